@@ -90,7 +90,7 @@ void TWSDataForm::OpenTables()
           &ReviewsT, &ReviewsDescriptionT, &OrderT, &OrderProductT, &OrderProductOptionT,
           &OrderStatusT, &SpecialListQ, &OrderHistoryT}) {
         if (!dataSet->isActive())
-            dataSet->open();
+            dataSet->openWhenUsed();
         if (dataSet == &ProductFilterCategoryT) {
             while (ProductFilterCategoryT.controlsDisabled())
                 ProductFilterCategoryT.enableControls();
@@ -100,9 +100,9 @@ void TWSDataForm::OpenTables()
 
 void TWSDataForm::CloseTables()
 {
+    // A table still waiting for its first use is not opened only to be closed.
     for (DataSet *dataSet : m_dataSets)
-        if (dataSet->isActive())
-            dataSet->close();
+        dataSet->close();
 }
 
 QList<DataSet *> TWSDataForm::dataSets() const
@@ -216,7 +216,8 @@ void TWSDataForm::applyLabels(const DataSet *only)
                       bool tolerant = false) {
         if (only && &ds != only)
             return;
-        if (!ds.isActive() && ds.fieldCount() == 0)
+        // A table still waiting for its first use takes the labels when it opens.
+        if (ds.opensWhenUsed() || (!ds.isActive() && ds.fieldCount() == 0))
             return;
         for (const auto &[field, label] : items)
             setLabel(ds, QString::fromUtf16(field), label, tolerant);

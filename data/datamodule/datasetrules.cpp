@@ -11,7 +11,8 @@ OnOpenLink::OnOpenLink(DataSet &dataSet, std::function<void(DataSet &)> setup)
     , m_setup(std::move(setup))
 {
     m_dataSet.addLink(this);
-    if (m_dataSet.isActive())
+    // A dataset waiting for its first use gets the set-up when it opens.
+    if (!m_dataSet.opensWhenUsed() && m_dataSet.isActive())
         m_setup(m_dataSet);
 }
 

@@ -21,8 +21,13 @@ public:
     OnOpenLink &operator=(const OnOpenLink &) = delete;
 
     void activeChanged(bool active) override;
-    // Runs the set-up again on the dataset as it is (e.g. labels in a new language).
-    void applyNow() { m_setup(m_dataSet); }
+    // Runs the set-up again on the dataset as it is (e.g. labels in a new language); a dataset
+    // still waiting for its first use is not opened for it: it gets the set-up when it opens.
+    void applyNow()
+    {
+        if (!m_dataSet.opensWhenUsed())
+            m_setup(m_dataSet);
+    }
 
 private:
     DataSet &m_dataSet;

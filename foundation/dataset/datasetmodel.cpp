@@ -304,6 +304,10 @@ void DataSetModel::rebuild()
 {
     if (m_dataSetGone)
         return;
+    // A dataset waiting for its first use opens now, before the reset: its opening tells this
+    // model, and a rebuild must not begin again inside itself while it reads the fields.
+    if (m_dataSet.opensWhenUsed() && m_dataSet.isActive())
+        return; // rebuilt when the opening told it
     beginResetModel();
     m_effectiveColumns.clear();
     if (!m_columns.isEmpty()) {

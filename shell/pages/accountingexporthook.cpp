@@ -17,20 +17,23 @@
 
 void hookAccountingExports(TInvoiceFrame *frame, TMainForm &main, LedgoraApplication &app)
 {
-    TInvoiceQueryPage *page = frame->QueryPage();
-    addAccountingExportMenu(page, [&main, &app, frame, page] {
-        AccountingExportHost host{*app.DataForm(),
-                                  app.Dialogs(),
-                                  *frame->Provider(),
-                                  ProgramIdentity::applicationTitle(),
-                                  ProgramIdentity::version(),
-                                  app.options().programFolder};
-        host.companyName = [&main] { return main.config()->GetSzallito_nev(); };
-        host.userName = [&app] { return app.LoginedUser.UserName; };
-        host.ownSpecial = app.OwnSpecial;
-        host.programDecimal = QLocale().decimalPoint();
-        host.listChanged = [page] { page->BuRefreshInvoiceListClick(); };
-        host.config = [&main]() -> TConfig & { return *main.config(); };
-        return host;
+    // The menu is the Queries tab's, made with it.
+    frame->WhenQueryPageMade([&main, &app, frame](TInvoiceQueryPage &made) {
+        TInvoiceQueryPage *page = &made;
+        addAccountingExportMenu(page, [&main, &app, frame, page] {
+            AccountingExportHost host{*app.DataForm(),
+                                      app.Dialogs(),
+                                      *frame->Provider(),
+                                      ProgramIdentity::applicationTitle(),
+                                      ProgramIdentity::version(),
+                                      app.options().programFolder};
+            host.companyName = [&main] { return main.config()->GetSzallito_nev(); };
+            host.userName = [&app] { return app.LoginedUser.UserName; };
+            host.ownSpecial = app.OwnSpecial;
+            host.programDecimal = QLocale().decimalPoint();
+            host.listChanged = [page] { page->BuRefreshInvoiceListClick(); };
+            host.config = [&main]() -> TConfig & { return *main.config(); };
+            return host;
+        });
     });
 }

@@ -65,6 +65,15 @@ CashVoucherOffer offer(PageWiring &wiring, const CashVoucherKind &kind)
                             wiring.mainForm(), kind};
 }
 
+// The cash-in list's node of the Queries tab follows the logged-in user's right.
+void applyCashInListRight(TMainForm &main, TInvoiceQueryPage &page)
+{
+    const TLoginedUserData &user = main.LoginedUser();
+    if (user.UserId < 0)
+        return;
+    page.setNodeVisible(CashInListNode, AllowedFunctionThisUser(AccessRight::CashVouchers, user));
+}
+
 } // namespace
 
 void addCashInVoucherAction(InvoiceQueryPageServices &services, PageWiring &wiring,
@@ -104,10 +113,14 @@ void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherH
     services.print = [&host](int id) { host.ChestCertificateEditForm().Vouchers().PrintVoucher(id); };
     services.preview = [&host](int id) { host.preview(true, id); };
     services.listPrint = cashVoucherListPrint(wiring, data.BepenztarbizlistaQ, true);
-    auto *panel = new TCashVoucherListPanel(std::move(services), cashInKind());
-    if (TInvoiceQueryPage *page = frame.QueryPage())
-        page->setNodePanel(CashInListNode, panel, [panel] { panel->CreateChestList(); },
-                           [panel] { panel->ReleaseDataModule(); });
+    // The list is a node of the Queries tab, made with it.
+    frame.WhenQueryPageMade([services = std::move(services),
+                             &main = wiring.mainForm()](TInvoiceQueryPage &page) mutable {
+        auto *panel = new TCashVoucherListPanel(std::move(services), cashInKind());
+        page.setNodePanel(CashInListNode, panel, [panel] { panel->CreateChestList(); },
+                          [panel] { panel->ReleaseDataModule(); });
+        applyCashInListRight(main, page);
+    });
 }
 
 void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
@@ -160,13 +173,10 @@ void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
 
 void applyCashVoucherListRights(TMainForm &main)
 {
-    const TLoginedUserData &user = main.LoginedUser();
-    if (user.UserId < 0)
-        return;
-    const bool allowed = AllowedFunctionThisUser(AccessRight::CashVouchers, user);
+    // A Queries tab not made yet takes the right when it is made.
     if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
-        if (TInvoiceQueryPage *page = invoice->QueryPage())
-            page->setNodeVisible(CashInListNode, allowed);
+        if (invoice->QueryPageMade())
+            applyCashInListRight(main, *invoice->QueryPage());
 }
 
 void showOnePageTwoChest(TMainForm &main, bool on)

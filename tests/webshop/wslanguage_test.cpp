@@ -79,4 +79,42 @@ TEST_F(WebshopLanguageTest, TheShippedEnglishFileLeavesNoHungarianWord)
     }
 }
 
+// The tables open at their first use: one first used after a language is loaded shows that
+// language's captions, not its field names; a change of language relabels the open tables, and
+// one first used after the change opens in the new language.
+TEST_F(WebshopLanguageTest, TablesFirstUsedAfterALanguageLoadOrChangeTakeItsCaptions)
+{
+    EXPECT_TRUE(ws().CustomerT().opensWhenUsed());
+    EXPECT_TRUE(ws().OrderT.opensWhenUsed());
+    // As the main window does at the start: the language, then the labels of what is open.
+    useLanguage(u"KVI_hungarian.lng"_s);
+    ws().RefreshDatasetLanguage();
+    EXPECT_TRUE(ws().CustomerT().opensWhenUsed()); // the relabel opens nothing
+    struct Caption
+    {
+        DataSet *dataSet;
+        QString field;
+        QString hungarian;
+        QString english;
+    };
+    const Caption captions[] = {
+        {&ws().CustomerT(), u"NAME"_s, u"Név"_s, u"Name"_s},
+        {&ws().CustomerT(), u"COUNTRY"_s, u"Ország"_s, u"Country"_s},
+        {&ws().PaymentT, u"DESCRIPTION"_s, u"Leírás"_s, u"Description"_s},
+    };
+    for (const Caption &caption : captions)
+        EXPECT_EQ(caption.dataSet->fieldByName(caption.field).displayLabel(), caption.hungarian)
+            << caption.field.toStdString();
+    EXPECT_TRUE(ws().OrderT.opensWhenUsed());
+
+    useLanguage(u"KVI_english.lng"_s);
+    ws().RefreshDatasetLanguage();
+    for (const Caption &caption : captions)
+        EXPECT_EQ(caption.dataSet->fieldByName(caption.field).displayLabel(), caption.english)
+            << caption.field.toStdString();
+    // First used only now: in the language of now.
+    EXPECT_EQ(ws().OrderT.fieldByName(u"INVOICENAME"_s).displayLabel(), u"Name"_s);
+    EXPECT_FALSE(ws().OrderT.opensWhenUsed());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "invoice/register/ui/treceivablespanel.h"
 #include "invoice/editor/ui/namedwidget.h"
 
+#include "invoice/editor/invoicedepositdeduction.h"
 #include "invoice/editor/paymoderules.h"
 #include "invoice/editor/supplierblock.h"
 #include "invoice/editor/ui/customermarks.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -104,22 +106,18 @@ void TInvoiceFrame::buildUi()
     ui.MTsNewInvoice = addSheet(u"MTsNewInvoice"_s);
     ui.MTsNewDepositInvoice = addSheet(u"MTsNewDepositInvoice"_s);
     ui.MTsInvoiceQuery = addSheet(u"MTsInvoiceQuery"_s);
-    buildQueryPage();
     ui.MTsNewInvoice->layout()->addWidget(buildInvoiceSheet(ui.MTsNewInvoice));
-    m_depositSheet = new TInvoiceDepositSheet(*m_editor, ui.MTsNewDepositInvoice);
-    ui.MTsNewDepositInvoice->layout()->addWidget(m_depositSheet);
-    // The deposit draft's customer is entered as the invoice draft's.
-    ConnectCustomerName(1, m_depositSheet->CustomerNameEdit());
-    m_depositSheet->setEditors(
-        m_services.editCustomer ? std::function<bool(int)>([this](int customerId) {
-            return m_services.editCustomer(1, customerId);
-        })
-                                : nullptr,
-        m_services.editIssuer ? std::function<bool()>([this] { return m_services.editIssuer(1); })
-                              : nullptr);
-    auto *invoiceGrid = static_cast<QGridLayout *>(ui.PaInvoiceEditor->layout());
-    invoiceGrid->addWidget(m_depositSheet->SelectDepositButton(ui.PaInvoiceEditor),
-                           invoiceGrid->rowCount(), 3);
+    buildSelectDepositButton();
+    // The deposit invoice and Queries tabs are filled when first shown: at once when their tab
+    // is clicked, else once the events of the change are handled and the tab is still in front
+    // (after the login every allowed page comes to the front in turn, and goes).
+    connect(ui.PcInvoice, &QTabWidget::tabBarClicked, this,
+            [this](int index) { runGuarded(this, [this, index] { makeSheetOf(index); }); });
+    connect(ui.PcInvoice, &QTabWidget::currentChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            runGuarded(this, [this] { makeSheetOf(ui.PcInvoice->currentIndex()); });
+        });
+    });
 }
 
 QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
@@ -301,7 +299,8 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.PcInvoice->setTabText(0, texts.GetValue(u"NewInvoiceCaption"_s));
     ui.PcInvoice->setTabText(1, texts.GetValue(u"NewDepositInvoiceCaption"_s));
     ui.PcInvoice->setTabText(2, texts.GetValue(u"QueryCaption"_s));
-    m_queryPage->applyTexts();
+    if (m_queryPage)
+        m_queryPage->applyTexts();
     ui.BuNewSzamla->setText(texts.GetValue(u"NewCaption"_s));
     // The line buttons under the grid.
     const auto caption = [&texts](const QString &key, const QString &fallback) {
@@ -512,8 +511,8 @@ void TInvoiceFrame::PayModeChange()
 
 void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->setDraftButtons(draftOpen);
+    if (editor == 1)
+        return DepositSheet()->setDraftButtons(draftOpen);
     if (editor != 0)
         return;
     ui.BuNewSzamla->setEnabled(!draftOpen && ui.BuNewSzamla->property("Disabled").toString().isEmpty());
@@ -528,8 +527,8 @@ void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
 
 void TInvoiceFrame::enableInputFields(int editor, bool enable)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->enableInputFields(enable);
+    if (editor == 1)
+        return DepositSheet()->enableInputFields(enable);
     if (editor != 0)
         return;
     for (QWidget *widget : std::initializer_list<QWidget *>{
@@ -547,8 +546,8 @@ void TInvoiceFrame::enableInputFields(int editor, bool enable)
 
 void TInvoiceFrame::setEditorCovered(int editor, bool covered)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->setEditorCovered(covered);
+    if (editor == 1)
+        return DepositSheet()->setEditorCovered(covered);
     if (editor != 0)
         return;
     ui.PaInvoiceHider->setVisible(covered);
@@ -571,8 +570,8 @@ void TInvoiceFrame::showTab(int index)
 
 void TInvoiceFrame::showNumber(int editor, const QString &text, bool ossBook)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->showNumber(text);
+    if (editor == 1)
+        return DepositSheet()->showNumber(text);
     if (editor != 0)
         return;
     ui.PinvoiceHeader->setText(text);
@@ -582,8 +581,8 @@ void TInvoiceFrame::showNumber(int editor, const QString &text, bool ossBook)
 void TInvoiceFrame::showSums(int editor, const QString &net, const QString &vat,
                              const QString &gross)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->showSums(net, vat, gross);
+    if (editor == 1)
+        return DepositSheet()->showSums(net, vat, gross);
     if (editor != 0)
         return;
     ui.PaSumNetto->setText(net);
@@ -593,8 +592,8 @@ void TInvoiceFrame::showSums(int editor, const QString &net, const QString &vat,
 
 void TInvoiceFrame::showCurrency(int editor, const QString &title, const QString &factorText)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->showCurrency(title);
+    if (editor == 1)
+        return DepositSheet()->showCurrency(title);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -611,15 +610,15 @@ void TInvoiceFrame::setIssueDateMinimum(const QDate &minimum)
 
 QDate TInvoiceFrame::issueDate(int editor) const
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->issueDate();
+    if (editor == 1)
+        return depositSheet()->issueDate();
     return ui.DTPszlakelt->date();
 }
 
 void TInvoiceFrame::setIssueDate(int editor, const QDate &date)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->setIssueDate(date);
+    if (editor == 1)
+        return DepositSheet()->setIssueDate(date);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -629,8 +628,8 @@ void TInvoiceFrame::setIssueDate(int editor, const QDate &date)
 
 void TInvoiceFrame::setFulfilmentDate(int editor, const QDate &date, bool enabled)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->setFulfilmentDate(date, enabled);
+    if (editor == 1)
+        return DepositSheet()->setFulfilmentDate(date, enabled);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -640,15 +639,15 @@ void TInvoiceFrame::setFulfilmentDate(int editor, const QDate &date, bool enable
 
 QDate TInvoiceFrame::fulfilmentDate(int editor) const
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->fulfilmentDate();
+    if (editor == 1)
+        return depositSheet()->fulfilmentDate();
     return ui.DTPteljdate->date();
 }
 
 void TInvoiceFrame::setDueDate(int editor, const QDate &date)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->setDueDate(date);
+    if (editor == 1)
+        return DepositSheet()->setDueDate(date);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -657,15 +656,15 @@ void TInvoiceFrame::setDueDate(int editor, const QDate &date)
 
 QDate TInvoiceFrame::dueDate(int editor) const
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->dueDate();
+    if (editor == 1)
+        return depositSheet()->dueDate();
     return ui.DTPfizhat->date();
 }
 
 void TInvoiceFrame::setPaid(int editor, bool paid, const QDate &paidDate)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->setPaid(paid, paidDate);
+    if (editor == 1)
+        return DepositSheet()->setPaid(paid, paidDate);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -677,8 +676,8 @@ void TInvoiceFrame::setPaid(int editor, bool paid, const QDate &paidDate)
 
 QStringList TInvoiceFrame::payModeItems(int editor) const
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->payModeItems();
+    if (editor == 1)
+        return depositSheet()->payModeItems();
     QStringList items;
     for (int i = 0; i < ui.DBCfizmod->count(); ++i)
         items.append(ui.DBCfizmod->itemText(i));
@@ -687,15 +686,15 @@ QStringList TInvoiceFrame::payModeItems(int editor) const
 
 QString TInvoiceFrame::payModeText(int editor) const
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->payModeText();
+    if (editor == 1)
+        return depositSheet()->payModeText();
     return ui.DBCfizmod->currentText();
 }
 
 void TInvoiceFrame::selectPayMode(int editor, const QString &name)
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->selectPayMode(name);
+    if (editor == 1)
+        return DepositSheet()->selectPayMode(name);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -704,10 +703,10 @@ void TInvoiceFrame::selectPayMode(int editor, const QString &name)
 
 void TInvoiceFrame::showCustomerMarks(int editor, const CustomerMarks &marks)
 {
-    if (editor == 0 && m_depositSheet)
-        m_depositSheet->SetDepositButton(marks.depositCustomer);
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->showCustomerMarks(marks);
+    if (editor == 0)
+        ui.BuSelectDeposit->setVisible(marks.depositCustomer);
+    if (editor == 1)
+        return DepositSheet()->showCustomerMarks(marks);
     if (editor != 0)
         return;
     displayCustomerMarks(CustomerMarkControls{ui.PaCustomerTaxPayerType,
@@ -720,22 +719,22 @@ void TInvoiceFrame::showCustomerMarks(int editor, const CustomerMarks &marks)
 
 QString TInvoiceFrame::currencyTitle(int editor) const
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->currencyTitle();
+    if (editor == 1)
+        return depositSheet()->currencyTitle();
     return ui.CbCurrencyList_NewInvoice->currentText();
 }
 
 bool TInvoiceFrame::exportTicked(int editor) const
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->exportTicked();
+    if (editor == 1)
+        return depositSheet()->exportTicked();
     return ui.DBChBexportszamla->isChecked();
 }
 
 bool TInvoiceFrame::reverseChargeTicked(int editor) const
 {
-    if (editor == 1 && m_depositSheet)
-        return m_depositSheet->reverseChargeTicked();
+    if (editor == 1)
+        return depositSheet()->reverseChargeTicked();
     return ui.DbchbConverseVatPay->isChecked();
 }
 

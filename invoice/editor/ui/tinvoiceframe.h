@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DataSet;
 class InvoiceListPrinting;
@@ -42,6 +43,7 @@ class QTabWidget;
 class TConfig;
 class TDataForm;
 class TInvoiceDepositSheet;
+class InvoiceDepositDeduction;
 class TInvoiceQueryPage;
 struct InvoiceQueryPageServices;
 class TKvDBGridXE;
@@ -137,12 +139,20 @@ public:
     ~TInvoiceFrame() override;
 
     InvoiceEditor &Editor() { return *m_editor; }
-    // The "Deposit invoice" tab.
-    TInvoiceDepositSheet *DepositSheet() { return m_depositSheet; }
+    // The "Deposit invoice" tab's contents, made the first time the tab is shown or this is
+    // asked (tinvoiceframesheets.cpp); never null.
+    TInvoiceDepositSheet *DepositSheet();
+    bool DepositSheetMade() const { return m_depositSheet != nullptr; }
     // Lets go of the data module's datasets before the data module goes.
     void ReleaseDataModule();
-    // The "Queries" tab (tinvoiceframequery.cpp); the list's new current row is forwarded to it.
-    TInvoiceQueryPage *QueryPage() { return m_queryPage; }
+    // The "Queries" tab's contents (tinvoiceframequery.cpp), made the first time the tab is
+    // shown or this is asked; never null. The list's new current row is forwarded to it once
+    // made.
+    TInvoiceQueryPage *QueryPage();
+    bool QueryPageMade() const { return m_queryPage != nullptr; }
+    // Runs the hook on the Queries tab's contents when they are made (at once when made
+    // already): other areas add their nodes, menus and rights through it.
+    void WhenQueryPageMade(std::function<void(TInvoiceQueryPage &)> hook);
     void InvoiceListScrolled(DataSet &list);
     // Cancels the list's current invoice (tinvoiceframestorno.cpp).
     void StornoListedInvoice();
@@ -335,7 +345,19 @@ private:
     void CopyInvoiceClick(bool correcting);
 
     void buildUi();
+    // The contents of the tab at the index, made when it is first shown.
+    void makeSheetOf(int index);
     void buildQueryPage();
+    void buildDepositSheet();
+    // The same for the page's answers about the deposit draft (made on demand as well).
+    TInvoiceDepositSheet *depositSheet() const
+    {
+        return const_cast<TInvoiceFrame *>(this)->DepositSheet();
+    }
+    // The deposit button of the invoice tab (tinvoiceframedepositselect.cpp): the customer's
+    // usable deposits offered for deduction on the invoice.
+    void buildSelectDepositButton();
+    void BuSelectDepositClick();
     // tinvoiceframequery.cpp: the actions of the Queries tab on the list's current invoice.
     InvoiceListPrinting &listPrinting();
     PayHandlerServices payHandlerServices();
@@ -367,6 +389,8 @@ private:
     // The captions, hints and items of the page's parts that come from the language.
     KeyedTexts m_texts;
     TInvoiceQueryPage *m_queryPage = nullptr;
+    std::vector<std::function<void(TInvoiceQueryPage &)>> m_queryPageHooks;
+    std::unique_ptr<InvoiceDepositDeduction> m_deduction;
     std::unique_ptr<InvoiceListPrinting> m_listPrinting;
     TReceivablesPanel *m_receivablesPanel = nullptr;
     bool m_showing = false; // the controls are being filled from the draft
@@ -457,6 +481,7 @@ private:
         QPushButton *BuInvoice2Invoice = nullptr;
         QPushButton *BuHelyesbitoszamla = nullptr;
         QPushButton *BuPreview = nullptr;
+        QPushButton *BuSelectDeposit = nullptr;
         // The line grid and its neighbours.
         QPushButton *BuGridCellButton = nullptr;
         QMenu *PmRowNr = nullptr;
@@ -492,7 +517,6 @@ private:
         QPushButton *BuChangeSzlaSzorzo = nullptr;
         QPushButton *BuRefreshExchangeRate = nullptr;
         QMenu *PmSelectExportVatKey = nullptr;
-        QComboBox *CbFizetve_Szlalist = nullptr;
     } hdr;
     // The fee shares of the totals and the line's fee controls (tinvoiceframefees.cpp).
     struct

@@ -44,7 +44,6 @@ TInvoiceDepositSheet::TInvoiceDepositSheet(InvoiceEditor &editor, QWidget *paren
                                                  editor.totals(), editor.lifecycle());
     m_deposit->setView(this);
     m_deposit->setReporting([this] { return &m_editor.reporting(); });
-    m_deduction = std::make_unique<InvoiceDepositDeduction>(editor.environment(), editor.totals());
     m_deposit->showChangeCalculator = [this](const QString &currency, bool roundToFive,
                                              double payable) {
         // Beside the page, not in its way: the close is over when it shows.

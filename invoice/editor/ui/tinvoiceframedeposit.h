@@ -1,7 +1,6 @@
 #pragma once
 
 #include "invoice/editor/invoicedeposit.h"
-#include "invoice/editor/invoicedepositdeduction.h"
 #include "invoice/editor/invoicepageview.h"
 #include "foundation/ui/keyedtexts.h"
 
@@ -26,13 +25,11 @@ class TKvDBGridXE;
 
 // The "Deposit invoice" tab of the invoice page (MTsNewDepositInvoice): the controls of the
 // deposit draft with their object names, forwarding to InvoiceDeposit and showing what it and
-// the shared controllers tell the page for editor 1. Also the deposit button of the invoice tab
-// (BuSelectDeposit), which opens the deposit choice window.
+// the shared controllers tell the page for editor 1.
 // By concern: the tab and its commands (tinvoiceframedeposit.cpp), its header fields
 // (tinvoiceframedepositheader.cpp), the line grid (tinvoiceframedepositlines.cpp), the currency
-// commands (tinvoiceframedepositcurrency.cpp), what it shows for the controllers
-// (tinvoiceframedepositview.cpp) and the deposit button of the invoice tab
-// (tinvoiceframedepositselect.cpp).
+// commands (tinvoiceframedepositcurrency.cpp) and what it shows for the controllers
+// (tinvoiceframedepositview.cpp). The page makes it when the tab is first shown.
 class TInvoiceDepositSheet : public QWidget, public InvoiceDepositView
 {
     Q_OBJECT
@@ -44,7 +41,6 @@ public:
     // The tab's captions, hints and list items from the language (the page calls it whenever
     // its texts are set).
     void applyTexts(const TKorvProvider &texts) const { m_texts.apply(texts); }
-    InvoiceDepositDeduction &Deduction() { return *m_deduction; }
     // Lets go of the data module's datasets.
     void ReleaseDataModule();
     // The page's customer and issuer editors for the deposit draft (unset: none).
@@ -68,10 +64,6 @@ public:
     // Enter leaves for the line grid; only digits, the decimal separator and Backspace go in.
     // True when the key is taken here.
     bool EdCurrFactor_DepInvKeyPress(QKeyEvent &event);
-    // The deposit button of the invoice tab, made for it and placed there by the page.
-    QPushButton *SelectDepositButton(QWidget *parent);
-    void BuSelectDepositClick();
-    void SetDepositButton(bool show);
 
     // InvoicePageView for editor 1 (the page forwards these).
     void setDraftButtons(bool draftOpen);
@@ -122,7 +114,6 @@ private:
 
     InvoiceEditor &m_editor;
     std::unique_ptr<InvoiceDeposit> m_deposit;
-    std::unique_ptr<InvoiceDepositDeduction> m_deduction;
     bool m_showing = false;
     bool m_totalsBusy = false; // the totals are being recomputed after a change of the line
     KeyedTexts m_texts;
@@ -168,6 +159,5 @@ private:
         QLabel *PaSumNetto_DepInv = nullptr;
         QLabel *PaSumAfa_DepInv = nullptr;
         QLabel *PaSumBrutto_DepInv = nullptr;
-        QPushButton *BuSelectDeposit = nullptr;
     } ui;
 };

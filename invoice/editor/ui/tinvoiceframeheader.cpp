@@ -84,8 +84,6 @@ void TInvoiceFrame::buildCurrencyControls(QWidget *editor, QGridLayout *grid, in
     hdr.PmSelectExportVatKey->setObjectName(u"PmSelectExportVatKey"_s);
     connect(hdr.PmSelectExportVatKey, &QMenu::aboutToShow, this,
             [this] { runGuarded(this, [this] { FillExportVatMenu(); }); });
-    // The paid filter of the invoice list, on the Queries tab's filter panel.
-    hdr.CbFizetve_Szlalist = m_queryPage->PaidFilterBox();
 
     Editor().currency().showFactor = [this](const QString &caption, const QString &reverse) {
         showFactorFields(caption, reverse);
@@ -227,13 +225,18 @@ void TInvoiceFrame::RefreshPaymodeList()
 
 void TInvoiceFrame::RefreshPaidFilterList()
 {
-    const int index = hdr.CbFizetve_Szlalist->currentIndex();
+    // The paid filter of the invoice list, on the Queries tab's filter panel: one not made yet
+    // is filled when it is made.
+    if (!m_queryPage)
+        return;
+    QComboBox *paid = m_queryPage->PaidFilterBox();
+    const int index = paid->currentIndex();
     const QStringList items = paidFilterItems(*Provider());
     // The same entries in the language: the list's filter has not changed.
-    const QSignalBlocker quiet(hdr.CbFizetve_Szlalist);
-    hdr.CbFizetve_Szlalist->clear();
-    hdr.CbFizetve_Szlalist->addItems(items);
-    hdr.CbFizetve_Szlalist->setCurrentIndex(keptListIndex(index, int(items.size())));
+    const QSignalBlocker quiet(paid);
+    paid->clear();
+    paid->addItems(items);
+    paid->setCurrentIndex(keptListIndex(index, int(items.size())));
 }
 
 void TInvoiceFrame::SetHiders(bool Invoice_On, bool DepositInvoice_On)

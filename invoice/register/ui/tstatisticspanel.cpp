@@ -6,6 +6,7 @@
 #include "data/lists/queries.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
 #include "printing/lists/ui/tdiagramform.h"
 
 #include <QCheckBox>

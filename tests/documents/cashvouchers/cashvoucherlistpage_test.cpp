@@ -330,7 +330,8 @@ TEST_F(CashVoucherListPageTest, TheGroupMenuTicksTheGroupFilterAndStoresTheChose
     db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (5, 'Nagyker')"_s);
     db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (6, 'Kisker')"_s);
     LedgoraApplication &app = startedAsAdministrator();
-    app.MainForm()->PageOf(u"MTsInvoice"_s);
+    // The list is a node of the invoice page's Queries tab, made when asked for.
+    qobject_cast<TInvoiceFrame *>(app.MainForm()->PageOf(u"MTsInvoice"_s))->QueryPage();
     auto *panel = app.MainForm()->findChild<TCashVoucherListPanel *>(u"TREEPaChestList"_s);
     ASSERT_NE(panel, nullptr);
     panel->CreateChestList();

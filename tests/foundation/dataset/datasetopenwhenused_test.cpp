@@ -1,6 +1,7 @@
 // A dataset set to open when used reads its rows the first time something reads it, not before.
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
 
 #include "tests/foundation/dataset/datasettesting.h"
 
@@ -115,4 +116,30 @@ TEST(DataSetOpenWhenUsed, CloseCancelsTheOpenAndOpenStillOpensAtOnce)
     dataSet.close();
     EXPECT_FALSE(dataSet.isActive());
     EXPECT_EQ(provider->loadCount, 1);
+}
+
+// A grid's model bound to a dataset still waiting opens it once and builds its columns once,
+// with the labels the opening gave, whether it names its columns or takes every field.
+TEST(DataSetOpenWhenUsed, AModelBoundToItOpensItAndBuildsItsColumnsOnce)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named columns" : "every field");
+        auto provider = openWhenUsedRows();
+        DataSet dataSet;
+        dataSet.setProvider(provider);
+        dataSet.afterOpen = [](DataSet &opened) {
+            opened.fieldByName(u"NAME"_s).setDisplayLabel(u"Név"_s);
+        };
+        dataSet.openWhenUsed();
+        DataSetModel model(dataSet);
+        if (named)
+            model.setColumns({GridColumn{u"NAME"_s}, GridColumn{u"ID"_s}});
+        EXPECT_EQ(provider->loadCount, 1);
+        ASSERT_EQ(model.columnCount(), named ? 2 : 3);
+        const int nameColumn = named ? 0 : 1;
+        ASSERT_NE(model.fieldAt(nameColumn), nullptr);
+        EXPECT_EQ(model.fieldAt(nameColumn)->name(), u"NAME"_s);
+        EXPECT_EQ(model.headerData(nameColumn, Qt::Horizontal).toString(), u"Név"_s);
+        EXPECT_EQ(model.rowCount(), 3);
+    }
 }

@@ -67,6 +67,9 @@ protected:
     template <typename T>
     T *depositControl(QWidget &page, const QString &name)
     {
+        // The tab's controls are made when it is first shown or asked for.
+        if (auto *frame = qobject_cast<TInvoiceFrame *>(&page))
+            frame->DepositSheet();
         T *found = page.findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;

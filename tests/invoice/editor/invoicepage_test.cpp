@@ -566,4 +566,47 @@ TEST_F(InvoicePageTest, AMissingAuthorityCodeOpensTheMaintenancePageAtItsEntry)
     }
 }
 
+// The tabs behind the invoice editor are made when first shown, not with the page: after the
+// login neither is there; shown, each has its controls, the hooks of the other areas included,
+// and works.
+TEST_F(InvoicePageTest, TheDepositAndQueriesTabsAreMadeWhenFirstShownAndThenWork)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    EXPECT_FALSE(page.DepositSheetMade());
+    EXPECT_FALSE(page.QueryPageMade());
+    EXPECT_EQ(page.findChild<QWidget *>(u"InvoiceDepositSheet"_s), nullptr);
+    EXPECT_EQ(page.findChild<QWidget *>(u"InvoiceQueryPage"_s), nullptr);
+    EXPECT_EQ(page.findChild<QWidget *>(u"DbgInvoiceList"_s), nullptr);
+    // The invoice tab's deposit button is the invoice editor's own.
+    EXPECT_NE(control<QPushButton>(page, u"BuSelectDeposit"_s), nullptr);
+
+    auto *tabs = control<QTabWidget>(page, u"PcInvoice"_s);
+    tabs->setCurrentWidget(control<QWidget>(page, u"MTsNewDepositInvoice"_s));
+    QApplication::processEvents();
+    EXPECT_TRUE(page.DepositSheetMade());
+    EXPECT_FALSE(page.QueryPageMade());
+    auto *newDeposit = control<QPushButton>(page, u"BuNewDepositinvoice"_s);
+    ASSERT_NE(newDeposit, nullptr);
+    EXPECT_FALSE(newDeposit->text().isEmpty()); // its caption from the language
+    EXPECT_NE(control<TKvDBGridXE>(page, u"DbgDepositInvoiceItem"_s), nullptr);
+    newDeposit->click();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt(), 1);
+    EXPECT_TRUE(control<QPushButton>(page, u"BuCloseDepositInvoice"_s)->isEnabled());
+
+    app.MainForm()->tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(page.QueryPageMade());
+    EXPECT_EQ(tabs->currentWidget()->objectName(), u"MTsInvoiceQuery"_s);
+    auto *grid = control<TKvDBGridXE>(page, u"DbgInvoiceList"_s);
+    ASSERT_NE(grid, nullptr);
+    // The accounting exports' menu, hooked on by another area when the tab was made.
+    EXPECT_NE(page.findChild<QWidget *>(u"BuAccountingExport"_s), nullptr);
+    control<QPushButton>(page, u"BuRefreshInvoiceList"_s)->click();
+    EXPECT_TRUE(app.DataForm()->SzlalistQ.isActive());
+    EXPECT_EQ(grid->dataSet(), &app.DataForm()->SzlalistQ);
+    // Asked again, the same contents.
+    EXPECT_EQ(page.QueryPage(), page.findChild<QWidget *>(u"InvoiceQueryPage"_s));
+}
+
 } // namespace

@@ -53,6 +53,11 @@ protected:
     template <typename T>
     T *on(QWidget &page, const QString &name)
     {
+        // The invoice page's deposit and Queries tabs are made when first shown or asked for.
+        if (auto *frame = qobject_cast<TInvoiceFrame *>(&page)) {
+            frame->DepositSheet();
+            frame->QueryPage();
+        }
         T *found = page.findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;

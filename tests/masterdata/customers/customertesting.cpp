@@ -7,7 +7,9 @@ void CustomerTest::SetUp()
     WebshopTest::SetUp();
     if (HasFatalFailure() || !m_ws)
         return;
-    m_language.setItems({
+    // The data module's language goes on answering the webshop's captions: its tables take
+    // their labels when they are first used.
+    m_language.setItems(m_language.Items() + QStringList{
         u"Warn_CantDeleteItem=Nem törölhető!"_s,
         u"DeleteConfirm=Biztosan törli?"_s,
         u"ItemExistsInSzamla=Számlán szerepel."_s,

@@ -19,12 +19,14 @@
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,9 @@ TEST_F(EnglishScanTest, TheInvoiceAndDepositTabsSpeakTheChosenLanguage)
     QWidget *deposit = page->findChild<QWidget *>(u"MTsNewDepositInvoice"_s);
     ASSERT_NE(invoice, nullptr);
     ASSERT_NE(deposit, nullptr);
+    // The deposit tab's controls are made when it is first shown.
+    page->findChild<QTabWidget *>(u"PcInvoice"_s)->setCurrentWidget(deposit);
+    QApplication::processEvents();
     EXPECT_EQ(textOf<QLabel>(*deposit, u"PaDepositHider"_s), u"Előleg számla"_s);
 
     chooseEnglish();
@@ -214,6 +219,10 @@ TEST_F(EnglishScanTest, TheInvoiceBookTemplateAndExportWindowsSpeakTheChosenLang
 {
     QWidget *page = mainForm().PageOf(u"MTsInvoice"_s);
     ASSERT_NE(page, nullptr);
+    // The export buttons are the Queries tab's, made when it is first shown.
+    auto *tabs = page->findChild<QTabWidget *>(u"PcInvoice"_s);
+    tabs->setCurrentWidget(page->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+    QApplication::processEvents();
     auto *formFiller = page->findChild<QPushButton *>(u"BuAnykExport"_s);
     auto *listExport = page->findChild<QPushButton *>(u"BuInvoiceListExport"_s);
     ASSERT_NE(formFiller, nullptr);
