@@ -328,6 +328,8 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
         // master data the new lines look up is read once.
         DraftLines::LastVatKeyHeld lastVatKey(m_data.draftLines());
         TDataForm::MasterDataHeld masterData(m_data);
+        // The ids of the head and its lines in one draw.
+        masterData.reserveIds(SourceLines.recordCount() + 1);
         DestHead.Tag = 1;
         DestHead.append();
         const int headId = newRowId(DestHead, 0);
@@ -338,6 +340,8 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
         DestHead.Tag = 0;
 
         DestLines.Tag = 1;
+        // The lines' details (their fee rows) are read once the lines are in, not at each line.
+        DataSet::DetailsHeld lineDetails(DestLines);
         ProgressScope progress(m_dialogs, SourceLines.recordCount(),
                               m_data.text(u"CopyElementsInformation"_s));
         for (SourceLines.first(); !SourceLines.eof(); SourceLines.next()) {
@@ -358,6 +362,8 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             DestLines.fieldByName(u"SZAMLAAZO"_s).setAsInteger(headId);
             m_data.KitoltSemafor = false;
             DestLines.post();
+            if (const Field *rowNumber = DestLines.findField(u"ROWNR"_s))
+                masterData.noteRowNumber(headId, rowNumber->value());
             if (withFeeRows)
                 copyStoredFeeRows(int(SourceLines.fieldByName(u"ID"_s).asInteger()), DestLines,
                                   *DestEnvFee, lineId);

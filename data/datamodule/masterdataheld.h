@@ -4,12 +4,18 @@
 #include "data/datamodule/tdataform.h"
 
 #include <QHash>
+#include <QVariant>
+
+#include <algorithm>
 
 #include <optional>
 
 // While a copy writes a document's draft lines, the master data each new line looks up and the
 // copy does not change (the default unit, the default VAT key, a VAT key's rate) is read once and
 // kept until the hold ends. A hold inside another uses the outer one's.
+// The copy may also draw the ids of the rows it is about to write in one step (reserveIds), and
+// follow the highest line number of the draft it fills (noteRowNumber after each line posted),
+// so that each new line's id and number cost no statement.
 class TDataForm::MasterDataHeld
 {
 public:
@@ -31,6 +37,26 @@ public:
     std::optional<TQUData> defaultUnit;
     std::optional<TTaxData> defaultTax; // the one marked default only
     QHash<int, double> vatRates;
+
+    // The numbers the generator gave for the next `count` ids, handed out by GetNewID in turn:
+    // the ids one draw each gives when no one else draws meanwhile.
+    void reserveIds(int count) { m_data.reserveHeldIds(*this, count); }
+    qint64 nextId = 0; // the next reserved id; none is left past lastId
+    qint64 lastId = 0;
+
+    // The highest line number of a draft's lines, read once and then followed as lines are
+    // posted; only the copy that holds it writes the draft's lines meanwhile.
+    struct RowNumbers
+    {
+        int draftId = 0;
+        int highest = 0;
+    };
+    std::optional<RowNumbers> rowNumbers;
+    void noteRowNumber(int draftId, const QVariant &rowNumber)
+    {
+        if (rowNumbers && rowNumbers->draftId == draftId && !rowNumber.isNull())
+            rowNumbers->highest = std::max(rowNumbers->highest, rowNumber.toInt());
+    }
 
 private:
     TDataForm &m_data;

@@ -21,6 +21,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -612,6 +613,13 @@ public:
 
 private:
     MasterDataHeld *m_masterDataHeld = nullptr;
+    void reserveHeldIds(MasterDataHeld &held, int count);
+    struct ProductVat
+    {
+        int taxId = 0;
+        double tax = 0;
+    };
+    QHash<int, ProductVat> productVatOfLines(const DataSet &lines);
     // A deposit invoice's draft header is an invoice draft header with its own differences.
     enum class DraftRow { Draft, Stored, DepositDraft };
     void attachDraftRules();

@@ -13,10 +13,12 @@
 #include "foundation/settings/tconfig.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -464,6 +466,36 @@ bool TDataForm::CheckAfaKeyByCikkazo(int CikkAzo, int AfaAzo, bool &NeedNewKey, 
     return true;
 }
 
+// The VAT key and rate of the products of the lines read so far, read in blocks of ids by one
+// statement text; a product not among them is looked up alone by the caller.
+QHash<int, TDataForm::ProductVat> TDataForm::productVatOfLines(const DataSet &lines)
+{
+    constexpr int Block = 16;
+    QHash<int, ProductVat> products;
+    const Field *product = lines.findField(u"Cikkazo"_s);
+    if (!product || !lines.isActive())
+        return products;
+    QList<int> ids;
+    for (int row = 0; row < lines.fetchedRecordCount(); ++row) {
+        const int id = lines.valueAt(row, product->index()).toInt();
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    QString marks = u"?"_s;
+    for (int i = 1; i < Block; ++i)
+        marks += u",?"_s;
+    const QString sql = u"SELECT ID, TAXID, TAX FROM PRODUCT WHERE ID IN (%1)"_s.arg(marks);
+    for (qsizetype start = 0; start < ids.size(); start += Block) {
+        QVariantList params;
+        for (qsizetype i = start; i < start + Block; ++i)
+            params.append(ids.at(std::min(i, ids.size() - 1)));
+        Cursor rows = DataBase.openCursor(sql, params);
+        while (rows.next())
+            products.insert(int(rows.toInt(0)), {int(rows.toInt(1)), rows.toDouble(2)});
+    }
+    return products;
+}
+
 void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable)
 {
     // The lines' field rules and the page stay quiet while the keys are rewritten.
@@ -484,15 +516,27 @@ void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable)
         QuietScope &operator=(const QuietScope &) = delete;
     } quiet(TetelTable);
 
+    const QHash<int, ProductVat> products = productVatOfLines(TetelTable);
     TetelTable.first();
     TetelTable.Tag = 1;
     while (!TetelTable.eof()) {
         int vatId = int(TetelTable.fieldByName(u"Afaazo"_s).asInteger());
         double vatRate = TetelTable.fieldByName(u"Afa"_s).asFloat();
         bool needNewKey = false;
-        if (CheckAfaKeyByCikkazo(int(TetelTable.fieldByName(u"Cikkazo"_s).asInteger()), vatId,
-                                 needNewKey, vatId, vatRate) &&
-            needNewKey) {
+        const int productId = int(TetelTable.fieldByName(u"Cikkazo"_s).asInteger());
+        bool found = false;
+        if (const auto product = products.constFind(productId); product != products.cend()) {
+            // As CheckAfaKeyByCikkazo decides, from the product read beforehand.
+            found = true;
+            if (product->taxId != vatId) {
+                needNewKey = true;
+                vatId = product->taxId;
+                vatRate = product->tax;
+            }
+        } else {
+            found = CheckAfaKeyByCikkazo(productId, vatId, needNewKey, vatId, vatRate);
+        }
+        if (found && needNewKey) {
             TetelTable.edit();
             set(TetelTable, u"Afaazo"_s, vatId);
             set(TetelTable, u"Afa"_s, vatRate);

@@ -2,6 +2,7 @@
 // ids and line numbers, counting rows, existence and duplicate tests, connection tests.
 
 #include "tdataform.h"
+#include "masterdataheld.h"
 
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -57,6 +58,9 @@ void TDataForm::ExecuteSQL(const QString &sql, bool logOnError)
 
 int TDataForm::GetNewID()
 {
+    if (m_masterDataHeld && m_masterDataHeld->nextId > 0 &&
+        m_masterDataHeld->nextId <= m_masterDataHeld->lastId)
+        return int(m_masterDataHeld->nextId++);
     const qint64 id =
         DataBase.scalar(u"SELECT gen_id(IDGEN,1) AS ID FROM RDB$DATABASE;"_s).toLongLong();
     // In dialect 1 the generator's value is a 32-bit integer that wraps silently past its end;
@@ -67,14 +71,34 @@ int TDataForm::GetNewID()
     return int(id);
 }
 
+void TDataForm::reserveHeldIds(MasterDataHeld &held, int count)
+{
+    if (count < 1)
+        return;
+    const qint64 last =
+        DataBase.scalar(u"SELECT gen_id(IDGEN,CAST(? AS INTEGER)) AS ID FROM RDB$DATABASE;"_s, {count}).toLongLong();
+    // As for one id: a generator past its end wraps, and its numbers would meet ids in use.
+    if (last - count + 1 <= 0)
+        throw DbError(0, 0,
+                      u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(last));
+    held.nextId = last - count + 1;
+    held.lastId = last;
+}
+
 int TDataForm::GetNewRowNr(TMainCertificateType CertificateType, int CertificateID, bool FromTmp)
 {
     if (CertificateType != ctInvoice)
         throw std::invalid_argument("Only invoice lines have line numbers");
+    std::optional<MasterDataHeld::RowNumbers> *followed =
+        FromTmp && m_masterDataHeld ? &m_masterDataHeld->rowNumbers : nullptr;
+    if (followed && *followed && (*followed)->draftId == CertificateID)
+        return (*followed)->highest + 1;
     const QString table = FromTmp ? u"SZLAKIT_TMP"_s : u"SZLAKIT"_s;
     const QVariant highest =
         DataBase.scalar(u"SELECT MAX(ROWNR) MAXROWNR FROM %1 WHERE SZAMLAAZO = ?;"_s.arg(table),
                         {CertificateID});
+    if (followed)
+        *followed = MasterDataHeld::RowNumbers{CertificateID, highest.toInt()};
     return highest.toInt() + 1;
 }
 

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -331,6 +332,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const bool exportInvoice = header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
     const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
     const bool hasLines = !lines.isEmpty();
+    // The walks over the lines below read the fee rows once at their end, not at each line.
+    std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
     if (exportInvoice || reverseCharge) {
         int exportKey = exportInvoice ? data.GetExportVatKeyID(ctInvoice, true, draftId) : 0;
         if (exportInvoice && exportKey < 1)
@@ -342,11 +345,17 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
     // The product data: from the product list when the setting asks for it, the prices of the
     // document kept unless the user takes the list's; else the article numbers and barcodes.
+    // The product refresh and the fee lines write fee rows: the lines' fee rows follow them.
+    if (config.GetProductDataRefreshOnCopy())
+        walking.reset();
     refreshCopiedProductData(m_invoice);
+    walking.reset();
     if (header.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1)
         m_invoice.fees().refreshEnvFeeLinesFromProducts();
 
+    walking.emplace(lines);
     m_invoice.currency().refreshPrice();
+    walking.reset();
     totals.finishFill();
     // The book's currency, when the document is in another one: the lines converted.
     m_invoice.header().takeBookCurrency(0);

@@ -313,6 +313,27 @@ public:
     void setMasterSource(DataSet *master, const QString &masterFields,
                          const QString &detailFields);
     DataSet *masterSource() const;
+    // For a walk or a fill over many rows: while held, the details of this dataset do not
+    // follow its current row (each move would read them again); the last release makes them
+    // follow it, read anew, when the row moved or changed meanwhile. Details must not be written
+    // through their datasets while held: they still show the rows of the row they last followed.
+    void holdDetails();
+    void releaseDetails();
+    class DetailsHeld
+    {
+    public:
+        explicit DetailsHeld(DataSet &master)
+            : m_master(master)
+        {
+            m_master.holdDetails();
+        }
+        ~DetailsHeld(); // a failing read of the details is logged, not thrown
+        DetailsHeld(const DetailsHeld &) = delete;
+        DetailsHeld &operator=(const DetailsHeld &) = delete;
+
+    private:
+        DataSet &m_master;
+    };
 
     // A dataset over the same rows with its own cursor, filter and index.
     void cloneCursor(DataSet &source);

@@ -6,6 +6,8 @@
 #include "foundation/dataset/datasetsortkey.h"
 #include "foundation/dataset/fieldvalue.h"
 
+#include <exception>
+
 using namespace Qt::StringLiterals;
 using DataSetSortKey::appendValue;
 
@@ -75,6 +77,10 @@ void DataSetPrivate::masterChanged(bool force)
 
 void DataSetPrivate::notifyDetails()
 {
+    if (detailsHeld > 0) {
+        detailsBehind = detailsBehind || !details.empty();
+        return;
+    }
     const std::vector<DataSet *> copy = details;
     for (DataSet *detail : copy)
         detail->d->masterChanged(false);
@@ -87,4 +93,30 @@ void DataSetPrivate::detachMaster()
     auto &list = master->d->details;
     list.erase(std::remove(list.begin(), list.end(), q), list.end());
     master = nullptr;
+}
+
+void DataSet::holdDetails()
+{
+    ++d->detailsHeld;
+}
+
+void DataSet::releaseDetails()
+{
+    if (d->detailsHeld == 0 || --d->detailsHeld > 0 || !d->detailsBehind)
+        return;
+    d->detailsBehind = false;
+    // Read anew even when the row is the one they last followed: it may have been written.
+    const std::vector<DataSet *> copy = d->details;
+    for (DataSet *detail : copy)
+        detail->d->masterChanged(true);
+}
+
+DataSet::DetailsHeld::~DetailsHeld()
+{
+    try {
+        m_master.releaseDetails();
+    } catch (const std::exception &e) {
+        qWarning("The details of %s were not read again after a hold: %s",
+                 qPrintable(m_master.objectName), e.what());
+    }
 }

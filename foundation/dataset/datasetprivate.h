@@ -306,6 +306,8 @@ public:
     QString masterFields;
     QString detailFields;
     std::vector<DataSet *> details;
+    int detailsHeld = 0;         // holdDetails() without its releaseDetails()
+    bool detailsBehind = false;  // the current row moved or changed while the details were held
     QVariantList masterValues;
     bool hasMasterRow = false;
     std::string masterKey; // the link part of the key for masterValues

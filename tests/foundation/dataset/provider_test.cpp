@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -433,6 +434,55 @@ TEST_F(ProviderTest, DetailFollowsItsMaster)
         detail.post();
         EXPECT_EQ(readElsewhere(u"SELECT PARTNERID FROM LINE WHERE ID = 20"_s).toInt(), 2);
     }
+}
+
+// While the master holds its details, they stay on the rows they showed however the master
+// moves; the last release makes them follow the master's current row, read anew (rows written
+// to the table meanwhile included).
+TEST_F(ProviderTest, HeldDetailsFollowTheirMasterOnlyWhenReleased)
+{
+    for (int id : {1, 2, 3})
+        addPartner(id, u"P%1"_s.arg(id));
+    for (const auto &line : {std::pair{10, 1}, std::pair{11, 3}, std::pair{12, 1}})
+        db().execute(u"INSERT INTO LINE (ID, PARTNERID) VALUES (?, ?)"_s,
+                     {line.first, line.second});
+    auto master = partners();
+    auto provider = std::make_shared<TableProvider>(db(), u"LINE"_s, u"ID"_s);
+    provider->setOrderBy(u"ID"_s);
+    provider->setFetchByMaster(u"PARTNERID"_s);
+    DataSet detail;
+    detail.setProvider(provider);
+    detail.setMasterSource(master.get(), u"ID"_s, u"PARTNERID"_s);
+    master->open();
+    detail.open();
+    ASSERT_EQ(idsOf(detail), (QList<qint64>{10, 12}));
+
+    {
+        DataSet::DetailsHeld outer(*master);
+        {
+            DataSet::DetailsHeld inner(*master);
+            master->last();
+            EXPECT_EQ(idsOf(detail), (QList<qint64>{10, 12}));
+        }
+        // An inner release leaves them held.
+        EXPECT_EQ(idsOf(detail), (QList<qint64>{10, 12}));
+        db().execute(u"INSERT INTO LINE (ID, PARTNERID) VALUES (13, 3)"_s);
+    }
+    EXPECT_EQ(idsOf(detail), (QList<qint64>{11, 13}));
+
+    // A hold in which the master did not move reads nothing again.
+    db().execute(u"INSERT INTO LINE (ID, PARTNERID) VALUES (14, 3)"_s);
+    {
+        DataSet::DetailsHeld still(*master);
+    }
+    EXPECT_EQ(idsOf(detail), (QList<qint64>{11, 13}));
+    // Back on the first master row after the hold, although it was the row before it: read anew.
+    {
+        DataSet::DetailsHeld walk(*master);
+        master->first();
+        master->last();
+    }
+    EXPECT_EQ(idsOf(detail), (QList<qint64>{11, 13, 14}));
 }
 
 TEST_F(ProviderTest, DataSetsSharingAProviderKeepTheirOwnRows)

@@ -1,0 +1,300 @@
+// What an invoice draft made from a quotation or a delivery note holds, column by column: the
+// head, every stored column of the lines in their order, the lines' fee rows, the prices the
+// lines' rules keep in memory and the last VAT key setting, for documents that run the lines'
+// rules each way (discounts up to 100 %, a product whose VAT key differs from the line's, a unit
+// other than the default, a free-text line, a foreign currency, reverse charge, export, gross
+// price entry with fee handling on). The expected values are those the copy gave line by line,
+// reading every look-up at each line.
+
+#include "tests/invoice/editor/invoiceeditortesting.h"
+
+#include "conversionresults_expected.h"
+
+#include "documents/conversions/conversionsources.h"
+#include "documents/conversions/documentconversions.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/settings/tconfig.h"
+#include "tests/webshop/webshoptesting.h"
+#include "webshop/wsdataform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ConversionResultsTest : public InvoiceEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        InvoiceEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_language.setItems(m_language.Items() + QStringList{
+            u"CreateszlaComfirmSzlev=Számlát készít ebből a szállítólevélből?"_s,
+            u"CreateszlaComfirmAjanlat=Számlát készít ebből az árajánlatból?"_s,
+            u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
+            u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
+            u"InvoiceItemDiscountText=Kedvezmény: %s, eredeti ár: %s"_s,
+        });
+        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
+        m_ws->setNeighbours(&m_wsNeighbours);
+        form().setWebshopDataModule(m_ws.get());
+        form().setProductEnvFeeRows(m_ws.get());
+        m_ws->DataModuleCreate();
+        m_editor.reset();
+        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
+                                     [this]() -> TConfig & { return config(); },
+                                     m_mainWindow, m_view, {}};
+        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
+        form().setDocumentPageState(m_editor.get());
+        db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=2"_s);
+        config().SetProductDataRefreshOnCopy(false);
+        m_conversions = std::make_unique<DocumentConversions>(editor(), ConversionPages{});
+
+        db().execute(u"INSERT INTO TAX (ID, NAME, TAXVALUE) VALUES (911, 'Áfa 27', 27)"_s);
+        db().execute(u"INSERT INTO TAX (ID, NAME, TAXVALUE) VALUES (912, 'Áfa 5', 5)"_s);
+        db().execute(u"INSERT INTO ME (ID, ISDEFAULT, ME) VALUES (921, 0, 'kg')"_s);
+        m_currency = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
+        m_euro = form().GetNewID();
+        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CVALUE, CODE, RIGHTSYMBOL) VALUES "
+                     "(?, 'EUR', 0.0025, 'EUR', 'EUR')"_s,
+                     {m_euro});
+        m_customer = form().GetNewID();
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, CITY, PAYMENTID, "
+                     "PAYMENTDEADLINE, ENVFEE_ENABLED) VALUES (?, 'Vevő Kft.', 1, 'Szeged', 0, "
+                     "0, 1)"_s,
+                     {m_customer});
+        m_labels.insert(m_currency, u"HUF"_s);
+        m_labels.insert(m_euro, u"EUR"_s);
+        m_labels.insert(m_customer, u"customer"_s);
+        // Screws (27 %), material sold by the kilogram (5 %), a reverse-charge product.
+        addProduct(u"screw"_s, 911, 27, u"db"_s, 0);
+        addProduct(u"material"_s, 912, 5, u"kg"_s, 0);
+        addProduct(u"steel"_s, 911, 27, u"db"_s, 1);
+    }
+    void TearDown() override
+    {
+        form().fUnitPriceInBrutto = false;
+        m_conversions.reset();
+        form().setDocumentPageState(nullptr);
+        form().setWebshopDataModule(nullptr);
+        form().setProductEnvFeeRows(nullptr);
+        m_editor.reset();
+        m_ws.reset();
+        InvoiceEditorTest::TearDown();
+    }
+
+    Connection &db() { return form().DataBase; }
+
+    void addProduct(const QString &label, int taxId, double tax, const QString &unit, int reverse)
+    {
+        const int id = form().GetNewID();
+        db().execute(u"INSERT INTO PRODUCT (ID, QUANTITY, PRODUCTTYPE, ACTIVEITEM, TAX, TAXID, QU, "
+                     "CONVERSEVATPAY, ARTICLENR, BARCODE) VALUES (?, 1000, 1, 1, ?, ?, ?, ?, ?, "
+                     "?)"_s,
+                     {id, tax, taxId, unit, reverse, u"A-"_s + label, u"599"_s + label});
+        db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
+                     "(?, 'hu', ?)"_s,
+                     {id, label});
+        m_products.insert(label, id);
+        m_labels.insert(id, label);
+    }
+
+    struct Line
+    {
+        QString product; // empty: a free-text line
+        QString name;
+        double quantity;
+        double price;
+        int vatKey;
+        double vat;
+        double discount;
+        QString unit;
+        QString note;
+    };
+
+    int addDocument(const QString &head, const QString &linesTable, int serial,
+                    const QVariantMap &more, const QList<Line> &lines)
+    {
+        const int id = form().GetNewID();
+        QVariantMap values{{u"ID"_s, id}, {u"USERID"_s, 0}, {u"ELOTAG"_s, u"AJ"_s},
+                           {u"SORSZAM"_s, serial}, {u"UTOTAG"_s, thisYear()},
+                           {u"LEZARVA"_s, 1}, {u"SZAMLATIP"_s, 0}, {u"VEVOAZO"_s, m_customer},
+                           {u"VEVONEV"_s, u"Vevő Kft."_s}, {u"VEVOVAROS"_s, u"Szeged"_s},
+                           {u"FIZMOD"_s, u"Átutalás"_s}, {u"FIZETVE"_s, 0},
+                           {u"INVOICEFROMTHIS"_s, 0}, {u"ROGZDAT"_s, QDate(thisYear(), 1, 2)},
+                           {u"TELJDAT"_s, QDate(thisYear(), 1, 2)}, {u"VALUTAID"_s, m_currency},
+                           {u"ALAPVALUTAID"_s, m_currency}, {u"EUROSZORZO"_s, 1},
+                           {u"MEGJEGYZES"_s, u"Raktárból"_s}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            values.insert(it.key(), it.value());
+        insert(head, values);
+        for (const Line &line : lines)
+            insert(linesTable,
+                   {{u"ID"_s, form().GetNewID()}, {u"SZAMLAAZO"_s, id},
+                    {u"CIKKAZO"_s, line.product.isEmpty() ? 0 : m_products.value(line.product)},
+                    {u"CIKKNEV"_s, line.name}, {u"MENNYISEG"_s, line.quantity},
+                    {u"EGYSEGAR"_s, line.price}, {u"AFAAZO"_s, line.vatKey}, {u"AFA"_s, line.vat},
+                    {u"KEDVEZMENY"_s, line.discount}, {u"ME"_s, line.unit},
+                    {u"MEGJEGYZES"_s, line.note}});
+        return id;
+    }
+    void insert(const QString &table, const QVariantMap &values)
+    {
+        QStringList marks;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            marks.append(u"?"_s);
+        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
+                                                              marks.join(u", "_s)),
+                     values.values());
+    }
+
+    // A value as the comparison shows it: ids by their labels, today as TODAY.
+    QString shown(const QString &column, const QVariant &value)
+    {
+        if (!value.isValid() || value.isNull())
+            return u"null"_s;
+        if (value.typeId() == QMetaType::QDateTime) {
+            const QDateTime at = value.toDateTime();
+            const QString day = at.date() == QDate::currentDate() ? u"TODAY"_s
+                                                                  : at.date().toString(Qt::ISODate);
+            return day + u' ' + at.time().toString(u"HH:mm"_s);
+        }
+        if (value.typeId() == QMetaType::Double)
+            return QString::number(value.toDouble(), 'g', 12);
+        if (column == u"ID"_s || column == u"SZAMLAAZO"_s || column == u"SZLAKITID"_s)
+            return m_drafted.value(value.toLongLong(), u"other"_s);
+        QString text = value.toString();
+        static const QStringList namedIds{u"CIKKAZO"_s, u"VEVOAZO"_s, u"VALUTAID"_s,
+                                          u"ALAPVALUTAID"_s};
+        if (namedIds.contains(column) && m_labels.contains(value.toLongLong()))
+            return m_labels.value(value.toLongLong());
+        return text.replace(QString::number(thisYear()), u"YEAR"_s)
+            .replace(u"\r"_s, u"\\r"_s)
+            .replace(u"\n"_s, u"\\n"_s);
+    }
+    void dumpRows(QStringList &out, const QString &title, const QString &sql)
+    {
+        Cursor rows = db().openCursor(sql);
+        while (rows.next()) {
+            QStringList cells;
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                const QString name = rows.column(c).name.toUpper();
+                if (name == u"ROGZTIME"_s)
+                    continue; // the moment of the conversion
+                cells.append(name + u'=' + shown(name, rows.value(c)));
+            }
+            out.append(title + u": "_s + cells.join(u"; "_s));
+        }
+    }
+    // The draft in text: its head, lines, fee rows and the lines' prices held in memory.
+    QStringList draft()
+    {
+        m_drafted.clear();
+        m_drafted.insert(scalar(u"SELECT ID FROM SZLAKIF_TMP"_s), u"draft"_s);
+        Cursor ids = db().openCursor(u"SELECT ID FROM SZLAKIT_TMP ORDER BY ROWNR, ID"_s);
+        while (ids.next())
+            m_drafted.insert(ids.toInt(0), u"line%1"_s.arg(m_drafted.size()));
+        ids.close();
+        QStringList out;
+        dumpRows(out, u"head"_s, u"SELECT * FROM SZLAKIF_TMP"_s);
+        dumpRows(out, u"line"_s, u"SELECT * FROM SZLAKIT_TMP ORDER BY ROWNR, ID"_s);
+        dumpRows(out, u"fee"_s,
+                 u"SELECT F.* FROM SZLAKIT_TMP_ENVFEE F JOIN SZLAKIT_TMP L ON L.ID=F.SZLAKITID "
+                 "ORDER BY L.ROWNR, F.ENVFEEID"_s);
+        DataSet &lines = form().SzlakitT_TMP;
+        for (lines.first(); !lines.eof(); lines.next()) {
+            QStringList cells{shown(u"ID"_s, lines.fieldByName(u"ID"_s).value())};
+            for (const QString &name : {u"Egysegar_Origin"_s, u"Egysegar_Kedv"_s,
+                                        u"Egysegar_Calc"_s, u"EnvFeePrice_Brutto"_s})
+                cells.append(name + u'=' + shown(name, lines.fieldByName(name).value()));
+            out.append(u"held: "_s + cells.join(u"; "_s));
+        }
+        out.append(u"last VAT key: %1"_s.arg(config().GetLastAfaID()));
+        return out;
+    }
+    void dropDraft()
+    {
+        form().SzlakitT_TMP_EnvFee.close();
+        form().SzlakitT_TMP.close();
+        form().SzlakifT_TMP.close();
+        db().execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE"_s);
+        db().execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
+    }
+
+    FakeWebshopNeighbours m_wsNeighbours;
+    std::unique_ptr<TWSDataForm> m_ws;
+    std::unique_ptr<DocumentConversions> m_conversions;
+    int m_currency = 0;
+    int m_euro = 0;
+    int m_customer = 0;
+    QHash<QString, int> m_products;
+    QHash<qint64, QString> m_labels;
+    QHash<qint64, QString> m_drafted;
+};
+
+TEST_F(ConversionResultsTest, EveryColumnOfTheDraftIsWhatTheLineByLineCopyGave)
+{
+    const QList<Line> mixed{
+        {u"screw"_s, u"Csavar"_s, 3, 100, 911, 27, 10, u"db"_s, u""_s},
+        // The product's key (5 %) replaces the line's; the unit is not the default one.
+        {u"material"_s, u"Anyag"_s, 2.5, 80, 911, 27, 0, u"kg"_s, u"Szálban"_s},
+        // A whole discount writes its text into the note.
+        {u"screw"_s, u"Csavar ajándék"_s, 1, 50, 911, 27, 100, u"db"_s, u"Megjegyzés"_s},
+        {u""_s, u"Szerelés"_s, 1, 5000, 911, 27, 0, u"óra"_s, u""_s},
+        {u"steel"_s, u"Acél"_s, 4, 1250.5, 911, 27, 2.5, u"db"_s, u""_s},
+    };
+    struct Case
+    {
+        const char *name;
+        ConversionSource source;
+        QVariantMap head;
+        std::function<void()> settings;
+    };
+    const QList<Case> cases{
+        {"quotation in forints", ConversionSource::Quotation, {}, {}},
+        {"quotation in euros", ConversionSource::Quotation,
+         {{u"VALUTAID"_s, m_euro}, {u"EUROSZORZO"_s, 0.0025}}, {}},
+        {"reverse-charge quotation", ConversionSource::Quotation, {{u"CONVERSEVATPAY"_s, 1}}, {}},
+        {"export quotation", ConversionSource::Quotation, {{u"EXPORTSZAMLA"_s, 1}}, {}},
+        {"gross prices, fees handled", ConversionSource::Quotation, {},
+         [this] {
+             form().fUnitPriceInBrutto = true;
+             config().SetEnvFeeHandleEnabled(true);
+         }},
+        {"delivery note, fees handled", ConversionSource::DeliveryNote, {},
+         [this] { config().SetEnvFeeHandleEnabled(true); }},
+    };
+    QStringList all;
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form().fUnitPriceInBrutto = false;
+        config().SetEnvFeeHandleEnabled(false);
+        config().SetLastAfaID(0);
+        if (c.settings)
+            c.settings();
+        const bool quotation = c.source == ConversionSource::Quotation;
+        const int id = addDocument(quotation ? u"AJANLF"_s : u"SZLEVF"_s,
+                                   quotation ? u"AJANLT"_s : u"SZLEVT"_s, ++serial, c.head, mixed);
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(m_conversions->toInvoice(c.source, id));
+        all.append(u"== "_s + QString::fromUtf8(c.name));
+        all.append(draft());
+        dropDraft();
+    }
+    if (qEnvironmentVariableIsSet("LEDGORA_PRINT_CONVERSION_RESULTS"))
+        std::printf("%s\n", qPrintable(all.join(u'\n')));
+    const QStringList expected = QString::fromUtf8(ExpectedDrafts).split(u'\n');
+    ASSERT_EQ(all.size(), expected.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i], expected[i]) << "row " << i;
+}
+
+} // namespace
