@@ -40,7 +40,6 @@ DataSet *DraftLineEntry::productList()
 
 bool DraftLineEntry::beginLineEntry()
 {
-    TDataForm &data = m_entry.data;
     DataSet &header = m_entry.header;
     DataSet &lines = m_entry.lines;
     if (!header.isActive() || header.isEmpty())

@@ -352,7 +352,7 @@ TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceipt
     const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
     storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100); // net 200
     storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);    // net 10
-    auto *summary = control<QWidget>(page, u"TREEPaIncomingCertSum"_s);
+    EXPECT_NE(control<QWidget>(page, u"TREEPaIncomingCertSum"_s), nullptr);
     control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
     page.chooseQueryNode(TGoodsReceiptFrame::SummaryNode);
 

@@ -259,8 +259,9 @@ TEST_F(DocumentSettingsPageTest, TheDefaultTemplateIsChosenStoredAndCleared)
     bool choose = false;
     delivery.selectTemplate = [&] {
         ++asked;
-        if (choose)
+        if (choose) {
             EXPECT_TRUE(m_application->DataForm()->SzolgsablonT.locate(u"ID"_s, 41));
+        }
         return choose;
     };
     delivery.ChbDefaultTemplate->click();

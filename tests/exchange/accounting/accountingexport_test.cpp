@@ -176,8 +176,9 @@ TEST_F(AccountingExportTest, KontirFilesMatchTheirGoldenFiles)
     EXPECT_EQ(win, golden(u"kontir_win.txt"_s, win));
     EXPECT_EQ(net, golden(u"kontir_net.xml"_s, net));
     for (const QByteArray &line : dos.split('\n'))
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_EQ(line.size(), 230) << line.toStdString(); // 229 and the CR
+        }
 
     // Well-formed, and every text comes back as it was.
     const XmlDocument document(net);

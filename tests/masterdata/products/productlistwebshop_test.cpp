@@ -51,8 +51,10 @@ protected:
         Cursor row = db().openCursor(u"SELECT STATUS, IMAGESTATUS, BIGIMAGESTATUS, WEBID, "
                                      "WSPRODUCT, ISDELETE FROM PRODUCT WHERE ID=?"_s, {id});
         EXPECT_TRUE(row.next());
-        return {row.toInt(0), row.toInt(1), row.toInt(2), row.toInt(3), row.toInt(4),
-                row.toInt(5)};
+        QList<int> values;
+        for (int column = 0; column < 6; ++column)
+            values.append(int(row.toInt(column)));
+        return values;
     }
 
     int m_webTax = 0, m_localTax = 0, m_webCurrency = 0, m_localCurrency = 0, m_category = 0;

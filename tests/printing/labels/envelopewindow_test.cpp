@@ -202,7 +202,7 @@ QList<int> pdfImagesPerPage(const QString &file)
 
 TEST_F(EnvelopeSizesTest, TheSizeMenuFollowsThePrintersPapersAndAMissingSizeIsTold)
 {
-    EXPECT_EQ(envelopeSizeCaption(5), u"(???)"_s);
+    EXPECT_EQ(envelopeSizeCaption(5), u"(\?\?\?)"_s);
     TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
     window.setPaperList(papers);
     window.UpdateEnvelopeSizeMenu();

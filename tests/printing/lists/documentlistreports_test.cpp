@@ -117,8 +117,9 @@ TEST_F(DocumentListReportsTest, DeliveryNotesPerCurrencyWithRoundedGrossAndTheIn
     const QStringList struck = struckCells(report);
     for (const PreparedPage &page : report.pages)
         for (const ReportObject &object : page.objects)
-            if (object.text.startsWith(u"<s>"_s))
+            if (object.text.startsWith(u"<s>"_s)) {
                 EXPECT_EQ(object.textColor, QColor(Qt::gray));
+            }
     EXPECT_EQ(struck.size(), 5) << struck.join(u" | "_s).toStdString();
     EXPECT_TRUE(struck.join(u" "_s).contains(u"Törölt Bt."_s));
     EXPECT_FALSE(struck.join(u" "_s).contains(u"Első"_s));
