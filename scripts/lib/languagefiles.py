@@ -37,9 +37,12 @@ class LanguageError(Exception):
     pass
 
 
+_UPPER_ASCII = {letter: letter - 32 for letter in range(ord("a"), ord("z") + 1)}
+
+
 def upper_ascii(text):
     """Upper case of the ASCII letters only, as the program compares keys."""
-    return "".join(chr(ord(c) - 32) if "a" <= c <= "z" else c for c in text)
+    return text.translate(_UPPER_ASCII)
 
 
 def placeholders(text):
@@ -113,16 +116,21 @@ def file_order(builtin_keys, keys):
     just before the first key that begins with it (at the end when none does)."""
     present = {upper_ascii(k): k for k in keys}
     ordered = [present[upper_ascii(k)] for k in builtin_keys if upper_ascii(k) in present]
-    known = {upper_ascii(k) for k in ordered}
+    # The upper-case keys beside them, kept in step: computing them anew for every inserted key
+    # made this quadratic in the number of keys.
+    ordered_upper = [upper_ascii(k) for k in ordered]
+    known = set(ordered_upper)
     for key in keys:
         upper = upper_ascii(key)
         if upper in known:
             continue
-        index = first_line_beginning_with([upper_ascii(k) for k in ordered], key)
+        index = first_line_beginning_with(ordered_upper, key)
         if index < 0:
             ordered.append(key)
+            ordered_upper.append(upper)
         else:
             ordered.insert(index, key)
+            ordered_upper.insert(index, upper)
         known.add(upper)
     return ordered
 

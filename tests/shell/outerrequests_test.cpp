@@ -86,11 +86,12 @@ ClientRun sendFromProcess(const QString &socket, const QList<QByteArray> &reques
     for (const QByteArray &request : requests)
         arguments.append(QString::fromLatin1(request.toHex()));
     QProcess process;
+    // The system's own interpreter, which the other user may run too; a "python3" found first on
+    // the PATH may be a version manager's shell script that takes seconds to start.
+    const QString python = u"/usr/bin/python3"_s;
     if (asUser.isEmpty())
-        return runProcess(process, u"python3"_s, arguments);
-    // The system's own interpreter, which the other user may run.
-    return runProcess(process, u"setpriv"_s,
-                      asUser + QStringList{u"/usr/bin/python3"_s} + arguments);
+        return runProcess(process, python, arguments);
+    return runProcess(process, u"setpriv"_s, asUser + QStringList{python} + arguments);
 }
 
 QByteArray importRequest(const QString &file, int identifier = 0)
