@@ -151,6 +151,8 @@ void LedgoraApplication::CreateSplashForm()
         m_splash->SetLoadInfoText(
             StartLanguage::translated(m_startLanguage.get(), u"Ablakok inicializálása"_s));
     m_upgradeSplash = std::make_unique<TUpgradeSplashForm>();
+    m_upgradeSplash->SetLoadInfoText(
+        StartLanguage::translated(m_startLanguage.get(), u"Adatbázis upgrade..."_s));
     m_splash->show();
     // The window system maps the window only from its events; the start-up has no loop yet.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -349,6 +351,11 @@ void LedgoraApplication::setSplashText(const QString &text)
 {
     if (m_splash)
         m_splash->SetLoadInfoText(StartLanguage::translated(m_startLanguage.get(), text));
+}
+
+QString LedgoraApplication::startText(const QString &hungarian) const
+{
+    return StartLanguage::translated(m_startLanguage.get(), hungarian);
 }
 
 void LedgoraApplication::setProgress(int percent)

@@ -132,6 +132,8 @@ public:
     // The start-up window's status line; one of the start-up's own lines is shown in the
     // language this user loaded last on this computer.
     void setSplashText(const QString &text);
+    // A line the data module hands over in Hungarian, in the start-up window's language.
+    QString startText(const QString &hungarian) const;
 
     // Ends the message loops with the process exit code; a start-up still running ends before
     // the message loop begins.

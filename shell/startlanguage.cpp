@@ -25,6 +25,7 @@ constexpr StartLine StartLines[] = {
     {u"StartDatabaseOpenCaption", u"Adatbázis megnyitása"},
     {u"StartDatabaseUpgradeCaption", u"Adatbázis upgrade"},
     {u"StartReadyCaption", u"Betöltés kész, kezdőoldal indítása"},
+    {u"StartDataUpdateCaption", u"Adatok frissítése"},
 };
 
 QSettings userSettings()
@@ -72,8 +73,13 @@ QString text(const TKorvLanguage *language, const QString &key, const QString &f
 QString translated(const TKorvLanguage *language, const QString &hungarian)
 {
     for (const StartLine &line : StartLines) {
-        if (hungarian == QStringView(line.hungarian))
+        const QStringView own(line.hungarian);
+        if (hungarian == own)
             return text(language, QString::fromUtf16(line.key), hungarian);
+        // The line with its dots and what follows them (the table and the rows of an update).
+        if (hungarian.startsWith(own) && QStringView(hungarian).mid(own.size()).startsWith(u"..."))
+            return text(language, QString::fromUtf16(line.key), own.toString()) +
+                   hungarian.mid(own.size());
     }
     return hungarian;
 }

@@ -22,7 +22,7 @@ std::unique_ptr<TKorvLanguage> load(const QString &programFolder);
 // answers, else the built-in text.
 QString text(const TKorvLanguage *language, const QString &key, const QString &fallback);
 // A status line the data module hands over in Hungarian, in the start-up language when it is one
-// of the start-up's own lines; any other line as it is.
+// of the start-up's own lines (alone, or with dots and more after it); any other line as it is.
 QString translated(const TKorvLanguage *language, const QString &hungarian);
 
 } // namespace StartLanguage

@@ -40,7 +40,7 @@ public:
     void upgradeSplashText(const QString &text) override
     {
         if (TUpgradeSplashForm *splash = m_application.UpgradeSplashForm())
-            splash->SetLoadInfoText(text);
+            splash->SetLoadInfoText(m_application.startText(text));
     }
     void upgradeSplashProgress(int percent) override
     {

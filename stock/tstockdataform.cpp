@@ -79,9 +79,10 @@ TConfig &TStockDataForm::config() const
     return *config;
 }
 
-QString TStockDataForm::text(const QString &key) const
+QString TStockDataForm::text(const QString &key, const QString &fallback) const
 {
-    return m_provider.GetValue(key);
+    const QString value = m_provider.GetValue(key);
+    return value.isEmpty() ? fallback : value;
 }
 
 StockNeighbours &TStockDataForm::neighbours() const
@@ -263,7 +264,9 @@ void TStockDataForm::RefreshDatasetLanguage()
     label(BebiztT_TMP, u"MENNYISEG"_s, text(u"MennyisegCaption"_s));
     label(BebiztT_TMP, u"ME"_s, text(u"MECaption"_s));
     label(BebiztT_TMP, u"Egysegar_Calc"_s,
-          (grossEntry() ? u"Br."_s : u"Ne."_s) + text(u"EgysegarCaption"_s));
+          (grossEntry() ? text(u"GrossShortPrefixCaption"_s, u"Br."_s)
+                        : text(u"NetShortPrefixCaption"_s, u"Ne."_s)) +
+              text(u"EgysegarCaption"_s));
     label(BebiztT_TMP, u"KEDVEZMENY"_s, text(u"KedvezmenyShortCaption"_s) + u" (%)"_s);
     label(BebiztT_TMP, u"Ertek"_s, text(u"BruttoErtekCaption"_s));
 }

@@ -243,7 +243,8 @@ private:
     QString stornoRemark(const QString &number) const;
 
     TConfig &config() const;
-    QString text(const QString &key) const;
+    // The language's text of the key; the fallback while the language has none.
+    QString text(const QString &key, const QString &fallback = {}) const;
     StockNeighbours &neighbours() const;
     bool grossEntry() const;
 

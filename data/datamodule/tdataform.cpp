@@ -297,7 +297,8 @@ void TDataForm::DataModuleDestroy()
     Setup.reset();
 }
 
-QString TDataForm::text(const QString &key) const
+QString TDataForm::text(const QString &key, const QString &fallback) const
 {
-    return m_provider.GetValue(key);
+    const QString value = m_provider.GetValue(key);
+    return value.isEmpty() ? fallback : value;
 }

@@ -733,7 +733,8 @@ private:
 
     QList<std::pair<QString, QString>> displayLabels(const DataSet &dataSet) const;
     void applyDisplayLabels(DataSet &dataSet);
-    QString text(const QString &key) const;
+    // The language's text of the key; the fallback while the language has none.
+    QString text(const QString &key, const QString &fallback = {}) const;
 
     ShellServices &m_shell;
     DialogService &m_dialogs;

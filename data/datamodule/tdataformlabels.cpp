@@ -56,7 +56,10 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
     const TConfig *config = m_shell.config() ? m_shell.config() : m_userZeroConfig.get();
     const bool useReduction = config && config->GetUseReduction();
     const QString unitPrice = text(u"EgysegarCaption"_s);
-    const QString grossOrNetPrice = (fUnitPriceInBrutto ? u"Br."_s : u"Ne."_s) + unitPrice;
+    const QString grossOrNet = fUnitPriceInBrutto ? text(u"GrossShortPrefixCaption"_s, u"Br."_s)
+                                                  : text(u"NetShortPrefixCaption"_s, u"Ne."_s);
+    const QString grossOrNetPrice = grossOrNet + unitPrice;
+    const QString fee = text(u"EnvFeeShortCaption"_s, u"Termékdíj"_s);
     const QString discountedPrice = text(u"KedvezmenyShortCaption"_s) + u' ' + unitPrice;
     const QString discountPercent = text(u"KedvezmenyShortCaption"_s) + u" (%)"_s;
 
@@ -72,12 +75,13 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
         labels += {
             {u"SZJ"_s, text(u"SZJCaption"_s)},
             {u"Egysegar_Origin"_s, useReduction ? grossOrNetPrice : unitPrice},
-            {u"Egysegar_Calc"_s, useReduction ? u"Egységár+T.Díj"_s : grossOrNetPrice},
-            {u"EnvFeePrice_Brutto"_s, fUnitPriceInBrutto ? u"Br.Termékdíj"_s : u"Ne.Termékdíj"_s},
+            {u"Egysegar_Calc"_s, useReduction ? text(u"UnitPricePlusFeeCaption"_s, u"Egységár+T.Díj"_s)
+                                           : grossOrNetPrice},
+            {u"EnvFeePrice_Brutto"_s, grossOrNet + fee},
             {u"Kedvezmeny"_s, discountPercent},
             {u"NettoErtek"_s, text(u"NettoertekCaption"_s)},
             {u"Ertek"_s, text(u"BruttoErtekCaption"_s)},
-            {u"EnvFeePrice"_s, u"Termékdíj"_s},
+            {u"EnvFeePrice"_s, fee},
             {u"Egysegar_Kedv"_s, discountedPrice},
         };
         return labels;
@@ -108,7 +112,8 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
              text(u"FizhatCaption"_s) + u" ("_s + text(u"DayCaption"_s).toLower() + u')'},
             {u"FIZETVE"_s, text(u"FizetveCaption"_s)},
             {u"FizetveDisplay"_s, text(u"FizetveCaption"_s)},
-            {u"NAVPAYMENTMETHODDISPLAYLABEL"_s, u"NAV fiz.mód"_s},
+            {u"NAVPAYMENTMETHODDISPLAYLABEL"_s,
+             text(u"NavPaymentMethodShortCaption"_s, u"NAV fiz.mód"_s)},
         };
     }
     if (&dataSet == &TaxT) {
@@ -116,7 +121,8 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
             {u"NAME"_s, text(u"DenominationCaption"_s)},
             {u"TAXVALUE"_s, text(u"AfaCaption"_s) + u" (%)"_s},
             {u"SumName"_s, text(u"AfaCaption"_s) + u" (%)"_s},
-            {u"ADDITIONALTEXT"_s, u"Kiegészítő jogi szöveg"_s},
+            {u"ADDITIONALTEXT"_s,
+             text(u"SupplementaryLegalTextCaption"_s, u"Kiegészítő jogi szöveg"_s)},
             {u"INFOREIGNSALES"_s, u" "_s},
         };
     }
@@ -190,11 +196,11 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
         return {
             {u"NAME"_s, text(u"NameCaption"_s)},
             {u"UNITPRICEROUND"_s, unitPrice},
-            {u"SUBTOTALROUND"_s, u"Részösszeg"_s},
-            {u"TOTALROUND"_s, u"Végösszeg"_s},
+            {u"SUBTOTALROUND"_s, text(u"SubtotalCaption"_s, u"Részösszeg"_s)},
+            {u"TOTALROUND"_s, text(u"GrandTotalCaption"_s, u"Végösszeg"_s)},
             {u"PAYABLEROUND"_s, text(u"FizetendoCaption"_s)},
-            {u"SENSITIVITY"_s, u"Érzékenység"_s},
-            {u"ROUNDTO5ENABLED"_s, u"5Ft-ra"_s},
+            {u"SENSITIVITY"_s, text(u"SensitivityCaption"_s, u"Érzékenység"_s)},
+            {u"ROUNDTO5ENABLED"_s, text(u"RoundTo5Caption"_s, u"5Ft-ra"_s)},
         };
     }
     if (&dataSet == &DataErasingCodeT)

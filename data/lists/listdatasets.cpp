@@ -124,9 +124,10 @@ ListDataSets::~ListDataSets()
     }
 }
 
-QString ListDataSets::text(const QString &key) const
+QString ListDataSets::text(const QString &key, const QString &fallback) const
 {
-    return m_provider.GetValue(key);
+    const QString value = m_provider.GetValue(key);
+    return value.isEmpty() ? fallback : value;
 }
 
 QString ListDataSets::FullNumber(const QString &Prefix, qint64 Serial, const QString &Suffix,
@@ -297,7 +298,7 @@ void ListDataSets::defineInvoiceList()
                             {u"FULLSORSZAM"_s, text(u"SorszamCaption"_s)},
                             {u"RENDELESSZAM"_s, text(u"MegrSzamCaption"_s)},
                             {u"ROGZDAT"_s, text(u"SzlakeltCaption"_s)},
-                            {u"RogztimeDisplay"_s, u"Rögzítve"_s},
+                            {u"RogztimeDisplay"_s, text(u"InvRegRecordedColumnCaption"_s, u"Rögzítve"_s)},
                             {u"TELJDAT"_s, text(u"TeljkeltCaption"_s)},
                             {u"TeljDateDisplay"_s, text(u"FulFilmentCaption"_s)},
                             {u"FIZHATIDO"_s, text(u"FizhatCaption"_s)},
@@ -381,7 +382,7 @@ void ListDataSets::defineDocumentLists()
             };
             if (quotations)
                 labels += {{u"PARTNERTEL"_s, text(u"TelFaxCaption"_s)},
-                           {u"FIZHATIDO"_s, u"Érvényesség"_s},
+                           {u"FIZHATIDO"_s, text(u"QuotationValidityCaption"_s, u"Érvényesség"_s)},
                            {u"FizetveDisplay"_s, text(u"FizetveCaption"_s)}};
             applyLabels(ds, labels);
             // The entry date without its time; the gross total in the kind's total format.
@@ -559,12 +560,12 @@ void ListDataSets::defineOtherLists()
             applyLabels(ds, {
                                 {u"VEVONEV"_s, text(u"VevoCaption"_s)},
                                 {u"VEVOADOSZAM"_s, text(u"TaxNumberCaption"_s)},
-                                {u"TELJDAT"_s, u"Telj.idő"_s},
+                                {u"TELJDAT"_s, text(u"InvRegFulfilmentShortColumnCaption"_s, u"Telj.idő"_s)},
                                 {u"CIKKNEV"_s, text(u"CikkCaption"_s)},
-                                {u"SZJ"_s, u"VTSZ"_s},
-                                {u"SUMWEIGHT"_s, u"Összsúly (kg)"_s},
-                                {u"TAXBASE"_s, u"Adóalap (Ft)"_s},
-                                {u"TAXBASEINTHOUSAND"_s, u"Adóalap (ezer Ft)"_s},
+                                {u"SZJ"_s, text(u"InvRegTariffNumberColumnCaption"_s, u"VTSZ"_s)},
+                                {u"SUMWEIGHT"_s, text(u"InvRegTotalWeightKgColumnCaption"_s, u"Összsúly (kg)"_s)},
+                                {u"TAXBASE"_s, text(u"InvRegTaxBaseHufColumnCaption"_s, u"Adóalap (Ft)"_s)},
+                                {u"TAXBASEINTHOUSAND"_s, text(u"InvRegTaxBaseThousandHufColumnCaption"_s, u"Adóalap (ezer Ft)"_s)},
                                 {u"FULLNUMBER"_s, text(u"SorszamCaption"_s)},
                             });
             Texts{m_neighbours}.amount(ds, u"TAXBASE"_s, &ListNeighbours::InvoiceRoundData);
@@ -616,14 +617,15 @@ void ListDataSets::defineOtherLists()
     onOpen(fees, [this](DataSet &ds) {
         const QString code =
             m_data.DataBase.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {ds.Tag}).toString();
+        const auto inCode = [&code](const QString &label) { return label + u" ("_s + code + u')'; };
         applyLabels(ds, {
                             {u"ENVFEECODE"_s, text(u"FeeCodeCaption"_s)},
                             {u"NAME"_s, text(u"DenominationCaption"_s)},
-                            {u"SUMPIECES"_s, u"Össz. db"_s},
-                            {u"SUMQUANTITY"_s, u"Össz.mennyiség (kg)"_s},
-                            {u"SUMCHARGES"_s, u"Össz.nettó (%1)"_s.arg(code)},
-                            {u"SUMCHARGESTAX"_s, u"Össz.áfa (%1)"_s.arg(code)},
-                            {u"SUMBRUTTOCHARGES"_s, u"Össz.bruttó (%1)"_s.arg(code)},
+                            {u"SUMPIECES"_s, text(u"InvRegFeeSumPiecesColumnCaption"_s, u"Össz. db"_s)},
+                            {u"SUMQUANTITY"_s, text(u"InvRegFeeSumQuantityColumnCaption"_s, u"Össz.mennyiség (kg)"_s)},
+                            {u"SUMCHARGES"_s, inCode(text(u"InvRegFeeSumNetColumnCaption"_s, u"Össz.nettó"_s))},
+                            {u"SUMCHARGESTAX"_s, inCode(text(u"InvRegFeeSumVatColumnCaption"_s, u"Össz.áfa"_s))},
+                            {u"SUMBRUTTOCHARGES"_s, inCode(text(u"InvRegFeeSumGrossColumnCaption"_s, u"Össz.bruttó"_s))},
                             {u"CODETYPE"_s, text(u"TypeCaption"_s)},
                         });
         for (const QString &name : {u"SUMPIECES"_s, u"SUMQUANTITY"_s}) {
@@ -679,8 +681,8 @@ void ListDataSets::defineOtherLists()
                             {u"ROGZDAT"_s, text(u"SzlakeltCaption"_s)},
                             {u"VEVONEV"_s, text(u"VevoCaption"_s)},
                             {u"StatusByLanguage"_s, text(u"StatusCaption"_s)},
-                            {u"TRANSACTIONID"_s, u"Tranzakció azonosító"_s},
-                            {u"QUILMOSOLVEDBYUSER"_s, u"Felh. megoldott"_s},
+                            {u"TRANSACTIONID"_s, text(u"InvRegTransactionIdColumnCaption"_s, u"Tranzakció azonosító"_s)},
+                            {u"QUILMOSOLVEDBYUSER"_s, text(u"InvRegSolvedByUserColumnCaption"_s, u"Felh. megoldott"_s)},
                         });
         Texts{m_neighbours}.date(ds, u"ROGZDAT"_s);
     });

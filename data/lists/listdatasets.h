@@ -80,7 +80,8 @@ private:
     void receivables(const TCreditListFilter &filter, TCreditDebitResult &result,
                      bool needCustomerGroupFilter);
     void payables(int debitInputType, TCreditDebitResult &result);
-    QString text(const QString &key) const;
+    // The language's text of the key; the fallback while the language has none.
+    QString text(const QString &key, const QString &fallback = {}) const;
 
     TDataForm &m_data;
     ShellServices &m_shell;

@@ -4,6 +4,7 @@
 #include "shelltesting.h"
 
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvlanguage.h"
 #include "shell/startlanguage.h"
 #include "shell/tmainform.h"
 #include "shell/tsplashform.h"
@@ -39,14 +40,15 @@ struct StartLanguageCase
     QString kept;    // the language kept for the start; empty: none
     bool shipped;    // its file lies in the program's Language folder
     QStringList lines;
+    bool english; // the database upgrade's window in English too
 };
 
 const StartLanguageCase StartLanguageCases[] = {
-    {"NothingKept", {}, false, HungarianStartLines},
-    {"English", u"KVI_english.lng"_s, true, EnglishStartLines},
-    {"EnglishFileGone", u"KVI_english.lng"_s, false, HungarianStartLines},
-    {"Hungarian", u"KVI_hungarian.lng"_s, true, HungarianStartLines},
-    {"NotAFileName", u"../KVI_english.lng"_s, true, HungarianStartLines},
+    {"NothingKept", {}, false, HungarianStartLines, false},
+    {"English", u"KVI_english.lng"_s, true, EnglishStartLines, true},
+    {"EnglishFileGone", u"KVI_english.lng"_s, false, HungarianStartLines, false},
+    {"Hungarian", u"KVI_hungarian.lng"_s, true, HungarianStartLines, false},
+    {"NotAFileName", u"../KVI_english.lng"_s, true, HungarianStartLines, false},
 };
 
 class StartLanguageTest : public ShellTest, public ::testing::WithParamInterface<StartLanguageCase>
@@ -78,11 +80,15 @@ protected:
         };
         QObject::connect(&app, &LedgoraApplication::splashCreated, &app, [&](TSplashForm *form) {
             take(form);
+            m_upgradeLine =
+                app.UpgradeSplashForm()->findChild<QLabel *>(u"LaLoadInfo"_s)->text();
             QObject::connect(form, &TSplashForm::progressShown, form, [&, form] { take(form); });
         });
         app.start();
         return lines;
     }
+    // The first line of the database upgrade's window, made with the start-up window.
+    QString m_upgradeLine;
 };
 
 } // namespace
@@ -95,6 +101,8 @@ TEST_P(StartLanguageTest, TheStartUpWindowSpeaksTheLanguageKept)
         ship(QFileInfo(c.kept).fileName());
 
     EXPECT_EQ(startLines(), c.lines);
+    EXPECT_EQ(m_upgradeLine,
+              c.english ? u"> Upgrading the database..."_s : u"> Adatbázis upgrade..."_s);
     // The language the user's settings name is the one kept for the next start.
     EXPECT_EQ(StartLanguage::remembered(), m_application->MainForm()->config()->GetLanguage());
 }
@@ -103,6 +111,36 @@ INSTANTIATE_TEST_SUITE_P(Kept, StartLanguageTest, ::testing::ValuesIn(StartLangu
                          [](const ::testing::TestParamInfo<StartLanguageCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// The lines the data module writes while it upgrades the database: one of the start-up's own
+// lines, alone or with its dots and what follows them, in the language; any other as it is.
+TEST(StartLanguageLines, UpgradeLinesReadInTheLanguage)
+{
+    TKorvLanguage english;
+    english.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_english.lng"_s));
+    english.loadlanguage();
+    TKorvLanguage hungarian;
+    hungarian.setFilename(
+        QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_hungarian.lng"_s));
+    hungarian.loadlanguage();
+    const struct
+    {
+        QString line;
+        QString inEnglish;
+    } lines[] = {
+        {u"Adatok frissítése... (SZLAKIF - 120 / 7)"_s, u"Updating data... (SZLAKIF - 120 / 7)"_s},
+        {u"Adatbázis upgrade..."_s, u"Upgrading the database..."_s},
+        {u"Adatbázis upgrade"_s, u"Upgrading the database"_s},
+        {u"Adatok frissítése közben"_s, u"Adatok frissítése közben"_s},
+        {u"Indexek újraépítése..."_s, u"Indexek újraépítése..."_s},
+    };
+    for (const auto &l : lines) {
+        SCOPED_TRACE(l.line.toStdString());
+        EXPECT_EQ(StartLanguage::translated(&english, l.line), l.inEnglish);
+        EXPECT_EQ(StartLanguage::translated(&hungarian, l.line), l.line);
+        EXPECT_EQ(StartLanguage::translated(nullptr, l.line), l.line);
+    }
+}
 
 TEST_F(ShellTest, ALanguageChosenAfterTheStartIsKeptForTheNextStartUpWindow)
 {

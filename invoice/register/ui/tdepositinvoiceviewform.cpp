@@ -118,7 +118,7 @@ void TDepositInvoiceViewForm::Prepare(const InvoiceViewArgs &args)
         {"MENNYISEG", text(u"MennyisegShortCaption"_s)},
         {"ME", text(u"MEshortCaption"_s)},
         {"AFANEV", text(u"AfaCaption"_s)},
-        {"EGYSEGAR", u"Ne."_s + text(u"EgysegarCaption"_s)},
+        {"EGYSEGAR", textOr(u"NetShortPrefixCaption"_s, u"Ne."_s) + text(u"EgysegarCaption"_s)},
         {"ERTEK", text(u"BruttoErtekCaption"_s)}};
     QList<GridColumn> columns;
     for (const auto &[name, label] : labels) {

@@ -6,6 +6,8 @@
 #include "invoice/register/ui/querypagecontrols.h"
 #include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "invoice/register/ui/tsalesfigurepanels.h"
+#include "invoice/register/ui/tsentreminderspanel.h"
 #include "foundation/ui/namedwidget.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -159,6 +161,10 @@ void TInvoiceQueryPage::applyTexts()
             list->applyTexts();
         else if (auto *receivables = qobject_cast<TReceivablesPanel *>(panel))
             receivables->applyTexts();
+        else if (auto *figures = qobject_cast<TSalesFigurePanel *>(panel))
+            figures->applyTexts();
+        else if (auto *reminders = qobject_cast<TSentRemindersPanel *>(panel))
+            reminders->applyTexts();
         else if (auto *later = qobject_cast<QLabel *>(panel); later && ui.later.contains(later))
             later->setText(text(u"LaterReleaseInformation"_s, laterReleaseText()));
     }

@@ -45,8 +45,8 @@ TInvoiceSumPanel::TInvoiceSumPanel(SalesFigureServices services, QWidget *parent
     TConfig &c = config();
     ui.CobDateFilterType_ossz = choice(
         u"CobDateFilterType_ossz"_s,
-        {text(u"SzlakeltCaption"_s, u"Issuing date"_s), text(u"TeljkeltCaption"_s, u"Fulfilment"_s),
-         text(u"FizhatCaption"_s, u"Payment date"_s), text(u"FizetveCaption"_s, u"Paid"_s)},
+        {{u"SzlakeltCaption"_s, u"Issuing date"_s}, {u"TeljkeltCaption"_s, u"Fulfilment"_s},
+         {u"FizhatCaption"_s, u"Payment date"_s}, {u"FizetveCaption"_s, u"Paid"_s}},
         c.GetDateLimitType_On_Osszesites(), [this](int i) {
             if (config().GetDateLimitType_On_Osszesites() != i)
                 config().SetDateLimitType_On_Osszesites(i);
@@ -59,20 +59,20 @@ TInvoiceSumPanel::TInvoiceSumPanel(SalesFigureServices services, QWidget *parent
     auto *choices = new QHBoxLayout();
     layout->addLayout(choices);
     makeChoice(m_product, u"ossz_cikk"_s, TInvoiceQueryPage::SelectProduct,
-               text(u"CikkCaption"_s, u"Product"_s), c.GetCikkSelected_On_Osszegzes(),
+               {u"CikkCaption"_s, u"Product"_s}, c.GetCikkSelected_On_Osszegzes(),
                [this](bool on) { config().SetCikkSelected_On_Osszegzes(on); });
     makeChoice(m_customer, u"ossz_vevo"_s, TInvoiceQueryPage::SelectCustomer,
-               text(u"VevoCaption"_s, u"Customer"_s), c.GetVevoSelected_On_Osszegzes(),
+               {u"VevoCaption"_s, u"Customer"_s}, c.GetVevoSelected_On_Osszegzes(),
                [this](bool on) { config().SetVevoSelected_On_Osszegzes(on); });
     makeChoice(m_category, u"InvoiceSumCategory"_s, TInvoiceQueryPage::SelectCategory,
-               text(u"CategoryCaption"_s, u"Category"_s), false, {});
+               {u"CategoryCaption"_s, u"Category"_s}, false, {});
     for (const Choice *one : {&m_product, &m_customer, &m_category}) {
         choices->addWidget(one->box);
         choices->addWidget(one->name);
         choices->addWidget(one->select);
     }
     ui.CbCurrencyList_InvoiceSum = choice(u"CbCurrencyList_InvoiceSum"_s, currencies(), 0, {});
-    ui.ChBossz_valuta = checkBox(u"ChBossz_valuta"_s, text(u"ValutaCaption"_s, u"Currency"_s),
+    ui.ChBossz_valuta = checkBox(u"ChBossz_valuta"_s, {u"ValutaCaption"_s, u"Currency"_s},
                                  false, {}, {ui.CbCurrencyList_InvoiceSum});
     choices->addWidget(ui.ChBossz_valuta);
     choices->addWidget(ui.CbCurrencyList_InvoiceSum);
@@ -103,11 +103,11 @@ TInvoiceSumPanel::TInvoiceSumPanel(SalesFigureServices services, QWidget *parent
     ui.Eossz_osszeg_ig = bound(u"Eossz_osszeg_ig"_s, c.GetOsszegIg_On_Osszesites(),
                                &TConfig::SetOsszegIg_On_Osszesites,
                                &TConfig::GetOsszegIg_On_Osszesites);
-    ui.CBossz_brutto = checkBox(u"CBossz_brutto"_s, text(u"BruttoCaption"_s, u"Gross"_s),
+    ui.CBossz_brutto = checkBox(u"CBossz_brutto"_s, {u"BruttoCaption"_s, u"Gross"_s},
                                 c.GetBrutto_On_Osszesites(),
                                 [this](bool on) { config().SetBrutto_On_Osszesites(on); });
     ui.ChBossz_osszeg =
-        checkBox(u"ChBossz_osszeg"_s, text(u"ErtekCaption"_s, u"Amount"_s),
+        checkBox(u"ChBossz_osszeg"_s, {u"ErtekCaption"_s, u"Amount"_s},
                  c.GetUseOsszLimit_On_Osszesites(),
                  [this](bool on) { config().SetUseOsszLimit_On_Osszesites(on); },
                  {ui.Eossz_osszeg_tol, ui.Eossz_osszeg_ig, ui.CBossz_brutto});
@@ -118,19 +118,19 @@ TInvoiceSumPanel::TInvoiceSumPanel(SalesFigureServices services, QWidget *parent
                                   &TConfig::SetMennyIg_On_Osszesites,
                                   &TConfig::GetMennyIg_On_Osszesites);
     ui.ChBossz_mennyiseg =
-        checkBox(u"ChBossz_mennyiseg"_s, text(u"MennyisegCaption"_s, u"Quantity"_s),
+        checkBox(u"ChBossz_mennyiseg"_s, {u"MennyisegCaption"_s, u"Quantity"_s},
                  c.GetUseMennyLimit_On_Osszesites(),
                  [this](bool on) { config().SetUseMennyLimit_On_Osszesites(on); },
                  {ui.Eossz_mennyiseg_tol, ui.Eossz_mennyiseg_ig});
     ui.CoBossz_rendezettseg = choice(
         u"CoBossz_rendezettseg"_s,
-        {text(u"DatumCaption"_s, u"Date"_s), text(u"SorszamCaption"_s, u"Invoice number"_s),
-         text(u"VevoCaption"_s, u"Customer"_s), text(u"TeljkeltCaption"_s, u"Date of perf."_s),
-         text(u"NoteCaption"_s, u"Remark"_s)},
+        {{u"DatumCaption"_s, u"Date"_s}, {u"SorszamCaption"_s, u"Invoice number"_s},
+         {u"VevoCaption"_s, u"Customer"_s}, {u"TeljkeltCaption"_s, u"Date of perf."_s},
+         {u"NoteCaption"_s, u"Remark"_s}},
         c.GetOrderBy_On_Osszegzes(), [this](int i) { config().SetOrderBy_On_Osszegzes(i); });
     ui.BuCreateOsszesites =
         button(u"BuCreateOsszesites"_s,
-               text(u"CreateSummaryButtonCaption"_s, u"Összesítés készítése"_s),
+               {u"CreateSummaryButtonCaption"_s, u"Összesítés készítése"_s},
                [this] { BuCreateOsszesitesClick(); });
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui.ChBossz_osszeg, ui.Eossz_osszeg_tol, ui.Eossz_osszeg_ig, ui.CBossz_brutto,
@@ -139,12 +139,9 @@ TInvoiceSumPanel::TInvoiceSumPanel(SalesFigureServices services, QWidget *parent
         bounds->addWidget(w);
     bounds->addStretch(1);
 
-    common.list = namedWidget<QTableWidget>(this, u"DbgFigures"_s);
-    common.list->setColumnCount(2);
-    common.list->setHorizontalHeaderLabels(
-        {text(u"VevoCaption"_s, u"Customer"_s), text(u"TotalBruttoCaption"_s, u"Gross"_s)});
-    common.list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    common.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    common.list =
+        figureList({{u"VevoCaption"_s, u"Customer"_s}, {u"TotalBruttoCaption"_s, u"Gross"_s}});
+    common.list->verticalHeader()->show();
     layout->addWidget(common.list, 1);
     CheckSummaryFilter();
 }

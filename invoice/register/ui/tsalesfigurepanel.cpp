@@ -91,12 +91,27 @@ QString TSalesFigurePanel::text(const QString &key, const QString &fallback) con
     return value.isEmpty() ? fallback : value;
 }
 
-QCheckBox *TSalesFigurePanel::checkBox(const QString &name, const QString &caption, bool checked,
+void TSalesFigurePanel::applyTexts()
+{
+    m_texts.apply(m_services.texts);
+    // The paid states and the invoice types are the editor's lists, in the language now loaded.
+    const auto relabel = [](QComboBox *box, const QStringList &items) {
+        if (!box)
+            return;
+        for (int i = 0; i < box->count() && i < items.size(); ++i)
+            box->setItemText(i, items.at(i));
+    };
+    relabel(common.fizetveState, paidFilterItems(m_services.texts).mid(0, 2));
+    relabel(common.szlatipState, invoiceTypeItems(m_services.texts));
+}
+
+QCheckBox *TSalesFigurePanel::checkBox(const QString &name, const KeyedText &caption, bool checked,
                                        std::function<void(bool)> store,
                                        QList<QWidget *> companions)
 {
     auto *box = namedWidget<QCheckBox>(this, name);
-    box->setText(caption);
+    m_texts.caption(box, caption.key, caption.fallback);
+    box->setText(text(caption.key, caption.fallback));
     box->setChecked(checked);
     for (QWidget *companion : companions)
         companion->setEnabled(checked);
@@ -108,6 +123,18 @@ QCheckBox *TSalesFigurePanel::checkBox(const QString &name, const QString &capti
                 store(on);
         });
     });
+    return box;
+}
+
+QComboBox *TSalesFigurePanel::choice(const QString &name, const QList<KeyedText> &items,
+                                     int index, std::function<void(int)> store)
+{
+    QStringList shown;
+    for (const KeyedText &item : items)
+        shown.append(text(item.key, item.fallback));
+    QComboBox *box = choice(name, shown, index, std::move(store));
+    for (int i = 0; i < items.size(); ++i)
+        m_texts.listItem(box, i, items.at(i).key, items.at(i).fallback);
     return box;
 }
 
@@ -139,17 +166,43 @@ QDateEdit *TSalesFigurePanel::dayPicker(const QString &name, const QDate &date,
     return picker;
 }
 
-QPushButton *TSalesFigurePanel::button(const QString &name, const QString &caption,
+QPushButton *TSalesFigurePanel::button(const QString &name, const KeyedText &caption,
                                        std::function<void()> action)
 {
     auto *b = namedWidget<QPushButton>(this, name);
-    b->setText(caption);
+    m_texts.caption(b, caption.key, caption.fallback);
+    b->setText(text(caption.key, caption.fallback));
     connect(b, &QPushButton::clicked, this, [this, action] { runGuarded(this, action); });
     return b;
 }
 
+QTableWidget *TSalesFigurePanel::figureList(const QList<KeyedText> &headings)
+{
+    auto *list = namedWidget<QTableWidget>(this, u"DbgFigures"_s);
+    list->setColumnCount(int(headings.size()));
+    QStringList shown;
+    for (const KeyedText &heading : headings)
+        shown.append(text(heading.key, heading.fallback));
+    list->setHorizontalHeaderLabels(shown);
+    for (int i = 0; i < headings.size(); ++i) {
+        if (headings.at(i).key.isEmpty())
+            continue; // titled by the panel itself
+        m_texts.text(
+            list, headings.at(i).key,
+            [list, i](const QString &value) {
+                if (QTableWidgetItem *item = list->horizontalHeaderItem(i))
+                    item->setText(value);
+            },
+            headings.at(i).fallback);
+    }
+    list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->verticalHeader()->hide();
+    return list;
+}
+
 void TSalesFigurePanel::makeChoice(Choice &choice, const QString &stem, int kind,
-                                   const QString &caption, bool checked,
+                                   const KeyedText &caption, bool checked,
                                    std::function<void(bool)> store)
 {
     choice.name = namedWidget<QLineEdit>(this, u"E"_s + stem + u"nev"_s);
@@ -206,7 +259,7 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
                                           ? c.GetEndDate_On_Toplist()
                                           : QDate::currentDate());
     common.datumhatar =
-        checkBox(u"CeBdatumhatar"_s, text(u"DatumHatarCaption"_s, u"Date interval"_s),
+        checkBox(u"CeBdatumhatar"_s, {u"DatumHatarCaption"_s, u"Date interval"_s},
                  (c.*k.useDate)(), [this, &k](bool on) { (config().*k.setUseDate)(on); },
                  {common.tol, common.ig});
     row->addWidget(common.datumhatar);
@@ -216,7 +269,7 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
     common.fizetveState = choice(u"CoBfizetve"_s, paidFilterItems(m_services.texts).mid(0, 2),
                                  (c.*k.paidState)(),
                                  [this, &k](int i) { (config().*k.setPaidState)(i); });
-    common.fizetve = checkBox(u"CBfizetve"_s, text(u"FizetveCaption"_s, u"Paid"_s),
+    common.fizetve = checkBox(u"CBfizetve"_s, {u"FizetveCaption"_s, u"Paid"_s},
                               (c.*k.usePaid)(), [this, &k](bool on) { (config().*k.setUsePaid)(on); },
                               {common.fizetveState});
     row->addWidget(common.fizetve);
@@ -231,7 +284,7 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
                                         statistics ? config().SetFizmodState_On_Statistics(i)
                                                    : config().SetFizmodState_On_Osszegzes(i);
                                     });
-        common.fizmod = checkBox(u"CBfizmod"_s, text(u"FizmodCaption"_s, u"Payment method"_s),
+        common.fizmod = checkBox(u"CBfizmod"_s, {u"FizmodCaption"_s, u"Payment method"_s},
                                  statistics ? c.GetUseFizmod_On_Statistics()
                                             : c.GetUseFizmod_On_Osszegzes(),
                                  [this, statistics](bool on) {
@@ -245,7 +298,7 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
     common.szlatipState = choice(u"CoBszlatip"_s, invoiceTypeItems(m_services.texts),
                                  (c.*k.typeState)(),
                                  [this, &k](int i) { (config().*k.setTypeState)(i); });
-    common.szlatip = checkBox(u"CBszlatip"_s, text(u"SzamlaTipusCaption"_s, u"Invoice type"_s),
+    common.szlatip = checkBox(u"CBszlatip"_s, {u"SzamlaTipusCaption"_s, u"Invoice type"_s},
                               (c.*k.useType)(), [this, &k](bool on) { (config().*k.setUseType)(on); },
                               {common.szlatipState});
     row->addWidget(common.szlatip);

@@ -4,6 +4,7 @@
 #include "invoice/register/statistics/statistics.h"
 #include "invoice/register/statistics/toplist.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "foundation/ui/keyedtexts.h"
 
 #include <QWidget>
 
@@ -62,19 +63,34 @@ public:
     // The rows of the last build, as the panel's list shows them.
     const QList<FigureRow> &rows() const { return m_rows; }
     QStringList chartTitle() const { return m_title; }
+    // Shows every text of the panel again in the language now loaded: captions, list items and
+    // the titles of its list (a figure built already keeps its title).
+    virtual void applyTexts();
 
 protected:
+    // A text of the panel by its key and default.
+    struct KeyedText
+    {
+        QString key;
+        QString fallback;
+    };
     QString text(const QString &key, const QString &fallback) const;
     TConfig &config() const { return m_services.config(); }
-    // A check box storing its state; its companions follow it.
-    QCheckBox *checkBox(const QString &name, const QString &caption, bool checked,
+    // A check box storing its state; its companions follow it. Its caption follows the language.
+    QCheckBox *checkBox(const QString &name, const KeyedText &caption, bool checked,
                         std::function<void(bool)> store, QList<QWidget *> companions = {});
-    // A choice box storing its index.
+    // A choice box storing its index: of texts by their keys, or of names from the database (no
+    // language of theirs).
+    QComboBox *choice(const QString &name, const QList<KeyedText> &items, int index,
+                      std::function<void(int)> store);
     QComboBox *choice(const QString &name, const QStringList &items, int index,
                       std::function<void(int)> store);
     QDateEdit *dayPicker(const QString &name, const QDate &date,
                          std::function<void(const QDate &)> store = {});
-    QPushButton *button(const QString &name, const QString &caption, std::function<void()> action);
+    QPushButton *button(const QString &name, const KeyedText &caption,
+                        std::function<void()> action);
+    // The list of the figures with its column titles by their keys.
+    QTableWidget *figureList(const QList<KeyedText> &headings);
     // A product, customer or category box with its name edit and selection button; choose
     // stores the pick, cleared when the box goes off.
     struct Choice
@@ -84,7 +100,7 @@ protected:
         QPushButton *select = nullptr;
         int id = -1;
     };
-    void makeChoice(Choice &choice, const QString &stem, int kind, const QString &caption,
+    void makeChoice(Choice &choice, const QString &stem, int kind, const KeyedText &caption,
                     bool checked, std::function<void(bool)> store);
     void pick(Choice &choice, int kind);
     // The common filter boxes: date range, paid state, type.
@@ -100,6 +116,8 @@ protected:
     void chart(int source, bool byVolumen, const QString &unit);
 
     SalesFigureServices m_services;
+    // The panel's texts by their keys, set again by applyTexts.
+    KeyedTexts m_texts;
     SalesFigure m_figure;
     QList<FigureRow> m_rows;
     QStringList m_title;
@@ -130,10 +148,17 @@ public:
     bool CheckStatisticsFilter();
     void setProduct(int id, const QString &name, const QString &unit = {});
     void setCustomer(int id, const QString &name);
+    void applyTexts() override;
 
 private:
     void checkFilter() override { CheckStatisticsFilter(); }
+    // The list's titles: the period and the measure shown.
+    void showHeadings();
     QString m_unit;
+    // The period and the measure the list's titles name: those of the last build, else the
+    // ones chosen (-1).
+    int m_shownDivision = -1;
+    int m_shownMeasure = -1;
     struct
     {
         QComboBox *CoBstat_valuta = nullptr;

@@ -1,6 +1,7 @@
 #include "invoice/register/ui/tsentreminderspanel.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -29,16 +30,19 @@ TSentRemindersPanel::TSentRemindersPanel(SentRemindersPanelServices services, QW
     auto *layout = new QVBoxLayout(this);
     auto *filters = new QHBoxLayout;
     ChbImperativesDateFilter = namedWidget<QCheckBox>(this, u"ChbImperativesDateFilter"_s);
+    m_texts.caption(ChbImperativesDateFilter, u"DatumHatarCaption"_s);
     ChbImperativesDateFilter->setText(text(u"DatumHatarCaption"_s));
     DtpImperativesStartDate = namedDatePicker(this, u"DtpImperativesStartDate"_s);
     DtpImperativesEndDate = namedDatePicker(this, u"DtpImperativesEndDate"_s);
     BuRefreshImperativeList = namedWidget<QPushButton>(this, u"BuRefreshImperativeList"_s);
+    m_texts.caption(BuRefreshImperativeList, u"RefreshCaption"_s);
     BuRefreshImperativeList->setText(text(u"RefreshCaption"_s));
     filters->addWidget(ChbImperativesDateFilter);
     filters->addWidget(DtpImperativesStartDate);
     filters->addWidget(DtpImperativesEndDate);
     ChbImperativesCustomerFilter =
         namedWidget<QCheckBox>(this, u"ChbImperativesCustomerFilter"_s);
+    m_texts.caption(ChbImperativesCustomerFilter, u"VevoCaption"_s);
     ChbImperativesCustomerFilter->setText(text(u"VevoCaption"_s));
     EdImperativesCustomerFilter = namedWidget<QLineEdit>(this, u"EdImperativesCustomerFilter"_s);
     EdImperativesCustomerFilter->setReadOnly(true);
@@ -72,13 +76,19 @@ TSentRemindersPanel::TSentRemindersPanel(SentRemindersPanelServices services, QW
 
     auto *actions = new QHBoxLayout;
     CobOrder_ImperativeList = namedWidget<QComboBox>(this, u"CobOrder_ImperativeList"_s);
-    CobOrder_ImperativeList->addItems(
-        {text(u"VevoCaption"_s), text(u"SorszamCaption"_s), text(u"DatumCaption"_s)});
+    const char16_t *const orders[] = {u"VevoCaption", u"SorszamCaption", u"DatumCaption"};
+    for (const char16_t *order : orders) {
+        m_texts.listItem(CobOrder_ImperativeList, CobOrder_ImperativeList->count(),
+                         QString::fromUtf16(order));
+        CobOrder_ImperativeList->addItem(text(QString::fromUtf16(order)));
+    }
     EdSearch_ImperativeList = namedWidget<QLineEdit>(this, u"EdSearch_ImperativeList"_s);
     EdSearch_ImperativeList->setClearButtonEnabled(true);
     BuImperativesPreview = namedWidget<QPushButton>(this, u"BuImperativesPreview"_s);
+    m_texts.caption(BuImperativesPreview, u"SzamlaCaption"_s);
     BuImperativesPreview->setText(text(u"SzamlaCaption"_s));
     BuDeleteImperative = namedWidget<QPushButton>(this, u"BuDeleteImperative"_s);
+    m_texts.caption(BuDeleteImperative, u"DeleteCaption"_s);
     BuDeleteImperative->setText(text(u"DeleteCaption"_s));
     actions->addWidget(CobOrder_ImperativeList);
     actions->addWidget(EdSearch_ImperativeList);
@@ -139,6 +149,17 @@ TSentRemindersPanel::~TSentRemindersPanel()
 void TSentRemindersPanel::ReleaseDataModule()
 {
     DbgImperatives->setDataSet(nullptr);
+}
+
+void TSentRemindersPanel::applyTexts()
+{
+    m_texts.apply(m_services.texts);
+    // The column titles are the labels the list gives its fields when it opens.
+    DataSet &rows = m_list.rows();
+    if (rows.isActive() && rows.afterOpen)
+        rows.afterOpen(rows);
+    if (DataSetModel *model = DbgImperatives->dataModel())
+        model->refreshTitles();
 }
 
 QString TSentRemindersPanel::text(const QString &key) const

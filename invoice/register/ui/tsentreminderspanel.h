@@ -2,6 +2,7 @@
 
 #include "invoice/register/sentreminderlist.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "foundation/ui/keyedtexts.h"
 
 #include <QWidget>
 
@@ -41,6 +42,8 @@ public:
     explicit TSentRemindersPanel(SentRemindersPanelServices services, QWidget *parent = nullptr);
     ~TSentRemindersPanel() override;
     void ReleaseDataModule();
+    // Shows every text of the panel again in the language now loaded, the column titles too.
+    void applyTexts();
 
     SentReminderList &list() { return m_list; }
     SentReminderFilter filter() const;
@@ -61,6 +64,8 @@ private:
     void CobOrder_ImperativeListChange();
 
     SentRemindersPanelServices m_services;
+    // The panel's texts by their keys, set again by applyTexts.
+    KeyedTexts m_texts;
     SentReminderList m_list;
     bool m_needRefresh = true;
     int ImperativesCustomerID = -1;

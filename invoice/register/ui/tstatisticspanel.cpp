@@ -25,17 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QTableWidget *figureList(QWidget *parent, const QStringList &headings)
-{
-    auto *list = namedWidget<QTableWidget>(parent, u"DbgFigures"_s);
-    list->setColumnCount(int(headings.size()));
-    list->setHorizontalHeaderLabels(headings);
-    list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->verticalHeader()->hide();
-    return list;
-}
-
 QString currencyCode(TDataForm &data, int currencyId)
 {
     return data.DataBase.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {currencyId}).toString();
@@ -53,13 +42,13 @@ TStatisticsPanel::TStatisticsPanel(SalesFigureServices services, QWidget *parent
     auto *choices = new QHBoxLayout();
     layout->addLayout(choices);
     makeChoice(m_product, u"stat_cikk"_s, TInvoiceQueryPage::SelectProduct,
-               text(u"CikkCaption"_s, u"Product"_s), c.GetCikkSelected_On_Statistics(),
+               {u"CikkCaption"_s, u"Product"_s}, c.GetCikkSelected_On_Statistics(),
                [this](bool on) { config().SetCikkSelected_On_Statistics(on); });
     makeChoice(m_customer, u"stat_vevo"_s, TInvoiceQueryPage::SelectCustomer,
-               text(u"VevoCaption"_s, u"Customer"_s), c.GetVevoSelected_On_Statistics(),
+               {u"VevoCaption"_s, u"Customer"_s}, c.GetVevoSelected_On_Statistics(),
                [this](bool on) { config().SetVevoSelected_On_Statistics(on); });
     makeChoice(m_category, u"StatisticCategory"_s, TInvoiceQueryPage::SelectCategory,
-               text(u"CategoryCaption"_s, u"Category"_s), false, {});
+               {u"CategoryCaption"_s, u"Category"_s}, false, {});
     for (const Choice *one : {&m_product, &m_customer, &m_category}) {
         choices->addWidget(one->box);
         choices->addWidget(one->name);
@@ -69,35 +58,51 @@ TStatisticsPanel::TStatisticsPanel(SalesFigureServices services, QWidget *parent
     auto *options = new QHBoxLayout();
     layout->addLayout(options);
     ui.CoBstat_valuta = choice(u"CoBstat_valuta"_s, currencies(), 0, {});
-    ui.CBBrutto = checkBox(u"CBBrutto"_s, text(u"BruttoCaption"_s, u"Gross"_s),
+    ui.CBBrutto = checkBox(u"CBBrutto"_s, {u"BruttoCaption"_s, u"Gross"_s},
                            c.GetBrutto_On_Statistics(),
                            [this](bool on) { config().SetBrutto_On_Statistics(on); });
     ui.CoBstat_idoosztas =
         choice(u"CoBstat_idoosztas"_s,
-               {text(u"NapCaption"_s, u"Daily"_s), text(u"HetCaption"_s, u"Weekly"_s),
-                text(u"HonapCaption"_s, u"Monthly"_s), text(u"EvesCaption"_s, u"Yearly"_s)},
+               {{u"NapCaption"_s, u"Daily"_s}, {u"HetCaption"_s, u"Weekly"_s},
+                {u"HonapCaption"_s, u"Monthly"_s}, {u"EvesCaption"_s, u"Yearly"_s}},
                c.GetIdoOsztas_On_Statistics(),
                [this](int i) { config().SetIdoOsztas_On_Statistics(i); });
     ui.CoBstat_szempont = choice(
         u"CoBstat_szempont"_s,
-        {text(u"ErtekCaption"_s, u"Price"_s), text(u"MennyisegCaption"_s, u"Quantity"_s)},
+        {{u"ErtekCaption"_s, u"Price"_s}, {u"MennyisegCaption"_s, u"Quantity"_s}},
         c.GetSzempont_On_Statistics(), [this](int i) {
             if (ui.CoBstat_szempont->isEnabled())
                 config().SetSzempont_On_Statistics(i);
         });
     ui.BuCreateStatistics =
         button(u"BuCreateStatistics"_s,
-               text(u"CreateStatisticsButtonCaption"_s, u"Statisztika készítése"_s),
+               {u"CreateStatisticsButtonCaption"_s, u"Statisztika készítése"_s},
                [this] { BuCreateStatisticsClick(); });
     for (QWidget *w : std::initializer_list<QWidget *>{ui.CoBstat_valuta, ui.CBBrutto,
                                                        ui.CoBstat_idoosztas, ui.CoBstat_szempont,
                                                        ui.BuCreateStatistics})
         options->addWidget(w);
     options->addStretch(1);
-    common.list = figureList(this, {ui.CoBstat_idoosztas->currentText(),
-                                    text(u"ErtekCaption"_s, u"Price"_s)});
+    // The titles name the period and the measure: showHeadings sets them.
+    common.list = figureList({{}, {}});
+    showHeadings();
     layout->addWidget(common.list, 1);
     CheckStatisticsFilter();
+}
+
+void TStatisticsPanel::applyTexts()
+{
+    TSalesFigurePanel::applyTexts();
+    showHeadings();
+}
+
+void TStatisticsPanel::showHeadings()
+{
+    const int division =
+        m_shownDivision >= 0 ? m_shownDivision : ui.CoBstat_idoosztas->currentIndex();
+    const int measure = m_shownMeasure >= 0 ? m_shownMeasure : 0;
+    common.list->setHorizontalHeaderLabels(
+        {ui.CoBstat_idoosztas->itemText(division), ui.CoBstat_szempont->itemText(measure)});
 }
 
 void TStatisticsPanel::setProduct(int id, const QString &name, const QString &unit)
@@ -197,7 +202,9 @@ void TStatisticsPanel::BuCreateStatisticsClick()
     const auto division_ = StatDivision(qBound(0, ui.CoBstat_idoosztas->currentIndex(), 3));
     const QList<FigureRow> rows =
         CreateStatistics(m_services.data.DataBase, type, p, deposit, division_, names);
-    common.list->setHorizontalHeaderLabels({ui.CoBstat_idoosztas->currentText(), measure});
+    m_shownDivision = ui.CoBstat_idoosztas->currentIndex();
+    m_shownMeasure = ui.CoBstat_szempont->currentIndex();
+    showHeadings();
     showRows(rows, p.ByVolumen ? 2 : 0);
     if (timer.elapsed() > TInvoiceQueryPage::SlowListMs && common.datumhatar->isVisible() &&
         m_services.slowListHint)
@@ -231,6 +238,7 @@ TTopListPanel::TTopListPanel(SalesFigureServices services, QWidget *parent)
     };
     for (const auto &radio : radios) {
         auto *button = namedWidget<QRadioButton>(this, QString::fromUtf16(radio.name));
+        m_texts.caption(button, QString::fromUtf16(radio.key), QString::fromUtf16(radio.fallback));
         button->setText(text(QString::fromUtf16(radio.key), QString::fromUtf16(radio.fallback)));
         const TopListSource source = radio.source;
         connect(button, &QRadioButton::clicked, this,
@@ -239,9 +247,9 @@ TTopListPanel::TTopListPanel(SalesFigureServices services, QWidget *parent)
         sources->addWidget(button);
     }
     makeChoice(m_customer, u"toplista_vevo"_s, TInvoiceQueryPage::SelectCustomer,
-               text(u"VevoCaption"_s, u"Customer"_s), false, {});
+               {u"VevoCaption"_s, u"Customer"_s}, false, {});
     makeChoice(m_product, u"toplist_cikk"_s, TInvoiceQueryPage::SelectProduct,
-               text(u"CikkCaption"_s, u"Product"_s), false, {});
+               {u"CikkCaption"_s, u"Product"_s}, false, {});
     for (const Choice *one : {&m_customer, &m_product}) {
         one->box->hide(); // the source buttons choose
         sources->addWidget(one->name);
@@ -254,29 +262,29 @@ TTopListPanel::TTopListPanel(SalesFigureServices services, QWidget *parent)
     ui.CoBtoplist_valuta = choice(u"CoBtoplist_valuta"_s, currencies(), 0, {});
     ui.CoBtoplistaszempont = choice(
         u"CoBtoplistaszempont"_s,
-        {text(u"ErtekCaption"_s, u"Price"_s), text(u"MennyisegCaption"_s, u"Quantity"_s)},
+        {{u"ErtekCaption"_s, u"Price"_s}, {u"MennyisegCaption"_s, u"Quantity"_s}},
         c.GetSzempont_On_Toplist(), [this](int i) {
             if (ui.CoBtoplistaszempont->isEnabled())
                 config().SetSzempont_On_Toplist(i);
             checkFilter();
         });
-    ui.CBtoplist_brutto = checkBox(u"CBtoplist_brutto"_s, text(u"BruttoCaption"_s, u"Gross"_s),
+    ui.CBtoplist_brutto = checkBox(u"CBtoplist_brutto"_s, {u"BruttoCaption"_s, u"Gross"_s},
                                    c.GetBrutto_On_Toplist(),
                                    [this](bool on) { config().SetBrutto_On_Toplist(on); });
     ui.CoBtoplist_order = choice(
         u"CoBtoplist_order"_s,
-        {text(u"ErtekCaption"_s, u"Price"_s), text(u"NameCaption"_s, u"Name"_s)},
+        {{u"ErtekCaption"_s, u"Price"_s}, {u"NameCaption"_s, u"Name"_s}},
         c.GetOrderBy_On_Toplist(), [this](int i) { config().SetOrderBy_On_Toplist(i); });
     ui.BuCreatetoplist = button(u"BuCreatetoplist"_s,
-                                text(u"CreateToplistButtonCaption"_s, u"Toplista készítése"_s),
+                                {u"CreateToplistButtonCaption"_s, u"Toplista készítése"_s},
                                 [this] { BuCreatetoplistClick(); });
     for (QWidget *w : std::initializer_list<QWidget *>{ui.CoBtoplist_valuta,
                                                        ui.CoBtoplistaszempont, ui.CBtoplist_brutto,
                                                        ui.CoBtoplist_order, ui.BuCreatetoplist})
         options->addWidget(w);
     options->addStretch(1);
-    common.list = figureList(this, {text(u"NameCaption"_s, u"Name"_s),
-                                    text(u"SummaCaption"_s, u"Summa"_s)});
+    common.list = figureList({{u"NameCaption"_s, u"Name"_s},
+                                    {u"SummaCaption"_s, u"Summa"_s}});
     layout->addWidget(common.list, 1);
     const int stored = c.GetSource_On_Toplist();
     setSource(stored >= 1 && stored <= 5 ? TopListSource(stored) : TopListSource::CustomerRanking);

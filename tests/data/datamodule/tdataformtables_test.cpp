@@ -3,6 +3,9 @@
 #include "foundation/db/dberror.h"
 #include "tests/data/datamodule/datamoduletesting.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -250,6 +253,57 @@ TEST_F(DataModuleTables, DisplayLabelsFollowTheLanguageAndReachDatasetsOpenedLat
     m_language.setItems({u"MennyisegCaption=Quantity"_s});
     f.RefreshDatasetLanguage();
     EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"MENNYISEG"_s).displayLabel(), u"Quantity"_s);
+}
+
+// The labels the data module gives its tables' fields come from the language loaded: the shipped
+// Hungarian file shows the texts they have always had, the English one none of them.
+TEST_F(DataModuleTables, FieldLabelsReadInTheShippedLanguages)
+{
+    TDataForm &f = form();
+    f.fUnitPriceInBrutto = true;
+    for (DataSet *table : {&f.FizmodT, &f.TaxT, &f.RoundingMethodT, &f.SzlakifT_TMP,
+                           &f.SzlakitT_TMP})
+        if (!table->isActive())
+            table->open();
+    struct Label
+    {
+        DataSet *table;
+        const char16_t *field;
+        const char16_t *hungarian;
+    };
+    const Label labels[] = {
+        {&f.FizmodT, u"NAVPAYMENTMETHODDISPLAYLABEL", u"NAV fiz.mód"},
+        {&f.TaxT, u"ADDITIONALTEXT", u"Kiegészítő jogi szöveg"},
+        {&f.RoundingMethodT, u"SUBTOTALROUND", u"Részösszeg"},
+        {&f.RoundingMethodT, u"TOTALROUND", u"Végösszeg"},
+        {&f.RoundingMethodT, u"SENSITIVITY", u"Érzékenység"},
+        {&f.RoundingMethodT, u"ROUNDTO5ENABLED", u"5Ft-ra"},
+        {&f.SzlakitT_TMP, u"EnvFeePrice", u"Termékdíj"},
+        {&f.SzlakitT_TMP, u"EnvFeePrice_Brutto", u"Br.Termékdíj"},
+        {&f.SzlakitT_TMP, u"Egysegar_Origin", u"Br.Egységár"},
+        {&f.SzlakitT_TMP, u"Egysegar_Calc", u"Egységár+T.Díj"},
+    };
+    const auto labelOf = [](const Label &label) {
+        return label.table->fieldByName(QString::fromUtf16(label.field)).displayLabel();
+    };
+    const auto load = [this, &f](const QString &fileName) {
+        m_language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(fileName));
+        m_language.loadlanguage();
+        f.RefreshDatasetLanguage();
+    };
+
+    load(u"KVI_hungarian.lng"_s);
+    for (const Label &label : labels)
+        EXPECT_EQ(labelOf(label), QString::fromUtf16(label.hungarian));
+
+    load(u"KVI_english.lng"_s);
+    static const QRegularExpression hungarianLetter(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
+    for (const Label &label : labels) {
+        SCOPED_TRACE(QString::fromUtf16(label.field).toStdString());
+        EXPECT_NE(labelOf(label), QString::fromUtf16(label.hungarian));
+        EXPECT_FALSE(labelOf(label).contains(hungarianLetter)) << labelOf(label).toStdString();
+    }
+    EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"EnvFeePrice_Brutto"_s).displayLabel(), u"Gr.Env. fee"_s);
 }
 
 TEST_F(DataModuleTables, PaymentModesShowTheAuthoritysPaymentMethod)

@@ -1,7 +1,8 @@
 // The side panels of the invoice register (the reporting list, the fee lists, the remote delivery
-// list, the receivables) in the real main window (offscreen) follow a change of language made
-// while they are open: their buttons, labels, list items, menu items, hints and column titles
-// read afterwards as they read when the program starts in that language.
+// list, the receivables, the sales figures, the sent reminders) in the real main window
+// (offscreen) follow a change of language made while they are open: their buttons, labels, list
+// items, menu items, hints and column titles (those the lists' fields give too) read afterwards
+// as they read when the program starts in that language.
 
 #include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
@@ -13,6 +14,7 @@
 #include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "invoice/register/ui/tsentreminderspanel.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +40,7 @@ namespace {
 // for list items and columns, the position.
 struct PanelText
 {
-    enum Kind { Caption, Label, Item, Column, MenuItem, Hint };
+    enum Kind { Caption, Label, Item, Column, MenuItem, Hint, Heading };
     const char16_t *panel;
     Kind kind;
     const char16_t *control;
@@ -49,6 +52,10 @@ constexpr auto Fees = u"TREEPaEnvFeeQuery";
 constexpr auto ReverseCharge = u"TREEPaTaxQueries";
 constexpr auto Remote = u"TREEPaRemotePrintList";
 constexpr auto Receivables = u"ReceivablesPanel";
+constexpr auto Statistics = u"TREEPaStatistics";
+constexpr auto TopList = u"TREEPaToplist";
+constexpr auto Summary = u"TREEPaInvoiceSum";
+constexpr auto Reminders = u"TREEPaImperatives";
 
 const PanelText PanelTexts[] = {
     {Reporting, PanelText::Caption, u"BuQUILMOUploadAll"},
@@ -76,6 +83,30 @@ const PanelText PanelTexts[] = {
     {Receivables, PanelText::Item, u"CobCreditFilter", 1},
     {Receivables, PanelText::Column, u"DbgCredits", 0},
     {Receivables, PanelText::MenuItem, u"MiInvertSelection_Credit"},
+    // Column titles the lists' fields give.
+    {Reporting, PanelText::Column, u"DbgQUILMOList", 5},
+    {Fees, PanelText::Column, u"KvDBGridXE1", 3},
+    {Fees, PanelText::Column, u"KvDBGridXE1", 4},
+    {ReverseCharge, PanelText::Column, u"DbgConverseVatPayList", 3},
+    {ReverseCharge, PanelText::Column, u"DbgConverseVatPayList", 5},
+    {ReverseCharge, PanelText::Column, u"DbgConverseVatPayList", 6},
+    {ReverseCharge, PanelText::Column, u"DbgConverseVatPayList", 7},
+    {ReverseCharge, PanelText::Column, u"DbgConverseVatPayList", 8},
+    // The sales figures and the sent reminders.
+    {Statistics, PanelText::Caption, u"BuCreateStatistics"},
+    {Statistics, PanelText::Caption, u"CeBdatumhatar"},
+    {Statistics, PanelText::Item, u"CoBstat_idoosztas", 2},
+    {Statistics, PanelText::Item, u"CoBszlatip", 1},
+    {Statistics, PanelText::Heading, u"DbgFigures", 1},
+    {TopList, PanelText::Caption, u"RBosszvevo"},
+    {TopList, PanelText::Heading, u"DbgFigures", 1},
+    {Summary, PanelText::Caption, u"BuCreateOsszesites"},
+    {Summary, PanelText::Item, u"CoBossz_rendezettseg", 1},
+    {Summary, PanelText::Heading, u"DbgFigures", 0},
+    {Reminders, PanelText::Caption, u"BuDeleteImperative"},
+    {Reminders, PanelText::Item, u"CobOrder_ImperativeList", 2},
+    {Reminders, PanelText::Column, u"DbgImperatives", 0},
+    {Reminders, PanelText::Column, u"DbgImperatives", 1},
 };
 
 // The shipped Hungarian file shows the texts the panels have always had.
@@ -105,6 +136,28 @@ const QStringList HungarianPanelTexts = {
     u"Lejárt követelések"_s,
     u"Bizonylat"_s,
     u"Kijelölés megfordítása"_s,
+    u"Tranzakció azonosító"_s,
+    u"Össz. db"_s,
+    u"Össz.mennyiség (kg)"_s,
+    u"Telj.idő"_s,
+    u"VTSZ"_s,
+    u"Összsúly (kg)"_s,
+    u"Adóalap (Ft)"_s,
+    u"Adóalap (ezer Ft)"_s,
+    u"Statisztika készítése"_s,
+    u"Dátumhatárok"_s,
+    u"Hónap"_s,
+    u"Sztornó nélkül"_s,
+    u"Érték"_s,
+    u"Vevők szerinti ranglista"_s,
+    u"Összesítő"_s,
+    u"Összesítés készítése"_s,
+    u"Sorszám"_s,
+    u"Vevő"_s,
+    u"Törlés"_s,
+    u"Dátum"_s,
+    u"Vevő"_s,
+    u"Típus"_s,
 };
 
 bool panelTextIsHungarian(const QString &text)
@@ -145,6 +198,11 @@ QString readPanelText(const QWidget &page, const PanelText &where)
     case PanelText::Hint:
         if (const auto *control = panel->findChild<QWidget *>(name))
             return control->toolTip();
+        break;
+    case PanelText::Heading:
+        if (const auto *list = panel->findChild<QTableWidget *>(name))
+            if (const QTableWidgetItem *item = list->horizontalHeaderItem(where.index))
+                return item->text();
         break;
     }
     return u"<no "_s + name + u'>';
@@ -187,6 +245,8 @@ protected:
             list->refresh();
         if (auto *receivables = page.findChild<TReceivablesPanel *>())
             receivables->CreateCreditList();
+        if (auto *reminders = page.findChild<TSentRemindersPanel *>())
+            reminders->CreateImperativeList();
         QApplication::processEvents();
         return page;
     }
