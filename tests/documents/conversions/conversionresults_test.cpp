@@ -95,8 +95,8 @@ protected:
     {
         const int id = form().GetNewID();
         db().execute(u"INSERT INTO PRODUCT (ID, QUANTITY, PRODUCTTYPE, ACTIVEITEM, TAX, TAXID, QU, "
-                     "CONVERSEVATPAY, ARTICLENR, BARCODE) VALUES (?, 1000, 1, 1, ?, ?, ?, ?, ?, "
-                     "?)"_s,
+                     "CONVERSEVATPAY, ARTICLENR, BARCODE, UNITWEIGHT) VALUES (?, 1000, 1, 1, ?, ?, ?, ?, "
+                     "?, ?, 0.25)"_s,
                      {id, tax, taxId, unit, reverse, u"A-"_s + label, u"599"_s + label});
         db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
                      "(?, 'hu', ?)"_s,
