@@ -84,8 +84,16 @@ void UpgradeRun::runStep(const UpgradeStep &step)
 
 bool UpgradeRun::ExecuteSQL(const QString &sql)
 {
+    // A second attachment is held while the first one is made again, so the engine keeps the
+    // database open in between instead of shutting it down and starting it again each time.
     auto reopen = [this] {
         const ConnectionParams params = m_db.params();
+        Connection holder;
+        try {
+            holder.open(params);
+        } catch (const DbError &) {
+            // Without it the database is only opened again from the start.
+        }
         m_db.close();
         m_db.open(params);
     };
