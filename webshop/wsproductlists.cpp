@@ -6,11 +6,14 @@
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 
 #include <QDateTime>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -110,20 +113,39 @@ void TWSDataForm::RefreshArticleNrAndBarcode(DataSet &Lines, bool ArticleNr, boo
             f.m_productT.enableControls();
         }
     } restore{*this, Lines};
-    for (Lines.first(); !Lines.eof(); Lines.next()) {
-        if (m_productT.locate(u"ID"_s, fieldInt(Lines, u"CIKKAZO"_s))) {
-            Lines.edit();
-            Lines.fieldByName(u"CIKKSZAM"_s).clear();
-            Lines.fieldByName(u"VONALKOD"_s).clear();
-            if (ArticleNr)
-                Lines.fieldByName(u"CIKKSZAM"_s).setValue(rowValue(m_productT, u"ARTICLENR"_s));
-            if (Barcode)
-                Lines.fieldByName(u"VONALKOD"_s).setValue(rowValue(m_productT, u"BARCODE"_s));
-            if (Field *weight = Lines.findField(u"UNITWEIGHT"_s))
-                weight->setValue(rowValue(m_productT, u"UNITWEIGHT"_s));
-            Lines.post();
+    // The lines are written in one transaction, not each in one of its own. When a write fails
+    // none of them stays, and the lines are read again as they are stored.
+    TransactionScope transaction(m_data.DataBase);
+    try {
+        for (Lines.first(); !Lines.eof(); Lines.next()) {
+            if (m_productT.locate(u"ID"_s, fieldInt(Lines, u"CIKKAZO"_s))) {
+                Lines.edit();
+                Lines.fieldByName(u"CIKKSZAM"_s).clear();
+                Lines.fieldByName(u"VONALKOD"_s).clear();
+                if (ArticleNr)
+                    Lines.fieldByName(u"CIKKSZAM"_s)
+                        .setValue(rowValue(m_productT, u"ARTICLENR"_s));
+                if (Barcode)
+                    Lines.fieldByName(u"VONALKOD"_s).setValue(rowValue(m_productT, u"BARCODE"_s));
+                if (Field *weight = Lines.findField(u"UNITWEIGHT"_s))
+                    weight->setValue(rowValue(m_productT, u"UNITWEIGHT"_s));
+                Lines.post();
+            }
+            m_dialogs.StepItProgress();
         }
-        m_dialogs.StepItProgress();
+        transaction.commit();
+    } catch (...) {
+        transaction.rollback();
+        if (Lines.state() == DataSetState::Edit || Lines.state() == DataSetState::Insert)
+            Lines.cancel();
+        Lines.cancelUpdates();
+        try {
+            Lines.refresh();
+        } catch (const std::exception &e) {
+            qWarning("The lines were not read again after a failed refresh of their article "
+                     "numbers: %s", e.what());
+        }
+        throw;
     }
 }
 

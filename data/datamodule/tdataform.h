@@ -143,6 +143,8 @@ public:
     void GetDefaultTaxData(TTaxData &TaxData);
     // Held by a copy of many draft lines: the look-ups each new line makes (masterdataheld.h).
     class MasterDataHeld;
+    // Held by a conversion's fill: the books and currencies its steps read again (booksheld.h).
+    class BooksHeld;
     void GetTaxDataByECRID(int ECRID, TTaxData &TaxData);
     int GetECRIDByTaxID(int TaxID);
     QString GetAfaNevByAzo(int AfaAzo); // "0" when unknown
@@ -613,6 +615,11 @@ public:
 
 private:
     MasterDataHeld *m_masterDataHeld = nullptr;
+    BooksHeld *m_booksHeld = nullptr;
+    TInvoiceBookData readInvoiceBookData(int InvoiceBookID);
+    int readDefaultInvoiceBookID();
+    double readHUFFactor();
+    bool readDefaultCurrencyData(TCurrencyData &CurrencyData); // true: the one marked default
     void reserveHeldIds(MasterDataHeld &held, int count);
     struct ProductVat
     {

@@ -2,6 +2,7 @@
 // their book, and the rules of the book datasets (new-book defaults, the armed delete).
 
 #include "tdataform.h"
+#include "booksheld.h"
 
 #include "data/datamodule/querytext.h"
 #include "foundation/db/sqlliteral.h"
@@ -184,6 +185,12 @@ QString TDataForm::GetCertNumberByID(const QString &CertName, int CertID)
 
 TInvoiceBookData TDataForm::GetInvoiceBookDataByID(int InvoiceBookID)
 {
+    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->invoiceBooks : nullptr, InvoiceBookID,
+                           [&] { return readInvoiceBookData(InvoiceBookID); });
+}
+
+TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
+{
     TInvoiceBookData data;
     Cursor cursor = DataBase.openCursor(
         u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)));
@@ -233,17 +240,24 @@ int TDataForm::GetTemplateIDByBook(TMainCertificateType CertificateType, int Cer
 {
     if (CertificateType != ctInvoice)
         return 0;
-    return DataBase
-        .scalar(
-            u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(CertificateBookID)))
-        .toInt();
+    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->invoiceBookTemplates : nullptr,
+                           CertificateBookID, [&] {
+                               return DataBase
+                                   .scalar(u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(
+                                       SqlLiteral::integer(CertificateBookID)))
+                                   .toInt();
+                           });
 }
 
 bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
 {
-    return DataBase
-               .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s, {InvoiceBookID})
-               .toInt() == 1;
+    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->ossInvoiceBooks : nullptr, InvoiceBookID,
+                           [&] {
+                               return DataBase
+                                          .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s,
+                                                  {InvoiceBookID})
+                                          .toInt() == 1;
+                           });
 }
 
 TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
@@ -322,6 +336,12 @@ bool TDataForm::UsedCertificateBook(TMainCertificateType CertificateType, int Ce
 }
 
 int TDataForm::GetDefaultInvoiceBookID()
+{
+    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->defaultInvoiceBook : nullptr,
+                           [this] { return readDefaultInvoiceBookID(); });
+}
+
+int TDataForm::readDefaultInvoiceBookID()
 {
     const int flagged =
         DataBase.scalar(u"SELECT ID FROM INVOICEBOOKS WHERE ISDEFAULT=1;"_s).toInt();

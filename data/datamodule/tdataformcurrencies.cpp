@@ -2,6 +2,7 @@
 // written from the national bank's current exchange rates.
 
 #include "tdataform.h"
+#include "booksheld.h"
 #include "documenttables.h"
 
 #include "foundation/db/dberror.h"
@@ -84,12 +85,23 @@ TCurrencyData startingCurrency()
 
 void TDataForm::GetDefaultCurrencyData(TCurrencyData &CurrencyData)
 {
+    if (m_booksHeld && m_booksHeld->defaultCurrency) {
+        CurrencyData = *m_booksHeld->defaultCurrency;
+        return;
+    }
+    // Only the currency marked default is kept by a hold, not what stands in for it.
+    if (readDefaultCurrencyData(CurrencyData) && m_booksHeld)
+        m_booksHeld->defaultCurrency = CurrencyData;
+}
+
+bool TDataForm::readDefaultCurrencyData(TCurrencyData &CurrencyData)
+{
     CurrencyData = startingCurrency();
     Cursor cursor = DataBase.openCursor(
         u"SELECT ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL FROM CURRENCY WHERE ISDEFAULT=1;"_s);
     if (cursor.next()) {
         fillCurrency(cursor, true, CurrencyData);
-        return;
+        return true;
     }
     cursor.close();
     if (CurrencyT.isActive()) {
@@ -103,13 +115,14 @@ void TDataForm::GetDefaultCurrencyData(TCurrencyData &CurrencyData)
         CurrencyData.Value = read(u"CVALUE"_s).toDouble();
         CurrencyData.LeftSymbol = read(u"LEFTSYMBOL"_s).toString();
         CurrencyData.RightSymbol = read(u"RIGHTSYMBOL"_s).toString();
-        return;
+        return false;
     }
     // The most recently created currency.
     fillCurrency(DataBase,
                  u"SELECT ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL FROM CURRENCY WHERE "
                  "ID=(SELECT MAX(ID) FROM CURRENCY);"_s,
                  CurrencyData);
+    return false;
 }
 
 bool TDataForm::CheckDefaultCurrency()
@@ -203,6 +216,12 @@ double TDataForm::GetHUFFactor(QString &CurrencyName)
 }
 
 double TDataForm::GetHUFFactor()
+{
+    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->hufFactor : nullptr,
+                           [this] { return readHUFFactor(); });
+}
+
+double TDataForm::readHUFFactor()
 {
     Cursor cursor = DataBase.openCursor(u"SELECT CVALUE, CODE FROM CURRENCY"_s);
     while (cursor.next())

@@ -7,6 +7,7 @@
 #include "documenttables.h"
 #include "draftlines.h"
 #include "masterdataheld.h"
+#include "booksheld.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -466,8 +467,14 @@ int TDataForm::GetRoundingMethodIDByBookID(int BookID, TMainCertificateType Cert
     const QString table = bookTable(CertType);
     if (table.isEmpty())
         return 0;
-    return firstInteger(DataBase, u"SELECT ROUNDINGMETHODID FROM %1 WHERE ID=?;"_s.arg(table),
-                        {BookID});
+    const auto read = [&] {
+        return firstInteger(DataBase, u"SELECT ROUNDINGMETHODID FROM %1 WHERE ID=?;"_s.arg(table),
+                            {BookID});
+    };
+    return BooksHeld::kept(m_booksHeld && CertType == ctInvoice
+                               ? &m_booksHeld->invoiceBookRoundings
+                               : nullptr,
+                           BookID, read);
 }
 
 bool TDataForm::GetUseRoundingMethod(int RoundingMethodID)

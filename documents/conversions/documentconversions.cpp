@@ -9,6 +9,7 @@
 #include "invoice/editor/invoicenumbering.h"
 #include "invoice/editor/invoicepageview.h"
 
+#include "data/datamodule/booksheld.h"
 #include "data/datamodule/documentcopies.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
@@ -115,6 +116,9 @@ void DocumentConversions::showInvoiceDraft()
 
 bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fill)
 {
+    // The books and currencies the fill and the opened draft's refreshes read again are read
+    // once.
+    TDataForm::BooksHeld books(m_invoice.environment().data);
     try {
         fill();
     } catch (...) {

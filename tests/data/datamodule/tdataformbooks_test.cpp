@@ -1,5 +1,7 @@
 #include "tests/data/datamodule/bookstesting.h"
 
+#include "data/datamodule/booksheld.h"
+
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"
@@ -228,6 +230,51 @@ TEST_F(Books, OnlyActiveBooksOfThisYearAreValid)
             }
         }
     }
+}
+
+// A conversion's fill holds the books and currencies it reads again: inside the hold each is
+// read once, a nested hold uses the outer one's, and after it every call reads the tables anew.
+TEST_F(Books, AHoldKeepsWhatItReadUntilItEnds)
+{
+    insertBook(u"INVOICEBOOKS"_s, 30, u"Tartott"_s, u"TT"_s, 5, thisYear(),
+               {{u"COPIES"_s, 2}, {u"TEMPLATEID"_s, 7}, {u"ROUNDINGMETHODID"_s, 4}});
+    db().execute(u"UPDATE INVOICEBOOKS SET ISDEFAULT=IIF(ID=30, 1, 0)"_s);
+    const QVariant forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s);
+    ASSERT_TRUE(forint.isValid());
+    const auto changeEverything = [this, &forint] {
+        db().execute(u"UPDATE INVOICEBOOKS SET COPIES=3, TEMPLATEID=8, OSS=1, "
+                     "ROUNDINGMETHODID=5, ISDEFAULT=0 WHERE ID=30"_s);
+        db().execute(u"UPDATE CURRENCY SET TITLE='Átírt' WHERE ID=?"_s, {forint});
+    };
+    TCurrencyData currency;
+    {
+        TDataForm::BooksHeld held(form());
+        EXPECT_EQ(form().GetDefaultInvoiceBookID(), 30);
+        EXPECT_EQ(form().GetInvoiceBookDataByID(30).Copies, 2);
+        EXPECT_EQ(form().GetTemplateIDByBook(ctInvoice, 30), 7);
+        EXPECT_FALSE(form().IsOSSInvoiceBook(30));
+        EXPECT_EQ(form().GetRoundingMethodIDByBookID(30, ctInvoice), 4);
+        form().GetDefaultCurrencyData(currency);
+        const QString title = currency.Title;
+        const double factor = form().GetHUFFactor();
+        changeEverything();
+        TDataForm::BooksHeld nested(form());
+        EXPECT_EQ(form().GetDefaultInvoiceBookID(), 30);
+        EXPECT_EQ(form().GetInvoiceBookDataByID(30).Copies, 2);
+        EXPECT_EQ(form().GetTemplateIDByBook(ctInvoice, 30), 7);
+        EXPECT_FALSE(form().IsOSSInvoiceBook(30));
+        EXPECT_EQ(form().GetRoundingMethodIDByBookID(30, ctInvoice), 4);
+        form().GetDefaultCurrencyData(currency);
+        EXPECT_EQ(currency.Title, title);
+        EXPECT_EQ(form().GetHUFFactor(), factor);
+    }
+    EXPECT_NE(form().GetDefaultInvoiceBookID(), 30);
+    EXPECT_EQ(form().GetInvoiceBookDataByID(30).Copies, 3);
+    EXPECT_EQ(form().GetTemplateIDByBook(ctInvoice, 30), 8);
+    EXPECT_TRUE(form().IsOSSInvoiceBook(30));
+    EXPECT_EQ(form().GetRoundingMethodIDByBookID(30, ctInvoice), 5);
+    form().GetDefaultCurrencyData(currency);
+    EXPECT_EQ(currency.Title, u"Átírt"_s);
 }
 
 TEST_F(Books, DefaultBookIsTheFlaggedOneElseLastUsedElseThisYearsElseLastYears)

@@ -297,4 +297,34 @@ TEST_F(ConversionResultsTest, EveryColumnOfTheDraftIsWhatTheLineByLineCopyGave)
         EXPECT_EQ(all[i], expected[i]) << "row " << i;
 }
 
+// The lines take their products' article numbers in one transaction: when one line's write fails
+// none stays, and the draft's lines show what is stored.
+TEST_F(ConversionResultsTest, AFailedArticleNumberRefreshWritesNoLineAndShowsWhatIsStored)
+{
+    config().SetCikkszam_To_Megj(true);
+    const int quotation =
+        addDocument(u"AJANLF"_s, u"AJANLT"_s, 5, {},
+                    {{u"screw"_s, u"Csavar"_s, 2, 100, 911, 27, 0, u"db"_s, QString()},
+                     {u"material"_s, u"Anyag"_s, 1, 50, 912, 5, 0, u"kg"_s, QString()}});
+    db().execute(u"CREATE EXCEPTION ARTICLE_REFUSED 'refused'"_s);
+    db().execute(u"CREATE TRIGGER ARTICLE_REFUSED FOR SZLAKIT_TMP BEFORE UPDATE AS BEGIN "
+                 "IF (NEW.CIKKSZAM = 'A-material') THEN EXCEPTION ARTICLE_REFUSED; END"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    EXPECT_ANY_THROW(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+
+    QStringList stored;
+    Cursor rows = db().openCursor(u"SELECT CIKKSZAM FROM SZLAKIT_TMP ORDER BY ID"_s);
+    while (rows.next())
+        stored.append(rows.toString(0));
+    rows.close();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_FALSE(stored.contains(u"A-screw"_s));
+    DataSet &lines = form().SzlakitT_TMP;
+    QStringList shown;
+    for (lines.first(); !lines.eof(); lines.next())
+        shown.append(lines.fieldByName(u"CIKKSZAM"_s).asString());
+    EXPECT_EQ(shown, stored);
+}
+
 } // namespace

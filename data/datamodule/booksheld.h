@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/datamodule/tdataform.h"
+
+#include <QHash>
+
+#include <optional>
+
+// While a conversion fills an invoice draft, the invoice books and the currencies its steps read
+// again and again (the default book, a book's data, template and one-stop-shop mark, the forint
+// factor, the default currency) are read once and kept until the hold ends; nothing the fill
+// runs writes them. A hold inside another uses the outer one's.
+class TDataForm::BooksHeld
+{
+public:
+    explicit BooksHeld(TDataForm &data)
+        : m_data(data)
+        , m_outer(data.m_booksHeld)
+    {
+        if (!m_outer)
+            m_data.m_booksHeld = this;
+    }
+    ~BooksHeld()
+    {
+        if (!m_outer)
+            m_data.m_booksHeld = nullptr;
+    }
+    BooksHeld(const BooksHeld &) = delete;
+    BooksHeld &operator=(const BooksHeld &) = delete;
+
+    std::optional<int> defaultInvoiceBook;
+    QHash<int, TInvoiceBookData> invoiceBooks;
+    QHash<int, int> invoiceBookTemplates;
+    QHash<int, bool> ossInvoiceBooks;
+    QHash<int, int> invoiceBookRoundings;
+    std::optional<double> hufFactor;
+    std::optional<TCurrencyData> defaultCurrency;
+
+    // What read gives, kept in the hold's place when one is held (held is then not null).
+    template <typename Key, typename Value, typename Read>
+    static Value kept(QHash<Key, Value> *held, const Key &key, Read read)
+    {
+        if (!held)
+            return read();
+        if (const auto found = held->constFind(key); found != held->cend())
+            return *found;
+        return *held->insert(key, read());
+    }
+    template <typename Value, typename Read>
+    static Value kept(std::optional<Value> *held, Read read)
+    {
+        if (!held)
+            return read();
+        if (!*held)
+            *held = read();
+        return **held;
+    }
+
+private:
+    TDataForm &m_data;
+    BooksHeld *m_outer;
+};
