@@ -6,7 +6,7 @@
 // price entry with fee handling on). The expected values are those the copy gave line by line,
 // reading every look-up at each line.
 
-#include "tests/invoice/editor/invoiceeditortesting.h"
+#include "conversiontesting.h"
 
 #include "conversionresults_expected.h"
 
@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ConversionResultsTest : public InvoiceEditorTest
+class ConversionResultsTest : public ConversionEditorTest
 {
 protected:
     void SetUp() override
@@ -41,19 +41,7 @@ protected:
             u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
             u"InvoiceItemDiscountText=Kedvezmény: %s, eredeti ár: %s"_s,
         });
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_mainWindow, m_view, {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
-        db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=2"_s);
-        config().SetProductDataRefreshOnCopy(false);
+        makeWebshopAndEditor();
         m_conversions = std::make_unique<DocumentConversions>(editor(), ConversionPages{});
 
         db().execute(u"INSERT INTO TAX (ID, NAME, TAXVALUE) VALUES (911, 'Áfa 27', 27)"_s);
@@ -80,13 +68,7 @@ protected:
     void TearDown() override
     {
         form().fUnitPriceInBrutto = false;
-        m_conversions.reset();
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
+        ConversionEditorTest::TearDown();
     }
 
     Connection &db() { return form().DataBase; }
@@ -228,9 +210,6 @@ protected:
         db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
     }
 
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
-    std::unique_ptr<DocumentConversions> m_conversions;
     int m_currency = 0;
     int m_euro = 0;
     int m_customer = 0;

@@ -2,7 +2,7 @@
 // names, how several documents merge, what is refused, and the close of the invoice marking the
 // right sources.
 
-#include "tests/invoice/editor/invoiceeditortesting.h"
+#include "conversiontesting.h"
 
 #include "documents/conversions/conversionsources.h"
 #include "documents/conversions/documentconversions.h"
@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DocumentConversionsTest : public InvoiceEditorTest
+class DocumentConversionsTest : public ConversionEditorTest
 {
 protected:
     void SetUp() override
@@ -50,35 +50,12 @@ protected:
             u"SzamlaCaption=Számla"_s,
             u"Warn_OpenLeltar=A leltár nincs lezárva!"_s,
         });
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_mainWindow, m_view, {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
-        db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=2"_s);
-        config().SetProductDataRefreshOnCopy(false);
+        makeWebshopAndEditor();
         ConversionPages pages;
         pages.balloon = [this](const QString &control, const QString &, const QString &text,
                                TInformationType) { m_balloons.append(control + u": "_s + text); };
         m_conversions = std::make_unique<DocumentConversions>(editor(), pages);
     }
-    void TearDown() override
-    {
-        m_conversions.reset();
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
-    }
-
     Connection &db() { return form().DataBase; }
     int currency() { return scalar(u"SELECT MIN(ID) FROM CURRENCY"_s); }
     int otherCurrency()
@@ -163,9 +140,6 @@ protected:
     }
     QString lastMessage() { return m_dialogs.shown.isEmpty() ? QString() : m_dialogs.shown.last().text; }
 
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
-    std::unique_ptr<DocumentConversions> m_conversions;
     QStringList m_balloons;
 };
 
