@@ -189,6 +189,9 @@ public:
     double GetPriceInNewCurrency(int NewCurrencyID, double Price, double Factor);
     void RefreshProductListQ(int SearchMode, int CategoryID, bool OnlyInStock);
     void ReopenProductListQ() override;
+    // An open pick list is read again when it is next used (ProductPickList), not at once; a
+    // closed one is opened.
+    void ProductPickListOutdated() override;
     // Rereads the products page's list after products changed; the pick list is read again
     // when it is next used (ProductPickList).
     void RefreshProductListQuery(bool Locate);
@@ -213,7 +216,13 @@ public:
     int GetProductIDByWEBID(int WebID);
     QString GetProductNameByID(int ProductID, const QString &Locale);
     QString GetProductDescriptionByID(int ProductID);
+    // Every line whose product is in ProductT takes the product's article number and barcode
+    // (each when asked for, else none) and its unit weight; only the lines that differ are
+    // written, together in one transaction begun at the first of them.
     void RefreshArticleNrAndBarcode(DataSet &Lines, bool ArticleNr, bool Barcode);
+    // The same values set on the line being appended or edited (a copy gives its new lines what
+    // the refresh would write); false, and nothing set, when its product is not in ProductT.
+    bool SetLineArticleNrAndBarcode(DataSet &Line, bool ArticleNr, bool Barcode);
     void CreatePriceList(bool AllProducts);
     bool FillExportTable(bool AllProducts);
     double PriceStrToDouble(const QString &Text);
@@ -288,6 +297,12 @@ public:
         AllProductCategoryT, PriceListT;
 
 private:
+    // The article number, barcode and unit weight a line of the product m_productT shows takes.
+    struct LineProductValues
+    {
+        QVariant articleNr, barcode, unitWeight;
+    };
+    LineProductValues lineProductValues(bool ArticleNr, bool Barcode) const;
     // wsdatasets.cpp
     void defineDataSets();
     void attachRules();

@@ -12,8 +12,11 @@
 #include "foundation/shared/dialogservice.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <exception>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +96,46 @@ void TWSDataForm::setExportLabels(DataSet &ds)
         labelIfPresent(ds, field, label);
 }
 
+namespace {
+
+// A field that already holds the value (null as null) needs no write.
+bool holdsValue(const Field &field, const QVariant &value)
+{
+    if (value.isNull())
+        return field.isNull();
+    return !field.isNull() && field.value() == value;
+}
+
+} // namespace
+
+TWSDataForm::LineProductValues TWSDataForm::lineProductValues(bool ArticleNr, bool Barcode) const
+{
+    LineProductValues values;
+    if (ArticleNr)
+        values.articleNr = rowValue(m_productT, u"ARTICLENR"_s);
+    if (Barcode)
+        values.barcode = rowValue(m_productT, u"BARCODE"_s);
+    values.unitWeight = rowValue(m_productT, u"UNITWEIGHT"_s);
+    return values;
+}
+
+bool TWSDataForm::SetLineArticleNrAndBarcode(DataSet &Line, bool ArticleNr, bool Barcode)
+{
+    if (!m_productT.isActive())
+        return false;
+    const QScopedValueRollback quiet(m_productT.Tag, 1);
+    m_productT.disableControls();
+    const auto enable = qScopeGuard([this] { m_productT.enableControls(); });
+    if (!m_productT.locate(u"ID"_s, fieldInt(Line, u"CIKKAZO"_s)))
+        return false;
+    const LineProductValues values = lineProductValues(ArticleNr, Barcode);
+    Line.fieldByName(u"CIKKSZAM"_s).setValue(values.articleNr);
+    Line.fieldByName(u"VONALKOD"_s).setValue(values.barcode);
+    if (Field *weight = Line.findField(u"UNITWEIGHT"_s))
+        weight->setValue(values.unitWeight);
+    return true;
+}
+
 void TWSDataForm::RefreshArticleNrAndBarcode(DataSet &Lines, bool ArticleNr, bool Barcode)
 {
     Lines.disableControls();
@@ -113,29 +156,35 @@ void TWSDataForm::RefreshArticleNrAndBarcode(DataSet &Lines, bool ArticleNr, boo
             f.m_productT.enableControls();
         }
     } restore{*this, Lines};
-    // The lines are written in one transaction, not each in one of its own. When a write fails
-    // none of them stays, and the lines are read again as they are stored.
-    TransactionScope transaction(m_data.DataBase);
+    // The lines that change are written in one transaction, not each in one of its own, begun
+    // at the first of them. When a write fails none of them stays, and the lines are read again
+    // as they are stored.
+    std::optional<TransactionScope> transaction;
     try {
         for (Lines.first(); !Lines.eof(); Lines.next()) {
             if (m_productT.locate(u"ID"_s, fieldInt(Lines, u"CIKKAZO"_s))) {
-                Lines.edit();
-                Lines.fieldByName(u"CIKKSZAM"_s).clear();
-                Lines.fieldByName(u"VONALKOD"_s).clear();
-                if (ArticleNr)
-                    Lines.fieldByName(u"CIKKSZAM"_s)
-                        .setValue(rowValue(m_productT, u"ARTICLENR"_s));
-                if (Barcode)
-                    Lines.fieldByName(u"VONALKOD"_s).setValue(rowValue(m_productT, u"BARCODE"_s));
-                if (Field *weight = Lines.findField(u"UNITWEIGHT"_s))
-                    weight->setValue(rowValue(m_productT, u"UNITWEIGHT"_s));
-                Lines.post();
+                const LineProductValues values = lineProductValues(ArticleNr, Barcode);
+                Field *weight = Lines.findField(u"UNITWEIGHT"_s);
+                if (!holdsValue(Lines.fieldByName(u"CIKKSZAM"_s), values.articleNr) ||
+                    !holdsValue(Lines.fieldByName(u"VONALKOD"_s), values.barcode) ||
+                    (weight && !holdsValue(*weight, values.unitWeight))) {
+                    if (!transaction)
+                        transaction.emplace(m_data.DataBase);
+                    Lines.edit();
+                    Lines.fieldByName(u"CIKKSZAM"_s).setValue(values.articleNr);
+                    Lines.fieldByName(u"VONALKOD"_s).setValue(values.barcode);
+                    if (weight)
+                        weight->setValue(values.unitWeight);
+                    Lines.post();
+                }
             }
             m_dialogs.StepItProgress();
         }
-        transaction.commit();
+        if (transaction)
+            transaction->commit();
     } catch (...) {
-        transaction.rollback();
+        if (transaction)
+            transaction->rollback();
         if (Lines.state() == DataSetState::Edit || Lines.state() == DataSetState::Insert)
             Lines.cancel();
         Lines.cancelUpdates();

@@ -170,6 +170,14 @@ void TWSDataForm::ReopenProductListQ()
     ProductListQ.open();
 }
 
+void TWSDataForm::ProductPickListOutdated()
+{
+    if (ProductListQ.isActive())
+        m_productPickListStale = true;
+    else
+        ReopenProductListQ();
+}
+
 void TWSDataForm::buildFilteredProductQuery()
 {
     TConfig &settings = config();

@@ -275,10 +275,11 @@ void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlat
 
 void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
                                DataSet &DestSzlafej, DataSet &DestSzlatetel,
-                               DataSet &DestEnvFeeTable, int ConvType)
+                               DataSet &DestEnvFeeTable, int ConvType,
+                               const std::function<void(DataSet &line)> &finishLine)
 {
     copyIntoDraft(SourceSzlafej, SourceSzlatetel, DestSzlafej, DestSzlatetel, &DestEnvFeeTable,
-                  ConvType, DraftLinePrice::Stored);
+                  ConvType, DraftLinePrice::Stored, finishLine);
 }
 
 void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
@@ -312,7 +313,8 @@ void DocumentCopies::CopyModSqlToTable(DataSet &SourceSzlafej, DataSet &SourceSz
 
 void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
                               DataSet &DestLines, DataSet *DestEnvFee, int ConvType,
-                              DraftLinePrice Price)
+                              DraftLinePrice Price,
+                              const std::function<void(DataSet &line)> &finishLine)
 {
     const bool withFeeRows = DestEnvFee && m_data.currentConfig().GetEnvFeeHandleEnabled();
     const Field *feeEnabled = SourceHead.findField(u"ENVFEE_ENABLED"_s);
@@ -360,6 +362,8 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             }
             setConvertedPrice(SourceLines, DestLines, unitPrice, ConvType);
             DestLines.fieldByName(u"SZAMLAAZO"_s).setAsInteger(headId);
+            if (finishLine)
+                finishLine(DestLines);
             m_data.KitoltSemafor = false;
             DestLines.post();
             if (const Field *rowNumber = DestLines.findField(u"ROWNR"_s))

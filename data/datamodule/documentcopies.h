@@ -46,8 +46,10 @@ public:
     // handling is on. Lines post with KitoltSemafor false; it is true afterwards.
     void CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
                         DataSet &DestSzlatetel, int ConvType);
+    // finishLine, when given, completes each new line before it is written.
     void CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
-                        DataSet &DestSzlatetel, DataSet &DestEnvFeeTable, int ConvType);
+                        DataSet &DestSzlatetel, DataSet &DestEnvFeeTable, int ConvType,
+                        const std::function<void(DataSet &line)> &finishLine = {});
     // The header alone, into a new row (NeedAppend) or the current one; closes the caller's
     // progress window. ConvType takes no part.
     void CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
@@ -81,7 +83,8 @@ private:
     int copyHeaderRow(DataSet &Source, DataSet &Dest, int KeepID, bool OnlyKnownUser);
     void copyRowsOfLine(DataSet &Source, DataSet &Dest, int DestLineID);
     void copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
-                       DataSet &DestLines, DataSet *DestEnvFee, int ConvType, DraftLinePrice Price);
+                       DataSet &DestLines, DataSet *DestEnvFee, int ConvType, DraftLinePrice Price,
+                       const std::function<void(DataSet &line)> &finishLine = {});
     void copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,
                            int DestLineID);
     void walkDraftInvoiceLines(const std::function<void(DataSet &line)> &change);

@@ -38,8 +38,11 @@ public:
     // The product's last purchase price converted into the currency.
     virtual double GetLastInitPriceByCurrency(int ProductID, int CurrencyID);
     virtual double GetProductListPriceByID(int ProductID); // the net list price
-    // Reopens the product pick list with its current query (a new draft line set was read).
+    // Reopens the product pick list with its current query.
     virtual void ReopenProductListQ() {}
+    // A draft's lines were read: the product pick list is to show the products as they are now
+    // when it is next used. By default it is reopened at once.
+    virtual void ProductPickListOutdated() { ReopenProductListQ(); }
 };
 
 // What the look-ups and master-data rules of the data module need of the windows above it: the

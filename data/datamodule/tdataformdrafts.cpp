@@ -137,7 +137,7 @@ void TDataForm::attachDraftRules()
             };
     });
     for (DataSet *lines : {&SzlakitT_TMP, &SzlevtT_TMP, &AjanltT_TMP}) {
-        chain(lines->afterOpen, [this](DataSet &) { webshopModule().ReopenProductListQ(); });
+        chain(lines->afterOpen, [this](DataSet &) { webshopModule().ProductPickListOutdated(); });
     }
 
     chain(SzlakifT.beforePost, [this](DataSet &header) { stampProgramVersion(header); });

@@ -16,13 +16,19 @@
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "webshop/wsdataform.h"
 
 #include <QScopeGuard>
 
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -55,6 +61,44 @@ QString noteBeforeAddition(const QString &note)
     while (!kept.isEmpty() && (kept.endsWith(u'\r') || kept.endsWith(u'\n')))
         kept.chop(1);
     return kept.trimmed().isEmpty() ? QString() : kept + u"\r\n"_s;
+}
+
+// Runs the copy into the invoice draft and the steps that fill its header in one transaction.
+// When one of them fails nothing of them stays: the settings are read again from the database,
+// the draft's datasets drop what they hold and are read again as stored, and the error goes on.
+void writeDraftTogether(TDataForm &data, TConfig &config, const std::function<void()> &steps)
+{
+    TransactionScope transaction(data.DataBase);
+    try {
+        steps();
+        transaction.commit();
+    } catch (...) {
+        transaction.rollback();
+        config.Config().ClearCache();
+        const std::initializer_list<DataSet *> deepestFirst{&data.SzlakitT_TMP_EnvFee,
+                                                            &data.SzlakitT_TMP, &data.SzlakifT_TMP};
+        for (DataSet *rows : deepestFirst) {
+            try {
+                if (!rows->isActive())
+                    continue;
+                if (rows->state() == DataSetState::Edit || rows->state() == DataSetState::Insert)
+                    rows->cancel();
+                rows->cancelUpdates();
+            } catch (const std::exception &e) {
+                qWarning("A draft dataset kept its edits after a failed conversion: %s", e.what());
+            }
+        }
+        for (auto rows = std::rbegin(deepestFirst); rows != std::rend(deepestFirst); ++rows) {
+            try {
+                if ((*rows)->isActive())
+                    (*rows)->refresh();
+            } catch (const std::exception &e) {
+                qWarning("A draft dataset was not read again after a failed conversion: %s",
+                         e.what());
+            }
+        }
+        throw;
+    }
 }
 
 } // namespace
@@ -117,8 +161,9 @@ void DocumentConversions::showInvoiceDraft()
 bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fill)
 {
     // The books and currencies the fill and the opened draft's refreshes read again are read
-    // once.
+    // once, and so is whether an optional setting is stored.
     TDataForm::BooksHeld books(m_invoice.environment().data);
+    TDbConfig::KeysHeld keys(m_invoice.environment().config().Config());
     try {
         fill();
     } catch (...) {
@@ -238,97 +283,111 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const QDate sourceDate = head.fieldByName(u"ROGZDAT"_s).asDateTime().date();
     const bool exportUnset = head.fieldByName(u"EXPORTSZAMLA"_s).isNull();
 
-    const int draftId = copyIntoInvoiceDraft(data, head, sourceLines);
     DataSet &header = data.SzlakifT_TMP;
     DataSet &lines = data.SzlakitT_TMP;
-    // The draft names its sources; its close marks them, whoever else converts meanwhile.
-    InvoiceDraftSources::set(
-        config, draftId,
-        quotation ? InvoiceDraftSources::Quotations : InvoiceDraftSources::DeliveryNotes, ids);
-
-    // The book of the document's currency (not a one-stop-shop one), else the default one.
-    const int currencyId = int(header.fieldByName(u"VALUTAID"_s).asInteger());
-    int bookId = data.GetInvoiceBookIDByCurrency(currencyId, false);
-    if (bookId < 1)
-        bookId = data.GetDefaultInvoiceBookID();
-    const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
+    // The draft's datasets are opened first: the rows they read are all read before the
+    // transaction below begins.
+    openInvoiceDraftDataSets(data);
     const QDate today = QDate::currentDate();
-    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s, u"INVOICEFROMTHIS"_s,
-                                u"MODKESZLET"_s, u"PAYTYPE"_s})
-        header.fieldByName(zero).setAsInteger(0);
-    header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
-    header.fieldByName(u"ROGZTIME"_s).clear();
-    header.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
-    if (paid)
-        header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(copyDayStart(today));
-    else
-        header.fieldByName(u"FIZETVEDATUM"_s).clear();
-    header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(data.GetInvoiceBookDataByID(bookId).Copies);
-    header.fieldByName(u"HUFMULTIPLIER"_s).setAsFloat(data.GetHUFFactor());
-    const int customerId = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
-    header.fieldByName(u"ENVFEE_ENABLED"_s)
-        .setAsInteger(config.GetEnvFeeHandleEnabled() && customerId > 0 &&
-                              data.GetEnvFeeEnabledForCustomer(customerId)
-                          ? 1
-                          : 0);
-    if (!quotation && config.GetExportSzamlaDef())
-        header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(1);
-    else if (exportUnset)
-        header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(config.GetExportSzamlaDef() ? 1 : 0);
-    if (data.GetTemplateIDByBook(ctInvoice, bookId) >= 1)
-        headerRules.applyBookTemplate(header, bookId);
-    else if (config.GetDefaultTemplate_Invoice() > 0)
-        header.fieldByName(u"EGYEBSZOVEG"_s)
-            .setAsString(data.GetTemplateById(config.GetDefaultTemplate_Invoice()));
+    int draftId = 0;
+    int customerId = 0;
+    // The copy, the draft's sources and the head's steps are written in one transaction, not
+    // each of them (and each post of the header) in one of its own.
+    writeDraftTogether(data, config, [&] {
+        // The lines take their products' article numbers, barcodes and weights as they are
+        // written; the refresh after the copy then finds nothing to change.
+        draftId =
+            copyIntoInvoiceDraft(data, head, sourceLines, copiedLineProductValues(m_invoice));
+        // The draft names its sources; its close marks them, whoever else converts meanwhile.
+        InvoiceDraftSources::set(
+            config, draftId,
+            quotation ? InvoiceDraftSources::Quotations : InvoiceDraftSources::DeliveryNotes, ids);
 
-    // What the invoice was made from: in the note for one document, in the free text for several.
-    const QString caption =
-        quotation ? text(config.GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
-                                                        : u"InvoiceByThisQuotationCaption"_s) +
-                        u": "_s
-                  : text(u"DeliveryByThisInvoiceCaption"_s) + u' ';
-    if (group) {
-        header.fieldByName(u"EGYEBSZOVEG"_s)
-            .setAsString(caption + sourceListText(data, source, ids) + u"\r\n"_s +
-                         header.fieldByName(u"EGYEBSZOVEG"_s).asString().trimmed());
-    } else {
-        header.fieldByName(u"MEGJEGYZES"_s)
-            .setAsString((noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) +
-                          caption + sourceNumberText(data.DataBase, source, masterId))
-                             .left(NoteLength));
-    }
-    header.post();
-    headerRules.applyBookRounding(bookId);
+        // The book of the document's currency (not a one-stop-shop one), else the default one.
+        const int currencyId = int(header.fieldByName(u"VALUTAID"_s).asInteger());
+        int bookId = data.GetInvoiceBookIDByCurrency(currencyId, false);
+        if (bookId < 1)
+            bookId = data.GetDefaultInvoiceBookID();
+        const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
+        for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
+                                    u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
+            header.fieldByName(zero).setAsInteger(0);
+        header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
+        header.fieldByName(u"ROGZTIME"_s).clear();
+        header.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
+        if (paid)
+            header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(copyDayStart(today));
+        else
+            header.fieldByName(u"FIZETVEDATUM"_s).clear();
+        header.fieldByName(u"PELDANYSZAM"_s)
+            .setAsInteger(data.GetInvoiceBookDataByID(bookId).Copies);
+        header.fieldByName(u"HUFMULTIPLIER"_s).setAsFloat(data.GetHUFFactor());
+        customerId = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
+        header.fieldByName(u"ENVFEE_ENABLED"_s)
+            .setAsInteger(config.GetEnvFeeHandleEnabled() && customerId > 0 &&
+                                  data.GetEnvFeeEnabledForCustomer(customerId)
+                              ? 1
+                              : 0);
+        if (!quotation && config.GetExportSzamlaDef())
+            header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(1);
+        else if (exportUnset)
+            header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(config.GetExportSzamlaDef() ? 1 : 0);
+        if (data.GetTemplateIDByBook(ctInvoice, bookId) >= 1)
+            headerRules.applyBookTemplate(header, bookId);
+        else if (config.GetDefaultTemplate_Invoice() > 0)
+            header.fieldByName(u"EGYEBSZOVEG"_s)
+                .setAsString(data.GetTemplateById(config.GetDefaultTemplate_Invoice()));
 
-    // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
-    editCopyHeader(header);
-    if (quotation) {
-        env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
-        headerRules.applyPayMode(0, 0);
-    } else {
-        m_invoice.lifecycle().startPayMode(0, header);
-        header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
-    }
-    if (header.state() == DataSetState::Edit)
+        // What the invoice was made from: in the note for one document, in the free text for
+        // several.
+        const QString caption =
+            quotation ? text(config.GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
+                                                            : u"InvoiceByThisQuotationCaption"_s) +
+                            u": "_s
+                      : text(u"DeliveryByThisInvoiceCaption"_s) + u' ';
+        if (group) {
+            header.fieldByName(u"EGYEBSZOVEG"_s)
+                .setAsString(caption + sourceListText(data, source, ids) + u"\r\n"_s +
+                             header.fieldByName(u"EGYEBSZOVEG"_s).asString().trimmed());
+        } else {
+            header.fieldByName(u"MEGJEGYZES"_s)
+                .setAsString((noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) +
+                              caption + sourceNumberText(data.DataBase, source, masterId))
+                                 .left(NoteLength));
+        }
         header.post();
+        headerRules.applyBookRounding(bookId);
 
-    const QDate fulfilment = !quotation && !group &&
-                                     config.GetDeliveryDateToInvoiceFulfillmentDate() &&
-                                     sourceDate.isValid()
-                                 ? sourceDate
-                                 : issue;
-    editCopyHeader(header);
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
-    header.post();
-    env.view.setFulfilmentDate(0, fulfilment, true);
-    headerRules.fulfilmentDateChanged(0);
+        // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
+        editCopyHeader(header);
+        if (quotation) {
+            env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
+            headerRules.applyPayMode(0, 0);
+        } else {
+            m_invoice.lifecycle().startPayMode(0, header);
+            header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
+        }
+        if (header.state() == DataSetState::Edit)
+            header.post();
 
-    TCustomerPaymentData payment;
-    if (customerId >= 1)
-        data.GetCustomerPaymentDataByID(customerId, payment);
-    m_invoice.customer().setCustomerPaymode(0, payment.PaymentID, payment.PaymentDeadline);
-    if (header.state() == DataSetState::Edit)
+        const QDate fulfilment = !quotation && !group &&
+                                         config.GetDeliveryDateToInvoiceFulfillmentDate() &&
+                                         sourceDate.isValid()
+                                     ? sourceDate
+                                     : issue;
+        editCopyHeader(header);
+        header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
         header.post();
+        env.view.setFulfilmentDate(0, fulfilment, true);
+        headerRules.fulfilmentDateChanged(0);
+
+        TCustomerPaymentData payment;
+        if (customerId >= 1)
+            data.GetCustomerPaymentDataByID(customerId, payment);
+        m_invoice.customer().setCustomerPaymode(0, payment.PaymentID, payment.PaymentDeadline);
+        if (header.state() == DataSetState::Edit)
+            header.post();
+    });
 
     // Reverse-charge lines, noted before their VAT keys follow the products.
     const bool reverseChargeLines = data.IsConverseVatPaidCertificate(ctInvoice, draftId, true);

@@ -129,8 +129,15 @@ TConfigKeyData TDbConfig::GetConfigKeyData(const QString &keyName)
 
 bool TDbConfig::KeyExists(const QString &key)
 {
+    if (m_keysHeld) {
+        if (const auto held = m_keysHeld->constFind(key); held != m_keysHeld->cend())
+            return *held;
+    }
     Cursor cursor = m_db.openCursor(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME=?"_s, {key});
-    return cursor.next();
+    const bool exists = cursor.next();
+    if (m_keysHeld)
+        m_keysHeld->insert(key, exists);
+    return exists;
 }
 
 bool TDbConfig::SetIsGlobal(const QString &key, bool isGlobal)
@@ -147,6 +154,8 @@ bool TDbConfig::SetIsGlobal(const QString &key, bool isGlobal)
 void TDbConfig::ClearCache()
 {
     m_cache.clear();
+    if (m_keysHeld)
+        m_keysHeld->clear();
 }
 
 std::optional<QString> TDbConfig::readOrNothing(const QString &key, const QString &defaultText,
@@ -246,4 +255,6 @@ qint32 TDbConfig::NextKeyId()
 void TDbConfig::remember(const QString &key, const QString &text)
 {
     m_cache.insert(cacheKey(key), storedForm(text));
+    if (m_keysHeld)
+        m_keysHeld->insert(key, true);
 }

@@ -58,7 +58,35 @@ public:
 
     // Read from the database, never from the cache. Throw DbError.
     TConfigKeyData GetConfigKeyData(const QString &keyName);
+    // Asks the database, unless a KeysHeld hold answered the key already.
     bool KeyExists(const QString &key);
+
+    // While a hold lasts, KeyExists answers each key from its first answer (one fill of a
+    // document asks for the same optional settings again and again); a key this store writes
+    // meanwhile exists from then on, and ClearCache forgets the answers. A hold inside another
+    // uses the outer one's.
+    class KeysHeld
+    {
+    public:
+        explicit KeysHeld(TDbConfig &config)
+            : m_config(config)
+            , m_outermost(!config.m_keysHeld)
+        {
+            if (m_outermost)
+                m_config.m_keysHeld.emplace();
+        }
+        ~KeysHeld()
+        {
+            if (m_outermost)
+                m_config.m_keysHeld.reset();
+        }
+        KeysHeld(const KeysHeld &) = delete;
+        KeysHeld &operator=(const KeysHeld &) = delete;
+
+    private:
+        TDbConfig &m_config;
+        const bool m_outermost;
+    };
 
     // Changes the stored scope of a key; DBCONFIG rows and the cache stay as they are. False when
     // the database refused.
@@ -79,4 +107,5 @@ private:
     Connection &m_db;
     const int m_userId;
     QHash<QString, QString> m_cache; // by case-folded key name: names match without regard to case
+    std::optional<QHash<QString, bool>> m_keysHeld; // KeyExists's answers while a hold lasts
 };

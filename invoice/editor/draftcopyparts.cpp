@@ -34,17 +34,23 @@ void editCopyHeader(DataSet &header)
         header.edit();
 }
 
-int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines)
+void openInvoiceDraftDataSets(TDataForm &data)
 {
     data.OpenEventualTables(ctInvoice);
-    DataSet &header = data.SzlakifT_TMP;
-    DataSet &draftLines = data.SzlakitT_TMP;
-    DataSet &fees = data.SzlakitT_TMP_EnvFee;
-    for (DataSet *draft : {&header, &draftLines, &fees}) {
+    for (DataSet *draft : {&data.SzlakifT_TMP, &data.SzlakitT_TMP, &data.SzlakitT_TMP_EnvFee}) {
         if (!draft->isActive())
             draft->open();
     }
-    data.documentCopies().CopySqlToTable(head, lines, header, draftLines, fees, 0);
+}
+
+int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines,
+                         const std::function<void(DataSet &line)> &finishLine)
+{
+    openInvoiceDraftDataSets(data);
+    DataSet &header = data.SzlakifT_TMP;
+    DataSet &draftLines = data.SzlakitT_TMP;
+    DataSet &fees = data.SzlakitT_TMP_EnvFee;
+    data.documentCopies().CopySqlToTable(head, lines, header, draftLines, fees, 0, finishLine);
     // The copy switches the line checks back on at its end; they stay off until the caller's
     // copy ends.
     data.KitoltSemafor = false;
@@ -96,4 +102,16 @@ void refreshCopiedProductData(InvoiceEditor &editor)
         env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Megj(),
                                                 config.GetVonalkod_To_Megj());
     }
+}
+
+std::function<void(DataSet &line)> copiedLineProductValues(InvoiceEditor &editor)
+{
+    InvoiceEditorEnvironment &env = editor.environment();
+    TConfig &config = env.config();
+    if (config.GetProductDataRefreshOnCopy() || !env.webshop)
+        return {};
+    return [webshop = env.webshop, articleNr = config.GetCikkszam_To_Megj(),
+            barcode = config.GetVonalkod_To_Megj()](DataSet &line) {
+        webshop->SetLineArticleNrAndBarcode(line, articleNr, barcode);
+    };
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class Connection;
 class DataSet;
 class InvoiceEditor;
@@ -19,10 +21,19 @@ void openCopySource(DataSet &query, Connection &db, const QString &sql,
                     const QVariantMap &params = {});
 // The draft header in edit, unless it is being edited or inserted already.
 void editCopyHeader(DataSet &header);
+// The stored invoice tables and the user's invoice draft datasets (header, lines, fee rows)
+// opened, those not open yet.
+void openInvoiceDraftDataSets(TDataForm &data);
 // A stored document (head and lines, unit prices as they are) appended to the user's invoice
 // draft, with the fee rows a copied invoice brings; the line checks stay off afterwards, until
-// the caller's copy ends. Answers the new draft's id.
-int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines);
+// the caller's copy ends. finishLine, when given, completes each new line before it is written.
+// Answers the new draft's id.
+int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines,
+                         const std::function<void(DataSet &line)> &finishLine = {});
+// What refreshCopiedProductData would give each copied line without asking anyone (the article
+// number, barcode and weight of its product), for the copy to write at once; none when the
+// product data are refreshed from the list instead.
+std::function<void(DataSet &line)> copiedLineProductValues(InvoiceEditor &editor);
 // The copied invoice draft's header in the book: its issue date today (or the book's earliest
 // allowed date) shown and stored with the fulfilment date, the customer's data refreshed, the
 // book's next number and the issuer's data of now (cleared first, so that no part of the old

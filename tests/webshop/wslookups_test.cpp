@@ -397,3 +397,38 @@ TEST_F(WebshopTest, ReviewShowsItsProductsName)
     ASSERT_TRUE(reviews.locate(u"REVIEWS_ID"_s, 78));
     EXPECT_EQ(reviews.fieldByName(u"ProductName"_s).asString(), QString());
 }
+
+// Opening a draft's lines leaves an open pick list as it is; it is read again (at the product it
+// showed) when an editor next uses it, and once only.
+TEST_F(WebshopTest, ADraftsLinesMarkThePickListToBeReadAtItsNextUse)
+{
+    const int shown = addProduct(u"Alma"_s);
+    addProduct(u"Körte"_s);
+    ws().RefreshProductListQ(1, 0, false);
+    DataSet &pickList = ws().ProductPickList();
+    ASSERT_TRUE(pickList.locate(u"ID"_s, shown));
+    int reads = 0;
+    const auto opened = pickList.afterOpen;
+    pickList.afterOpen = [&](DataSet &ds) {
+        ++reads;
+        if (opened)
+            opened(ds);
+    };
+    data().DataBase.execute(
+        u"UPDATE PRODUCTDESCRIPTION SET NAME='Alma, piros' WHERE PRODUCTID=?"_s, {shown});
+
+    data().SzlakitT_TMP.open();
+    EXPECT_EQ(reads, 0);
+    DataSet &used = ws().ProductPickList();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(used.fieldByName(u"ID"_s).asInteger(), shown);
+    EXPECT_EQ(used.fieldByName(u"NAME"_s).asString(), u"Alma, piros"_s);
+    ws().ProductPickList();
+    EXPECT_EQ(reads, 1);
+
+    // A closed pick list is opened at once, as before.
+    pickList.close();
+    data().SzlevtT_TMP.open();
+    EXPECT_TRUE(pickList.isActive());
+    pickList.afterOpen = opened;
+}

@@ -14,6 +14,7 @@
 #include "documents/conversions/documentconversions.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 #include "tests/webshop/webshoptesting.h"
 #include "webshop/wsdataform.h"
 
@@ -277,7 +278,9 @@ TEST_F(ConversionResultsTest, EveryColumnOfTheDraftIsWhatTheLineByLineCopyGave)
 }
 
 // The lines take their products' article numbers in one transaction: when one line's write fails
-// none stays, and the draft's lines show what is stored.
+// none stays, and the draft's lines show what is stored. (A conversion gives the lines the
+// numbers as it writes them; the products' numbers change afterwards, so that the refresh has
+// lines to write.)
 TEST_F(ConversionResultsTest, AFailedArticleNumberRefreshWritesNoLineAndShowsWhatIsStored)
 {
     config().SetCikkszam_To_Megj(true);
@@ -285,12 +288,15 @@ TEST_F(ConversionResultsTest, AFailedArticleNumberRefreshWritesNoLineAndShowsWha
         addDocument(u"AJANLF"_s, u"AJANLT"_s, 5, {},
                     {{u"screw"_s, u"Csavar"_s, 2, 100, 911, 27, 0, u"db"_s, QString()},
                      {u"material"_s, u"Anyag"_s, 1, 50, 912, 5, 0, u"kg"_s, QString()}});
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+    db().execute(u"UPDATE PRODUCT SET ARTICLENR='B-' || ARTICLENR"_s);
+    m_ws->ProductT().refresh();
     db().execute(u"CREATE EXCEPTION ARTICLE_REFUSED 'refused'"_s);
     db().execute(u"CREATE TRIGGER ARTICLE_REFUSED FOR SZLAKIT_TMP BEFORE UPDATE AS BEGIN "
-                 "IF (NEW.CIKKSZAM = 'A-material') THEN EXCEPTION ARTICLE_REFUSED; END"_s);
-    m_dialogs.confirmationAnswers = {crYes};
+                 "IF (NEW.CIKKSZAM = 'B-A-material') THEN EXCEPTION ARTICLE_REFUSED; END"_s);
 
-    EXPECT_ANY_THROW(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+    EXPECT_ANY_THROW(m_ws->RefreshArticleNrAndBarcode(form().SzlakitT_TMP, true, false));
 
     QStringList stored;
     Cursor rows = db().openCursor(u"SELECT CIKKSZAM FROM SZLAKIT_TMP ORDER BY ID"_s);
@@ -298,12 +304,46 @@ TEST_F(ConversionResultsTest, AFailedArticleNumberRefreshWritesNoLineAndShowsWha
         stored.append(rows.toString(0));
     rows.close();
     ASSERT_EQ(stored.size(), 2);
-    EXPECT_FALSE(stored.contains(u"A-screw"_s));
+    EXPECT_FALSE(stored.contains(u"B-A-screw"_s));
+    EXPECT_EQ(stored, (QStringList{u"A-screw"_s, u"A-material"_s}));
     DataSet &lines = form().SzlakitT_TMP;
     QStringList shown;
     for (lines.first(); !lines.eof(); lines.next())
         shown.append(lines.fieldByName(u"CIKKSZAM"_s).asString());
     EXPECT_EQ(shown, stored);
+}
+
+// The copy, the draft's sources and the header's steps are one transaction: when a step fails
+// (here the header's post) no draft, line or source link stays, the error reaches the caller and
+// the draft's datasets show what is stored, which is nothing. A conversion after it is whole.
+TEST_F(ConversionResultsTest, AFailedHeaderStepLeavesNoDraftLinesOrSources)
+{
+    const int quotation =
+        addDocument(u"AJANLF"_s, u"AJANLT"_s, 6, {},
+                    {{u"screw"_s, u"Csavar"_s, 2, 100, 911, 27, 0, u"db"_s, QString()},
+                     {u"material"_s, u"Anyag"_s, 1, 50, 912, 5, 0, u"kg"_s, QString()}});
+    db().execute(u"CREATE EXCEPTION HEADER_REFUSED 'refused'"_s);
+    db().execute(u"CREATE TRIGGER HEADER_REFUSED FOR SZLAKIF_TMP BEFORE UPDATE AS BEGIN "
+                 "IF (NEW.SORSZAM IS DISTINCT FROM OLD.SORSZAM) THEN EXCEPTION HEADER_REFUSED; "
+                 "END"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    EXPECT_ANY_THROW(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 0);
+    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+    config().Config().ClearCache();
+    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+    EXPECT_TRUE(form().SzlakifT_TMP.isEmpty());
+    EXPECT_TRUE(form().SzlakitT_TMP.isEmpty());
+
+    db().execute(u"DROP TRIGGER HEADER_REFUSED"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 2);
+    EXPECT_EQ(form().SzlakitT_TMP.recordCount(), 2);
+    EXPECT_FALSE(config().GetInvoiceDraftSources().isEmpty());
 }
 
 } // namespace

@@ -343,3 +343,31 @@ TEST_F(TDbConfigTest, ConfigKeyDataDescribesTheKeyForTheStoresUser)
 }
 
 } // namespace
+
+// While a hold lasts, whether a key is stored is asked once; a key the store writes exists from
+// then on; ClearCache and the hold's end make the store ask again.
+TEST_F(TDbConfigTest, AKeysHoldAnswersWhetherAKeyIsStoredFromItsFirstAnswer)
+{
+    TDbConfig store(db(), 0);
+    TDbConfig other(db(), 0); // another workstation
+    {
+        TDbConfig::KeysHeld held(store);
+        EXPECT_FALSE(store.KeyExists(u"EnvFeeHandleEnabled"_s));
+        other.SetBool(u"EnvFeeHandleEnabled"_s, true, Global);
+        EXPECT_FALSE(store.KeyExists(u"EnvFeeHandleEnabled"_s)); // the first answer
+        {
+            TDbConfig::KeysHeld inner(store);
+            EXPECT_FALSE(store.KeyExists(u"EnvFeeHandleEnabled"_s));
+        }
+        EXPECT_FALSE(store.KeyExists(u"EnvFeeHandleEnabled"_s)); // the inner hold ended only
+        store.ClearCache();
+        EXPECT_TRUE(store.KeyExists(u"EnvFeeHandleEnabled"_s));
+
+        EXPECT_FALSE(store.KeyExists(u"ProxyEnable"_s));
+        store.SetBool(u"ProxyEnable"_s, true, Global);
+        EXPECT_TRUE(store.KeyExists(u"ProxyEnable"_s));
+        db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME='ProxyEnable'"_s);
+        EXPECT_TRUE(store.KeyExists(u"ProxyEnable"_s)); // held
+    }
+    EXPECT_FALSE(store.KeyExists(u"ProxyEnable"_s));
+}
