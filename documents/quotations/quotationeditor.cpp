@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool inEdit(const DataSet &set)
+bool beingEdited(const DataSet &set)
 {
     return set.state() == DataSetState::Edit || set.state() == DataSetState::Insert;
 }
@@ -155,9 +155,9 @@ bool QuotationEditor::CloseCommand()
         return false;
     DataSet &h = header();
     DataSet &lines = lineSet();
-    if (inEdit(h))
+    if (beingEdited(h))
         h.post();
-    if (inEdit(lines)) {
+    if (beingEdited(lines)) {
         // An unfinished line is dropped, not reported.
         if (m_env.data.TetelKitoltve(lines))
             lines.post();

@@ -56,7 +56,7 @@ QString kindCode(int szamlatip)
     return szamlatip == 1 ? u"SZN"_s : szamlatip == 4 ? u"MN"_s : u"NOR"_s;
 }
 
-struct Invoice
+struct FormInvoice
 {
     QDate issued;
     QString number, kind, original, customer, address, currency, gross;
@@ -94,7 +94,7 @@ QString grossText(TDataForm &data, const Cursor &row, const QString &currency,
                   : KvFormatFloat(u"0.00"_s, 2, gross, point);
 }
 
-QList<Invoice> invoices(TDataForm &data, const QDate &from, const QDate &to)
+QList<FormInvoice> invoices(TDataForm &data, const QDate &from, const QDate &to)
 {
     const QString items = u" FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s;
     const QString fees = u" FROM SZLAKIT JOIN SZLAKIT_ENVFEE ON SZLAKIT_ENVFEE.SZLAKITID="
@@ -116,14 +116,14 @@ QList<Invoice> invoices(TDataForm &data, const QDate &from, const QDate &to)
         "AND (SZLAKIF.FIZMOD IN (SELECT FIZMOD FROM FIZMOD WHERE INSPECIE=1)) "
         "ORDER BY ROGZTIME, SZLAKIF.ID"_s,
         {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59))});
-    QList<Invoice> list;
+    QList<FormInvoice> list;
     QHash<int, quint8> totalRound;
     QHash<int, QString> codes; // by currency id
     const auto text = [&row](const QString &name) {
         return row.toString(row.indexOf(name));
     };
     while (row.next()) {
-        Invoice invoice;
+        FormInvoice invoice;
         invoice.issued = row.toDateTime(row.indexOf(u"ROGZDAT"_s)).date();
         invoice.number = ListDataSets::FullNumber(text(u"ELOTAG"_s),
                                                   row.toInt(row.indexOf(u"SORSZAM"_s)),
@@ -166,7 +166,7 @@ QByteArray FormFillerFile::build(TDataForm &data, const Declarant &declarant, co
                                  const QDate &to, int rowsPerPage, Result &result)
 {
     const int perPage = qBound(1, rowsPerPage, 99);
-    const QList<Invoice> rows = invoices(data, from, to);
+    const QList<FormInvoice> rows = invoices(data, from, to);
     QString text;
     QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(true);
@@ -237,7 +237,7 @@ QByteArray FormFillerFile::build(TDataForm &data, const Declarant &declarant, co
     int row = 1;
     QDate previous;
     const QStringList place = parts(declarant.place);
-    for (const Invoice &invoice : rows) {
+    for (const FormInvoice &invoice : rows) {
         if (!previous.isValid() || invoice.issued > previous || row > perPage) {
             ++page;
             row = 1;

@@ -12,16 +12,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Column
+struct ExportColumn
 {
     QString name;
     bool amount;
     QString caption;
 };
 
-const QList<Column> &columns()
+const QList<ExportColumn> &columns()
 {
-    static const QList<Column> list{
+    static const QList<ExportColumn> list{
         {u"INVOICENUMBER"_s, false, u"Számlaszám"_s},
         {u"CUSTOMERNAME"_s, false, u"Vevő"_s},
         {u"CUSTOMERZIP"_s, false, u"Irányítószám"_s},
@@ -59,7 +59,7 @@ ExportResult HaMarKaExport::write(TDataForm &data, DataSet &list, TConfig &confi
 {
     using namespace ExportFile;
     DataSet table;
-    for (const Column &column : columns()) {
+    for (const ExportColumn &column : columns()) {
         Field &field = column.amount ? table.addField(column.name, FieldType::Float)
                                      : table.addField(column.name, FieldType::String, 64);
         field.setDisplayLabel(column.caption);

@@ -33,7 +33,7 @@ bool plainServer(const QString &server)
     return allowed.match(server).hasMatch();
 }
 
-size_t readFile(char *buffer, size_t size, size_t count, void *stream)
+size_t readUploadChunk(char *buffer, size_t size, size_t count, void *stream)
 {
     auto *file = static_cast<QFile *>(stream);
     const qint64 read = file->read(buffer, qint64(size * count));
@@ -98,7 +98,7 @@ FtpUploadResult FtpUpload::store(const FtpUploadRequest &request)
     curl_easy_setopt(handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, readFile);
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUploadChunk);
     curl_easy_setopt(handle, CURLOPT_READDATA, &file);
     curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     curl_easy_setopt(handle, CURLOPT_POSTQUOTE, after.get());

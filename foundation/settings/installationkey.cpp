@@ -25,7 +25,7 @@ struct CipherContextFree
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-[[noreturn]] void fail(const QString &message)
+[[noreturn]] void keyFailure(const QString &message)
 {
     throw std::runtime_error(message.toStdString());
 }
@@ -34,7 +34,7 @@ QByteArray randomBytes(int count)
 {
     QByteArray bytes(count, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
-        fail(u"No random bytes are available for the installation key."_s);
+        keyFailure(u"No random bytes are available for the installation key."_s);
     return bytes;
 }
 
@@ -76,10 +76,10 @@ std::optional<InstallationKey> InstallationKey::open(const QString &filePath)
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
-        fail(u"The installation key file %1 cannot be read."_s.arg(filePath));
+        keyFailure(u"The installation key file %1 cannot be read."_s.arg(filePath));
     const QByteArray key = file.read(KeySize + 1);
     if (key.size() != KeySize)
-        fail(u"The installation key file %1 holds no key."_s.arg(filePath));
+        keyFailure(u"The installation key file %1 holds no key."_s.arg(filePath));
     return InstallationKey(key);
 }
 
@@ -95,11 +95,11 @@ void InstallationKey::writeNew(const QString &filePath) const
     // NewOnly: a key file is never replaced.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fail(u"The installation key file %1 could not be created."_s.arg(filePath));
+        keyFailure(u"The installation key file %1 could not be created."_s.arg(filePath));
     if (file.write(m_key) != KeySize || !file.flush()) {
         file.close();
         file.remove();
-        fail(u"The installation key file %1 could not be written."_s.arg(filePath));
+        keyFailure(u"The installation key file %1 could not be written."_s.arg(filePath));
     }
 }
 
@@ -123,7 +123,7 @@ QString InstallationKey::seal(const QString &plainText, const QString &context) 
         EVP_EncryptUpdate(cipher.get(), out, &length, bytesOf(plain), int(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(cipher.get(), out + length, &finalLength) != 1 ||
         EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_GET_TAG, TagSize, out + plain.size()) != 1) {
-        fail(u"A password could not be sealed."_s);
+        keyFailure(u"A password could not be sealed."_s);
     }
     return SealedPrefix + QString::fromLatin1(sealed.toBase64());
 }

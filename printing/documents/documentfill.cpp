@@ -161,7 +161,7 @@ std::optional<double> DocumentFill::quantityFontSize(qsizetype length)
 }
 
 namespace {
-struct Column
+struct ObjectColumn
 {
     double left;
     double width;
@@ -187,7 +187,7 @@ void DocumentFill::placeColumns(ReportTemplate &report, bool prices, bool discou
                                 bool widenName) const
 {
     // The page's printable width in millimetres.
-    QHash<QString, Column> columns;
+    QHash<QString, ObjectColumn> columns;
     if (prices && discount) {
         columns = {{u"cikknev"_s, {0, 62}},    {u"me"_s, {62, 12}},     {u"mennyiseg"_s, {74, 16}},
                    {u"egysegar"_s, {90, 20}},  {u"kedvezmeny"_s, {110, 12}},

@@ -26,7 +26,7 @@ QString shown(const DataSet &list, const QString &name)
     return field ? field->displayText() : QString();
 }
 
-double amount(const DataSet &list, const QString &name)
+double listAmount(const DataSet &list, const QString &name)
 {
     const Field *field = list.findField(name);
     return field ? field->asFloat() : 0.0;
@@ -62,9 +62,9 @@ void InvoiceListReport::beforePrintBand(Band &band)
         m_sums.append({symbol});
         it = m_sums.end() - 1;
     }
-    it->net += amount(m_list, u"SUMNETTO"_s);
-    it->vat += amount(m_list, u"SUMAFA"_s);
-    it->gross += amount(m_list, u"SUMBRUTTO"_s);
+    it->net += listAmount(m_list, u"SUMNETTO"_s);
+    it->vat += listAmount(m_list, u"SUMAFA"_s);
+    it->gross += listAmount(m_list, u"SUMBRUTTO"_s);
 }
 
 QStringList InvoiceListReport::sumLines() const

@@ -17,7 +17,7 @@ QString number(double value)
     return QString::number(value, 'f', 2);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeAnswerFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -76,7 +76,7 @@ quint8 FileExchangeRegisterSimulator::call(int commandType, const QByteArray &co
     case 2:
         for (const QByteArray &line : data)
             articles.insert(line.mid(1, line.indexOf('\t') - 1).toInt(), line);
-        return writeFile(answerPath, "OK\r\n") ? 0 : NoAnswerCode;
+        return writeAnswerFile(answerPath, "OK\r\n") ? 0 : NoAnswerCode;
     case 3:
         for (const QByteArray &line : data)
             articles.remove(line.mid(1).toInt());
@@ -85,10 +85,10 @@ quint8 FileExchangeRegisterSimulator::call(int commandType, const QByteArray &co
         articles.clear();
         return 0;
     case 5:
-        return writeFile(answerPath, lines(simulatedSalesAnswer(deviceId, journal))) ? 0
+        return writeAnswerFile(answerPath, lines(simulatedSalesAnswer(deviceId, journal))) ? 0
                                                                                     : NoAnswerCode;
     case 6:
-        return writeFile(answerPath,
+        return writeAnswerFile(answerPath,
                          lines({u"$SIM000001"_s, u"$%1"_s.arg(journal.size()), u"$1"_s, u"$0"_s,
                                 u"$27.00\tA00\t18.00\tB00\t5.00\tC00\t0.00\tD00\t0.00\tE00"_s,
                                 u"$26.03.02 09:30"_s}))
@@ -97,7 +97,7 @@ quint8 FileExchangeRegisterSimulator::call(int commandType, const QByteArray &co
     case 7: {
         const QList<QByteArray> paths = data.value(0).mid(1).split('\t');
         for (const QByteArray &path : paths)
-            if (!writeFile(QString::fromLatin1(path), "0\r\n"))
+            if (!writeAnswerFile(QString::fromLatin1(path), "0\r\n"))
                 return NoAnswerCode;
         return paths.size() == 4 ? 0 : NoAnswerCode;
     }
@@ -206,7 +206,7 @@ std::future<void> OpenPluRegisterSimulator::sell(const QStringList &buffer)
     {
         std::lock_guard lock(m_mutex);
         m_work.push_back([this, promise, buffer] {
-            writeFile(QDir(m_folder).filePath(u"BUFFER.TXT"_s), lines(buffer));
+            writeAnswerFile(QDir(m_folder).filePath(u"BUFFER.TXT"_s), lines(buffer));
             OpenPluEvent event;
             event.typeOfEvent = OpenPluEvent::SaleFinished;
             m_events(event);

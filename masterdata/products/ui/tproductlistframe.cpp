@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor NotFoundColor(255, 138, 117);
+const QColor ProductNotFoundColor(255, 138, 117);
 
 // The sort fields of the order box's entries.
 const QStringList OrderFields{u"PRODUCTDESCRIPTION.NAME"_s, u"LISTPRICE"_s, u"ARTICLENR"_s,
@@ -363,7 +363,7 @@ void TProductListFrame::runSearch()
         found = false;
     }
     if (!found)
-        palette.setColor(QPalette::Base, NotFoundColor);
+        palette.setColor(QPalette::Base, ProductNotFoundColor);
     ui.EdSearch_ProductList->setPalette(palette);
 }
 

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct DocumentKind
+struct BookDocumentKind
 {
     TMainCertificateType type;
     QString bookTable;
@@ -27,7 +27,7 @@ struct DocumentKind
     QString bookColumn;
 };
 
-const DocumentKind NumberedKinds[] = {
+const BookDocumentKind NumberedKinds[] = {
     {ctInvoice, u"INVOICEBOOKS"_s, u"SZLAKIF"_s, u"INVOICEBOOKID"_s},
     {ctDelivery, u"DELIVERYBOOKS"_s, u"SZLEVF"_s, u"DELIVERYBOOKID"_s},
     {ctQuotation, u"QUOTATIONBOOKS"_s, u"AJANLF"_s, u"QUOTATIONBOOKID"_s},
@@ -91,7 +91,7 @@ TEST_F(Books, NextSerialFollowsTheDocumentsOfTheBookOrElseItsCounter)
         {"another book's documents do not count", 3, u"SZ"_s, {{501, 2, u"SZ"_s, 44, 0}}, 0, 3},
         {"a prefix with an apostrophe", 1, u"O'K"_s, {{501, 1, u"O'K"_s, 4, 0}}, 0, 5},
     };
-    for (const DocumentKind &kind : NumberedKinds) {
+    for (const BookDocumentKind &kind : NumberedKinds) {
         for (const Row &row : rows) {
             SCOPED_TRACE(kind.bookTable.toStdString() + ": " + row.what);
             emptyBooks(kind.bookTable);
@@ -215,7 +215,7 @@ TEST_F(Books, OnlyActiveBooksOfThisYearAreValid)
         bool valid;
     };
     const Row rows[] = {{30, 1, 0, true}, {31, 0, 0, false}, {32, 1, 1, false}, {999, 1, 0, false}};
-    for (const DocumentKind &kind : NumberedKinds) {
+    for (const BookDocumentKind &kind : NumberedKinds) {
         for (const Row &row : rows) {
             SCOPED_TRACE(kind.bookTable.toStdString() + " " + std::to_string(row.id));
             if (row.id != 999)
@@ -280,7 +280,7 @@ TEST_F(Books, AHoldKeepsWhatItReadUntilItEnds)
 TEST_F(Books, DefaultBookIsTheFlaggedOneElseLastUsedElseThisYearsElseLastYears)
 {
     TConfig &config = *m_shell.config();
-    const std::pair<DocumentKind, std::function<void(int)>> kinds[] = {
+    const std::pair<BookDocumentKind, std::function<void(int)>> kinds[] = {
         {NumberedKinds[0], [&config](int id) { config.SetLastUsedInvoiceBookID(id); }},
         {NumberedKinds[1], [&config](int id) { config.SetLastUsedDeliveryBookID(id); }},
     };

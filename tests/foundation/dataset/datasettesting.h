@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/datasetrows.h"
 #include "tests/support/qstringprinting.h"
 
 #include "foundation/dataset/dataset.h"
@@ -30,15 +31,7 @@ inline void addFields(DataSet &dataSet, const std::vector<Column> &columns)
         dataSet.addField(column.name, column.type, column.size);
 }
 
-// Opens a memory table and loads the rows (values of its data fields in order).
-inline void openWithRows(DataSet &dataSet, const std::vector<QVariantList> &rows)
-{
-    dataSet.open();
-    dataSet.beginLoad();
-    for (const QVariantList &row : rows)
-        dataSet.loadRow(row);
-    dataSet.endLoad();
-}
+using ::openWithRows;
 
 // The values of one field over the whole view, read without moving the cursor.
 inline QVariantList viewValues(const DataSet &dataSet, const QString &field = QStringLiteral("ID"))

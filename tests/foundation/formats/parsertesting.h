@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/datasetrows.h"
 #include "tests/support/qstringprinting.h"
 
 #include "foundation/dataset/dataset.h"
@@ -15,14 +16,4 @@
 inline void PrintTo(const QByteArray &bytes, std::ostream *out)
 {
     *out << '"' << bytes.toStdString() << '"';
-}
-
-// The data set opened with the rows given.
-inline void openWithRows(DataSet &dataSet, const std::vector<QVariantList> &rows)
-{
-    dataSet.open();
-    dataSet.beginLoad();
-    for (const QVariantList &row : rows)
-        dataSet.loadRow(row);
-    dataSet.endLoad();
 }

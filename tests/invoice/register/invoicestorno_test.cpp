@@ -101,11 +101,11 @@ InvoiceStornoSetup stornoSetup()
     return setup;
 }
 
-class InvoiceStorno : public SchemaDatabaseTest
+class InvoiceStornoCopy : public SchemaDatabaseTest
 {
 };
 
-TEST_F(InvoiceStorno, TheCopyReversesTheInvoiceUnderTheNextNumberOfItsBook)
+TEST_F(InvoiceStornoCopy, TheCopyReversesTheInvoiceUnderTheNextNumberOfItsBook)
 {
     const SourceInvoice source = writeSourceInvoice(db());
     InvoiceStornoTransaction storno(db());
@@ -167,7 +167,7 @@ TEST_F(InvoiceStorno, TheCopyReversesTheInvoiceUnderTheNextNumberOfItsBook)
               u"Cancel invoice ( SZ000007/2026  |  New: SZ000008/2026 )"_s);
 }
 
-TEST_F(InvoiceStorno, ThePaymentOfAnInvoiceMarkedPaidWithoutARowCountsItsFeesAndRetention)
+TEST_F(InvoiceStornoCopy, ThePaymentOfAnInvoiceMarkedPaidWithoutARowCountsItsFeesAndRetention)
 {
     const SourceInvoice source = writeSourceInvoice(db());
     db().execute(u"DELETE FROM INSTALMENT_INVOICE"_s);
@@ -186,7 +186,7 @@ TEST_F(InvoiceStorno, ThePaymentOfAnInvoiceMarkedPaidWithoutARowCountsItsFeesAnd
         -24476);
 }
 
-TEST_F(InvoiceStorno, TheBaseOfACorrectedChainIsKept)
+TEST_F(InvoiceStornoCopy, TheBaseOfACorrectedChainIsKept)
 {
     const SourceInvoice source = writeSourceInvoice(db(), 4, 5);
     const InvoiceStornoStored stored =
@@ -198,7 +198,7 @@ TEST_F(InvoiceStorno, TheBaseOfACorrectedChainIsKept)
 }
 
 // Cancelled, a cancelling copy, deleted: refused, nothing written.
-TEST_F(InvoiceStorno, OnlyANormalOrCorrectingInvoiceIsCancelled)
+TEST_F(InvoiceStornoCopy, OnlyANormalOrCorrectingInvoiceIsCancelled)
 {
     for (const int kind : {1, 2, 3}) {
         SCOPED_TRACE(kind);
@@ -210,7 +210,7 @@ TEST_F(InvoiceStorno, OnlyANormalOrCorrectingInvoiceIsCancelled)
     }
 }
 
-TEST_F(InvoiceStorno, ACancellationOfTheCancellationIsRefused)
+TEST_F(InvoiceStornoCopy, ACancellationOfTheCancellationIsRefused)
 {
     const SourceInvoice source = writeSourceInvoice(db());
     const InvoiceStornoStored stored =
@@ -223,7 +223,7 @@ TEST_F(InvoiceStorno, ACancellationOfTheCancellationIsRefused)
     EXPECT_EQ(stornoFootprint(db()), before);
 }
 
-TEST_F(InvoiceStorno, ADepositInvoiceALaterInvoiceDeductedStays)
+TEST_F(InvoiceStornoCopy, ADepositInvoiceALaterInvoiceDeductedStays)
 {
     const SourceInvoice deposit = writeSourceInvoice(db());
     db().execute(u"UPDATE SZLAKIF SET INVOICECAST=2, ACTIVE_INVOICE=1 WHERE ID=?"_s, {deposit.id});
@@ -255,7 +255,7 @@ TEST_F(InvoiceStorno, ADepositInvoiceALaterInvoiceDeductedStays)
               u"0,0"_s);
 }
 
-TEST_F(InvoiceStorno, AnInventoryCountSinceTheInvoiceKeepsTheStockWhenSoSet)
+TEST_F(InvoiceStornoCopy, AnInventoryCountSinceTheInvoiceKeepsTheStockWhenSoSet)
 {
     for (const bool exception : {false, true}) {
         SCOPED_TRACE(exception);
@@ -277,7 +277,7 @@ TEST_F(InvoiceStorno, AnInventoryCountSinceTheInvoiceKeepsTheStockWhenSoSet)
     }
 }
 
-TEST_F(InvoiceStorno, AOneStopShopBookIsNeverReported)
+TEST_F(InvoiceStornoCopy, AOneStopShopBookIsNeverReported)
 {
     const SourceInvoice source = writeSourceInvoice(db());
     db().execute(u"UPDATE INVOICEBOOKS SET OSS=1 WHERE ID=1"_s);
@@ -290,7 +290,7 @@ TEST_F(InvoiceStorno, AOneStopShopBookIsNeverReported)
 }
 
 // A failure at any step leaves everything as it was: no half copy, no number, no stock.
-TEST_F(InvoiceStorno, AFailureAtAnyStepStoresNothing)
+TEST_F(InvoiceStornoCopy, AFailureAtAnyStepStoresNothing)
 {
     const SourceInvoice source = writeSourceInvoice(db());
     db().execute(u"UPDATE SZLAKIT SET DEPOSITID=0"_s);
@@ -323,7 +323,7 @@ TEST(InvoiceStornoTexts, GroundFloorWordsAreWrittenOneWay)
 
 // Two workstations cancel the same invoice at once through the server: the second waits for
 // the first's lock, then finds the invoice cancelled. Exactly one copy is made.
-TEST_F(InvoiceStorno, TwoWorkstationsCancellingTheSameInvoiceMakeOneCopy)
+TEST_F(InvoiceStornoCopy, TwoWorkstationsCancellingTheSameInvoiceMakeOneCopy)
 {
     if (!FirebirdServer::unavailableReason().isEmpty())
         GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
@@ -402,7 +402,7 @@ TEST(InvoiceStornoKilledChild, CancelsUntilItKillsItself)
 {
     const QStringList task = qEnvironmentVariable(KilledStorno).split(u'\n');
     if (task.size() != 5)
-        GTEST_SKIP() << "runs only as the child of InvoiceStorno.AKilledCancellation...";
+        GTEST_SKIP() << "runs only as the child of InvoiceStornoCopy.AKilledCancellation...";
     ConnectionParams params;
     params.database = task[0];
     params.user = task[1];
@@ -424,7 +424,7 @@ TEST(InvoiceStornoKilledChild, CancelsUntilItKillsItself)
 
 // A workstation killed in the middle of a cancellation: the invoice stays uncancelled and no
 // half cancelling invoice is left; killed after the commit, the whole cancellation is there.
-TEST_F(InvoiceStorno, AKilledCancellationLeavesTheInvoiceOrTheWholeCancellation)
+TEST_F(InvoiceStornoCopy, AKilledCancellationLeavesTheInvoiceOrTheWholeCancellation)
 {
     if (!FirebirdServer::unavailableReason().isEmpty())
         GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
