@@ -14,15 +14,30 @@ endif()
 # the same compilations in another checkout of the same commit. Files of one target therefore
 # keep their file-local names (anonymous namespaces) apart. Off: every source compiles alone.
 option(LEDGORA_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
-set(LEDGORA_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per translation unit of the unity build")
+# The batch size was measured on a cold build: merging a work area's batches of 12 into one
+# translation unit took 20-55 % less compile time (each unit reads the Qt and googletest headers
+# and compiles the inline code they bring once), at up to about 1.2 GB of memory per unit.
+set(LEDGORA_UNITY_BATCH_SIZE 48 CACHE STRING "Most sources per translation unit of the unity build")
 
 # ledgora_unity_sources(<name> <out-var> <sources...>)
 # The sources to give add_library/add_executable: the batch files, and the sources themselves
-# marked as not compiled on their own (so that AUTOMOC and IDEs still see them).
+# marked as not compiled on their own (so that AUTOMOC and IDEs still see them). The sources are
+# spread evenly over as few batches as the batch size allows.
 function(ledgora_unity_sources name out)
     if(NOT LEDGORA_UNITY_BUILD)
         set(${out} ${ARGN} PARENT_SCOPE)
         return()
+    endif()
+    set(compiled 0)
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "\\.cpp$")
+            math(EXPR compiled "${compiled} + 1")
+        endif()
+    endforeach()
+    set(perBatch ${compiled})
+    if(LEDGORA_UNITY_BATCH_SIZE GREATER 0 AND compiled GREATER LEDGORA_UNITY_BATCH_SIZE)
+        math(EXPR batches "(${compiled} + ${LEDGORA_UNITY_BATCH_SIZE} - 1) / ${LEDGORA_UNITY_BATCH_SIZE}")
+        math(EXPR perBatch "(${compiled} + ${batches} - 1) / ${batches}")
     endif()
     set(result)
     set(batch "")
@@ -40,13 +55,20 @@ function(ledgora_unity_sources name out)
             string(APPEND batch "#include \"${relative}\"\n")
             math(EXPR count "${count} + 1")
         endif()
-        if(count GREATER 0 AND (count EQUAL LEDGORA_UNITY_BATCH_SIZE OR remaining EQUAL 0))
+        if(count GREATER 0 AND (count EQUAL perBatch OR remaining EQUAL 0))
             set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_unity/batch${index}.cpp")
             file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}" @ONLY)
             list(APPEND result "${file}")
             set(batch "")
             set(count 0)
             math(EXPR index "${index} + 1")
+        endif()
+    endforeach()
+    # Batches left from a larger count (another batch size, sources removed) go.
+    file(GLOB made "${CMAKE_CURRENT_BINARY_DIR}/${name}_unity/batch*.cpp")
+    foreach(file IN LISTS made)
+        if(NOT file IN_LIST result)
+            file(REMOVE "${file}")
         endif()
     endforeach()
     set(${out} ${result} PARENT_SCOPE)
