@@ -142,6 +142,8 @@ function(ledgora_library name)
         add_library(${name} STATIC ${sources})
     endif()
     ledgora_automoc(${name} ${ARG_SOURCES})
+    # moc reads only the sources: it need not wait for the libraries the target links.
+    set_target_properties(${name} PROPERTIES AUTOGEN_ORIGIN_DEPENDS OFF)
     # The tests' own support libraries (fixtures, stand-in servers) compile like the test
     # programs, without optimisation.
     if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
@@ -176,6 +178,17 @@ function(ledgora_library_groups)
             set_property(TARGET ${group} PROPERTY ${property} "$<REMOVE_DUPLICATES:${joined}>")
         endforeach()
         target_link_libraries(${group} PRIVATE ${members})
+        # A member's sources include the moc output of their headers (`#include "moc_<name>.cpp"`
+        # at the end of the source), so that it is compiled in the group's batches instead of a
+        # unit of its own: the batches wait for the members' moc steps.
+        foreach(member IN LISTS members)
+            get_target_property(automoc ${member} AUTOMOC)
+            if(automoc)
+                get_target_property(memberDir ${member} BINARY_DIR)
+                set_property(SOURCE ${batches} APPEND PROPERTY OBJECT_DEPENDS
+                    "${memberDir}/${member}_autogen/mocs_compilation.cpp")
+            endif()
+        endforeach()
     endforeach()
 endfunction()
 

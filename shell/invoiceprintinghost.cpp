@@ -158,3 +158,5 @@ void InvoicePrintingHost::PrintCustomerEnvelope(int CustomerID)
         m_dialogs.Information(QString::fromUtf8(e.what()), false, itError);
     }
 }
+
+#include "moc_invoiceprintinghost.cpp"

@@ -386,3 +386,5 @@ void LedgoraApplication::reportStartUpError(std::exception_ptr error)
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
+
+#include "moc_ledgoraapplication.cpp"

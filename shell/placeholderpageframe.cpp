@@ -37,3 +37,5 @@ void PlaceholderPageFrame::ProviderNeedSet()
         m_pageControl->setTabText(m_pageControl->indexOf(sheet.sheet),
                                   Provider()->GetValue(sheet.captionKey));
 }
+
+#include "moc_placeholderpageframe.cpp"

@@ -666,3 +666,5 @@ QString TMainForm::languageText(const QString &key) const
 {
     return Provider() ? Provider()->GetValue(key) : QString();
 }
+
+#include "moc_tmainform.cpp"

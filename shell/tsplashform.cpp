@@ -160,3 +160,5 @@ void TUpgradeSplashForm::SetLoadInfoText(const QString &Text, int Percent)
     ui.Gauge->setValue(std::clamp(Percent, 0, 100));
     SetLoadInfoText(Text);
 }
+
+#include "moc_tsplashform.cpp"

@@ -357,3 +357,5 @@ void DataSetModel::rowChanged(int row)
         return;
     Q_EMIT dataChanged(index(row, 0), index(row, int(m_effectiveColumns.size()) - 1));
 }
+
+#include "moc_datasetmodel.cpp"

@@ -487,3 +487,5 @@ QList<QPointer<QObject>> TKorvLanguage::registeredWindows() const
     // A copy: a handler may register or release windows while the walk goes on.
     return m_formList;
 }
+
+#include "moc_tkorvlanguage.cpp"

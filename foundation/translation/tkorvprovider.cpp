@@ -43,3 +43,5 @@ void TKorvProvider::refreship()
 {
     serveTargets(this, [this](KorvImageTarget &target) { target.korvImageRepaint(this); });
 }
+
+#include "moc_tkorvprovider.cpp"

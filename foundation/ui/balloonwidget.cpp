@@ -178,3 +178,5 @@ void BalloonWidget::applyColors()
           static_cast<QWidget *>(m_closeButton)})
         widget->setPalette(palette);
 }
+
+#include "moc_balloonwidget.cpp"

@@ -182,3 +182,5 @@ void DesignSamplePage::showSample()
         setRole(swatch, QPalette::WindowText, s.buttonFontColor);
     }
 }
+
+#include "moc_designsamplepage.cpp"

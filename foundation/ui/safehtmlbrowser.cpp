@@ -38,3 +38,5 @@ QByteArray dataUrlPayload(const QUrl &url)
         return QByteArray::fromBase64(payload);
     return payload;
 }
+
+#include "moc_safehtmlbrowser.cpp"

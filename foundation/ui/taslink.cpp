@@ -293,3 +293,5 @@ void TASLink::updateShortcut()
             m_focusControl->setFocus(Qt::ShortcutFocusReason);
     });
 }
+
+#include "moc_taslink.cpp"

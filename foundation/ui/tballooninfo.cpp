@@ -122,3 +122,5 @@ void TBalloonInfo::mouseReleaseEvent(QMouseEvent *event)
         OnClick)
         OnClick();
 }
+
+#include "moc_tballooninfo.cpp"

@@ -99,3 +99,5 @@ bool TBalloonTip::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_tballoontip.cpp"

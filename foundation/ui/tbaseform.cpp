@@ -264,3 +264,5 @@ bool TBaseForm::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_tbaseform.cpp"

@@ -146,3 +146,5 @@ void TBaseFrame::SetControlsEnabled(QWidget *control, bool flag)
         child->setEnabled(flag);
     }
 }
+
+#include "moc_tbaseframe.cpp"

@@ -58,3 +58,5 @@ void TBaseSettingsFrame::resizeEvent(QResizeEvent *event)
     TBaseFrame::resizeEvent(event);
     m_hider->setGeometry(rect());
 }
+
+#include "moc_tbasesettingsframe.cpp"

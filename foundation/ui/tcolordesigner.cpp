@@ -167,3 +167,5 @@ void TColorDesigner::colorOne(QObject *object)
         splitter->setPalette(palette);
     }
 }
+
+#include "moc_tcolordesigner.cpp"

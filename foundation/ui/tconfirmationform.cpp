@@ -409,3 +409,5 @@ TConfig *TConfirmationForm::config() const
     const ShellServices *shell = uiEnvironment().shell;
     return shell ? shell->config() : nullptr;
 }
+
+#include "moc_tconfirmationform.cpp"

@@ -142,3 +142,5 @@ void TDBViewCombo::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
 }
+
+#include "moc_tdbviewcombo.cpp"

@@ -692,3 +692,5 @@ std::unique_ptr<DataSet> TDTClientTree::CreateCloneDataSet()
     clone->cloneCursor(*DataSource());
     return clone;
 }
+
+#include "moc_tdtdbtreeview.cpp"

@@ -63,3 +63,5 @@ void THtmlViewerForm::ProviderNeedSet()
     SetVisualCaption(u"HTML "_s + Provider()->GetValue(u"OtherPreviewCaption"_s));
     ui.BuClose2->setText(Provider()->GetValue(u"CloseCaption"_s));
 }
+
+#include "moc_thtmlviewerform.cpp"

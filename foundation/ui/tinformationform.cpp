@@ -269,3 +269,5 @@ void TInformationForm::ProviderNeedSet()
     setWindowTitle(Provider()->GetValue(u"InformationCaption"_s));
     ui.BuOK->setText(okCaption());
 }
+
+#include "moc_tinformationform.cpp"

@@ -112,3 +112,5 @@ void TKorvImage::refreship()
         }
     }
 }
+
+#include "moc_tkorvimage.cpp"

@@ -192,3 +192,5 @@ QRect TKorvPanel::bevelpaint(QPainter &painter) const
     bevel(m_bevelInner);
     return area;
 }
+
+#include "moc_tkorvpanel.cpp"

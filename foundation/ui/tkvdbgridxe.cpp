@@ -658,3 +658,5 @@ int TKvDBGridXE::editColumnStep(int column, int step) const
     }
     return -1;
 }
+
+#include "moc_tkvdbgridxe.cpp"

@@ -218,3 +218,7 @@ void TKvPageScroller::scrollTick()
             enableButton(m_rightButton, false);
     }
 }
+
+#include "moc_talignedit.cpp"
+
+#include "moc_tkvpagescroller.cpp"

@@ -193,3 +193,5 @@ void TListInformationForm::ProviderNeedSet()
     ui.AlNAVOffline->setCaption(Provider()->GetValue(u"MoreInformationCaption"_s));
     ui.BuCopyToClipboard->setText(Provider()->GetValue(u"CopyToClipboardCaption"_s));
 }
+
+#include "moc_tlistinformationform.cpp"

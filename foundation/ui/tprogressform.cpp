@@ -190,3 +190,5 @@ void TProgressForm::keyPressEvent(QKeyEvent *event)
         return;
     TBaseForm::keyPressEvent(event);
 }
+
+#include "moc_tprogressform.cpp"

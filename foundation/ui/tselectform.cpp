@@ -264,3 +264,5 @@ void TSelectForm::FormClose(TCloseAction &action)
     TBaseForm::FormClose(action);
     m_search.repositionDataSets();
 }
+
+#include "moc_tselectform.cpp"

@@ -159,3 +159,5 @@ void SetImageSize(QLabel *Image, int MaxWidth, int MaxHeight)
     Image->resize(fittedImageSize(picture.size(), MaxWidth, MaxHeight));
     Image->setScaledContents(true);
 }
+
+#include "moc_tservicedesignform.cpp"

@@ -263,3 +263,5 @@ void TSettingControllFrame::setContentBevel(bool lowered)
 {
     m_content->setFrameStyle(lowered ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
 }
+
+#include "moc_tsettingcontrollframe.cpp"

@@ -147,3 +147,5 @@ void TStaticProgressForm::FormClose(TCloseAction &action)
     setBusyCursor(false);
     ui.Animate->hide();
 }
+
+#include "moc_tstaticprogressform.cpp"

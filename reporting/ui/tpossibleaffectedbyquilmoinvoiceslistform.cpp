@@ -141,3 +141,5 @@ void TPossibleAffectedByQuilmoInvoicesListForm::CopyList()
     } catch (const std::exception &) {
     }
 }
+
+#include "moc_tpossibleaffectedbyquilmoinvoiceslistform.cpp"

@@ -113,3 +113,5 @@ void TQuilmoInformationForm::done(int result)
     DelayTimer->stop();
     QDialog::done(result);
 }
+
+#include "moc_tquilmoinformationform.cpp"

@@ -179,3 +179,5 @@ QString TQuilmoStatusDisplayForm::DetailsText() const
         m_handler.AddDetailedBusinessMessagesToStrings(business.at(FInvoiceIndex), lines);
     return lines.join(u'\n');
 }
+
+#include "moc_tquilmostatusdisplayform.cpp"

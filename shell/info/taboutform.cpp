@@ -205,3 +205,5 @@ QString TAboutForm::text(const QString &key, const QString &fallback) const
     const QString value = m_texts.GetValue(key);
     return value.isEmpty() || value == key ? fallback : value;
 }
+
+#include "moc_taboutform.cpp"

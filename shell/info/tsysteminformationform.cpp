@@ -170,3 +170,5 @@ QString TSystemInformationForm::text(const QString &key, const QString &fallback
     const QString value = m_texts.GetValue(key);
     return value.isEmpty() || value == key ? fallback : value;
 }
+
+#include "moc_tsysteminformationform.cpp"

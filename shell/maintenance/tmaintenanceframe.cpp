@@ -119,3 +119,5 @@ TBaseSettingsFrame *TMaintenanceFrame::Page(const QString &settingName) const
     }
     return nullptr;
 }
+
+#include "moc_tmaintenanceframe.cpp"

@@ -160,3 +160,5 @@ std::optional<int> sendOuterRequest(const QString &path, const OuterRequest &req
     const int answer = reply.left(end).trimmed().toInt(&ok);
     return ok ? std::optional<int>(answer) : std::nullopt;
 }
+
+#include "moc_outerrequestserver.cpp"

@@ -159,3 +159,5 @@ void OpenPluLink::handleEvent(OpenPluEvent &e)
             e.article1 = answer->article;
     }
 }
+
+#include "moc_openplulink.cpp"

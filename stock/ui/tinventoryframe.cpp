@@ -630,3 +630,5 @@ void TInventoryFrame::WebshopGUIHandler(bool enableWebshop)
     ui.DbgNewInventory->setColumnHidden(9, !enableWebshop);
     ui.DbgNewInventory->setColumnHidden(10, !enableWebshop);
 }
+
+#include "moc_tinventoryframe.cpp"

@@ -109,3 +109,5 @@ void TInventoryViewForm::storno()
     m_stornoId = m_stock.StornoLeltar(m_inventoryId, u"%1"_s.arg(m_number, 6, 10, QChar(u'0')));
     done(mrOk);
 }
+
+#include "moc_tinventoryviewform.cpp"

@@ -76,3 +76,5 @@ void TSelectInventoryForm::done(int result)
     }
     TBaseForm::done(result);
 }
+
+#include "moc_tselectinventoryform.cpp"

@@ -162,3 +162,5 @@ void TStockCorrectionForm::undoLastCorrection()
     m_correction.UndoLastCorrection();
     accept();
 }
+
+#include "moc_tstockcorrectionform.cpp"

@@ -473,3 +473,5 @@ void TStockFrame::WebshopGUIHandler(bool enableWebshop)
     ui.DbgStockMove->setColumnHidden(6, !enableWebshop);
     FillStockFilterItems();
 }
+
+#include "moc_tstockframe.cpp"

@@ -265,3 +265,5 @@ void TStockSettingsFrame::WebshopGUIHandler(bool enableWebshop)
     ui.ChbIncomingCertToWebshopQuantity->setVisible(enableWebshop);
     ui.ChbInvoiceFromOrderFromWsQuantity->setVisible(enableWebshop);
 }
+
+#include "moc_tstocksettingsframe.cpp"

@@ -252,3 +252,5 @@ void TWebshopStockTakingFrame::MoveAll(bool toWebshop)
     m_document.moveAll(toWebshop);
     ShowDocument();
 }
+
+#include "moc_twebshopstocktakingframe.cpp"

@@ -244,3 +244,5 @@ void ParvaneWindow::BuRestartClick()
     else
         showProblem(u"A program nem indítható: "_s + m_run.mainProgram());
 }
+
+#include "moc_parvanewindow.cpp"

@@ -437,3 +437,5 @@ void TLostPasswordForm::BuGetPasswordClick()
     if (driver->LostPassword(EdUserName->text(), EdEmail->text()) == Success)
         done(mrOk);
 }
+
+#include "moc_taccountforms.cpp"

@@ -202,3 +202,5 @@ void TCustomerAssingForm::search(const QString &typed)
                                       toQColor(programColors().SearchNotFoundColor).name())
                                 : m_searchStyle);
 }
+
+#include "moc_tcustomerassingform.cpp"

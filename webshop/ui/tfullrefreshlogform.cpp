@@ -57,3 +57,5 @@ void TFullRefreshLogForm::finished(bool allSucceeded)
     if (allSucceeded)
         close();
 }
+
+#include "moc_tfullrefreshlogform.cpp"

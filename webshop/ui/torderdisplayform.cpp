@@ -231,3 +231,5 @@ void TOrderDisplayForm::setPrint(std::function<void(const OrderSheetData &sheet)
     m_print = std::move(print);
     BuPrint->setVisible(bool(m_print));
 }
+
+#include "moc_torderdisplayform.cpp"

@@ -138,3 +138,5 @@ bool TOrderEditForm::SaveOrderStatus()
     return m_driver.SaveOrderStatus(m_order.orderId, m_statuses[index].id,
                                     ChbSendMail->isChecked(), MeMail->toPlainText());
 }
+
+#include "moc_tordereditform.cpp"

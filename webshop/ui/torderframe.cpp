@@ -402,3 +402,5 @@ void TOrderFrame::paintOrders()
                          int((align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), cell.text);
     };
 }
+
+#include "moc_torderframe.cpp"

@@ -74,3 +74,5 @@ int TPaymentLinkForm::chosenId() const
 {
     return CbPaymode->currentIndex() < 0 ? 0 : CbPaymode->currentData().toInt();
 }
+
+#include "moc_tpaymentlinkform.cpp"

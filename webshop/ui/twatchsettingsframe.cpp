@@ -97,3 +97,5 @@ void TWatchSettingsFrame::UserTiltHandler()
 {
     SetAccessAllowed(!m_services.allowed || m_services.allowed());
 }
+
+#include "moc_twatchsettingsframe.cpp"

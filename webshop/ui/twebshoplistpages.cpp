@@ -313,3 +313,5 @@ void TPaymentServiceFrame::BuUnlinkClick()
     WebshopPaymentLinks::SetLink(m_services.data.DataBase, m_dataSet,
                                  m_dataSet.fieldByName(u"ID"_s).value().toInt(), 0);
 }
+
+#include "moc_twebshoplistpages.cpp"

@@ -273,3 +273,5 @@ void TWebshopSettingsFrame::BuRegisterClick()
     m_services.dialogs->ListInformation(Provider()->GetValue(u"WebShopFirstStepCaption"_s), lines,
                                         litInformation, false);
 }
+
+#include "moc_twebshopsettingsframe.cpp"

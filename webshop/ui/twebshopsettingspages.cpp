@@ -312,3 +312,5 @@ void TWebshopMaintenanceFrame::BuMaintenanceClick()
     }
     openWebPage(QUrl(address)); // a failure is ignored
 }
+
+#include "moc_twebshopsettingspages.cpp"

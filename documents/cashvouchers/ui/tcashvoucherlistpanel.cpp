@@ -531,3 +531,5 @@ void TCashVoucherListPanel::FillGroupMenu()
     }
     SetChestListNeedRefresh(true);
 }
+
+#include "moc_tcashvoucherlistpanel.cpp"

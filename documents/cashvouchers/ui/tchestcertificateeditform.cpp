@@ -356,3 +356,5 @@ void TChestCertificateEditForm::FormClose(TCloseAction &action)
         m_vouchers.Discard();
     }
 }
+
+#include "moc_tchestcertificateeditform.cpp"

@@ -335,3 +335,5 @@ void TOutgoingChestCertificateEditForm::FormClose(TCloseAction &action)
         m_vouchers.Discard();
     }
 }
+
+#include "moc_toutgoingchestcertificateeditform.cpp"

@@ -594,3 +594,5 @@ void TDeliveryFrame::showDraft()
     m_customerName->setStyleSheet(
         reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));
 }
+
+#include "moc_tdeliveryframe.cpp"

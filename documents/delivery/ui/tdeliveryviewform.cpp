@@ -113,3 +113,5 @@ QString TDeliveryViewForm::titleText() const
 {
     return m_title->text();
 }
+
+#include "moc_tdeliveryviewform.cpp"

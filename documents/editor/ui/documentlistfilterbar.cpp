@@ -203,3 +203,5 @@ void DocumentListFilterBar::setBookChoices(
                                    mark();
                                });
 }
+
+#include "moc_documentlistfilterbar.cpp"

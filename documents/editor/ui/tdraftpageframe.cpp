@@ -248,3 +248,5 @@ void TDraftPageFrame::showEditorTab()
         m_showMainTab(m_mainSheet);
     m_pages->setCurrentWidget(m_editorSheet);
 }
+
+#include "moc_tdraftpageframe.cpp"

@@ -230,3 +230,5 @@ void TDueListWindow::translate()
     for (const Side *side : {&m_credits, &m_debits})
         side->print->setText(m_texts.GetValue(u"PrintCaption"_s));
 }
+
+#include "moc_tduelistwindow.cpp"

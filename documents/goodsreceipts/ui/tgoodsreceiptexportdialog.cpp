@@ -88,3 +88,5 @@ void TGoodsReceiptExportDialog::translate()
     m_original->setText(m_texts.GetValue(u"OriginalFieldNamesCaption"_s));
     m_translated->setText(m_texts.GetValue(u"LanguagedFieldNamesCaption"_s));
 }
+
+#include "moc_tgoodsreceiptexportdialog.cpp"

@@ -722,3 +722,5 @@ void TGoodsReceiptFrame::storedChanged()
     if (m_services.stock.BebizlistQ.isActive())
         RefreshIncomingCertList();
 }
+
+#include "moc_tgoodsreceiptframe.cpp"

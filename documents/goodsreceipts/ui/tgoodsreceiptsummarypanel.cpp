@@ -322,3 +322,5 @@ void TGoodsReceiptSummaryPanel::translate()
     m_create->setText(texts.GetValue(u"OsszegzesCaption"_s));
     translateChoices();
 }
+
+#include "moc_tgoodsreceiptsummarypanel.cpp"

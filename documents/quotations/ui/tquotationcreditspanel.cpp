@@ -244,3 +244,5 @@ bool TQuotationCreditsPanel::eventFilter(QObject *watched, QEvent *event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+#include "moc_tquotationcreditspanel.cpp"

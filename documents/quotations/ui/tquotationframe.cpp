@@ -409,3 +409,5 @@ void TQuotationFrame::showDraft()
     m_customerName->setStyleSheet(
         reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));
 }
+
+#include "moc_tquotationframe.cpp"

@@ -154,3 +154,5 @@ bool TDocumentBookEditForm::BuOkClick()
                     at);
     return false;
 }
+
+#include "moc_tdocumentbookeditform.cpp"

@@ -288,3 +288,5 @@ void TDocumentSettingsFrame::ChbActiveFilterClick(int tab)
 {
     DocumentSettings::showInactiveBooks(bookList(tab), books.at(tab).ChbActiveFilter->isChecked());
 }
+
+#include "moc_tdocumentsettingsframe.cpp"

@@ -634,3 +634,5 @@ void ShowAccountingExport(AccountingProgram program, const AccountingExportHost 
             host.listChanged();
     }
 }
+
+#include "moc_taccountingexportform.cpp"

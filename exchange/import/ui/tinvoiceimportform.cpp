@@ -499,3 +499,5 @@ void TInvoiceImportForm::convertClick(const std::function<bool(qint64)> &convers
     if (conversion(invoice->invoiceId))
         accept();
 }
+
+#include "moc_tinvoiceimportform.cpp"

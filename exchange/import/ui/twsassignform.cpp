@@ -294,3 +294,5 @@ void TWsAssignForm::newItemClick()
     m_changed = true;
     accept();
 }
+
+#include "moc_twsassignform.cpp"

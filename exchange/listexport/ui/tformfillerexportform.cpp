@@ -233,3 +233,5 @@ void TFormFillerExportForm::ExportPTGSZLAH()
                                        itError);
     close();
 }
+
+#include "moc_tformfillerexportform.cpp"

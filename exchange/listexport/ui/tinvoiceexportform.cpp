@@ -300,3 +300,5 @@ void ShowInvoiceExport(InvoiceExportServices services, QWidget *parent)
     TInvoiceExportForm form(std::move(services), parent);
     form.exec();
 }
+
+#include "moc_tinvoiceexportform.cpp"

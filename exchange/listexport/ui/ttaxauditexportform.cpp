@@ -175,3 +175,5 @@ bool TTaxAuditExportForm::GenerateAEAExport(bool accounting)
             result.problems, litWarning, true);
     return true;
 }
+
+#include "moc_ttaxauditexportform.cpp"

@@ -166,3 +166,5 @@ void TMasterDataExportForm::BuExportClick()
     m_dialogs.Information(text(u"CorrectExportMessage"_s, u"Export done"_s), false, itOK);
     accept();
 }
+
+#include "moc_tmasterdataexportform.cpp"

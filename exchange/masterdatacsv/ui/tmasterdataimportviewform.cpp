@@ -177,3 +177,5 @@ void TMasterDataImportViewForm::BuImportClick()
     m_dialogs.Information(text(u"CorrectImportMessage"_s, u"Import done"_s), false, itOK);
     accept();
 }
+
+#include "moc_tmasterdataimportviewform.cpp"

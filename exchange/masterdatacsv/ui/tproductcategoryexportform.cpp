@@ -122,3 +122,5 @@ void TProductCategoryexportForm::BuExportClick()
                           itInformation);
     accept();
 }
+
+#include "moc_tproductcategoryexportform.cpp"

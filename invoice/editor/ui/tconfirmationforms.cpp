@@ -353,3 +353,5 @@ void TChangeCalculationForm::IncomingChange()
         break;
     }
 }
+
+#include "moc_tconfirmationforms.cpp"

@@ -373,3 +373,5 @@ void TRetentionEditForm::CancelClick()
         m_header.cancel();
     reject();
 }
+
+#include "moc_tdepositforms.cpp"

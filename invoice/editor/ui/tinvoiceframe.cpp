@@ -755,3 +755,5 @@ void TInvoiceFrame::balloon(const QString &controlName, const QString &title, co
     if (m_services.balloon)
         m_services.balloon(title, text, control ? control : this, icon);
 }
+
+#include "moc_tinvoiceframe.cpp"

@@ -385,3 +385,5 @@ void TInvoiceDepositSheet::BuPrintPreviewDepositInvoiceClick()
     m_editor.totals().recompute(1, -1);
     printing->PrintPreviewDraft(id);
 }
+
+#include "moc_tinvoiceframedeposit.cpp"

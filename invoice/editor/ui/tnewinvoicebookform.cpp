@@ -243,3 +243,5 @@ void TNewInvoiceBookForm::BuCancelClick()
 {
     m_editor.cancel();
 }
+
+#include "moc_tnewinvoicebookform.cpp"

@@ -412,3 +412,5 @@ void TOtherSablonServiceFrame::BuRefreshClick()
     m_dialogs.StopStaticprogress();
     fill();
 }
+
+#include "moc_tsablonforms.cpp"

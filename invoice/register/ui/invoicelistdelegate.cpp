@@ -181,3 +181,5 @@ void InvoiceListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     painter->restore();
 }
+
+#include "moc_invoicelistdelegate.cpp"

@@ -259,3 +259,5 @@ void TInvoiceViewBaseForm::openLines(const QString &sql)
     dynamic_cast<QueryProvider &>(*m_lines->provider()).setCommandText(sql);
     m_lines->open();
 }
+
+#include "moc_invoiceviewparts.cpp"

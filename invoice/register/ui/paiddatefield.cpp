@@ -96,3 +96,5 @@ bool PaidDateField::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_paiddatefield.cpp"

@@ -175,3 +175,5 @@ void TDepositInvoiceViewForm::FormActivate()
         fill(ui.PaCurrentDepositDeposit,
              toQColor(active ? colours->BorderBackgroundColor() : colours->MainBackgroundColor()));
 }
+
+#include "moc_tdepositinvoiceviewform.cpp"

@@ -300,3 +300,5 @@ bool TReverseChargeListPanel::ExportReverseChargeList()
                        u"TAXBASEINTHOUSAND"_s},
                       true);
 }
+
+#include "moc_registerlistpanels.cpp"

@@ -324,3 +324,5 @@ void TImperativeTemplateForm::BuPreviewPmailClick()
     if (previewLetter)
         previewLetter(PreviewLetter());
 }
+
+#include "moc_timperativetemplateform.cpp"

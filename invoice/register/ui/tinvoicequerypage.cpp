@@ -560,3 +560,5 @@ QStringList TInvoiceQueryPage::footerTexts() const
 {
     return {ui.PaListSumNetto->text(), ui.PaListSumAfa->text(), ui.PaListSumBrutto->text()};
 }
+
+#include "moc_tinvoicequerypage.cpp"

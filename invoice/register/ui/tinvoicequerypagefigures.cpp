@@ -33,3 +33,5 @@ void TInvoiceQueryPage::buildFigurePanels()
     setNodePanel(StatisticsNode, new TStatisticsPanel(services));
     setNodePanel(SummaryNode, new TInvoiceSumPanel(services));
 }
+
+#include "moc_tsalesfigurepanels.cpp"

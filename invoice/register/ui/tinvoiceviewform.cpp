@@ -336,3 +336,5 @@ void TInvoiceViewForm::balloonAt(QWidget *control, const QString &title, const Q
     ShellBalloon::showAtControl(control,
                                 BalloonMessage{QString(), title, text, BalloonIcon::Information});
 }
+
+#include "moc_tinvoiceviewform.cpp"

@@ -443,3 +443,5 @@ bool settleListedInvoice(const PayHandlerServices &services, QWidget *parent,
     TPayHandlerForm form(services, parent);
     return form.InitPaymentHandlerForm(TPayHandlerData::fromInvoiceList(list));
 }
+
+#include "moc_tpayhandlerform.cpp"

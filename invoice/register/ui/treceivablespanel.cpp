@@ -720,3 +720,5 @@ QList<int> TReceivablesPanel::envelopeCustomers()
         add();
     return customers;
 }
+
+#include "moc_treceivablespanel.cpp"

@@ -268,3 +268,5 @@ void TSentRemindersPanel::DbgImperativesDblClick()
     if (invoice > 0 && m_services.details)
         m_services.details(invoice);
 }
+
+#include "moc_tsentreminderspanel.cpp"

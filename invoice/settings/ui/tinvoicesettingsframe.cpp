@@ -269,3 +269,5 @@ void TInvoiceSettingsFrame::balloonAt(QWidget *control, const QString &title,
     if (m_services.showBalloon)
         m_services.showBalloon(title, message, control, icon);
 }
+
+#include "moc_tinvoicesettingsframe.cpp"

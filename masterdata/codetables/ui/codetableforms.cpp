@@ -60,3 +60,5 @@ void TCodeTableForm::refuseAt(QWidget *control, const QString &message)
     CodeTableBalloon::showAtControl(control, text(u"WarningCaption"_s) + u" !"_s, message);
     control->setFocus();
 }
+
+#include "moc_codetableforms.cpp"

@@ -77,3 +77,5 @@ bool SelectQuantityUnit(CodeTableServices &services, const DataSet &caller,
     TCodeSelectForm picker(meT, u"ME"_s, parent);
     return picker.exec() == mrOk;
 }
+
+#include "moc_tcodeselectform.cpp"

@@ -231,3 +231,5 @@ QColor TCodeTablePage::needRefreshColor() const
     const int value = config ? config->GetNeedRefeshColor() : 15304494;
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
+
+#include "moc_tcodetablepage.cpp"

@@ -381,3 +381,5 @@ double TChangeCurrencyForm::SetCurrencyFactor(const QString &title, double rate,
         return 0;
     return typedExchangeRate(dialog.ui.EdRate->text());
 }
+
+#include "moc_tcurrencyforms.cpp"

@@ -130,3 +130,5 @@ void TCurrencyServiceFrame::BuRefreshExchangeRateClick()
     if (m_services.data.RefreshExchangeRateFromMNB())
         m_services.dialogs.Information(text(u"DataDownloadSuccessMessage"_s), false, itOK);
 }
+
+#include "moc_tcurrencyserviceframe.cpp"

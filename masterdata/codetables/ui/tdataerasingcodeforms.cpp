@@ -177,3 +177,5 @@ void TDataErasingCodeServiceFrame::ImportDataErasingCodes(const QString &fileNam
     dialogs.Information(message, false,
                         result.duplicates == 0 && result.skipped == 0 ? itInformation : itWarning);
 }
+
+#include "moc_tdataerasingcodeforms.cpp"

@@ -444,3 +444,5 @@ void TEnvironmentalFeeServiceFrame::deleteItem()
     }
     codes.remove();
 }
+
+#include "moc_tenvironmentalfeeforms.cpp"

@@ -127,3 +127,5 @@ bool TTaxAcrossForm::okClicked()
     }
     return true;
 }
+
+#include "moc_ttaxacrossform.cpp"

@@ -205,3 +205,5 @@ bool TTaxEditFrame::okClicked()
     }
     return false;
 }
+
+#include "moc_ttaxeditframe.cpp"

@@ -174,3 +174,5 @@ void TTaxServiceFrame::BuECRClick()
         m_services.dialogs.Information(text(u"ECR_InitCableActiveError"_s), false, itError);
     }
 }
+
+#include "moc_ttaxserviceframe.cpp"

@@ -180,3 +180,5 @@ bool TPaymodEditForm::okClicked()
     }
     return false;
 }
+
+#include "moc_tunitpaymodeforms.cpp"

@@ -173,3 +173,5 @@ void TPaymodeServiceFrame::deleteItem()
     TCodeTablePage::deleteItem();
     showWarning();
 }
+
+#include "moc_tunitpaymodepages.cpp"

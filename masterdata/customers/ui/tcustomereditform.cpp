@@ -553,3 +553,5 @@ void TCustomerEditForm::FormClose(TCloseAction &action)
     m_editor.closed();
     CustomFocusedControl = nullptr;
 }
+
+#include "moc_tcustomereditform.cpp"

@@ -230,3 +230,5 @@ void TCustomerGroupServiceFrame::BuRefreshClick()
 {
     m_groups.refresh();
 }
+
+#include "moc_tcustomergroupforms.cpp"

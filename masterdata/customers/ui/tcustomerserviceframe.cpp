@@ -593,3 +593,5 @@ void TCustomerServiceFrame::paintCell(const TKvGridDrawCell &cell)
                      text);
     painter.restore();
 }
+
+#include "moc_tcustomerserviceframe.cpp"

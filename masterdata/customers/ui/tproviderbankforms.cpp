@@ -211,3 +211,5 @@ void TProviderBankServiceForm::BuSelectClick()
     if (ui.BuSelect->isEnabled() && rows.isActive() && !rows.isEmpty())
         done(mrOk);
 }
+
+#include "moc_tproviderbankforms.cpp"

@@ -411,3 +411,5 @@ void TUserDataEditForm::FormClose(TCloseAction &action)
     DestType.reset();
     m_splitDone = false;
 }
+
+#include "moc_tuserdataeditform.cpp"

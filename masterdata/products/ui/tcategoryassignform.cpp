@@ -134,3 +134,5 @@ void TCategoryAssignForm::removeCurrent()
 {
     m_session.removeCurrentCategoryLink();
 }
+
+#include "moc_tcategoryassignform.cpp"

@@ -551,3 +551,5 @@ void TCategoryGroupAssignForm::done(int result)
     }
     TBaseForm::done(result);
 }
+
+#include "moc_tcategoryserviceframe.cpp"

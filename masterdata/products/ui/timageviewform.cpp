@@ -89,3 +89,5 @@ bool TImageViewForm::eventFilter(QObject *watched, QEvent *event)
     }
     return TBaseForm::eventFilter(watched, event);
 }
+
+#include "moc_timageviewform.cpp"

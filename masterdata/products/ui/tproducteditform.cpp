@@ -272,3 +272,5 @@ void TProductEditForm::setDescription(const QString &name, const QVariant &value
     names.fieldByName(name).setValue(value);
 }
 
+
+#include "moc_tproducteditform.cpp"

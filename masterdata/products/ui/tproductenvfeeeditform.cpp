@@ -286,3 +286,5 @@ void TModifyEnvFeeWeightForm::done(int result)
     });
     TBaseForm::done(result);
 }
+
+#include "moc_tproductenvfeeeditform.cpp"

@@ -552,3 +552,5 @@ void TProductListFrame::paintCell(const TKvGridDrawCell &cell) const
     painter.drawText(cell.rect.adjusted(2, 0, -2, 0), int(alignment | Qt::AlignVCenter), shown);
     painter.restore();
 }
+
+#include "moc_tproductlistframe.cpp"

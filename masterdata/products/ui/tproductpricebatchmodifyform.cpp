@@ -156,3 +156,5 @@ void TProductPriceBatchModifyForm::okClicked()
     }
     accept();
 }
+
+#include "moc_tproductpricebatchmodifyform.cpp"

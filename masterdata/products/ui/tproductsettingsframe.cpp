@@ -322,3 +322,5 @@ void TProductSettingsFrame::AutoProductExport()
     }
     showLastExport();
 }
+
+#include "moc_tproductsettingsframe.cpp"

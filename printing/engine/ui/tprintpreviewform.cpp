@@ -322,3 +322,5 @@ void TPrintPreviewForm::exportAround(const std::function<void()> &exportPages)
     setEcofont(true);
     BuRefreshLanguageClick();
 }
+
+#include "moc_tprintpreviewform.cpp"

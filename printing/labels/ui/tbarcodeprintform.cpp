@@ -414,3 +414,5 @@ void ShowBarcodePrint(TReportForm &form, DialogService &dialogs,
     window.setPreview(preview);
     window.exec();
 }
+
+#include "moc_tbarcodeprintform.cpp"

@@ -338,3 +338,5 @@ void TChequeForm::done(int result)
     postTemplate();
     QDialog::done(result);
 }
+
+#include "moc_tchequeform.cpp"

@@ -544,3 +544,5 @@ void ShowEnvelopePrint(TReportForm &form, DialogService &dialogs, AddressSource 
     window.UpdateEnvelopeSizeMenu();
     window.exec();
 }
+
+#include "moc_tenvelopeprintform.cpp"

@@ -769,3 +769,5 @@ void TDiagramForm::BuLastClick()
 {
     goToPage(pageCount());
 }
+
+#include "moc_tdiagramform.cpp"

@@ -407,3 +407,5 @@ void TAdminForm::BuExitClick()
     m_exitRequested = true;
     reject();
 }
+
+#include "moc_tadminform.cpp"

@@ -46,3 +46,5 @@ void TAdminFrame::ProviderNeedSet()
     const QString management = Provider()->GetValue(u"ShellUserManagementCaption"_s);
     ui.BuUserManagement->setText(management.isEmpty() ? u"Felhasználókezelés"_s : management);
 }
+
+#include "moc_tadminframe.cpp"

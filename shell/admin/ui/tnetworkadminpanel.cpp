@@ -329,3 +329,5 @@ void TNetworkAdminPanel::BuSaveEInvoiceStorageClick()
     m_config.SetEInvoiceStorage(folder);
     m_dialogs.Information(text(u"AdminStorageOk"_s, u"The setting is stored!"_s));
 }
+
+#include "moc_tnetworkadminpanel.cpp"

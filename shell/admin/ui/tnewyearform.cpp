@@ -101,3 +101,5 @@ QString TNewYearForm::text(const QString &key, const QString &fallback) const
     const QString value = m_texts.GetValue(key);
     return value.isEmpty() || value == key ? fallback : value;
 }
+
+#include "moc_tnewyearform.cpp"

@@ -89,3 +89,5 @@ QString TOpinionForm::text(const QString &key, const QString &fallback) const
     const QString value = m_texts.GetValue(key);
     return value.isEmpty() || value == key ? fallback : value;
 }
+
+#include "moc_topinionform.cpp"

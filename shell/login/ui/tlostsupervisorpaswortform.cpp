@@ -198,3 +198,5 @@ void TLostSupervisorPaswortForm::FormClose(TCloseAction &action)
     // A code not used by this dialog must not outlive it.
     m_code.discard();
 }
+
+#include "moc_tlostsupervisorpaswortform.cpp"

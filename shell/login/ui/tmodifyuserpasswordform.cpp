@@ -108,3 +108,5 @@ void TModifyUserPasswordForm::BuOkClick()
     }
     done(mrOk);
 }
+
+#include "moc_tmodifyuserpasswordform.cpp"

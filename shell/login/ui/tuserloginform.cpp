@@ -221,3 +221,5 @@ void TUserLoginForm::BuHelpClick()
     if (OnHelp)
         OnHelp(u"settings.html#anchor_usersettings"_s);
 }
+
+#include "moc_tuserloginform.cpp"

@@ -98,3 +98,5 @@ void TUserLoginInformationForm::BuChangeUserClick()
         OnChangeUser();
     done(mrCancel);
 }
+
+#include "moc_tuserlogininformationform.cpp"

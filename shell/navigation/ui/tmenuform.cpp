@@ -333,3 +333,5 @@ bool TMenuForm::eventFilter(QObject *watched, QEvent *event)
     }
     return TBaseForm::eventFilter(watched, event);
 }
+
+#include "moc_tmenuform.cpp"

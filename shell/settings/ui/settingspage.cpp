@@ -36,3 +36,5 @@ TPlaceholderSettingsFrame::TPlaceholderSettingsFrame(const SettingsPageServices 
     setObjectName(name);
     LoadFrame();
 }
+
+#include "moc_settingspage.cpp"

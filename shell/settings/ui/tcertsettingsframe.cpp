@@ -738,3 +738,5 @@ void TCertSettingsFrame::BuSetUserDataClick()
     if (m_services.openIssuerData)
         m_services.openIssuerData();
 }
+
+#include "moc_tcertsettingsframe.cpp"

@@ -107,3 +107,5 @@ void THotkeySettingsFrame::ProviderNeedSet()
             list->setItemText(row, Hotkeys::caption(functions[size_t(row)], textOf));
     }
 }
+
+#include "moc_thotkeysettingsframe.cpp"

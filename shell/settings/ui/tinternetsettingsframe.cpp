@@ -268,3 +268,5 @@ void TInternetSettingsFrame::BuProgramUpgradeClick()
     if (m_services.exitProgram)
         m_services.exitProgram(4);
 }
+
+#include "moc_tinternetsettingsframe.cpp"

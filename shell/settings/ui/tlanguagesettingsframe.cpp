@@ -263,3 +263,5 @@ void TStyleSettingsFrame::ChbBorderByStyleClick()
         return;
     config().SetBorderByStyle(ui.ChbBorderByStyle->isChecked());
 }
+
+#include "moc_tlanguagesettingsframe.cpp"

@@ -383,3 +383,5 @@ void TProgramSettingsFrame::BuTestQuilmoDataClick()
                              text(u"TechnicalUserTestFailedWarning"_s) + u' ' +
                                  text(u"NAVServersUnreachableInformation"_s));
 }
+
+#include "moc_tprogramsettingsframe.cpp"

@@ -319,3 +319,5 @@ void TRoundZoneSettingsFrame::BuDeleteClick()
     m_services.data.ForceRefreshTable(m_services.data.RoundingMethodT);
     showList();
 }
+
+#include "moc_troundzonesettingsframe.cpp"

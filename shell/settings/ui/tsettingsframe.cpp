@@ -170,3 +170,5 @@ void TSettingsFrame::SetSelected(int position)
 {
     m_control->SetSelected(position);
 }
+
+#include "moc_tsettingsframe.cpp"

@@ -260,3 +260,5 @@ void TUtilsSettingsFrame::ChbFillCityByZipClick()
     if (m_services.fillCityByZipChanged)
         m_services.fillCityByZipChanged(fill);
 }
+
+#include "moc_tutilssettingsframe.cpp"

@@ -531,3 +531,5 @@ void TUserEditForm::showPassword(bool show)
     ui.ImShowPWD->setVisible(!show);
     ui.ImHidePWD->setVisible(show);
 }
+
+#include "moc_tusereditform.cpp"

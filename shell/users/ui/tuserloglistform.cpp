@@ -90,3 +90,5 @@ void TUserLogListForm::FormClose(TCloseAction &action)
     TBaseForm::FormClose(action);
     m_userLog->close();
 }
+
+#include "moc_tuserloglistform.cpp"

@@ -261,3 +261,5 @@ void TUserSettingsFrame::BuEventLogClick()
     TUserLogListForm log(m_services.db, this);
     log.exec();
 }
+
+#include "moc_tusersettingsframe.cpp"

@@ -264,3 +264,5 @@ void TCashRegisterSettingsFrame::settingsChanged()
     if (m_services.registerSettingsChanged)
         m_services.registerSettingsChanged();
 }
+
+#include "moc_tcashregistersettingsframe.cpp"

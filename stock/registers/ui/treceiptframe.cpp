@@ -398,3 +398,5 @@ void TReceiptFrame::BuECREventHandlerClick()
     m_services.session->toggleListening();
     ShowListening(m_services.session->isListening());
 }
+
+#include "moc_treceiptframe.cpp"

@@ -117,3 +117,5 @@ void TRegisterMonitor::updateMenu()
     MiLastECRError->setText(text(u"ECR_LastErrorCaption"_s));
     MiLastECRError->setEnabled(!lastError().isEmpty());
 }
+
+#include "moc_tregistermonitor.cpp"
