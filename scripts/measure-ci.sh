@@ -8,7 +8,8 @@
 # cold (the default): an empty compiler cache; warm: the usual one (after a build of the same
 # commit elsewhere most compilations are hits). cores: taskset's list, 0,1 unless given.
 # The clone and its cache go to a temporary folder that is removed at the end; the log of the
-# run is kept in ${TMPDIR:-/tmp}/ledgora-ci-<mode>.log.
+# run is kept in ${TMPDIR:-/tmp}/ledgora-ci-<mode>.log, Ninja's log of the build beside it
+# (ledgora-ci-<mode>.ninja_log: start and end of each step, for where the time went).
 set -euo pipefail
 mode=${1:-cold}
 cores=${2:-0,1}
@@ -43,5 +44,6 @@ echo "tests: $(minutes "$tests")"
 awk -F '\t' 'NR > 1 && $4 ~ /\.o$/ { ms += $2 - $1; n++ } NR > 1 { steps++ }
     END { printf "ninja: %d steps, %d compilations, %.0f compile-seconds\n", steps, n, ms / 1000 }' \
     "$work/clone/build/.ninja_log"
+cp "$work/clone/build/.ninja_log" "${TMPDIR:-/tmp}/ledgora-ci-$mode.ninja_log"
 [ "$status" -eq 0 ] || echo "the run failed (exit $status), see $log"
 exit "$status"
