@@ -3,6 +3,7 @@
 #include "webshoptesting.h"
 
 #include "foundation/settings/tconfig.h"
+#include "tests/support/opencounter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -407,28 +408,21 @@ TEST_F(WebshopTest, ADraftsLinesMarkThePickListToBeReadAtItsNextUse)
     ws().RefreshProductListQ(1, 0, false);
     DataSet &pickList = ws().ProductPickList();
     ASSERT_TRUE(pickList.locate(u"ID"_s, shown));
-    int reads = 0;
-    const auto opened = pickList.afterOpen;
-    pickList.afterOpen = [&](DataSet &ds) {
-        ++reads;
-        if (opened)
-            opened(ds);
-    };
+    const OpenCounter reads(pickList);
     data().DataBase.execute(
         u"UPDATE PRODUCTDESCRIPTION SET NAME='Alma, piros' WHERE PRODUCTID=?"_s, {shown});
 
     data().SzlakitT_TMP.open();
-    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(reads.opens(), 0);
     DataSet &used = ws().ProductPickList();
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reads.opens(), 1);
     EXPECT_EQ(used.fieldByName(u"ID"_s).asInteger(), shown);
     EXPECT_EQ(used.fieldByName(u"NAME"_s).asString(), u"Alma, piros"_s);
     ws().ProductPickList();
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reads.opens(), 1);
 
     // A closed pick list is opened at once, as before.
     pickList.close();
     data().SzlevtT_TMP.open();
     EXPECT_TRUE(pickList.isActive());
-    pickList.afterOpen = opened;
 }

@@ -4,6 +4,7 @@
 // changed product reaches the pick list when it is next used.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/support/opencounter.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -180,13 +181,7 @@ TEST_F(ProductsPageOrderTest, AFilterChangeLeavesThePickListWhileAChangedProduct
     DataSet &pickList = ws().ProductPickList();
     ASSERT_TRUE(pickList.isActive());
     ASSERT_TRUE(pickList.locate(u"ID"_s, saw));
-    int reads = 0;
-    const auto opened = pickList.afterOpen;
-    pickList.afterOpen = [&](DataSet &ds) {
-        ++reads;
-        if (opened)
-            opened(ds);
-    };
+    const OpenCounter reads(pickList);
 
     // Filters and the order of the page: the pick list is not read again, now or when used.
     frame.ui.CobProductTypeFilter->setCurrentIndex(1);
@@ -195,22 +190,21 @@ TEST_F(ProductsPageOrderTest, AFilterChangeLeavesThePickListWhileAChangedProduct
     ws().ProductListOrderField = u"LISTPRICE"_s;
     frame.ui.CobProductTypeFilter->setCurrentIndex(0);
     EXPECT_EQ(&ws().ProductPickList(), &pickList);
-    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(reads.opens(), 0);
     EXPECT_EQ(pickList.fieldByName(u"ID"_s).asInteger(), saw);
 
     // A product changed on the page: the pick list shows it when next used, on the same row.
     db().execute(u"UPDATE PRODUCTDESCRIPTION SET NAME='Fűrészlap' WHERE PRODUCTID=?"_s, {saw});
     db().execute(u"UPDATE PRODUCT SET LISTPRICE=2700 WHERE ID=?"_s, {saw});
     frame.RefreshList();
-    EXPECT_EQ(reads, 0); // not at once
+    EXPECT_EQ(reads.opens(), 0); // not at once
     DataSet &used = ws().ProductPickList();
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reads.opens(), 1);
     EXPECT_EQ(used.fieldByName(u"ID"_s).asInteger(), saw);
     EXPECT_EQ(used.fieldByName(u"NAME"_s).asString(), u"Fűrészlap"_s);
     EXPECT_DOUBLE_EQ(used.fieldByName(u"LISTPRICE"_s).asFloat(), 2700);
     ws().ProductPickList();
-    EXPECT_EQ(reads, 1); // read once per change
+    EXPECT_EQ(reads.opens(), 1); // read once per change
     EXPECT_TRUE(used.locate(u"ID"_s, hammer));
-    pickList.afterOpen = opened;
     ws().ProductListOrderField = QString();
 }
