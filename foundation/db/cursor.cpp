@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace Firebird;
@@ -18,6 +20,20 @@ using namespace FirebirdClient;
 namespace {
 
 constexpr size_t MaxKeptDateTimes = 4096;
+
+// A column name as a number that ignores ASCII case (FNV-1a over the lower-case characters);
+// nothing for a name with another character, whose case folding may match an ASCII one.
+std::optional<size_t> asciiColumnKey(QStringView name)
+{
+    size_t key = 14695981039346656037ull;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return std::nullopt;
+        key = (key ^ size_t(u >= u'A' && u <= u'Z' ? u + 32 : u)) * 1099511628211ull;
+    }
+    return key;
+}
 
 SqlType kindOf(unsigned type, int scale, int subType)
 {
@@ -138,6 +154,14 @@ void OutputLayout::describe()
             columns.append(column);
         }
         length = metadata->getMessageLength(&status);
+        for (const ColumnInfo &column : std::as_const(columns)) {
+            const std::optional<size_t> key = asciiColumnKey(column.name);
+            if (!key) {
+                nameKeys.clear();
+                break;
+            }
+            nameKeys.push_back(*key);
+        }
     } catch (const FbException &e) {
         throw toDbError(e.getStatus());
     }
@@ -323,12 +347,22 @@ const ColumnInfo &Cursor::column(int index) const
 
 int Cursor::indexOf(const QString &name) const
 {
-    const QList<ColumnInfo> &columns = d->output->columns;
+    const OutputLayout &output = *d->output;
+    const QList<ColumnInfo> &columns = output.columns;
+    const bool keyed = output.nameKeys.size() == size_t(columns.size()) && !columns.isEmpty();
+    const std::optional<size_t> key = keyed ? asciiColumnKey(name) : std::nullopt;
     for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (key && output.nameKeys[size_t(i)] != *key)
+            continue;
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;
+}
+
+const QList<ColumnInfo> &Cursor::columns() const
+{
+    return d->output->columns;
 }
 
 bool Cursor::isNull(int index) const
