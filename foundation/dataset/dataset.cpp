@@ -3,6 +3,7 @@
 #include "foundation/dataset/datasetprivate.h"
 #include "foundation/dataset/fieldvalue.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/shared/asciinamekey.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,24 +14,6 @@ using namespace Qt::StringLiterals;
 DataSetPrivate::DataSetPrivate(DataSet *dataSet)
     : q(dataSet)
 {}
-
-namespace {
-
-// A name as a number that ignores ASCII case (FNV-1a over the lower-case characters); nothing
-// for a name with another character, whose case folding may match an ASCII one.
-std::optional<size_t> asciiNameKey(QStringView name)
-{
-    size_t key = 14695981039346656037ull;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return std::nullopt;
-        key = (key ^ size_t(u >= u'A' && u <= u'Z' ? u + 32 : u)) * 1099511628211ull;
-    }
-    return key;
-}
-
-} // namespace
 
 void DataSetPrivate::noteFieldNameKey(size_t index) const
 {

@@ -364,18 +364,21 @@ private:
     }
     // Each field's column (empty for none), by field position, as found for the fields last
     // written: found again after the columns are noted anew (each load) or when the fields'
-    // names differ.
+    // names or kinds differ.
     const std::vector<QString> &columnsByField(const DataSet &dataSet)
     {
         const int count = dataSet.fieldCount();
         bool same = m_columnsNoted && m_namesByField.size() == size_t(count);
         for (int i = 0; i < count && same; ++i)
-            same = dataSet.field(i).name() == m_namesByField[size_t(i)];
+            same = dataSet.field(i).name() == m_namesByField[size_t(i)] &&
+                   dataSet.field(i).kind() == m_kindsByField[size_t(i)];
         if (!same) {
             m_namesByField.clear();
+            m_kindsByField.clear();
             m_columnsByField.clear();
             for (int i = 0; i < count; ++i) {
                 m_namesByField.push_back(dataSet.field(i).name());
+                m_kindsByField.push_back(dataSet.field(i).kind());
                 m_columnsByField.push_back(columnOf(dataSet.field(i)));
             }
             m_columnsNoted = true;
@@ -393,6 +396,7 @@ private:
     QList<ColumnInfo> m_notedFrom;     // the columns m_columns was noted from
     bool m_columnsNoted = false;
     std::vector<QString> m_namesByField;
+    std::vector<FieldKind> m_kindsByField;
     std::vector<QString> m_columnsByField;
 };
 

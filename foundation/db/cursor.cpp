@@ -3,6 +3,7 @@
 #include "connection_p.h"
 #include "fbstatus_p.h"
 #include "foundation/db/sqlliteral.h"
+#include "foundation/shared/asciinamekey.h"
 #include "foundation/text/codepage.h"
 
 #include <firebird/Interface.h>
@@ -20,20 +21,6 @@ using namespace FirebirdClient;
 namespace {
 
 constexpr size_t MaxKeptDateTimes = 4096;
-
-// A column name as a number that ignores ASCII case (FNV-1a over the lower-case characters);
-// nothing for a name with another character, whose case folding may match an ASCII one.
-std::optional<size_t> asciiColumnKey(QStringView name)
-{
-    size_t key = 14695981039346656037ull;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return std::nullopt;
-        key = (key ^ size_t(u >= u'A' && u <= u'Z' ? u + 32 : u)) * 1099511628211ull;
-    }
-    return key;
-}
 
 SqlType kindOf(unsigned type, int scale, int subType)
 {
@@ -155,7 +142,7 @@ void OutputLayout::describe()
         }
         length = metadata->getMessageLength(&status);
         for (const ColumnInfo &column : std::as_const(columns)) {
-            const std::optional<size_t> key = asciiColumnKey(column.name);
+            const std::optional<size_t> key = asciiNameKey(column.name);
             if (!key) {
                 nameKeys.clear();
                 break;
@@ -350,7 +337,7 @@ int Cursor::indexOf(const QString &name) const
     const OutputLayout &output = *d->output;
     const QList<ColumnInfo> &columns = output.columns;
     const bool keyed = output.nameKeys.size() == size_t(columns.size()) && !columns.isEmpty();
-    const std::optional<size_t> key = keyed ? asciiColumnKey(name) : std::nullopt;
+    const std::optional<size_t> key = keyed ? asciiNameKey(name) : std::nullopt;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (key && output.nameKeys[size_t(i)] != *key)
             continue;
