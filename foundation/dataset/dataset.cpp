@@ -3,9 +3,11 @@
 #include "foundation/dataset/datasetprivate.h"
 #include "foundation/dataset/fieldvalue.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/shared/asciinamekey.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -13,9 +15,38 @@ DataSetPrivate::DataSetPrivate(DataSet *dataSet)
     : q(dataSet)
 {}
 
+void DataSetPrivate::noteFieldNameKey(size_t index) const
+{
+    const std::optional<size_t> key = asciiNameKey(fields[index]->name());
+    if (!key)
+        fieldNamesAscii = false;
+    else
+        fieldByNameKey.try_emplace(*key, index); // the first field of the number stays
+}
+
 Field *DataSetPrivate::findField(QStringView name) const
 {
     const QStringView trimmed = name.trimmed();
+    if (fieldNameKeysStale) {
+        fieldByNameKey.clear();
+        fieldNamesAscii = true;
+        for (size_t i = 0; i < fields.size(); ++i)
+            noteFieldNameKey(i);
+        fieldNameKeysStale = false;
+    }
+    if (fieldNamesAscii) {
+        if (const std::optional<size_t> key = asciiNameKey(trimmed)) {
+            // A field of the name has the name's number; the first of that number is the first
+            // of the name unless two names share a number.
+            const auto found = fieldByNameKey.find(*key);
+            if (found == fieldByNameKey.end())
+                return nullptr;
+            Field *field = fields[found->second].get();
+            const QStringView fieldName(field->name());
+            if (fieldName == trimmed || fieldName.compare(trimmed, Qt::CaseInsensitive) == 0)
+                return field;
+        }
+    }
     for (const auto &field : fields) {
         if (QStringView(field->name()).compare(trimmed, Qt::CaseInsensitive) == 0)
             return field.get();
@@ -196,6 +227,8 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
         field->m_alignment = Qt::AlignRight | Qt::AlignVCenter;
     d->fields.push_back(std::move(field));
     d->dataFieldsStale = true;
+    if (!d->fieldNameKeysStale)
+        d->noteFieldNameKey(d->fields.size() - 1);
     if (d->store) { // opening: the provider defines a field after loading rows
         d->store->reshape(d->fields.size(), [](std::span<QVariant> from, std::span<QVariant> to) {
             std::move(from.begin(), from.end(), to.begin());
@@ -215,6 +248,7 @@ void DataSet::removeField(const QString &name)
     for (size_t i = size_t(index); i < d->fields.size(); ++i)
         d->fields[i]->m_index = int(i);
     d->dataFieldsStale = true;
+    d->fieldNameKeysStale = true;
     if (d->store) {
         d->store->reshape(d->fields.size(),
                           [index](std::span<QVariant> from, std::span<QVariant> to) {

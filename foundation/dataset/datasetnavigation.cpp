@@ -419,6 +419,7 @@ void DataSet::cloneCursor(DataSet &source)
         d->fields.push_back(std::move(copy));
     }
     d->dataFieldsStale = true;
+    d->fieldNameKeysStale = true;
     d->provider = source.d->provider;
     d->autoApply = source.d->autoApply;
     d->store = source.d->store;

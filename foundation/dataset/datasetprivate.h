@@ -12,6 +12,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DataSetPrivate;
@@ -267,6 +268,13 @@ public:
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<int> dataFields; // indexes of the Data fields, the order loadRow gives values in
     bool dataFieldsStale = true;
+    // The first field of each name's number that ignores ASCII case, so that a look-up by name
+    // compares one name; made again after the fields change (added ones are added to it). Not
+    // used while a field's name has other than ASCII characters.
+    mutable std::unordered_map<size_t, size_t> fieldByNameKey;
+    mutable bool fieldNameKeysStale = true;
+    mutable bool fieldNamesAscii = true;
+    void noteFieldNameKey(size_t index) const;
     std::shared_ptr<DataSetProvider> provider;
     bool autoApply = true;
     bool readWhole = false;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -328,7 +329,14 @@ public:
     // Remembers which columns of the rows read belong to the table, and under which name.
     void noteColumns(const Cursor &cursor)
     {
+        // The same statement's rows again (the list kept here keeps its columns from being
+        // freed, so the same data is the same statement's): nothing to note anew.
+        const QList<ColumnInfo> &columns = cursor.columns();
+        if (!columns.isEmpty() && columns.constData() == m_notedFrom.constData())
+            return;
+        m_notedFrom = columns;
         m_columns.clear();
+        m_columnsNoted = false;
         for (int i = 0; i < cursor.columnCount(); ++i) {
             const ColumnInfo &column = cursor.column(i);
             if (column.relation.trimmed().compare(m_table, Qt::CaseInsensitive) != 0)
@@ -354,6 +362,29 @@ private:
             return QString();
         return m_columns.value(field.name().toUpper());
     }
+    // Each field's column (empty for none), by field position, as found for the fields last
+    // written: found again after the columns are noted anew (each load) or when the fields'
+    // names or kinds differ.
+    const std::vector<QString> &columnsByField(const DataSet &dataSet)
+    {
+        const int count = dataSet.fieldCount();
+        bool same = m_columnsNoted && m_namesByField.size() == size_t(count);
+        for (int i = 0; i < count && same; ++i)
+            same = dataSet.field(i).name() == m_namesByField[size_t(i)] &&
+                   dataSet.field(i).kind() == m_kindsByField[size_t(i)];
+        if (!same) {
+            m_namesByField.clear();
+            m_kindsByField.clear();
+            m_columnsByField.clear();
+            for (int i = 0; i < count; ++i) {
+                m_namesByField.push_back(dataSet.field(i).name());
+                m_kindsByField.push_back(dataSet.field(i).kind());
+                m_columnsByField.push_back(columnOf(dataSet.field(i)));
+            }
+            m_columnsNoted = true;
+        }
+        return m_columnsByField;
+    }
     // "K1 = ? AND K2 IS NULL", binding the old key values.
     QString keyCondition(const DataSet &dataSet, const PendingChange &change,
                          QVariantList *params) const;
@@ -362,6 +393,11 @@ private:
     QString m_table;
     QStringList m_keyFields;
     QHash<QString, QString> m_columns; // upper-case field name -> column of the table
+    QList<ColumnInfo> m_notedFrom;     // the columns m_columns was noted from
+    bool m_columnsNoted = false;
+    std::vector<QString> m_namesByField;
+    std::vector<FieldKind> m_kindsByField;
+    std::vector<QString> m_columnsByField;
 };
 
 QString TableWriter::keyCondition(const DataSet &dataSet, const PendingChange &change,
@@ -393,10 +429,11 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
     QStringList columns;
     QVariantList params;
     const auto collect = [&](const std::vector<QVariant> &values) {
-        for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        const std::vector<QString> &byField = columnsByField(dataSet);
+        for (int i = 0; i < int(byField.size()); ++i) {
             if (i >= change.assigned.size() || !change.assigned.testBit(i))
                 continue;
-            const QString column = columnOf(dataSet.field(i));
+            const QString &column = byField[size_t(i)];
             if (column.isEmpty())
                 continue;
             columns.append(column);

@@ -62,6 +62,8 @@ public:
     int columnCount() const;
     const ColumnInfo &column(int index) const;
     int indexOf(const QString &name) const; // case-insensitive; -1 when absent
+    // Every column, shared by the cursors of one prepared statement.
+    const QList<ColumnInfo> &columns() const;
 
     bool isNull(int index) const;
     qint64 toInt(int index) const;

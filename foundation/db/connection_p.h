@@ -142,6 +142,9 @@ public:
     QList<ColumnInfo> columns;
     std::vector<OutputField> fields;
     unsigned length = 0;
+    // Each column's name as a number that ignores ASCII case, in column order, so that a look-up
+    // by name compares numbers first; empty when a name has other than ASCII characters.
+    std::vector<size_t> nameKeys;
 
 private:
     void describe();

@@ -3,13 +3,16 @@
 #include "connection_p.h"
 #include "fbstatus_p.h"
 #include "foundation/db/sqlliteral.h"
+#include "foundation/shared/asciinamekey.h"
 #include "foundation/text/codepage.h"
 
 #include <firebird/Interface.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace Firebird;
@@ -138,6 +141,14 @@ void OutputLayout::describe()
             columns.append(column);
         }
         length = metadata->getMessageLength(&status);
+        for (const ColumnInfo &column : std::as_const(columns)) {
+            const std::optional<size_t> key = asciiNameKey(column.name);
+            if (!key) {
+                nameKeys.clear();
+                break;
+            }
+            nameKeys.push_back(*key);
+        }
     } catch (const FbException &e) {
         throw toDbError(e.getStatus());
     }
@@ -323,12 +334,22 @@ const ColumnInfo &Cursor::column(int index) const
 
 int Cursor::indexOf(const QString &name) const
 {
-    const QList<ColumnInfo> &columns = d->output->columns;
+    const OutputLayout &output = *d->output;
+    const QList<ColumnInfo> &columns = output.columns;
+    const bool keyed = output.nameKeys.size() == size_t(columns.size()) && !columns.isEmpty();
+    const std::optional<size_t> key = keyed ? asciiNameKey(name) : std::nullopt;
     for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (key && output.nameKeys[size_t(i)] != *key)
+            continue;
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;
+}
+
+const QList<ColumnInfo> &Cursor::columns() const
+{
+    return d->output->columns;
 }
 
 bool Cursor::isNull(int index) const

@@ -226,3 +226,33 @@ TEST(DataSetFields, PaintingAnotherRowComputesItWithoutMovingTheCursor)
     EXPECT_EQ(dataSet.recNo(), 1);
     EXPECT_TRUE(trace.take().isEmpty());
 }
+
+// A look-up by name finds the field of that name in any case, trimmed, as the fields are
+// added, removed and added again between look-ups; a name with other than ASCII letters is found
+// as well (and makes the others be compared one by one).
+TEST(DataSetFields, FieldsAreFoundByNameAsTheFieldsChange)
+{
+    DataSet dataSet;
+    addFields(dataSet, ProductColumns);
+    ASSERT_NE(dataSet.findField(u"price"_s), nullptr); // the names noted before the changes
+    dataSet.addField(u"NOTE"_s, FieldType::String, 20);
+    dataSet.removeField(u"NAME"_s);
+    dataSet.addField(u"Ár"_s, FieldType::Float);
+    dataSet.addField(u"NAME"_s, FieldType::String, 20);
+    const struct
+    {
+        QString name;
+        int index; // -1: none
+    } cases[] = {
+        {u"ID"_s, 0}, {u"price"_s, 1}, {u" Active "_s, 2}, {u"note"_s, 3}, {u"ár"_s, 4},
+        {u"ÁR"_s, 4}, {u"Name"_s, 5},  {u"NAMES"_s, -1},   {u"AR"_s, -1},  {u""_s, -1},
+    };
+    for (const auto &c : cases) {
+        const Field *field = dataSet.findField(c.name);
+        EXPECT_EQ(field ? field->index() : -1, c.index) << c.name.toStdString();
+    }
+    dataSet.removeField(u"Ár"_s);
+    EXPECT_EQ(dataSet.findField(u"ár"_s), nullptr);
+    EXPECT_EQ(dataSet.findField(u"name"_s)->index(), 4);
+    EXPECT_EQ(dataSet.findField(u"NOTE"_s)->index(), 3);
+}
