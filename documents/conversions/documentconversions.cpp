@@ -332,11 +332,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
             header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(1);
         else if (exportUnset)
             header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(config.GetExportSzamlaDef() ? 1 : 0);
-        if (data.GetTemplateIDByBook(ctInvoice, bookId) >= 1)
-            headerRules.applyBookTemplate(header, bookId);
-        else if (config.GetDefaultTemplate_Invoice() > 0)
-            header.fieldByName(u"EGYEBSZOVEG"_s)
-                .setAsString(data.GetTemplateById(config.GetDefaultTemplate_Invoice()));
+        headerRules.applyBookOrDefaultTemplate(header, bookId);
 
         // What the invoice was made from: in the note for one document, in the free text for
         // several.

@@ -279,11 +279,7 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     header.fieldByName(u"HUFMULTIPLIER"_s).setAsFloat(data.GetHUFFactor());
     if (exportUnset)
         header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(config.GetExportSzamlaDef() ? 1 : 0);
-    if (data.GetTemplateIDByBook(ctInvoice, bookId) >= 1)
-        headerRules.applyBookTemplate(header, bookId);
-    else if (config.GetDefaultTemplate_Invoice() > 0)
-        header.fieldByName(u"EGYEBSZOVEG"_s)
-            .setAsString(data.GetTemplateById(config.GetDefaultTemplate_Invoice()));
+    headerRules.applyBookOrDefaultTemplate(header, bookId);
     if (correcting) {
         header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(sourceFulfilment));
         header.fieldByName(u"REFERENCEID"_s).setAsInteger(invoiceId);

@@ -195,6 +195,17 @@ void InvoiceHeader::applyBookTemplate(DataSet &dest, int invoiceBookId)
     setText(dest, u"EGYEBSZOVEG"_s, m_env.data.GetTemplateById(templateId));
 }
 
+void InvoiceHeader::applyBookOrDefaultTemplate(DataSet &dest, int invoiceBookId)
+{
+    if (m_env.data.GetTemplateIDByBook(ctInvoice, invoiceBookId) >= 1) {
+        applyBookTemplate(dest, invoiceBookId);
+        return;
+    }
+    const int defaultTemplate = m_env.config().GetDefaultTemplate_Invoice();
+    if (defaultTemplate > 0)
+        dest.fieldByName(u"EGYEBSZOVEG"_s).setAsString(m_env.data.GetTemplateById(defaultTemplate));
+}
+
 bool InvoiceHeader::changeBook(int editor, int invoiceBookId)
 {
     if ((editor != 0 && editor != 1) || !draftOpen(editor))

@@ -74,6 +74,9 @@ public:
     void supplierFieldClicked(int editor = 0);
     // The free text of the book's template; false when the book has none.
     void applyBookTemplate(DataSet &header, int invoiceBookId);
+    // A new draft's free text: the book's template, else the default invoice template when one
+    // is set (else the text stays).
+    void applyBookOrDefaultTemplate(DataSet &header, int invoiceBookId);
 
     // The issue date in the picker was changed: ROGZDAT, and the due date follows the pay mode's
     // days when it counts from the issue date (the issue date itself for an unknown pay mode).
