@@ -10,7 +10,7 @@
 // outside the timed part. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
 //   documentconversion_bench [runs]   (default 7)
 
-#include "tests/invoice/editor/invoiceeditortesting.h"
+#include "tests/documents/conversions/conversiontesting.h"
 
 #include "benchmarks/benchpairs.h"
 #include "documents/conversions/conversionsources.h"
@@ -18,8 +18,6 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/tablecolumns.h"
 #include "foundation/settings/tconfig.h"
-#include "tests/webshop/webshoptesting.h"
-#include "webshop/wsdataform.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +33,7 @@ int s_runs = 7;
 constexpr int Lines = 20;
 constexpr int Notes = 50;
 
-class DocumentConversionBench : public InvoiceEditorTest
+class DocumentConversionBench : public ConversionEditorTest
 {
 protected:
     void SetUp() override
@@ -49,19 +47,7 @@ protected:
             u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
             u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
         });
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_mainWindow, m_view, {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
-        db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=2"_s);
-        config().SetProductDataRefreshOnCopy(false);
+        makeWebshopAndEditor();
         m_conversions = std::make_unique<DocumentConversions>(editor(), ConversionPages{});
         m_currency = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
         m_customer = form().GetNewID();
@@ -78,17 +64,6 @@ protected:
                          {m_products.back(), u"Termék %1"_s.arg(p)});
         }
     }
-    void TearDown() override
-    {
-        m_conversions.reset();
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
-    }
-
     Connection &db() { return form().DataBase; }
 
     // A stored document (AJANLF/AJANLT or SZLEVF/SZLEVT) of the customer with 20 lines.
@@ -190,9 +165,6 @@ protected:
             "MODKESZLET=0, INVOICECAST=1, ROGZTIME=NULL, FIZETVE=0 WHERE ID=?"_s));
     }
 
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
-    std::unique_ptr<DocumentConversions> m_conversions;
     int m_currency = 0;
     int m_customer = 0;
     std::vector<int> m_products;

@@ -1,5 +1,6 @@
 #include "shell/startlanguage.h"
 
+#include "foundation/translation/defaulttexttables.h"
 #include "foundation/translation/tkorvlanguage.h"
 
 #include <QDir>
@@ -13,12 +14,7 @@ namespace {
 constexpr auto StartLanguageValue = u"Language";
 
 // The start-up's status lines, each by its key and built-in Hungarian text.
-struct StartLine
-{
-    const char16_t *key;
-    const char16_t *hungarian;
-};
-constexpr StartLine StartLines[] = {
+constexpr DefaultText StartLines[] = {
     {u"StartWindowsInitCaption", u"Ablakok inicializálása"},
     {u"StartMainWindowCaption", u"Főablak létrehozása"},
     {u"StartDatabaseCaption", u"Adatbázis megnyitás"},
@@ -72,13 +68,13 @@ QString text(const TKorvLanguage *language, const QString &key, const QString &f
 
 QString translated(const TKorvLanguage *language, const QString &hungarian)
 {
-    for (const StartLine &line : StartLines) {
-        const QStringView own(line.hungarian);
+    for (const DefaultText &line : StartLines) {
+        const QStringView own = line.text;
         if (hungarian == own)
-            return text(language, QString::fromUtf16(line.key), hungarian);
+            return text(language, line.key.toString(), hungarian);
         // The line with its dots and what follows them (the table and the rows of an update).
         if (hungarian.startsWith(own) && QStringView(hungarian).mid(own.size()).startsWith(u"..."))
-            return text(language, QString::fromUtf16(line.key), own.toString()) +
+            return text(language, line.key.toString(), own.toString()) +
                    hungarian.mid(own.size());
     }
     return hungarian;

@@ -246,24 +246,23 @@ TEST_F(Books, AHoldKeepsWhatItReadUntilItEnds)
                      "ROUNDINGMETHODID=5, ISDEFAULT=0 WHERE ID=30"_s);
         db().execute(u"UPDATE CURRENCY SET TITLE='Átírt' WHERE ID=?"_s, {forint});
     };
-    TCurrencyData currency;
-    {
-        TDataForm::BooksHeld held(form());
+    const auto expectFirstRead = [this] {
         EXPECT_EQ(form().GetDefaultInvoiceBookID(), 30);
         EXPECT_EQ(form().GetInvoiceBookDataByID(30).Copies, 2);
         EXPECT_EQ(form().GetTemplateIDByBook(ctInvoice, 30), 7);
         EXPECT_FALSE(form().IsOSSInvoiceBook(30));
         EXPECT_EQ(form().GetRoundingMethodIDByBookID(30, ctInvoice), 4);
+    };
+    TCurrencyData currency;
+    {
+        TDataForm::BooksHeld held(form());
+        expectFirstRead();
         form().GetDefaultCurrencyData(currency);
         const QString title = currency.Title;
         const double factor = form().GetHUFFactor();
         changeEverything();
         TDataForm::BooksHeld nested(form());
-        EXPECT_EQ(form().GetDefaultInvoiceBookID(), 30);
-        EXPECT_EQ(form().GetInvoiceBookDataByID(30).Copies, 2);
-        EXPECT_EQ(form().GetTemplateIDByBook(ctInvoice, 30), 7);
-        EXPECT_FALSE(form().IsOSSInvoiceBook(30));
-        EXPECT_EQ(form().GetRoundingMethodIDByBookID(30, ctInvoice), 4);
+        expectFirstRead();
         form().GetDefaultCurrencyData(currency);
         EXPECT_EQ(currency.Title, title);
         EXPECT_EQ(form().GetHUFFactor(), factor);

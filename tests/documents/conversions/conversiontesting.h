@@ -1,50 +1,21 @@
 #pragma once
 
-#include "tests/invoice/editor/invoiceeditortesting.h"
+#include "tests/invoice/editor/webshopeditortesting.h"
 
 #include "documents/conversions/documentconversions.h"
-#include "data/datamodule/tdataform.h"
-#include "foundation/settings/tconfig.h"
-#include "tests/webshop/webshoptesting.h"
-#include "webshop/wsdataform.h"
 
 #include <memory>
 
-// An invoice editor over a real webshop module, the way the conversions reach the invoice page:
-// the invoice book numbered from SZ 40, the products' data not refreshed on a copy.
-class ConversionEditorTest : public InvoiceEditorTest
+// The editor over a real webshop module, the way the conversions reach the invoice page; the
+// test makes its conversions.
+class ConversionEditorTest : public WebshopEditorTest
 {
 protected:
-    // Makes the webshop module and the editor; the test then makes its conversions.
-    void makeWebshopAndEditor()
-    {
-        using namespace Qt::StringLiterals;
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_mainWindow, m_view, {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
-        form().DataBase.execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=2"_s);
-        config().SetProductDataRefreshOnCopy(false);
-    }
     void TearDown() override
     {
         m_conversions.reset();
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
+        WebshopEditorTest::TearDown();
     }
 
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
     std::unique_ptr<DocumentConversions> m_conversions;
 };

@@ -1,7 +1,7 @@
 // An issued invoice copied into a new invoice draft, plain or correcting: what is copied, what
 // is negated, what starts anew, and when the copy is refused.
 
-#include "invoiceeditortesting.h"
+#include "webshopeditortesting.h"
 
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "invoice/editor/invoicecopy.h"
@@ -9,8 +9,6 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
-#include "tests/webshop/webshoptesting.h"
-#include "webshop/wsdataform.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class InvoiceCopyTest : public InvoiceEditorTest
+class InvoiceCopyTest : public WebshopEditorTest
 {
 protected:
     void SetUp() override
@@ -39,29 +37,7 @@ protected:
             u"ValidCertificateBookNotExistsWarning=Nincs szállítólevél tömb!"_s,
             u"CreateszlevComfirmAjanlat=Szállítólevél készítése?"_s,
         });
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_mainWindow, m_view, {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
-        db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=2"_s);
-        // The lines keep their stored data unless a test asks for the product's.
-        config().SetProductDataRefreshOnCopy(false);
-    }
-    void TearDown() override
-    {
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
+        makeWebshopAndEditor();
     }
 
     Connection &db() { return form().DataBase; }
@@ -168,9 +144,6 @@ protected:
         InvoiceCopy copier(editor());
         return correcting ? copier.correctInvoice(invoiceId) : copier.copyToNewInvoice(invoiceId);
     }
-
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
 };
 
 TEST_F(InvoiceCopyTest, APlainCopyTakesCustomerAndLinesAndStartsEverythingElseAnew)
