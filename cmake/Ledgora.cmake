@@ -21,7 +21,7 @@ set(LEDGORA_UNITY_BATCH_SIZE 48 CACHE STRING "Most sources per translation unit 
 
 # ledgora_unity_sources(<name> <out-var> <sources...>)
 # The sources to give add_library/add_executable: the batch files, and the sources themselves
-# marked as not compiled on their own (so that AUTOMOC and IDEs still see them). The sources are
+# marked as not compiled on their own (so that IDEs still see them). The sources are
 # spread evenly over as few batches as the batch size allows.
 function(ledgora_unity_sources name out)
     if(NOT LEDGORA_UNITY_BUILD)
@@ -74,30 +74,52 @@ function(ledgora_unity_sources name out)
     set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# ledgora_automoc(<name> <sources...>)
-# Runs moc only for a target that has something to moc: a class with Q_OBJECT or Q_GADGET, a
-# namespace with Q_NAMESPACE, in one of its sources or in the header beside a source. Most
-# libraries and test programs have none; without this each still paid an autogen step and the
-# compilation of an empty moc collection.
-function(ledgora_automoc name)
+# ledgora_moc(<name> <sources...>)
+# Runs moc over the target's headers that declare a meta-object (Q_OBJECT, Q_GADGET,
+# Q_NAMESPACE): a header among the sources or beside a source. The source of such a header
+# includes moc's output as its last line (`#include "moc_<name>.cpp"`), so the meta-object code
+# is compiled with the source; the output goes to <name>_moc in the target's build folder, which
+# is on the target's include path, and the generated files are recorded in the target's
+# LEDGORA_MOC_OUTPUTS. moc reads the header alone, without an include path: following the
+# header's includes (the Qt headers) cost about half a second per header and wrote nothing
+# different for the project's classes (a class that needs a type of a Qt header that moc would
+# have named, such as QTextCursor for a text document's properties, includes it in its source).
+# So the output depends on the header and moc only.
+function(ledgora_moc name)
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/${name}_moc")
+    set(outputs)
+    set(done)
     foreach(source IN LISTS ARGN)
         get_filename_component(path "${source}" ABSOLUTE)
-        set(candidates "${path}")
-        if(path MATCHES "\\.cpp$")
-            string(REGEX REPLACE "\\.cpp$" ".h" header "${path}")
-            list(APPEND candidates "${header}")
+        string(REGEX REPLACE "\\.cpp$" ".h" header "${path}")
+        if(NOT header MATCHES "\\.h$" OR header IN_LIST done OR NOT EXISTS "${header}")
+            continue()
         endif()
-        foreach(candidate IN LISTS candidates)
-            if(EXISTS "${candidate}")
-                file(STRINGS "${candidate}" found LIMIT_COUNT 1
-                    REGEX "(Q_OBJECT|Q_GADGET|Q_NAMESPACE)")
-                if(found)
-                    return()
-                endif()
-            endif()
-        endforeach()
+        list(APPEND done "${header}")
+        file(STRINGS "${header}" found LIMIT_COUNT 1
+            REGEX "(^|[^A-Za-z0-9_])Q_(OBJECT|GADGET|NAMESPACE)([^A-Za-z0-9_]|$)")
+        if(NOT found)
+            continue()
+        endif()
+        get_filename_component(base "${header}" NAME_WE)
+        set(output "${folder}/moc_${base}.cpp")
+        if(output IN_LIST outputs)
+            message(FATAL_ERROR "${name}: two headers named ${base}.h declare meta-objects")
+        endif()
+        file(RELATIVE_PATH shown "${PROJECT_SOURCE_DIR}" "${header}")
+        add_custom_command(OUTPUT "${output}"
+            COMMAND Qt6::moc "${header}" -o "${output}"
+            DEPENDS "${header}" Qt6::moc
+            COMMENT "moc ${shown}"
+            VERBATIM)
+        list(APPEND outputs "${output}")
     endforeach()
-    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    if(outputs)
+        set_source_files_properties(${outputs} PROPERTIES HEADER_FILE_ONLY ON)
+        target_sources(${name} PRIVATE ${outputs})
+        target_include_directories(${name} PRIVATE "${folder}")
+    endif()
+    set_target_properties(${name} PROPERTIES LEDGORA_MOC_OUTPUTS "${outputs}")
 endfunction()
 
 # Library groups. The libraries of one work area (the first folder below the checkout) are
@@ -141,9 +163,7 @@ function(ledgora_library name)
         ledgora_unity_sources(${name} sources ${ARG_SOURCES})
         add_library(${name} STATIC ${sources})
     endif()
-    ledgora_automoc(${name} ${ARG_SOURCES})
-    # moc reads only the sources: it need not wait for the libraries the target links.
-    set_target_properties(${name} PROPERTIES AUTOGEN_ORIGIN_DEPENDS OFF)
+    ledgora_moc(${name} ${ARG_SOURCES})
     # The tests' own support libraries (fixtures, stand-in servers) compile like the test
     # programs, without optimisation.
     if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
@@ -167,8 +187,6 @@ function(ledgora_library_groups)
         get_property(sources GLOBAL PROPERTY LEDGORA_LIBRARY_GROUP_${group}_SOURCES)
         ledgora_unity_sources(${group} batches ${sources})
         add_library(${group} STATIC ${batches})
-        # The members run moc over their sources.
-        set_target_properties(${group} PROPERTIES AUTOMOC OFF)
         foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
             set(values)
             foreach(member IN LISTS members)
@@ -178,15 +196,12 @@ function(ledgora_library_groups)
             set_property(TARGET ${group} PROPERTY ${property} "$<REMOVE_DUPLICATES:${joined}>")
         endforeach()
         target_link_libraries(${group} PRIVATE ${members})
-        # A member's sources include the moc output of their headers (`#include "moc_<name>.cpp"`
-        # at the end of the source), so that it is compiled in the group's batches instead of a
-        # unit of its own: the batches wait for the members' moc steps.
+        # A member's sources include the moc output of their headers, so the batches wait for
+        # the members' moc steps.
         foreach(member IN LISTS members)
-            get_target_property(automoc ${member} AUTOMOC)
-            if(automoc)
-                get_target_property(memberDir ${member} BINARY_DIR)
-                set_property(SOURCE ${batches} APPEND PROPERTY OBJECT_DEPENDS
-                    "${memberDir}/${member}_autogen/mocs_compilation.cpp")
+            get_target_property(outputs ${member} LEDGORA_MOC_OUTPUTS)
+            if(outputs)
+                set_property(SOURCE ${batches} APPEND PROPERTY OBJECT_DEPENDS ${outputs})
             endif()
         endforeach()
     endforeach()
@@ -283,7 +298,7 @@ option(LEDGORA_TESTS_PER_PROGRAM "Register each test program (or each part of it
 function(ledgora_test_program name ui exports shards sources deps definitions needs)
     ledgora_unity_sources(${name} unitySources ${sources})
     add_executable(${name} ${unitySources})
-    ledgora_automoc(${name} ${sources})
+    ledgora_moc(${name} ${sources})
     if(ui)
         target_link_libraries(${name} PRIVATE ${deps} ledgora_testsupport ledgora_uitest_main
             Qt6::Widgets ledgora_qttest GTest::gtest GTest::gmock)
