@@ -1,18 +1,16 @@
 #include "foundation/net/thttps.h"
 #include "foundation/net/curltls.h"
 
-#include "foundation/net/curltls.h"
-
 #include "foundation/text/codepage.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QUrl>
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -48,6 +46,25 @@ struct TransferContext
     bool writeBegun = false;
     bool writeEnded = false;
     std::exception_ptr handlerError;
+
+    // The read timeout: the longest the transfer may go without a byte either way. (The
+    // library's low-speed limit averages over its last five seconds, so a request just sent
+    // counted as traffic and a silent server was given up only some seconds after the limit.)
+    qint64 idleLimitMs = 0;
+    QElapsedTimer sinceLastByte;
+    curl_off_t lastDownloaded = -1;
+    curl_off_t lastUploaded = -1;
+
+    bool idleTooLong(curl_off_t downloaded, curl_off_t uploaded)
+    {
+        if (!sinceLastByte.isValid() || downloaded != lastDownloaded || uploaded != lastUploaded) {
+            lastDownloaded = downloaded;
+            lastUploaded = uploaded;
+            sinceLastByte.start();
+            return false;
+        }
+        return sinceLastByte.elapsed() > idleLimitMs;
+    }
 
     template <typename Call>
     bool guarded(Call &&call)
@@ -130,11 +147,11 @@ size_t onBody(char *data, size_t size, size_t count, void *userData)
     return context->progress(TWorkMode::Read, context->bodyRead) ? length : 0;
 }
 
-int onTransferInfo(void *userData, curl_off_t, curl_off_t, curl_off_t uploadTotal,
+int onTransferInfo(void *userData, curl_off_t, curl_off_t downloaded, curl_off_t uploadTotal,
                    curl_off_t uploaded)
 {
     auto *context = static_cast<TransferContext *>(userData);
-    if (context->handlerError)
+    if (context->handlerError || context->idleTooLong(downloaded, uploaded))
         return 1;
     if (uploadTotal <= 0 || context->writeEnded)
         return 0;
@@ -309,6 +326,7 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     context.work = &m_work;
     context.workEnd = &m_workEnd;
     context.caFile = QFile::encodeName(m_caFile);
+    context.idleLimitMs = m_readTimeout;
 
     std::unique_ptr<curl_slist, CurlTls::SlistDeleter> headers;
     auto addHeader = [&headers](const QByteArray &line) {
@@ -325,7 +343,6 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
 
     const QByteArray encodedUrl = QUrl(url).toEncoded();
     const QByteArray userAgent = m_userAgent.toUtf8();
-    const long timeoutSeconds = std::max(1L, long((m_readTimeout + 999) / 1000));
 
     curl_easy_setopt(handle, CURLOPT_URL, encodedUrl.constData());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -339,8 +356,6 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.constData());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_readTimeout));
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
 
     CurlTls::requireVerifiedPeer(handle, &context.caFile);
 

@@ -169,6 +169,13 @@ void HttpsTestServer::serve(int socket)
     if (reply.delayMs > 0 && waitForStop(reply.delayMs))
         return;
     const QByteArray bytes = reply.raw.isEmpty() ? replyBytes(reply) : reply.raw;
-    SSL_write(ssl.get(), bytes.constData(), int(bytes.size()));
+    if (reply.trickleMs > 0) {
+        for (const char byte : bytes) {
+            if (SSL_write(ssl.get(), &byte, 1) != 1 || waitForStop(reply.trickleMs))
+                return;
+        }
+    } else {
+        SSL_write(ssl.get(), bytes.constData(), int(bytes.size()));
+    }
     SSL_shutdown(ssl.get());
 }

@@ -566,11 +566,35 @@ TEST_F(THTTPSTest, AServerThatDoesNotAnswerRunsIntoTheReadTimeout)
         QElapsedTimer timer;
         timer.start();
 
-        EXPECT_EQ(client.Get(slow.url()), QString());
+        // A request with a body: what went out is no sign of an answer coming.
+        EXPECT_EQ(client.PostContent(slow.url(), QByteArray(4000, 'r'), "text/xml"),
+                  QByteArray());
 
-        EXPECT_LT(timer.elapsed(), 10000);
+        // Given up about a second after the last byte (the library looks in once a second).
+        EXPECT_GE(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), 3000);
         EXPECT_EQ(client.GetResponseCode(), 0);
     }
+}
+
+// The read timeout is the longest pause, not the longest transfer: a reply that keeps coming,
+// however slowly, is read whole.
+TEST_F(THTTPSTest, AReplyThatKeepsComingOutlastsTheReadTimeout)
+{
+    HttpReply reply;
+    reply.body = QByteArray(100, 'x');
+    reply.trickleMs = 12; // the reply, headers and all, takes about two seconds
+    answer(reply);
+    THTTPS client;
+    client.SetCAFile(caFile());
+    client.SetReadTimeout(1000);
+    QElapsedTimer timer;
+    timer.start();
+
+    EXPECT_EQ(client.Get(server().url()), QString(100, u'x'));
+
+    EXPECT_GT(timer.elapsed(), 1500);
+    EXPECT_EQ(client.GetResponseCode(), 200);
 }
 
 TEST_F(THTTPSTest, AnUnreachableHostGivesAnEmptyText)
