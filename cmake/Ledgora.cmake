@@ -243,7 +243,7 @@ function(ledgora_test name)
     endforeach()
     if(ARG_APART OR ARG_SHARDS OR NOT LEDGORA_TEST_GROUPS)
         ledgora_test_program(${name} "${ARG_UI}" "${ARG_EXPORTS}" "${ARG_SHARDS}" "${sources}"
-            "${ARG_DEPS}" "${ARG_DEFINITIONS}" "${ARG_NEEDS}")
+            "${ARG_DEPS}" "${ARG_DEFINITIONS}" "${ARG_NEEDS}" "${ARG_APART}")
         return()
     endif()
     file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -281,7 +281,7 @@ function(ledgora_test_programs)
             endif()
         endforeach()
         ledgora_test_program(${group} "${UI}" "${EXPORTS}" "" "${SOURCES}" "${DEPS}"
-            "${DEFINITIONS}" "${NEEDS}")
+            "${DEFINITIONS}" "${NEEDS}" OFF)
     endforeach()
 endfunction()
 
@@ -295,7 +295,7 @@ option(LEDGORA_TESTS_PER_PROGRAM "Register each test program (or each part of it
 # One test program. Per program, it is split into parts (googletest's sharding: part i of n runs
 # every n-th case), by default one part per 40 cases, or <shards> parts; the parts are named
 # <name>-<i>of<n>, a program of one part <name>.
-function(ledgora_test_program name ui exports shards sources deps definitions needs)
+function(ledgora_test_program name ui exports shards sources deps definitions needs apart)
     ledgora_unity_sources(${name} unitySources ${sources})
     add_executable(${name} ${unitySources})
     ledgora_moc(${name} ${sources})
@@ -336,9 +336,9 @@ function(ledgora_test_program name ui exports shards sources deps definitions ne
             math(EXPR cases "${cases} + ${count}")
         endif()
     endforeach()
+    set(byHand ${apart})
     if(NOT shards)
         math(EXPR shards "(${cases} + 39) / 40")
-        set(byHand OFF)
     else()
         set(byHand ON)
     endif()
@@ -347,7 +347,9 @@ function(ledgora_test_program name ui exports shards sources deps definitions ne
     endif()
     math(EXPR cost "(${cases} + ${shards} - 1) / ${shards} + 1")
     if(byHand)
-        # Shards given by hand are those of slow programs: they start first.
+        # Shards given by hand are those of slow programs, and the programs kept apart wait for
+        # other processes or timeouts: they start first, so that none of them is left running
+        # alone at the end.
         math(EXPR cost "${cost} + 1000")
     endif()
     # Each part runs the program from a folder of its own (a hard link to the program), since the
