@@ -3,7 +3,7 @@
 // derived prices, the close's currency checks; the reverse-charge and export switches; the paid
 // box and the issue date's warnings; the page's list rules.
 
-#include "invoiceeditortesting.h"
+#include "webshopeditortesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/net/thttps.h"
@@ -42,27 +42,16 @@ public:
 constexpr int EuroId = 601;
 constexpr int BrokenCurrencyId = 602;
 
-class InvoiceCurrencyTest : public InvoiceEditorTest
+class InvoiceCurrencyTest : public WebshopEditorTest
 {
 protected:
     void SetUp() override
     {
-        InvoiceEditorTest::SetUp();
+        WebshopEditorTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_rounding, m_view,
-                                     [this](const QString &sheet) { m_mainTabs.append(sheet); },
-                                     {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
+        startWebshopEditor(&m_rounding,
+                           [this](const QString &sheet) { m_mainTabs.append(sheet); });
         insertCurrency(EuroId, u"Euró"_s, u"EUR"_s, 0.0025, u"€"_s, QString());
         insertCurrency(BrokenCurrencyId, u"Rossz"_s, u"XTS"_s, 0, QString(), u"x"_s);
         if (form().CurrencyT.isActive())
@@ -71,15 +60,6 @@ protected:
             m_askedWith.append(current);
             return m_typedFactor;
         };
-    }
-    void TearDown() override
-    {
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
     }
 
     InvoiceCurrency &currency() { return editor().currency(); }
@@ -167,8 +147,6 @@ protected:
     }
 
     SensitiveRounding m_rounding;
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
     QStringList m_mainTabs;
     double m_typedFactor = 0;
     QList<double> m_askedWith;

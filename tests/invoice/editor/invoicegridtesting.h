@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoiceeditortesting.h"
+#include "webshopeditortesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
@@ -14,12 +14,12 @@
 
 // The invoice editor with the webshop data module started over the same database: products,
 // customers and fee codes written straight into their tables.
-class WebshopInvoiceEditorTest : public InvoiceEditorTest
+class WebshopInvoiceEditorTest : public WebshopEditorTest
 {
 protected:
     void SetUp() override
     {
-        InvoiceEditorTest::SetUp();
+        WebshopEditorTest::SetUp();
         if (HasFatalFailure())
             return;
         m_language.setItems(m_language.Items() + QStringList{
@@ -28,26 +28,7 @@ protected:
                                                      QStringLiteral("EnvironmentalFeeCaption=Termékdíj"),
                                                      QStringLiteral("WrongNumberError=Hibás szám!"),
                                                  });
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_mainWindow, m_view, {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
-    }
-    void TearDown() override
-    {
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
+        startWebshopEditor();
     }
 
     int newProduct(const QString &name, double price, const QString &barcode = {})
@@ -136,7 +117,4 @@ protected:
         }
         return rows.join(QLatin1Char('\n'));
     }
-
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
 };

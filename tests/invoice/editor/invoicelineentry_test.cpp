@@ -2,7 +2,7 @@
 // input panel, its list moves, taking a product or a free-text line, the line buttons and the
 // addition by barcode.
 
-#include "invoiceeditortesting.h"
+#include "webshopeditortesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
@@ -17,38 +17,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class InvoiceLineEntryTest : public InvoiceEditorTest
+class InvoiceLineEntryTest : public WebshopEditorTest
 {
 protected:
     void SetUp() override
     {
-        InvoiceEditorTest::SetUp();
+        WebshopEditorTest::SetUp();
         if (HasFatalFailure())
             return;
         m_language.setItems(m_language.Items() + QStringList{
                                                      u"MissingDataInformation=Hiányzó adat"_s,
                                                      u"InvoiceItemCaption=Tétel"_s,
                                                  });
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_mainWindow, m_view, {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
-    }
-    void TearDown() override
-    {
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
+        startWebshopEditor();
     }
 
     int addProduct(const QString &name, double price, const QString &barcode = {})
@@ -79,8 +60,6 @@ protected:
     }
     InvoiceLines &entry() { return editor().lines(); }
 
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
 };
 
 // Typing narrows the pick list (with the new search method) or only moves it (without), and the
