@@ -28,6 +28,10 @@ if [ "${available_kb:-0}" -gt 0 ]; then
     [ "$by_memory" -lt 1 ] && by_memory=1
     [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
 fi
+# LEDGORA_JOBS caps the compilations run side by side (several checkouts built at once).
+if [ -n "${LEDGORA_JOBS:-}" ] && [ "$LEDGORA_JOBS" -lt "$jobs" ]; then
+    jobs=$LEDGORA_JOBS
+fi
 targets=()
 for target in ${LEDGORA_TARGETS:-}; do
     targets+=(--target "$target")
