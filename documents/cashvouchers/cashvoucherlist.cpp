@@ -14,7 +14,9 @@ QString partyColumn(const CashVoucherKind &kind)
     return kind.incoming ? u"BEFIZETONEV"_s : u"ATVEVO"_s;
 }
 
-QString sql(const CashVoucherKind &kind, const Filter &filter)
+namespace {
+
+QString whereOf(const CashVoucherKind &kind, const Filter &filter)
 {
     QString where;
     if (filter.dateRange)
@@ -25,22 +27,50 @@ QString sql(const CashVoucherKind &kind, const Filter &filter)
         where += u" AND (V.SZAMLAAZO IN (SELECT SZLAKIF.ID FROM SZLAKIF WHERE SZLAKIF.VEVOAZO IN "
                  "(SELECT CUSTOMER.ID FROM CUSTOMER WHERE CUSTOMER.CUSTOMERGROUPID = %1)))"_s.arg(
                      SqlLiteral::integer(filter.groupId));
-    QString order;
+    return where;
+}
+
+// Each order ends in the voucher's id, so that it is one sequence read from either end, walked
+// on the table's index of the same columns.
+QStringList orderTerms(const CashVoucherKind &kind, const Filter &filter)
+{
     switch (filter.order) {
     case ByParty:
-        order = u"V."_s + partyColumn(kind);
-        break;
+        return {u"V."_s + partyColumn(kind), u"V.ID"_s};
     case ByNumber:
-        order = u"V.UTOTAG, V.ELOTAG, V.SORSZAM"_s;
-        break;
+        return {u"V.UTOTAG"_s, u"V.ELOTAG"_s, u"V.SORSZAM"_s, u"V.ID"_s};
     default:
-        order = u"V."_s + kind.dateColumn + u", V.ID"_s;
-        break;
+        return {u"V."_s + kind.dateColumn, u"V.ID"_s};
     }
+}
+
+QString selectOf(const CashVoucherKind &kind, const Filter &filter)
+{
     return u"SELECT V.*, V.LEFTSYMBOL||V.RIGHTSYMBOL AS SymbolDisplay, "
            "COALESCE(B.STRICTRECONING, 0) AS STRICTRECONING FROM %1 V "
-           "LEFT JOIN %2 B ON B.ID=V.%3 WHERE (1=1)%4 ORDER BY %5"_s.arg(
-               kind.table, kind.bookTable, kind.bookColumn, where, order);
+           "LEFT JOIN %2 B ON B.ID=V.%3 WHERE (1=1)%4"_s.arg(kind.table, kind.bookTable,
+                                                            kind.bookColumn, whereOf(kind, filter));
+}
+
+} // namespace
+
+QString sql(const CashVoucherKind &kind, const Filter &filter)
+{
+    return selectOf(kind, filter) + u" ORDER BY "_s + orderTerms(kind, filter).join(u", "_s);
+}
+
+QString reversedSql(const CashVoucherKind &kind, const Filter &filter)
+{
+    QStringList terms = orderTerms(kind, filter);
+    for (QString &term : terms)
+        term += u" DESC"_s;
+    return selectOf(kind, filter) + u" ORDER BY "_s + terms.join(u", "_s);
+}
+
+QString holdsSql(const CashVoucherKind &kind, const Filter &filter)
+{
+    return u"SELECT FIRST 1 V.ID FROM %1 V WHERE V.ID=:LISTROWID%2"_s.arg(kind.table,
+                                                                       whereOf(kind, filter));
 }
 
 RowActions rowActions(int certType, bool strict)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The list of stored cash vouchers of one kind: what the filters and the order make of its
 // query, and what the current row allows.
@@ -25,6 +26,10 @@ struct Filter
 // and its book's strict reckoning (STRICTRECONING); days from the start of the first to the end
 // of the last. Values are literals of their type.
 QString sql(const CashVoucherKind &kind, const Filter &filter);
+// The same rows in the opposite order (the list's last rows read without the others), and the
+// look-up telling whether the list holds the voucher :LISTROWID.
+QString reversedSql(const CashVoucherKind &kind, const Filter &filter);
+QString holdsSql(const CashVoucherKind &kind, const Filter &filter);
 // The column the quick search and the first order go by: the payer of a cash-in voucher, the
 // recipient of a cash-out voucher.
 QString partyColumn(const CashVoucherKind &kind);

@@ -181,10 +181,6 @@ QString selectedDocumentIds(DataSet &list)
     return ids.join(u',');
 }
 
-namespace {
-
-// The document's row: among the first rows read, else among the last ones; the rest of the
-// list is read only when the list holds the document elsewhere (one look-up by its key tells).
 bool locateListRow(DataSet &list, const DocumentListStatement &statement, int documentId)
 {
     if (statement.reversedSql.isEmpty() || statement.holdsSql.isEmpty())
@@ -201,8 +197,6 @@ bool locateListRow(DataSet &list, const DocumentListStatement &statement, int do
                        .openCursor(statement.holdsSql, params);
     return holds.next() && list.locate(u"ID"_s, documentId, {});
 }
-
-} // namespace
 
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId)
 {

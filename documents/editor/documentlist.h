@@ -112,6 +112,10 @@ QString selectedDocumentIds(DataSet &list);
 // reversed statement only the first and the last rows are read, unless returnToId is elsewhere
 // in the list.
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId);
+// The document's row of an open list: among the first rows read, else among the last ones; the
+// rest of the list is read only when the list holds the document elsewhere (one look-up by its
+// key tells).
+bool locateListRow(DataSet &list, const DocumentListStatement &statement, int documentId);
 
 // The lines of one stored document for its view window, in line order: SZJ, CIKKNEV,
 // MENNYISEG, ME, EGYSEGAR (gross when asked), AFA and AFANEV. A line whose VAT key names no row

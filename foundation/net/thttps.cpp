@@ -55,6 +55,9 @@ struct TransferContext
     curl_off_t lastDownloaded = -1;
     curl_off_t lastUploaded = -1;
 
+    // A header line received counts as traffic too: the library's byte counts cover only bodies.
+    void headerReceived() { sinceLastByte.start(); }
+
     bool idleTooLong(curl_off_t downloaded, curl_off_t uploaded)
     {
         if (!sinceLastByte.isValid() || downloaded != lastDownloaded || uploaded != lastUploaded) {
@@ -111,6 +114,7 @@ size_t onHeader(char *data, size_t size, size_t count, void *userData)
 {
     auto *context = static_cast<TransferContext *>(userData);
     const size_t length = size * count;
+    context->headerReceived();
     // A status line starts another reply; what came before belonged to one that was passed by.
     if (length >= 5 && qstrncmp(data, "HTTP/", 5) == 0) {
         context->body.clear();

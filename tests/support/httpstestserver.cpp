@@ -170,8 +170,14 @@ void HttpsTestServer::serve(int socket)
         return;
     const QByteArray bytes = reply.raw.isEmpty() ? replyBytes(reply) : reply.raw;
     if (reply.trickleMs > 0) {
-        for (const char byte : bytes) {
-            if (SSL_write(ssl.get(), &byte, 1) != 1 || waitForStop(reply.trickleMs))
+        // The head goes out whole, the body a byte at a time.
+        const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
+        const qsizetype bodyStart = headEnd < 0 ? 0 : headEnd + 4;
+        if (bodyStart > 0 && SSL_write(ssl.get(), bytes.constData(), int(bodyStart)) != int(bodyStart))
+            return;
+        for (qsizetype i = bodyStart; i < bytes.size(); ++i) {
+            if (SSL_write(ssl.get(), bytes.constData() + i, 1) != 1 ||
+                waitForStop(reply.trickleMs))
                 return;
         }
     } else {

@@ -33,7 +33,7 @@ struct HttpReply
     QByteArray body;
     QByteArray raw;  // when set, sent instead of an HTTP reply (a peer that speaks no HTTP)
     int delayMs = 0; // waited before answering; the server's end cuts the wait short
-    int trickleMs = 0; // when set, the reply goes out a byte at a time with this pause between
+    int trickleMs = 0; // when set, the reply's body goes out a byte at a time with this pause between
 };
 
 // An HTTPS server on 127.0.0.1 (a port of its own) for tests: a thread of its own serves one

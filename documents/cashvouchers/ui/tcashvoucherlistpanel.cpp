@@ -2,6 +2,7 @@
 
 #include "documents/cashvouchers/cashvoucheractions.h"
 #include "documents/cashvouchers/cashvoucherseries.h"
+#include "documents/editor/documentlist.h"
 #include "documents/editor/documentlistcaption.h"
 
 #include "data/datamodule/tdataform.h"
@@ -325,10 +326,15 @@ void TCashVoucherListPanel::CreateChestList()
     filter.order = ui.CobChestOrder->currentIndex();
     filter.group = m_kind.incoming && ui.ChbGroupFilter_ChestList->isChecked();
     filter.groupId = m_services.config().GetCustomerGroupFilterID();
-    provider->setCommandText(CashVoucherList::sql(m_kind, filter));
+    DocumentListStatement statement;
+    statement.sql = CashVoucherList::sql(m_kind, filter);
+    statement.reversedSql = CashVoucherList::reversedSql(m_kind, filter);
+    statement.holdsSql = CashVoucherList::holdsSql(m_kind, filter);
+    provider->setCommandText(statement.sql);
+    provider->setReversedCommandText(statement.reversedSql);
     list.open();
-    if (remembered > 0)
-        list.locate(u"ID"_s, remembered);
+    if (remembered > 0 && !locateListRow(list, statement, remembered))
+        list.first();
     showSearchByOrder();
     SetChestListNeedRefresh(false);
     RowChanged();

@@ -50,7 +50,7 @@ protected:
     }
 
     // The indexes by which stored documents, the drafts' fee rows, a product's stock movements
-    // and the delivery-note, stock and product lists' orders are read, with their columns,
+    // and the document, stock and product lists' orders are read, with their columns,
     // uniqueness and direction.
     static QString documentKeyIndexes(Connection &database)
     {
@@ -68,7 +68,17 @@ protected:
             "'PD_LOCALE_NAMEKEY', 'PD_LOCALE_NAMEKEY_DESC', 'PRODUCT_PRICEORDER', "
             "'PRODUCT_PRICEORDER_DESC', 'PRODUCT_QUANTITYORDER', 'PRODUCT_QUANTITYORDER_DESC', "
             "'PRODUCT_ARTICLENRKEY', 'PRODUCT_ARTICLENRKEY_DESC', 'PRODUCT_BARCODEKEY', "
-            "'PRODUCT_BARCODEKEY_DESC') "
+            "'PRODUCT_BARCODEKEY_DESC', 'AJANLF_DATEORDER', 'AJANLF_DATEORDER_DESC', "
+            "'AJANLF_NUMBERORDER', 'AJANLF_NUMBERORDER_DESC', 'AJANLF_VEVO_DESC', "
+            "'AJANLF_NOTEORDER', 'AJANLF_NOTEORDER_DESC', 'BEBIZF_ROGZDAT_DESC', "
+            "'BEBIZF_SORSZAM_DESC', 'BEBIZF_SZALLITO_DESC', 'BEBIZF_FIZHATIDO_DESC', "
+            "'BEBIZF_NOTEORDER', 'BEBIZF_NOTEORDER_DESC', 'BEPENZTARBIZ_ID', "
+            "'BEPENZTARBIZ_PARTYORDER', 'BEPENZTARBIZ_PARTYORDER_DESC', "
+            "'BEPENZTARBIZ_NUMBERORDER', 'BEPENZTARBIZ_NUMBERORDER_DESC', "
+            "'BEPENZTARBIZ_DATEORDER', 'BEPENZTARBIZ_DATEORDER_DESC', 'KIPENZTARBIZ_PARTYORDER', "
+            "'KIPENZTARBIZ_PARTYORDER_DESC', 'KIPENZTARBIZ_NUMBERORDER', "
+            "'KIPENZTARBIZ_NUMBERORDER_DESC', 'KIPENZTARBIZ_DATEORDER', "
+            "'KIPENZTARBIZ_DATEORDER_DESC') "
             "ORDER BY 1"_s);
         QStringList indexes;
         while (cursor.next())

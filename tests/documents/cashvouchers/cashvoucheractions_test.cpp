@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -422,6 +423,44 @@ TEST_F(CashVoucherActionsTest, TheListQueryFiltersByDayAndCustomerGroup)
     filter.group = true;
     filter.groupId = 8;
     EXPECT_EQ(ids(filter), QList<int>{70});
+}
+
+// Each order of either list is walked on an index of its own from either end, never sorted, and
+// the reversed statement gives the same vouchers in the opposite order.
+TEST_F(CashVoucherActionsTest, EachListOrderWalksAnIndexFromEitherEnd)
+{
+    for (const int id : {80, 81, 82, 83}) {
+        insertVoucher(id, BookId, u"KP"_s, 90 - id, thisYear(), 0, 100);
+        db().execute(u"INSERT INTO KIPENZTARBIZ (ID, SORSZAM, UTOTAG, ELOTAG, DATUM, ATVEVO, "
+                     "OSSZEG, CERTTYPE) VALUES (?, ?, ?, 'KK', ?, ?, 100, 0)"_s,
+                     {id, 90 - id, thisYear(), QDateTime(QDate(thisYear(), 1, 1 + id % 3), QTime()),
+                      u"Atvevo %1"_s.arg(id % 2)});
+    }
+    const auto ids = [this](const QString &sql) {
+        QList<int> found;
+        Cursor rows = db().openCursor(sql);
+        while (rows.next())
+            found.append(int(rows.toInt(rows.indexOf(u"ID"_s))));
+        return found;
+    };
+    for (const CashVoucherKind *kind : {&cashInKind(), &cashOutKind()}) {
+        for (const int order : {CashVoucherList::ByParty, CashVoucherList::ByNumber,
+                                CashVoucherList::ByDate}) {
+            SCOPED_TRACE(kind->table.toStdString() + " " + std::to_string(order));
+            CashVoucherList::Filter filter;
+            filter.order = order;
+            const QString forward = CashVoucherList::sql(*kind, filter);
+            const QString backward = CashVoucherList::reversedSql(*kind, filter);
+            for (const QString &plan : {db().prepare(forward).plan(), db().prepare(backward).plan()}) {
+                EXPECT_TRUE(plan.contains(u"V ORDER "_s)) << qPrintable(plan);
+                EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+            }
+            QList<int> reversed = ids(backward);
+            std::reverse(reversed.begin(), reversed.end());
+            EXPECT_EQ(ids(forward), reversed);
+            EXPECT_EQ(ids(forward).size(), 4);
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// The delivery-note list on a database upgraded from the version before the list's indexes: the
-// engine walks an index in each order instead of sorting every note, the list shows its last
+// The document lists on a database upgraded from the version before the lists' indexes: the
+// engine walks an index in each order instead of sorting every document, a list shows its last
 // rows having read only the first and the last ones, and its rows stay in the same order.
 
 #include "documents/editor/documentlist.h"
+#include "documents/goodsreceipts/goodsreceiptlist.h"
+#include "documents/quotations/quotationlist.h"
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -135,3 +138,107 @@ TEST_F(DeliveryListOrderTest, ABuildReturnsToItsNoteWhereverItIsAndToTheLastRowW
     EXPECT_EQ(currentId(list), expected.last());
     EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes - 1);
 }
+
+namespace {
+
+// One list of the kinds that share the delivery note's statement, and the index each of its
+// orders walks. The keys of an order: 0 date, 1 number, 2 party, 3 due date, 4 note.
+struct ListOrderCase
+{
+    const char *name;
+    const DocumentListKind &(*kind)();
+    QString head, lines, bookColumn, partyColumn;
+    QList<int> orderKeys;
+    QStringList indexes;
+};
+
+class ListOrderTest : public ::testing::TestWithParam<ListOrderCase>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_old.run()) << qPrintable(m_old.upgrade().failure()); }
+
+    // Documents whose every key gives another sequence; their ids in each key's order.
+    QList<QList<int>> fill(const ListOrderCase &c)
+    {
+        Connection &db = m_old.db();
+        db.execute(u"DELETE FROM %1"_s.arg(c.lines));
+        db.execute(u"DELETE FROM %1"_s.arg(c.head));
+        std::vector<std::pair<int, std::array<int, 5>>> docs;
+        const QDate start(2024, 1, 1);
+        for (int i = 0; i < OrderTestNotes; ++i) {
+            const int id = 1000 + i;
+            const std::array<int, 5> keys{i * 7 % OrderTestNotes, i * 11 % OrderTestNotes + 1,
+                                          i * 13 % OrderTestNotes, i * 19 % OrderTestNotes,
+                                          i * 17 % OrderTestNotes};
+            const QDateTime date(start.addDays(keys[0]), QTime(0, 0));
+            db.execute(u"INSERT INTO %1 (ID, %2, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, "
+                       "VEVOAZO, %3, ROGZDAT, ROGZTIME, FIZHATIDO, VALUTAID, ALAPVALUTAID, "
+                       "MEGJEGYZES) VALUES (?, 1, 'AB', ?, 2024, 1, 0, 7, ?, ?, ?, ?, 1, 1, ?)"_s
+                           .arg(c.head, c.bookColumn, c.partyColumn),
+                       {id, keys[1], u"Partner %1"_s.arg(keys[2], 3, 10, QChar(u'0')), date,
+                        date.addSecs(60), QDateTime(start.addDays(keys[3]), QTime(0, 0)),
+                        u"Megj %1"_s.arg(keys[4], 3, 10, QChar(u'0'))});
+            db.execute(u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, MENNYISEG, EGYSEGAR, AFA) "
+                       "VALUES (?, ?, 5, 1, 100, 27)"_s.arg(c.lines),
+                       {100000 + i, id});
+            docs.push_back({id, keys});
+        }
+        QList<QList<int>> orders;
+        for (int key = 0; key < 5; ++key) {
+            std::sort(docs.begin(), docs.end(),
+                      [key](const auto &a, const auto &b) { return a.second[key] < b.second[key]; });
+            QList<int> ids;
+            for (const auto &doc : docs)
+                ids.append(doc.first);
+            orders.append(ids);
+        }
+        return orders;
+    }
+
+    OldDatabase m_old{u"84"_s};
+};
+
+} // namespace
+
+TEST_P(ListOrderTest, EachOrderWalksItsIndexFromEitherEndAndListsEveryRowInOrder)
+{
+    const ListOrderCase &c = GetParam();
+    const QList<QList<int>> byKey = fill(c);
+    for (int order = 0; order < c.indexes.size(); ++order) {
+        SCOPED_TRACE(order);
+        DocumentListFilter filter;
+        filter.order = order;
+        const DocumentListStatement statement = documentListStatement(c.kind(), filter);
+        const QString forward = m_old.db().prepare(statement.sql).plan();
+        const QString backward = m_old.db().prepare(statement.reversedSql).plan();
+        EXPECT_TRUE(forward.contains(u"H ORDER %1,"_s.arg(c.indexes[order]))) << qPrintable(forward);
+        EXPECT_TRUE(backward.contains(u"H ORDER %1_DESC,"_s.arg(c.indexes[order])))
+            << qPrintable(backward);
+        EXPECT_FALSE(forward.contains(u"SORT"_s));
+        EXPECT_FALSE(backward.contains(u"SORT"_s));
+
+        const QList<int> &expected = byKey[c.orderKeys[order]];
+        DataSet list;
+        list.setProvider(std::make_shared<QueryProvider>(m_old.db(), QString()));
+        openDocumentList(list, statement, 0);
+        EXPECT_EQ(int(list.fieldByName(u"ID"_s).asInteger()), expected.last());
+        EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
+        QList<int> listed;
+        for (list.first(); !list.eof(); list.next())
+            listed.append(int(list.fieldByName(u"ID"_s).asInteger()));
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListOrderTest,
+    ::testing::Values(
+        ListOrderCase{"Quotations", &quotationListKind, u"AJANLF"_s, u"AJANLT"_s,
+                      u"QUOTATIONBOOKID"_s, u"VEVONEV"_s, {0, 1, 2, 4},
+                      {u"AJANLF_DATEORDER"_s, u"AJANLF_NUMBERORDER"_s, u"AJANLF_VEVO"_s,
+                       u"AJANLF_NOTEORDER"_s}},
+        ListOrderCase{"GoodsReceipts", &goodsReceiptListKind, u"BEBIZF"_s, u"BEBIZT"_s,
+                      u"INCOMINGCERTBOOKID"_s, u"SZALLITONEV"_s, {0, 1, 2, 3, 4},
+                      {u"BEBIZF_ROGZDAT"_s, u"BEBIZF_SORSZAM"_s, u"BEBIZF_SZALLITO"_s,
+                       u"BEBIZF_FIZHATIDO"_s, u"BEBIZF_NOTEORDER"_s}}),
+    [](const auto &info) { return std::string(info.param.name); });

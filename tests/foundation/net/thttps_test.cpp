@@ -583,7 +583,7 @@ TEST_F(THTTPSTest, AReplyThatKeepsComingOutlastsTheReadTimeout)
 {
     HttpReply reply;
     reply.body = QByteArray(100, 'x');
-    reply.trickleMs = 12; // the reply, headers and all, takes about two seconds
+    reply.trickleMs = 30; // the body takes seconds, no pause near the 1 s timeout
     answer(reply);
     THTTPS client;
     client.SetCAFile(caFile());
@@ -593,7 +593,7 @@ TEST_F(THTTPSTest, AReplyThatKeepsComingOutlastsTheReadTimeout)
 
     EXPECT_EQ(client.Get(server().url()), QString(100, u'x'));
 
-    EXPECT_GT(timer.elapsed(), 1500);
+    EXPECT_GT(timer.elapsed(), 1200); // well past the timeout
     EXPECT_EQ(client.GetResponseCode(), 200);
 }
 

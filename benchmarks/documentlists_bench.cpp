@@ -1,0 +1,222 @@
+// The document lists over 100,000 closed documents (two lines each) on a new installation's
+// database: the delivery-note, quotation and goods-receipt lists' datasets built by
+// openDocumentList over documentListStatement (what a page's refresh runs: the dataset opens and
+// goes to the last row), until their rows can be shown, in each ordering of the list; beside it
+// the same statement's first 100 rows and the reversed statement's first 100 rows (the list's
+// last rows) read by a cursor. The cash-in and cash-out voucher lists over 100,000 vouchers: the
+// list opened on its first rows, and opened again returning to the voucher shown last (one in
+// the middle of the list and one among its newest), beside the statement's first 100 rows. Interleaved runs, medians.
+// docs/PERFORMANCE.md has the figures.
+//   documentlists_bench [runs]   (default 5)
+
+#include "documents/cashvouchers/cashvoucherkind.h"
+#include "documents/cashvouchers/cashvoucherlist.h"
+#include "documents/editor/documentlist.h"
+#include "documents/goodsreceipts/goodsreceiptlist.h"
+#include "documents/quotations/quotationlist.h"
+
+#include "benchmarks/benchpairs.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "tests/support/schemadatabase.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int s_runs = 5;
+constexpr int Notes = 100000;
+constexpr int LinesPerNote = 2;
+
+// One kind of document list: its tables and the book column its heads name.
+struct ListTables
+{
+    const char *name;
+    const DocumentListKind &(*kind)();
+    QString head, lines, books, bookColumn, partyColumn;
+};
+
+const ListTables DocumentLists[] = {
+    {"delivery list", &deliveryNoteListKind, u"SZLEVF"_s, u"SZLEVT"_s, u"DELIVERYBOOKS"_s,
+     u"DELIVERYBOOKID"_s, u"VEVONEV"_s},
+    {"quotation list", &quotationListKind, u"AJANLF"_s, u"AJANLT"_s, u"QUOTATIONBOOKS"_s,
+     u"QUOTATIONBOOKID"_s, u"VEVONEV"_s},
+    {"goods-receipt list", &goodsReceiptListKind, u"BEBIZF"_s, u"BEBIZT"_s,
+     u"INCOMINGCERTBOOKS"_s, u"INCOMINGCERTBOOKID"_s, u"SZALLITONEV"_s},
+};
+
+class DocumentListsBench : public SchemaDatabaseTest
+{
+protected:
+    int nextIds(int count)
+    {
+        return db().scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(count)).toInt() -
+               count + 1;
+    }
+
+    void fillDocuments(const ListTables &t)
+    {
+        Connection &data = db();
+        const int currency = data.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
+        const int book = nextIds(1);
+        data.execute(u"INSERT INTO %1 (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, ISACTIVE) "
+                     "VALUES (?, 'Bizonylat', 'SZ', 0, 2026, 1, 1)"_s.arg(t.books),
+                     {book});
+        const int first = nextIds(Notes * (LinesPerNote + 1));
+        TransactionScope scope(data);
+        Statement head = data.prepare(
+            u"INSERT INTO %1 (ID, %2, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, "
+            "VEVOAZO, %3, VEVOIRSZ, VEVOVAROS, VEVOCIM, ROGZDAT, ROGZTIME, TELJDAT, FIZHATIDO, "
+            "VALUTAID, ALAPVALUTAID, EUROSZORZO, MEGJEGYZES, LEFTSYMBOL, RIGHTSYMBOL, "
+            "INVOICEFROMTHIS) VALUES (?, ?, 'SZ', ?, 2026, 1, ?, ?, ?, '6720', "
+            "'Szeged', ?, ?, ?, ?, ?, ?, ?, 1, ?, '', 'Ft', ?)"_s.arg(t.head, t.bookColumn,
+                                                                     t.partyColumn));
+        Statement line = data.prepare(
+            u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, AFA, "
+            "AFAAZO) VALUES (?, ?, ?, ?, 'db', ?, ?, 27, 1)"_s.arg(t.lines));
+        int id = first;
+        const QDate start(2022, 1, 1);
+        for (int n = 0; n < Notes; ++n) {
+            const int note = id++;
+            const QDate day = start.addDays(n / 70);
+            const QDateTime time(day, QTime(8, 0).addSecs((n % 70) * 300));
+            head.execute({note, book, n + 1, n % 50 == 0 ? 3 : 0, 1000 + n % 400,
+                          u"Vevő %1 Kft."_s.arg(n % 400), u"Kárász utca %1."_s.arg(n % 90),
+                          QDateTime(day, QTime(0, 0)), time, QDateTime(day, QTime(0, 0)),
+                          QDateTime(day.addDays(8 + n % 30), QTime(0, 0)), currency, currency,
+                          u"Megjegyzés %1"_s.arg(n % 1000), n % 3 == 0 ? 1 : 0});
+            for (int l = 0; l < LinesPerNote; ++l)
+                line.execute({id++, note, 5000 + (n + l) % 300, u"Termék %1"_s.arg((n + l) % 300),
+                              1 + l, 100.0 + (n % 17)});
+        }
+        scope.commit();
+        BenchPairs::recomputeIndexStatistics(data, {t.head, t.lines});
+    }
+
+    // Vouchers of one kind; the id of the first one.
+    int fillVouchers(const CashVoucherKind &kind)
+    {
+        Connection &data = db();
+        const int first = nextIds(Notes);
+        TransactionScope scope(data);
+        Statement voucher = data.prepare(
+            kind.incoming
+                ? u"INSERT INTO BEPENZTARBIZ (ID, SORSZAM, UTOTAG, ELOTAG, BEFIZDATUM, "
+                  "BEFIZETONEV, BEFIZOSSZEG, CERTTYPE, LEFTSYMBOL, RIGHTSYMBOL) "
+                  "VALUES (?, ?, 2026, 'PB', ?, ?, ?, 0, '', 'Ft')"_s
+                : u"INSERT INTO KIPENZTARBIZ (ID, SORSZAM, UTOTAG, ELOTAG, DATUM, ATVEVO, "
+                  "OSSZEG, CERTTYPE, LEFTSYMBOL, RIGHTSYMBOL) "
+                  "VALUES (?, ?, 2026, 'PK', ?, ?, ?, 0, '', 'Ft')"_s);
+        const QDate start(2022, 1, 1);
+        for (int n = 0; n < Notes; ++n)
+            voucher.execute({first + n, n + 1, QDateTime(start.addDays(n / 70), QTime(0, 0)),
+                             u"Partner %1"_s.arg(n % 400), 1000.0 + n % 50});
+        scope.commit();
+        BenchPairs::recomputeIndexStatistics(data, {kind.table});
+        return first;
+    }
+};
+
+TEST_F(DocumentListsBench, FirstRowsOfOneHundredThousandDocuments)
+{
+    for (const ListTables &t : DocumentLists) {
+        fillDocuments(t);
+        const int orders = t.kind().orderColumns.isEmpty() ? 4 : int(t.kind().orderColumns.size());
+        for (int order = 0; order < orders; ++order) {
+            DocumentListFilter filter;
+            filter.order = order;
+            const DocumentListStatement statement = documentListStatement(t.kind(), filter);
+            BenchPairs::Pair pair;
+            int rows = 0, read = 0;
+            for (int run = 0; run < s_runs; ++run) {
+                pair.program.push_back(BenchPairs::timed([&] {
+                    DataSet list;
+                    list.setProvider(std::make_shared<QueryProvider>(db(), QString()));
+                    openDocumentList(list, statement, 0);
+                    rows = list.isEmpty() ? 0 : 1; // a count would read every row
+                    read = list.fetchedRecordCount();
+                }));
+                pair.direct.push_back(BenchPairs::timed([&] {
+                    // No filter is on: the statements have no parameters.
+                    for (const QString &sql : {statement.sql, statement.reversedSql}) {
+                        Cursor cursor = db().openCursor(sql);
+                        for (int r = 0; r < 100 && cursor.next(); ++r)
+                            for (int c = 0; c < cursor.columnCount(); ++c)
+                                (void)cursor.value(c);
+                    }
+                }));
+            }
+            ASSERT_EQ(rows, 1);
+            std::printf("(rows read: %d)\n", read);
+            pair.print(qPrintable(u"%1, 100k, order %2 (vs 2 x 100 rows)"_s.arg(
+                QString::fromLatin1(t.name)).arg(order)));
+        }
+    }
+}
+
+TEST_F(DocumentListsBench, CashVoucherListsOfOneHundredThousandVouchers)
+{
+    const char *names[] = {"by party", "by number", "by date"};
+    for (const CashVoucherKind *kind : {&cashInKind(), &cashOutKind()}) {
+        const int first = fillVouchers(*kind);
+        // The newest voucher but ten (the last rows by date and number), and one in the middle.
+        const int newest = first + Notes - 10, middle = first + Notes / 2;
+        for (int order = 0; order < 3; ++order) {
+            CashVoucherList::Filter filter;
+            filter.order = order;
+            DocumentListStatement statement;
+            statement.sql = CashVoucherList::sql(*kind, filter);
+            statement.reversedSql = CashVoucherList::reversedSql(*kind, filter);
+            statement.holdsSql = CashVoucherList::holdsSql(*kind, filter);
+            const auto open = [&](DataSet &list) {
+                auto provider = std::make_shared<QueryProvider>(db(), statement.sql);
+                provider->setReversedCommandText(statement.reversedSql);
+                list.setProvider(provider);
+                list.open();
+            };
+            BenchPairs::Pair shown, returnedNewest, returnedMiddle;
+            bool found = true;
+            for (int run = 0; run < s_runs; ++run) {
+                shown.program.push_back(BenchPairs::timed([&] {
+                    DataSet list;
+                    open(list);
+                }));
+                for (auto [pair, id] : {std::pair{&returnedNewest, newest},
+                                        std::pair{&returnedMiddle, middle}})
+                    pair->program.push_back(BenchPairs::timed([&] {
+                        DataSet list;
+                        open(list);
+                        found = locateListRow(list, statement, id) && found;
+                    }));
+                const BenchPairs::Sample direct = BenchPairs::timed([&] {
+                    Cursor cursor = db().openCursor(statement.sql);
+                    for (int r = 0; r < 100 && cursor.next(); ++r)
+                        for (int c = 0; c < cursor.columnCount(); ++c)
+                            (void)cursor.value(c);
+                });
+                shown.direct.push_back(direct);
+                returnedNewest.direct.push_back(direct);
+                returnedMiddle.direct.push_back(direct);
+            }
+            ASSERT_TRUE(found);
+            const QString what = u"%1 list, 100k, %2"_s.arg(kind->table, QLatin1StringView(names[order]));
+            shown.print(qPrintable(what + u" (vs 100 rows)"_s));
+            returnedNewest.print(qPrintable(what + u", back to the newest"_s));
+            returnedMiddle.print(qPrintable(what + u", back to one in the middle"_s));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchPairs::runBenchmarks(argc, argv, s_runs);
+}
