@@ -252,6 +252,11 @@ bool GoodsReceiptEditor::openFromStored(int receiptId, bool modification)
                            m_env.text(u"CantModifyDeletedItemWarning"_s), itWarning);
         return false;
     }
+    if (!modification && data.GetDefaultCertificateBookID(ctIncomingCert) == 0) {
+        m_env.dialogs.Information(m_env.text(u"ValidCertificateBookNotExistsWarning"_s), false,
+                                  itWarning);
+        return false;
+    }
     if (draftOpen()) {
         m_env.dialogs.Information(m_env.text(u"Warn_Openbebiz"_s), false, itInformation);
         return false;

@@ -170,10 +170,22 @@ TEST_F(GoodsReceiptViewTest, TheDraftIsPreviewedAndACopyOfLastYearsReceiptIsNumb
     EXPECT_FALSE(draftPreview->isEnabled());
     page.RefreshIncomingCertList();
     ASSERT_TRUE(app.StockDataForm()->BebizlistQ.locate(u"ID"_s, 8900));
+    const int defaultBook = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    // Without any usable book nothing is copied, and the user is told.
+    db().execute(u"UPDATE INCOMINGCERTBOOKS SET ISDEFAULT=0, ISACTIVE=0"_s);
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuBebizToBebiz"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 0);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text,
+              page.Provider()->GetValue(u"ValidCertificateBookNotExistsWarning"_s));
+    db().execute(u"UPDATE INCOMINGCERTBOOKS SET ISACTIVE=1"_s);
+    db().execute(u"UPDATE INCOMINGCERTBOOKS SET ISDEFAULT=1 WHERE ID=?"_s, {defaultBook});
+
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuBebizToBebiz"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
-    const int defaultBook = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
     EXPECT_EQ(scalar(u"SELECT INCOMINGCERTBOOKID FROM BEBIZF_TMP"_s), defaultBook);
     EXPECT_EQ(scalar(u"SELECT UTOTAG FROM BEBIZF_TMP"_s), year);
     EXPECT_EQ(db().scalar(u"SELECT ELOTAG FROM BEBIZF_TMP"_s).toString(),
