@@ -6,6 +6,7 @@
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/numbers/numberformat.h"
@@ -58,12 +59,27 @@ TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
     for (QLabel *label : {m_issueCaption, m_issue, m_fulfilmentCaption, m_fulfilment})
         label->setVisible(note);
     m_grid = namedWidget<TKvDBGridXE>(this, u"DbgSzleview"_s);
-    m_grid->setColumns({{u"SZJ"_s},
-                        {u"CIKKNEV"_s},
-                        {u"MENNYISEG"_s},
-                        {u"ME"_s},
-                        {u"AFANEV"_s},
-                        {u"EGYSEGAR"_s}});
+    {
+        // The grid's titles; the unit price's says whether it is gross or net.
+        TKorvProvider &texts = *Provider();
+        const auto column = [&texts](const QString &field, const QString &title) {
+            GridColumn c;
+            c.fieldName = field;
+            c.title = title;
+            c.readOnly = true;
+            return c;
+        };
+        m_grid->setColumns(
+            {column(u"SZJ"_s, texts.GetValue(u"SZJCaption"_s)),
+             column(u"CIKKNEV"_s, texts.GetValue(u"DenominationCaption"_s)),
+             column(u"MENNYISEG"_s, texts.GetValue(u"MennyisegCaption"_s)),
+             column(u"ME"_s, texts.GetValue(u"MECaption"_s)),
+             column(u"AFANEV"_s, texts.GetValue(u"AfaCaption"_s) + u"(%)"_s),
+             column(u"EGYSEGAR"_s,
+                    texts.GetValue(data.fUnitPriceInBrutto ? u"BruttoShortCaption"_s
+                                                           : u"NettoShortCaption"_s) +
+                        u' ' + texts.GetValue(u"EgysegarCaption"_s))});
+    }
     layout->addWidget(m_grid, 1);
     m_weight = namedWidget<QLabel>(this, u"LaSumWeight"_s);
     layout->addWidget(m_weight);
@@ -95,6 +111,8 @@ TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
     m_print->setText(texts.GetValue(u"PrintShortCaption"_s));
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
+    setMinimumSize(640, 480);
+    resize(960, 640);
 }
 
 TDeliveryViewForm::~TDeliveryViewForm()

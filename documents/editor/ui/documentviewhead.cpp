@@ -74,7 +74,9 @@ void DocumentViewHead::fill(Connection &db, const QString &headTable, int docume
     const auto show = [&](Block &b, int first) {
         b.name->setText(text(first));
         b.zip->setText(text(first + 1));
-        b.address->setText(text(first + 2) + u", "_s + text(first + 3));
+        QStringList address{text(first + 2).trimmed(), text(first + 3).trimmed()};
+        address.removeAll(QString());
+        b.address->setText(address.join(u", "_s));
         b.bankPrefix->setText(text(first + 4).toUpper());
         b.bank->setText(text(first + 5));
         b.taxNumber->setText(text(first + 6));

@@ -91,6 +91,8 @@ TIncomingCertViewForm::TIncomingCertViewForm(TDataForm &data, QWidget *parent)
     layout->addLayout(bottom);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     translate();
+    setMinimumSize(640, 480);
+    resize(960, 640);
 }
 
 TIncomingCertViewForm::~TIncomingCertViewForm()

@@ -9,6 +9,7 @@
 #include "documents/delivery/ui/tdeliveryframe.h"
 #include "documents/delivery/ui/tdeliveryviewform.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "printing/invoice/treportform.h"
@@ -123,6 +124,12 @@ TEST_F(DeliveryViewPrintTest, TheViewShowsThePartiesDatesAndWeightAndItsButtonsR
     EXPECT_EQ(label(u"DBTSzallitoAdoszam"_s), u"12345678-2-41"_s);
     EXPECT_EQ(label(u"DBTTeljdat"_s), u"2024.05.06"_s);
     EXPECT_FALSE(label(u"DBTRogzdat"_s).isEmpty());
+    // The lines' titles are the program's words, not the columns' names.
+    auto *grid = view->findChild<TKvDBGridXE *>(u"DbgSzleview"_s);
+    ASSERT_NE(grid, nullptr);
+    const QString nameTitle = grid->model()->headerData(1, Qt::Horizontal).toString();
+    EXPECT_EQ(nameTitle, page.Provider()->GetValue(u"DenominationCaption"_s));
+    EXPECT_NE(nameTitle, u"CIKKNEV"_s);
     // 3 x 2.5 kg, with the decimal comma.
     EXPECT_EQ(view->weightText(),
               page.Provider()->GetValue(u"TotalWeightCaption"_s) + u": 7,5 kg"_s);
