@@ -286,7 +286,7 @@ bool DeliveryNoteEditor::CloseCommand()
         printing.secondLanguageCheckboxText = m_env.text(u"BilingualDeliveryCaption"_s);
         print = m_env.dialogs.Confirmation(printing) == crYes;
     }
-    if (!CloseDelivery(moveStock, print).has_value())
+    if (!CloseDelivery(moveStock, print, print && secondLanguageChosen()).has_value())
         return false;
     if (receipt > 0) {
         // Its stock went with the note: a later document of the receipt moves it no more.
@@ -299,7 +299,8 @@ bool DeliveryNoteEditor::CloseCommand()
     return true;
 }
 
-std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveStock, bool print)
+std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveStock, bool print,
+                                                                    bool secondLanguage)
 {
     if (draftId() == 0)
         return std::nullopt;
@@ -316,7 +317,7 @@ std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveSt
         return stored;
     config.SetLastUsedDeliveryBookID(stored->bookId);
     if (print)
-        PrintStored(stored->documentId, false);
+        PrintStored(stored->documentId, secondLanguage);
     return stored;
 }
 

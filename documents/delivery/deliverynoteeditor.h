@@ -40,6 +40,9 @@ struct DeliveryEditorEnvironment
     QString lockOwner;
     // Whether a printer was found at start-up (the print question is asked only then).
     std::function<bool()> printerFound;
+    // Whether the print question's bilingual box was ticked (the main window's
+    // NeedSecondLanguage, set by the question); unset: never.
+    std::function<bool()> secondLanguageChosen;
     // The stock module's minimum and negative test (0 fine, 1 minimum, 2 below zero); unset: none.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock;
     // The till receipt the note was made from (0: none): such a note moves the stock only when
@@ -86,7 +89,14 @@ public:
     // Close: the checks, the question, the stock and print decisions, the lock and the close.
     bool CloseCommand();
     // The close after the checks; the stored note, or none after a failure (draft untouched).
-    std::optional<DocumentCloseStored> CloseDelivery(bool moveStock, bool print);
+    // secondLanguage: the print in the bilingual template.
+    std::optional<DocumentCloseStored> CloseDelivery(bool moveStock, bool print,
+                                                     bool secondLanguage = false);
+    // The print question's bilingual box was ticked.
+    bool secondLanguageChosen() const
+    {
+        return m_env.secondLanguageChosen && m_env.secondLanguageChosen();
+    }
     // Prints a stored note; false when nothing printed.
     bool PrintStored(int noteId, bool secondLanguage);
 

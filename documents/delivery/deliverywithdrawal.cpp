@@ -63,6 +63,11 @@ bool DeliveryWithdrawal::ask(const QString &key, const QString &fullNumber)
 void DeliveryWithdrawal::failed(const std::exception &e)
 {
     DeliveryEditorEnvironment &env = m_editor.environment();
+    if (dynamic_cast<const DocumentInvoiced *>(&e)) {
+        // The invoice made from the note keeps naming it: the invoice is cancelled first.
+        env.dialogs.Information(env.text(u"DeliveryInvoicedStornoWarning"_s), false, itWarning);
+        return;
+    }
     if (dynamic_cast<const DocumentAlreadyWithdrawn *>(&e)) {
         env.dialogs.Information(env.text(u"DeliveryAlreadyWithdrawnWarning"_s), false, itWarning);
         return;
@@ -109,7 +114,7 @@ bool DeliveryWithdrawal::StornoDelivery(int noteId, const QString &fullNumber)
         printing.enableLanguageList = true;
         printing.secondLanguageCheckboxText = env.text(u"SecondLanguageCaption"_s);
         if (env.dialogs.Confirmation(printing) == crYes)
-            m_editor.PrintStored(stored.copyId, false);
+            m_editor.PrintStored(stored.copyId, m_editor.secondLanguageChosen());
     }
     return true;
 }

@@ -137,8 +137,9 @@ int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
     return int(draftLines.size());
 }
 
-void DocumentCloseTransaction::moveStock(const QList<StockMove> &givenBack, int documentId,
-                                         const DocumentCloseSetup &setup)
+QList<DocumentCloseTransaction::StockMove>
+DocumentCloseTransaction::moveStock(const QList<StockMove> &givenBack, int documentId,
+                                    const DocumentCloseSetup &setup)
 {
     // Per product and counter: what the old version moved goes back, the new one moves.
     QMap<QPair<int, int>, double> change;
@@ -157,9 +158,14 @@ void DocumentCloseTransaction::moveStock(const QList<StockMove> &givenBack, int 
     }
     // In the order of product ids, so that two closes wait for each other, never in a circle.
     StockCounters stock(m_db, setup.stockRounding);
-    for (auto it = change.cbegin(); it != change.cend(); ++it)
-        if (it.value() != 0)
-            stock.add(it.key().first, StockCounter(it.key().second), it.value());
+    QList<StockMove> moved;
+    for (auto it = change.cbegin(); it != change.cend(); ++it) {
+        if (it.value() == 0)
+            continue;
+        stock.add(it.key().first, StockCounter(it.key().second), it.value());
+        moved.append({it.key().first, StockCounter(it.key().second), it.value()});
+    }
+    return moved;
 }
 
 DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
@@ -238,7 +244,7 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
         setup.afterCopy(stored.documentId);
     step(u"links"_s);
 
-    moveStock(givenBack, stored.documentId, setup);
+    stored.stockMoves = moveStock(givenBack, stored.documentId, setup);
     step(u"stock"_s);
 
     if (setup.userId != -1) {

@@ -49,6 +49,14 @@ struct DocumentCloseSetup
     std::function<void(int documentId)> afterCopy;
 };
 
+// One change of a product's counter.
+struct DocumentStockMove
+{
+    int product = 0;
+    StockCounter counter = StockCounter::Program;
+    double delta = 0;
+};
+
 // What one close stored.
 struct DocumentCloseStored
 {
@@ -57,6 +65,9 @@ struct DocumentCloseStored
     int bookId = 0;
     int copies = 0;
     bool modification = false;
+    // The changes of the stock counters, per product and counter, in product order: what a
+    // modified document's old version had moved given back and the new lines' moves, netted.
+    QList<DocumentStockMove> stockMoves;
 };
 
 // The stored part of closing the draft of a document page (delivery note, quotation, goods
@@ -98,18 +109,13 @@ public:
 private:
     DocumentCloseStored closeOnce(int draftId, const DocumentCloseSetup &setup);
     int lockBook(DocumentCloseStored &stored);
-    // One change of a product's counter.
-    struct StockMove
-    {
-        int product = 0;
-        StockCounter counter = StockCounter::Program;
-        double delta = 0;
-    };
+    using StockMove = DocumentStockMove;
     // What giving back the modified document's stock moves takes, empty when it moved none.
     QList<StockMove> lockModified(DocumentCloseStored &stored);
     int copyDraft(int draftId, int documentId);
-    void moveStock(const QList<StockMove> &givenBack, int documentId,
-                   const DocumentCloseSetup &setup);
+    // The moves made, netted per product and counter.
+    QList<StockMove> moveStock(const QList<StockMove> &givenBack, int documentId,
+                               const DocumentCloseSetup &setup);
     int newId();
     void step(const QString &name);
 

@@ -22,8 +22,17 @@ int columnOrZero(const Cursor &cursor, int column)
 } // namespace
 
 DocumentAlreadyWithdrawn::DocumentAlreadyWithdrawn()
-    : std::runtime_error("The document has been cancelled, deleted or invoiced meanwhile. "
-                         "Nothing was stored.")
+    : DocumentAlreadyWithdrawn("The document has been cancelled, deleted or invoiced meanwhile. "
+                               "Nothing was stored.")
+{}
+
+DocumentAlreadyWithdrawn::DocumentAlreadyWithdrawn(const char *what)
+    : std::runtime_error(what)
+{}
+
+DocumentInvoiced::DocumentInvoiced()
+    : DocumentAlreadyWithdrawn("An invoice was made from the document; it is not cancelled. "
+                               "Nothing was stored.")
 {}
 
 DocumentWithdrawal::DocumentWithdrawal(Connection &db, const DocumentPageKind &kind)
@@ -103,7 +112,7 @@ DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,
     const Locked doc = lockDocument(documentId);
     // An invoiced note stays: the invoice made from it stands.
     if (doc.invoiced)
-        throw DocumentAlreadyWithdrawn();
+        throw DocumentInvoiced();
     step(u"lock"_s);
 
     // The copy's book: the document's own while it is active and of this year.

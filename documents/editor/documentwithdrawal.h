@@ -21,6 +21,17 @@ class DocumentAlreadyWithdrawn : public std::runtime_error
 {
 public:
     DocumentAlreadyWithdrawn();
+
+protected:
+    explicit DocumentAlreadyWithdrawn(const char *what);
+};
+
+// The storno of a document an invoice was made from is refused: the invoice keeps naming it.
+// Nothing was stored.
+class DocumentInvoiced : public DocumentAlreadyWithdrawn
+{
+public:
+    DocumentInvoiced();
 };
 
 // What a storno or a deletion needs besides the document.

@@ -252,6 +252,11 @@ bool GoodsReceiptEditor::openFromStored(int receiptId, bool modification)
                            m_env.text(u"CantModifyDeletedItemWarning"_s), itWarning);
         return false;
     }
+    if (!modification && data.GetDefaultCertificateBookID(ctIncomingCert) == 0) {
+        m_env.dialogs.Information(m_env.text(u"ValidCertificateBookNotExistsWarning"_s), false,
+                                  itWarning);
+        return false;
+    }
     if (draftOpen()) {
         m_env.dialogs.Information(m_env.text(u"Warn_Openbebiz"_s), false, itInformation);
         return false;
@@ -315,24 +320,75 @@ bool GoodsReceiptEditor::openFromStored(int receiptId, bool modification)
     h.edit();
     h.fieldByName(u"USERID"_s).setAsInteger(m_env.user.UserId);
     h.fieldByName(u"LEZARVA"_s).setAsInteger(0);
-    if (!modification) {
-        // A copy is a new receipt of today in the same book, unpaid.
-        const int bookId = int(h.fieldByName(u"INCOMINGCERTBOOKID"_s).asInteger());
-        const TCertificateBookData book = data.GetCertificateBookDataByID(ctIncomingCert, bookId);
-        h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorIncomingCertNumber(-1, book) + 1);
-        h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
-        h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
-        const QDateTime today(QDate::currentDate(), QTime(0, 0));
-        for (const QString &date : {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s})
-            h.fieldByName(date).setAsDateTime(today);
-        h.fieldByName(u"FIZETVE"_s).setAsInteger(0);
-        h.fieldByName(u"FIZETVEDATUM"_s).clear();
-        h.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
-    }
+    if (!modification)
+        numberCopy();
     h.post();
+    if (!modification)
+        refreshCopy();
     afterDraftOpened();
     m_env.view.showEditorTab();
     return true;
+}
+
+void GoodsReceiptEditor::numberCopy()
+{
+    TDataForm &data = m_env.data;
+    DataSet &h = header();
+    // A copy is a new receipt of today: numbered in its own book while that book is active and
+    // of this year, else in the default book, never under a closed year's prefix.
+    int bookId = int(h.fieldByName(u"INCOMINGCERTBOOKID"_s).asInteger());
+    if (!data.IsUsableCertificateBook(ctIncomingCert, bookId))
+        bookId = data.GetDefaultCertificateBookID(ctIncomingCert);
+    const TCertificateBookData book = data.GetCertificateBookDataByID(ctIncomingCert, bookId);
+    h.fieldByName(u"INCOMINGCERTBOOKID"_s).setAsInteger(bookId);
+    h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorIncomingCertNumber(-1, book) + 1);
+    h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
+    h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
+    h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
+    // Today's dates; the due date and the paid flag follow the payment mode (a mode not in the
+    // table: due in 8 days, unpaid).
+    const QDate today = QDate::currentDate();
+    int days = 8;
+    bool paid = false;
+    {
+        Cursor mode = data.DataBase.openCursor(
+            u"SELECT COALESCE(FIZHAT,0), COALESCE(FIZETVE,0) FROM FIZMOD "
+            "WHERE UPPER(FIZMOD)=UPPER(?)"_s,
+            {h.fieldByName(u"FIZMOD"_s).asString().trimmed()});
+        if (mode.next()) {
+            days = int(mode.toInt(0));
+            paid = mode.toInt(1) == 1;
+        }
+    }
+    h.fieldByName(u"ROGZDAT"_s).setAsDateTime(QDateTime(today, QTime(0, 0)));
+    h.fieldByName(u"TELJDAT"_s).setAsDateTime(QDateTime(today, QTime(0, 0)));
+    h.fieldByName(u"FIZHATIDO"_s).setAsDateTime(QDateTime(today.addDays(days), QTime(0, 0)));
+    h.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
+    if (paid)
+        h.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(QDateTime(today, QTime(0, 0)));
+    else
+        h.fieldByName(u"FIZETVEDATUM"_s).clear();
+    h.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
+    h.fieldByName(u"SZAMLATIP"_s).setAsInteger(0);
+    h.fieldByName(u"ROGZTIME"_s).clear();
+}
+
+void GoodsReceiptEditor::refreshCopy()
+{
+    TDataForm &data = m_env.data;
+    TConfig &config = m_env.config();
+    FlagScope notTyping(data.KitoltSemafor, false);
+    // The supplier as the customer table holds it now; the lines' VAT and product data as the
+    // products give them now (a foreign-currency receipt's lines lose the VAT again below).
+    data.RefreshCustomerDataInTable(header(), true);
+    data.UpdateAfaKeyInTetelTable(lineSet());
+    if (config.GetProductDataRefreshOnCopy())
+        data.draftLines().RefreshProductDataInTable(lineSet(), config.GetCikkszam_To_Megj(),
+                                                    config.GetVonalkod_To_Megj());
+    else if (m_env.webshop)
+        m_env.webshop->RefreshArticleNrAndBarcode(lineSet(), config.GetCikkszam_To_Megj(),
+                                                  config.GetVonalkod_To_Megj());
+    linesChanged();
 }
 
 void GoodsReceiptEditor::settleEditedLine()
@@ -436,6 +492,17 @@ bool GoodsReceiptEditor::CloseCommand()
         printing.enablePrinterList = true;
         printing.enableLanguageList = true;
         print = m_env.dialogs.Confirmation(printing) == crYes;
+        // The printer is checked before the close: a printer that is not ready prints nothing,
+        // and the receipt is closed all the same.
+        if (print && m_env.printerUsable) {
+            const QString printer = config.GetPrinterName();
+            if (!m_env.printerUsable(printer)) {
+                m_env.dialogs.Information(m_env.text(u"PrinterNotAvailableWarning"_s) + u"\r"_s +
+                                              printer,
+                                          false, itWarning);
+                print = false;
+            }
+        }
     }
     return CloseReceipt(moveStock, print).has_value();
 }
@@ -447,8 +514,11 @@ std::optional<DocumentCloseStored> GoodsReceiptEditor::CloseReceipt(bool moveSto
     const int draft = draftId();
     if (draft == 0)
         return std::nullopt;
-    const DocumentCloseLock lock(m_env.users, kind().closeLockTables, m_env.lockOwner);
-    if (!lock.taken())
+    // The cooperative lock is held until the commit; the webshop call and the print after it
+    // keep no other workstation waiting.
+    std::optional<DocumentCloseLock> lock;
+    lock.emplace(m_env.users, kind().closeLockTables, m_env.lockOwner);
+    if (!lock->taken())
         return std::nullopt;
 
     GoodsReceiptStore::CloseSetup setup;
@@ -515,16 +585,22 @@ std::optional<DocumentCloseStored> GoodsReceiptEditor::CloseReceipt(bool moveSto
     }
 
     // After the commit: none of this undoes the stored receipt.
+    lock.reset();
     config.SetLastUsedIncomingCertBookID(stored->bookId);
     config.SetModBebiz_ID(-1);
     lineSet().close();
     header().close();
     data.EmptyTmpTables(4);
     resetEditor();
-        // The webshop's quantities follow after the commit; a failed send has said why and the
-    // products stay marked changed for the next product upload.
-    if (moveStock && document.stockCounter == StockCounter::Webshop && m_env.webshopUpload)
-        m_env.webshopUpload(stored->documentId, false);
+    // The webshop's quantities follow after the commit: a modification's old quantities taken
+    // back where they had moved the webshop's stock, the new ones added, netted per product. A
+    // failed send has said why and the products stay marked changed for the next upload.
+    QList<QPair<int, double>> webshopMoves;
+    for (const DocumentStockMove &move : std::as_const(stored->stockMoves))
+        if (move.counter == StockCounter::Webshop)
+            webshopMoves.append({move.product, move.delta});
+    if (!webshopMoves.isEmpty() && m_env.webshopQuantities)
+        m_env.webshopQuantities(webshopMoves);
     m_env.view.storedChanged();
     if (print)
         PrintStored(stored->documentId, false);
@@ -579,7 +655,7 @@ bool GoodsReceiptEditor::Delete(int receiptId)
         m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
         return false;
     }
-        if (deleted.stockTakenBack && deleted.counter == StockCounter::Webshop && m_env.webshopUpload)
+    if (deleted.stockTakenBack && deleted.counter == StockCounter::Webshop && m_env.webshopUpload)
         m_env.webshopUpload(receiptId, true);
     m_env.view.storedChanged();
     return true;
@@ -599,6 +675,25 @@ bool GoodsReceiptEditor::PrintStored(int receiptId, bool secondLanguage)
     if (printed)
         m_env.data.SetNyomtatva(u"BEBIZF"_s, receiptId, true);
     return printed;
+}
+
+int GoodsReceiptEditor::draftForPreview()
+{
+    if (!draftOpen())
+        return 0;
+    settleEditedLine();
+    DataSet &h = header();
+    if (!receiptEditing(h))
+        h.edit();
+    h.fieldByName(u"ROUNDTOFIVE"_s)
+        .setAsInteger(m_env.data.GetNeedRoundToFive(
+                          int(h.fieldByName(u"VALUTAID"_s).asInteger()),
+                          h.fieldByName(u"FIZMOD"_s).asString(),
+                          m_env.rounding.RoundData(ctIncomingCert))
+                          ? 1
+                          : 0);
+    h.post();
+    return draftId();
 }
 
 void GoodsReceiptEditor::recomputeTotals()

@@ -64,6 +64,11 @@ struct GoodsReceiptEnvironment
     // Sends a stored receipt's quantities to the webshop (negated when decrease); true when the
     // webshop took them. Unset: nothing is sent and the products stay marked changed.
     std::function<bool(int receiptId, bool decrease)> webshopUpload;
+    // Sends quantities to add to the webshop's stock, by local product id; true when the
+    // webshop took them. Unset: nothing is sent and the products stay marked changed.
+    std::function<bool(const QList<QPair<int, double>> &productQuantities)> webshopQuantities;
+    // Whether the named printer (empty: the system's default) is ready; unset: taken as ready.
+    std::function<bool(const QString &printerName)> printerUsable;
 
     QString text(const QString &key) const;
 };
@@ -97,6 +102,10 @@ public:
     // Deletion of a stored receipt after the question; false when refused or nothing changed.
     bool Delete(int receiptId);
     bool PrintStored(int receiptId, bool secondLanguage);
+    // The draft made ready for its preview: the typed line posted when complete, the header
+    // posted with the round-to-five mark of its currency and payment mode. Its id; 0 without a
+    // draft.
+    int draftForPreview();
     // The book menu of the draft: the active books with their next numbers. A new receipt or a
     // copy takes the chosen book's number and copies; a modification keeps the stored
     // receipt's book (false).
@@ -132,6 +141,11 @@ private:
     DataSet &header() const;
     DataSet &lineSet() const;
     bool openFromStored(int receiptId, bool modification);
+    // The copied header as a new receipt: its book (its own while usable, else the default),
+    // number, copies, today's dates with the payment mode's due date and paid flag.
+    void numberCopy();
+    // The copy's supplier, VAT keys and product data refreshed from the master data.
+    void refreshCopy();
     void afterDraftOpened();
     // The line being typed is posted when complete, else dropped.
     void settleEditedLine();

@@ -46,6 +46,20 @@ const DocumentListKind &goodsReceiptListKind()
     return kind;
 }
 
+DocumentListStatement goodsReceiptViewLinesStatement(int receiptId, bool grossPrices)
+{
+    DocumentListStatement s;
+    s.sql = u"SELECT L.ID, L.GYARTSZAM, L.SZJ, L.CIKKNEV, L.CIKKAZO, L.MENNYISEG, L.ME, L.AFA, "
+            "CASE WHEN COALESCE(H.EXPORTSZAMLA,0)=1 OR X.ID IS NULL THEN '-' ELSE X.NAME END "
+            "AS AFANEV, %1 AS EGYSEGAR, "
+            "(L.MENNYISEG*L.EGYSEGAR*(L.AFA/100+1)) AS ERTEK FROM BEBIZT L "
+            "JOIN BEBIZF H ON H.ID=L.SZAMLAAZO LEFT JOIN TAX X ON X.ID=L.AFAAZO "
+            "WHERE L.SZAMLAAZO=:RECEIPTID ORDER BY L.ID"_s.arg(
+                grossPrices ? u"L.EGYSEGAR*(L.AFA/100+1)"_s : u"L.EGYSEGAR"_s);
+    s.params[u"RECEIPTID"_s] = receiptId;
+    return s;
+}
+
 void captionGoodsReceiptList(DataSet &list, const std::function<QString(const QString &)> &text)
 {
     static const QList<std::pair<QString, QString>> captions = {

@@ -13,6 +13,11 @@ class DataSet;
 // number, supplier, due date or note.
 const DocumentListKind &goodsReceiptListKind();
 
+// The lines of a stored goods receipt as its view shows them: number, name, quantity, unit, the
+// VAT's name ("-" on a foreign-currency receipt or for a VAT key without its row), the unit
+// price (gross with grossPrices) and the gross value ERTEK.
+DocumentListStatement goodsReceiptViewLinesStatement(int receiptId, bool grossPrices);
+
 // The list's column captions (the translation provider's texts of their keys), which the CSV
 // export writes as its header when asked.
 void captionGoodsReceiptList(DataSet &list, const std::function<QString(const QString &)> &text);

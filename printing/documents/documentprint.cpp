@@ -14,6 +14,7 @@
 
 #include <QPrinter>
 
+#include <stdexcept>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -80,23 +81,37 @@ PreparedReport DocumentPrint::preview(int documentId, bool draft, bool secondLan
     }
 }
 
+PreparedReport DocumentPrint::prepareCopy(int copy, bool secondLanguage)
+{
+    setPass(false, copy == 1);
+    m_form.ALL_ActPeldanyszam = copy;
+    try {
+        PreparedReport report = prepare(secondLanguage);
+        setPass(false, false);
+        return report;
+    } catch (...) {
+        setPass(false, false);
+        throw;
+    }
+}
+
 QList<PreparedReport> DocumentPrint::printCopies(int documentId, bool secondLanguage)
 {
     load(documentId, false);
     m_form.ALL_OsszPeldanySzam = qMax(1, rowInt(header(), u"PELDANYSZAM"_s));
     QList<PreparedReport> reports;
-    try {
-        for (int copy = 1; copy <= m_form.ALL_OsszPeldanySzam; ++copy) {
-            setPass(false, copy == 1);
-            m_form.ALL_ActPeldanyszam = copy;
-            reports.append(prepare(secondLanguage));
-        }
-    } catch (...) {
-        setPass(false, false);
-        throw;
-    }
-    setPass(false, false);
+    for (int copy = 1; copy <= m_form.ALL_OsszPeldanySzam; ++copy)
+        reports.append(prepareCopy(copy, secondLanguage));
     return reports;
+}
+
+PreparedReport DocumentPrint::printCopy(int documentId, int copy, bool secondLanguage)
+{
+    load(documentId, false);
+    m_form.ALL_OsszPeldanySzam = qMax(1, rowInt(header(), u"PELDANYSZAM"_s));
+    if (copy < 1 || copy > m_form.ALL_OsszPeldanySzam)
+        throw std::out_of_range("No such copy in the print run.");
+    return prepareCopy(copy, secondLanguage);
 }
 
 void DocumentPrint::print(int documentId, bool secondLanguage)

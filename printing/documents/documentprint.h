@@ -39,6 +39,8 @@ public:
     // The copies of a stored document's print run: the header's number of copies (at least
     // one), each numbered.
     QList<PreparedReport> printCopies(int documentId, bool secondLanguage);
+    // One copy (1 to the header's number of copies) of that print run, built alone.
+    PreparedReport printCopy(int documentId, int copy, bool secondLanguage);
     // Prints the print run on the report window's printer, then records it (markPrinted). A
     // print that fails throws (PrinterNotAvailable, ReportError) and records nothing.
     void print(int documentId, bool secondLanguage);
@@ -51,6 +53,8 @@ protected:
     virtual void setPass(bool preview, bool first) { Q_UNUSED(preview) Q_UNUSED(first) }
     // After a print that printed.
     virtual void markPrinted(int documentId) { Q_UNUSED(documentId) }
+    // The copy of a print run whose copies the form counts, built with its pass flags.
+    PreparedReport prepareCopy(int copy, bool secondLanguage);
     PreparedReport build(const QString &templateName, ReportHandlers &fill,
                          const QString &sourcePrefix, DataSet &headerRows, DataSet &lineRows);
 

@@ -151,6 +151,13 @@ void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
         });
     });
 
+    // The receipt's view lists the cash-out vouchers that paid it.
+    frame.setCashOutVoucherLines(
+        [&host](int id, const QString &left, QStringList &lines, const QString &right) {
+            return host.OutgoingChestCertificateEditForm().KiPenzBizExists(id, left, lines,
+                                                                            right);
+        });
+
     CashVoucherListServices services = listServices(wiring, data.KipenztarbizlistaQ);
     services.view = [&host](int id, bool strict) {
         host.OutgoingChestCertificateEditForm().ViewKiPenztarBiz(id, strict);

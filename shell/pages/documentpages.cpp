@@ -22,6 +22,7 @@
 #include "printing/documents/documentprint.h"
 #include "webshop/commands/wsstocksender.h"
 #include "printing/documents/ui/documentpreview.h"
+#include "printing/engine/printers.h"
 #include "printing/invoice/treportform.h"
 #include "printing/lists/documentlistreports.h"
 #include "stock/tstockdataform.h"
@@ -75,16 +76,14 @@ private:
     TReportForm &m_reports;
 };
 
-// The print of one copy of a stored delivery note with its templates: the print run's copies
-// are built (the first coloured, each numbered), the one asked for goes to the report window's
-// printer. The page marks the note printed once every copy went out.
+// The print of one copy of a stored delivery note with its templates: only the copy asked for
+// is built (the first coloured, each numbered) and goes to the report window's printer. The
+// page marks the note printed once every copy went out.
 bool printDeliveryCopy(TReportForm &reports, int noteId, int copy, bool secondLanguage)
 {
     DeliveryNotePrint print(reports);
-    const QList<PreparedReport> copies = print.printCopies(noteId, secondLanguage);
-    if (copy < 1 || copy > copies.size())
-        return false;
-    printDocumentRun(reports.PrinterName, [&] { return QList<PreparedReport>{copies[copy - 1]}; });
+    const PreparedReport built = print.printCopy(noteId, copy, secondLanguage);
+    printDocumentRun(reports.PrinterName, [&] { return QList<PreparedReport>{built}; });
     return true;
 }
 
@@ -102,6 +101,7 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
         .users = app.UserServices(),
         .lockOwner = main.GetLockName(),
         .printerFound = [&app] { return app.PrinterInstalled; },
+        .secondLanguageChosen = [&main] { return main.NeedSecondLanguage; },
         .negativeOrMinimumStock = {},
         .balloon =
             [&main](const QString &title, const QString &text, QWidget *control,
@@ -203,14 +203,27 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
             },
         .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); },
         .lists = app.ListDataSetsOf()};
-    if (TWSDataForm *ws = app.WSDataForm())
-        services.webshopUpload =
-            [sender = std::make_shared<WebshopStockSender>(
-                 *app.DataForm(), *ws, app.Dialogs(), *main.Provider(),
-                 [&main]() -> TConfig & { return *main.config(); })](int receiptId,
-                                                                      bool decrease) {
-                return sender->sendGoodsReceipt(receiptId, decrease);
-            };
+    if (TWSDataForm *ws = app.WSDataForm()) {
+        const auto sender = std::make_shared<WebshopStockSender>(
+            *app.DataForm(), *ws, app.Dialogs(), *main.Provider(),
+            [&main]() -> TConfig & { return *main.config(); });
+        services.webshopUpload = [sender](int receiptId, bool decrease) {
+            return sender->sendGoodsReceipt(receiptId, decrease);
+        };
+        services.webshopQuantities = [sender](const QList<QPair<int, double>> &quantities) {
+            return sender->send(quantities);
+        };
+    }
+    services.printerUsable = [](const QString &name) { return PrinterIsOkByName(name); };
+    if (app.ReportForm() && app.PrintPreviewForm())
+        services.preview = [&app, stock](int receiptId, bool draft) {
+            ShowDocumentPreview(
+                *app.PrintPreviewForm(), *app.ReportForm(),
+                std::make_shared<GoodsReceiptPrint>(
+                    *app.ReportForm(), stock->Qprint_bebiz_fej, stock->Qprint_bebiz_tetel,
+                    [stock](int id, bool fromDraft) { stock->GetBebizPrintData(id, fromDraft); }),
+                receiptId, draft, 4, false);
+        };
     services.printList = listPrintPreview(app, stock->BebizlistQ, printGoodsReceiptList);
     services.printSummary = goodsReceiptSummaryPreview(app);
     if (std::function<void(bool)> print = dueListPrint(app))

@@ -205,6 +205,18 @@ int WebshopTestService::webIdOf(const QString &table, int localId) const
     return m_webIds.value(table).value(localId);
 }
 
+void WebshopTestService::setQuantity(int webId, double quantity)
+{
+    std::lock_guard lock(m_mutex);
+    m_quantities[webId] = quantity;
+}
+
+double WebshopTestService::quantity(int webId) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_quantities.value(webId);
+}
+
 QByteArray WebshopTestService::uploadReply(const Received &request, const QString &table)
 {
     Table ids({u"ID"_s, u"WEBID"_s});
@@ -257,6 +269,17 @@ HttpReply WebshopTestService::handle(const HttpRequest &httpRequest)
         params = m_params.value(request.word + u'#' + round);
     if (UploadTables.contains(request.word))
         files.insert(u"data.xml"_s, uploadReply(request, UploadTables.value(request.word)));
+    // The shop's stock follows the quantities a command that succeeds sends.
+    if (m_fault == Fault::None && request.word.startsWith(u"SET_PRODUCTQUANTITY"_s)) {
+        const bool counted = request.word == u"SET_PRODUCTQUANTITY_2"_s;
+        for (const auto &record : request.records(u"productinventory.xml"_s)) {
+            const int webId = record.value(u"WSPRODUCTID"_s).toInt();
+            if (counted)
+                m_quantities[webId] = record.value(u"VALOSKESZLET_WS"_s).toDouble();
+            else
+                m_quantities[webId] += record.value(u"ADDED"_s).toDouble();
+        }
+    }
 
     switch (m_fault) {
     case Fault::GarbageXml:

@@ -96,6 +96,10 @@ public:
     int count(const QString &word) const;
     // The webshop id given to a row sent new, by table word ("product") and local id.
     int webIdOf(const QString &table, int localId) const;
+    // The shop's stock of a product by its webshop id: what setQuantity gave it, moved by the
+    // quantities SET_PRODUCTQUANTITY adds and set by the counted ones of SET_PRODUCTQUANTITY_2.
+    void setQuantity(int webId, double quantity);
+    double quantity(int webId) const;
 
     static QByteArray tarArchive(const QList<QPair<QByteArray, QByteArray>> &members);
 
@@ -115,5 +119,6 @@ private:
     int m_faultCode = 7;
     QList<Received> m_received;
     QHash<QString, QHash<int, int>> m_webIds; // table -> local id -> webshop id
+    QHash<int, double> m_quantities;          // webshop id -> the shop's stock
     int m_nextWebId = 5001;
 };

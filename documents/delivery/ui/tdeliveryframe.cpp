@@ -71,6 +71,7 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
                                   .users = m_services.users,
                                   .lockOwner = m_services.lockOwner,
                                   .printerFound = m_services.printerFound,
+                                  .secondLanguageChosen = m_services.secondLanguageChosen,
                                   .negativeOrMinimumStock = m_services.negativeOrMinimumStock,
                                   .receiptId = {}};
     m_editor = std::make_unique<DeliveryNoteEditor>(std::move(env));
@@ -336,7 +337,7 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             if (m_services.dialogs.Confirmation(question) != crYes)
                 return;
             m_print->setEnabled(false);
-            m_editor->PrintStored(id, false);
+            m_editor->PrintStored(id, m_editor->secondLanguageChosen());
             m_print->setEnabled(true);
         });
     });
@@ -370,9 +371,13 @@ std::unique_ptr<TDeliveryViewForm> TDeliveryFrame::MakeDeliveryView()
                        format) +
          u' ' + rowText(list, u"RIGHTSYMBOL"_s))
             .trimmed();
+    view->setWeightShown(m_services.config().GetSumWeightCalculateEnabled());
     view->InitDeliveryView(rowInt(list, u"ID"_s), rowText(list, u"Fullsorszam"_s), type,
                            rowInt(list, u"STRICTRECONING"_s) == 1, type == 3, gross);
     view->setActions([this] { m_preview->click(); }, [this] { m_print->click(); });
+    // The invoice and the copy into a new note run the list's own conversions and close it.
+    view->addPageAction(u"BuSzleToSzamla"_s, u"InvoiceShortCaption"_s, m_toInvoice);
+    view->addPageAction(u"BuSzleModositas"_s, u"ModifyCertShortCaption"_s, m_toNewNote);
     return view;
 }
 

@@ -38,6 +38,8 @@ struct DeliveryFrameServices
     Users *users = nullptr;
     QString lockOwner;
     std::function<bool()> printerFound;
+    // The print question's bilingual box was ticked (unset: never).
+    std::function<bool()> secondLanguageChosen;
     std::function<int(int productId, double quantity)> negativeOrMinimumStock;
     // The main window's balloon at a control.
     std::function<void(const QString &title, const QString &text, QWidget *control,

@@ -63,7 +63,9 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
                                 .lockOwner = m_services.lockOwner,
                                 .printerFound = m_services.printerFound,
                                 .webshopLink = m_services.webshopLink,
-                                .webshopUpload = m_services.webshopUpload};
+                                .webshopUpload = m_services.webshopUpload,
+                                .webshopQuantities = m_services.webshopQuantities,
+                                .printerUsable = m_services.printerUsable};
     m_editor = std::make_unique<GoodsReceiptEditor>(std::move(env));
     m_binder = std::make_unique<FieldBinder>(
         [this]() -> DataSet & { return m_services.stock.BebizfT_TMP; });
@@ -141,6 +143,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
         buttons->addWidget(w);
     buttons->addStretch();
     layout->addLayout(buttons);
+    m_editorButtons = buttons;
 
     m_editArea = namedWidget<QWidget>(sheet, u"PaIncomingCertEditor"_s);
     layout->addWidget(m_editArea, 1);
@@ -465,6 +468,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
                 [this](const QString &key) { return Provider()->GetValue(key); }));
         });
     });
+    buildViewActions(sheet, m_listButtons, m_editorButtons);
 }
 
 void TGoodsReceiptFrame::CreateDebitList()
@@ -540,6 +544,9 @@ void TGoodsReceiptFrame::translate()
     m_print->setText(texts.GetValue(u"PrintButton"_s));
     m_listPrint->setText(texts.GetValue(u"DocumentListPrintCaption"_s));
     m_export->setText(texts.GetValue(u"IncomingCertExportCaption"_s));
+    m_viewButton->setText(texts.GetValue(u"DeliveryViewButtonCaption"_s));
+    m_rowPreview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
+    m_draftPreview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
     {
         QScopedValueRollback<bool> loading(m_loading, true);
         const QStringList filters{u"NotExpiredDebitsCaption"_s, u"ExpiredDebitsCaption"_s,
@@ -677,6 +684,7 @@ void TGoodsReceiptFrame::showEditing(bool editing)
     m_cancel->setEnabled(editing);
     m_close->setEnabled(editing);
     m_editArea->setEnabled(editing);
+    updateViewButtons();
     // A modification keeps the stored receipt's book and number.
     m_bookButton->setEnabled(editing && m_services.config().GetModBebiz_ID() == -1);
 }

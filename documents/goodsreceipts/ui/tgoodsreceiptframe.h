@@ -2,6 +2,7 @@
 
 #include "documents/goodsreceipts/goodsreceipteditor.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptsummarypanel.h"
+#include "documents/goodsreceipts/ui/tincomingcertviewform.h"
 
 #include "foundation/ui/tbaseframe.h"
 #include "masterdata/customers/ui/customerpageservices.h"
@@ -27,6 +28,8 @@ class QDateEdit;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPushButton;
 class QTabWidget;
 class TKvDBGridXE;
@@ -46,6 +49,11 @@ struct GoodsReceiptFrameServices
     std::function<bool()> printerFound;
     std::function<bool()> webshopLink;
     std::function<bool(int receiptId, bool decrease)> webshopUpload;
+    std::function<bool(const QList<QPair<int, double>> &productQuantities)> webshopQuantities;
+    std::function<bool(const QString &printerName)> printerUsable;
+    // The preview window over a goods receipt: a stored one, or the user's draft (unset: the
+    // preview buttons stay disabled).
+    std::function<void(int receiptId, bool draft)> preview;
     std::function<void(const QString &title, const QString &text, QWidget *control,
                        TInformationType icon)>
         balloon;
@@ -105,6 +113,12 @@ public:
     // The query tree's nodes: the list, the summary, the added panels, the payables.
     enum QueryNode { ListNode = 0, SummaryNode = 1 };
     void chooseQueryNode(int node);
+    // The view window of the list's receipts (one window, refilled on every showing), and the
+    // cash-out vouchers it lists (set by the cash-voucher wiring).
+    TIncomingCertViewForm &ViewForm();
+    void setCashOutVoucherLines(TIncomingCertViewForm::VoucherLines lines);
+    // The view window filled for the list's current receipt; false without one.
+    bool prepareReceiptView();
 
 private:
     // GoodsReceiptPageView
@@ -118,6 +132,13 @@ private:
     void storedChanged() override;
 
     void buildEditor(QWidget *sheet);
+    // The view and preview buttons, the list's menu and double click
+    // (tgoodsreceiptframeview.cpp).
+    void buildViewActions(QWidget *sheet, QBoxLayout *listButtons, QBoxLayout *editorButtons);
+    QMenu *listMenu();
+    void updateListMenu();
+    void updateViewButtons();
+    void showReceiptView();
     // The list tab's query tree and its panels (tgoodsreceiptframetree.cpp).
     void buildQueryTree(QWidget *sheet);
     void addQueryNode(QWidget *panel, const QString &caption);
@@ -185,5 +206,11 @@ private:
     QTreeWidget *m_queryTree = nullptr;
     QStackedWidget *m_queryPanels = nullptr;
     QSplitter *m_querySplitter = nullptr;
+    QPushButton *m_viewButton = nullptr, *m_rowPreview = nullptr, *m_draftPreview = nullptr;
+    QHBoxLayout *m_editorButtons = nullptr;
+    QMenu *m_listMenu = nullptr;
+    QList<std::pair<QAction *, QPushButton *>> m_listMenuItems;
+    TIncomingCertViewForm *m_viewForm = nullptr;
+    TIncomingCertViewForm::VoucherLines m_voucherLines;
     bool m_loading = false;
 };

@@ -48,6 +48,7 @@ void TGoodsReceiptFrame::showRowCounter()
 {
     if (m_rowCounter)
         m_rowCounter->setText(goodsReceiptRowCounter(m_services.stock.BebizlistQ));
+    updateViewButtons();
 }
 
 void TGoodsReceiptFrame::listCellClicked(int column)

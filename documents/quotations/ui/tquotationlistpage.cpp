@@ -200,6 +200,12 @@ std::unique_ptr<TDeliveryViewForm> TQuotationFrame::MakeQuotationView()
                            type == 3 ? 3 : 0, false, type == 3, gross);
     // The view's buttons run the list's own preview and print on the same quotation.
     view->setActions([this] { m_preview->click(); }, [this] { m_print->click(); });
+    // The invoice, the delivery note and the modification run the list's own and close it.
+    view->addPageAction(u"BuAjanlToSzamla"_s, u"InvoiceShortCaption"_s,
+                        findChild<QPushButton *>(u"BuQuotationToInvoice"_s));
+    view->addPageAction(u"BuCreateDelivery"_s, u"ProviderCaption"_s,
+                        findChild<QPushButton *>(u"BuCreatetDelivery"_s));
+    view->addPageAction(u"BuAjanlModositas"_s, u"ModifyCertShortCaption"_s, m_modify);
     return view;
 }
 

@@ -144,7 +144,10 @@ TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPai
     control<QPushButton>(page, u"BuBebizToBebiz"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
     EXPECT_EQ(scalar(u"SELECT SORSZAM FROM BEBIZF_TMP"_s), 2);
-    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM BEBIZF_TMP"_s), 0);
+    // Paid or not as its payment mode is, whatever the stored receipt's mark was.
+    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM BEBIZF_TMP"_s),
+              scalar(u"SELECT COALESCE(FIZETVE,0) FROM FIZMOD WHERE UPPER(FIZMOD)="
+                     "(SELECT UPPER(FIZMOD) FROM BEBIZF_TMP)"_s));
     EXPECT_EQ(config.GetModBebiz_ID(), -1);
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuCancelIncomingCert"_s)->click();

@@ -24,7 +24,9 @@ namespace GoodsReceiptPageTesting {
 
 using namespace Qt::StringLiterals;
 
-class GoodsReceiptPageTest : public ShellTest
+// Over the plain main window, or one beside the webshop stand-in (WebshopShellTest).
+template <class Shell>
+class GoodsReceiptPageTestOf : public Shell
 {
 protected:
     TGoodsReceiptFrame &receiptPage(LedgoraApplication &app)
@@ -93,11 +95,11 @@ protected:
     }
     double quantity(int product)
     {
-        return db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble();
+        return this->db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble();
     }
     int scalar(const QString &sql, const QVariantList &params = {})
     {
-        return db().scalar(sql, params).toInt();
+        return this->db().scalar(sql, params).toInt();
     }
     // The entry of the button's menu whose data is the id, triggered; false without one.
     static bool chooseFromMenu(QPushButton *button, int id)
@@ -116,16 +118,18 @@ protected:
     void storedReceipt(int id, const QString &supplier, int book, int paid,
                        const QVariant &paidDate, double price)
     {
-        db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, FIZETVE, "
+        this->db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, FIZETVE, "
                      "FIZETVEDATUM, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
                      "ALAPVALUTAID, EUROSZORZO, INCOMINGCERTBOOKID) VALUES (?, 'B', ?, 2024, ?, ?, "
                      "?, '2024-03-01', '2024-03-10', 1, 1, 0, 1, 1, 1, ?)"_s,
                      {id, id, supplier, paid, paidDate, book});
-        db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+        this->db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
                      "VALUES (?, ?, 'x', 2, ?, 27)"_s,
                      {id + 1, id, price});
     }
 };
+
+using GoodsReceiptPageTest = GoodsReceiptPageTestOf<ShellTest>;
 
 } // namespace GoodsReceiptPageTesting
 

@@ -11,6 +11,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/shellballoon.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/settings/hotkeys.h"
@@ -24,12 +25,24 @@
 #include <QDate>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The list's conversions, recorded instead of run.
+struct RecordedConversions : QuotationConversions
+{
+    bool convertQuotation(Target target, int id, const QString &) override
+    {
+        calls.append({target, id});
+        return true;
+    }
+    QList<std::pair<Target, int>> calls;
+};
 
 TEST_F(QuotationPageTest, AQuotationTypedOnItsTabClosesUnderItsBookNumberAndPrints)
 {
@@ -177,15 +190,7 @@ TEST_F(QuotationPageTest, ADeletedQuotationIsOnlyViewedFromTheList)
 
 TEST_F(QuotationPageTest, ConversionButtonsFollowTheHookAndTheRow)
 {
-    struct Recorded : QuotationConversions
-    {
-        bool convertQuotation(Target target, int id, const QString &) override
-        {
-            calls.append({target, id});
-            return true;
-        }
-        QList<std::pair<Target, int>> calls;
-    } conversions;
+    RecordedConversions conversions;
     LedgoraApplication &app = startedAsAdministrator();
     addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
     TQuotationFrame &page = quotationPage(app);
@@ -477,6 +482,71 @@ TEST_F(QuotationPageTest, TheListButtonPreviewsThePrintedListUnderItsFilterLine)
         << text.toStdString();
     // The dataset is back on its row and follows the page again.
     EXPECT_EQ(app.DataForm()->AjanlatlistaQ.Tag, 0);
+}
+
+// The view's invoice, delivery-note and modify buttons run the list's own and close the view;
+// its "created documents" button lists the payments recorded on the quotation, and is disabled
+// while there are none.
+TEST_F(QuotationPageTest, TheViewsButtonsRunTheListsCommandsAndListThePayments)
+{
+    RecordedConversions conversions;
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int quotation = closedQuotation(page);
+    page.setConversions(&conversions);
+    page.CreateQuotationList();
+    ASSERT_TRUE(app.DataForm()->AjanlatlistaQ.locate(u"ID"_s, quotation));
+
+    const auto pressInView = [&](const QString &button) {
+        const std::unique_ptr<TDeliveryViewForm> view = page.MakeQuotationView();
+        auto *pressed = view->findChild<QPushButton *>(button);
+        EXPECT_NE(pressed, nullptr) << button.toStdString();
+        if (!pressed)
+            return false;
+        EXPECT_TRUE(pressed->isEnabled()) << button.toStdString();
+        EXPECT_FALSE(pressed->text().isEmpty()) << button.toStdString();
+        bool closed = false;
+        QTimer::singleShot(0, view.get(), [&] {
+            pressed->click();
+            closed = !view->isVisible();
+        });
+        view->exec();
+        return closed;
+    };
+    EXPECT_TRUE(pressInView(u"BuAjanlToSzamla"_s));
+    EXPECT_TRUE(pressInView(u"BuCreateDelivery"_s));
+    using Target = QuotationConversions::Target;
+    const QList<std::pair<Target, int>> expected{{Target::Invoice, quotation},
+                                                 {Target::DeliveryNote, quotation}};
+    EXPECT_EQ(conversions.calls, expected);
+    // The modification: the quotation into the user's draft.
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_TRUE(pressInView(u"BuAjanlModositas"_s));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 1);
+    page.setConversions(nullptr);
+
+    {
+        const std::unique_ptr<TDeliveryViewForm> view = page.MakeQuotationView();
+        auto *payments = view->findChild<QPushButton *>(u"BuCertificateHistory"_s);
+        ASSERT_NE(payments, nullptr);
+        EXPECT_FALSE(payments->isEnabled());
+        EXPECT_TRUE(view->paymentLines().isEmpty());
+    }
+    db().execute(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, PAYVALUE, CURRENCYID, "
+                 "RECORDDATE, VOUCHERDATA) VALUES (9901, ?, 500, (SELECT MIN(ID) FROM CURRENCY), "
+                 "'2024-04-02', 'SZLA-0007')"_s,
+                 {quotation});
+    const std::unique_ptr<TDeliveryViewForm> view = page.MakeQuotationView();
+    auto *payments = view->findChild<QPushButton *>(u"BuCertificateHistory"_s);
+    ASSERT_TRUE(payments->isEnabled());
+    ASSERT_EQ(view->paymentLines().size(), 1);
+    EXPECT_TRUE(view->paymentLines()[0].contains(u"SZLA-0007"_s))
+        << view->paymentLines()[0].toStdString();
+    EXPECT_TRUE(view->paymentLines()[0].contains(u"500"_s)) << view->paymentLines()[0].toStdString();
+    payments->click();
+    EXPECT_NE(ShellBalloon::showing(), nullptr);
+    ShellBalloon::close();
 }
 
 } // namespace

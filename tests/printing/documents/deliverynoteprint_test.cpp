@@ -211,6 +211,38 @@ TEST_F(DeliveryNotePrintTest, CopiesColoursAndTheStoredIssuer)
                     .startsWith(u"Stored Supplier Kft.\r"_s));
 }
 
+// One copy of a print run is built alone (a print of n copies builds n reports, not n times n),
+// numbered within the run, the first coloured, in the bilingual template when asked.
+TEST_F(DeliveryNotePrintTest, OneCopyOfARunIsBuiltAloneNumberedAndBilingualWhenAsked)
+{
+    insertNote(10, 1, {{u"PELDANYSZAM"_s, 3}});
+    insertNoteLine(20, 10, u"Alma"_s, 1, 100);
+    struct Counting : DeliveryNotePrint
+    {
+        using DeliveryNotePrint::DeliveryNotePrint;
+        QList<std::pair<int, bool>> built; // copy, first
+        PreparedReport prepare(bool secondLanguage) override
+        {
+            built.append({m_form.ALL_ActPeldanyszam, m_form.SZLEV_First});
+            return DeliveryNotePrint::prepare(secondLanguage);
+        }
+    };
+    Counting print(*m_report);
+    for (const int copy : {1, 2, 3}) {
+        print.built.clear();
+        const PreparedReport report = print.printCopy(10, copy, copy == 2);
+        ASSERT_EQ(print.built.size(), 1) << copy;
+        EXPECT_EQ(print.built[0].first, copy);
+        EXPECT_EQ(print.built[0].second, copy == 1);
+        EXPECT_EQ(m_report->ALL_OsszPeldanySzam, 3);
+        EXPECT_EQ(textOf(report.pages.at(0), u"Mtitle"_s).endsWith(u" / Lieferschein"_s),
+                  copy == 2)
+            << copy;
+    }
+    EXPECT_FALSE(m_report->SZLEV_First);
+    EXPECT_THROW(print.printCopy(10, 4, false), std::out_of_range);
+}
+
 // A note of a thousand lines pages with the column heads repeated; its PDF holds every page
 // and the note's texts. A long product name and a missing logo file still print.
 TEST_F(DeliveryNotePrintTest, LongNoteToPdfReadBack)
