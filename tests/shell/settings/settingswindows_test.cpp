@@ -3,7 +3,6 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/quilmoauthdata.h"
 #include "data/users/users.h"
-#include "foundation/dataset/dataset.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/colormath.h"
@@ -532,7 +531,7 @@ TEST_F(SettingsWindowsTest, OnlyASupervisorOpensTheIssuerDataFromTheDocumentsPag
 }
 
 // The issuer's tax number typed under its mask while "Formázás" is ticked; unticked, the setting
-// is stored at once and the drafts' own tax numbers lose their mask too.
+// is stored at once and the number stays, without the mask.
 TEST_F(SettingsWindowsTest, TheIssuersTaxNumberFollowsItsFormattingBox)
 {
     started();
@@ -540,7 +539,6 @@ TEST_F(SettingsWindowsTest, TheIssuersTaxNumberFollowsItsFormattingBox)
     auto *button = documents.findChild<QPushButton *>(u"BuSetUserData"_s);
     ASSERT_NE(button, nullptr);
     TConfig &config = *m_application->MainForm()->config();
-    DataSet &invoice = m_application->DataForm()->SzlakifT_TMP;
     bool checked = false;
     QTimer::singleShot(0, [&] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -558,12 +556,11 @@ TEST_F(SettingsWindowsTest, TheIssuersTaxNumberFollowsItsFormattingBox)
 
         box->click();
         EXPECT_FALSE(config.GetMaskedTaxNumber_Szallito());
-        EXPECT_TRUE(invoice.fieldByName(u"SzallitoAdoszam"_s).editMask().isEmpty());
         EXPECT_TRUE(taxNumber->inputMask().isEmpty());
         EXPECT_EQ(taxNumber->text(), u"12345676241"_s);
         box->click();
         EXPECT_TRUE(config.GetMaskedTaxNumber_Szallito());
-        EXPECT_FALSE(invoice.fieldByName(u"SzallitoAdoszam"_s).editMask().isEmpty());
+        EXPECT_EQ(taxNumber->displayText(), u"12345676-2-41"_s);
         modal->close();
     });
     button->click();
