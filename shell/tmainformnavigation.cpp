@@ -17,13 +17,13 @@
 #include "data/datamodule/documenttables.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
-#include "stock/tstockdataform.h"
-#include "stock/wsstocktaking.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tbaseframe.h"
+#include "stock/tstockdataform.h"
+#include "stock/wsstocktaking.h"
 
 #include <QDebug>
 #include <QHash>

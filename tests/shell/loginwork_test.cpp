@@ -106,10 +106,14 @@ TEST_F(LoginWorkTest, WithTheExportOffNoTimerRuns)
 
 TEST_F(LoginWorkTest, LeftoverDraftsOfEveryKindAreAnnouncedAndTheReceiptComesForward)
 {
-    // An open inventory, and a goods receipt the administrator left.
+    // An open inventory, an open webshop stock-taking, and a goods receipt the administrator
+    // left.
     db().execute(u"INSERT INTO LELTARF (ID, SORSZAM, DATUM, LELTARTIP, LEZARVA, ROGZTIME) VALUES "
                  "(9100, 1, ?, 0, 0, ?)"_s,
                  {QDate::currentDate(), QDate::currentDate()});
+    db().execute(u"INSERT INTO WSINVENTORY (ID, INVNUMBER, INVTYPE, INVDATE, CLOSED) VALUES "
+                 "(9150, 1, 0, ?, 0)"_s,
+                 {QDate::currentDate()});
     db().execute(u"INSERT INTO BEBIZF_TMP (ID, SORSZAM, VALUTAID, ALAPVALUTAID, USERID, "
                  "INCOMINGCERTBOOKID) SELECT 9200, 1, 1, 1, U.ID, B.ID FROM USERLIST U, "
                  "INCOMINGCERTBOOKS B WHERE U.USERNAME='admin' AND B.ISDEFAULT=1"_s);
@@ -126,6 +130,7 @@ TEST_F(LoginWorkTest, LeftoverDraftsOfEveryKindAreAnnouncedAndTheReceiptComesFor
     EXPECT_EQ(balloon->message().split(u'\n'),
               (QStringList{text(app, u"MoreOpenedCertInformation"_s), QString(),
                            text(app, u"InventoryCaption"_s),
+                           text(app, u"WebshopInventoryCaption"_s),
                            text(app, u"IncomingCertificateCaption"_s)}));
 }
 
