@@ -14,6 +14,7 @@
 #include "foundation/ui/uienvironment.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "masterdata/products/ui/autoproductexporter.h"
 #include "shell/core/mainformservices.h"
 #include "shell/core/programidentity.h"
 #include "shell/core/systemeventlog.h"
@@ -280,8 +281,7 @@ bool TMainForm::FirstActivation()
     fProductFilter = false;
     if (MenuForm)
         MenuForm->RegisterPublic();
-    // TODO: the newsletter panel of the header follows "ShowNewsletterButton" once the header
-    // has one.
+    ShowNewsletterPanel();
     LoadStartSettings();
     CreatePageFrames();
     fNewSearchMethod = Config->GetNewSearchMethod() ? 1 : 0;
@@ -353,6 +353,8 @@ void TMainForm::ReleasePageLinks()
         if (area.release)
             area.release(*this);
     }
+    // The product export works over the webshop data module too.
+    delete m_productExporter.data();
 }
 
 void TMainForm::ShowAdminTab()
@@ -548,7 +550,7 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 void TMainForm::ExitProgram(int ExitType)
 {
     ExitOnProgressSemafor = true;
-    // TODO: the administration page's one-second timer stops here once that page exists.
+    // The administration page refreshes only while it shows (TNetworkAdminPanel): nothing to stop.
     DialogService &dialogs = m_application.Dialogs();
     const auto refuse = [this, &dialogs](const QString &key) {
         dialogs.Information(text(key), false, itInformation);
@@ -562,8 +564,11 @@ void TMainForm::ExitProgram(int ExitType)
             refuse(u"InvoiceFromReceiptCloseWarning"_s);
         if (ActualDeliveryReceiptID > 0)
             refuse(u"DeliveryFromReceiptCloseWarning"_s);
-        // TODO: an incoming goods voucher being modified ("WarnOpenEditIncomingCert") refuses
-        // the exit too once the stock data module exists.
+        // A stored goods receipt being modified: the user's claim on it would stay behind and
+        // keep every other user out of it.
+        if (TStockDataForm *stock = m_application.StockDataForm();
+            stock && stock->BebizfT_TMP.isActive() && Config && Config->GetModBebiz_ID() > 0)
+            refuse(u"WarnOpenEditIncomingCert"_s);
     }
 
     TDataForm *data = m_application.DataForm();

@@ -28,6 +28,7 @@ class ProgramQuilmoSoftware;
 class SettingsQuilmoProxy;
 class TInvoiceOutputHost;
 class TSettingsFrame;
+class AutoProductExporter;
 class LedgoraApplication;
 class PageNavigation;
 class QComboBox;
@@ -36,8 +37,11 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QFrame;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class QUrl;
 class TBaseFrame;
 class TConfig;
 class TKorvLanguage;
@@ -345,6 +349,23 @@ public:
     // Clicks the page's button of that name when it is there and enabled; false otherwise.
     static bool clickEnabled(QWidget *page, const QString &buttonName);
     QAction *MiDefaultPosition = nullptr;
+    // The header's newsletter panel and button (tmainformnewsletter.cpp): shown while the
+    // subscription page is set ("NewsletterPageURL", empty by default) and the user has not
+    // closed the panel ("ShowNewsletterButton").
+    QFrame *PaNewsLetter = nullptr;
+    QLabel *LaNewsLetter = nullptr;
+    QToolButton *ImNewsLetterClick = nullptr;
+    QPushButton *BuNewsletter = nullptr;
+    // The subscription page as the setting holds it; empty when none or when it is no web page.
+    QUrl NewsletterPage() const;
+    // The panel and the button follow the two settings.
+    void ShowNewsletterPanel();
+    // The button and the label: the subscription page in the browser.
+    void BuNewsletterClick();
+    // The panel's close picture: the panel goes, for good ("ShowNewsletterButton" false).
+    void ImNewsLetterClickClick();
+    // The mouse over the label: the newsletter's description in a balloon, at most every 3 s.
+    void LaNewsLetterMouseMove(const QPoint &globalPosition);
     // The system's sleep: before it the connection and the data modules' tables are closed,
     // after it they are opened again (three attempts); each step is written to the event log.
     static constexpr int PowerSuspend = 4;
@@ -489,6 +510,12 @@ public:
     std::function<void()> OnMaintenanceOptionsChanged;
     // Brings the settings page forward at that position of its tree.
     void OpenSettingsPosition(int position);
+    // The program's automatic product export (its timer runs whichever page shows), made when
+    // first asked for: by the first login when the export is on, or by the product settings
+    // page. Null without the webshop data module or once the pages are released.
+    AutoProductExporter *ProductExporter();
+    // After the first login: the export's timer runs exactly when "APE_Enabled" is set.
+    void StartAutomaticProductExport();
     // The tree-menu button and the user panel of the header.
     QPushButton *BuTreeMenu = nullptr;
     QLabel *PaUsername = nullptr;
@@ -541,6 +568,7 @@ private:
     void setupHotkeys();
     // The header's picture and buttons, the popup menu, the style timer (tmainformframe.cpp).
     void buildFrame(QHBoxLayout *header);
+    void buildNewsletter(QHBoxLayout *header);
     void ProviderNeedSetFrame();
     bool m_whiteIcons = false;
     void ProviderNeedSet();
@@ -604,4 +632,5 @@ private:
     // What the work areas made for their pages (hosts of their interfaces), kept while the
     // window lives.
     std::vector<std::shared_ptr<void>> m_areaParts;
+    QPointer<AutoProductExporter> m_productExporter;
 };

@@ -146,6 +146,7 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     StyleChangeTimer->setInterval(1000);
     connect(StyleChangeTimer, &QTimer::timeout, this,
             [this] { runGuarded(this, [this] { StyleChangeTimerTimer(); }); });
+    buildNewsletter(header);
     ChangeIcons(IsDarkColor(fromQColor(palette().color(QPalette::Button))));
     watchSystemSleep();
 }
@@ -165,6 +166,9 @@ void TMainForm::ProviderNeedSetFrame()
     MiClose->setText(text(u"ExitButton"_s));
     BuHelp->setToolTip(text(u"HelpCaption"_s));
     BuAbout->setToolTip(text(u"AboutFormCaption"_s));
+    BuNewsletter->setToolTip(text(u"NewsLetterCaption"_s));
+    LaNewsLetter->setText(text(u"NewsLetterCaption"_s));
+    ImNewsLetterClick->setToolTip(text(u"CloseCaption"_s));
 }
 
 void TMainForm::PmMainPopup()

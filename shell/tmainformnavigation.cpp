@@ -22,6 +22,8 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tbaseframe.h"
+#include "stock/tstockdataform.h"
+#include "stock/wsstocktaking.h"
 
 #include <QDebug>
 #include <QHash>
@@ -110,6 +112,12 @@ public:
     }
     void exitProgram(int exitType) override { m_mainForm.ExitProgram(exitType); }
     void closeUserDrafts() override { m_mainForm.CloseUserDrafts(); }
+    void applyTaxMasks() override
+    {
+        if (TDataForm *data = m_application.DataForm())
+            data->SetTaxMask();
+    }
+    void startAutomaticExport() override { m_mainForm.StartAutomaticProductExport(); }
 
 private:
     TMainForm &m_mainForm;
@@ -120,7 +128,7 @@ private:
 
 void TMainForm::HideAdminTab()
 {
-    // TODO: the administration page's one-second refresh stops here once that page exists.
+    // The administration page's refresh stops with its hiding (TNetworkAdminPanel).
     tabSheetHandler(false, u"MTsAdmin"_s, false);
 }
 
@@ -157,14 +165,21 @@ void TMainForm::OpenLastUsedTab()
 OpenDrafts TMainForm::OpenDocumentDrafts() const
 {
     OpenDrafts drafts;
-    if (TDataForm *data = m_application.DataForm()) {
-        // TODO: the inventory, webshop-inventory and incoming-voucher drafts of the stock data
-        // module join once it exists.
-        drafts.quotation = data->AjanlfT_TMP.isActive();
-        drafts.delivery = data->SzlevfT_TMP.isActive();
-        drafts.depositInvoice = data->Elo_SzlakifT_TMP.isActive();
-        drafts.invoice = data->SzlakifT_TMP.isActive();
+    TDataForm *data = m_application.DataForm();
+    if (!data)
+        return drafts;
+    drafts.quotation = data->AjanlfT_TMP.isActive();
+    drafts.delivery = data->SzlevfT_TMP.isActive();
+    drafts.depositInvoice = data->Elo_SzlakifT_TMP.isActive();
+    drafts.invoice = data->SzlakifT_TMP.isActive();
+    if (TStockDataForm *stock = m_application.StockDataForm()) {
+        drafts.incomingCert = stock->BebizfT_TMP.isActive();
+        // The inventories are not a user's: open on any workstation, they are open for all.
+        drafts.inventory = stock->GetOpenInventoryCount() > 0;
     }
+    // The webshop stock-taking counts where the user works with the webshop.
+    if (m_application.WebshopEnabled)
+        drafts.webshopInventory = WebshopStockTaking(*data, {}).openDocument() > 0;
     return drafts;
 }
 
@@ -199,7 +214,7 @@ void TMainForm::BuTreeMenuClick()
 
 void TMainForm::PcMainChange()
 {
-    // TODO: the receipt page rebuilds its outdated list here once it exists.
+    // The receipt page rebuilds its outdated list itself when it shows (TReceiptFrame).
     QWidget *page = PcMain->currentWidget();
     if (!page)
         return;
@@ -283,19 +298,20 @@ void TMainForm::CloseUserDrafts()
 
 void TMainForm::ReloadUserSettings(bool Skip, bool StyleTimer)
 {
-    // TODO: the active style's colours are applied again here once the style page exists.
+    // The style's colours are applied again when the style timer started below applies the
+    // user's style (StyleChangeTimerTimer).
     LoadLanguage();
     if (!Skip) {
-        // TODO: the stock page and every settings page reload their values here once they exist.
+        // The settings hosts reload their pages at the session's own step (reloadSettingsHosts);
+        // the stock page reads its settings when it is made.
         const QScopedValueRollback guard(AutoResizeSemafor, true);
         RestoreWindowPosition();
     }
-    // TODO: the newsletter panel follows "ShowNewsletterButton" once the header has one.
+    ShowNewsletterPanel();
     LoadStartSettings();
-    // TODO: the invoice, delivery-note, quotation and incoming-voucher pages look for the user's
-    // unfinished drafts here once they exist.
-    // The pages the user finds open (OpenLastUsedTab, ShowOpenDocumentPages) are the login
-    // sequence's last step, once per login (UserSession).
+    // The pages look for the user's unfinished drafts, and the pages the user finds open are
+    // shown, at the login sequence's last step, once per login (UserSession:
+    // OpenLastUsedTab, ShowOpenDocumentPages).
     setReportPrinter(Config->GetPrinterName());
     // The user's style is applied a moment later, once the window shows the user's pages.
     if (StyleTimer)

@@ -61,7 +61,9 @@ QList<PriceBatchRun> priceBatchRuns(Connection &db, const QList<int> &ids)
     return runs;
 }
 
-// Changes the runs' products in one transaction, by one statement a run. A product whose new
+// Changes the runs' products in one transaction, by one statement a run; a webshop product is
+// marked changed (unless it never reached the webshop), so that the next product upload carries
+// its new price. A product whose new
 // price would leave the range, or turn a price that was not negative negative, is not changed
 // by it; the reason is then read and the whole change refused. (One statement per product cost
 // half as much again as one update of them all; ids written into the statements' text made a
@@ -73,7 +75,8 @@ int changePriceBatchRuns(Connection &db, const PriceBatchUpdate &update,
     TransactionScope scope(db);
     const QList<PriceBatchRun> runs = readRuns();
     Statement change = db.prepare(
-        u"UPDATE PRODUCT SET LISTPRICE=%1 WHERE ID BETWEEN ? AND ? AND (LISTPRICE IS NULL OR "
+        u"UPDATE PRODUCT SET LISTPRICE=%1, STATUS=CASE WHEN WSPRODUCT=1 AND STATUS<>2 THEN 1 "
+        "ELSE STATUS END WHERE ID BETWEEN ? AND ? AND (LISTPRICE IS NULL OR "
         "(ABS(%1)<=CAST(? AS DOUBLE PRECISION) AND NOT (LISTPRICE>=0 AND %1<0)))"_s.arg(
             update.price));
     Statement refusal = db.prepare(

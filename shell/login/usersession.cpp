@@ -63,13 +63,14 @@ bool UserSession::FirstLogin(const std::function<bool()> &loginStep)
         const auto stopProgress = qScopeGuard([this] { m_dialogs.StopStaticprogress(); });
         applyPageSteps();
     }
-    // TODO: the tax-number masks, the webshop's open stock-taking and product lists, the
-    // new-year window, the online-reporting credentials, the old program's archive and the list
-    // of due receivables and payables join here as their parts are built.
+    m_host.applyTaxMasks();
     if (m_user.UserId != -1)
         m_host.userTiltFunctionHandler();
     m_host.reloadSettingsHosts();
+    m_host.startAutomaticExport();
     openUserPages();
+    // The main window's start goes on after this: the new-year check, the due receivables and
+    // payables, the online reports and the e-invoices waiting for their upload.
     return true;
 }
 

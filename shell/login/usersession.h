@@ -49,6 +49,10 @@ public:
     // The leaving user's unfinished drafts are put away (they stay stored for his next login),
     // so that the next user's pages show only his own.
     virtual void closeUserDrafts() {}
+    // The tax-number fields of the customers and the drafts take the formatting settings' masks.
+    virtual void applyTaxMasks() {}
+    // The automatic product export's timer runs when the export is switched on.
+    virtual void startAutomaticExport() {}
 };
 
 // The one owner of the login sequence: the first login of the program and the change of user,

@@ -18,6 +18,7 @@
 
 #include "masterdata/customers/ui/tcustomergroupforms.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "masterdata/products/ui/autoproductexporter.h"
 #include "masterdata/products/ui/tcategoryserviceframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "masterdata/products/ui/tproductsettingsframe.h"
@@ -39,6 +40,8 @@
 #include "foundation/settings/tconfig.h"
 #include "webshop/refresh/wsrefreshdriver.h"
 #include "webshop/wsdataform.h"
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -187,6 +190,7 @@ void wireMasterData(PageWiring &wiring)
                 return AllowedFunctionThisUser(AccessRight::ProductSettings, app.LoginedUser);
             };
             services.mainFormActive = [&main] { return main.fActivated; };
+            services.exporter = main.ProductExporter();
             services.showBalloon = host.showBalloon;
             if (auto print = priceListPrint(app, main))
                 services.printPriceList = [print] { print(true); };
@@ -211,6 +215,35 @@ void switchMasterDataWebshop(TMainForm &main, bool enabled)
 }
 
 } // namespace
+
+AutoProductExporter *TMainForm::ProductExporter()
+{
+    if (m_productExporter || m_pagesReleased)
+        return m_productExporter;
+    TWSDataForm *ws = m_application.WSDataForm();
+    if (!ws)
+        return nullptr;
+    m_productExporter = new AutoProductExporter(
+        {*ws, m_application.Dialogs(),
+         [this]() -> TConfig & {
+             if (!config())
+                 throw std::logic_error("the product export runs without settings");
+             return *config();
+         },
+         [this] { return fActivated; }},
+        this);
+    return m_productExporter;
+}
+
+void TMainForm::StartAutomaticProductExport()
+{
+    if (!config())
+        return;
+    const bool on = config()->GetAPE_Enabled();
+    // Off, the export is made only when the settings page asks for it.
+    if (AutoProductExporter *exporter = on ? ProductExporter() : m_productExporter.data())
+        exporter->Switch(on);
+}
 
 // The customer and supplier blocks' tax-number check at the tax authority, through the program's reporting
 // connection.

@@ -1,6 +1,7 @@
 #include "masterdata/customers/ui/fieldbinder.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/ui/editmask.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,20 @@ void FieldBinder::bind(QLineEdit *edit, const QString &field)
     m_loaders.append([this, edit, field] {
         const Field &column = m_dataSet().fieldByName(field);
         if (column.size() > 0)
+            edit->setMaxLength(column.size());
+        edit->setText(column.asString());
+    });
+}
+
+void FieldBinder::bindMasked(QLineEdit *edit, const QString &field)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit, field] {
+        write(field, EditMask::storedText(*edit, m_dataSet().fieldByName(field).editMask()));
+    });
+    m_loaders.append([this, edit, field] {
+        const Field &column = m_dataSet().fieldByName(field);
+        EditMask::apply(*edit, column.editMask());
+        if (column.editMask().isEmpty() && column.size() > 0)
             edit->setMaxLength(column.size());
         edit->setText(column.asString());
     });

@@ -21,6 +21,9 @@ public:
 
     // Text of the field; its length limited to the field's size.
     void bind(QLineEdit *edit, const QString &field);
+    // The same under the field's edit mask, taken again at every load (none: plain text); the
+    // field gets the text without the literals the mask does not keep.
+    void bindMasked(QLineEdit *edit, const QString &field);
     // Editable box: its text is the field's text.
     void bind(QComboBox *box, const QString &field);
     // "1" checked, anything else unchecked.

@@ -6,6 +6,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
+#include "foundation/ui/editmask.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "masterdata/customers/ui/countrylist.h"
@@ -209,7 +210,13 @@ void TCustomerEditForm::buildUi()
     m_texts.listItem(ui.CobTaxNumberType, 1, u"TaxIdentificationNumberCaption"_s);
     m_texts.hint(ui.CobTaxNumberType, u"TaxNumberKindsHint"_s);
     ui.DBEvevo_adoszam = placed<QLineEdit>(t, u"DBEvevo_adoszam"_s, 150, 32, 200);
-    m_binder.bind(ui.DBEvevo_adoszam, u"TAXNR"_s);
+    m_binder.bindMasked(ui.DBEvevo_adoszam, u"TAXNR"_s);
+    ui.ChbTaxNumberMask = placed<QCheckBox>(t, u"ChbTaxNumberMask"_s, 354, 60, 100);
+    m_texts.caption(ui.ChbTaxNumberMask, u"MaskedCaption"_s, u"Formázás"_s);
+    m_texts.hint(ui.ChbTaxNumberMask, u"CustomerTaxNumberMaskHint"_s, u"Adószám formázása"_s);
+    connect(ui.ChbTaxNumberMask, &QCheckBox::clicked, this, [this](bool masked) {
+        runGuarded(this, [this, masked] { ChbTaxNumberMaskClick(masked); });
+    });
     ui.BuTaxNumberCheck = placed<QPushButton>(t, u"BuTaxNumberCheck"_s, 354, 32, 100, 24);
     m_texts.caption(ui.BuTaxNumberCheck, u"TaxNumberCheckButtonCaption"_s);
     ui.BuTaxNumberCheck->setEnabled(bool(m_services.checkTaxNumber));
@@ -450,6 +457,21 @@ void TCustomerEditForm::showReliability(int position)
     ui.LaReliabilityCounter->setText(QString::number(10 - position));
 }
 
+void TCustomerEditForm::ChbTaxNumberMaskClick(bool masked)
+{
+    TConfig *settings = m_services.shell.config();
+    if (!settings)
+        return;
+    // What is typed stays: the field takes the new mask and shows the same number.
+    DataSet &rows = m_editor.customers();
+    const QString typed = EditMask::storedText(*ui.DBEvevo_adoszam,
+                                               rows.fieldByName(u"TAXNR"_s).editMask());
+    settings->SetMaskedTaxNumber_Vevo(masked);
+    m_services.data.SetTaxMask();
+    EditMask::apply(*ui.DBEvevo_adoszam, rows.fieldByName(u"TAXNR"_s).editMask());
+    ui.DBEvevo_adoszam->setText(typed);
+}
+
 void TCustomerEditForm::refreshFromRow()
 {
     m_binder.load();
@@ -460,6 +482,8 @@ void TCustomerEditForm::refreshFromRow()
     ui.CobTaxPayerType->setCurrentIndex(payer.isNull() ? -1 : int(payer.asInteger()));
     const int preference = int(rows.fieldByName(u"REMOTEPRINTDISABLED"_s).asInteger());
     ui.CobPrintPreference->setCurrentIndex(preference >= 0 && preference <= 2 ? preference : 0);
+    if (const TConfig *settings = m_services.shell.config())
+        ui.ChbTaxNumberMask->setChecked(settings->GetMaskedTaxNumber_Vevo());
     const int taxNumberType = int(rows.fieldByName(u"TAXNUMBERTYPE"_s).asInteger());
     ui.CobTaxNumberType->setCurrentIndex(taxNumberType == 1 ? 1 : 0);
     ui.BuTaxNumberCheck->setEnabled(bool(m_services.checkTaxNumber));

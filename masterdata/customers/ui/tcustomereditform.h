@@ -51,6 +51,8 @@ private:
     void showBalloon(const BalloonMessage &balloon);
     void showReliability(int position);
     void BuOKClick();
+    // "Formázás": the customers' tax numbers formatted or not, stored at once.
+    void ChbTaxNumberMaskClick(bool masked);
 
     const CustomerPageServices &m_services;
     CustomerEditor m_editor;
@@ -90,6 +92,7 @@ private:
         QComboBox *CobTaxPayerType = nullptr;
         QComboBox *CobTaxNumberType = nullptr;
         QLineEdit *DBEvevo_adoszam = nullptr;
+        QCheckBox *ChbTaxNumberMask = nullptr;
         QPushButton *BuTaxNumberCheck = nullptr;
         QPushButton *BuAddressDownload = nullptr;
         QToolButton *ImAddressDownloadSettings = nullptr;

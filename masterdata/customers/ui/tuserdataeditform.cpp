@@ -5,6 +5,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/text/addressjoin.h"
+#include "foundation/ui/editmask.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "masterdata/customers/editorballoon.h"
@@ -48,6 +49,7 @@ TUserDataEditForm::TUserDataEditForm(TDataForm &data, ShellServices &shell, Dial
     : TBaseForm(parent)
     , m_issuer(data, shell, dialogs, Provider())
     , m_data(data)
+    , m_shell(shell)
     , m_bankList(new TProviderBankServiceForm(data, shell, this))
 {
     buildUi();
@@ -141,6 +143,10 @@ void TUserDataEditForm::buildUi()
     y += 30;
     row(TextOr(Provider(), u"ProviderTaxNumberCaption"_s, u"Tax Administr. No."_s) + u':');
     line(u"Eszallito_adoszam"_s, 180, 200, 13);
+    ui.ChbTaxMask = new QCheckBox(TextOr(Provider(), u"MaskedCaption"_s, u"Formázás"_s), p);
+    ui.ChbTaxMask->setObjectName(u"ChbTaxMask"_s);
+    ui.ChbTaxMask->setToolTip(TextOr(Provider(), u"UseTaxMask"_s, u"Masked tax number"_s));
+    ui.ChbTaxMask->setGeometry(384, y, 100, 24);
     row(Provider()->GetValue(u"KozAdoszamCaption"_s) + u':');
     line(u"MEkozadoszam"_s, 540, 200);
     y += 30;
@@ -207,6 +213,8 @@ void TUserDataEditForm::buildUi()
     });
     connect(m_edits.value(u"Eszallito_adoszam"_s), &QLineEdit::textChanged, this,
             [this] { showGroupMemberTaxNumber(); });
+    connect(ui.ChbTaxMask, &QCheckBox::clicked, this,
+            [this](bool masked) { runGuarded(this, [this, masked] { ChbTaxMaskClick(masked); }); });
     connect(ui.BuSepAddr, &QPushButton::clicked, this, guarded([this] { BuSepAddrClick(); }));
     connect(ui.BuCopyAddress, &QPushButton::clicked, this, guarded([this] { BuCopyAddressClick(); }));
     connect(ui.BuBankData, &QPushButton::clicked, this, guarded([this] { BuBankDataClick(); }));
@@ -247,7 +255,7 @@ IssuerFields TUserDataEditForm::fields() const
     f.postZip = text(u"EdPostalZip");
     f.postCity = text(u"EdPostalCity");
     f.postAddress = text(u"EdPostalAddress");
-    f.taxNumber = text(u"Eszallito_adoszam");
+    f.taxNumber = EditMask::storedText(*m_edits.value(u"Eszallito_adoszam"_s), taxMask());
     f.groupMemberTaxNumber = text(u"EdGroupMemberTaxNumber");
     f.euTaxNumber = text(u"MEkozadoszam");
     f.registrationNumber = text(u"Evalligszam");
@@ -307,10 +315,26 @@ void TUserDataEditForm::showFields(const IssuerFields &f)
     showGroupMemberTaxNumber();
 }
 
+QString TUserDataEditForm::taxMask() const
+{
+    return ui.ChbTaxMask->isChecked() ? EditMask::TaxNumber : QString();
+}
+
+void TUserDataEditForm::ChbTaxMaskClick(bool masked)
+{
+    QLineEdit &taxNumber = *m_edits.value(u"Eszallito_adoszam"_s);
+    EditMask::apply(taxNumber, taxMask());
+    if (!masked)
+        taxNumber.setMaxLength(13);
+    if (TConfig *settings = m_shell.config())
+        settings->SetMaskedTaxNumber_Szallito(masked);
+    m_data.SetTaxMask();
+}
+
 void TUserDataEditForm::showGroupMemberTaxNumber()
 {
     IssuerFields wanted;
-    wanted.taxNumber = m_edits.value(u"Eszallito_adoszam"_s)->text();
+    wanted.taxNumber = EditMask::storedText(*m_edits.value(u"Eszallito_adoszam"_s), taxMask());
     wanted.groupMemberTaxNumber = m_edits.value(u"EdGroupMemberTaxNumber"_s)->text();
     const bool shown = IssuerData::groupMemberTaxNumberWanted(wanted);
     ui.LaGroupMemberTaxNumber->setVisible(shown);
@@ -321,6 +345,9 @@ void TUserDataEditForm::FormShow()
 {
     TBaseForm::FormShow();
     m_firstBankData = m_issuer.firstBankData();
+    if (const TConfig *settings = m_shell.config())
+        ui.ChbTaxMask->setChecked(settings->GetMaskedTaxNumber_Szallito());
+    EditMask::apply(*m_edits.value(u"Eszallito_adoszam"_s), taxMask());
     const IssuerFields stored = m_issuer.load();
     showFields(stored);
     ui.PaSepAddr->setVisible(!m_issuer.addressSplit());

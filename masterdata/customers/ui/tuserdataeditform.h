@@ -37,6 +37,8 @@ public:
     void BuBankDataClick();
     void BuLogoClick(const QString &fileName);
     void BuOKClick();
+    // "Formázás": the firm's own tax numbers formatted or not, stored at once.
+    void ChbTaxMaskClick(bool masked);
 
 protected:
     void FormShow() override;
@@ -45,10 +47,13 @@ protected:
 private:
     void buildUi();
     void showGroupMemberTaxNumber();
+    // The tax number's edit mask while "Formázás" is ticked; empty otherwise.
+    QString taxMask() const;
     QLineEdit *&edit(const QString &name);
 
     IssuerData m_issuer;
     TDataForm &m_data;
+    ShellServices &m_shell;
     TProviderBankServiceForm *m_bankList = nullptr;
     bool m_firstBankData = false;
     bool m_splitDone = false;
@@ -61,6 +66,7 @@ public:
         QComboBox *CobPostCountry = nullptr;
         QComboBox *CoBvalligszam = nullptr;
         QCheckBox *ChbSecondaryData = nullptr;
+        QCheckBox *ChbTaxMask = nullptr;
         QPlainTextEdit *MeSecondData = nullptr;
         QFrame *PaSepAddr = nullptr;
         QLabel *LaSepAddr = nullptr;

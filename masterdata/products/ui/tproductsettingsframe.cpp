@@ -5,6 +5,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
 #include "masterdata/products/productexport.h"
+#include "masterdata/products/ui/autoproductexporter.h"
 #include "masterdata/products/ui/producttexts.h"
 
 #include <QCheckBox>
@@ -24,21 +25,17 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int TimerInterval = 600000; // ten minutes
-
-} // namespace
-
 TProductSettingsFrame::TProductSettingsFrame(ProductSettingsServices services, QWidget *parent)
     : TBaseSettingsFrame(parent)
     , m_services(std::move(services))
 {
     setObjectName(u"ProductSettingsFrame"_s);
-    m_timer.setInterval(TimerInterval);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        runGuarded(this, [this] { ApeTimerTick(QDateTime::currentDateTime()); });
-    });
+    m_exporter = m_services.exporter;
+    if (!m_exporter)
+        m_exporter = new AutoProductExporter({m_services.ws, m_services.dialogs, m_services.config,
+                                              m_services.mainFormActive, m_services.caFile},
+                                             this);
+    connect(m_exporter, &AutoProductExporter::Uploaded, this, [this] { showLastExport(); });
     chooseHeaderImage = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(),
                                             u"*.bmp *.gif *.jpg *.jpeg *.png"_s);
@@ -191,8 +188,12 @@ void TProductSettingsFrame::buildUi()
                 config().SetPriceListHeaderImage(file);
             }));
     connect(ui.ChbApeEnabled, &QCheckBox::clicked, this, stored([this](bool on) {
+                ui.BuApeNow->setEnabled(on);
+                // Before the main window's first activation the click changes nothing stored.
+                if (m_services.mainFormActive && !m_services.mainFormActive())
+                    return;
                 config().SetAPE_Enabled(on);
-                switchExport(on);
+                m_exporter->Switch(on);
             }));
     connect(ui.SeApeInterval, &QSpinBox::valueChanged, this,
             stored([this](int hours) { config().SetAPE_Interval(hours); }));
@@ -242,22 +243,14 @@ void TProductSettingsFrame::Load()
     ui.EdFTPDestFilename->setText(settings.GetAPE_FTP_RemoteFileName());
     ui.CbFTPPassive->setChecked(settings.GetAPE_FTP_Passive());
     showLastExport();
-    switchExport(ui.ChbApeEnabled->isChecked());
+    // The timer is the program's: the first activation and the box switch it, not a reload.
+    ui.BuApeNow->setEnabled(ui.ChbApeEnabled->isChecked());
     ui.Tabs->setCurrentIndex(0);
 }
 
 void TProductSettingsFrame::UserTiltHandler()
 {
     SetAccessAllowed(!m_services.accessAllowed || m_services.accessAllowed());
-}
-
-void TProductSettingsFrame::switchExport(bool on)
-{
-    ui.BuApeNow->setEnabled(on);
-    if (on)
-        m_timer.start();
-    else
-        m_timer.stop();
 }
 
 void TProductSettingsFrame::columnClicked(QCheckBox *box)
@@ -290,37 +283,19 @@ void TProductSettingsFrame::showLastExport()
                               last.time().toString(u"HH:mm:ss"_s) + u')');
 }
 
+QTimer &TProductSettingsFrame::ApeTimer()
+{
+    return m_exporter->Timer();
+}
+
 void TProductSettingsFrame::ApeTimerTick(const QDateTime &now)
 {
-    if (m_services.mainFormActive && !m_services.mainFormActive())
-        return;
-    TConfig &settings = config();
-    if (AutoProductExport::due(AutoProductExport::lastExport(settings), now,
-                               settings.GetAPE_Interval()))
-        AutoProductExport();
-    if (m_timer.interval() != TimerInterval)
-        m_timer.setInterval(TimerInterval);
+    m_exporter->Tick(now);
 }
 
 void TProductSettingsFrame::AutoProductExport()
 {
-    m_services.dialogs.StartStaticProgress(text(u"ProductExportCaption"_s) + u" / FTP..."_s);
-    AutoProductExport::Result result;
-    {
-        struct Stop
-        {
-            DialogService &d;
-            ~Stop() { d.StopStaticprogress(); }
-        } stop{m_services.dialogs};
-        result = AutoProductExport::run(m_services.ws, config(), QDateTime::currentDateTime(),
-                                        m_services.caFile);
-    }
-    if (result.attempted && !result.uploaded) {
-        m_services.dialogs.Information(text(u"FTPErrorInformation"_s) + result.error, false,
-                                       itError);
-        return;
-    }
-    showLastExport();
+    m_exporter->Export();
 }
 
 #include "moc_tproductsettingsframe.cpp"

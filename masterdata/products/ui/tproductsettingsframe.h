@@ -3,11 +3,12 @@
 #include "foundation/ui/tbasesettingsframe.h"
 
 #include <QDateTime>
-#include <QTimer>
 
 #include <functional>
 
+class AutoProductExporter;
 class DialogService;
+class QTimer;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -35,10 +36,13 @@ struct ProductSettingsServices
     std::function<void()> printPriceList;
     // An extra CA file for the FTP server's certificate; empty: the configured one.
     QString caFile;
+    // The program's automatic export, which the page switches and runs; null: the page makes
+    // one of its own.
+    AutoProductExporter *exporter = nullptr;
 };
 
 // The product settings page of the settings tree: the layout of the printed price list and the
-// automatic product export, whose timer the page owns, so the export runs whichever page shows.
+// settings of the automatic product export, which the program runs (AutoProductExporter).
 class TProductSettingsFrame : public TBaseSettingsFrame
 {
     Q_OBJECT
@@ -51,7 +55,7 @@ public:
     void AutoProductExport();
     // The timer's work at the given time: the export when it is due.
     void ApeTimerTick(const QDateTime &now);
-    QTimer &ApeTimer() { return m_timer; }
+    QTimer &ApeTimer();
 
     struct
     {
@@ -88,11 +92,10 @@ private:
     void buildUi();
     void columnClicked(QCheckBox *box);
     void showLastExport();
-    void switchExport(bool on);
     TConfig &config() const { return m_services.config(); }
     QString text(const QString &key) const;
 
     ProductSettingsServices m_services;
-    QTimer m_timer;
+    AutoProductExporter *m_exporter = nullptr;
     bool m_passwordOpened = true;
 };

@@ -1,6 +1,6 @@
 // The customer page of the real main window, offscreen: the new document items open a draft of
-// the kind for the current customer (one at a time), and the webshop's column follows the
-// webshop switch.
+// the kind for the current customer (one at a time), the webshop's column follows the webshop
+// switch, and the editor's tax number is typed under its mask while "Formázás" is ticked.
 
 #include "tests/shell/shelltesting.h"
 
@@ -8,11 +8,18 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/settings/tconfig.h"
+#include "masterdata/customers/ui/tcustomereditform.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -139,4 +146,43 @@ TEST_F(CustomerPageTest, TheWebshopColumnFollowsTheWebshopSwitch)
     EXPECT_TRUE(grid->isColumnHidden(column));
     // The name column stays the stretched one.
     EXPECT_EQ(columns[grid->StrechedColumnIndex()].fieldName, u"NAME"_s);
+}
+
+TEST_F(CustomerPageTest, TheTaxNumberIsTypedUnderItsMaskAndStoredWithoutTheDashes)
+{
+    TCustomerServiceFrame &frame = page();
+    const int id = addCustomer(u"Adós Kft."_s);
+    DataSet &customers = m_application->WSDataForm()->CustomerT();
+    ASSERT_TRUE(customers.locate(u"ID"_s, id));
+    customers.edit();
+    TCustomerEditForm &form = frame.editForm();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        checked = true;
+        auto *box = form.findChild<QCheckBox *>(u"ChbTaxNumberMask"_s);
+        auto *taxNumber = form.findChild<QLineEdit *>(u"DBEvevo_adoszam"_s);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(taxNumber, nullptr);
+        // Formatted by default: the dashes stand in the field, the row gets the digits.
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(box->text().isEmpty());
+        taxNumber->setFocus();
+        taxNumber->setCursorPosition(0);
+        QTest::keyClicks(taxNumber, u"12345676241"_s);
+        EXPECT_EQ(taxNumber->displayText(), u"12345676-2-41"_s);
+        EXPECT_EQ(customers.fieldByName(u"TAXNR"_s).asString(), u"12345676241"_s);
+
+        // Unticked: stored at once, the customers' tax numbers lose their mask, the number stays.
+        box->click();
+        EXPECT_FALSE(m_application->MainForm()->config()->GetMaskedTaxNumber_Vevo());
+        EXPECT_TRUE(customers.fieldByName(u"TAXNR"_s).editMask().isEmpty());
+        EXPECT_TRUE(taxNumber->inputMask().isEmpty());
+        EXPECT_EQ(taxNumber->text(), u"12345676241"_s);
+        box->click();
+        EXPECT_TRUE(m_application->MainForm()->config()->GetMaskedTaxNumber_Vevo());
+        EXPECT_EQ(taxNumber->displayText(), u"12345676-2-41"_s);
+        QTest::mouseClick(form.findChild<QPushButton *>(u"BuCancel"_s), Qt::LeftButton);
+    });
+    form.showEditor();
+    EXPECT_TRUE(checked);
 }

@@ -205,6 +205,30 @@ TEST_F(ProductPriceBatchTest, PercentAndAmountChanges)
     EXPECT_EQ(ProductPriceBatch::apply(db, {}, percent), 0);
 }
 
+// The webshop's products go up with the next product upload: each changed one is marked
+// changed, one that never reached the webshop stays new, the others stay as they were.
+TEST_F(ProductPriceBatchTest, ChangedWebshopProductsAreMarkedForTheUpload)
+{
+    const int inStep = addProduct(u"Bolti"_s, 1000);
+    const int fresh = addProduct(u"Új bolti"_s, 1000);
+    const int local = addProduct(u"Helyi"_s, 1000);
+    const int notChosen = addProduct(u"Kimarad"_s, 1000);
+    Connection &db = data().DataBase;
+    db.execute(u"UPDATE PRODUCT SET WSPRODUCT=1, STATUS=0 WHERE ID IN (?, ?)"_s, {inStep, notChosen});
+    db.execute(u"UPDATE PRODUCT SET WSPRODUCT=1, STATUS=2 WHERE ID=?"_s, {fresh});
+    db.execute(u"UPDATE PRODUCT SET WSPRODUCT=0, STATUS=0 WHERE ID=?"_s, {local});
+    PriceBatchChange percent;
+    percent.percent = 10;
+    EXPECT_EQ(ProductPriceBatch::apply(db, {inStep, fresh, local}, percent), 3);
+    const auto status = [this](int id) {
+        return value(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {id}).toInt();
+    };
+    EXPECT_EQ(status(inStep), 1);
+    EXPECT_EQ(status(fresh), 2);
+    EXPECT_EQ(status(local), 0);
+    EXPECT_EQ(status(notChosen), 0);
+}
+
 TEST_F(ProductPriceBatchTest, RefusedChangesLeaveEveryPriceAsItWas)
 {
     const int cheap = addProduct(u"Olcsó"_s, 5);

@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QApplication>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -527,4 +528,41 @@ TEST_F(SettingsWindowsTest, OnlyASupervisorOpensTheIssuerDataFromTheDocumentsPag
     QApplication::processEvents();
     EXPECT_TRUE(opened.isEmpty());
     m_application->LoginedUser.Supervisor = true;
+}
+
+// The issuer's tax number typed under its mask while "Formázás" is ticked; unticked, the setting
+// is stored at once and the number stays, without the mask.
+TEST_F(SettingsWindowsTest, TheIssuersTaxNumberFollowsItsFormattingBox)
+{
+    started();
+    auto &documents = page<TCertSettingsFrame>(u"Certificate"_s);
+    auto *button = documents.findChild<QPushButton *>(u"BuSetUserData"_s);
+    ASSERT_NE(button, nullptr);
+    TConfig &config = *m_application->MainForm()->config();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        checked = true;
+        auto *box = modal->findChild<QCheckBox *>(u"ChbTaxMask"_s);
+        auto *taxNumber = modal->findChild<QLineEdit *>(u"Eszallito_adoszam"_s);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(taxNumber, nullptr);
+        EXPECT_TRUE(box->isChecked());
+        taxNumber->setFocus();
+        taxNumber->setCursorPosition(0);
+        QTest::keyClicks(taxNumber, u"12345676241"_s);
+        EXPECT_EQ(taxNumber->displayText(), u"12345676-2-41"_s);
+
+        box->click();
+        EXPECT_FALSE(config.GetMaskedTaxNumber_Szallito());
+        EXPECT_TRUE(taxNumber->inputMask().isEmpty());
+        EXPECT_EQ(taxNumber->text(), u"12345676241"_s);
+        box->click();
+        EXPECT_TRUE(config.GetMaskedTaxNumber_Szallito());
+        EXPECT_EQ(taxNumber->displayText(), u"12345676-2-41"_s);
+        modal->close();
+    });
+    button->click();
+    EXPECT_TRUE(checked);
 }
