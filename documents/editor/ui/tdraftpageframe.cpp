@@ -56,11 +56,15 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     m_lineEntry = &lines;
     m_newLine = newLine;
     auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
+    m_newSelectLine = namedWidget<QPushButton>(m_editArea, u"BuNewSelectItem"_s);
+    m_saveLine = namedWidget<QPushButton>(m_editArea, u"BuSaveTetel"_s);
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
     entry->addWidget(m_input, 2);
     entry->addWidget(newLine);
+    entry->addWidget(m_newSelectLine);
     entry->addWidget(deleteLine);
+    entry->addWidget(m_saveLine);
     buildBarcodePanel(entry, lines, linesChanged);
     area->addLayout(entry);
     buildProductFilters(area, lines);
@@ -94,6 +98,7 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     m_lines = namedWidget<TKvDBGridXE>(m_editArea, gridName);
     arrangeLineColumns(true);
     area->addWidget(m_lines, 1);
+    buildEntryControls(linesChanged);
     connect(m_lines, &TKvDBGridXE::clicked, this, [this, &editor] {
         guarded([&] {
             editor.recomputeTotals();
@@ -129,13 +134,14 @@ void TDraftPageFrame::arrangeLineColumns(bool vatShown)
         c.visible = visible;
         return c;
     };
-    const QList<GridColumn> wanted{column(u"CIKKNEV"_s),
-                                   column(u"MENNYISEG"_s),
+    const QList<GridColumn> wanted{column(u"SZJ"_s),
+                                   column(u"CIKKNEV"_s),
                                    column(u"ME"_s),
+                                   column(u"MENNYISEG"_s),
                                    column(u"Egysegar_Origin"_s, reduction),
+                                   column(u"AfaNev"_s, vatShown),
                                    column(u"KEDVEZMENY"_s, reduction),
                                    column(u"Egysegar_Calc"_s),
-                                   column(u"AFA"_s, vatShown),
                                    column(u"Ertek"_s)};
     const QList<GridColumn> now = m_lines->columns();
     bool same = now.size() == wanted.size();
@@ -169,6 +175,16 @@ void TDraftPageFrame::showDraftPanels()
     m_barcodeToggle->setToolTip(Provider()->GetValue(u"BarcodeInputHintCaption"_s));
     if (m_draftEditor && !m_draftEditor->draftOpen())
         showBarcodeInput(false);
+    if (m_entryControls && m_draftEditor) {
+        m_entryControls->showPartner(m_draftEditor->draftOpen());
+        const TKorvProvider &texts = *Provider();
+        m_newSelectLine->setText(texts.GetValue(u"NewCaption"_s) + u" /..."_s);
+        m_newSelectLine->setToolTip(texts.GetValue(u"NewCikkCaption"_s) + u" / "_s +
+                                    texts.GetValue(u"SelectCaption"_s));
+        m_saveLine->setText(texts.GetValue(u"MentCaption"_s));
+        m_saveLine->setToolTip(texts.GetValue(u"SaveItemCaption"_s));
+        m_entryControls->translate();
+    }
 }
 
 void TDraftPageFrame::UserTiltHandler()
@@ -184,7 +200,7 @@ void TDraftPageFrame::NewDocumentOrLine()
 {
     m_pages->setCurrentWidget(m_editorSheet);
     if (m_draftEditor && m_draftEditor->draftOpen())
-        m_newLine->click();
+        m_newSelectLine->click();
     else
         m_new->click();
 }
@@ -212,6 +228,7 @@ void TDraftPageFrame::translateCaptions(const TKorvProvider &texts)
 {
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
+    translateQueryTree(texts);
 }
 
 void TDraftPageFrame::balloon(const QString &controlName, const QString &title,

@@ -2,6 +2,7 @@
 
 #include "documents/editor/documentlistcaption.h"
 #include "documents/editor/ui/currencycontrols.h"
+#include "documents/editor/ui/draftlinegrid.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 
@@ -243,10 +244,14 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
             balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
                     Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
         });
+    m_newSelectLine = namedWidget<QPushButton>(m_editArea, u"BuNewSelectItem"_s);
+    m_saveLine = namedWidget<QPushButton>(m_editArea, u"BuSaveTetel"_s);
     entry->addWidget(m_input, 2);
     entry->addWidget(barcode, 1);
     entry->addWidget(newLine);
+    entry->addWidget(m_newSelectLine);
     entry->addWidget(deleteLine);
+    entry->addWidget(m_saveLine);
     area->addLayout(entry);
     connect(newLine, &QPushButton::clicked, this, [this] {
         guarded([this] {
@@ -278,6 +283,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     area->addWidget(m_lines, 1);
     connect(m_lines, &TKvDBGridXE::clicked, this,
             [this] { guarded([this] { m_editor->recomputeTotals(); }); });
+    buildEntryControls();
 
     auto *totals = new QHBoxLayout;
     m_net = namedWidget<QLabel>(sheet, u"LaNetto"_s);
@@ -557,11 +563,18 @@ void TGoodsReceiptFrame::translate()
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
     m_taxCheck->setText(texts.GetValue(u"TaxNumberCheckButtonCaption"_s));
+    m_newSelectLine->setText(texts.GetValue(u"NewCaption"_s) + u" /..."_s);
+    m_newSelectLine->setToolTip(texts.GetValue(u"NewCikkCaption"_s) + u" / "_s +
+                                texts.GetValue(u"SelectCaption"_s));
+    m_saveLine->setText(texts.GetValue(u"MentCaption"_s));
+    m_saveLine->setToolTip(texts.GetValue(u"SaveItemCaption"_s));
+    m_entryControls->translate();
 }
 
 void TGoodsReceiptFrame::Init()
 {
     m_lines->setDataSet(&m_services.stock.BebiztT_TMP);
+    m_entryControls->grid().attach();
     m_list->setDataSet(&m_services.stock.BebizlistQ);
     if (m_services.lists)
         m_debits->setDataSet(&m_services.data.OutgoingListT);
@@ -698,8 +711,7 @@ void TGoodsReceiptFrame::showDraft()
     QScopedValueRollback<bool> loading(m_loading, true);
     showCurrency();
     const bool open = m_editor->draftOpen();
-    m_newSupplier->setVisible(
-        open && m_services.stock.BebizfT_TMP.fieldByName(u"VEVOAZO"_s).asInteger() < 1);
+    m_entryControls->showPartner(open);
     if (!open)
         return;
     m_binder->load();
