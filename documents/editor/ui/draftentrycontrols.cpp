@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +84,23 @@ DraftEntryControls::DraftEntryControls(Page page, QObject *parent)
                             header.fieldByName(m_page.nameField).asString());
         });
     });
+    m_newSelect = new QPushButton(m_page.host);
+    m_newSelect->setObjectName(u"BuNewSelectItem"_s);
+    m_save = new QPushButton(m_page.host);
+    m_save->setObjectName(u"BuSaveTetel"_s);
+    connect(m_newSelect, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            const DataSet &header = m_page.lines.header();
+            if (header.isActive() && !header.isEmpty())
+                newLineWithPick();
+        });
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_page.lines.saveLine() && m_page.totalsChanged)
+                m_page.totalsChanged();
+        });
+    });
     if (m_page.partnerName)
         m_page.partnerName->installEventFilter(this);
     translate();
@@ -117,6 +135,11 @@ void DraftEntryControls::translate()
     m_panel->translate(texts);
     m_newPartner->setText(texts.GetValue(u"CustomerAsNewCaption"_s));
     m_dunning->setToolTip(texts.GetValue(u"ImperativesCaption"_s));
+    m_newSelect->setText(texts.GetValue(u"NewCaption"_s) + u" /..."_s);
+    m_newSelect->setToolTip(texts.GetValue(u"NewCikkCaption"_s) + u" / "_s +
+                            texts.GetValue(u"SelectCaption"_s));
+    m_save->setText(texts.GetValue(u"MentCaption"_s));
+    m_save->setToolTip(texts.GetValue(u"SaveItemCaption"_s));
 }
 
 bool DraftEntryControls::openProducts(const QString &key)

@@ -17,6 +17,7 @@ class DraftLineGrid;
 class DraftPickPanel;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 class TDataForm;
@@ -82,6 +83,10 @@ public:
     // that is no customer yet) and the dunning-letters mark (PaCustomerImperative).
     QLabel *newPartnerMark() const { return m_newPartner; }
     QToolButton *dunningMark() const { return m_dunning; }
+    // The line buttons that go with the entry, for the page to place: the new line with the
+    // pick panel ("Új /...", BuNewSelectItem) and the line's save ("Ment", BuSaveTetel).
+    QPushButton *newSelectButton() const { return m_newSelect; }
+    QPushButton *saveButton() const { return m_save; }
 
     // The new line with the pick panel over the products (BuNewSelectItem).
     bool newLineWithPick();
@@ -115,6 +120,7 @@ private:
     DraftLineGrid *m_grid = nullptr;
     QLabel *m_newPartner = nullptr;
     QToolButton *m_dunning = nullptr;
+    QPushButton *m_newSelect = nullptr, *m_save = nullptr;
     bool m_goInput = true;
     QString m_firstKey;
 };

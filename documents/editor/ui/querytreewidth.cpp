@@ -19,8 +19,9 @@ void restore(QSplitter *splitter, int width)
     QWidget *tree = splitter->widget(0);
     if (!tree)
         return;
-    // The tree may be narrower than its own liking: the stored width rules.
-    tree->setMinimumWidth(0);
+    // The tree may be narrower than its own liking: the stored width rules (a minimum of 0
+    // would leave the widget's own hint in force).
+    tree->setMinimumWidth(1);
     splitter->setCollapsible(0, true);
     const int total = std::max(splitter->width(), width + 400);
     const bool folded = width <= Least;

@@ -56,15 +56,11 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     m_lineEntry = &lines;
     m_newLine = newLine;
     auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
-    m_newSelectLine = namedWidget<QPushButton>(m_editArea, u"BuNewSelectItem"_s);
-    m_saveLine = namedWidget<QPushButton>(m_editArea, u"BuSaveTetel"_s);
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
     entry->addWidget(m_input, 2);
     entry->addWidget(newLine);
-    entry->addWidget(m_newSelectLine);
     entry->addWidget(deleteLine);
-    entry->addWidget(m_saveLine);
     buildBarcodePanel(entry, lines, linesChanged);
     area->addLayout(entry);
     buildProductFilters(area, lines);
@@ -99,6 +95,8 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     arrangeLineColumns(true);
     area->addWidget(m_lines, 1);
     buildEntryControls(linesChanged);
+    entry->insertWidget(2, m_entryControls->newSelectButton());
+    entry->insertWidget(4, m_entryControls->saveButton());
     connect(m_lines, &TKvDBGridXE::clicked, this, [this, &editor] {
         guarded([&] {
             editor.recomputeTotals();
@@ -177,12 +175,6 @@ void TDraftPageFrame::showDraftPanels()
         showBarcodeInput(false);
     if (m_entryControls && m_draftEditor) {
         m_entryControls->showPartner(m_draftEditor->draftOpen());
-        const TKorvProvider &texts = *Provider();
-        m_newSelectLine->setText(texts.GetValue(u"NewCaption"_s) + u" /..."_s);
-        m_newSelectLine->setToolTip(texts.GetValue(u"NewCikkCaption"_s) + u" / "_s +
-                                    texts.GetValue(u"SelectCaption"_s));
-        m_saveLine->setText(texts.GetValue(u"MentCaption"_s));
-        m_saveLine->setToolTip(texts.GetValue(u"SaveItemCaption"_s));
         m_entryControls->translate();
     }
 }
@@ -200,7 +192,7 @@ void TDraftPageFrame::NewDocumentOrLine()
 {
     m_pages->setCurrentWidget(m_editorSheet);
     if (m_draftEditor && m_draftEditor->draftOpen())
-        m_newSelectLine->click();
+        m_entryControls->newSelectButton()->click();
     else
         m_new->click();
 }

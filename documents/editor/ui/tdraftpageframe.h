@@ -185,7 +185,6 @@ private:
     QList<std::pair<QTreeWidgetItem *, QString>> m_queryNodes;
     std::function<int()> m_queryStoredWidth;
     DraftEntryControls::Editors m_lineEditors;
-    QPushButton *m_saveLine = nullptr, *m_newSelectLine = nullptr;
     QPushButton *m_selectCustomer = nullptr, *m_selectIssuer = nullptr, *m_selectBank = nullptr;
     QPushButton *m_newLine = nullptr;
     Balloon m_balloon;

@@ -67,14 +67,6 @@ void TDraftPageFrame::buildEntryControls(std::function<void()> linesChanged)
                     m_entryControls->fillCityByZip();
             });
         });
-    connect(m_newSelectLine, &QPushButton::clicked, this,
-            [this] { guarded([this] { BuNewSelectItemClick(); }); });
-    connect(m_saveLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            if (m_lineEntry->saveLine())
-                m_draftEditor->recomputeTotals();
-        });
-    });
 }
 
 bool TDraftPageFrame::BuNewSelectItemClick()

@@ -244,14 +244,10 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
             balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
                     Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
         });
-    m_newSelectLine = namedWidget<QPushButton>(m_editArea, u"BuNewSelectItem"_s);
-    m_saveLine = namedWidget<QPushButton>(m_editArea, u"BuSaveTetel"_s);
     entry->addWidget(m_input, 2);
     entry->addWidget(barcode, 1);
     entry->addWidget(newLine);
-    entry->addWidget(m_newSelectLine);
     entry->addWidget(deleteLine);
-    entry->addWidget(m_saveLine);
     area->addLayout(entry);
     connect(newLine, &QPushButton::clicked, this, [this] {
         guarded([this] {
@@ -284,6 +280,8 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     connect(m_lines, &TKvDBGridXE::clicked, this,
             [this] { guarded([this] { m_editor->recomputeTotals(); }); });
     buildEntryControls();
+    entry->insertWidget(3, m_entryControls->newSelectButton());
+    entry->insertWidget(5, m_entryControls->saveButton());
 
     auto *totals = new QHBoxLayout;
     m_net = namedWidget<QLabel>(sheet, u"LaNetto"_s);
@@ -563,11 +561,6 @@ void TGoodsReceiptFrame::translate()
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
     m_taxCheck->setText(texts.GetValue(u"TaxNumberCheckButtonCaption"_s));
-    m_newSelectLine->setText(texts.GetValue(u"NewCaption"_s) + u" /..."_s);
-    m_newSelectLine->setToolTip(texts.GetValue(u"NewCikkCaption"_s) + u" / "_s +
-                                texts.GetValue(u"SelectCaption"_s));
-    m_saveLine->setText(texts.GetValue(u"MentCaption"_s));
-    m_saveLine->setToolTip(texts.GetValue(u"SaveItemCaption"_s));
     m_entryControls->translate();
 }
 

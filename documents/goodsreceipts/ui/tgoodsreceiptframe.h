@@ -185,7 +185,6 @@ private:
     // The mark of a supplier who is not yet a customer.
     QLabel *m_newSupplier = nullptr;
     DraftEntryControls *m_entryControls = nullptr;
-    QPushButton *m_saveLine = nullptr, *m_newSelectLine = nullptr;
     QLabel *m_paidDateCaption = nullptr;
     QDateEdit *m_paidDate = nullptr;
     QPushButton *m_refreshPaidDate = nullptr;

@@ -93,14 +93,6 @@ void TGoodsReceiptFrame::buildEntryControls()
                     m_entryControls->fillCityByZip();
             });
         });
-    connect(m_newSelectLine, &QPushButton::clicked, this,
-            [this] { guarded([this] { BuNewSelectItemClick(); }); });
-    connect(m_saveLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            if (m_editor->lines().saveLine())
-                m_editor->linesChanged();
-        });
-    });
 }
 
 bool TGoodsReceiptFrame::BuNewSelectItemClick()

@@ -27,6 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,7 +45,7 @@ struct PageCase
 {
     const char *name;
     QString sheet;
-    QString newButton;
+    QString newButton, cancelButton;
     QString grid;
     QString partnerName; // the partner's name edit
     QString header, lines;
@@ -49,11 +53,11 @@ struct PageCase
 };
 
 const PageCase Pages[] = {
-    {"delivery note", u"MTsDelivery"_s, u"BuNewDelivery"_s, u"DbgDeliveryItem"_s,
+    {"delivery note", u"MTsDelivery"_s, u"BuNewDelivery"_s, u"BuCancelDelivery"_s, u"DbgDeliveryItem"_s,
      u"DBEVevoNev"_s, u"SZLEVF_TMP"_s, u"SZLEVT_TMP"_s, u"VEVONEV"_s},
-    {"quotation", u"MTsQuotation"_s, u"BuNewQuotation"_s, u"DbgQuotationItem"_s,
+    {"quotation", u"MTsQuotation"_s, u"BuNewQuotation"_s, u"BuCancelQuotation"_s, u"DbgQuotationItem"_s,
      u"DBEVevoNev"_s, u"AJANLF_TMP"_s, u"AJANLT_TMP"_s, u"VEVONEV"_s},
-    {"goods receipt", u"MTsIncomingCert"_s, u"BuNewIncomingCert"_s, u"DbgIncomingCertItem"_s,
+    {"goods receipt", u"MTsIncomingCert"_s, u"BuNewIncomingCert"_s, u"BuCancelIncomingCert"_s, u"DbgIncomingCertItem"_s,
      u"DBESzallitoNev"_s, u"BEBIZF_TMP"_s, u"BEBIZT_TMP"_s, u"SZALLITONEV"_s},
 };
 
@@ -109,6 +113,12 @@ protected:
         DocumentPageTesting::addProduct(app, u"Csavar M5"_s, 20, u"222"_s);
         DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 30, u"333"_s);
         DocumentPageTesting::addProduct(app, u"Alátét"_s, 5, u"444"_s);
+    }
+    // The draft dropped, for the next page.
+    void cancelDraft(QWidget &page, const PageCase &c)
+    {
+        m_dialogs.confirmationAnswers = {crYes};
+        control<QPushButton>(page, c.cancelButton)->click();
     }
     void setLineEditors(QWidget &page, DraftEntryControls::Editors editors)
     {
@@ -181,11 +191,7 @@ TEST_F(DocumentEntryPageTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKey
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM "_s + c.lines + u" WHERE CIKKNEV='Csavar M6'"_s)
                       .toInt(),
                   0);
-        m_dialogs.confirmationAnswers = {crYes};
-        control<QPushButton>(page, c.newButton == u"BuNewDelivery"_s      ? u"BuCancelDelivery"_s
-                                   : c.newButton == u"BuNewQuotation"_s ? u"BuCancelQuotation"_s
-                                                                        : u"BuCancelIncomingCert"_s)
-            ->click();
+        cancelDraft(page, c);
     }
 }
 
@@ -263,11 +269,7 @@ TEST_F(DocumentEntryPageTest, APartnerIsChosenByTypingItsName)
         keys(u"y"_s);
         EXPECT_TRUE(panel->isHidden());
         EXPECT_EQ(name->text(), u"xy"_s);
-        m_dialogs.confirmationAnswers = {crYes};
-        control<QPushButton>(page, c.newButton == u"BuNewDelivery"_s      ? u"BuCancelDelivery"_s
-                                   : c.newButton == u"BuNewQuotation"_s ? u"BuCancelQuotation"_s
-                                                                        : u"BuCancelIncomingCert"_s)
-            ->click();
+        cancelDraft(page, c);
     }
 }
 
@@ -356,11 +358,7 @@ TEST_F(DocumentEntryPageTest, TheLineGridFollowsItsRulesPerColumn)
         const int before = value(u"SELECT COUNT(*) FROM "_s + c.lines).toInt();
         control<QPushButton>(page, u"BuSaveTetel"_s)->click();
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM "_s + c.lines).toInt(), before);
-        m_dialogs.confirmationAnswers = {crYes};
-        control<QPushButton>(page, c.newButton == u"BuNewDelivery"_s      ? u"BuCancelDelivery"_s
-                                   : c.newButton == u"BuNewQuotation"_s ? u"BuCancelQuotation"_s
-                                                                        : u"BuCancelIncomingCert"_s)
-            ->click();
+        cancelDraft(page, c);
     }
 }
 
@@ -379,11 +377,54 @@ TEST_F(DocumentEntryPageTest, ThePostalCodeBringsItsCityOnEveryPage)
         EXPECT_EQ(value(u"SELECT "_s + prefix + u"VAROS FROM "_s + c.header).toString(),
                   u"Kaposvár"_s);
         EXPECT_EQ(control<QLineEdit>(page, edits + u"Varos"_s)->text(), u"Kaposvár"_s);
-        m_dialogs.confirmationAnswers = {crYes};
-        control<QPushButton>(page, c.newButton == u"BuNewDelivery"_s      ? u"BuCancelDelivery"_s
-                                   : c.newButton == u"BuNewQuotation"_s ? u"BuCancelQuotation"_s
-                                                                        : u"BuCancelIncomingCert"_s)
-            ->click();
+        cancelDraft(page, c);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The query tree beside the list tab's panels: one node per panel, the width of the page's
+// setting, folded away at 46 pixels or less and brought back at 150, every move stored.
+TEST_F(DocumentEntryPageTest, TheQueryTreeStandsBesideTheListsWithItsKeptWidth)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TConfig &config = *app.MainForm()->config();
+    config.SetDeliveryQueryTreeWidth(40);
+    config.SetQuotationQueryTreeWidth(47);
+    struct Case
+    {
+        const PageCase &page;
+        int nodes;
+        int width; // 0: folded
+        std::function<int()> stored;
+    };
+    const Case cases[] = {
+        {Pages[0], 1, 0, [&config] { return config.GetDeliveryQueryTreeWidth(); }},
+        {Pages[1], 2, 47, [&config] { return config.GetQuotationQueryTreeWidth(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page.name);
+        QWidget &page = openPage(app, c.page);
+        page.findChild<QTabWidget *>()->setCurrentIndex(1);
+        auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+        QCoreApplication::processEvents();
+        auto *splitter = control<QSplitter>(page, u"SplQuery"_s);
+        ASSERT_EQ(tree->topLevelItemCount(), c.nodes);
+        EXPECT_FALSE(tree->topLevelItem(0)->text(0).isEmpty());
+        EXPECT_EQ(splitter->sizes().value(0), c.width);
+        // Pulled open from folded it comes back at 150; a narrow tree is stored as 46.
+        const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+        splitter->setSizes({20, total - 20});
+        Q_EMIT splitter->splitterMoved(20, 1);
+        EXPECT_EQ(splitter->sizes().value(0), c.width == 0 ? 150 : 20);
+        EXPECT_EQ(c.stored(), c.width == 0 ? 150 : 46);
+        if (c.nodes > 1) {
+            // The receivables' node brings their panel to the front.
+            tree->setCurrentItem(tree->topLevelItem(1));
+            EXPECT_EQ(control<QStackedWidget>(page, u"PaQueryPanels"_s)->currentIndex(), 1);
+        }
     }
 }
 
