@@ -196,6 +196,16 @@ bool DraftLineGrid::eventFilter(QObject *watched, QEvent *event)
             }
             return;
         }
+        if (event->type() == QEvent::KeyRelease && watched == m_grid) {
+            // A new line started by Page Down, Down or Insert begins at its product name.
+            const int released = static_cast<QKeyEvent *>(event)->key();
+            const DataSet *lines = m_grid->dataSet();
+            if ((released == Qt::Key_PageDown || released == Qt::Key_Down ||
+                 released == Qt::Key_Insert) &&
+                lines && lines->isActive() && lines->state() == DataSetState::Insert)
+                selectColumn(u"CIKKNEV"_s);
+            return;
+        }
         if (event->type() != QEvent::KeyPress)
             return;
         if (watched == m_grid) {

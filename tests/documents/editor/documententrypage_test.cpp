@@ -353,8 +353,15 @@ TEST_F(DocumentEntryPageTest, TheLineGridFollowsItsRulesPerColumn)
                   value(u"SELECT CIKKAZO FROM "_s + c.lines + u" WHERE CIKKNEV='Csavar M5'"_s)
                       .toInt());
 
+        // Down on the last line starts a new one at its product name.
+        grid.selectColumn(u"MENNYISEG"_s);
+        auto *items = control<TKvDBGridXE>(page, c.grid);
+        items->setFocus();
+        QTest::keyClick(items, Qt::Key_Down);
+        EXPECT_EQ(grid.currentField().toUpper(), u"CIKKNEV"_s);
+        EXPECT_EQ(items->dataSet()->state(), DataSetState::Insert);
+
         // The save button refuses a line without a name, with the balloon.
-        control<QPushButton>(page, u"BuNewTetel"_s)->click();
         const int before = value(u"SELECT COUNT(*) FROM "_s + c.lines).toInt();
         control<QPushButton>(page, u"BuSaveTetel"_s)->click();
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM "_s + c.lines).toInt(), before);
