@@ -32,8 +32,6 @@ void TDraftPageFrame::buildQueryTree(std::function<int()> storedWidth,
     m_queryTree->setMinimumWidth(1);
     controlLayout->addWidget(m_queryTree);
     m_queryPanels = namedWidget<QStackedWidget>(m_querySplitter, u"PaQueryPanels"_s);
-    // A list wider than the page is cut at its right, not the tree squeezed away.
-    m_queryPanels->setMinimumWidth(1);
     m_querySplitter->addWidget(control);
     m_querySplitter->addWidget(m_queryPanels);
     m_querySplitter->setStretchFactor(1, 1);

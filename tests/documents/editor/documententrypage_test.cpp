@@ -414,6 +414,8 @@ TEST_F(DocumentEntryPageTest, TheQueryTreeStandsBesideTheListsWithItsKeptWidth)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page.name);
         QWidget &page = openPage(app, c.page);
+        // Wide enough for the list beside the tree.
+        app.MainForm()->resize(3000, 900);
         page.findChild<QTabWidget *>()->setCurrentIndex(1);
         auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
         QCoreApplication::processEvents();
