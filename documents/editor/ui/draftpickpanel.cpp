@@ -83,6 +83,10 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     entry->addWidget(m_edit);
     entry->addWidget(m_take);
     layout->addLayout(entry);
+    m_customerDetails = namedWidget<QLabel>(this, u"PaCustomerDetails"_s);
+    m_customerDetails->setTextFormat(Qt::PlainText);
+    m_customerDetails->hide();
+    layout->addWidget(m_customerDetails);
     m_note = namedWidget<QLabel>(this, u"DbeInputNote"_s);
     m_note->setTextFormat(Qt::PlainText);
     layout->addWidget(m_note);
@@ -127,6 +131,11 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
     m_warning->setToolTip(texts.GetValue(u"ImperativesCaption"_s));
     m_productInfo = texts.GetValue(u"NewProductEnterInformation"_s);
     m_customerInfo = texts.GetValue(u"NewCustomerEnterInformation"_s);
+    m_customerCaptions.clear();
+    for (const QString &key : {u"AddressCaption"_s, u"TaxNumberCaption"_s,
+                               u"BankAccountCaption"_s, u"TelFaxCaption"_s,
+                               u"KedvezmenyCaption"_s})
+        m_customerCaptions.append(texts.GetValue(key));
 }
 
 void DraftPickPanel::setEditors(std::function<bool(int productId)> product,
@@ -271,6 +280,23 @@ void DraftPickPanel::showEntry(const QString &text, bool chosen, bool listEmpty)
     m_note->setText(chosen && list && list->isActive() && !list->isEmpty()
                         ? list->fieldByName(u"COMMENT"_s).asString()
                         : QString());
+    // The chosen customer's details under the list.
+    const bool customer = m_mode == Mode::Customers && chosen && list && list->isActive() &&
+                          !list->isEmpty() && m_customerCaptions.size() == 5;
+    m_customerDetails->setVisible(customer);
+    if (!customer)
+        return;
+    const auto field = [list](const QString &name) {
+        return list->fieldByName(name).asString().trimmed();
+    };
+    const QString account =
+        (field(u"ACCOUNTPREFIX"_s) + u' ' + field(u"ACCOUNTNR"_s)).trimmed();
+    m_customerDetails->setText(
+        m_customerCaptions[0] + u": "_s + field(u"FullAddress"_s) + u"\n"_s +
+        m_customerCaptions[1] + u": "_s + field(u"TAXNR"_s) + u"   "_s + m_customerCaptions[2] +
+        u": "_s + account + u"\n"_s + m_customerCaptions[3].trimmed() + u' ' +
+        field(u"PHONE"_s) + u"   "_s + m_customerCaptions[4] + u" (%): "_s +
+        field(u"DISCOUNT"_s));
 }
 
 bool DraftPickPanel::eventFilter(QObject *watched, QEvent *event)

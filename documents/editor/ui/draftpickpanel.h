@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -95,4 +96,7 @@ private:
     QToolButton *m_warning = nullptr;
     QPushButton *m_edit = nullptr, *m_take = nullptr;
     QString m_productInfo, m_customerInfo;
+    // The customer details' captions (address, tax number, account, phone, discount).
+    QStringList m_customerCaptions;
+    QLabel *m_customerDetails = nullptr;
 };

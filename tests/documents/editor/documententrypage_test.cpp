@@ -222,6 +222,10 @@ TEST_F(DocumentEntryPageTest, APartnerIsChosenByTypingItsName)
         keys(u"ova"_s);
         auto *shown = control<QLabel>(*panel, u"PaEnterText"_s);
         EXPECT_EQ(shown->text(), u"Kovacs Kft."_s);
+        // Its details under the list.
+        EXPECT_TRUE(control<QLabel>(*panel, u"PaCustomerDetails"_s)
+                        ->text()
+                        .contains(u"11111111-2-06"_s));
         // Doubtful: its mark in the panel.
         EXPECT_FALSE(control<QToolButton>(*panel, u"ImCustomerWarning"_s)->isHidden());
         key(Qt::Key_Return);
