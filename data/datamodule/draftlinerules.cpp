@@ -46,6 +46,10 @@ void DraftLines::attach()
         addField(*lines, u"Egysegar_Origin"_s, FieldType::Float, FieldKind::Internal);
         addField(*lines, u"Egysegar_Calc"_s, FieldType::Float, FieldKind::Internal);
         addField(*lines, u"Ertek"_s, FieldType::Float, FieldKind::Calculated);
+        // The VAT key's name, which the line grid shows and its VAT picker starts from.
+        if (Field *vatName = addField(*lines, u"AfaNev"_s, FieldType::String, FieldKind::Lookup, 32);
+            vatName && vatName->kind() == FieldKind::Lookup && !lines->isActive())
+            vatName->setLookup(&m_data.TaxT, u"ID"_s, u"NAME"_s, u"AFAAZO"_s);
     }
 
     invoiceLineRules(m_data.SzlakitT_TMP);

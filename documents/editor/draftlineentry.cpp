@@ -264,3 +264,25 @@ bool DraftLineEntry::addItemByBarcode(const QString &barcode, int quantity)
     lines.post();
     return true;
 }
+
+void DraftLineEntry::takeVatRate(DataSet &lines, int taxId, double rate)
+{
+    if (!lines.isActive() || (lines.isEmpty() && lines.state() != DataSetState::Insert))
+        return;
+    if (!lineEditing(lines))
+        lines.edit();
+    // The key's rule reads the rate from the VAT table; the picked row's rate stands.
+    lines.fieldByName(u"AFAAZO"_s).setAsInteger(taxId);
+    lines.fieldByName(u"AFA"_s).setAsFloat(rate);
+}
+
+void DraftLineEntry::takeUnit(DataSet &lines, int unitId, const QString &unit)
+{
+    if (!lines.isActive() || (lines.isEmpty() && lines.state() != DataSetState::Insert))
+        return;
+    if (!lineEditing(lines))
+        lines.edit();
+    lines.fieldByName(u"ME"_s).setAsString(unit);
+    if (Field *id = lines.findField(u"MEID"_s))
+        id->setAsInteger(unitId);
+}

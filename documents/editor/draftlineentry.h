@@ -45,6 +45,10 @@ public:
         bool listEmpty = true;
     };
 
+    // The page's draft header and the data module's number of its kind.
+    DataSet &header() const { return m_entry.header; }
+    DataSet &lines() const { return m_entry.lines; }
+    int draftNumber() const { return m_entry.draftNumber; }
     // The product pick list (null without the webshop module); opened when closed.
     DataSet *productList();
     // Puts the current line of the draft into edit, appending one when the draft has no line.
@@ -85,6 +89,11 @@ public:
     // new line of it with that quantity is added. False, with nothing changed, for an unknown
     // barcode or without a draft.
     bool addItemByBarcode(const QString &barcode, int quantity);
+
+    // The picked VAT rate (the VAT table's row) or unit (the unit table's) into the current line
+    // of these lines; nothing without a line.
+    static void takeVatRate(DataSet &lines, int taxId, double rate);
+    static void takeUnit(DataSet &lines, int unitId, const QString &unit);
 
 protected:
     Environment m_entry;

@@ -31,6 +31,7 @@ int draftKind(int editor)
 
 InvoiceCustomer::InvoiceCustomer(InvoiceEditorEnvironment &env)
     : m_env(env)
+    , m_pick(env.data, env.webshop, env.config)
 {}
 
 InvoicePageView::CustomerMarks InvoiceCustomer::marksFor(int customerId) const
@@ -202,121 +203,41 @@ bool InvoiceCustomer::checkPaidDateLater(const QString &controlName, const QDate
     return true;
 }
 
-DataSet *InvoiceCustomer::customerList()
-{
-    if (!m_env.webshop)
-        return nullptr;
-    DataSet &list = m_env.webshop->CustomerListQ;
-    if (!list.isActive())
-        list.open();
-    return &list;
-}
-
-InvoiceCustomer::Selection InvoiceCustomer::customerSelection(const QString &typed,
-                                                              bool located) const
-{
-    Selection shown;
-    shown.located = located;
-    const DataSet &list = m_env.webshop->CustomerListQ;
-    shown.listEmpty = !list.isActive() || list.isEmpty();
-    const QString current = shown.listEmpty ? QString() : list.fieldByName(u"NAME"_s).asString();
-    if (!shown.listEmpty && (located || current.toUpper().startsWith(typed.toUpper()))) {
-        shown.enterText = current;
-        shown.entryChosen = true;
-        shown.reliability = int(list.fieldByName(u"RELIABILITY"_s).asInteger());
-        shown.reliabilityWarning = shown.reliability < 10;
-    } else {
-        shown.enterText = typed;
-    }
-    return shown;
-}
-
-InvoiceCustomer::Selection InvoiceCustomer::searchCustomer(const QString &text)
-{
-    DataSet *list = customerList();
-    if (!list)
-        return Selection{false, text, false, true};
-    list->setFiltered(false);
-    if (m_env.config().GetNewSearchMethod() && !text.isEmpty()) {
-        try {
-            list->setFilter(filterTextToSearch(u"NAME"_s, text));
-            list->setFiltered(true);
-        } catch (const std::invalid_argument &) {
-            // A text the filter cannot hold only locates.
-            list->setFiltered(false);
-        }
-    }
-    bool oneRow = false;
-    const bool located =
-        !text.isEmpty() && m_env.data.LocateInputValue(text, *list, u"NAME"_s, oneRow);
-    if (text.isEmpty() && !list->isEmpty())
-        list->first();
-    // The only listed customer counts as found even when it does not begin with the text.
-    return customerSelection(text, located || oneRow);
-}
-
-InvoiceCustomer::Selection InvoiceCustomer::moveCustomerList(int rows, const QString &text)
-{
-    DataSet *list = customerList();
-    if (!list)
-        return Selection{false, text, false, true};
-    if (!list->isEmpty())
-        list->setRecNo(std::clamp(list->recNo() + rows, 1, list->recordCount()));
-    return customerSelection(text, !list->isEmpty());
-}
-
 InvoiceCustomer::Taken InvoiceCustomer::takeCustomer(const QString &enterText, bool &needsEditor,
                                                       int editor)
 {
     needsEditor = false;
-    DataSet *list = customerList();
     InvoiceHeader header(m_env);
-    if (!list || !header.draftOpen(editor)) {
+    if (!header.draftOpen(editor)) {
         closeCustomerList();
         return Taken::Nothing;
     }
-    TDataForm &data = m_env.data;
     DataSet &draft = header.header(editor);
-    Taken taken = Taken::Nothing;
-    const bool entry = !list->isEmpty() && list->fieldByName(u"NAME"_s).asString() == enterText;
-    const int customerId = entry ? int(list->fieldByName(u"ID"_s).asInteger()) : 0;
-    closeCustomerList();
-    if (entry) {
-        DataSet &customers = m_env.webshop->CustomerT();
-        if (!customers.isActive())
-            customers.open();
-        if (customers.locate(u"ID"_s, customerId)) {
-            data.VevoBeir(draft);
-            needsEditor = !m_env.webshop->CheckCustomerSepAddr(customerId);
-            taken = Taken::Customer;
-        }
-    } else if (!enterText.trimmed().isEmpty()) {
-        data.VevoTorol(draftKind(editor), enterText);
+    const int customerId = m_pick.currentCustomerId();
+    switch (m_pick.takeCustomer(enterText, draft, draftKind(editor))) {
+    case CustomerPickList::Taken::Customer:
+        needsEditor = !m_env.webshop->CheckCustomerSepAddr(customerId);
+        return Taken::Customer;
+    case CustomerPickList::Taken::NewCustomer:
         if (draft.state() != DataSetState::Edit && draft.state() != DataSetState::Insert)
             draft.edit();
         draft.fieldByName(u"CUSTOMER_ADDRESSTYPE"_s).setAsString(u"utca"_s);
         draft.post();
-        taken = Taken::NewCustomer;
+        return Taken::NewCustomer;
+    case CustomerPickList::Taken::Nothing:
+        break;
     }
-    return taken;
+    return Taken::Nothing;
 }
 
 void InvoiceCustomer::cancelCustomer(const QString &firstKey, int editor)
 {
-    closeCustomerList();
     InvoiceHeader header(m_env);
-    if (!header.draftOpen(editor))
+    if (!header.draftOpen(editor)) {
+        closeCustomerList();
         return;
-    DataSet &draft = header.header(editor);
-    m_env.data.VevoTorol(draftKind(editor), firstKey);
-    if (draft.state() == DataSetState::Edit || draft.state() == DataSetState::Insert)
-        draft.post();
-}
-
-void InvoiceCustomer::closeCustomerList()
-{
-    if (m_env.webshop)
-        m_env.webshop->CustomerListQ.setFiltered(false);
+    }
+    m_pick.cancelCustomer(firstKey, header.header(editor), draftKind(editor));
 }
 
 int InvoiceCustomer::customerIdByName(const QString &name) const

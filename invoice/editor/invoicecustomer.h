@@ -2,6 +2,8 @@
 
 #include "invoicepageview.h"
 
+#include "documents/editor/customerpicklist.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -45,23 +47,16 @@ public:
     // Shows it for the user's settings when the check is on.
     void showThresholdInformation();
 
-    // The customer side of the input panel over the webshop module's customer list.
-    struct Selection
-    {
-        bool located = false;     // the typed name found a customer (or the list holds one)
-        QString enterText;        // what Enter would take: the customer's name or the typed text
-        bool entryChosen = false; // enterText is the current customer (its edit button is on)
-        bool listEmpty = true;
-        int reliability = 10;     // the current customer's; 10 when none is chosen
-        bool reliabilityWarning = false; // below 10: the reminder-letters mark shows
-    };
+    // The customer side of the input panel over the webshop module's customer list: the
+    // document pages' search and list moves (CustomerPickList).
+    using Selection = CustomerPickList::Selection;
     // The customer list (null without the webshop module); opened when closed.
-    DataSet *customerList();
-    // The typed name: with the "new search method" the list is narrowed to names containing the
-    // text in any case; the first name beginning with the text becomes current.
-    Selection searchCustomer(const QString &text);
-    // Moves the list by rows; the moved-to customer is the choice.
-    Selection moveCustomerList(int rows, const QString &text);
+    DataSet *customerList() { return m_pick.customerList(); }
+    Selection searchCustomer(const QString &text) { return m_pick.searchCustomer(text); }
+    Selection moveCustomerList(int rows, const QString &text)
+    {
+        return m_pick.moveCustomerList(rows, text);
+    }
     // Enter: the current customer into the editor's draft header (0 invoice, 1 deposit invoice)
     // when enterText is its name (needsEditor: the customer's address is not stored in parts),
     // else a new customer of the typed name (address type "utca"). The list's filter is switched
@@ -70,7 +65,7 @@ public:
     Taken takeCustomer(const QString &enterText, bool &needsEditor, int editor = 0);
     // Esc: the draft's customer is cleared, the name keeping only firstKey (may be empty).
     void cancelCustomer(const QString &firstKey, int editor = 0);
-    void closeCustomerList();
+    void closeCustomerList() { m_pick.closeCustomerList(); }
 
     // The customer of the typed name (trimmed, in any case); 0 when there is none.
     int customerIdByName(const QString &name) const;
@@ -85,7 +80,6 @@ public:
     bool fillCityByZip(int editor);
 
 private:
-    Selection customerSelection(const QString &typed, bool located) const;
-
     InvoiceEditorEnvironment &m_env;
+    CustomerPickList m_pick;
 };

@@ -4,6 +4,7 @@
 #include "invoicepageview.h"
 
 #include "data/datamodule/tdataform.h"
+#include "documents/editor/draftlineentry.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
@@ -93,62 +94,23 @@ InvoiceGrid::KeyDown InvoiceGrid::keyDown(int key, Qt::KeyboardModifiers modifie
 InvoiceGrid::KeyPress InvoiceGrid::keyPress(const QString &field, QChar key, bool depositLine,
                                             bool lookupArmed, bool vatReadOnly, bool lastColumn)
 {
-    KeyPress result;
-    const bool isVat = field.compare(u"AfaNev"_s, Qt::CaseInsensitive) == 0;
-    if (depositLine && !isVat) {
+    if (depositLine && field.compare(u"AfaNev"_s, Qt::CaseInsensitive) != 0) {
+        KeyPress result;
         result.action = KeyAction::Swallow;
         return result;
     }
-    const bool enter = key == u'\r' || key == u'\n';
-    const char16_t code = key.unicode();
-    result.lineCheck = enter || (code >= u'0' && code <= u'9') || (code >= u'A' && code <= u'Z') ||
-                       (code >= u'a' && code <= u'z');
-
-    if (field.compare(u"CIKKNEV"_s, Qt::CaseInsensitive) == 0) {
-        if (lookupArmed && enter) {
-            result.action = KeyAction::OpenPanelEnter;
-            return result;
-        }
-        if (lookupArmed && code > 31) {
-            result.action = KeyAction::OpenPanelTyping;
-            return result;
-        }
-    } else if (isVat) {
-        if (!enter) {
-            result.action = KeyAction::Swallow;
-            return result;
-        }
-        if (!vatReadOnly) {
-            result.action = KeyAction::VatPicker;
-            result.nextColumn = !lastColumn;
-            return result;
-        }
-    } else if (field.compare(u"ME"_s, Qt::CaseInsensitive) == 0) {
-        if (enter) {
-            result.action = KeyAction::UnitPicker;
-            result.nextColumn = !lastColumn;
-            return result;
-        }
-    } else if (field.compare(u"MENNYISEG"_s, Qt::CaseInsensitive) == 0) {
-        // No exponent in a quantity; any other letter is refused with the message.
-        if (key.isLetter()) {
-            result.action = KeyAction::Swallow;
-            result.lineCheck = false;
-            result.wrongNumber = code != u'e' && code != u'E';
-            return result;
-        }
-    }
-    result.nextColumn = enter && !lastColumn;
-    return result;
+    DraftGridKeys::Rules rules;
+    rules.lookupArmed = lookupArmed;
+    rules.vatPickable = !vatReadOnly;
+    rules.lastColumn = lastColumn;
+    rules.exponentFree = {u"MENNYISEG"_s};
+    rules.refuseLetters = true;
+    return DraftGridKeys::keyPress(field, key, rules);
 }
 
 InvoiceGrid::KeyAction InvoiceGrid::doubleClick(const QString &field, bool vatReadOnly)
 {
-    if (field.compare(u"AfaNev"_s, Qt::CaseInsensitive) == 0)
-        return vatReadOnly ? KeyAction::Pass : KeyAction::VatPicker;
-    if (field.compare(u"ME"_s, Qt::CaseInsensitive) == 0)
-        return KeyAction::UnitPicker;
-    return KeyAction::Pass;
+    return DraftGridKeys::doubleClick(field, !vatReadOnly);
 }
 
 void InvoiceGrid::warnWrongNumber()
@@ -225,25 +187,12 @@ bool InvoiceGrid::swapWith(int neighbour)
 
 void InvoiceGrid::takeVatRate(int taxId, double rate)
 {
-    DataSet &lines = m_env.data.SzlakitT_TMP;
-    if (!gridLinesOpen(lines) && lines.state() != DataSetState::Insert)
-        return;
-    if (!gridLineEditing(lines))
-        lines.edit();
-    // The key's rule reads the rate from the VAT table; the picked row's rate stands.
-    lines.fieldByName(u"AFAAZO"_s).setAsInteger(taxId);
-    lines.fieldByName(u"AFA"_s).setAsFloat(rate);
+    DraftLineEntry::takeVatRate(m_env.data.SzlakitT_TMP, taxId, rate);
 }
 
 void InvoiceGrid::takeUnit(int unitId, const QString &unit)
 {
-    DataSet &lines = m_env.data.SzlakitT_TMP;
-    if (!gridLinesOpen(lines) && lines.state() != DataSetState::Insert)
-        return;
-    if (!gridLineEditing(lines))
-        lines.edit();
-    lines.fieldByName(u"ME"_s).setAsString(unit);
-    lines.fieldByName(u"MEID"_s).setAsInteger(unitId);
+    DraftLineEntry::takeUnit(m_env.data.SzlakitT_TMP, unitId, unit);
 }
 
 InvoiceGrid::CellButton InvoiceGrid::cellButton(int column) const

@@ -6,6 +6,8 @@
 
 #include <Qt>
 
+#include "documents/editor/draftgridkeys.h"
+
 class DataSet;
 struct InvoiceEditorEnvironment;
 
@@ -58,22 +60,10 @@ public:
     static KeyDown keyDown(int key, Qt::KeyboardModifiers modifiers, bool depositLine, int rowNr,
                            int lineCount, bool lineTyped = false);
 
-    // Key-press in a column (its field name, any case).
-    enum class KeyAction {
-        Pass,            // the grid handles the key
-        Swallow,         // the key does nothing
-        OpenPanelTyping, // the input panel opens with the key as its text
-        OpenPanelEnter,  // the input panel opens empty
-        VatPicker,
-        UnitPicker,
-    };
-    struct KeyPress
-    {
-        KeyAction action = KeyAction::Pass;
-        bool nextColumn = false; // Enter moves one column to the right
-        bool lineCheck = false;  // the line's completeness check is armed
-        bool wrongNumber = false; // a letter in the quantity: refused with the message
-    };
+    // Key-press in a column (its field name, any case): the document pages' rules
+    // (DraftGridKeys), a letter in the quantity refused with the message.
+    using KeyAction = DraftGridKeys::Action;
+    using KeyPress = DraftGridKeys::Press;
     static KeyPress keyPress(const QString &field, QChar key, bool depositLine, bool lookupArmed,
                              bool vatReadOnly, bool lastColumn);
     // A double-click: the VAT or the unit picker, or nothing.

@@ -21,6 +21,9 @@
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "masterdata/customers/ui/tproviderbankforms.h"
 #include "masterdata/customers/ui/tuserdataeditform.h"
+#include "masterdata/codetables/ui/tcodeselectform.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "shell/pages/goodsreceiptwiring.h"
 #include "webshop/wsdataform.h"
 
 using namespace Qt::StringLiterals;
@@ -194,4 +197,45 @@ void installDocumentPartyEditors(TMainForm &main, LedgoraApplication &app, TDraf
         return int(banks.banks().accounts().fieldByName(u"ID"_s).asInteger());
     };
     page.setPartyEditors(std::move(editors));
+    page.setLineEditors(documentLineEditors(main, app, dest));
+}
+
+bool editProductIntoLine(TMainForm &main, int productId)
+{
+    auto *products = qobject_cast<TProductListFrame *>(main.PageOf(u"MTsProducts"_s));
+    if (!products)
+        return false;
+    // Saving writes the product into the current line of the active page's draft.
+    products->editSession().NeedCikkBeir = true;
+    const int result = productId > 0 ? products->ProductEditForm().execExisting(productId)
+                                     : products->ProductEditForm().execNew();
+    products->editSession().NeedCikkBeir = false;
+    products->RefreshList();
+    return result == mrOk;
+}
+
+DraftEntryControls::Editors documentLineEditors(TMainForm &main, LedgoraApplication &app,
+                                                TDestType dest)
+{
+    DraftEntryControls::Editors editors;
+    TDataForm *data = app.DataForm();
+    Users *users = app.UserServices();
+    if (data && users) {
+        auto codeTables = std::make_shared<CodeTableServices>(
+            CodeTableServices{*data, app.Dialogs(), main, *users});
+        editors.selectTax = [&main, codeTables](const DataSet &caller, const QString &field) {
+            return SelectTax(*codeTables, caller, field, &main);
+        };
+        editors.selectUnit = [&main, codeTables](const DataSet &caller, const QString &field) {
+            return SelectQuantityUnit(*codeTables, caller, field, &main);
+        };
+    }
+    editors.editProduct = [&main](int productId) { return editProductIntoLine(main, productId); };
+    if (dest == dtBebizonylat)
+        editors.editCustomer = goodsReceiptSupplierEditor(main, app);
+    else
+        editors.editCustomer = [&main, &app, dest](int customerId) {
+            return customerId > 0 && editCustomerIntoDraft(main, app, dest, customerId);
+        };
+    return editors;
 }

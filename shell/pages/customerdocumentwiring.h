@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/ui/draftentrycontrols.h"
 #include "foundation/shared/mainparams.h"
 
 #include <QString>
@@ -30,3 +31,13 @@ void fillCustomerFromDraft(DataSet &rows, const DataSet &header, const QString &
 // saving enters the customer into the draft header of dest. True when saved.
 bool editCustomerIntoDraft(TMainForm &main, LedgoraApplication &app, TDestType dest,
                            int customerId, const std::function<void(DataSet &row)> &fillNew = {});
+
+// The product editor of the products page over a product (0: a new one); saving enters the
+// product into the current line of the active page's draft. True when saved.
+bool editProductIntoLine(TMainForm &main, int productId);
+
+// The line grid's pickers and editors of a document page (dest: dtSzallitolevel, dtAjanlat or
+// dtBebizonylat): the VAT and unit pickers, the product editor, and the customer editor of the
+// pick panel's row (on goods receipts the supplier's, entered into the receipt).
+DraftEntryControls::Editors documentLineEditors(TMainForm &main, LedgoraApplication &app,
+                                                TDestType dest);

@@ -235,6 +235,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
         frame->Editor().setPrinting(&wiring.keep(
             std::make_unique<GoodsReceiptReportPrinting>(*reports, *stock, app.Dialogs())));
     addCashOutVouchers(*frame, wiring);
+    frame->setLineEditors(documentLineEditors(main, app, dtBebizonylat));
     frame->Init();
     frame->UserTiltHandler();
     frame->FindOpenIncomingCert();

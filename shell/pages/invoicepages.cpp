@@ -79,18 +79,7 @@ void setEditors(InvoiceFrameServices &services, TMainForm &main, LedgoraApplicat
             return SelectQuantityUnit(*codeTables, caller, field, &main);
         };
     }
-    services.editProduct = [&main](int productId) {
-        auto *products = qobject_cast<TProductListFrame *>(main.PageOf(u"MTsProducts"_s));
-        if (!products)
-            return false;
-        // Saving writes the product into the invoice's current line.
-        products->editSession().NeedCikkBeir = true;
-        const int result = productId > 0 ? products->ProductEditForm().execExisting(productId)
-                                         : products->ProductEditForm().execNew();
-        products->editSession().NeedCikkBeir = false;
-        products->RefreshList();
-        return result == mrOk;
-    };
+    services.editProduct = [&main](int productId) { return editProductIntoLine(main, productId); };
     services.editCustomer = [&main, &app](int editor, int customerId) {
         return editCustomerIntoDraft(main, app, editor == 1 ? dtElolegSzamla : dtSzamla,
                                      customerId);

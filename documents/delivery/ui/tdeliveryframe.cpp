@@ -8,6 +8,7 @@
 #include "foundation/numbers/rounding.h"
 #include "documents/editor/documentlist.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/draftlinegrid.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "invoice/editor/ui/tsablonforms.h"
@@ -80,7 +81,12 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
         [this]() -> DataSet & { return m_services.data.SzlevfT_TMP; });
 
     buildEditor(m_editorSheet);
-    buildList(m_listSheet);
+    // The list tab: the query tree with its one node, the stored notes.
+    buildQueryTree([this] { return m_services.config().GetDeliveryQueryTreeWidth(); },
+                   [this](int width) { m_services.config().SetDeliveryQueryTreeWidth(width); });
+    auto *listPanel = namedWidget<QWidget>(m_listSheet, u"TREEPaDeliveryList"_s);
+    addQueryNode(listPanel, u"DeliveryListCaption"_s);
+    buildList(listPanel);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {
             if (m_pages->currentWidget() == m_listSheet)
@@ -130,8 +136,6 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_customerBlock = blocks.customer;
     m_supplierBlock = blocks.supplier;
     m_customerName = blocks.customerName;
-    connect(blocks.customerZip, &QLineEdit::editingFinished, this,
-            [this] { guarded([this] { customerZipLeft(); }); });
     parties->addWidget(m_customerBlock);
     parties->addWidget(m_supplierBlock, 1);
     buildPartyButtons(m_customerBlock, m_supplierBlock, parties);
@@ -447,6 +451,7 @@ void TDeliveryFrame::translate()
 void TDeliveryFrame::Init()
 {
     m_lines->setDataSet(&m_services.data.SzlevtT_TMP);
+    EntryControls().grid().attach();
     m_list->setDataSet(&m_services.data.SzlevlistaQ);
     if (auto *model = qobject_cast<DataSetModel *>(m_list->model()))
         connect(model, &DataSetModel::currentRowChanged, this,
@@ -497,20 +502,9 @@ void TDeliveryFrame::ReleaseDataModule()
     m_list->setDataSet(nullptr);
 }
 
-void TDeliveryFrame::customerZipLeft()
+QStringList TDeliveryFrame::exponentFreeColumns() const
 {
-    if (!m_editor->draftOpen() || !m_services.config().GetFillCityByZip())
-        return;
-    DataSet &h = m_services.data.SzlevfT_TMP;
-    const QString city =
-        m_services.data.GetCityByZip(h.fieldByName(u"VEVOIRSZ"_s).asString().trimmed());
-    if (city.isEmpty())
-        return;
-    if (h.state() == DataSetState::Browse)
-        h.edit();
-    h.fieldByName(u"VEVOVAROS"_s).setAsString(city);
-    h.post();
-    m_binder->load();
+    return {u"MENNYISEG"_s, u"Egysegar_Calc"_s, u"Egysegar_Origin"_s};
 }
 
 void TDeliveryFrame::resizeEvent(QResizeEvent *event)

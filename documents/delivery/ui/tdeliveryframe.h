@@ -102,13 +102,14 @@ private:
     void showEditing(bool editing) override;
     void showDraft() override;
     void openTemplates(int documentCode) override;
+    // The undiscounted price takes no exponent either.
+    QStringList exponentFreeColumns() const override;
     // The totals, and the draft's weight when its panel shows.
     void showTotals(const QString &net, const QString &vat, const QString &gross) override;
 
     void buildEditor(QWidget *sheet);
     void buildList(QWidget *sheet);
     QLineEdit *boundEdit(const QString &name, const QString &field);
-    void customerZipLeft();
     void fillCurrencies();
     void translate();
     // Delete, edit and storno follow the current list row.

@@ -94,6 +94,9 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     m_lines = namedWidget<TKvDBGridXE>(m_editArea, gridName);
     arrangeLineColumns(true);
     area->addWidget(m_lines, 1);
+    buildEntryControls(linesChanged);
+    entry->insertWidget(2, m_entryControls->newSelectButton());
+    entry->insertWidget(4, m_entryControls->saveButton());
     connect(m_lines, &TKvDBGridXE::clicked, this, [this, &editor] {
         guarded([&] {
             editor.recomputeTotals();
@@ -129,13 +132,14 @@ void TDraftPageFrame::arrangeLineColumns(bool vatShown)
         c.visible = visible;
         return c;
     };
-    const QList<GridColumn> wanted{column(u"CIKKNEV"_s),
-                                   column(u"MENNYISEG"_s),
+    const QList<GridColumn> wanted{column(u"SZJ"_s),
+                                   column(u"CIKKNEV"_s),
                                    column(u"ME"_s),
+                                   column(u"MENNYISEG"_s),
                                    column(u"Egysegar_Origin"_s, reduction),
+                                   column(u"AfaNev"_s, vatShown),
                                    column(u"KEDVEZMENY"_s, reduction),
                                    column(u"Egysegar_Calc"_s),
-                                   column(u"AFA"_s, vatShown),
                                    column(u"Ertek"_s)};
     const QList<GridColumn> now = m_lines->columns();
     bool same = now.size() == wanted.size();
@@ -169,6 +173,10 @@ void TDraftPageFrame::showDraftPanels()
     m_barcodeToggle->setToolTip(Provider()->GetValue(u"BarcodeInputHintCaption"_s));
     if (m_draftEditor && !m_draftEditor->draftOpen())
         showBarcodeInput(false);
+    if (m_entryControls && m_draftEditor) {
+        m_entryControls->showPartner(m_draftEditor->draftOpen());
+        m_entryControls->translate();
+    }
 }
 
 void TDraftPageFrame::UserTiltHandler()
@@ -184,7 +192,7 @@ void TDraftPageFrame::NewDocumentOrLine()
 {
     m_pages->setCurrentWidget(m_editorSheet);
     if (m_draftEditor && m_draftEditor->draftOpen())
-        m_newLine->click();
+        m_entryControls->newSelectButton()->click();
     else
         m_new->click();
 }
@@ -212,6 +220,7 @@ void TDraftPageFrame::translateCaptions(const TKorvProvider &texts)
 {
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
+    translateQueryTree(texts);
 }
 
 void TDraftPageFrame::balloon(const QString &controlName, const QString &title,

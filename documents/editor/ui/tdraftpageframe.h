@@ -2,6 +2,7 @@
 
 #include "documents/editor/documentpagekind.h"
 #include "documents/editor/documentpageview.h"
+#include "documents/editor/ui/draftentrycontrols.h"
 
 #include "foundation/ui/tbaseframe.h"
 
@@ -19,6 +20,10 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QSpinBox;
+class QSplitter;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QTimer;
 class QToolButton;
 class QLineEdit;
@@ -62,6 +67,13 @@ public:
     bool BuSelectVevoClick();
     bool BuSelectszallitoClick();
     bool BuSelectProviderBankClick();
+    // The main window's VAT and unit pickers and product editor for the line grid.
+    void setLineEditors(DraftEntryControls::Editors editors);
+    // The new line with the pick panel over the products ("Új /...", its hotkey).
+    bool BuNewSelectItemClick();
+    DraftEntryControls &EntryControls() { return *m_entryControls; }
+    // The query tree's stored width applied again.
+    void SetQueryTreeWidth();
     // The page's editor tab in front (a new document started from another page).
     void ShowEditor() { showEditorTab(); }
 
@@ -115,10 +127,20 @@ protected:
     // The party buttons (tdraftpageframeparties.cpp): BuSelectVevo in the customer's block,
     // BuSelectszallito in the issuer's, BuSelectProviderBank at the end of the party row.
     void buildPartyButtons(QWidget *customerBlock, QWidget *supplierBlock, QHBoxLayout *partyRow);
+    // The keyboard entry over the grid and the partner's block (tdraftpageframeentry.cpp).
+    void buildEntryControls(std::function<void()> linesChanged);
+    // The number columns without exponent (the quotation has no price before the discount).
+    virtual QStringList exponentFreeColumns() const;
     void showPartyButtons();
     // The panels after the draft was shown or dropped.
     void showDraftPanels();
 
+    // The list tab's query tree beside its panels (tdraftpageframequery.cpp), its width kept in
+    // the page's setting; a node per panel, captioned by its key; the first is chosen.
+    void buildQueryTree(std::function<int()> storedWidth, std::function<void(int width)> storeWidth);
+    void addQueryNode(QWidget *panel, const QString &captionKey);
+    virtual void queryNodeChosen(int node) { (void)node; }
+    void translateQueryTree(const TKorvProvider &texts);
     // A label of the editor whose text follows the language (translateCaptions).
     QLabel *caption(const QString &key);
     void translateCaptions(const TKorvProvider &texts);
@@ -156,6 +178,13 @@ private:
     QToolButton *m_detailSwitch = nullptr;
     QLabel *m_productDetails = nullptr;
     PartyEditors m_partyEditors;
+    DraftEntryControls *m_entryControls = nullptr;
+    QSplitter *m_querySplitter = nullptr;
+    QTreeWidget *m_queryTree = nullptr;
+    QStackedWidget *m_queryPanels = nullptr;
+    QList<std::pair<QTreeWidgetItem *, QString>> m_queryNodes;
+    std::function<int()> m_queryStoredWidth;
+    DraftEntryControls::Editors m_lineEditors;
     QPushButton *m_selectCustomer = nullptr, *m_selectIssuer = nullptr, *m_selectBank = nullptr;
     QPushButton *m_newLine = nullptr;
     Balloon m_balloon;

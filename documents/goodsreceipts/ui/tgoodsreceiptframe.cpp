@@ -2,6 +2,7 @@
 
 #include "documents/editor/documentlistcaption.h"
 #include "documents/editor/ui/currencycontrols.h"
+#include "documents/editor/ui/draftlinegrid.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 
@@ -281,6 +282,9 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     area->addWidget(m_lines, 1);
     connect(m_lines, &TKvDBGridXE::clicked, this,
             [this] { guarded([this] { m_editor->recomputeTotals(); }); });
+    buildEntryControls();
+    entry->insertWidget(3, m_entryControls->newSelectButton());
+    entry->insertWidget(5, m_entryControls->saveButton());
 
     auto *totals = new QHBoxLayout;
     m_net = namedWidget<QLabel>(sheet, u"LaNetto"_s);
@@ -564,11 +568,13 @@ void TGoodsReceiptFrame::translate()
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
     m_taxCheck->setText(texts.GetValue(u"TaxNumberCheckButtonCaption"_s));
+    m_entryControls->translate();
 }
 
 void TGoodsReceiptFrame::Init()
 {
     m_lines->setDataSet(&m_services.stock.BebiztT_TMP);
+    m_entryControls->grid().attach();
     m_list->setDataSet(&m_services.stock.BebizlistQ);
     if (m_services.lists)
         m_debits->setDataSet(&m_services.data.OutgoingListT);
@@ -706,8 +712,7 @@ void TGoodsReceiptFrame::showDraft()
     QScopedValueRollback<bool> loading(m_loading, true);
     showCurrency();
     const bool open = m_editor->draftOpen();
-    m_newSupplier->setVisible(
-        open && m_services.stock.BebizfT_TMP.fieldByName(u"VEVOAZO"_s).asInteger() < 1);
+    m_entryControls->showPartner(open);
     if (!open)
         return;
     m_binder->load();

@@ -4,6 +4,7 @@
 #include "documents/goodsreceipts/ui/tgoodsreceiptsummarypanel.h"
 #include "documents/goodsreceipts/ui/tincomingcertviewform.h"
 
+#include "documents/editor/ui/draftentrycontrols.h"
 #include "foundation/ui/tbaseframe.h"
 #include "masterdata/customers/ui/customerpageservices.h"
 
@@ -90,6 +91,11 @@ public:
     GoodsReceiptEditor &Editor() { return *m_editor; }
     void Init();
     void FindOpenIncomingCert();
+    // The main window's VAT and unit pickers, product and supplier editors for the line entry.
+    void setLineEditors(DraftEntryControls::Editors editors);
+    // The new line with the pick panel over the products ("Új /...").
+    bool BuNewSelectItemClick();
+    DraftEntryControls &EntryControls() { return *m_entryControls; }
     // The rights 18 and 19 show or hide the editor and list tabs.
     void UserTiltHandler();
     // The line grid's price columns (unit price, VAT, discount, value) shown or hidden.
@@ -168,6 +174,7 @@ private:
     void translate();
     // The supplier's name with its button (tgoodsreceiptframeparties.cpp).
     QWidget *supplierNameRow();
+    void buildEntryControls();
     bool BuSelectVevoClick();
 
     GoodsReceiptFrameServices m_services;
@@ -198,6 +205,7 @@ private:
     QCheckBox *m_foreign = nullptr;
     // The mark of a supplier who is not yet a customer.
     QLabel *m_newSupplier = nullptr;
+    DraftEntryControls *m_entryControls = nullptr;
     QLabel *m_paidDateCaption = nullptr;
     QDateEdit *m_paidDate = nullptr;
     QPushButton *m_refreshPaidDate = nullptr;

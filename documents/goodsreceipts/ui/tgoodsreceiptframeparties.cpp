@@ -6,6 +6,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/ui/namedwidget.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "stock/tstockdataform.h"
 
 #include <QHBoxLayout>
@@ -49,4 +50,56 @@ bool TGoodsReceiptFrame::BuSelectVevoClick()
     const bool saved = m_services.editSupplier(int(header.fieldByName(u"VEVOAZO"_s).asInteger()));
     showDraft();
     return saved;
+}
+
+void TGoodsReceiptFrame::buildEntryControls()
+{
+    DraftEntryControls::Page page{
+        .host = m_editorSheet,
+        .grid = m_lines,
+        .lines = m_editor->lines(),
+        .data = m_services.data,
+        .webshop = m_services.webshop,
+        .dialogs = m_services.dialogs,
+        .user = m_services.user,
+        .config = m_services.config,
+        .texts = [this]() -> const TKorvProvider & { return *Provider(); },
+        .partnerName = findChild<QLineEdit *>(u"DBESzallitoNev"_s),
+        .partnerZip = findChild<QLineEdit *>(u"DBESzallitoIrsz"_s),
+        .partnerAddress = findChild<QLineEdit *>(u"DBESzallitoCim"_s),
+        .nameField = u"SZALLITONEV"_s,
+        .zipField = u"SZALLITOIRSZ"_s,
+        .cityField = u"SZALLITOVAROS"_s,
+        .newPartnerMark = m_newSupplier,
+        .exponentFree = {u"MENNYISEG"_s, u"Egysegar_Calc"_s},
+        // The VAT name is picked only while receipts carry purchase prices.
+        .vatColumnRuled = [this] { return m_services.config().GetBebizAr(); },
+        .linesChanged = [this] { m_editor->linesChanged(); },
+        .totalsChanged = [this] { m_editor->recomputeTotals(); },
+        .headerChanged = [this] { showDraft(); },
+        .balloon = m_services.balloon,
+    };
+    m_entryControls = new DraftEntryControls(std::move(page), this);
+    // The dunning-letters mark stands beside the supplier's name.
+    if (QWidget *row = m_selectSupplier->parentWidget())
+        if (auto *layout = qobject_cast<QHBoxLayout *>(row->layout())) {
+            m_entryControls->dunningMark()->setParent(row);
+            layout->addWidget(m_entryControls->dunningMark());
+        }
+    if (QLineEdit *zip = findChild<QLineEdit *>(u"DBESzallitoIrsz"_s))
+        m_entryControls->fillCityWhenZipTyped(
+            zip, [this] { return m_editor->draftOpen(); },
+            [this](const std::function<void()> &work) { guarded(work); });
+}
+
+bool TGoodsReceiptFrame::BuNewSelectItemClick()
+{
+    if (!m_editor->draftOpen())
+        return false;
+    return m_entryControls->newLineWithPick();
+}
+
+void TGoodsReceiptFrame::setLineEditors(DraftEntryControls::Editors editors)
+{
+    m_entryControls->setEditors(std::move(editors));
 }

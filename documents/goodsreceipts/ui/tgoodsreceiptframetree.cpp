@@ -2,6 +2,7 @@
 // vouchers) and the payables, one node each; the tree's width is kept.
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 
+#include "documents/editor/ui/querytreewidth.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Narrower than this the tree is folded away.
-constexpr int GoodsReceiptTreeMinWidth = 46;
-
-} // namespace
 
 void TGoodsReceiptFrame::buildQueryTree(QWidget *sheet)
 {
@@ -40,14 +34,9 @@ void TGoodsReceiptFrame::buildQueryTree(QWidget *sheet)
     connect(m_queryTree, &QTreeWidget::currentItemChanged, this,
             [this] { guarded([this] { queryNodeChosen(); }); });
     // The tree's width as it was left; folded away when narrower than the least width.
-    const int width = m_services.config().GetIncomingCertQueryTreeWidth();
-    m_querySplitter->setSizes({width > GoodsReceiptTreeMinWidth ? width : 0, 800});
-    connect(m_querySplitter, &QSplitter::splitterMoved, this, [this] {
-        guarded([this] {
-            m_services.config().SetIncomingCertQueryTreeWidth(
-                qMax(m_querySplitter->sizes().value(0), GoodsReceiptTreeMinWidth));
-        });
-    });
+    QueryTreeWidth::keep(
+        m_querySplitter, [this] { return m_services.config().GetIncomingCertQueryTreeWidth(); },
+        [this](int width) { m_services.config().SetIncomingCertQueryTreeWidth(width); });
 }
 
 // A panel's node goes before the payables, which stay last.

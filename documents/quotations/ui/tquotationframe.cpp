@@ -1,6 +1,7 @@
 #include "tquotationframe.h"
 
 #include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/draftlinegrid.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "documents/quotations/ui/tquotationcreditspanel.h"
@@ -75,27 +76,21 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
         [this]() -> DataSet & { return m_services.data.AjanlfT_TMP; });
 
     buildEditor(m_editorSheet);
-    // The list tab: the stored quotations, and the receivables with their e-mails.
-    auto *listLayout = new QVBoxLayout(m_listSheet);
-    m_queries = namedWidget<QTabWidget>(m_listSheet, u"TvQuery"_s);
-    listLayout->addWidget(m_queries);
-    auto *listPanel = namedWidget<QWidget>(m_queries, u"TREEPaQuotationList"_s);
-    m_queries->addTab(listPanel, QString());
+    // The list tab: the query tree beside the stored quotations and the receivables with their
+    // e-mails.
+    buildQueryTree([this] { return m_services.config().GetQuotationQueryTreeWidth(); },
+                   [this](int width) { m_services.config().SetQuotationQueryTreeWidth(width); });
+    auto *listPanel = namedWidget<QWidget>(m_listSheet, u"TREEPaQuotationList"_s);
+    addQueryNode(listPanel, u"QuotationListCaption"_s);
     buildList(listPanel);
     m_credits = new TQuotationCreditsPanel(m_services.data, m_services.rounding,
-                                           m_services.dialogs, m_services.config, m_queries);
+                                           m_services.dialogs, m_services.config, m_listSheet);
     m_credits->setBalloon([this](const QString &text, QWidget *control) {
         if (m_services.balloon)
             m_services.balloon(Provider()->GetValue(u"WarningCaption"_s) + u"!"_s, text, control,
                                itWarning);
     });
-    m_queries->addTab(m_credits, QString());
-    connect(m_queries, &QTabWidget::currentChanged, this, [this] {
-        guarded([this] {
-            if (m_queries->currentWidget() == m_credits)
-                m_credits->CreateCreditList();
-        });
-    });
+    addQueryNode(m_credits, u"QuotationCreditsCaption"_s);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {
             if (m_pages->currentWidget() == m_listSheet && m_filterBar->needsRefresh())
@@ -297,8 +292,6 @@ void TQuotationFrame::translate()
     TKorvProvider &texts = *Provider();
     m_pages->setTabText(0, texts.GetValue(u"NewQuotationCaption"_s));
     m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
-    m_queries->setTabText(0, texts.GetValue(u"QuotationListCaption"_s));
-    m_queries->setTabText(1, texts.GetValue(u"QuotationCreditsCaption"_s));
     m_credits->translate(texts);
     m_pay->setText(texts.GetValue(u"FizetveCaption"_s));
     m_listPrint->setText(texts.GetValue(u"DocumentListPrintCaption"_s));
@@ -330,9 +323,17 @@ void TQuotationFrame::showMode()
     m_dueCaption->setText(m_editor->dueDateCaption());
 }
 
+void TQuotationFrame::queryNodeChosen(int node)
+{
+    // The receivables are read whenever their node is chosen.
+    if (node == 1)
+        m_credits->CreateCreditList();
+}
+
 void TQuotationFrame::Init()
 {
     m_lines->setDataSet(&m_services.data.AjanltT_TMP);
+    EntryControls().grid().attach();
     m_list->setDataSet(&m_services.data.AjanlatlistaQ);
     if (auto *model = qobject_cast<DataSetModel *>(m_list->model()))
         connect(model, &DataSetModel::currentRowChanged, this,

@@ -88,6 +88,7 @@ private:
     void showEditing(bool editing) override;
     void showDraft() override;
     void openTemplates(int documentCode) override;
+    void queryNodeChosen(int node) override;
 
     void buildEditor(QWidget *sheet);
     void buildHead(QWidget *area);
@@ -107,7 +108,6 @@ private:
     std::unique_ptr<FieldBinder> m_binder;
     QuotationConversions *m_conversions = nullptr;
     DocumentListFilterBar *m_filterBar = nullptr;
-    QTabWidget *m_queries = nullptr;
     TQuotationCreditsPanel *m_credits = nullptr;
     QPushButton *m_cancel = nullptr, *m_draftPreview = nullptr;
     QPushButton *m_bookButton = nullptr;

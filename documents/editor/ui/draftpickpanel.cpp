@@ -1,0 +1,450 @@
+#include "draftpickpanel.h"
+
+#include "documents/editor/ui/reliabilitystyle.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int PageRows = 7;
+
+} // namespace
+
+DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
+    : QFrame(parent)
+    , m_hooks(std::move(hooks))
+{
+    setObjectName(u"PaInputValue"_s);
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *boxes = new QHBoxLayout;
+    m_name = namedWidget<QLineEdit>(this, u"Einput"_s);
+    m_articleCaption = namedWidget<QLabel>(this, u"LaSearchCikkszam"_s);
+    m_article = namedWidget<QLineEdit>(this, u"Esearchcikkszam"_s);
+    m_barcodeCaption = namedWidget<QLabel>(this, u"LaSearchBarcode"_s);
+    m_barcode = namedWidget<QLineEdit>(this, u"EdSearchBarcode"_s);
+    boxes->addWidget(m_name);
+    boxes->addWidget(m_articleCaption);
+    boxes->addWidget(m_article);
+    boxes->addWidget(m_barcodeCaption);
+    boxes->addWidget(m_barcode);
+    boxes->addStretch();
+    layout->addLayout(boxes);
+    m_grid = namedWidget<TKvDBGridXE>(this, u"DbgInputValue"_s);
+    m_grid->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
+    m_grid->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_grid, 1);
+    m_info = namedWidget<QLabel>(this, u"PaEnterInfo"_s);
+    m_info->setWordWrap(true);
+    m_info->hide();
+    layout->addWidget(m_info);
+    auto *entry = new QHBoxLayout;
+    m_warning = namedWidget<QToolButton>(this, u"ImCustomerWarning"_s);
+    m_warning->setText(u"!"_s);
+    m_warning->setFocusPolicy(Qt::NoFocus);
+    m_warning->hide();
+    m_enterText = namedWidget<QLabel>(this, u"PaEnterText"_s);
+    m_enterText->setTextFormat(Qt::PlainText);
+    m_enterText->setAutoFillBackground(true);
+    m_more = namedWidget<QLabel>(this, u"PaMore"_s);
+    m_more->setText(u" ..."_s);
+    m_more->hide();
+    m_edit = namedWidget<QPushButton>(this, u"BuEditProduct"_s);
+    m_edit->setFocusPolicy(Qt::NoFocus);
+    m_edit->setText(u"..."_s);
+    m_take = namedWidget<QPushButton>(this, u"BuEnterSelectedItem"_s);
+    m_take->setFocusPolicy(Qt::NoFocus);
+    m_take->setText(u"\u21b5"_s);
+    entry->addWidget(m_warning);
+    entry->addWidget(m_enterText, 1);
+    entry->addWidget(m_more);
+    entry->addWidget(m_edit);
+    entry->addWidget(m_take);
+    layout->addLayout(entry);
+    m_customerDetails = namedWidget<QLabel>(this, u"PaCustomerDetails"_s);
+    m_customerDetails->setTextFormat(Qt::PlainText);
+    m_customerDetails->hide();
+    layout->addWidget(m_customerDetails);
+    m_note = namedWidget<QLabel>(this, u"DbeInputNote"_s);
+    m_note->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_note);
+    hide();
+
+    for (QLineEdit *box : {m_name, m_article, m_barcode})
+        box->installEventFilter(this);
+    connect(m_name, &QLineEdit::textEdited, this, [this] { guarded([this] { search(); }); });
+    connect(m_article, &QLineEdit::textEdited, this, [this](const QString &text) {
+        guarded([&] { show(m_hooks.lines->locateProduct(u"ARTICLENR"_s, text, true)); });
+    });
+    connect(m_barcode, &QLineEdit::textEdited, this, [this](const QString &text) {
+        guarded([&] { show(m_hooks.lines->locateProduct(u"BARCODE"_s, text, false)); });
+    });
+    connect(m_take, &QPushButton::clicked, this, [this] { guarded([this] { close(true); }); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { guarded([this] { editRow(); }); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            [this] { guarded([this] { close(true); }); });
+    connect(m_grid, &QAbstractItemView::clicked, this, [this] { guarded([this] { moveList(0); }); });
+    connect(m_warning, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_mode == Mode::Customers && m_hooks.showDunning && m_hooks.customers)
+                m_hooks.showDunning(m_hooks.customers->currentCustomerId(), m_enterText->text());
+        });
+    });
+    // Leaving the panel for another control of the window takes what the panel shows.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { guarded([this, now] { focusLeft(now); }); });
+}
+
+void DraftPickPanel::guarded(const std::function<void()> &work)
+{
+    runGuarded(this, work);
+}
+
+void DraftPickPanel::translate(const TKorvProvider &texts)
+{
+    m_articleCaption->setText(texts.GetValue(u"CikkszamCaption"_s) + u":"_s);
+    m_barcodeCaption->setText(texts.GetValue(u"VonalkodCaption"_s) + u":"_s);
+    m_edit->setToolTip(texts.GetValue(u"ModifyCaption"_s));
+    m_take->setToolTip(texts.GetValue(u"EnterCaption"_s));
+    m_warning->setToolTip(texts.GetValue(u"ImperativesCaption"_s));
+    m_productInfo = texts.GetValue(u"NewProductEnterInformation"_s);
+    m_customerInfo = texts.GetValue(u"NewCustomerEnterInformation"_s);
+    m_customerCaptions.clear();
+    for (const QString &key : {u"AddressCaption"_s, u"TaxNumberCaption"_s,
+                               u"BankAccountCaption"_s, u"TelFaxCaption"_s,
+                               u"KedvezmenyCaption"_s})
+        m_customerCaptions.append(texts.GetValue(key));
+}
+
+void DraftPickPanel::setEditors(std::function<bool(int productId)> product,
+                                std::function<bool(int customerId)> customer)
+{
+    m_hooks.editProduct = std::move(product);
+    m_hooks.editCustomer = std::move(customer);
+}
+
+void DraftPickPanel::setSearchFields(bool articleBox, bool barcodeBox, bool customers)
+{
+    m_article->clear();
+    m_barcode->clear();
+    m_article->setVisible(articleBox);
+    m_articleCaption->setVisible(articleBox);
+    m_barcode->setVisible(barcodeBox);
+    m_barcodeCaption->setVisible(barcodeBox);
+    int nameWidth = customers ? 382 : 512;
+    int firstColumn = 538;
+    if (articleBox && barcodeBox) {
+        nameWidth = 189;
+        firstColumn = 236;
+    } else if (articleBox || barcodeBox) {
+        nameWidth = 350;
+        firstColumn = 397;
+    }
+    m_name->setFixedWidth(nameWidth);
+    const int second = articleBox && barcodeBox ? 142 : 160;
+    m_grid->setColumns({GridColumn{u"NAME"_s},
+                        GridColumn{u"ARTICLENR"_s, {}, 0, {}, articleBox && !customers},
+                        GridColumn{u"BARCODE"_s, {}, 0, {}, barcodeBox && !customers}});
+    m_grid->setColumnWidths({firstColumn, 160, second});
+}
+
+void DraftPickPanel::setDetail(bool customers, bool detailed)
+{
+    if (customers)
+        resize(detailed ? 649 : 440, detailed ? 300 : 263);
+    else
+        resize(detailed ? 780 : 570, detailed ? 300 : 263);
+    m_note->setVisible(detailed);
+}
+
+bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGrid)
+{
+    DraftLineEntry *lines = m_hooks.lines;
+    DataSet *list = lines ? lines->productList() : nullptr;
+    if (!list || !lines->beginLineEntry())
+        return false;
+    m_mode = Mode::Products;
+    TConfig &config = m_hooks.config();
+    m_warning->hide();
+    m_grid->setDataSet(list);
+    setSearchFields(config.GetEnableCikkszamSearch(), config.GetEnableBarcodeSearch(), false);
+    m_name->clear();
+    setDetail(false, config.GetInputvalueDetail());
+    move(QPoint(std::max(0, itemGrid.left() + 20),
+                std::max(0, itemGrid.center().y() - height() / 2)));
+    m_barcodeEnterArmed = false;
+    QFrame::show();
+    raise();
+    QLineEdit *box = m_name;
+    const int searchBy = config.GetProductSearchBy();
+    if (searchBy == 2 && !m_article->isHidden())
+        box = m_article;
+    else if (searchBy == 3 && !m_barcode->isHidden())
+        box = m_barcode;
+    box->setFocus();
+    box->setText(startText);
+    box->setCursorPosition(int(startText.size()));
+    if (box == m_name)
+        search();
+    else
+        Q_EMIT box->textEdited(startText);
+    return true;
+}
+
+bool DraftPickPanel::openCustomers(const QString &startText, const QPoint &at)
+{
+    DataSet *list = m_hooks.customers ? m_hooks.customers->customerList() : nullptr;
+    if (!list)
+        return false;
+    m_mode = Mode::Customers;
+    m_grid->setDataSet(list);
+    setSearchFields(false, false, true);
+    setDetail(true, m_hooks.config().GetInputvalueDetail());
+    QWidget *host = parentWidget();
+    const int left = host ? std::min(at.x(), std::max(0, host->width() - width() - 25)) : at.x();
+    move(QPoint(std::max(0, left), std::max(0, at.y())));
+    QFrame::show();
+    raise();
+    m_name->setFocus();
+    m_name->setText(startText);
+    m_name->setCursorPosition(int(startText.size()));
+    search();
+    return true;
+}
+
+void DraftPickPanel::search()
+{
+    const QString text = m_name->text();
+    if (m_mode == Mode::Customers)
+        show(m_hooks.customers->searchCustomer(text));
+    else
+        show(m_hooks.lines->searchProduct(text));
+}
+
+void DraftPickPanel::moveList(int rows)
+{
+    const QString text = m_name->text();
+    if (m_mode == Mode::Customers)
+        show(m_hooks.customers->moveCustomerList(rows, text));
+    else
+        show(m_hooks.lines->moveProductList(rows, text));
+}
+
+void DraftPickPanel::show(const DraftLineEntry::Selection &shown)
+{
+    showEntry(shown.enterText, shown.entryChosen, shown.listEmpty);
+    m_edit->setEnabled(shown.entryChosen && bool(m_hooks.editProduct));
+}
+
+void DraftPickPanel::show(const CustomerPickList::Selection &shown)
+{
+    showEntry(shown.enterText, shown.entryChosen, shown.listEmpty);
+    m_edit->setEnabled(shown.entryChosen && bool(m_hooks.editCustomer));
+    m_warning->setVisible(shown.entryChosen && shown.reliabilityWarning);
+    // The text line in the customer's reliability colours.
+    m_enterText->setStyleSheet(shown.entryChosen ? reliabilityStyle(shown.reliability) : QString());
+}
+
+void DraftPickPanel::showEntry(const QString &text, bool chosen, bool listEmpty)
+{
+    m_enterText->setText(text);
+    m_enterText->setToolTip(text);
+    m_enterText->setStyleSheet(QString());
+    m_more->setVisible(QFontMetrics(m_enterText->font()).horizontalAdvance(text) >
+                       m_enterText->width() - 20);
+    m_info->setText(m_mode == Mode::Customers ? m_customerInfo : m_productInfo);
+    m_info->setVisible(listEmpty);
+    const DataSet *list = m_grid->dataSet();
+    m_note->setText(chosen && list && list->isActive() && !list->isEmpty()
+                        ? list->fieldByName(u"COMMENT"_s).asString()
+                        : QString());
+    // The chosen customer's details under the list.
+    const bool customer = m_mode == Mode::Customers && chosen && list && list->isActive() &&
+                          !list->isEmpty() && m_customerCaptions.size() == 5;
+    m_customerDetails->setVisible(customer);
+    if (!customer)
+        return;
+    const auto field = [list](const QString &name) {
+        return list->fieldByName(name).asString().trimmed();
+    };
+    const QString account =
+        (field(u"ACCOUNTPREFIX"_s) + u' ' + field(u"ACCOUNTNR"_s)).trimmed();
+    m_customerDetails->setText(
+        m_customerCaptions[0] + u": "_s + field(u"FullAddress"_s) + u"\n"_s +
+        m_customerCaptions[1] + u": "_s + field(u"TAXNR"_s) + u"   "_s + m_customerCaptions[2] +
+        u": "_s + account + u"\n"_s + m_customerCaptions[3].trimmed() + u' ' +
+        field(u"PHONE"_s) + u"   "_s + m_customerCaptions[4] + u" (%): "_s +
+        field(u"DISCOUNT"_s));
+}
+
+bool DraftPickPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box || event->type() != QEvent::KeyPress || isHidden())
+        return QFrame::eventFilter(watched, event);
+    auto *press = static_cast<QKeyEvent *>(event);
+    bool eaten = false;
+    guarded([&] {
+        eaten = key(box, press->key(), box->cursorPosition() == box->text().size(),
+                    box->cursorPosition() == 0);
+    });
+    return eaten;
+}
+
+bool DraftPickPanel::key(QLineEdit *box, int key, bool atEnd, bool atStart)
+{
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (box == m_barcode) {
+        // A scanner ends its code with Enter: that only arms the box, a second Enter takes.
+        const bool armed = m_barcodeEnterArmed;
+        m_barcodeEnterArmed = enter;
+        if (enter) {
+            if (armed)
+                close(true);
+            return true;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        close(true);
+        return true;
+    case Qt::Key_Escape:
+        close(false);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (box != m_name)
+            return false;
+        moveList(key == Qt::Key_PageUp ? -PageRows : PageRows);
+        return true;
+    case Qt::Key_Up:
+        moveList(-1);
+        return true;
+    case Qt::Key_Down:
+        moveList(1);
+        return true;
+    case Qt::Key_Right:
+        if (!atEnd)
+            return false;
+        if (box == m_name && !m_article->isHidden()) {
+            m_article->setFocus();
+            return true;
+        }
+        if ((box == m_name || box == m_article) && !m_barcode->isHidden()) {
+            m_barcode->setFocus();
+            return true;
+        }
+        return false;
+    case Qt::Key_Left:
+        if (!atStart || box == m_name)
+            return false;
+        if (box == m_barcode && !m_article->isHidden())
+            m_article->setFocus();
+        else
+            m_name->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DraftPickPanel::close(bool take)
+{
+    if (m_closing || isHidden())
+        return;
+    const QScopedValueRollback closing(m_closing, true);
+    hide();
+    m_grid->setDataSet(nullptr);
+    const QString enterText = m_enterText->text();
+    // The text line back in the neutral colours for the next opening.
+    m_enterText->setStyleSheet(QString());
+    m_warning->hide();
+    Result result;
+    result.mode = m_mode;
+    result.escaped = !take;
+    if (m_mode == Mode::Customers) {
+        if (take)
+            result.customer = m_hooks.customers->takeCustomer(
+                enterText, m_hooks.lines->header(), m_hooks.lines->draftNumber());
+        else
+            m_hooks.customers->cancelCustomer(m_hooks.firstKey ? m_hooks.firstKey() : QString(),
+                                              m_hooks.lines->header(),
+                                              m_hooks.lines->draftNumber());
+    } else if (take) {
+        result.product = m_hooks.lines->takeProduct(enterText);
+    } else {
+        m_hooks.lines->closeProductList();
+    }
+    if (m_hooks.closed)
+        m_hooks.closed(result);
+}
+
+void DraftPickPanel::editRow()
+{
+    const DataSet *list = m_grid->dataSet();
+    if (isHidden() || !list || !list->isActive() || list->isEmpty())
+        return;
+    const int id = int(list->fieldByName(u"ID"_s).asInteger());
+    if (m_mode == Mode::Products) {
+        if (!m_hooks.editProduct)
+            return;
+        // The editor writes the product into the line; the panel takes nothing more.
+        const QScopedValueRollback closing(m_closing, true);
+        hide();
+        m_grid->setDataSet(nullptr);
+        m_hooks.lines->closeProductList();
+        Result result;
+        result.product = m_hooks.editProduct(id) ? DraftLineEntry::Taken::Product
+                                                 : DraftLineEntry::Taken::Nothing;
+        if (m_hooks.closed)
+            m_hooks.closed(result);
+        return;
+    }
+    if (!m_hooks.editCustomer)
+        return;
+    const QScopedValueRollback closing(m_closing, true);
+    hide();
+    m_grid->setDataSet(nullptr);
+    m_hooks.customers->closeCustomerList();
+    Result result;
+    result.mode = Mode::Customers;
+    result.customer = m_hooks.editCustomer(id) ? CustomerPickList::Taken::Customer
+                                               : CustomerPickList::Taken::Nothing;
+    if (m_hooks.closed)
+        m_hooks.closed(result);
+}
+
+void DraftPickPanel::focusLeft(QWidget *now)
+{
+    if (m_closing || !now || isHidden() || now == this || isAncestorOf(now))
+        return;
+    // Focus went into another window (a message, an editor): the panel stays.
+    if (now->window() != window())
+        return;
+    close(true);
+}
+
+#include "moc_draftpickpanel.cpp"

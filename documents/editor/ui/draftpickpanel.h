@@ -1,0 +1,102 @@
+#pragma once
+
+#include "documents/editor/customerpicklist.h"
+#include "documents/editor/draftlineentry.h"
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DataSet;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TKorvProvider;
+class TKvDBGridXE;
+
+// The floating pick panel of a document page (PaInputValue): the products matching the typed
+// name (or article number, or barcode) for the current line, or the customers matching the typed
+// partner name for the header. The list follows the typing; Up/Down move one row, Page Up/Down
+// seven; Enter (or the take button, a double click, leaving the panel) takes the current row, or
+// the typed text when it matches no row; Esc leaves. The taking is the line entry's and the
+// customer list's; the page hears how the panel closed.
+class DraftPickPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    enum class Mode { Products, Customers };
+    struct Result
+    {
+        Mode mode = Mode::Products;
+        bool escaped = false;
+        DraftLineEntry::Taken product = DraftLineEntry::Taken::Nothing;
+        CustomerPickList::Taken customer = CustomerPickList::Taken::Nothing;
+    };
+    struct Hooks
+    {
+        DraftLineEntry *lines = nullptr;
+        CustomerPickList *customers = nullptr;
+        std::function<TConfig &()> config;
+        // The editors of the row under the cursor (unset: the edit button stays disabled); each
+        // checks the user's right itself and answers true on OK.
+        std::function<bool(int productId)> editProduct;
+        std::function<bool(int customerId)> editCustomer;
+        // The dunning letters of the customer under the cursor (the warning mark's click).
+        std::function<void(int customerId, const QString &name)> showDunning;
+        // Esc in customer mode: the key that opened the panel, put back into the partner name.
+        std::function<QString()> firstKey;
+        std::function<void(const Result &)> closed;
+    };
+    DraftPickPanel(QWidget *parent, Hooks hooks);
+
+    // Opens over the products: centred over the item grid (its geometry in the parent), the
+    // start text in the box chosen by the setting "ProductSearchBy". False when there is no
+    // list or no draft.
+    bool openProducts(const QString &startText, const QRect &itemGrid);
+    // Opens over the customers at this point of the parent, the start text in the name box.
+    bool openCustomers(const QString &startText, const QPoint &at);
+    // Closes: taking the current row or the typed text, or leaving (Esc).
+    void close(bool take);
+    bool isOpen() const { return !isHidden(); }
+    Mode mode() const { return m_mode; }
+    void translate(const TKorvProvider &texts);
+    // The editors of the row under the cursor (the edit button).
+    void setEditors(std::function<bool(int productId)> product,
+                    std::function<bool(int customerId)> customer);
+
+    QLineEdit *nameBox() const { return m_name; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool key(QLineEdit *box, int key, bool atEnd, bool atStart);
+    void search();
+    void moveList(int rows);
+    void show(const DraftLineEntry::Selection &shown);
+    void show(const CustomerPickList::Selection &shown);
+    void showEntry(const QString &text, bool chosen, bool listEmpty);
+    void setSearchFields(bool articleBox, bool barcodeBox, bool customers);
+    void setDetail(bool customers, bool detailed);
+    void editRow();
+    void focusLeft(QWidget *now);
+    void guarded(const std::function<void()> &work);
+
+    Hooks m_hooks;
+    Mode m_mode = Mode::Products;
+    bool m_closing = false;
+    bool m_barcodeEnterArmed = false;
+    QLineEdit *m_name = nullptr, *m_article = nullptr, *m_barcode = nullptr;
+    QLabel *m_articleCaption = nullptr, *m_barcodeCaption = nullptr;
+    TKvDBGridXE *m_grid = nullptr;
+    QLabel *m_enterText = nullptr, *m_more = nullptr, *m_info = nullptr, *m_note = nullptr;
+    QToolButton *m_warning = nullptr;
+    QPushButton *m_edit = nullptr, *m_take = nullptr;
+    QString m_productInfo, m_customerInfo;
+    // The customer details' captions (address, tax number, account, phone, discount).
+    QStringList m_customerCaptions;
+    QLabel *m_customerDetails = nullptr;
+};

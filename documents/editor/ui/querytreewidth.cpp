@@ -1,0 +1,52 @@
+#include "querytreewidth.h"
+
+#include "foundation/ui/slotguard.h"
+
+#include <algorithm>
+#include <QSplitter>
+#include <QVariant>
+
+namespace QueryTreeWidth {
+
+namespace {
+
+constexpr char FoldedProperty[] = "QueryTreeFolded";
+
+} // namespace
+
+void restore(QSplitter *splitter, int width)
+{
+    QWidget *tree = splitter->widget(0);
+    if (!tree)
+        return;
+    // The tree may be narrower than its own liking: the stored width rules (a minimum of 0
+    // would leave the widget's own hint in force).
+    tree->setMinimumWidth(1);
+    splitter->setCollapsible(0, true);
+    const int total = std::max(splitter->width(), width + 400);
+    const bool folded = width <= Least;
+    splitter->setProperty(FoldedProperty, folded);
+    splitter->setSizes({folded ? 0 : width, total - (folded ? 0 : width)});
+}
+
+void keep(QSplitter *splitter, std::function<int()> stored, std::function<void(int width)> store)
+{
+    restore(splitter, stored());
+    QObject::connect(splitter, &QSplitter::splitterMoved, splitter,
+                     [splitter, store = std::move(store)] {
+                         runGuarded(splitter, [&] {
+                             QList<int> sizes = splitter->sizes();
+                             int width = sizes.value(0);
+                             // Pulled open from folded: the tree comes back at its usual width.
+                             if (splitter->property(FoldedProperty).toBool() && width > 0) {
+                                 const int total = width + sizes.value(1);
+                                 width = Restored;
+                                 splitter->setSizes({width, std::max(0, total - width)});
+                             }
+                             splitter->setProperty(FoldedProperty, width <= 0);
+                             store(std::max(width, Least));
+                         });
+                     });
+}
+
+} // namespace QueryTreeWidth

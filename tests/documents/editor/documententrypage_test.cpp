@@ -1,0 +1,444 @@
+// The keyboard entry of the three document pages in the real main window (offscreen): the pick
+// panel over the products (three names of one beginning, the second chosen with the keys) and
+// over the customers (a partner chosen by typing its name, a new one typed, Esc), the line
+// grid's rules per column (the VAT and unit pickers on Enter, no exponent in a quantity, the
+// VAT name closed to typing, the product editor by the cell button, the line's save button),
+// the partner's dunning letters and the city of its postal code.
+
+#include "tests/documents/editor/documentpagetesting.h"
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/delivery/ui/tdeliveryframe.h"
+#include "documents/editor/ui/draftentrycontrols.h"
+#include "documents/editor/ui/draftlinegrid.h"
+#include "documents/editor/ui/reliabilitystyle.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
+#include "documents/quotations/ui/tquotationframe.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "shell/tmainform.h"
+#include "stock/tstockdataform.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One page of the three: its tab, the frame, the controls that differ, its draft tables.
+struct PageCase
+{
+    const char *name;
+    QString sheet;
+    QString newButton, cancelButton;
+    QString grid;
+    QString partnerName; // the partner's name edit
+    QString header, lines;
+    QString partnerField; // the header's column of the partner's name
+};
+
+const PageCase Pages[] = {
+    {"delivery note", u"MTsDelivery"_s, u"BuNewDelivery"_s, u"BuCancelDelivery"_s, u"DbgDeliveryItem"_s,
+     u"DBEVevoNev"_s, u"SZLEVF_TMP"_s, u"SZLEVT_TMP"_s, u"VEVONEV"_s},
+    {"quotation", u"MTsQuotation"_s, u"BuNewQuotation"_s, u"BuCancelQuotation"_s, u"DbgQuotationItem"_s,
+     u"DBEVevoNev"_s, u"AJANLF_TMP"_s, u"AJANLT_TMP"_s, u"VEVONEV"_s},
+    {"goods receipt", u"MTsIncomingCert"_s, u"BuNewIncomingCert"_s, u"BuCancelIncomingCert"_s, u"DbgIncomingCertItem"_s,
+     u"DBESzallitoNev"_s, u"BEBIZF_TMP"_s, u"BEBIZT_TMP"_s, u"SZALLITONEV"_s},
+};
+
+class DocumentEntryPageTest : public ShellTest
+{
+protected:
+    QWidget &openPage(LedgoraApplication &app, const PageCase &page)
+    {
+        app.MainForm()->resize(1400, 900);
+        app.MainForm()->tabSheetHandler(true, page.sheet, true);
+        // Shown and active, so that keys go to the widget with the focus.
+        app.MainForm()->show();
+        app.MainForm()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainForm()));
+        QWidget *frame = app.MainForm()->PageOf(page.sheet);
+        EXPECT_NE(frame, nullptr);
+        return *frame;
+    }
+    template <typename T>
+    T *control(QWidget &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    DraftEntryControls &entry(QWidget &page)
+    {
+        if (auto *draft = qobject_cast<TDraftPageFrame *>(&page))
+            return draft->EntryControls();
+        return qobject_cast<TGoodsReceiptFrame *>(&page)->EntryControls();
+    }
+    QVariant value(const QString &sql) { return db().scalar(sql); }
+    // Keys go where the user's focus is.
+    static void keys(const QString &text)
+    {
+        for (QChar c : text) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClick(focused, c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    }
+    static void key(Qt::Key pressed)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, pressed);
+        QCoreApplication::processEvents();
+    }
+    void threeScrews(LedgoraApplication &app)
+    {
+        DocumentPageTesting::addProduct(app, u"Csavar M4"_s, 10, u"111"_s);
+        DocumentPageTesting::addProduct(app, u"Csavar M5"_s, 20, u"222"_s);
+        DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 30, u"333"_s);
+        DocumentPageTesting::addProduct(app, u"Alátét"_s, 5, u"444"_s);
+    }
+    // The draft dropped, for the next page.
+    void cancelDraft(QWidget &page, const PageCase &c)
+    {
+        m_dialogs.confirmationAnswers = {crYes};
+        control<QPushButton>(page, c.cancelButton)->click();
+    }
+    void setLineEditors(QWidget &page, DraftEntryControls::Editors editors)
+    {
+        entry(page).setEditors(std::move(editors));
+    }
+};
+
+TEST_F(DocumentEntryPageTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    threeScrews(app);
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.name);
+        QWidget &page = openPage(app, c);
+        control<QPushButton>(page, c.newButton)->click();
+        auto *panel = control<QFrame>(page, u"PaInputValue"_s);
+        EXPECT_TRUE(panel->isHidden());
+        control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        ASSERT_FALSE(panel->isHidden());
+        auto *name = control<QLineEdit>(*panel, u"Einput"_s);
+        name->setFocus();
+        keys(u"csav"_s);
+        auto *shown = control<QLabel>(*panel, u"PaEnterText"_s);
+        EXPECT_EQ(shown->text(), u"Csavar M4"_s);
+        // The list shows the three; Down moves to the second, Up and Down again come back to it.
+        EXPECT_EQ(control<TKvDBGridXE>(*panel, u"DbgInputValue"_s)->model()->rowCount(), 3);
+        key(Qt::Key_Down);
+        EXPECT_EQ(shown->text(), u"Csavar M5"_s);
+        key(Qt::Key_PageDown);
+        EXPECT_EQ(shown->text(), u"Csavar M6"_s);
+        key(Qt::Key_Up);
+        EXPECT_EQ(shown->text(), u"Csavar M5"_s);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_EQ(value(u"SELECT LIST(CIKKNEV) FROM "_s + c.lines).toString(), u"Csavar M5"_s);
+        // The cursor waits in the quantity.
+        EXPECT_EQ(entry(page).grid().currentField().toUpper(), u"MENNYISEG"_s);
+
+        // Typed into the product name of a new line: the panel opens with that key; a text no
+        // product has makes a free-text line, the cursor in the unit.
+        control<QPushButton>(page, u"BuNewTetel"_s)->click();
+        auto *grid = control<TKvDBGridXE>(page, c.grid);
+        grid->setFocus();
+        entry(page).grid().selectColumn(u"CIKKNEV"_s);
+        keys(u"f"_s);
+        ASSERT_FALSE(panel->isHidden());
+        EXPECT_EQ(name->text(), u"f"_s);
+        keys(u"uvar"_s);
+        EXPECT_EQ(shown->text(), u"fuvar"_s);
+        key(Qt::Key_Return);
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM "_s + c.lines + u" WHERE CIKKNEV='fuvar' AND "
+                                                               "CIKKAZO IS NULL"_s)
+                      .toInt(),
+                  1);
+        EXPECT_EQ(entry(page).grid().currentField().toUpper(), u"ME"_s);
+
+        // The article-number and barcode boxes; Esc leaves without taking.
+        control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        ASSERT_FALSE(panel->isHidden());
+        auto *barcode = control<QLineEdit>(*panel, u"EdSearchBarcode"_s);
+        EXPECT_TRUE(barcode->isVisibleTo(panel));
+        EXPECT_TRUE(control<QLineEdit>(*panel, u"Esearchcikkszam"_s)->isVisibleTo(panel));
+        barcode->setFocus();
+        keys(u"333"_s);
+        EXPECT_EQ(shown->text(), u"Csavar M6"_s);
+        key(Qt::Key_Return); // a scanner's own Enter only arms the box
+        EXPECT_FALSE(panel->isHidden());
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM "_s + c.lines + u" WHERE CIKKNEV='Csavar M6'"_s)
+                      .toInt(),
+                  0);
+        cancelDraft(page, c);
+    }
+}
+
+TEST_F(DocumentEntryPageTest, APartnerIsChosenByTypingItsName)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, TAXNR, ACTIVEITEM, "
+                 "RELIABILITY) VALUES (501, 'Kovacs Kft.', '6720', 'Szeged', 'Fő tér 1.', "
+                 "'11111111-2-06', 1, 5)"_s);
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, RELIABILITY) VALUES (502, 'Kovi "
+                 "Bt.', 1, 10)"_s);
+    db().execute(u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, CUSTOMERID, SENTDATE, "
+                 "IMPERATIVETYPE, NOTE) VALUES (1, 1, 501, '2024-05-01', 1, 'első')"_s);
+    if (app.WSDataForm()->CustomerListQ.isActive())
+        app.WSDataForm()->CustomerListQ.refresh();
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.name);
+        QWidget &page = openPage(app, c);
+        control<QPushButton>(page, c.newButton)->click();
+        auto *panel = control<QFrame>(page, u"PaInputValue"_s);
+        auto *name = control<QLineEdit>(page, c.partnerName);
+        auto *mark = control<QLabel>(page, u"LaCustomerAsNew"_s);
+        EXPECT_FALSE(mark->isHidden());
+        name->setFocus();
+        // The first key opens the customers; the rest is typed into the panel.
+        keys(u"k"_s);
+        ASSERT_FALSE(panel->isHidden());
+        keys(u"ova"_s);
+        auto *shown = control<QLabel>(*panel, u"PaEnterText"_s);
+        EXPECT_EQ(shown->text(), u"Kovacs Kft."_s);
+        // Its details under the list.
+        EXPECT_TRUE(control<QLabel>(*panel, u"PaCustomerDetails"_s)
+                        ->text()
+                        .contains(u"11111111-2-06"_s));
+        // Doubtful: its mark in the panel.
+        EXPECT_FALSE(control<QToolButton>(*panel, u"ImCustomerWarning"_s)->isHidden());
+        key(Qt::Key_Return);
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_EQ(value(u"SELECT VEVOAZO FROM "_s + c.header).toInt(), 501);
+        EXPECT_EQ(value(u"SELECT "_s + c.partnerField + u" FROM "_s + c.header).toString(),
+                  u"Kovacs Kft."_s);
+        EXPECT_EQ(name->text(), u"Kovacs Kft."_s);
+        EXPECT_TRUE(mark->isHidden());
+        // Reliability 5: the name yellow, the dunning letters behind their mark.
+        EXPECT_EQ(name->styleSheet(), reliabilityStyle(5));
+        EXPECT_EQ(shown->styleSheet(), QString()); // the panel is closed and its line neutral
+        auto *dunning = control<QToolButton>(page, u"PaCustomerImperative"_s);
+        ASSERT_FALSE(dunning->isHidden());
+        m_dialogs.shown.clear();
+        dunning->click();
+        ASSERT_EQ(m_dialogs.shown.size(), 1);
+        EXPECT_TRUE(m_dialogs.shown[0].text.contains(u"(Kovacs Kft.)"_s));
+        EXPECT_TRUE(m_dialogs.shown[0].text.contains(u"első"_s));
+
+        // A name nobody has: a new partner of that name, the address cleared, marked new.
+        name->setFocus();
+        name->selectAll();
+        keys(u"u"_s);
+        ASSERT_FALSE(panel->isHidden());
+        keys(u"j partner"_s);
+        key(Qt::Key_Return);
+        EXPECT_EQ(value(u"SELECT COALESCE(VEVOAZO, 0) FROM "_s + c.header).toInt(), 0);
+        EXPECT_EQ(value(u"SELECT "_s + c.partnerField + u" FROM "_s + c.header).toString(),
+                  u"uj partner"_s);
+        EXPECT_FALSE(mark->isHidden());
+        EXPECT_TRUE(dunning->isHidden());
+
+        // Esc: the partner cleared, the key that opened the panel kept as the name.
+        name->setFocus();
+        name->selectAll();
+        keys(u"x"_s);
+        ASSERT_FALSE(panel->isHidden());
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_EQ(value(u"SELECT "_s + c.partnerField + u" FROM "_s + c.header).toString(),
+                  u"x"_s);
+        EXPECT_EQ(name->text(), u"x"_s);
+        // Now the keys edit the name itself.
+        keys(u"y"_s);
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_EQ(name->text(), u"xy"_s);
+        cancelDraft(page, c);
+    }
+}
+
+TEST_F(DocumentEntryPageTest, TheLineGridFollowsItsRulesPerColumn)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    threeScrews(app);
+    const int reduced = value(u"SELECT MIN(ID) FROM TAX WHERE TAXVALUE=5"_s).toInt();
+    ASSERT_GT(reduced, 0);
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.name);
+        QWidget &page = openPage(app, c);
+        int vatPicks = 0, unitPicks = 0, productEdits = 0, editedProduct = -1;
+        DraftEntryControls::Editors editors;
+        editors.selectTax = [&](const DataSet &, const QString &) {
+            ++vatPicks;
+            return app.DataForm()->TaxT.locate(u"ID"_s, reduced);
+        };
+        editors.selectUnit = [&](const DataSet &, const QString &) {
+            ++unitPicks;
+            DataSet &units = app.DataForm()->MeT;
+            if (!units.isActive())
+                units.open();
+            return units.locate(u"ME"_s, u"kg"_s);
+        };
+        editors.editProduct = [&](int productId) {
+            ++productEdits;
+            editedProduct = productId;
+            return true;
+        };
+        setLineEditors(page, editors);
+        control<QPushButton>(page, c.newButton)->click();
+        control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        keys(u"csavar m5"_s);
+        key(Qt::Key_Return);
+        DraftLineGrid &grid = entry(page).grid();
+        ASSERT_EQ(grid.currentField().toUpper(), u"MENNYISEG"_s);
+
+        // No exponent in a quantity: "1e3" is 13; Enter moves on to the next column.
+        keys(u"1e3"_s);
+        key(Qt::Key_Return);
+        control<QPushButton>(page, u"BuSaveTetel"_s)->click();
+        EXPECT_DOUBLE_EQ(
+            value(u"SELECT MENNYISEG FROM "_s + c.lines + u" WHERE CIKKNEV='Csavar M5'"_s)
+                .toDouble(),
+            13);
+        EXPECT_NE(grid.currentField().toUpper(), u"MENNYISEG"_s);
+
+        // Enter in the unit opens the unit picker; the chosen unit goes into the line.
+        grid.selectColumn(u"ME"_s);
+        key(Qt::Key_Return);
+        EXPECT_EQ(unitPicks, 1);
+        EXPECT_EQ(grid.currentField().toUpper(), u"MENNYISEG"_s);
+        control<QPushButton>(page, u"BuSaveTetel"_s)->click();
+        EXPECT_EQ(value(u"SELECT ME FROM "_s + c.lines + u" WHERE CIKKNEV='Csavar M5'"_s)
+                      .toString(),
+                  u"kg"_s);
+
+        // The VAT name takes no typing; Enter opens the VAT picker.
+        grid.selectColumn(u"AfaNev"_s);
+        ASSERT_EQ(grid.currentField().toUpper(), u"AFANEV"_s);
+        keys(u"x"_s);
+        EXPECT_EQ(vatPicks, 0);
+        key(Qt::Key_Return);
+        EXPECT_EQ(vatPicks, 1);
+        control<QPushButton>(page, u"BuSaveTetel"_s)->click();
+        EXPECT_DOUBLE_EQ(
+            value(u"SELECT AFA FROM "_s + c.lines + u" WHERE CIKKNEV='Csavar M5'"_s).toDouble(),
+            5);
+        EXPECT_EQ(value(u"SELECT AFAAZO FROM "_s + c.lines + u" WHERE CIKKNEV='Csavar M5'"_s)
+                      .toInt(),
+                  reduced);
+
+        // The cell button of the product name opens the product editor over the line's product.
+        grid.selectColumn(u"CIKKNEV"_s);
+        auto *cellButton = control<QToolButton>(page, u"BuGridCellButton"_s);
+        ASSERT_FALSE(cellButton->isHidden());
+        cellButton->click();
+        EXPECT_EQ(productEdits, 1);
+        EXPECT_EQ(editedProduct,
+                  value(u"SELECT CIKKAZO FROM "_s + c.lines + u" WHERE CIKKNEV='Csavar M5'"_s)
+                      .toInt());
+
+        // Down on the last line starts a new one at its product name.
+        grid.selectColumn(u"MENNYISEG"_s);
+        auto *items = control<TKvDBGridXE>(page, c.grid);
+        items->setFocus();
+        QTest::keyClick(items, Qt::Key_Down);
+        EXPECT_EQ(grid.currentField().toUpper(), u"CIKKNEV"_s);
+        EXPECT_EQ(items->dataSet()->state(), DataSetState::Insert);
+
+        // The save button refuses a line without a name, with the balloon.
+        const int before = value(u"SELECT COUNT(*) FROM "_s + c.lines).toInt();
+        control<QPushButton>(page, u"BuSaveTetel"_s)->click();
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM "_s + c.lines).toInt(), before);
+        cancelDraft(page, c);
+    }
+}
+
+TEST_F(DocumentEntryPageTest, ThePostalCodeBringsItsCityOnEveryPage)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    db().execute(u"INSERT INTO ZIP_HUN (ZIP, CITY) VALUES ('7400', 'Kaposvár')"_s);
+    app.MainForm()->config()->SetFillCityByZip(true);
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.name);
+        QWidget &page = openPage(app, c);
+        control<QPushButton>(page, c.newButton)->click();
+        const QString prefix = c.partnerField.left(c.partnerField.size() - 3); // VEVO, SZALLITO
+        const QString edits = prefix == u"VEVO"_s ? u"DBEVevo"_s : u"DBESzallito"_s;
+        DocumentPageTesting::type(page, edits + u"Irsz"_s, u"7400"_s);
+        EXPECT_EQ(value(u"SELECT "_s + prefix + u"VAROS FROM "_s + c.header).toString(),
+                  u"Kaposvár"_s);
+        EXPECT_EQ(control<QLineEdit>(page, edits + u"Varos"_s)->text(), u"Kaposvár"_s);
+        cancelDraft(page, c);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The query tree beside the list tab's panels: one node per panel, the width of the page's
+// setting, folded away at 46 pixels or less and brought back at 150, every move stored.
+TEST_F(DocumentEntryPageTest, TheQueryTreeStandsBesideTheListsWithItsKeptWidth)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TConfig &config = *app.MainForm()->config();
+    config.SetDeliveryQueryTreeWidth(40);
+    config.SetQuotationQueryTreeWidth(47);
+    struct Case
+    {
+        const PageCase &page;
+        int nodes;
+        int width; // 0: folded
+        std::function<int()> stored;
+    };
+    const Case cases[] = {
+        {Pages[0], 1, 0, [&config] { return config.GetDeliveryQueryTreeWidth(); }},
+        {Pages[1], 2, 47, [&config] { return config.GetQuotationQueryTreeWidth(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page.name);
+        QWidget &page = openPage(app, c.page);
+        // Wide enough for the list beside the tree.
+        app.MainForm()->resize(3000, 900);
+        page.findChild<QTabWidget *>()->setCurrentIndex(1);
+        auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+        QCoreApplication::processEvents();
+        auto *splitter = control<QSplitter>(page, u"SplQuery"_s);
+        ASSERT_EQ(tree->topLevelItemCount(), c.nodes);
+        EXPECT_FALSE(tree->topLevelItem(0)->text(0).isEmpty());
+        EXPECT_EQ(splitter->sizes().value(0), c.width);
+        // Pulled open from folded it comes back at 150; a narrow tree is stored as 46.
+        const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+        splitter->setSizes({20, total - 20});
+        Q_EMIT splitter->splitterMoved(20, 1);
+        EXPECT_EQ(splitter->sizes().value(0), c.width == 0 ? 150 : 20);
+        EXPECT_EQ(c.stored(), c.width == 0 ? 150 : 46);
+        if (c.nodes > 1) {
+            // The receivables' node brings their panel to the front.
+            tree->setCurrentItem(tree->topLevelItem(1));
+            EXPECT_EQ(control<QStackedWidget>(page, u"PaQueryPanels"_s)->currentIndex(), 1);
+        }
+    }
+}
+
+} // namespace
