@@ -122,7 +122,15 @@ DbError toDbError(const IStatus *status)
     const intptr_t *vector = status->getErrors();
     const int gdsCode = vector[0] == isc_arg_gds ? int(vector[1]) : 0;
     const int sqlCode = int(isc_sqlcode(vector));
-    return DbError(gdsCode, sqlCode, statusText(vector));
+    bool connectionLost = false;
+    for (const intptr_t *item = vector; *item != isc_arg_end;) {
+        const intptr_t kind = item[0];
+        if (kind == isc_arg_gds && DbError::isConnectionLost(int(item[1])))
+            connectionLost = true;
+        // Each argument is a kind and a value, except a counted string: kind, length, text.
+        item += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return DbError(gdsCode, sqlCode, statusText(vector), connectionLost);
 }
 
 DbError notOpenError()
@@ -250,6 +258,12 @@ void Connection::open(const ConnectionParams &params)
         throw toDbError(e.getStatus());
     }
     d->params = params;
+}
+
+void Connection::reattach()
+{
+    const ConnectionParams params = d->params;
+    open(params);
 }
 
 void Connection::close()
