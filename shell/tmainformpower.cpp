@@ -151,6 +151,11 @@ void TMainForm::ReattachDatabase()
     const TLoginedUserData &user = LoginedUser();
     if (Users *users = m_application.UserServices(); users && user.UserId >= 0)
         users->RenewLoginMark(user.UserId);
+    // What the windows saved while the server was away waits in their data: it is written now.
+    for (DataSet *dataSet : data->dataSets()) {
+        if (dataSet->isActive() && dataSet->pendingCount() > 0)
+            runGuarded(this, [dataSet] { dataSet->applyUpdates(); });
+    }
     logSystemEvent(sekInformation, u"The database server answers again: attached again."_s,
                    ProgramIdentity::eventSource());
     ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!',

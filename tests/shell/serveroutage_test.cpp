@@ -36,8 +36,13 @@ protected:
             Connection owner;
             owner.open(params());
             // A draft this workstation was writing when the server went.
-            owner.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, VEVONEV) VALUES (77, 0, "
-                          "'Első Kft.')"_s);
+            owner.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, VEVONEV, VALUTAID, "
+                          "ALAPVALUTAID) VALUES (77, 0, 'Első Kft.', 1, 1)"_s);
+            // The workstation builds its product view at start, as the database's owner of a
+            // real installation may.
+            for (const QString &right :
+                 {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
+                owner.execute(u"GRANT "_s + right + u" TO PUBLIC"_s);
         }
         m_remote = m_server.serveInstallationCopy(params(), u"ledgora.fdb"_s);
         ConnectionFile::write(folder(), m_remote.database, m_remote.user, m_remote.password);
@@ -94,8 +99,8 @@ TEST_F(ServerOutageTest, ARestartedServerIsSaidInWordsAndTheWorkGoesOnWithoutARe
     EXPECT_EQ(shownWith(u"tamogatas"_s), 0);
     EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
     EXPECT_TRUE(mainForm.windowTitle().contains(u"nem érhető el"_s));
-    EXPECT_EQ(draft.state(), DataSetState::Edit);
     EXPECT_EQ(draft.fieldByName(u"VEVONEV"_s).asString(), u"Második Kft."_s);
+    EXPECT_EQ(draft.pendingCount(), 1); // saved in the window, not yet in the database
     // The other workstation is told the same by its connection.
     try {
         other.scalar(u"SELECT COUNT(*) FROM USERLIST"_s);
@@ -114,8 +119,8 @@ TEST_F(ServerOutageTest, ARestartedServerIsSaidInWordsAndTheWorkGoesOnWithoutARe
 
     EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
     EXPECT_FALSE(mainForm.windowTitle().contains(u"nem érhető el"_s));
-    act(mainForm, [&] { draft.post(); });
-    EXPECT_EQ(draft.state(), DataSetState::Browse);
+    // What was saved during the outage is written once the server is back.
+    EXPECT_EQ(draft.pendingCount(), 0);
     EXPECT_EQ(other.scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP WHERE ID=77"_s).toString(),
               u"Második Kft."_s);
     // The new attachment carries the login mark, so nobody takes the login for a stale one.
