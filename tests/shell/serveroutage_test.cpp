@@ -13,6 +13,9 @@
 #include "foundation/ui/slotguard.h"
 #include "tests/support/firebirdserver.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +71,15 @@ protected:
         for (const QString &text : m_dialogs.texts())
             count += text.contains(words) ? 1 : 0;
         return count;
+    }
+
+    void TearDown() override
+    {
+        // A program that ended asked the application to quit, which makes every later modal loop
+        // return at once; a short run of the application's own loop clears it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        ShellTest::TearDown();
     }
 
     FirebirdServer m_server;
