@@ -59,6 +59,19 @@ protected:
         return mainForm;
     }
 
+    // Started, then the server went and an action told the user so.
+    TMainForm &startedThenServerLost()
+    {
+        TMainForm &mainForm = started();
+        m_server.kill();
+        act(mainForm, [&] {
+            m_application->DataForm()->DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s);
+        });
+        EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
+        m_dialogs.shown.clear();
+        return mainForm;
+    }
+
     // What the user does, through the guard every action of the window runs in.
     void act(TMainForm &mainForm, const std::function<void()> &work)
     {
@@ -151,12 +164,7 @@ TEST_F(ServerOutageTest, ARestartedServerIsSaidInWordsAndTheWorkGoesOnWithoutARe
 
 TEST_F(ServerOutageTest, ClosingTheWindowAfterAnOutageEndsTheProgramSayingWhatWasNotWritten)
 {
-    TMainForm &mainForm = started();
-    m_server.kill();
-    act(mainForm, [&] {
-        m_application->DataForm()->DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s);
-    });
-    m_dialogs.shown.clear();
+    TMainForm &mainForm = startedThenServerLost();
 
     mainForm.close();
 
@@ -169,12 +177,7 @@ TEST_F(ServerOutageTest, ClosingTheWindowAfterAnOutageEndsTheProgramSayingWhatWa
 // A signal to end (kill, the session ending) runs the forced exit: it ends without a word.
 TEST_F(ServerOutageTest, ASignalAfterAnOutageEndsTheProgramQuietly)
 {
-    TMainForm &mainForm = started();
-    m_server.kill();
-    act(mainForm, [&] {
-        m_application->DataForm()->DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s);
-    });
-    m_dialogs.shown.clear();
+    TMainForm &mainForm = startedThenServerLost();
 
     act(mainForm, [&] { mainForm.ExitProgram(2); });
 
