@@ -174,7 +174,8 @@ void verifyInstallationKey(Connection &db, DialogService &dialogs, const Install
 {
     if (const std::optional<QString> refusal = InstallationKeyCheck::refusal(db, key, keyFile)) {
         db.close();
-        dialogs.Information(*refusal, false, itError);
+        // The system's box sizes itself to the text and bears the program's title.
+        dialogs.KVShowMessage(ProgramIdentity::applicationTitle(), *refusal, mtError);
         throw DataModuleHalt(1);
     }
 }
@@ -198,7 +199,8 @@ void LedgoraApplication::CreateWindows()
     fillUiEnvironment();
     setProgress(2);
     if (!m_installationKey) {
-        Dialogs().Information(InstallationKeyCheck::missingKey(keyFile), false, itError);
+        Dialogs().KVShowMessage(ProgramIdentity::applicationTitle(),
+                                InstallationKeyCheck::missingKey(keyFile), mtError);
         throw DataModuleHalt(1);
     }
 
