@@ -244,26 +244,43 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize, bo
     }
 }
 
-void Connection::open(const ConnectionParams &params)
+namespace {
+
+// A new attachment; connectTimeoutSeconds above 0 ends the wait for a server that does not
+// answer at all (a broken network) sooner than the engine's default.
+IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
 {
-    close();
     FbStatus status;
     try {
         DatabaseParams dpb(status, params);
+        if (connectTimeoutSeconds > 0)
+            dpb.addInt(isc_dpb_connect_timeout, connectTimeoutSeconds);
         Provider provider;
         const QByteArray database = params.database.toUtf8();
-        d->attachment =
-            provider->attachDatabase(&status, database.constData(), dpb.length(), dpb.buffer());
+        return provider->attachDatabase(&status, database.constData(), dpb.length(),
+                                        dpb.buffer());
     } catch (const FbException &e) {
         throw toDbError(e.getStatus());
     }
+}
+
+// The attempts to attach again are repeated while the server is away: each gives up soon.
+constexpr int ReattachTimeoutSeconds = 5;
+
+} // namespace
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    d->attachment = attachTo(params, 0);
     d->params = params;
 }
 
 void Connection::reattach()
 {
     const ConnectionParams params = d->params;
-    open(params);
+    close();
+    d->attachment = attachTo(params, ReattachTimeoutSeconds);
 }
 
 void Connection::close()
