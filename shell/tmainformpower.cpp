@@ -152,7 +152,12 @@ void TMainForm::ReattachDatabase()
     if (Users *users = m_application.UserServices(); users && user.UserId >= 0)
         users->RenewLoginMark(user.UserId);
     // What the windows saved while the server was away waits in their data: it is written now.
-    for (DataSet *dataSet : data->dataSets()) {
+    QList<DataSet *> dataSets = data->dataSets();
+    if (TWSDataForm *ws = m_application.WSDataForm())
+        dataSets += ws->dataSets();
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        dataSets += stock->dataSets();
+    for (DataSet *dataSet : std::as_const(dataSets)) {
         if (dataSet->isActive() && dataSet->pendingCount() > 0)
             runGuarded(this, [dataSet] { dataSet->applyUpdates(); });
     }
