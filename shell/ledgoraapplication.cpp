@@ -168,18 +168,16 @@ void LedgoraApplication::CheckPrintersExists()
 namespace {
 
 // Stops the start, with the message for the administrator, when the key does not belong to the
-// database; writes a new key's file once the database shows it has none yet.
+// database.
 void verifyInstallationKey(Connection &db, DialogService &dialogs, const InstallationKey &key,
-                           bool newKey, const QString &keyFile)
+                           const QString &keyFile)
 {
-    if (const std::optional<QString> refusal =
-            InstallationKeyCheck::refusal(db, key, newKey, keyFile)) {
+    if (const std::optional<QString> refusal = InstallationKeyCheck::refusal(db, key, keyFile)) {
         db.close();
-        dialogs.Information(*refusal, false, itError);
+        // The system's box sizes itself to the text and bears the program's title.
+        dialogs.KVShowMessage(ProgramIdentity::applicationTitle(), *refusal, mtError);
         throw DataModuleHalt(1);
     }
-    if (newKey)
-        key.writeNew(keyFile);
 }
 
 } // namespace
@@ -189,28 +187,29 @@ void LedgoraApplication::CreateWindows()
     Title = ProgramIdentity::applicationTitle();
 
     setSplashText(u"Főablak létrehozása"_s);
-    // A missing key file gets a key only once the database shows it has none yet.
+    // The key comes with the program folder (the install step or the connection-file tool wrote
+    // it, or the administrator copied it): the program never makes one.
     const QString keyFile =
         QDir(m_options.programFolder).filePath(QString::fromUtf16(InstallationKey::FileName));
     m_installationKey = InstallationKey::open(keyFile);
-    const bool newKey = !m_installationKey;
-    if (newKey)
-        m_installationKey = InstallationKey::generate();
     m_mainForm = std::make_unique<TMainForm>(*this);
     listenForRequests();
     // The data module talks to the user from its first step: the colour scheme and the message
     // windows come right after the main window that holds the language.
     fillUiEnvironment();
     setProgress(2);
+    if (!m_installationKey) {
+        Dialogs().KVShowMessage(ProgramIdentity::applicationTitle(),
+                                InstallationKeyCheck::missingKey(keyFile), mtError);
+        throw DataModuleHalt(1);
+    }
 
     setSplashText(u"Adatbázis megnyitás"_s);
     m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
                                              *m_installationKey);
     m_dataForm->setDocumentRounding(m_mainForm.get());
-    m_dataForm->connected = [this, keyFile, unwritten = newKey]() mutable {
-        verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, unwritten,
-                              keyFile);
-        unwritten = false;
+    m_dataForm->connected = [this, keyFile] {
+        verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, keyFile);
     };
     m_masterDataNeighbours = std::make_unique<MainFormMasterDataNeighbours>(*m_mainForm, *this);
     m_dataForm->setMasterDataNeighbours(m_masterDataNeighbours.get());

@@ -512,17 +512,19 @@ void TMainForm::FormClose(TCloseAction &action)
     }
     TBaseForm::FormClose(action);
     if (Config) {
-        const bool maximized = isMaximized();
-        Config->SetMainFormMaximized(maximized);
-        if (!maximized) {
-            try {
+        // A setting that cannot be written (the server gone) must not keep the program open.
+        try {
+            const bool maximized = isMaximized();
+            Config->SetMainFormMaximized(maximized);
+            if (!maximized) {
                 Config->SetMainFormTop(pos().y());
                 Config->SetMainFormLeft(pos().x());
                 Config->SetMainFormWidth(width());
                 Config->SetMainFormHeight(height());
-            } catch (const std::exception &e) {
-                qCWarning(lcMainForm) << "The window geometry could not be stored:" << e.what();
             }
+        } catch (const std::exception &e) {
+            m_unwrittenAtExit = true;
+            qCWarning(lcMainForm) << "The window geometry could not be stored:" << e.what();
         }
     }
     if (action != caHide || ExitOnProgressSemafor)
@@ -572,41 +574,64 @@ void TMainForm::ExitProgram(int ExitType)
     }
 
     TDataForm *data = m_application.DataForm();
+    // Each step that writes is tried once; what cannot be written (the server gone) is dropped,
+    // and the program ends all the same.
+    const auto attempt = [this](const char *what, auto &&work) {
+        try {
+            work();
+        } catch (const SilentAbort &) {
+            throw;
+        } catch (const std::exception &e) {
+            m_unwrittenAtExit = true;
+            qCWarning(lcMainForm) << what << "could not be written at exit:" << e.what();
+        }
+    };
     if (data) {
         // The draft is kept for the next start: what is being typed goes in first.
-        try {
+        attempt("The invoice draft", [data] {
             for (DataSet *draft : {&data->SzlakitT_TMP, &data->SzlakifT_TMP}) {
                 const DataSetState state = draft->state();
                 if (state == DataSetState::Edit || state == DataSetState::Insert)
                     draft->post();
             }
-        } catch (const std::exception &e) {
-            qCWarning(lcMainForm) << "The invoice draft could not be posted at exit:" << e.what();
-        }
-        if (ExitType == 0 && data->SzlakifT_TMP.isActive()) {
+        });
+        if (ExitType == 0 && data->SzlakifT_TMP.isActive() && !m_serverUnreachable) {
             tabSheetHandler(true, u"MTsInvoice"_s, true);
             const QString question = text(u"WarOpenSzamla"_s) + u' ' + text(u"ExitConfirm"_s);
             if (dialogs.Confirmation(question, false) != crYes) {
                 ExitOnProgressSemafor = false;
                 abortSilently();
             }
-            data->CloseTables();
         }
     }
 
     if (MenuForm)
-        MenuForm->SaveTabs();
+        attempt("The open tabs", [this] { MenuForm->SaveTabs(); });
     if (Config)
-        SaveLastUsedTab();
+        attempt("The last used tab", [this] { SaveLastUsedTab(); });
     if (data)
-        data->CloseTables();
+        attempt("The tables", [data] { data->CloseTables(); });
 
     if (Users *users = m_application.UserServices()) {
-        const TLoginedUserData &user = LoginedUser();
-        if (user.UserId != -1)
-            users->LogoutUser(user.UserId);
-        users->AddUserLogRecord(user.UserId, user.UserName, text(u"UserLogRecord_LogoutExit"_s));
-        users->DeleteAllUsersLock(GetLockName());
+        attempt("The logout", [this, users] {
+            const TLoginedUserData &user = LoginedUser();
+            if (user.UserId != -1)
+                users->LogoutUser(user.UserId);
+            users->AddUserLogRecord(user.UserId, user.UserName,
+                                    text(u"UserLogRecord_LogoutExit"_s));
+            users->DeleteAllUsersLock(GetLockName());
+        });
+    }
+    if (m_reattachTimer)
+        m_reattachTimer->stop();
+    // Said once, and only to a user who closed the window: a signal ends the program quietly.
+    if ((m_unwrittenAtExit || m_serverUnreachable) && ExitType != 2) {
+        dialogs.Information(
+            textOr(u"ShellUnwrittenAtExitInformation"_s,
+                   u"Az adatbázis-szerver nem érhető el, ezért a kilépéskor nem minden menthető "
+                   "(az ablak helye, a megnyitott fülek, a kijelentkezés). A program ezek nélkül "
+                   "zárul be."_s),
+            false, itWarning);
     }
 
     ExitOnProgressSemafor = false;

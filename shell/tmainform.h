@@ -373,6 +373,15 @@ public:
     void PowerManagerBroadcast(int event);
     void watchSystemSleep();
     int reconnectPauseMs = 1000;
+    // The database server could not be reached (it stopped, the network broke): true when the
+    // error says so. The user is told once, in words, that the work on screen is kept; the
+    // window is left as it is and the connection is tried again every reattachIntervalMs.
+    bool ServerUnreachable(std::exception_ptr error);
+    // One attempt to attach again while the server is unreachable; once it answers, the work
+    // goes on with a new attachment (the login mark renewed) and the user is told so.
+    void ReattachDatabase();
+    bool DatabaseServerUnreachable() const { return m_serverUnreachable; }
+    int reattachIntervalMs = 5000;
     // The about window's declaration data and its balloons and file choice.
     TAboutForm::Declaration AboutDeclaration();
     void MiChangeUserClick();
@@ -426,6 +435,9 @@ public:
     QString ComputerName;
     bool fActivated = false;
     bool m_suspended = false;
+    bool m_serverUnreachable = false;
+    bool m_unwrittenAtExit = false; // something the exit should have written could not be
+    QTimer *m_reattachTimer = nullptr;
     bool fShowed = false;
     QElapsedTimer fProgramUptimeStart;
     bool FirstResize = true;

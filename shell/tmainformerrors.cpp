@@ -38,6 +38,9 @@ void TMainForm::KVExceptionHandler(QWidget *, std::exception_ptr E)
     } catch (...) {
         // Any other error is reported below.
     }
+    // A server that cannot be reached is no fault of the program: said in words, not reported.
+    if (ServerUnreachable(E))
+        return;
 
     // The stack first: what runs below may throw and catch errors of its own.
     const QStringList stack = ExceptionTrace::stackOf(E);

@@ -1,18 +1,24 @@
-// The main window and the workstation's sleep: the database connection is closed before the
-// system suspends and opened again when it wakes; and the window's default position.
+// The main window and the database connection: closed before the system suspends and opened
+// again when it wakes; the server lost and attached again; and the window's default position.
 #include "shell/tmainform.h"
 
 #include "shell/core/programidentity.h"
 #include "shell/ledgoraapplication.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/ui/slotguard.h"
+#include "shell/core/systemeventlog.h"
 #include "foundation/settings/tconfig.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <exception>
 
@@ -86,6 +92,81 @@ void TMainForm::PowerManagerBroadcast(int event)
         return;
     }
     logSystemEvent(3, u"Database opened because of system wakeup."_s, source);
+}
+
+bool TMainForm::ServerUnreachable(std::exception_ptr error)
+{
+    TDataForm *data = m_application.DataForm();
+    if (!data || !error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DbError &e) {
+        // While the server is away, the connection is closed between the attempts.
+        if (!e.isConnectionLost() && !(m_serverUnreachable && !data->DataBase.isOpen()))
+            return false;
+        if (m_serverUnreachable)
+            return true; // said once; the attempts go on
+        logSystemEvent(sekError, u"The database server cannot be reached.\r"_s + e.message(),
+                       ProgramIdentity::eventSource());
+    } catch (...) {
+        return false;
+    }
+    m_serverUnreachable = true;
+    if (!m_reattachTimer) {
+        m_reattachTimer = new QTimer(this);
+        connect(m_reattachTimer, &QTimer::timeout, this,
+                [this] { runGuarded(this, [this] { ReattachDatabase(); }); });
+    }
+    m_reattachTimer->start(reattachIntervalMs);
+    SetVisualCaption(m_application.Title.trimmed() + u" - "_s +
+                   textOr(u"ShellDatabaseServerUnreachableCaption"_s,
+                          u"az adatbázis-szerver nem érhető el"_s));
+    m_application.Dialogs().Information(
+        textOr(u"ShellDatabaseServerUnreachableInformation"_s,
+               u"Az adatbázis-szerver nem érhető el (leállt, vagy megszakadt a hálózati "
+               "kapcsolat). A képernyőn lévő munka megmarad: a program néhány másodpercenként "
+               "újra kapcsolódik, és utána folytatható a munka. Amit most mentene, azt a "
+               "kapcsolat helyreállása után mentse újra."_s),
+        false, itWarning);
+    return true;
+}
+
+void TMainForm::ReattachDatabase()
+{
+    TDataForm *data = m_application.DataForm();
+    if (!m_serverUnreachable || !data)
+        return;
+    try {
+        data->DataBase.reattach();
+    } catch (const DbError &e) {
+        if (e.isConnectionLost())
+            return; // still away: the next attempt follows
+        throw;
+    }
+    m_serverUnreachable = false;
+    if (m_reattachTimer)
+        m_reattachTimer->stop();
+    SetVisualCaption(m_application.Title.trimmed());
+    const TLoginedUserData &user = LoginedUser();
+    if (Users *users = m_application.UserServices(); users && user.UserId >= 0)
+        users->RenewLoginMark(user.UserId);
+    // What the windows saved while the server was away waits in their data: it is written now.
+    QList<DataSet *> dataSets = data->dataSets();
+    if (TWSDataForm *ws = m_application.WSDataForm())
+        dataSets += ws->dataSets();
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        dataSets += stock->dataSets();
+    for (DataSet *dataSet : std::as_const(dataSets)) {
+        if (dataSet->isActive() && dataSet->pendingCount() > 0)
+            runGuarded(this, [dataSet] { dataSet->applyUpdates(); });
+    }
+    logSystemEvent(sekInformation, u"The database server answers again: attached again."_s,
+                   ProgramIdentity::eventSource());
+    ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!',
+                           textOr(u"ShellDatabaseServerBackInformation"_s,
+                                  u"Az adatbázis-szerver újra elérhető, a munka folytatható."_s),
+                           this, 0);
 }
 
 void TMainForm::DefaultWindowPosition()

@@ -91,6 +91,15 @@ void writeOwnerOnly(const QString &path, const QByteArray &bytes)
 
 namespace ConnectionFile {
 
+bool namesServer(const QString &database)
+{
+    const qsizetype colon = database.indexOf(u':');
+    if (colon <= 0 || database.startsWith(u'/'))
+        return false;
+    // "C:\path": a drive letter, not a host.
+    return !(colon == 1 && database.at(0).isLetter());
+}
+
 QHash<QString, QString> readIniSection(const QString &filePath, const QString &section)
 {
     QHash<QString, QString> values;

@@ -30,6 +30,10 @@ inline constexpr char16_t Section[] = u"Vendrix-Network";
 inline constexpr char16_t DatabaseAlias[] = u"ledgora";
 inline constexpr char16_t DatabaseUser[] = u"ledgora";
 
+// Whether a connection string names a database server ("host:alias-or-path",
+// "host/port:..."), not a file the embedded engine opens ("/path", "C:\\path", "name").
+bool namesServer(const QString &database);
+
 // Nothing when the file does not exist. The scrambled values are taken to the ANSI code page,
 // descrambled and brought back.
 std::optional<ConnectionFileValues> read(const QString &filePath, TSymEncoder &encoder);

@@ -2,7 +2,9 @@
 // "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows, a connection
 // file "Halvrid.ini" that opens it with the embedded engine, and the installation key file
 // "installation.key" that seals the secrets kept in the database. An existing database,
-// connection file or key file is left as it is.
+// connection file or key file is left as it is. A folder whose connection file names a database
+// server is a workstation of that server: it is left alone (its key comes with the connection
+// file from the server).
 
 #include "schemainstaller.h"
 
@@ -30,6 +32,16 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString folder = QDir(args[1]).absolutePath();
+    const QString connectionFile =
+        QDir(folder).filePath(QString::fromUtf16(ConnectionFile::FileName));
+    const QString named = ConnectionFile::readIniSection(
+                              connectionFile, QString::fromUtf16(ConnectionFile::Section))
+                              .value(u"DATABASE"_s);
+    if (ConnectionFile::namesServer(named)) {
+        out << QDir::toNativeSeparators(connectionFile) << " names the database server " << named
+            << ": this folder is its workstation, no local database is made\n";
+        return 0;
+    }
     const QString path = QDir::toNativeSeparators(SchemaInstaller::programDatabasePath(folder));
     try {
         switch (SchemaInstaller::installProgramDatabase(folder)) {
@@ -63,8 +75,6 @@ int main(int argc, char *argv[])
         }
     }
 
-    const QString connectionFile =
-        QDir(folder).filePath(QString::fromUtf16(ConnectionFile::FileName));
     if (QFileInfo::exists(connectionFile))
         return 0;
     try {

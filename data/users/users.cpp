@@ -200,16 +200,6 @@ bool Users::CheckLoginedUsers(QStringList &list, bool includeAdministrators)
     return nobody;
 }
 
-void Users::LoginUser(int userId)
-{
-    executeLogged(u"UPDATE USERLIST SET LOGINTO=? WHERE ID=?"_s, {thisComputer(), userId});
-}
-
-void Users::LogoutUser(int userId)
-{
-    executeLogged(u"UPDATE USERLIST SET LOGINTO='' WHERE ID=?"_s, {userId});
-}
-
 int Users::CheckUser(const QString &userName, const QString &password, int &userId,
                      QString &loginTo, bool oldMode)
 {
@@ -252,9 +242,12 @@ int Users::CheckLogin(const QString &userName, const QString &password, TLogined
     account.FullName = cursor.toString(4);
     account.Access = cursor.toString(5);
     account.LoginDate = m_clock.now();
-    if (account.Supervisor)
+    if (account.Supervisor || loginTo.isEmpty())
         return 0;
-    return loginTo.isEmpty() ? 0 : 3;
+    if (!dropStaleLoginMark(account, loginTo))
+        return 3;
+    loginTo.clear();
+    return 0;
 }
 
 int Users::GetUserIDByLogin(const QString &userName, const QString &password)

@@ -87,8 +87,11 @@ public:
     bool CheckUserLoginTo(int userId);
     // Adds "user (computer)" per logged-in user; true when nobody is logged in.
     bool CheckLoginedUsers(QStringList &list, bool includeAdministrators);
+    // Marks the login on this computer; the attachment carries the mark too (see CheckLogin).
     void LoginUser(int userId);
     void LogoutUser(int userId);
+    // After the connection was made again: the new attachment carries the user's login mark.
+    void RenewLoginMark(int userId);
 
     // The answers of CheckUser and CheckLogin.
     static constexpr int Accepted = 0;
@@ -101,7 +104,9 @@ public:
                   bool oldMode);
     // The login's check: the answers of CheckUser in its normal mode, and on 0 the account as
     // the logged-in user record (LoginDate now), read from the same row that the check accepted.
-    // password is the digest.
+    // password is the digest. A login mark whose attachment no longer exists on the server (the
+    // program was killed, its computer switched off) is stale: it is cleared, noted in the
+    // user's log, and the login accepted.
     int CheckLogin(const QString &userName, const QString &password, TLoginedUserData &account,
                    QString &loginTo);
     int GetUserIDByLogin(const QString &userName, const QString &password);
@@ -118,6 +123,10 @@ public:
 
 private:
     QString thisComputer() const;
+    void setLoginVariable(const QVariant &value);
+    bool loginMarkIsStale(int userId);
+    // Clears the mark and notes it in the user's log when it is stale.
+    bool dropStaleLoginMark(const TLoginedUserData &account, const QString &loginTo);
     // For the statements whose failure the protocol tolerates: false when the database refused.
     bool executeQuietly(const QString &sql, const QVariantList &params);
     void executeLogged(const QString &sql, const QVariantList &params);

@@ -122,7 +122,15 @@ DbError toDbError(const IStatus *status)
     const intptr_t *vector = status->getErrors();
     const int gdsCode = vector[0] == isc_arg_gds ? int(vector[1]) : 0;
     const int sqlCode = int(isc_sqlcode(vector));
-    return DbError(gdsCode, sqlCode, statusText(vector));
+    bool connectionLost = false;
+    for (const intptr_t *item = vector; *item != isc_arg_end;) {
+        const intptr_t kind = item[0];
+        if (kind == isc_arg_gds && DbError::isConnectionLost(int(item[1])))
+            connectionLost = true;
+        // Each argument is a kind and a value, except a counted string: kind, length, text.
+        item += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return DbError(gdsCode, sqlCode, statusText(vector), connectionLost);
 }
 
 DbError notOpenError()
@@ -236,20 +244,43 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize, bo
     }
 }
 
-void Connection::open(const ConnectionParams &params)
+namespace {
+
+// A new attachment; connectTimeoutSeconds above 0 ends the wait for a server that does not
+// answer at all (a broken network) sooner than the engine's default.
+IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
 {
-    close();
     FbStatus status;
     try {
         DatabaseParams dpb(status, params);
+        if (connectTimeoutSeconds > 0)
+            dpb.addInt(isc_dpb_connect_timeout, connectTimeoutSeconds);
         Provider provider;
         const QByteArray database = params.database.toUtf8();
-        d->attachment =
-            provider->attachDatabase(&status, database.constData(), dpb.length(), dpb.buffer());
+        return provider->attachDatabase(&status, database.constData(), dpb.length(),
+                                        dpb.buffer());
     } catch (const FbException &e) {
         throw toDbError(e.getStatus());
     }
+}
+
+// The attempts to attach again are repeated while the server is away: each gives up soon.
+constexpr int ReattachTimeoutSeconds = 5;
+
+} // namespace
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    d->attachment = attachTo(params, 0);
     d->params = params;
+}
+
+void Connection::reattach()
+{
+    const ConnectionParams params = d->params;
+    close();
+    d->attachment = attachTo(params, ReattachTimeoutSeconds);
 }
 
 void Connection::close()

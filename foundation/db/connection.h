@@ -132,6 +132,12 @@ public:
                                bool forcedWrites = true);
 
     void open(const ConnectionParams &params);
+    // Attaches again with the parameters of the last open, after the attachment was lost (the
+    // server restarted, the network broke): the old attachment goes as close() lets it, with
+    // every statement prepared on it and the read-only transaction; the new one prepares and
+    // starts them afresh. Throws DbError when the database cannot be reached; the connection is
+    // closed then.
+    void reattach();
     void close();
     bool isOpen() const;
     const ConnectionParams &params() const;

@@ -8,7 +8,9 @@
 class DbError : public std::runtime_error
 {
 public:
-    DbError(int gdsCode, int sqlCode, const QString &message);
+    // connectionLost: some code of the engine's status says the attachment is gone (the first
+    // code may be another, e.g. the statement's own failure).
+    DbError(int gdsCode, int sqlCode, const QString &message, bool connectionLost = false);
 
     // The engine's status code (isc_*), e.g. 335544336 for an update conflict; 0 when none.
     int gdsCode() const { return m_gdsCode; }
@@ -20,9 +22,15 @@ public:
     // transaction changed or holds, a deadlock, a lock wait that ran out).
     bool isConflict() const { return isConflict(m_gdsCode); }
     static bool isConflict(int gdsCode);
+    // Whether the database server cannot be reached or the attachment was lost with it (the
+    // server stopped, the network broke, the attachment was shut down): the statement is not to
+    // blame, and the work may go on once the connection is made again.
+    bool isConnectionLost() const { return m_connectionLost || isConnectionLost(m_gdsCode); }
+    static bool isConnectionLost(int gdsCode);
 
 private:
     int m_gdsCode;
     int m_sqlCode;
     QString m_message;
+    bool m_connectionLost = false;
 };

@@ -22,6 +22,9 @@ public:
     // Reads the key file; nothing when it does not exist. Throws std::runtime_error when it
     // cannot be read or holds no key.
     static std::optional<InstallationKey> open(const QString &filePath);
+    // Why the key file cannot be read (error: the system's words), for the administrator: its
+    // owner and mode, the user the program runs as, and the commands that mend it.
+    static QString unreadableReason(const QString &filePath, const QString &error);
     // A new random key, kept in memory until written.
     static InstallationKey generate();
     // Writes the key into a new owner-only file; throws std::runtime_error when the file exists

@@ -6,6 +6,7 @@
 #include "foundation/settings/tdbconfig.h"
 
 #include <QDir>
+#include <QList>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -24,32 +25,46 @@ QString storedCheck(Connection &db)
         .trimmed();
 }
 
-// Counts the rows of a statement; a table or column older databases lack counts none.
-int countOrNone(Connection &db, const QString &sql, const QVariantList &params)
+// The sealed values of a statement's rows as (context, sealed text); a table or column older
+// databases lack gives none.
+using SealedValues = QList<std::pair<QString, QString>>;
+SealedValues sealedOf(Connection &db, const QString &sql, int columns)
 {
+    SealedValues values;
     try {
-        return db.scalar(sql, params).toInt();
+        // Every placeholder is the sealed texts' prefix.
+        const QVariantList prefix(sql.count(u'?'), u"ENC1:%"_s);
+        Cursor cursor = db.openCursor(sql, prefix);
+        while (cursor.next()) {
+            for (int column = 0; column + 1 < columns; column += 2) {
+                const QString sealed = cursor.toString(column + 1).trimmed();
+                if (InstallationKey::isSealed(sealed))
+                    values.append({cursor.toString(column).trimmed(), sealed});
+            }
+        }
     } catch (const DbError &) {
-        return 0;
     }
+    return values;
 }
 
-// Anything sealed with some installation key: settings, the firm's and the users' reporting keys.
-bool holdsSealedValues(Connection &db)
+// Everything sealed with some installation key, each with the context it was sealed for:
+// settings, the firm's and the users' reporting keys.
+SealedValues sealedValues(Connection &db)
 {
-    const QString sealed = u"ENC1:%"_s;
-    return countOrNone(db, u"SELECT COUNT(*) FROM CONFIGKEY WHERE KEYVALUE LIKE ?"_s, {sealed}) +
-               countOrNone(db, u"SELECT COUNT(*) FROM DBCONFIG WHERE KEYVALUE LIKE ?"_s,
-                           {sealed}) +
-               countOrNone(db,
-                           u"SELECT COUNT(*) FROM SETUP WHERE QUILMO_SIGNATUREKEY LIKE ? OR "
-                           "QUILMO_EXCHANGEKEY LIKE ?"_s,
-                           {sealed, sealed}) +
-               countOrNone(db,
-                           u"SELECT COUNT(*) FROM USERLIST WHERE QUILMO_SIGNATUREKEY LIKE ? OR "
-                           "QUILMO_EXCHANGEKEY LIKE ?"_s,
-                           {sealed, sealed}) >
-           0;
+    SealedValues values =
+        sealedOf(db, u"SELECT KEYNAME, KEYVALUE FROM CONFIGKEY WHERE KEYVALUE LIKE ?"_s, 2);
+    values += sealedOf(db,
+                       u"SELECT K.KEYNAME, D.KEYVALUE FROM DBCONFIG D JOIN CONFIGKEY K ON "
+                       "K.ID=D.CONFIGKEYID WHERE D.KEYVALUE LIKE ?"_s,
+                       2);
+    for (const QString &table : {u"SETUP"_s, u"USERLIST"_s}) {
+        values += sealedOf(db,
+                           u"SELECT '%1.QUILMO_SIGNATUREKEY', QUILMO_SIGNATUREKEY, "
+                           "'%1.QUILMO_EXCHANGEKEY', QUILMO_EXCHANGEKEY FROM %1 WHERE "
+                           "QUILMO_SIGNATUREKEY LIKE ? OR QUILMO_EXCHANGEKEY LIKE ?"_s.arg(table),
+                           4);
+    }
+    return values;
 }
 
 QString whereTheKeyComesFrom(const QString &keyFilePath)
@@ -62,8 +77,14 @@ QString whereTheKeyComesFrom(const QString &keyFilePath)
 
 } // namespace
 
-std::optional<QString> refusal(Connection &db, const InstallationKey &key, bool newKey,
-                               const QString &keyFilePath)
+QString missingKey(const QString &keyFilePath)
+{
+    return u"Hiányzik a telepítési kulcs (installation.key), amely ehhez az adatbázishoz "
+           "tartozik. "_s +
+           whereTheKeyComesFrom(keyFilePath);
+}
+
+bool belongs(Connection &db, const InstallationKey &key)
 {
     QString check;
     try {
@@ -71,14 +92,24 @@ std::optional<QString> refusal(Connection &db, const InstallationKey &key, bool 
     } catch (const DbError &) {
         // A database older than the settings table: nothing in it was sealed yet.
     }
-    if (newKey) {
-        if (check.isEmpty() && !holdsSealedValues(db))
-            return std::nullopt; // the database's first key
-        return u"Hiányzik a telepítési kulcs (installation.key), amely ehhez az adatbázishoz "
-               "tartozik. "_s +
-               whereTheKeyComesFrom(keyFilePath);
+    if (!check.isEmpty())
+        return key.open(check, QString::fromUtf16(CheckSettingName)) == CheckText;
+    // No check yet (a new database, or one written before the check was kept): the key belongs
+    // when nothing is sealed yet, or when it opens something sealed.
+    const SealedValues sealed = sealedValues(db);
+    if (sealed.isEmpty())
+        return true;
+    for (const auto &[context, text] : sealed) {
+        if (key.open(text, context))
+            return true;
     }
-    if (check.isEmpty() || key.open(check, QString::fromUtf16(CheckSettingName)) == CheckText)
+    return false;
+}
+
+std::optional<QString> refusal(Connection &db, const InstallationKey &key,
+                               const QString &keyFilePath)
+{
+    if (belongs(db, key))
         return std::nullopt;
     return u"A telepítési kulcs (installation.key) nem ehhez az adatbázishoz tartozik. "_s +
            whereTheKeyComesFrom(keyFilePath);
@@ -86,7 +117,7 @@ std::optional<QString> refusal(Connection &db, const InstallationKey &key, bool 
 
 void storeWhenMissing(Connection &db, const InstallationKey &key)
 {
-    if (!storedCheck(db).isEmpty())
+    if (!storedCheck(db).isEmpty() || !belongs(db, key))
         return;
     TDbConfig(db, 0).SetString(QString::fromUtf16(CheckSettingName),
                                key.seal(CheckText, QString::fromUtf16(CheckSettingName)), true);

@@ -15,12 +15,19 @@ namespace InstallationKeyCheck {
 
 inline constexpr char16_t CheckSettingName[] = u"InstallationKeyCheck";
 
-// Why the program must stop, in words for the administrator; nothing when it may go on.
-// newKey: the key was made now because the program folder has no key file. A new key is
-// accepted only for a database that holds no check value and nothing sealed yet.
-std::optional<QString> refusal(Connection &db, const InstallationKey &key, bool newKey,
+// Whether the key belongs to the database: it opens the check value; without a check value
+// (a new database, or one written before the check was kept) when nothing is sealed yet or the
+// key opens one of the sealed values.
+bool belongs(Connection &db, const InstallationKey &key);
+// Why the program must stop when the key does not belong to the database, in words for the
+// administrator; nothing when it may go on.
+std::optional<QString> refusal(Connection &db, const InstallationKey &key,
                                const QString &keyFilePath);
-// Stores the check value sealed with the key when the database holds none yet.
+// Why the program must stop when the program folder has no key file. The program never makes a
+// key: the install step and the connection-file tool do.
+QString missingKey(const QString &keyFilePath);
+// Stores the check value sealed with the key when the database holds none yet and the key
+// belongs to it.
 void storeWhenMissing(Connection &db, const InstallationKey &key);
 
 } // namespace InstallationKeyCheck

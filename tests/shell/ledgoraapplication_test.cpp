@@ -241,9 +241,11 @@ TEST_F(ShellTest, AWorkstationWithoutTheDatabasesInstallationKeyStopsAndMakesNon
         m_application->start();
         return 0;
     };
+    // Said in the system's box, which sizes itself to the whole text.
     const auto stoppedWith = [&](const QString &words) {
-        for (const QString &text : m_dialogs.texts())
-            if (text.contains(words) && text.contains(QDir::toNativeSeparators(second.path())))
+        for (const ScriptedDialogs::Shown &box : m_dialogs.shown)
+            if (box.kind == u"KVShowMessage"_s && box.text.contains(words) &&
+                box.text.contains(QDir::toNativeSeparators(second.path())))
                 return true;
         return false;
     };

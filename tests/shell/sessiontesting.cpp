@@ -1,5 +1,7 @@
 #include "sessiontesting.h"
 
+#include "tests/support/liveloginmark.h"
+
 #include "foundation/db/connection.h"
 #include "foundation/translation/defaulttexts.h"
 
@@ -81,6 +83,9 @@ QString SessionTest::loginTo(int userId)
 void SessionTest::setLoginTo(int userId, const QString &computer)
 {
     db().execute(u"UPDATE USERLIST SET LOGINTO=? WHERE ID=?"_s, {computer, userId});
+    // The program of that computer is running: the mark is live.
+    if (!computer.isEmpty())
+        m_livePrograms.push_back(liveLoginOf(params(), userId));
 }
 
 QStringList SessionTest::userLogTexts(int userId)

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 // Shell services whose lock owner follows the logged-in user, as the main window's does.
@@ -83,7 +84,10 @@ protected:
     void TearDown() override;
 
     QString loginTo(int userId);
+    // Marks the user as logged in on the computer, whose program keeps running until the test
+    // ends; an empty computer clears the mark.
     void setLoginTo(int userId, const QString &computer);
+    std::vector<std::unique_ptr<Connection>> m_livePrograms;
     QStringList userLogTexts(int userId);
     int lockCount(const QString &owner);
     void addLock(const QString &table, const QString &owner);

@@ -5,8 +5,10 @@
 #include "shell/tmainform.h"
 #include "foundation/ui/uienvironment.h"
 #include "data/connection/connectionfile.h"
+#include "foundation/settings/installationkey.h"
 
 #include <QDateTime>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +19,9 @@ void ShellTest::SetUp()
         return;
     ConnectionFile::write(folder(), databasePath(),
                           QString::fromUtf16(ConnectionFile::DatabaseUser), QString());
+    // The install step's key: the program makes none of its own.
+    InstallationKey::openOrCreate(
+        QDir(folder()).filePath(QString::fromUtf16(InstallationKey::FileName)));
     setSystemLogSink([this](const SystemLogEntry &entry) { m_logged.append(entry); });
 }
 

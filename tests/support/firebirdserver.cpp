@@ -358,6 +358,12 @@ void FirebirdServer::kill()
     m_pid = -1;
 }
 
+bool FirebirdServer::restart()
+{
+    kill();
+    return launch() && waitUntilListening();
+}
+
 QList<FirebirdServer::ListeningSocket> FirebirdServer::listeningSockets() const
 {
     QList<ListeningSocket> sockets;

@@ -29,6 +29,10 @@ public:
     bool isRunning() const { return m_pid > 0; }
     // Ends the server abruptly, as a crash or a pulled cable would.
     void kill();
+    // Starts the server again after kill(), on the same port with the same databases, as an
+    // administrator restarting it would. False, with the reason in error(), when it does not
+    // listen again.
+    bool restart();
 
     quint16 port() const { return m_port; }
     QString user() const { return m_user; }

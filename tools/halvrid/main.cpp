@@ -3,13 +3,14 @@
 // fixed database alias and user, and beside it the installation key file installation.key when
 // none is there yet (an existing key is kept: the secrets in the database are sealed with it).
 // Without an argument the password is read from the first line of standard input, without echo
-// when that is a terminal, so that it does not show in the process list. Prints nothing when all
-// went well.
+// when that is a terminal, so that it does not show in the process list. Says on standard output
+// what it wrote and where, with a warning when the connection string names a loopback address
+// that other machines cannot reach.
 //
-// Exit codes: 0 written (or more than one argument: nothing done), 1 a file could not be
-// written, 2 written without the password, which the scrambler cannot hold (over 20 characters,
-// or a character that Windows-1250 lacks; Ledgora then asks the administrator for it), 64 no
-// password given: the usage is printed and nothing is written.
+// Exit codes: 0 written, 1 a file could not be written, 2 written without the password, which
+// the scrambler cannot hold (over 20 characters, or a character that Windows-1250 lacks; Ledgora
+// then asks the administrator for it), 64 no password given or more than one argument: the usage
+// is printed and nothing is written.
 
 #include "tools/halvrid/halvridini.h"
 
@@ -18,6 +19,7 @@
 #include "foundation/settings/installationkey.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
@@ -73,8 +75,11 @@ std::optional<QString> passwordFromStandardInput()
 
 int main(int argc, char *argv[])
 {
-    if (argc > 2)
-        return 0;
+    if (argc > 2) {
+        std::fputs("halvrid: takes at most one argument, the database password.\n", stderr);
+        std::fputs(Usage, stderr);
+        return UsageExitCode;
+    }
     std::optional<QString> password;
     if (argc == 2)
         password = QString::fromLocal8Bit(argv[1]);
@@ -84,13 +89,38 @@ int main(int argc, char *argv[])
         std::fputs(Usage, stderr);
         return UsageExitCode;
     }
-    const QString database = HalvridIni::hostOf(HalvridIni::GetLocalIPAddresses()) + u':' +
-                             QString::fromUtf16(ConnectionFile::DatabaseAlias);
+    const QStringList addresses = HalvridIni::GetLocalIPAddresses();
+    const QString host = HalvridIni::hostOf(addresses);
+    const QString database = host + u':' + QString::fromUtf16(ConnectionFile::DatabaseAlias);
+    const QString keyFile =
+        QDir::current().filePath(QString::fromUtf16(InstallationKey::FileName));
+    const QString connectionFile =
+        QDir::current().filePath(QString::fromUtf16(ConnectionFile::FileName));
     try {
-        InstallationKey::openOrCreate(
-            QDir::current().filePath(QString::fromUtf16(InstallationKey::FileName)));
+        const bool keyExisted = QFileInfo::exists(keyFile);
+        InstallationKey::openOrCreate(keyFile);
         const ConnectionFile::Contents written = ConnectionFile::write(
             QDir::currentPath(), database, QString::fromUtf16(ConnectionFile::DatabaseUser), *password);
+        std::printf("Wrote %s: Database=%s, user %s.\n", qPrintable(connectionFile),
+                    qPrintable(database), qPrintable(QString::fromUtf16(ConnectionFile::DatabaseUser)));
+        if (keyExisted)
+            std::printf("Kept the existing installation key %s.\n", qPrintable(keyFile));
+        else
+            std::printf("Wrote the installation key %s. Keep a copy of it apart from this "
+                        "machine: the settings sealed with it cannot be read without it.\n",
+                        qPrintable(keyFile));
+        if (addresses.isEmpty()) {
+            std::printf("Warning: this machine's host name resolves to no IPv4 address, so "
+                        "Database= names %s, which only this machine reaches. Correct the line in "
+                        "%s to the server's network address.\n",
+                        qPrintable(host), qPrintable(connectionFile));
+        } else if (host.startsWith(u"127."_s)) {
+            std::printf("Warning: this machine's host name resolves to %s, a loopback address "
+                        "(Debian maps it to 127.0.1.1 in /etc/hosts) that only this machine "
+                        "reaches. Correct the line in %s to the server's network address.\n",
+                        qPrintable(host), qPrintable(connectionFile));
+        }
+        std::fflush(stdout);
         if (!written.passwordStored) {
             std::fputs("halvrid: the password is longer than 20 characters or has a character "
                        "that Windows-1250 lacks; Halvrid.ini was written without it.\n",

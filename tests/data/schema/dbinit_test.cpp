@@ -1,5 +1,6 @@
 // Runs the install step program on a temporary program folder, as scripts/start.sh does.
 
+#include "data/connection/connectionfile.h"
 #include "foundation/db/connection.h"
 #include "foundation/formats/tsymencoder.h"
 #include "foundation/text/codepage.h"
@@ -104,4 +105,35 @@ TEST(Dbinit, KeepsAnExistingDatabaseAndConnectionFile)
     EXPECT_EQ(readFile(folder.filePath(u"GDBDatabase/LEDGORA.FDB"_s)), database);
     EXPECT_EQ(readFile(folder.filePath(u"Halvrid.ini"_s)), connection);
     EXPECT_EQ(readFile(folder.filePath(u"installation.key"_s)), key);
+}
+
+// A workstation folder: its connection file names the server, and its key comes from there. The
+// install step makes nothing in it, whatever the form of the server's name.
+TEST(Dbinit, LeavesAWorkstationFolderWhoseConnectionFileNamesAServerAlone)
+{
+    for (const QString &database :
+         {u"192.168.1.10:ledgora"_s, u"szerver/3050:/srv/ledgora/LEDGORA.FDB"_s}) {
+        SCOPED_TRACE(database.toStdString());
+        QTemporaryDir programFolder;
+        ASSERT_TRUE(programFolder.isValid());
+        const QDir folder(programFolder.path());
+        ConnectionFile::write(folder.path(), database, u"ledgora"_s, u"titok"_s);
+        const QByteArray connection = readFile(folder.filePath(u"Halvrid.ini"_s));
+
+        ASSERT_EQ(runDbinit(programFolder.path()), 0);
+
+        EXPECT_EQ(readFile(folder.filePath(u"Halvrid.ini"_s)), connection);
+        EXPECT_FALSE(QFile::exists(folder.filePath(u"installation.key"_s)));
+        EXPECT_FALSE(QFile::exists(folder.filePath(u"GDBDatabase"_s)));
+    }
+}
+
+TEST(ConnectionString, NamesAServerOnlyWithAHost)
+{
+    EXPECT_TRUE(ConnectionFile::namesServer(u"127.0.0.1:ledgora"_s));
+    EXPECT_TRUE(ConnectionFile::namesServer(u"szerver/3050:ledgora"_s));
+    EXPECT_FALSE(ConnectionFile::namesServer(u"/srv/ledgora/LEDGORA.FDB"_s));
+    EXPECT_FALSE(ConnectionFile::namesServer(u"C:\\Ledgora\\LEDGORA.FDB"_s));
+    EXPECT_FALSE(ConnectionFile::namesServer(u"GDBDatabase/LEDGORA.FDB"_s));
+    EXPECT_FALSE(ConnectionFile::namesServer(QString()));
 }

@@ -1,5 +1,6 @@
 #include "userstesting.h"
 
+#include "tests/support/liveloginmark.h"
 #include "tests/support/tempdatabase.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ private:
 TEST_F(UserServicesTest, CheckUserAnswersByNamePasswordAndLoginMark)
 {
     db().execute(u"UPDATE USERLIST SET LOGINTO = 'DESK_B' WHERE ID IN (0, 1)"_s);
+    const auto annaOnDeskB = liveLoginOf(database().params(), 1);
     struct Row
     {
         QString name;
@@ -99,6 +101,7 @@ TEST_F(UserServicesTest, FillUserDataByLoginReadsTheMatchingAccount)
 TEST_F(UserServicesTest, CheckLoginFillsTheAccountFromTheRowItAccepts)
 {
     db().execute(u"UPDATE USERLIST SET LOGINTO = 'DESK_B' WHERE ID IN (0, 1)"_s);
+    const auto annaOnDeskB = liveLoginOf(database().params(), 1);
     struct Row
     {
         QString name;

@@ -6,9 +6,16 @@
 
 #include "foundation/shared/silentabort.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/killedchild.h"
 #include "tests/support/tempdatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +84,52 @@ void workstationWhoseLoginMarkVanishedIsForcedOut(const ConnectionParams &params
     EXPECT_EQ(lockRows(admin.db), QStringList{u"CUSTOMER:anna-DESK_A"_s});
 }
 
+int loginAnswer(Workstation &workstation, QString &where)
+{
+    TLoginedUserData account;
+    return workstation.users.CheckLogin(u"anna"_s, GetMD5HashString(u"alma"_s), account, where);
+}
+
+QStringList userLog(Connection &db, int userId)
+{
+    QStringList texts;
+    Cursor cursor = db.openCursor(u"SELECT LOGTEXT FROM USERLOG WHERE USERID=? ORDER BY LOGDATE, LOGTEXT"_s,
+                                  {userId});
+    while (cursor.next())
+        texts.append(cursor.toString(0));
+    return texts;
+}
+
+// Anna's program is gone (ended by end(), which closes or kills it): her mark on DESK_A is
+// stale, so she logs in on DESK_B, and her log says why.
+void aGoneProgramsUserLogsInAgain(const ConnectionParams &params,
+                                  const std::function<void()> &annaLoggedInOnDeskA,
+                                  const std::function<void()> &end)
+{
+    annaLoggedInOnDeskA();
+    Workstation brien(params, u"DESK_B"_s);
+    QString where;
+    EXPECT_EQ(loginAnswer(brien, where), Users::LoggedInElsewhere);
+    EXPECT_EQ(where, u"DESK_A"_s);
+
+    end();
+
+    EXPECT_EQ(loginAnswer(brien, where), Users::Accepted);
+    EXPECT_TRUE(where.isEmpty());
+    EXPECT_EQ(brien.db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=1"_s).toString(), QString());
+    const QStringList log = userLog(brien.db, 1);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(u"DESK_A"_s)) << log[0].toStdString();
+
+    // Logged in on DESK_B now: that mark is live and refuses a third computer.
+    brien.users.LoginUser(1);
+    Workstation third(params, u"DESK_C"_s);
+    EXPECT_EQ(loginAnswer(third, where), Users::LoggedInElsewhere);
+    EXPECT_EQ(where, u"DESK_B"_s);
+}
+
+const char KillEnvironment[] = "LEDGORA_LOGIN_KILL_TASK";
+
 class EmbeddedWorkstationsTest : public TempDatabaseTest
 {
 protected:
@@ -113,6 +166,71 @@ TEST_F(EmbeddedWorkstationsTest, SecondWorkstationWaitsForTheLockAndGetsItAfterR
 TEST_F(EmbeddedWorkstationsTest, WorkstationWhoseLoginMarkVanishedIsForcedOut)
 {
     workstationWhoseLoginMarkVanishedIsForcedOut(database().params());
+}
+
+TEST_F(EmbeddedWorkstationsTest, AClosedProgramsUserLogsInAgain)
+{
+    std::unique_ptr<Workstation> anna;
+    aGoneProgramsUserLogsInAgain(
+        database().params(),
+        [&] {
+            anna = std::make_unique<Workstation>(database().params(), u"DESK_A"_s);
+            anna->logIn(1);
+        },
+        [&] { anna.reset(); });
+}
+
+// The child: logs Anna in on DESK_A, then kills itself.
+TEST(LoginKilledChild, LogsInAndKillsItself)
+{
+    const QStringList task = killedChildTask(KillEnvironment);
+    if (task.size() != 3)
+        GTEST_SKIP() << "runs only as the child of ServerWorkstationsTest";
+    ConnectionParams params;
+    params.database = task[0];
+    params.user = task[1];
+    params.password = task[2];
+    Workstation anna(params, u"DESK_A"_s);
+    anna.logIn(1);
+    ::kill(::getpid(), SIGKILL);
+}
+
+TEST_F(ServerWorkstationsTest, AClosedProgramsUserLogsInAgain)
+{
+    std::unique_ptr<Workstation> anna;
+    aGoneProgramsUserLogsInAgain(
+        m_params,
+        [&] {
+            anna = std::make_unique<Workstation>(m_params, u"DESK_A"_s);
+            anna->logIn(1);
+        },
+        [&] { anna.reset(); });
+}
+
+TEST_F(ServerWorkstationsTest, AKilledProgramsUserLogsInAgain)
+{
+    const KilledChildRun run =
+        runKilledChild(KillEnvironment, {m_params.database, m_params.user, m_params.password},
+                       u"LoginKilledChild.*"_s);
+    ASSERT_TRUE(run.finished) << run.error.toStdString();
+    EXPECT_EQ(run.exitStatus, QProcess::CrashExit) << run.output.toStdString();
+
+    Workstation brien(m_params, u"DESK_B"_s);
+    ASSERT_EQ(brien.db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=1"_s).toString(),
+              u"DESK_A"_s);
+    // The server drops the killed program's attachment when it sees its connection close,
+    // which it does on its own thread: wait until the monitoring tables no longer list it.
+    const QString alive = u"SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE "
+                          "MON$VARIABLE_NAME='LEDGORA_LOGIN'"_s;
+    for (int wait = 0; wait < 600 && brien.db.scalar(alive).toInt() > 0; ++wait)
+        ::usleep(100 * 1000);
+    ASSERT_EQ(brien.db.scalar(alive).toInt(), 0);
+
+    QString where;
+    EXPECT_EQ(loginAnswer(brien, where), Users::Accepted);
+    const QStringList log = userLog(brien.db, 1);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(u"DESK_A"_s)) << log[0].toStdString();
 }
 
 TEST_F(ServerWorkstationsTest, SecondWorkstationWaitsForTheLockAndGetsItAfterRelease)

@@ -127,3 +127,36 @@ TEST_F(ServerTest, LostServerMakesTheNextCallFailWithoutCrashing)
     EXPECT_FALSE(db.isOpen());
     EXPECT_THROW(db.open(params()), DbError);
 }
+
+TEST_F(ServerTest, ALostAttachmentIsToldApartAndAttachesAgainWhenTheServerIsBack)
+{
+    Connection db;
+    db.open(params());
+    db.execute(u"CREATE TABLE T (ID INTEGER)"_s);
+    db.execute(u"INSERT INTO T VALUES (1)"_s);
+    const QString count = u"SELECT COUNT(*) FROM T"_s;
+    EXPECT_EQ(db.scalar(count), QVariant(1));
+    EXPECT_FALSE(serverErrorOf([&] { db.execute(u"INSERT INTO NOTABLE VALUES (1)"_s); })
+                     .isConnectionLost());
+    const quint64 prepared = db.preparedStatements();
+
+    server().kill();
+
+    EXPECT_TRUE(serverErrorOf([&] { db.scalar(count); }).isConnectionLost());
+    EXPECT_TRUE(serverErrorOf([&] { db.execute(u"INSERT INTO T VALUES (2)"_s); })
+                    .isConnectionLost());
+    // While the server is away, attaching again fails for the same reason, and leaves the
+    // connection closed.
+    EXPECT_TRUE(serverErrorOf([&] { db.reattach(); }).isConnectionLost());
+    EXPECT_FALSE(db.isOpen());
+
+    ASSERT_TRUE(server().restart()) << qPrintable(server().error());
+    db.reattach();
+
+    // The statement is prepared again on the new attachment, and reads in a new read-only
+    // transaction what was committed before the server went.
+    EXPECT_EQ(db.scalar(count), QVariant(1));
+    EXPECT_EQ(db.preparedStatements(), prepared + 1);
+    db.execute(u"INSERT INTO T VALUES (3)"_s);
+    EXPECT_EQ(db.scalar(count), QVariant(2));
+}

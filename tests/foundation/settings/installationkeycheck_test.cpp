@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -27,42 +29,67 @@ protected:
 
 } // namespace
 
-// A new database takes the first key; from then on only that key opens it.
+// A new database takes the key of the install step; from then on only that key opens it.
 TEST_F(InstallationKeyCheckTest, OnlyTheKeyWhoseCheckTheDatabaseHoldsIsAccepted)
 {
     const InstallationKey first = InstallationKey::generate();
-    EXPECT_EQ(InstallationKeyCheck::refusal(db(), first, true, keyFile()), std::nullopt);
+    EXPECT_EQ(InstallationKeyCheck::refusal(db(), first, keyFile()), std::nullopt);
     InstallationKeyCheck::storeWhenMissing(db(), first);
     const QString stored = check();
     ASSERT_TRUE(InstallationKey::isSealed(stored));
     InstallationKeyCheck::storeWhenMissing(db(), first);
     EXPECT_EQ(check(), stored); // kept, not made again
 
-    EXPECT_EQ(InstallationKeyCheck::refusal(db(), first, false, keyFile()), std::nullopt);
-    const auto wrong =
-        InstallationKeyCheck::refusal(db(), InstallationKey::generate(), false, keyFile());
+    EXPECT_EQ(InstallationKeyCheck::refusal(db(), first, keyFile()), std::nullopt);
+    const auto wrong = InstallationKeyCheck::refusal(db(), InstallationKey::generate(), keyFile());
     ASSERT_TRUE(wrong);
     EXPECT_TRUE(wrong->contains(u"nem ehhez az adatbázishoz tartozik"_s));
-    const auto missing =
-        InstallationKeyCheck::refusal(db(), InstallationKey::generate(), true, keyFile());
-    ASSERT_TRUE(missing);
-    EXPECT_TRUE(missing->contains(u"Hiányzik"_s));
+    EXPECT_TRUE(InstallationKeyCheck::missingKey(keyFile()).contains(u"Hiányzik"_s));
 }
 
-// A database written before the check value was kept: a workstation with a key file stores it,
-// but one without may not make a key while anything in the database is sealed.
-TEST_F(InstallationKeyCheckTest, ADatabaseWithSealedValuesButNoCheckGetsNoNewKey)
+// A database written before the check value was kept: a key that opens one of its sealed values
+// (whichever table holds it) stores the check; any other key is refused and stores nothing.
+TEST_F(InstallationKeyCheckTest, WithoutACheckOnlyAKeyThatOpensASealedValueIsTaken)
 {
-    const InstallationKey original = InstallationKey::generate();
-    db().execute(u"UPDATE SETUP SET QUILMO_SIGNATUREKEY=? WHERE ID=1"_s,
-                 {original.seal(u"SIGN"_s, u"SETUP.QUILMO_SIGNATUREKEY"_s)});
-    ASSERT_TRUE(check().isEmpty());
+    struct Case
+    {
+        const char *name;
+        QString sql;
+        QString context;
+    };
+    const QList<Case> cases{
+        {"firm's reporting key", u"UPDATE SETUP SET QUILMO_SIGNATUREKEY=? WHERE ID=1"_s,
+         u"SETUP.QUILMO_SIGNATUREKEY"_s},
+        {"user's exchange key", u"UPDATE USERLIST SET QUILMO_EXCHANGEKEY=? WHERE ID=0"_s,
+         u"USERLIST.QUILMO_EXCHANGEKEY"_s},
+        {"global setting",
+         u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE) VALUES (9001, 1, "
+         "'FtpPassword', ?)"_s,
+         u"FtpPassword"_s},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME=?"_s,
+                     {QString::fromUtf16(InstallationKeyCheck::CheckSettingName)});
+        db().execute(u"UPDATE SETUP SET QUILMO_SIGNATUREKEY=NULL"_s);
+        db().execute(u"UPDATE USERLIST SET QUILMO_EXCHANGEKEY=NULL"_s);
+        db().execute(u"DELETE FROM CONFIGKEY WHERE ID=9001"_s);
+        const InstallationKey original = InstallationKey::generate();
+        ASSERT_EQ(db().execute(row.sql, {original.seal(u"secret"_s, row.context)}), 1);
+        ASSERT_TRUE(check().isEmpty());
 
-    EXPECT_TRUE(InstallationKeyCheck::refusal(db(), InstallationKey::generate(), true, keyFile()));
-    EXPECT_EQ(InstallationKeyCheck::refusal(db(), original, false, keyFile()), std::nullopt);
-    InstallationKeyCheck::storeWhenMissing(db(), original);
-    EXPECT_EQ(InstallationKeyCheck::refusal(db(), original, false, keyFile()), std::nullopt);
-    EXPECT_TRUE(InstallationKeyCheck::refusal(db(), InstallationKey::generate(), false, keyFile()));
+        // A workstation that made a key of its own is refused and leaves no check behind.
+        const InstallationKey own = InstallationKey::generate();
+        EXPECT_TRUE(InstallationKeyCheck::refusal(db(), own, keyFile()));
+        InstallationKeyCheck::storeWhenMissing(db(), own);
+        EXPECT_TRUE(check().isEmpty());
+
+        EXPECT_EQ(InstallationKeyCheck::refusal(db(), original, keyFile()), std::nullopt);
+        InstallationKeyCheck::storeWhenMissing(db(), original);
+        EXPECT_FALSE(check().isEmpty());
+        EXPECT_EQ(InstallationKeyCheck::refusal(db(), original, keyFile()), std::nullopt);
+        EXPECT_TRUE(InstallationKeyCheck::refusal(db(), own, keyFile()));
+    }
 }
 
 TEST(InstallationKeyFile, AKeyIsWrittenOnlyIntoANewFileAndReadBack)
@@ -77,4 +104,26 @@ TEST(InstallationKeyFile, AKeyIsWrittenOnlyIntoANewFileAndReadBack)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->open(key.seal(u"x"_s, u"c"_s), u"c"_s), u"x"_s);
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+// Step 6 of a network installation done as root leaves the key file root's: the message names
+// the owner, the mode, the user the program runs as, and the command that mends it.
+TEST(InstallationKeyFile, AnUnreadableFileIsExplainedByItsOwnerAndMode)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + u"/installation.key"_s;
+    InstallationKey::generate().writeNew(path);
+    const QString mine = InstallationKey::unreadableReason(path, u"Permission denied"_s);
+    EXPECT_TRUE(mine.contains(path)) << mine.toStdString();
+    EXPECT_TRUE(mine.contains(u"(Permission denied)"_s)) << mine.toStdString();
+    EXPECT_TRUE(mine.contains(u"mode 0600"_s)) << mine.toStdString();
+    EXPECT_FALSE(mine.contains(u"chown"_s)) << mine.toStdString();
+
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can give the file to another user";
+    ASSERT_EQ(::chown(path.toLocal8Bit().constData(), 65534, 65534), 0); // nobody
+    const QString others = InstallationKey::unreadableReason(path, u"Permission denied"_s);
+    EXPECT_TRUE(others.contains(u"belongs to nobody"_s)) << others.toStdString();
+    EXPECT_TRUE(others.contains(u"Ledgora runs as root"_s)) << others.toStdString();
+    EXPECT_TRUE(others.contains(u"chown root: "_s + path)) << others.toStdString();
 }

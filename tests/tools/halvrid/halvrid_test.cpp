@@ -116,12 +116,20 @@ std::optional<ParsedConnectionFile> parse(const QByteArray &bytes)
 
 } // namespace
 
-TEST_F(HalvridTest, WritesTheConnectionFileOfThisMachineSilently)
+TEST_F(HalvridTest, WritesTheConnectionFileOfThisMachineAndSaysWhatAndWhere)
 {
     const ToolRun result = run({u"Sz3cr3t-jelszó"_s});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.output.isEmpty());
     EXPECT_TRUE(result.errorOutput.isEmpty()) << result.errorOutput.constData();
+    const QString said = QString::fromLocal8Bit(result.output);
+    EXPECT_TRUE(said.contains(u"Wrote "_s + filePath() + u": Database="_s + expectedHost() +
+                              u":ledgora, user ledgora."_s))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(u"Wrote the installation key "_s + keyPath())) << said.toStdString();
+    // Other machines cannot reach a loopback address: the administrator is told to correct it.
+    EXPECT_EQ(said.contains(u"Warning:"_s), expectedHost().startsWith(u"127."_s))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(u"Sz3cr3t"_s));
 
     const std::optional<ParsedConnectionFile> file = parse(fileBytes());
     ASSERT_TRUE(file) << fileBytes().constData();
@@ -142,13 +150,15 @@ TEST_F(HalvridTest, SamePasswordScrambledTwiceReadsBackTheSame)
     EXPECT_EQ(second->password, "titok");
 }
 
-TEST_F(HalvridTest, AnyOtherNumberOfArgumentsLeavesTheFolderAlone)
+TEST_F(HalvridTest, MoreThanOneArgumentIsRefusedAndLeavesTheFolderAlone)
 {
     writeFile("[Vendrix-Network]\r\nDatabase=server:ledgora\r\n");
-    const QList<QStringList> argumentLists{{u"one"_s, u"two"_s}};
+    const QList<QStringList> argumentLists{{u"one"_s, u"two"_s}, {u"a"_s, u"b"_s, u"c"_s}};
     for (const QStringList &arguments : argumentLists) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
-        EXPECT_EQ(run(arguments).exitCode, 0);
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 64);
+        EXPECT_TRUE(result.errorOutput.contains("Usage: halvrid")) << result.errorOutput.data();
         EXPECT_EQ(fileBytes(), "[Vendrix-Network]\r\nDatabase=server:ledgora\r\n");
     }
     EXPECT_FALSE(QFile::exists(keyPath()));

@@ -1,0 +1,188 @@
+// The main window over a database server that stops and starts again: the user is told in
+// words, the work on screen stays, the program attaches again without a restart, and it ends
+// on a window close or a signal however the server is.
+
+#include "shelltesting.h"
+
+#include "shell/tmainform.h"
+
+#include "data/connection/connectionfile.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/ui/slotguard.h"
+#include "tests/support/firebirdserver.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Unreachable = u"Az adatbázis-szerver nem érhető el"_s;
+
+class ServerOutageTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (const QString reason = FirebirdServer::unavailableReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(m_server.start()) << m_server.error().toStdString();
+        {
+            Connection owner;
+            owner.open(params());
+            // A draft this workstation was writing when the server went.
+            owner.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, VEVONEV, VALUTAID, "
+                          "ALAPVALUTAID) VALUES (77, 0, 'Első Kft.', 1, 1)"_s);
+            // The workstation builds its product view at start, as the database's owner of a
+            // real installation may.
+            for (const QString &right :
+                 {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
+                owner.execute(u"GRANT "_s + right + u" TO PUBLIC"_s);
+        }
+        m_remote = m_server.serveInstallationCopy(params(), u"ledgora.fdb"_s);
+        ConnectionFile::write(folder(), m_remote.database, m_remote.user, m_remote.password);
+    }
+
+    TMainForm &started()
+    {
+        TMainForm &mainForm = *startedAsAdministrator().MainForm();
+        // The test makes the attempts itself.
+        mainForm.reattachIntervalMs = 3600 * 1000;
+        return mainForm;
+    }
+
+    // Started, then the server went and an action told the user so.
+    TMainForm &startedThenServerLost()
+    {
+        TMainForm &mainForm = started();
+        m_server.kill();
+        act(mainForm, [&] {
+            m_application->DataForm()->DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s);
+        });
+        EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
+        m_dialogs.shown.clear();
+        return mainForm;
+    }
+
+    // What the user does, through the guard every action of the window runs in.
+    void act(TMainForm &mainForm, const std::function<void()> &work)
+    {
+        runGuarded(&mainForm, work);
+    }
+
+    int shownWith(const QString &words) const
+    {
+        int count = 0;
+        for (const QString &text : m_dialogs.texts())
+            count += text.contains(words) ? 1 : 0;
+        return count;
+    }
+
+    void TearDown() override
+    {
+        // A program that ended asked the application to quit, which makes every later modal loop
+        // return at once; a short run of the application's own loop clears it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        ShellTest::TearDown();
+    }
+
+    FirebirdServer m_server;
+    ConnectionParams m_remote;
+};
+
+} // namespace
+
+TEST_F(ServerOutageTest, ARestartedServerIsSaidInWordsAndTheWorkGoesOnWithoutARestart)
+{
+    TMainForm &mainForm = started();
+    TDataForm &data = *m_application->DataForm();
+    Connection other; // the second workstation
+    other.open(m_remote);
+    DataSet &draft = data.SzlakifT_TMP;
+    if (!draft.isActive())
+        draft.open();
+    ASSERT_EQ(draft.fieldByName(u"ID"_s).asInteger(), 77);
+    draft.edit();
+    draft.fieldByName(u"VEVONEV"_s).setValue(u"Második Kft."_s);
+    m_dialogs.shown.clear();
+
+    m_server.kill();
+
+    // Saving fails: the user reads why in words, once, and the draft stays as typed.
+    act(mainForm, [&] { draft.post(); });
+    act(mainForm, [&] { data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s); });
+    EXPECT_EQ(shownWith(Unreachable), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(shownWith(u"tamogatas"_s), 0);
+    EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
+    EXPECT_TRUE(mainForm.windowTitle().contains(u"nem érhető el"_s));
+    EXPECT_EQ(draft.fieldByName(u"VEVONEV"_s).asString(), u"Második Kft."_s);
+    EXPECT_EQ(draft.pendingCount(), 1); // saved in the window, not yet in the database
+    // The other workstation is told the same by its connection.
+    try {
+        other.scalar(u"SELECT COUNT(*) FROM USERLIST"_s);
+        ADD_FAILURE() << "the other workstation reached a stopped server";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.message().toStdString();
+    }
+
+    // An attempt while the server is still away changes nothing.
+    mainForm.ReattachDatabase();
+    EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
+
+    ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+    mainForm.ReattachDatabase();
+    other.reattach();
+
+    EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
+    EXPECT_FALSE(mainForm.windowTitle().contains(u"nem érhető el"_s));
+    // What was saved during the outage is written once the server is back.
+    EXPECT_EQ(draft.pendingCount(), 0);
+    EXPECT_EQ(other.scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP WHERE ID=77"_s).toString(),
+              u"Második Kft."_s);
+    // The new attachment carries the login mark, so nobody takes the login for a stale one.
+    EXPECT_EQ(other.scalar(u"SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE "
+                           "MON$VARIABLE_NAME='LEDGORA_LOGIN' AND MON$VARIABLE_VALUE='0'"_s)
+                  .toInt(),
+              1);
+    EXPECT_EQ(shownWith(Unreachable), 1);
+    EXPECT_EQ(shownWith(u"tamogatas"_s), 0);
+
+    // A second outage is said again.
+    m_server.kill();
+    act(mainForm, [&] { data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s); });
+    EXPECT_EQ(shownWith(Unreachable), 2);
+}
+
+TEST_F(ServerOutageTest, ClosingTheWindowAfterAnOutageEndsTheProgramSayingWhatWasNotWritten)
+{
+    TMainForm &mainForm = startedThenServerLost();
+
+    mainForm.close();
+
+    EXPECT_TRUE(m_application->terminated());
+    EXPECT_EQ(m_application->exitCode(), 0);
+    EXPECT_EQ(m_dialogs.texts().size(), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(shownWith(u"nem minden menthető"_s), 1);
+}
+
+// A signal to end (kill, the session ending) runs the forced exit: it ends without a word.
+TEST_F(ServerOutageTest, ASignalAfterAnOutageEndsTheProgramQuietly)
+{
+    TMainForm &mainForm = startedThenServerLost();
+
+    act(mainForm, [&] { mainForm.ExitProgram(2); });
+
+    EXPECT_TRUE(m_application->terminated());
+    EXPECT_EQ(m_application->exitCode(), 1);
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join(u" | "_s).toStdString();
+    m_application.reset(); // and the program's end does not wait on the server
+}
