@@ -333,7 +333,8 @@ TEST_F(InvoicePrintPageTest, TheSecondLanguageBoxTickedAtTheCloseMakesTheOrigina
     TPrintPreviewForm *preview = m_application->PrintPreviewForm();
     ASSERT_NE(preview, nullptr);
     ASSERT_FALSE(preview->Report().pages.isEmpty());
-    EXPECT_TRUE(preview->Report().pageText(0).contains(u"Rechnung"_s))
+    // The bilingual title: the first language and the second side by side.
+    EXPECT_TRUE(preview->Report().pageText(0).contains(u"Invoice / "_s))
         << preview->Report().pageText(0).toStdString();
     preview->close();
 
@@ -344,8 +345,10 @@ TEST_F(InvoicePrintPageTest, TheSecondLanguageBoxTickedAtTheCloseMakesTheOrigina
     ASSERT_TRUE(QFileInfo::exists(m_pdfAnswer));
     EXPECT_EQ(printed(invoice), 1);
     // The file is the bilingual print run of the original, not the one-language one.
+    // The runs compared with are those of the unprinted invoice (a printed one is a copy).
     const QString bilingual = QDir(folder()).filePath(u"bilingual.pdf"_s);
     const QString single = QDir(folder()).filePath(u"single.pdf"_s);
+    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=0 WHERE ID=?"_s, {invoice});
     InvoicePrint(*m_application->ReportForm()).writePrintRunPdf(invoice, 2, bilingual, true);
     InvoicePrint(*m_application->ReportForm()).writePrintRunPdf(invoice, 2, single, false);
     EXPECT_EQ(pdfPageContents(m_pdfAnswer), pdfPageContents(bilingual));
@@ -357,6 +360,7 @@ TEST_F(InvoicePrintPageTest, TheSecondLanguageBoxTickedAtTheCloseMakesTheOrigina
     m_pdfAnswer = QDir(folder()).filePath(u"egynyelvu.pdf"_s);
     close({crPdf});
     const QString singleAgain = QDir(folder()).filePath(u"single2.pdf"_s);
+    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=0 WHERE ID=?"_s, {invoiceId()});
     InvoicePrint(*m_application->ReportForm())
         .writePrintRunPdf(invoiceId(), 2, singleAgain, false);
     EXPECT_EQ(pdfPageContents(m_pdfAnswer), pdfPageContents(singleAgain));
@@ -430,6 +434,8 @@ TEST_F(InvoicePrintPageTest, ThePriceBelowCostQuestionIsTheListWindowWhereOnlyYe
         SCOPED_TRACE(c.name);
         if (db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt() == 0)
             addDraft();
+        // The draft's lines as the editor holds them, with the product.
+        m_application->DataForm()->SzlakitT_TMP.refresh();
         const int before = db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt();
         QStringList listed;
         QString windowName;
