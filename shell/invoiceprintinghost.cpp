@@ -47,7 +47,7 @@ bool InvoicePrintingHost::PrintInvoice(int InvoiceID, int Copies)
     if (Copies <= 0)
         return false;
     try {
-        InvoicePrint(m_reports).print(InvoiceID, Copies, false);
+        InvoicePrint(m_reports).print(InvoiceID, Copies, bilingual());
     } catch (const PrinterNotAvailable &e) {
         notPrinted(InvoiceID, Copies,
                    text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) + u'\r' +
@@ -81,8 +81,9 @@ void InvoicePrintingHost::notPrinted(int InvoiceID, int Copies, const QString &r
 void InvoicePrintingHost::PreviewInvoice(int InvoiceID, int Copies)
 {
     if (m_preview)
-        ShowInvoicePreview(*m_preview, m_reports, InvoiceID, false,
-                           [this, InvoiceID, Copies] { PrintInvoice(InvoiceID, Copies); });
+        ShowInvoicePreview(
+            *m_preview, m_reports, InvoiceID, false,
+            [this, InvoiceID, Copies] { PrintInvoice(InvoiceID, Copies); }, bilingual());
 }
 
 void InvoicePrintingHost::PreviewListedInvoice(int InvoiceID, bool Bilingual,
@@ -120,7 +121,7 @@ bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
     if (file.isEmpty())
         return false;
     try {
-        print.writePrintRunPdf(InvoiceID, Copies, file, false);
+        print.writePrintRunPdf(InvoiceID, Copies, file, bilingual());
     } catch (const ReportError &e) {
         m_dialogs.Information(
             QString::fromUtf8(e.what()) + u'\r' +

@@ -41,12 +41,16 @@ public:
     // The question before the customer's envelope, its text given: crYes prints. Unset: a plain
     // confirmation.
     std::function<int(const QString &text)> askEnvelope;
+    // Whether the print question's second-language box is ticked: the invoice is printed,
+    // previewed and written in both languages. Unset: one language.
+    std::function<bool()> secondLanguage;
 
 private:
     // The print could not be made: the invoice is issued and unprinted. Says so, with why, and
     // offers its PDF file now, which any printer can print later.
     void notPrinted(int InvoiceID, int Copies, const QString &reason);
     QString text(const QString &key, const QString &fallback) const;
+    bool bilingual() const { return secondLanguage && secondLanguage(); }
 
     TDataForm &m_data;
     TReportForm &m_reports;

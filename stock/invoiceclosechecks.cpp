@@ -79,10 +79,9 @@ bool InvoiceCloseChecks::CheckPriceBelowPurchasePrice(const NumberFormat &format
     });
     if (listed.isEmpty())
         return false;
-    ConfirmationRequest request;
-    request.text = text(u"PriceIsTooSmallQuestion1"_s) + u"\n\n"_s + listed.join(u'\n');
-    request.confirmationType = ctWarning;
-    return m_dialogs.Confirmation(request) != crYes;
+    // The list window: only its Yes goes on, Enter stops the close.
+    return m_dialogs.ListConfirmation(text(u"PriceIsTooSmallQuestion1"_s), listed, ctWarning,
+                                      false) != crYes;
 }
 
 void InvoiceCloseChecks::CheckStockBeforeClose()

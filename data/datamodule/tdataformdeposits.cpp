@@ -73,6 +73,9 @@ void TDataForm::attachDepositRules()
 
     Elo_SzlakitT_TMP.addField(u"Egysegar_Calc"_s, FieldType::Float, 0, FieldKind::Internal);
     Elo_SzlakitT_TMP.addField(u"Ertek"_s, FieldType::Float, 0, FieldKind::Calculated);
+    // The VAT key's name, picked in the line grid.
+    Elo_SzlakitT_TMP.addField(u"AfaNev"_s, FieldType::String, 32, FieldKind::Lookup)
+        .setLookup(&TaxT, u"ID"_s, u"NAME"_s, u"AFAAZO"_s);
     Elo_SzlakitT_TMP.afterOpen = [this](DataSet &lines) {
         // The columns of the table exist only once the dataset is open.
         attachDepositLineFieldRules(lines);

@@ -6,6 +6,7 @@
 #include "data/datamodule/invoicesums.h"
 #include "data/datamodule/querytext.h"
 #include "data/datamodule/tdataform.h"
+#include "data/lists/customergroupchoice.h"
 #include "data/lists/listneighbours.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/sqlliteral.h"
@@ -225,12 +226,8 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
     if (needCustomerGroupFilter) {
         // No group chosen yet: the default group, as the page's group filter shows it.
         const TConfig *config = m_shell.config();
-        int group = config ? config->GetCustomerGroupFilterID() : 0;
-        if (group <= 0)
-            group = m_data.DataBase
-                        .scalar(u"SELECT FIRST 1 ID FROM CUSTOMERGROUP WHERE ISDEFAULT=1 "
-                                u"ORDER BY ID"_s)
-                        .toInt();
+        const int group =
+            listCustomerGroup(m_data.DataBase, config ? config->GetCustomerGroupFilterID() : 0).id;
         groupCondition =
             u" AND (CUSTOMER.CUSTOMERGROUPID = %1) "_s.arg(SqlLiteral::integer(group));
     }

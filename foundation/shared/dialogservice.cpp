@@ -1,5 +1,7 @@
 #include "foundation/shared/dialogservice.h"
 
+using namespace Qt::StringLiterals;
+
 DialogService::~DialogService() = default;
 
 // Defaults for implementations that need only the core members, such as test doubles: each does
@@ -9,6 +11,14 @@ void DialogService::ListInformation(const QString &text, const QString &multiLin
                                     TListInformationType type, bool showClipboardButton)
 {
     ListInformation(text, multiLineText.split(u'\n'), type, showClipboardButton);
+}
+
+int DialogService::ListConfirmation(const QString &text, const QStringList &items,
+                                    TConfirmationType type, bool enableCancel)
+{
+    const int answer =
+        Confirmation(text + u"\n\n"_s + items.join(u'\n'), enableCancel, type);
+    return answer == crYes || answer == crNo ? answer : crCancel;
 }
 
 void DialogService::KVShowMessage(const QString &caption, const QString &text, TMsgDlgType)

@@ -74,6 +74,11 @@ public:
     // The list window with one multi-line text in place of the lines.
     virtual void ListInformation(const QString &text, const QString &multiLineText,
                                  TListInformationType type, bool showClipboardButton);
+    // A yes/no question about a list of items (the list window): crYes, crNo or crCancel for
+    // anything else. Only its Yes answers yes; Enter and Escape give crCancel. The base form asks
+    // a plain confirmation with the items under the text.
+    virtual int ListConfirmation(const QString &text, const QStringList &items,
+                                 TConfirmationType type, bool enableCancel);
     // The plain message box with a single OK button.
     virtual void KVShowMessage(const QString &caption, const QString &text, TMsgDlgType type);
     // Step progress: position, title, and the cycling bar for work of unknown length.

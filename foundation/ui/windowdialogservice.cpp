@@ -2,6 +2,7 @@
 
 #include "foundation/ui/tconfirmationform.h"
 #include "foundation/ui/tinformationform.h"
+#include "foundation/ui/tlistconfirmationform.h"
 #include "foundation/ui/tlistinformationform.h"
 #include "foundation/ui/tprogressform.h"
 #include "foundation/ui/tstaticprogressform.h"
@@ -77,6 +78,15 @@ void WindowDialogService::ListInformation(const QString &text, const QString &mu
                                           TListInformationType type, bool showClipboardButton)
 {
     m_listInformationForm->ListInformation(text, multiLineText, type, showClipboardButton);
+}
+
+int WindowDialogService::ListConfirmation(const QString &text, const QStringList &items,
+                                          TConfirmationType type, bool enableCancel)
+{
+    TListConfirmationForm form;
+    const int kind = type == ctWarning ? 1 : type == ctError ? 2 : 0;
+    const int answer = form.ListConfirmation(text, items, kind, enableCancel);
+    return answer == 0 ? crYes : answer == 1 ? crNo : crCancel;
 }
 
 int WindowDialogService::Confirmation(const ConfirmationRequest &request)

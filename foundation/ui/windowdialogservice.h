@@ -37,6 +37,8 @@ public:
                          TListInformationType type, bool showClipboardButton) override;
     int Confirmation(const ConfirmationRequest &request) override;
     using DialogService::Confirmation;
+    int ListConfirmation(const QString &text, const QStringList &items, TConfirmationType type,
+                         bool enableCancel) override;
     bool InformationOkCancel(const QString &text, TInformationType type) override;
     void KVShowMessage(const QString &caption, const QString &text, TMsgDlgType type) override;
 

@@ -763,5 +763,6 @@ bool InvoiceClose::BuCloseszamlaClick()
     // No customer's marks and no retention mark without a draft.
     m_env.view.showCustomerMarks(0, InvoicePageView::CustomerMarks{});
     m_env.view.refreshRetentionImage();
+    m_env.view.invoiceListChanged();
     return true;
 }

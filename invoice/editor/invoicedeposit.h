@@ -106,6 +106,9 @@ public:
     // when unit prices are shown gross, by the invoice rounding (the lines read again from the
     // table hold none).
     static void RefreshPrice_DepInv(InvoiceEditorEnvironment &env);
+    // The VAT key picked for the deposit's line: its id and rate, the shown price and the
+    // totals after them.
+    void takeVatRate(int taxId, double rate);
     // Recomputes the shown unit prices after the factor changed from oldFactor.
     void refreshItemsByFactor(double oldFactor);
     // The currency list chose a title; false when no such currency.

@@ -204,6 +204,7 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     if (quotationId > 0)
         config.SetAjanlToSzlaID(0);
     InvoiceDraftSources::clear(config, id);
+    m_env.view.invoiceListChanged();
     if (importId > 0 && links.clearImportedDeposit)
         links.clearImportedDeposit();
     if (!stored.oneStopShop && m_reporting) {

@@ -18,7 +18,8 @@
 #include <cmath>
 
 // The deposit draft's currency: the currency chosen, its exchange rate or factor, the
-// national bank's rates, and the line prices converted and shown by them.
+// national bank's rates, and the line prices converted and shown by them (and by the VAT key
+// picked for the line).
 
 using namespace Qt::StringLiterals;
 
@@ -149,4 +150,19 @@ bool InvoiceDeposit::refreshExchangeRates(const QString &title)
                        textOr(u"InformationCaption"_s, u"Information"_s) + u'!',
                        m_env.text(u"DataDownloadSuccessMessage"_s), itInformation);
     return true;
+}
+
+void InvoiceDeposit::takeVatRate(int taxId, double rate)
+{
+    DataSet &lines = m_env.data.Elo_SzlakitT_TMP;
+    if (!draftOpen() || !lines.isActive() || lines.isEmpty())
+        return;
+    if (!isEditing(lines))
+        lines.edit();
+    lines.fieldByName(u"AFAAZO"_s).setAsInteger(taxId);
+    lines.fieldByName(u"AFA"_s).setAsFloat(rate);
+    lines.post();
+    // The net advance stays; a price shown gross follows the new rate, and so do the totals.
+    RefreshPrice_DepInv(m_env);
+    m_totals.recompute(1, -1);
 }

@@ -51,7 +51,7 @@ QList<InvoiceGrid::ColumnSpec> InvoiceGrid::columns(const Settings &settings)
         {u"EnvFeePrice_Brutto"_s, true, false, 95, feeAdded, {}},
         {u"Egysegar_Calc"_s, true, false, 95, feeAdded, {}},
         {u"AfaNev"_s, settings.exportInvoice, false, 60, true, centred},
-        {u"NettoErtek"_s, false, false, 100, true, {}},
+        {u"NettoErtek"_s, false, false, 100, settings.netColumn, {}},
         {u"Ertek"_s, false, false, 100, true, {}},
     };
 }
@@ -65,6 +65,7 @@ InvoiceGrid::Settings InvoiceGrid::settings() const
     settings.envFeeFunction = config.GetEnvFeeFunction();
     settings.useReduction = config.GetUseReduction();
     settings.exportInvoice = m_env.view.exportTicked(0);
+    settings.netColumn = config.GetAC_NEWINVOICE_NETSUMVALUE();
     return settings;
 }
 

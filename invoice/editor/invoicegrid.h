@@ -34,6 +34,7 @@ public:
         int envFeeFunction = 0;        // 1: the fee is added to the unit price
         bool useReduction = true;      // UseReduction
         bool exportInvoice = false;    // the VAT name cannot be typed then
+        bool netColumn = false;        // AC_NEWINVOICE_NETSUMVALUE: the lines' net value shown
     };
     struct ColumnSpec
     {

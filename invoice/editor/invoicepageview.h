@@ -85,6 +85,9 @@ public:
     }
     // The retention mark of the invoice editor's draft shown again (none after a close).
     virtual void refreshRetentionImage() {}
+    // An invoice was issued: the register's invoice list no longer shows every invoice of its
+    // filters and is marked to be built again.
+    virtual void invoiceListChanged() {}
 
     // A balloon at a control of the page (by object name).
     virtual void balloon(const QString &controlName, const QString &title, const QString &text,

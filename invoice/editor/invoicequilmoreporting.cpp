@@ -454,9 +454,11 @@ void InvoiceQuilmoReporting::ErrorList(const QString &title, const QString &text
 
 bool InvoiceQuilmoReporting::ConfirmList(const QString &question, const QString &listText)
 {
-    ConfirmationRequest request;
-    request.text = question + u"\r\r"_s + listText;
-    return m_dialogs.Confirmation(request) == crYes;
+    // The list window: only its Yes goes on, Enter stops the close.
+    QString lines = listText;
+    lines.replace(u'\r', u'\n');
+    return m_dialogs.ListConfirmation(question, lines.split(u'\n', Qt::SkipEmptyParts),
+                                      ctWarning, false) == crYes;
 }
 
 bool InvoiceQuilmoReporting::Confirm(const QString &question)

@@ -61,7 +61,7 @@ TQuilmoInformationForm::TQuilmoInformationForm(QWidget *parent)
 
 QString TQuilmoInformationForm::HelpAddress()
 {
-    return u"https://www.ledgora.hu/segitseg/online-szamla"_s;
+    return u"https://www.ledgora.hu/sugo/nav-online-szamla"_s;
 }
 
 QString TQuilmoInformationForm::closeCaption() const

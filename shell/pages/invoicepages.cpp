@@ -262,6 +262,8 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     if (TReportForm *reports = app.ReportForm()) {
         auto *printing =
             new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame);
+        // The print question's second-language box decides the close's print as well.
+        printing->secondLanguage = [&main] { return main.NeedSecondLanguage; };
         // The envelope's question offers the envelope printer and the envelope templates.
         printing->askEnvelope = [&main, &app](const QString &text) {
             TTemplateConfirmationForm question(*main.config(), &main);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 // A dialog service for tests: records every message and answers confirmations from a script.
 class ScriptedDialogs : public DialogService
@@ -65,6 +66,20 @@ public:
         return answer;
     }
     using DialogService::Confirmation;
+    // The list window's question: through listConfirmation when set (a test may show the real
+    // window there), else a confirmation from the script with the items under the text.
+    std::function<int(const QString &text, const QStringList &items, TConfirmationType type,
+                      bool enableCancel)>
+        listConfirmation;
+    int ListConfirmation(const QString &text, const QStringList &items, TConfirmationType type,
+                         bool enableCancel) override
+    {
+        if (!listConfirmation)
+            return DialogService::ListConfirmation(text, items, type, enableCancel);
+        shown.append({QStringLiteral("ListConfirmation"), text + u'\n' + items.join(u'\n'),
+                      type});
+        return listConfirmation(text, items, type, enableCancel);
+    }
     bool InformationOkCancel(const QString &text, TInformationType type) override
     {
         shown.append({QStringLiteral("OkCancel"), text, type});

@@ -2,6 +2,7 @@
 
 #include "documents/editor/ui/reliabilitystyle.h"
 
+#include "foundation/ui/colormath.h"
 #include "foundation/ui/uienvironment.h"
 
 #include <QLabel>
@@ -45,6 +46,15 @@ void displayCustomerMarks(const CustomerMarkControls &controls,
     controls.group->setVisible(marks.groupId > 0);
     controls.group->setText(marks.groupName);
     controls.group->setToolTip(marks.groupNote);
+    // The group's colour behind its name, with a text that stays readable on it.
+    if (marks.groupId > 0) {
+        const QColor colour = toQColor(TColor(marks.groupColor));
+        controls.group->setStyleSheet(
+            u"QLabel { background-color: %1; color: %2; padding: 0 4px; }"_s.arg(
+                colour.name(), colour.lightness() < 128 ? u"white"_s : u"black"_s));
+    } else {
+        controls.group->setStyleSheet(QString());
+    }
 
     // The name field's colours follow the customer's reliability.
     const bool red = marks.reliability >= 1 && marks.reliability <= 3;

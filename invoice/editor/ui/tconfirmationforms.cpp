@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using ConfirmationRules::ListButton;
 using ConfirmationRules::TTemplateType;
 
 namespace {
@@ -38,84 +37,6 @@ T *control(QWidget *parent, const QString &name)
 }
 
 } // namespace
-
-// List confirmation.
-
-TListConfirmationForm::TListConfirmationForm(QWidget *parent)
-    : TBaseForm(parent)
-{
-    setObjectName(u"ListConfirmationForm"_s);
-    auto *layout = new QVBoxLayout(this);
-    m_text = control<QLabel>(this, u"LaConfirmation"_s);
-    m_text->setWordWrap(true);
-    m_list = control<QListWidget>(this, u"LbConfirmList"_s);
-    layout->addWidget(m_text);
-    layout->addWidget(m_list, 1);
-    auto *buttons = new QHBoxLayout();
-    m_yes = control<QPushButton>(this, u"BuYes"_s);
-    m_no = control<QPushButton>(this, u"BuNo"_s);
-    m_cancel = control<QPushButton>(this, u"BuCancel"_s);
-    buttons->addStretch();
-    for (QPushButton *button : {m_yes, m_no, m_cancel})
-        buttons->addWidget(button);
-    layout->addLayout(buttons);
-    connect(m_yes, &QPushButton::clicked, this, [this] { finish(ListButton::Yes); });
-    connect(m_no, &QPushButton::clicked, this, [this] { finish(ListButton::No); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(ListButton::Other); });
-    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        m_list->setToolTip(item ? item->text() : QString());
-    });
-}
-
-void TListConfirmationForm::Prepare(const QString &ConfirmText, const QStringList &ConfirmList,
-                                    int ConfirmationType, bool EnableCancel)
-{
-    const TKorvProvider &texts = *Provider();
-    switch (ConfirmationType) {
-    case 1:
-        setWindowTitle(texts.GetValue(u"WarningCaption"_s) + u'!');
-        break;
-    case 2:
-        setWindowTitle(texts.GetValue(u"ErrorCaption"_s) + u'!');
-        break;
-    default:
-        setWindowTitle(texts.GetValue(u"ConfirmationFormCaption"_s));
-        break;
-    }
-    m_yes->setText(texts.GetValue(u"YesCaption"_s));
-    m_no->setText(texts.GetValue(u"NoCaption"_s));
-    m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
-    m_cancel->setVisible(EnableCancel);
-    m_text->setText(ConfirmText);
-    m_list->clear();
-    m_list->addItems(ConfirmList);
-    if (m_list->count() > 0)
-        m_list->setCurrentRow(0);
-    m_result = 2;
-    m_yes->setFocus();
-}
-
-int TListConfirmationForm::ListConfirmation(const QString &ConfirmText,
-                                            const QStringList &ConfirmList, int ConfirmationType,
-                                            bool EnableCancel)
-{
-    Prepare(ConfirmText, ConfirmList, ConfirmationType, EnableCancel);
-    exec();
-    return m_result;
-}
-
-int TListConfirmationForm::ListConfirmation(const QString &ConfirmText, const QString &ConfirmLines,
-                                            int ConfirmationType, bool EnableCancel)
-{
-    return ListConfirmation(ConfirmText, ConfirmLines.split(u'\n'), ConfirmationType,
-                            EnableCancel);
-}
-
-void TListConfirmationForm::finish(ListButton button)
-{
-    m_result = ConfirmationRules::listResult(button);
-    done(m_result == 0 ? QDialog::Accepted : QDialog::Rejected);
-}
 
 // Print question with printer choice.
 

@@ -3,6 +3,7 @@
 #include "invoice/editor/confirmationrules.h"
 
 #include "foundation/ui/tbaseform.h"
+#include "foundation/ui/tlistconfirmationform.h"
 
 #include <functional>
 
@@ -15,34 +16,6 @@ class QListWidget;
 class QPushButton;
 class TConfig;
 class TDataForm;
-
-// A yes/no question about a list of items: 0 yes, 1 no, 2 anything else.
-class TListConfirmationForm : public TBaseForm
-{
-    Q_OBJECT
-public:
-    explicit TListConfirmationForm(QWidget *parent = nullptr);
-
-    // ConfirmationType: 0 question, 1 warning, 2 error.
-    int ListConfirmation(const QString &ConfirmText, const QStringList &ConfirmList,
-                         int ConfirmationType, bool EnableCancel);
-    int ListConfirmation(const QString &ConfirmText, const QString &ConfirmLines,
-                         int ConfirmationType, bool EnableCancel);
-    // Fills the window as ListConfirmation does, without showing it.
-    void Prepare(const QString &ConfirmText, const QStringList &ConfirmList, int ConfirmationType,
-                 bool EnableCancel);
-    int Result() const { return m_result; }
-
-private:
-    void finish(ConfirmationRules::ListButton button);
-
-    QLabel *m_text = nullptr;
-    QListWidget *m_list = nullptr;
-    QPushButton *m_yes = nullptr;
-    QPushButton *m_no = nullptr;
-    QPushButton *m_cancel = nullptr;
-    int m_result = 2;
-};
 
 // Whether to print an envelope, an address label or a postal cheque, on which printer and, for
 // envelopes and labels, with which template. The printer chosen is kept as the kind's printer at

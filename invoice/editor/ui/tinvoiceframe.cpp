@@ -284,6 +284,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     connect(ui.DTPfizhat, &QDateEdit::dateChanged, this,
             [this] { runGuarded(this, [this] { DueDateChange(); }); });
     connectLaterHeaderControls();
+    connectCustomerMarks();
     connect(ui.DBChBexportszamla, &QCheckBox::clicked, this,
             [this] { runGuarded(this, [this] { ExportClick(); }); });
     connect(ui.DbchbConverseVatPay, &QCheckBox::clicked, this,
@@ -505,6 +506,8 @@ void TInvoiceFrame::PayModeChange()
     storeHeaderDate(u"FIZHATIDO"_s, ui.DTPfizhat->date());
     header.post();
     m_editor->lifecycle().setConfirmFizmod(false);
+    // The next new invoice starts on this pay mode unless a default one is set.
+    m_services.config().SetLastFizmod(ui.DBCfizmod->currentIndex());
 }
 
 // InvoicePageView
@@ -698,7 +701,12 @@ void TInvoiceFrame::selectPayMode(int editor, const QString &name)
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
-    ui.DBCfizmod->setCurrentText(name);
+    // An item of the list is selected as such, so that its index is the one shown.
+    const int item = ui.DBCfizmod->findText(name);
+    if (item >= 0)
+        ui.DBCfizmod->setCurrentIndex(item);
+    else
+        ui.DBCfizmod->setCurrentText(name);
 }
 
 void TInvoiceFrame::showCustomerMarks(int editor, const CustomerMarks &marks)

@@ -268,6 +268,7 @@ public:
     // After a close (tinvoiceframeclose.cpp): the change calculator and the retention mark.
     void calculateChange(const QString &rightSymbol, bool roundToFive, double payable) override;
     void refreshRetentionImage() override;
+    void invoiceListChanged() override;
     QString currencyTitle(int editor) const override;
     bool exportTicked(int editor) const override;
     bool reverseChargeTicked(int editor) const override;
@@ -315,6 +316,11 @@ private:
     void CustomerNameKey(int editor, QKeyEvent &event, bool &eaten);
     void showCustomerSelection(const InvoiceCustomer::Selection &shown);
     void CloseCustomerPanel(bool take);
+    // The customer marks' clicks (tinvoiceframecustomer.cpp).
+    void connectCustomerMarks();
+    void LaCustomerGroupDisplay_CreateInvoiceClick();
+    void ImCustomerPrintPreferenceClick();
+    void ImCustomerWarningClick();
     void EditPanelCustomer();
     void ProductFilterChange();
     void RefreshSumWeight();
@@ -485,6 +491,8 @@ private:
         // The line grid and its neighbours.
         QPushButton *BuGridCellButton = nullptr;
         QMenu *PmRowNr = nullptr;
+        QMenu *PmInvoicePopup = nullptr;
+        QAction *MiAdditionalColumn_NEWINVOICE_NETSUMVALUE = nullptr;
         QAction *MiRowUp = nullptr;
         QAction *MiRowDown = nullptr;
         QFrame *PaEnvFeeForItem = nullptr;

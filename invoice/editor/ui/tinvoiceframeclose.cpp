@@ -1,10 +1,11 @@
-// What the invoice page shows after a close: the change calculator of a cash invoice and the
-// retention mark.
+// What the invoice page shows after a close: the change calculator of a cash invoice, the
+// retention mark and the invoice list marked to be built again.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/tconfirmationforms.h"
 
 #include "foundation/settings/tconfig.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
 
 void TInvoiceFrame::calculateChange(const QString &rightSymbol, bool roundToFive, double payable)
 {
@@ -18,4 +19,11 @@ void TInvoiceFrame::calculateChange(const QString &rightSymbol, bool roundToFive
 void TInvoiceFrame::refreshRetentionImage()
 {
     RefreshRetentionImage();
+}
+
+void TInvoiceFrame::invoiceListChanged()
+{
+    // Marked without a balloon: the Queries tab builds the list again when it comes forward.
+    if (m_queryPage)
+        m_queryPage->SetInvoiceListNeedRefresh(true, false);
 }

@@ -11,6 +11,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -191,4 +193,48 @@ void TInvoiceFrame::EditPanelCustomer()
     if (!list->isEmpty() && list->fieldByName(u"ID"_s).asInteger() == customerId)
         ui.PaEnterText->setText(list->fieldByName(u"NAME"_s).asString());
     CloseInputPanel(true);
+}
+
+// The customer marks that answer a click: the group shows its name and note in a balloon, the
+// print preference opens the customer choice, and the input panel's dunning mark lists the
+// reminders sent to the customer of the panel's row.
+void TInvoiceFrame::connectCustomerMarks()
+{
+    const auto onClick = [](QWidget *mark, std::function<void()> action) {
+        mark->setCursor(Qt::PointingHandCursor);
+        new PageEventFilter(mark, [action](QEvent &event) {
+            if (event.type() != QEvent::MouseButtonRelease ||
+                static_cast<QMouseEvent &>(event).button() != Qt::LeftButton)
+                return false;
+            action();
+            return true;
+        });
+    };
+    onClick(ui.PaCustomerGroupDisplay_CreateInvoice, [this] { LaCustomerGroupDisplay_CreateInvoiceClick(); });
+    onClick(ui.PaCustomerPrintPreference, [this] { ImCustomerPrintPreferenceClick(); });
+    onClick(ui.ImCustomerWarning, [this] { ImCustomerWarningClick(); });
+}
+
+void TInvoiceFrame::LaCustomerGroupDisplay_CreateInvoiceClick()
+{
+    QLabel *group = ui.PaCustomerGroupDisplay_CreateInvoice;
+    if (m_services.balloon && group->isVisible())
+        m_services.balloon(group->text(), group->toolTip(), group, itInformation);
+}
+
+void TInvoiceFrame::ImCustomerPrintPreferenceClick()
+{
+    OpenCustomerPanel(ui.DBEvevonev->text().trimmed(), 0);
+}
+
+void TInvoiceFrame::ImCustomerWarningClick()
+{
+    DataSet *list = m_editor->customer().customerList();
+    if (!list || !list->isActive() || list->isEmpty())
+        return;
+    const int customerId = int(list->fieldByName(u"ID"_s).asInteger());
+    m_services.dialogs.ListInformation(
+        Provider()->GetValue(u"ImperativesCaption"_s) + u" ("_s +
+            list->fieldByName(u"NAME"_s).asString() + u')',
+        m_services.data.GetImperativeDataForCustomer(customerId), litInformation, true);
 }

@@ -93,6 +93,8 @@ public:
     void openSupplierWindow() override;
     void openCustomerWindow() override;
 
+    // The VAT key picker over the line's field (the page's; unset: the key cannot be changed).
+    std::function<bool(const DataSet &caller, const QString &fieldName)> selectTax;
     // Asks the exchange rate or the factor (title and the value shown; 0 on cancel). Tests
     // replace it.
     std::function<double(const QString &title, double initial)> askRate;
@@ -103,6 +105,8 @@ private:
     // every change of the line.
     void buildLines(QWidget *editor, QGridLayout *grid, int &row);
     void showLineNote(bool open);
+    bool inVatColumn() const;
+    void runVatPicker();
     void fillLists();
     void showHeaderFields();
     void storeText(const QString &field, const QString &text);

@@ -1,9 +1,12 @@
-// The deposit invoice tab's line: the grid of the deposit draft's one line, its description,
-// the invoice note and the totals, which follow every change of the line.
+// The deposit invoice tab's line: the grid of the deposit draft's one line with its VAT key
+// picker, its description, the invoice note and the totals, which follow every change of the
+// line.
 
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "invoice/editor/ui/namedwidget.h"
+#include "invoice/editor/ui/pageeventfilter.h"
 
+#include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoiceeditor.h"
 
 #include "data/datamodule/tdataform.h"
@@ -26,7 +29,7 @@ void TInvoiceDepositSheet::buildLines(QWidget *editor, QGridLayout *grid, int &r
          GridColumn{u"ME"_s, {}, 4, Qt::AlignCenter, true, true},
          GridColumn{u"MENNYISEG"_s, {}, 0, {}, true, true},
          GridColumn{u"Egysegar_Calc"_s, {}, 12},
-         GridColumn{u"AFA"_s, {}, 6, Qt::AlignCenter, true, true},
+         GridColumn{u"AfaNev"_s, {}, 6, Qt::AlignCenter, true, true},
          GridColumn{u"Ertek"_s, {}, 12}});
     ui.DbgDepositInvoiceItem->setDataSet(&m_editor.environment().data.Elo_SzlakitT_TMP);
     grid->addWidget(ui.DbgDepositInvoiceItem, row++, 0, 1, 4);
@@ -64,6 +67,45 @@ void TInvoiceDepositSheet::buildLines(QWidget *editor, QGridLayout *grid, int &r
     DataSetModel *model = ui.DbgDepositInvoiceItem->dataModel();
     connect(model, &QAbstractItemModel::dataChanged, this, totalsFollow);
     connect(model, &QAbstractItemModel::modelReset, this, totalsFollow);
+
+    // The VAT key is picked, not typed: a double click or Enter in its column opens the picker,
+    // and any other key there is ignored.
+    new PageEventFilter(ui.DbgDepositInvoiceItem->viewport(), [this](QEvent &event) {
+        if (event.type() != QEvent::MouseButtonDblClick || !inVatColumn())
+            return false;
+        runVatPicker();
+        return true;
+    });
+    filterKeyPresses(ui.DbgDepositInvoiceItem, [this](QKeyEvent &key) {
+        if (!inVatColumn())
+            return false;
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            runVatPicker();
+            return true;
+        }
+        const QString typed = key.text();
+        return typed.size() == 1 && typed.at(0).isPrint();
+    });
+}
+
+bool TInvoiceDepositSheet::inVatColumn() const
+{
+    const DataSetModel *model = ui.DbgDepositInvoiceItem->dataModel();
+    const QModelIndex current = ui.DbgDepositInvoiceItem->currentIndex();
+    const Field *field = model && current.isValid() ? model->fieldAt(current.column()) : nullptr;
+    return field && field->name().compare(u"AfaNev"_s, Qt::CaseInsensitive) == 0;
+}
+
+void TInvoiceDepositSheet::runVatPicker()
+{
+    DataSet &lines = m_editor.environment().data.Elo_SzlakitT_TMP;
+    if (!selectTax || !headerOpen() || !lines.isActive() || lines.isEmpty())
+        return;
+    if (!selectTax(lines, u"AFANEV"_s))
+        return;
+    const DataSet &tax = m_editor.environment().data.TaxT;
+    m_deposit->takeVatRate(int(tax.fieldByName(u"ID"_s).asInteger()),
+                           tax.fieldByName(u"TAXVALUE"_s).asFloat());
 }
 
 void TInvoiceDepositSheet::showLineNote(bool open)

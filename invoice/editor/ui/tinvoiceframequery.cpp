@@ -102,8 +102,23 @@ void TInvoiceFrame::buildReceivablesPanel()
         if (InvoicePrinting *printing = m_editor->printing())
             printing->PreviewListReport(build);
     };
+    // The page's customer-group filter: the receivables' box and menu are the page's.
+    services.groupFilterSwitched = [this](bool on) {
+        if (m_queryPage)
+            m_queryPage->ApplyListCustomerGroupFilter(on);
+    };
+    services.groupMenu = [this](const QPoint &at) {
+        if (m_queryPage)
+            m_queryPage->popupCustomerGroupFilterMenu(at);
+    };
     m_receivablesPanel = new TReceivablesPanel(std::move(services), m_queryPage);
     m_queryPage->setReceivablesPanel(m_receivablesPanel);
+    TReceivablesPanel *receivables = m_receivablesPanel;
+    m_queryPage->addGroupFilterList(
+        [receivables](bool on, const CustomerGroupChoice &group) {
+            receivables->ShowGroupFilter(on, group.id, group.name, group.color);
+        },
+        [receivables] { receivables->SetCreditListNeedRefresh(true); });
 
     SentRemindersPanelServices sent{m_services.data, m_services.dialogs, *Provider(),
                                     [this]() -> TConfig * { return &m_services.config(); }};

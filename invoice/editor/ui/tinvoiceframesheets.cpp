@@ -39,6 +39,7 @@ void TInvoiceFrame::buildDepositSheet()
     m_depositSheet = sheet;
     // The deposit draft's customer is entered as the invoice draft's.
     ConnectCustomerName(1, sheet->CustomerNameEdit());
+    sheet->selectTax = m_services.selectTax;
     sheet->setEditors(
         m_services.editCustomer ? std::function<bool(int)>([this](int customerId) {
             return m_services.editCustomer(1, customerId);

@@ -102,6 +102,7 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
     fillFilterBoxes();
     restoreFilters();
     connectFilters();
+    buildGroupFilter();
     applyTexts();
     ui.TvQuery->setCurrentItem(ui.TvQuery->topLevelItem(0));
     TvQueryChange();

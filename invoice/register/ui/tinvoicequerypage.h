@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoice/register/invoicelistsettings.h"
+#include "invoice/register/ui/groupfiltercontrols.h"
 
 #include "foundation/shared/mainparams.h"
 
@@ -182,6 +183,23 @@ public:
     void MiPrintChequeClick();
     void MiChequeTemplateClick();
 
+    // The page's customer-group filter, shared by its lists (the invoice list, the figures and
+    // the receivables): a list's group box switches it on or off for every list; the group is
+    // the one chosen in the group menu (the setting CustomerGroupFilterID) or, while none is
+    // chosen, the default group. The lists are marked, not rebuilt.
+    void ApplyListCustomerGroupFilter(bool on);
+    CustomerGroupChoice ListCustomerGroup() const;
+    // Another list of the page under the filter: show puts the filter's state on its controls
+    // (at once, and whenever it changes), mark marks the list as not showing its filters.
+    void addGroupFilterList(std::function<void(bool on, const CustomerGroupChoice &group)> show,
+                            std::function<void()> mark = {});
+    // The group menu (PmCustomerGroupFilter): one item per customer group, the chosen one
+    // checked; filled each time it opens. A list's popup button ticks its box first.
+    QMenu *CustomerGroupFilterMenu() const { return m_groupMenu; }
+    void PmCustomerGroupFilterPopup();
+    void CustomerGroupFilterItemClick(int groupId);
+    void popupCustomerGroupFilterMenu(const QPoint &globalPoint);
+
     // Set by a build: how long it took (ms), for the slow-list hint and the tests.
     qint64 lastBuildMs() const { return m_lastBuildMs; }
     // The slow-list hint after a build that took the given time.
@@ -225,6 +243,10 @@ private:
     void enableCompanions();
     bool NumberKey(QKeyEvent &event);
     void showGroupFilter();
+    // tinvoicequerypagegroups.cpp: the group filter shared by the lists.
+    void buildGroupFilter();
+    void ShowListCustomerGroupFilter(bool on);
+    void markGroupFilteredLists();
 
     // tinvoicequerypagesearch.cpp: the order box, the quick search and the date search.
     QFrame *buildSearchBar(QWidget *parent);
@@ -253,6 +275,15 @@ private:
     PaidDateField *m_paidDate = nullptr;
     QList<std::function<void()>> m_releases;
     QMenu *m_listMenu = nullptr;
+    QMenu *m_groupMenu = nullptr;
+    GroupFilterControls m_listGroup;
+    struct GroupFilterList
+    {
+        std::function<void(bool on, const CustomerGroupChoice &group)> show;
+        std::function<void()> mark;
+    };
+    QList<GroupFilterList> m_groupLists;
+    bool m_groupSemaphore = false; // the page itself sets the lists' group boxes
 
     struct
     {

@@ -11,6 +11,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QCheckBox>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>

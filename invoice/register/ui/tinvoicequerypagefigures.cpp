@@ -29,9 +29,18 @@ void TInvoiceQueryPage::buildFigurePanels()
         services.balloon = [this](const QString &title, const QString &text, QWidget *control) {
             m_services.balloon(title, text, control, itWarning);
         };
-    setNodePanel(TopListNode, new TTopListPanel(services));
-    setNodePanel(StatisticsNode, new TStatisticsPanel(services));
-    setNodePanel(SummaryNode, new TInvoiceSumPanel(services));
+    services.groupFilterSwitched = [this](bool on) { ApplyListCustomerGroupFilter(on); };
+    services.groupMenu = [this](const QPoint &at) { popupCustomerGroupFilterMenu(at); };
+    services.groupId = [this] { return ListCustomerGroup().id; };
+    const auto figures = [this](int node, TSalesFigurePanel *panel) {
+        setNodePanel(node, panel);
+        addGroupFilterList([panel](bool on, const CustomerGroupChoice &group) {
+            panel->ShowGroupFilter(on, group);
+        });
+    };
+    figures(TopListNode, new TTopListPanel(services));
+    figures(StatisticsNode, new TStatisticsPanel(services));
+    figures(SummaryNode, new TInvoiceSumPanel(services));
 }
 
 #include "moc_tsalesfigurepanels.cpp"

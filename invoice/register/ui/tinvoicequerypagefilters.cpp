@@ -2,6 +2,7 @@
 // their handlers. A change is kept in the settings and marks the list as needing a rebuild.
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/querypagecontrols.h"
+#include "invoice/register/ui/groupfiltercontrols.h"
 #include "foundation/ui/namedwidget.h"
 
 #include "invoice/editor/invoicepagesetup.h"
@@ -21,12 +22,14 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -134,9 +137,10 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
         box(panel, u"ChbPrintTypeFilter_InvoiceList"_s,
             text(u"InvRegIssueKindCaption"_s, u"Kiállítás / nyomtatás"_s));
     ui.CobPrintTypeFilter_InvoiceList = namedWidget<QComboBox>(panel, u"CobPrintTypeFilter_InvoiceList"_s);
-    ui.ChbGroupFilter_InvoiceList =
-        box(panel, u"ChbGroupFilter_InvoiceList"_s, text(u"GroupCaption"_s, u"Csoport"_s));
-    ui.LaGroupFilter_InvoiceList = namedWidget<QLabel>(panel, u"LaGroupFilter_InvoiceList"_s);
+    m_listGroup = makeGroupFilterControls(panel, u"InvoiceList"_s);
+    ui.ChbGroupFilter_InvoiceList = m_listGroup.box;
+    ui.ChbGroupFilter_InvoiceList->setText(text(u"GroupCaption"_s, u"Csoport"_s));
+    ui.LaGroupFilter_InvoiceList = m_listGroup.label;
     ui.ChbValutaGroup =
         box(panel, u"ChbValutaGroup"_s,
             text(u"StockGroupByCurrencyHint"_s, u"Valuták szerint csoportosítva"_s));
@@ -150,8 +154,14 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.ChbOSSFilter_InvoiceList, ui.CbOSSFilter_InvoiceList,
              ui.ChbPrintTypeFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList,
-             ui.ChbGroupFilter_InvoiceList, ui.LaGroupFilter_InvoiceList})
+             ui.ChbGroupFilter_InvoiceList})
         grid->addWidget(widget, 3, column++);
+    auto *group = new QHBoxLayout();
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             m_listGroup.shape, ui.LaGroupFilter_InvoiceList, m_listGroup.popup})
+        group->addWidget(widget);
+    group->addStretch();
+    grid->addLayout(group, 3, column++);
     grid->addWidget(ui.ChbValutaGroup, 0, 8);
     grid->addWidget(ui.BuRefreshInvoiceList, 1, 8, 3, 1);
     return panel;
@@ -254,6 +264,9 @@ InvoiceListFilter TInvoiceQueryPage::currentFilter() const
 {
     InvoiceListFilter filter = m_settings.filter;
     filter.payMode = ui.CobPaymodeFilter->currentText();
+    // No group chosen yet (or the chosen one is gone): the default group, as the box shows it.
+    if (filter.groupOn)
+        filter.groupId = ListCustomerGroup().id;
     return filter;
 }
 
@@ -299,13 +312,8 @@ void TInvoiceQueryPage::enableCompanions()
 
 void TInvoiceQueryPage::showGroupFilter()
 {
-    const int group = m_settings.filter.groupId;
-    const QString name =
-        group > 0 ? m_services.data.DataBase
-                        .scalar(u"SELECT NAME FROM CUSTOMERGROUP WHERE ID=?"_s, {group})
-                        .toString()
-                  : QString();
-    ui.LaGroupFilter_InvoiceList->setText(name);
+    showGroupFilterControls(m_listGroup, m_settings.filter.groupOn, ListCustomerGroup(),
+                            text(u"SelectCustomerGroupCaption"_s, u"Select customer group"_s));
 }
 
 void TInvoiceQueryPage::connectFilters()
@@ -430,13 +438,8 @@ void TInvoiceQueryPage::CheckBoxClick(QCheckBox *check)
             ui.CobPrintTypeFilter_InvoiceList->setCurrentIndex(0);
         return changeSettings([on](InvoiceListSettings &s) { s.filter.printKindOn = on; });
     }
-    if (check == ui.ChbGroupFilter_InvoiceList) {
-        changeSettings([this, on](InvoiceListSettings &s) {
-            s.filter.groupOn = on;
-            s.filter.groupId = m_services.config().GetCustomerGroupFilterID();
-        });
-        return showGroupFilter();
-    }
+    if (check == ui.ChbGroupFilter_InvoiceList)
+        return ApplyListCustomerGroupFilter(on);
     // The product, customer and category boxes: switched on with nothing chosen, they ask for
     // the row first; the list is marked when one is chosen.
     const int kind = check == ui.CeBszlalist_cikk ? SelectProduct

@@ -12,6 +12,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>

@@ -113,10 +113,42 @@ void TInvoiceQueryPage::buildListMenu()
             action->setToolTip(text(u"LaterReleaseInformation"_s, laterReleaseText()));
         }
     }
+    // The marks of the list's rows, as its keys set them: group actions work on the marked rows.
     QAction *select = m_listMenu->findChild<QAction *>(u"MiSelect"_s);
-    connect(select, &QAction::triggered, this, [this] {
-        runGuarded(this, [this] { ui.DbgInvoiceList->selectAll(); });
-    });
+    select->setToolTip({});
+    auto *marks = new QMenu(m_listMenu);
+    marks->setObjectName(u"PmInvoiceListMarks"_s);
+    select->setMenu(marks);
+    struct MarkItem
+    {
+        const char16_t *name;
+        const char16_t *key;
+        const char16_t *fallback;
+        const char16_t *shortcut;
+        int markKey;
+    };
+    static constexpr MarkItem MarkItems[] = {
+        {u"MiSelectitem", u"ListMenuSelectCaption", u"Kijelölés", u" (Ins)", Qt::Key_Insert},
+        {u"MiSelectAllInvoice", u"SelectAllItemCaption", u"Összes kijelölése", u" (+)",
+         Qt::Key_Plus},
+        {u"MiInvertSelection", u"InvRegInvertSelectionCaption", u"Kijelölés megfordítása", u" (*)",
+         Qt::Key_Asterisk},
+        {u"MiUnselect", u"InvRegUnselectAllCaption", u"Kijelölések megszüntetése", u" (-)",
+         Qt::Key_Minus},
+    };
+    for (const MarkItem &item : MarkItems) {
+        QAction *action = marks->addAction(
+            text(QString::fromUtf16(item.key), QString::fromUtf16(item.fallback)) +
+            QString::fromUtf16(item.shortcut));
+        action->setObjectName(QString::fromUtf16(item.name));
+        const int key = item.markKey;
+        connect(action, &QAction::triggered, this, [this, key] {
+            runGuarded(this, [this, key] {
+                applyMarkKey(m_services.data.SzlalistQ, key, key != Qt::Key_Insert);
+                ui.DbgInvoiceList->viewport()->update();
+            });
+        });
+    }
     QAction *credits = m_listMenu->findChild<QAction *>(u"MiCredits"_s);
     credits->setEnabled(true);
     credits->setToolTip({});

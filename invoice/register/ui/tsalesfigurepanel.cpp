@@ -13,12 +13,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -303,7 +305,43 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
                               {common.szlatipState});
     row->addWidget(common.szlatip);
     row->addWidget(common.szlatipState);
+    buildGroupFilter(row);
     row->addStretch(1);
+}
+
+void TSalesFigurePanel::buildGroupFilter(QHBoxLayout *row)
+{
+    static const QString suffix[] = {u"Statistic"_s, u"TopList"_s, u"InvoiceSum"_s};
+    const int kind = m_figure == SalesFigure::Statistics ? 0
+                     : m_figure == SalesFigure::TopList  ? 1
+                                                         : 2;
+    m_group = makeGroupFilterControls(this, suffix[kind], row);
+    m_texts.caption(m_group.box, u"GroupCaption"_s, u"Csoport"_s);
+    m_group.box->setText(text(u"GroupCaption"_s, u"Csoport"_s));
+    const bool wired = bool(m_services.groupFilterSwitched) && bool(m_services.groupMenu);
+    m_group.box->setEnabled(wired);
+    m_group.popup->setEnabled(wired);
+    connect(m_group.box, &QCheckBox::clicked, this, [this](bool on) {
+        runGuarded(this, [this, on] {
+            if (m_services.groupFilterSwitched)
+                m_services.groupFilterSwitched(on);
+        });
+    });
+    connect(m_group.popup, &QToolButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            if (!m_group.box->isChecked() && m_services.groupFilterSwitched)
+                m_services.groupFilterSwitched(true);
+            if (m_services.groupMenu)
+                m_services.groupMenu(QCursor::pos());
+        });
+    });
+}
+
+void TSalesFigurePanel::ShowGroupFilter(bool on, const CustomerGroupChoice &group)
+{
+    if (m_group.box)
+        showGroupFilterControls(m_group, on, group,
+                                text(u"SelectCustomerGroupCaption"_s, u"Select customer group"_s));
 }
 
 SalesPanelFilter TSalesFigurePanel::commonFilter() const
@@ -311,7 +349,8 @@ SalesPanelFilter TSalesFigurePanel::commonFilter() const
     SalesPanelFilter f;
     if (m_services.bookIds)
         f.bookIds = m_services.bookIds();
-    f.groupOn = false;
+    f.groupOn = m_group.box && m_group.box->isChecked();
+    f.customerGroupId = f.groupOn && m_services.groupId ? m_services.groupId() : 0;
     f.dateOn = common.datumhatar->isChecked();
     f.from = common.tol->date();
     f.to = common.ig->date();

@@ -3,6 +3,7 @@
 #include "invoice/register/statistics/salesfilters.h"
 #include "invoice/register/statistics/statistics.h"
 #include "invoice/register/statistics/toplist.h"
+#include "invoice/register/ui/groupfiltercontrols.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "foundation/ui/keyedtexts.h"
 
@@ -16,6 +17,7 @@ class DataSet;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +53,12 @@ struct SalesFigureServices
     std::function<void(QWidget *control)> slowListHint = {};
     // A warning balloon at a control (the chart window's); unset: none.
     std::function<void(const QString &title, const QString &text, QWidget *control)> balloon = {};
+    // The page's customer-group filter: the panel's box switched by the user, the page's group
+    // menu at a screen point, the group the figures are filtered on while the box is ticked.
+    // Unset: the box and the menu button stay disabled.
+    std::function<void(bool on)> groupFilterSwitched = {};
+    std::function<void(const QPoint &globalPoint)> groupMenu = {};
+    std::function<int()> groupId = {};
 };
 
 // The filter boxes the three panels share; each stores its state in the settings given.
@@ -66,6 +74,8 @@ public:
     // Shows every text of the panel again in the language now loaded: captions, list items and
     // the titles of its list (a figure built already keeps its title).
     virtual void applyTexts();
+    // The page's customer-group filter on the panel's group controls.
+    void ShowGroupFilter(bool on, const CustomerGroupChoice &group);
 
 protected:
     // A text of the panel by its key and default.
@@ -105,6 +115,8 @@ protected:
     void pick(Choice &choice, int kind);
     // The common filter boxes: date range, paid state, type.
     void buildCommon(QVBoxLayout *layout, bool withPayMode);
+    // The group box, its shape, name and menu button at the end of the common row.
+    void buildGroupFilter(QHBoxLayout *row);
     SalesPanelFilter commonFilter() const;
     QStringList currencies() const;
     QStringList payModes() const;
@@ -135,6 +147,7 @@ protected:
         QComboBox *szlatipState = nullptr;
         QTableWidget *list = nullptr;
     } common;
+    GroupFilterControls m_group;
 };
 
 // The statistics: the matching invoices' values or quantities per day, week, month or year.

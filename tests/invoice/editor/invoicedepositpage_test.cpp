@@ -640,3 +640,81 @@ TEST_F(DepositTabTest, DiscardingTheDepositDraftLeavesTheOpenInvoiceDraftOnItsTa
 }
 
 } // namespace
+
+// The deposit's VAT key is picked in the line grid (a double click or Enter in its column; other
+// keys are ignored there): the totals follow, and the deposit invoice is stored at that rate.
+TEST_F(DepositTabTest, TheDepositsVatKeyIsPickedInTheGridAndStoredWithTheInvoice)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    NoReportGate gate;
+    page->DepositSheet()->Deposit().setReportingGate(&gate);
+    ownFirm(app);
+    const int abbey = customer(app, u"Abbey Kft."_s);
+    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    ASSERT_EQ(depositDrafts(), 1);
+    auto *name = depositControl<QLineEdit>(*page, u"DbeCustomerName_DepInv"_s);
+    auto *input = depositControl<QLineEdit>(*page, u"Einput"_s);
+    name->setFocus();
+    QTest::keyClick(name, 'A');
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_EQ(depositValue(u"VEVOAZO"_s).toInt(), abbey);
+    auto *grid = depositControl<TKvDBGridXE>(*page, u"DbgDepositInvoiceItem"_s);
+    typePrice(*grid, u"100000"_s);
+    auto *gross = depositControl<QLabel>(*page, u"PaSumBrutto_DepInv"_s);
+    EXPECT_EQ(digits(gross->text()), u"127000"_s);
+
+    const DataSetModel *model = grid->dataModel();
+    int vatColumn = -1;
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->fieldAt(column)->name() == u"AfaNev"_s)
+            vatColumn = column;
+    ASSERT_GE(vatColumn, 0);
+    const QModelIndex vatCell = model->index(0, vatColumn);
+    EXPECT_EQ(vatCell.data().toString(), u"27%"_s);
+    grid->setCurrentIndex(vatCell);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_X); // typed: nothing
+    EXPECT_EQ(vatCell.data().toString(), u"27%"_s);
+
+    struct Case
+    {
+        const char *how;
+        QString key;
+        double rate;
+        QString gross;
+    };
+    const Case cases[] = {{"double click", u"5%"_s, 5, u"105000"_s},
+                          {"Enter", u"18%"_s, 18, u"118000"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        bool picked = false;
+        whenModal(u"CodeSelectForm"_s, [&](QWidget &picker) {
+            picked = app.DataForm()->TaxT.locate(u"NAME"_s, c.key);
+            QTest::keyClick(&picker, Qt::Key_Return);
+        });
+        grid->setCurrentIndex(vatCell);
+        if (QString::fromLatin1(c.how) == u"Enter"_s)
+            QTest::keyClick(grid, Qt::Key_Return);
+        else
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(vatCell).center());
+        EXPECT_TRUE(picked);
+        EXPECT_EQ(model->index(0, vatColumn).data().toString(), c.key);
+        EXPECT_DOUBLE_EQ(app.DataForm()->Elo_SzlakitT_TMP.fieldByName(u"AFA"_s).asFloat(),
+                         c.rate);
+        EXPECT_EQ(digits(gross->text()), c.gross);
+    }
+
+    depositControl<QPlainTextEdit>(*page, u"DbmItemNote"_s)->setPlainText(u"Előleg"_s);
+    m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
+    depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->click();
+    ASSERT_EQ(depositDrafts(), 0) << m_dialogs.texts().join(u'|').toStdString();
+    Cursor stored = db().openCursor(
+        u"SELECT T.AFA, X.NAME FROM SZLAKIT T JOIN SZLAKIF F ON F.ID=T.SZAMLAAZO "
+        "JOIN TAX X ON X.ID=T.AFAAZO WHERE F.INVOICECAST=2"_s);
+    ASSERT_TRUE(stored.next());
+    EXPECT_DOUBLE_EQ(stored.toDouble(0), 18);
+    EXPECT_EQ(stored.toString(1), u"18%"_s);
+}

@@ -108,9 +108,10 @@ TEST(InvoiceGridKeys, ColumnsShowBySettings)
     };
     InvoiceGrid::Settings plain;
     plain.useReduction = false;
-    EXPECT_EQ(shown(plain),
-              u"ROWNR,SZJ,CIKKNEV,ME,MENNYISEG,Egysegar_Origin,AfaNev,NettoErtek,Ertek"_s);
+    // The net value column only when asked for (AC_NEWINVOICE_NETSUMVALUE).
+    EXPECT_EQ(shown(plain), u"ROWNR,SZJ,CIKKNEV,ME,MENNYISEG,Egysegar_Origin,AfaNev,Ertek"_s);
     InvoiceGrid::Settings all;
+    all.netColumn = true;
     all.dataErasingCodes = true;
     all.envFeeHandled = true;
     all.envFeeFunction = 1;

@@ -14,6 +14,8 @@
 #include "printing/invoice/invoiceprint.h"
 #include "printing/invoice/treportform.h"
 #include "shell/invoiceprintinghost.h"
+#include "foundation/ui/tlistconfirmationform.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 
@@ -22,15 +24,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -77,9 +85,9 @@ protected:
                    "WHERE ID=?"_s,
                    {draftId});
         db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
-                   "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', "
+                   "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, ?, 'Munkadíj', "
                    "'db', 1, 1000, 27, 1, 1)"_s,
-                   {draftId});
+                   {draftId, m_lineProduct});
     }
 
     // Closes the draft answering the close, then the print question, then what follows.
@@ -115,6 +123,7 @@ protected:
     }
 
     PassingReportingGate m_passingGate;
+    int m_lineProduct = 0; // the product of the draft's line (0: none)
     TInvoiceFrame *m_page = nullptr;
     InvoicePrintingHost *m_host = nullptr;
     QString m_proposedPdf;
@@ -287,4 +296,172 @@ TEST_F(InvoicePrintPageTest, TheCustomersEnvelopeIsAskedAndAMissingPrinterSaid)
     ASSERT_EQ(messages.size(), 1) << messages.join(u" | "_s).toStdString();
     EXPECT_TRUE(messages.front().startsWith(u"Printer is not available!\rBoríték nyomtató"_s))
         << messages.front().toStdString();
+}
+
+namespace {
+
+// The text drawn on each page of a PDF file, as its content streams hold it.
+std::vector<std::string> pdfPageContents(const QString &file)
+{
+    QPDF pdf;
+    pdf.processFile(file.toLocal8Bit().constData());
+    std::vector<std::string> pages;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        Pl_Buffer buffer("page");
+        page.pipeContents(&buffer);
+        const std::shared_ptr<Buffer> bytes = buffer.getBufferSharedPointer();
+        pages.emplace_back(reinterpret_cast<const char *>(bytes->getBuffer()), bytes->getSize());
+    }
+    return pages;
+}
+
+} // namespace
+
+// The print question's second-language box ticked at the close: the original itself is
+// bilingual, in the preview and in the PDF file written in place of the paper (a reprint would
+// be marked as a copy, so the close is the only road to a bilingual original).
+TEST_F(InvoicePrintPageTest, TheSecondLanguageBoxTickedAtTheCloseMakesTheOriginalBilingual)
+{
+    pageWithDraft();
+    TConfig &config = *m_application->MainForm()->config();
+    config.SetEnableSecondLanguage(true);
+    config.SetSecondLanguage(u"KVI_germany.lng"_s);
+    // What the box of the print question does when it is ticked.
+    m_application->MainForm()->setNeedSecondLanguage(true);
+
+    close({crPreview});
+    TPrintPreviewForm *preview = m_application->PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    // The bilingual title: the first language and the second side by side.
+    EXPECT_TRUE(preview->Report().pageText(0).contains(u"Invoice / "_s))
+        << preview->Report().pageText(0).toStdString();
+    preview->close();
+
+    addDraft();
+    m_pdfAnswer = QDir(folder()).filePath(u"ketnyelvu.pdf"_s);
+    close({crPdf});
+    const int invoice = invoiceId();
+    ASSERT_TRUE(QFileInfo::exists(m_pdfAnswer));
+    EXPECT_EQ(printed(invoice), 1);
+    // The file is the bilingual print run of the original, not the one-language one.
+    // The runs compared with are those of the unprinted invoice (a printed one is a copy).
+    const QString bilingual = QDir(folder()).filePath(u"bilingual.pdf"_s);
+    const QString single = QDir(folder()).filePath(u"single.pdf"_s);
+    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=0 WHERE ID=?"_s, {invoice});
+    InvoicePrint(*m_application->ReportForm()).writePrintRunPdf(invoice, 2, bilingual, true);
+    InvoicePrint(*m_application->ReportForm()).writePrintRunPdf(invoice, 2, single, false);
+    EXPECT_EQ(pdfPageContents(m_pdfAnswer), pdfPageContents(bilingual));
+    EXPECT_NE(pdfPageContents(m_pdfAnswer), pdfPageContents(single));
+
+    // Unticked, the next original is in one language again.
+    m_application->MainForm()->setNeedSecondLanguage(false);
+    addDraft();
+    m_pdfAnswer = QDir(folder()).filePath(u"egynyelvu.pdf"_s);
+    close({crPdf});
+    const QString singleAgain = QDir(folder()).filePath(u"single2.pdf"_s);
+    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=0 WHERE ID=?"_s, {invoiceId()});
+    InvoicePrint(*m_application->ReportForm())
+        .writePrintRunPdf(invoiceId(), 2, singleAgain, false);
+    EXPECT_EQ(pdfPageContents(m_pdfAnswer), pdfPageContents(singleAgain));
+}
+
+// A closed invoice is in the Queries tab's list the next time the tab comes forward: the close
+// marks the list (the refresh button says so) and the tab builds it again.
+TEST_F(InvoicePrintPageTest, AClosedInvoiceIsListedWhenTheQueriesTabComesForward)
+{
+    TInvoiceFrame &page = pageWithDraft();
+    TMainForm &main = *m_application->MainForm();
+    main.tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+    QApplication::processEvents();
+    TInvoiceQueryPage *queries = page.QueryPage();
+    ASSERT_NE(queries, nullptr);
+    queries->BuRefreshInvoiceListClick();
+    EXPECT_FALSE(queries->InvoiceListNeedRefresh());
+    main.tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    QApplication::processEvents();
+
+    m_pdfAnswer = QDir(folder()).filePath(u"szamla.pdf"_s);
+    close({crPdf});
+    const int invoice = invoiceId();
+    ASSERT_GT(invoice, 0);
+    EXPECT_TRUE(queries->InvoiceListNeedRefresh());
+    auto *refresh = queries->findChild<QPushButton *>(u"BuRefreshInvoiceList"_s);
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_TRUE(refresh->property("NeedRefresh").toBool());
+
+    main.tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+    QApplication::processEvents();
+    DataSet &list = m_application->DataForm()->SzlalistQ;
+    ASSERT_TRUE(list.isActive());
+    EXPECT_TRUE(list.locate(u"ID"_s, invoice));
+    EXPECT_FALSE(queries->InvoiceListNeedRefresh());
+}
+
+// A unit price below the product's last purchase price is asked in the list window, where only
+// its Yes goes on: Enter (even on the focused Yes) and Escape stop the close.
+TEST_F(InvoicePrintPageTest, ThePriceBelowCostQuestionIsTheListWindowWhereOnlyYesGoesOn)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QWidget &window)> answer;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"Enter on the focused Yes",
+         [](QWidget &window) {
+             QTest::keyClick(window.findChild<QPushButton *>(u"BuYes"_s), Qt::Key_Return);
+         },
+         false},
+        {"Escape", [](QWidget &window) { QTest::keyClick(&window, Qt::Key_Escape); }, false},
+        {"No", [](QWidget &window) { window.findChild<QPushButton *>(u"BuNo"_s)->click(); },
+         false},
+        {"Yes", [](QWidget &window) { window.findChild<QPushButton *>(u"BuYes"_s)->click(); },
+         true},
+    };
+    pageWithDraft();
+    m_application->MainForm()->config()->SetWarningPriceIsTooSmall(true);
+    db().execute(u"INSERT INTO PRODUCT (ID, LISTPRICE, LASTINITIALCOST, CURRENCYID, STATUS, "
+                 "WSPRODUCT, ACTIVEITEM, QUANTITY, TAX) VALUES (7701, 1000, 5000, 0, 0, 0, 1, 10, "
+                 "27)"_s);
+    m_pdfAnswer = QDir(folder()).filePath(u"szamla.pdf"_s);
+    // The draft's line sells that product.
+    m_lineProduct = 7701;
+    m_dialogs.confirmationAnswers = {crYes};
+    m_page->findChild<QPushButton *>(u"BuCancelszamla"_s)->click();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt() == 0)
+            addDraft();
+        // The draft's lines as the editor holds them, with the product.
+        m_application->DataForm()->SzlakitT_TMP.refresh();
+        const int before = db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt();
+        QStringList listed;
+        QString windowName;
+        m_dialogs.listConfirmation = [&](const QString &text, const QStringList &items,
+                                         TConfirmationType type, bool enableCancel) {
+            QTimer::singleShot(0, [&] {
+                QWidget *window = QApplication::activeModalWidget();
+                ASSERT_NE(window, nullptr);
+                windowName = window->objectName();
+                auto *list = window->findChild<QListWidget *>(u"LbConfirmList"_s);
+                for (int row = 0; list && row < list->count(); ++row)
+                    listed.append(list->item(row)->text());
+                c.answer(*window);
+            });
+            TListConfirmationForm form;
+            const int answer =
+                form.ListConfirmation(text, items, type == ctWarning ? 1 : 0, enableCancel);
+            return answer == 0 ? int(crYes) : answer == 1 ? int(crNo) : int(crCancel);
+        };
+        m_dialogs.shown.clear();
+        close({crPdf});
+        EXPECT_EQ(windowName, u"ListConfirmationForm"_s)
+            << m_dialogs.texts().join(u" | "_s).toStdString();
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_TRUE(listed.front().startsWith(u"Munkadíj"_s)) << listed.front().toStdString();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), before + (c.closed ? 1 : 0));
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), c.closed ? 0 : 1);
+    }
 }
