@@ -46,31 +46,6 @@
 
 using namespace Qt::StringLiterals;
 
-void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceCloseSetup &setup)
-{
-    TCurrencyData base;
-    env.data.GetDefaultCurrencyData(base);
-    setup.baseCurrencyId = base.ID;
-    setup.defaultLeftSymbol = base.LeftSymbol;
-    setup.defaultRightSymbol = base.RightSymbol;
-    setup.hufMultiplier = env.data.GetHUFFactor();
-    const int roundToFive = draftRoundToFive(env, draftId);
-    if (roundToFive >= 0)
-        setup.roundToFive = roundToFive;
-}
-
-int draftRoundToFive(InvoiceEditorEnvironment &env, int draftId)
-{
-    Cursor row = env.data.DataBase.openCursor(
-        u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
-    if (!row.next())
-        return -1;
-    return env.data.GetNeedRoundToFive(int(row.toInt(0)), row.toString(1),
-                                       env.rounding.RoundData(ctInvoice))
-               ? 1
-               : 0;
-}
-
 InvoiceClose::InvoiceClose(InvoiceEditorEnvironment &env)
     : m_env(env)
 {}

@@ -1,4 +1,5 @@
 #include "invoiceclosesteps.h"
+#include "invoiceclose.h"
 
 #include "foundation/shared/silentabort.h"
 
@@ -9,6 +10,8 @@
 #include "invoiceoutputs.h"
 #include "invoicepageview.h"
 
+#include "data/datamodule/currencydata.h"
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
@@ -359,4 +362,29 @@ void InvoiceCloseSteps::cashFollowUps(int invoiceId, double gross)
     } catch (const std::exception &e) {
         m_env.dialogs.Information(closeStepError(e), false, itError);
     }
+}
+
+void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceCloseSetup &setup)
+{
+    TCurrencyData base;
+    env.data.GetDefaultCurrencyData(base);
+    setup.baseCurrencyId = base.ID;
+    setup.defaultLeftSymbol = base.LeftSymbol;
+    setup.defaultRightSymbol = base.RightSymbol;
+    setup.hufMultiplier = env.data.GetHUFFactor();
+    const int roundToFive = draftRoundToFive(env, draftId);
+    if (roundToFive >= 0)
+        setup.roundToFive = roundToFive;
+}
+
+int draftRoundToFive(InvoiceEditorEnvironment &env, int draftId)
+{
+    Cursor row = env.data.DataBase.openCursor(
+        u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
+    if (!row.next())
+        return -1;
+    return env.data.GetNeedRoundToFive(int(row.toInt(0)), row.toString(1),
+                                       env.rounding.RoundData(ctInvoice))
+               ? 1
+               : 0;
 }
