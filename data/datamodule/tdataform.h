@@ -567,8 +567,9 @@ public:
     // amount settled at another VAT rate than the deposit's (an export or reverse-charge
     // invoice) by its gross value. A deposit used up or over-used becomes inactive; one given
     // back becomes usable again. Deposits deleted meanwhile are skipped. One transaction, or the
-    // caller's: a failing write throws DbError and nothing of it stays.
-    void SetDepositByInvoice(int InvoiceID, int ModifyDirection, int CurrencyID,
+    // caller's: a failing write throws DbError and nothing of it stays. Answers the deposits
+    // whose remainder did not cover what the invoice used of them (beyond the tolerance).
+    QList<int> SetDepositByInvoice(int InvoiceID, int ModifyDirection, int CurrencyID,
                              double CurrencyFactor);
 
 private:

@@ -307,8 +307,8 @@ void TDataForm::GetTaxDataByDepositID(int DepositInvoiceID, TTaxData &TaxData)
     TaxData.Value = found ? line.toDouble(0) : 0;
 }
 
-void TDataForm::SetDepositByInvoice(int InvoiceID, int ModifyDirection, int CurrencyID,
-                                    double CurrencyFactor)
+QList<int> TDataForm::SetDepositByInvoice(int InvoiceID, int ModifyDirection, int CurrencyID,
+                                          double CurrencyFactor)
 {
     struct Settlement
     {
@@ -320,6 +320,7 @@ void TDataForm::SetDepositByInvoice(int InvoiceID, int ModifyDirection, int Curr
     // this joins it, and a failing write fails the caller's whole work.
     TransactionScope scope(DataBase);
     QList<Settlement> settlements;
+    QList<int> overUsed;
     {
         Cursor lines = DataBase.openCursor(u"SELECT DEPOSITID, EGYSEGAR, FELHASZNALHATO, AFA FROM "
                                            u"SZLAKIT WHERE SZAMLAAZO=? AND DEPOSITID>0;"_s,
@@ -375,8 +376,11 @@ void TDataForm::SetDepositByInvoice(int InvoiceID, int ModifyDirection, int Curr
         const double grossRemainder = multiplier * remainder.usable;
         double newGross =
             ModifyDirection == 0 ? grossRemainder - grossAmount : grossRemainder + grossAmount;
-        if (newGross < 0)
+        if (newGross < 0) {
+            if (!overUsed.contains(settlement.depositId))
+                overUsed.append(settlement.depositId);
             newGross = 0;
+        }
         DataBase.execute(u"UPDATE SZLAKIT SET FELHASZNALHATO=%1/%2 WHERE (SZAMLAAZO=%3);"_s.arg(
             SqlLiteral::number(newGross), SqlLiteral::number(multiplier),
             SqlLiteral::integer(settlement.depositId)));
@@ -386,4 +390,5 @@ void TDataForm::SetDepositByInvoice(int InvoiceID, int ModifyDirection, int Curr
             setActive(settlement.depositId, false); // over-used: nothing is left of it
     }
     scope.commit();
+    return overUsed;
 }

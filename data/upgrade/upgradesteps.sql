@@ -2195,4 +2195,14 @@ BEGIN
     IF (INSERTING OR NEW.ARTICLENR IS DISTINCT FROM OLD.ARTICLENR) THEN NEW.ARTICLENRKEY = NULL;
     IF (INSERTING OR NEW.BARCODE IS DISTINCT FROM OLD.BARCODE) THEN NEW.BARCODEKEY = NULL;
 END;
+-- An order's status change that the webshop has not taken yet, sent again at each refresh.
+ALTER TABLE ORDERS ADD PENDINGSTATUS INTEGER;
+-- The delivery notes and quotations each invoice consumed: a later close of the same document
+-- finds the invoice that took it.
+CREATE TABLE INVOICESOURCES (
+    INVOICEID  INTEGER NOT NULL,
+    SOURCEKIND SMALLINT NOT NULL,
+    SOURCEID   INTEGER NOT NULL
+);
+CREATE INDEX INVOICESOURCES_SOURCE ON INVOICESOURCES (SOURCEKIND, SOURCEID, INVOICEID);
 @RecomputeIndexStatistics;

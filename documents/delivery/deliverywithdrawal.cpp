@@ -32,7 +32,42 @@ DocumentWithdrawalSetup withdrawalSetup(DeliveryEditorEnvironment &env, const QS
         return env.data.CheckInventoryByInterval(from, to);
     };
     setup.defaultBookId = env.data.GetDefaultCertificateBookID(ctDelivery);
+    setup.keepInvoiced = true;
     return setup;
+}
+
+// Which note, and what became of it meanwhile.
+QString alreadyWithdrawnText(DeliveryEditorEnvironment &env, const DocumentAlreadyWithdrawn &e)
+{
+    using State = DocumentAlreadyWithdrawn::State;
+    const auto textOr = [&env](const QString &key, const QString &fallback) {
+        const QString text = env.text(key);
+        return text.isEmpty() ? fallback : text;
+    };
+    switch (e.state) {
+    case State::Invoiced:
+        if (!e.invoice.isEmpty())
+            return textOr(u"DeliveryInvoicedByWarning"_s,
+                          u"A(z) %1 szállítólevélből a(z) %2 számla készült, ezért nem "
+                          "érvényteleníthető és nem törölhető; semmi nem változott."_s)
+                .arg(e.number, e.invoice);
+        return textOr(u"DeliveryInvoicedWarning"_s,
+                      u"A(z) %1 szállítólevélből számla készült, ezért nem érvényteleníthető és "
+                      "nem törölhető; semmi nem változott."_s)
+            .arg(e.number);
+    case State::Cancelled:
+        return textOr(u"DeliveryCancelledMeanwhileWarning"_s,
+                      u"A(z) %1 szállítólevelet időközben érvénytelenítették; semmi nem "
+                      "változott."_s)
+            .arg(e.number);
+    case State::Deleted:
+        return textOr(u"DeliveryDeletedMeanwhileWarning"_s,
+                      u"A(z) %1 szállítólevelet időközben törölték; semmi nem változott."_s)
+            .arg(e.number);
+    case State::Gone:
+        break;
+    }
+    return env.text(u"DeliveryAlreadyWithdrawnWarning"_s);
 }
 
 } // namespace
@@ -44,8 +79,8 @@ DeliveryWithdrawal::DeliveryWithdrawal(DeliveryNoteEditor &editor)
 bool DeliveryWithdrawal::claimed(int noteId)
 {
     DeliveryEditorEnvironment &env = m_editor.environment();
-    const int holder = env.data.CertificateUnderModifyCheck(deliveryNoteKind().modifyClaimKey,
-                                                            noteId);
+    const int holder =
+        env.data.CertificateUnderModifyCheck(deliveryNoteKind().modifyClaimKey, noteId);
     if (holder <= 0)
         return false;
     m_editor.showClaimedBy(noteId, holder);
@@ -63,13 +98,8 @@ bool DeliveryWithdrawal::ask(const QString &key, const QString &fullNumber)
 void DeliveryWithdrawal::failed(const std::exception &e)
 {
     DeliveryEditorEnvironment &env = m_editor.environment();
-    if (dynamic_cast<const DocumentInvoiced *>(&e)) {
-        // The invoice made from the note keeps naming it: the invoice is cancelled first.
-        env.dialogs.Information(env.text(u"DeliveryInvoicedStornoWarning"_s), false, itWarning);
-        return;
-    }
-    if (dynamic_cast<const DocumentAlreadyWithdrawn *>(&e)) {
-        env.dialogs.Information(env.text(u"DeliveryAlreadyWithdrawnWarning"_s), false, itWarning);
+    if (const auto *withdrawn = dynamic_cast<const DocumentAlreadyWithdrawn *>(&e)) {
+        env.dialogs.Information(alreadyWithdrawnText(env, *withdrawn), false, itWarning);
         return;
     }
     const auto *db = dynamic_cast<const DbError *>(&e);
@@ -114,7 +144,7 @@ bool DeliveryWithdrawal::StornoDelivery(int noteId, const QString &fullNumber)
         printing.enableLanguageList = true;
         printing.secondLanguageCheckboxText = env.text(u"SecondLanguageCaption"_s);
         if (env.dialogs.Confirmation(printing) == crYes)
-            m_editor.PrintStored(stored.copyId, m_editor.secondLanguageChosen());
+            m_editor.PrintStored(stored.copyId, false);
     }
     return true;
 }

@@ -21,18 +21,12 @@ int columnOrZero(const Cursor &cursor, int column)
 
 } // namespace
 
-DocumentAlreadyWithdrawn::DocumentAlreadyWithdrawn()
-    : DocumentAlreadyWithdrawn("The document has been cancelled, deleted or invoiced meanwhile. "
-                               "Nothing was stored.")
-{}
-
-DocumentAlreadyWithdrawn::DocumentAlreadyWithdrawn(const char *what)
-    : std::runtime_error(what)
-{}
-
-DocumentInvoiced::DocumentInvoiced()
-    : DocumentAlreadyWithdrawn("An invoice was made from the document; it is not cancelled. "
-                               "Nothing was stored.")
+DocumentAlreadyWithdrawn::DocumentAlreadyWithdrawn(State state, QString number, QString invoice)
+    : std::runtime_error("The document has been cancelled, deleted or invoiced meanwhile. "
+                         "Nothing was stored.")
+    , state(state)
+    , number(std::move(number))
+    , invoice(std::move(invoice))
 {}
 
 DocumentWithdrawal::DocumentWithdrawal(Connection &db, const DocumentPageKind &kind)
@@ -57,18 +51,39 @@ DocumentWithdrawal::Locked DocumentWithdrawal::lockDocument(int documentId)
     // The state is read under the row's lock: the list row the user chose may be stale.
     Cursor head = m_db.openCursor(
         u"SELECT COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0), %1, ROGZTIME, ELOTAG, SORSZAM, "
-        "UTOTAG, COALESCE(INVOICEFROMTHIS,0) FROM %2 WHERE ID=? WITH LOCK"_s.arg(
-            m_kind.bookColumn, m_kind.headTable),
+        "UTOTAG, COALESCE(INVOICEFROMTHIS,0) FROM %2 WHERE ID=? WITH LOCK"_s.arg(m_kind.bookColumn,
+                                                                                 m_kind.headTable),
         {documentId});
-    if (!head.next() || head.toInt(0) != 0)
+    if (!head.next())
         throw DocumentAlreadyWithdrawn();
+    doc.fullNumber = DocumentNumbering::numberText(head.toString(4), columnOrZero(head, 5),
+                                                   columnOrZero(head, 6));
+    if (head.toInt(0) != 0)
+        throw DocumentAlreadyWithdrawn(head.toInt(0) == 3
+                                           ? DocumentAlreadyWithdrawn::State::Deleted
+                                           : DocumentAlreadyWithdrawn::State::Cancelled,
+                                       doc.fullNumber);
     doc.modifyStock = int(head.toInt(1));
     doc.bookId = columnOrZero(head, 2);
     doc.recorded = head.isNull(3) ? QDateTime() : head.toDateTime(3);
     doc.invoiced = head.toInt(7) == 1;
-    doc.fullNumber =
-        DocumentNumbering::numberText(head.toString(4), columnOrZero(head, 5), columnOrZero(head, 6));
     return doc;
+}
+
+DocumentAlreadyWithdrawn DocumentWithdrawal::invoicedRefusal(int documentId, const Locked &doc)
+{
+    // The invoice closes keep which invoice consumed which note or quotation.
+    const int kind = m_kind.headTable == u"SZLEVF"_s ? 1 : m_kind.headTable == u"AJANLF"_s ? 2 : 0;
+    QString invoice;
+    Cursor row = m_db.openCursor(u"SELECT FIRST 1 F.ELOTAG, F.SORSZAM, F.UTOTAG FROM "
+                                 "INVOICESOURCES S JOIN SZLAKIF F ON F.ID=S.INVOICEID WHERE "
+                                 "S.SOURCEKIND=? AND S.SOURCEID=? ORDER BY S.INVOICEID DESC"_s,
+                                 {kind, documentId});
+    if (row.next())
+        invoice = DocumentNumbering::numberText(row.toString(0), columnOrZero(row, 1),
+                                                columnOrZero(row, 2));
+    return DocumentAlreadyWithdrawn(DocumentAlreadyWithdrawn::State::Invoiced, doc.fullNumber,
+                                    invoice);
 }
 
 bool DocumentWithdrawal::stockMayMove(const Locked &doc, const DocumentWithdrawalSetup &setup) const
@@ -112,7 +127,7 @@ DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,
     const Locked doc = lockDocument(documentId);
     // An invoiced note stays: the invoice made from it stands.
     if (doc.invoiced)
-        throw DocumentInvoiced();
+        throw invoicedRefusal(documentId, doc);
     step(u"lock"_s);
 
     // The copy's book: the document's own while it is active and of this year.
@@ -133,20 +148,19 @@ DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,
 
     stored.stockGivenBack = stockMayMove(doc, setup);
     stored.copyId = newId();
-    const QStringList head = sharedColumns(m_db, m_kind.headTable, m_kind.headTable,
-                                           {u"ID"_s, u"SORSZAM"_s, u"ELOTAG"_s, u"UTOTAG"_s,
-                                            u"RENDELESSZAM"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s,
-                                            u"PELDANYSZAM"_s, u"ROGZDAT"_s, u"ROGZTIME"_s,
-                                            u"LEZARVA"_s, u"MODKESZLET"_s, m_kind.bookColumn});
+    const QStringList head =
+        sharedColumns(m_db, m_kind.headTable, m_kind.headTable,
+                      {u"ID"_s, u"SORSZAM"_s, u"ELOTAG"_s, u"UTOTAG"_s, u"RENDELESSZAM"_s,
+                       u"SZAMLATIP"_s, u"NYOMTATVA"_s, u"PELDANYSZAM"_s, u"ROGZDAT"_s,
+                       u"ROGZTIME"_s, u"LEZARVA"_s, u"MODKESZLET"_s, m_kind.bookColumn});
     // The copy is written whole, closed, inside this transaction.
     m_db.execute(u"INSERT INTO %1 (ID, SORSZAM, ELOTAG, UTOTAG, RENDELESSZAM, SZAMLATIP, "
                  "NYOMTATVA, PELDANYSZAM, ROGZDAT, ROGZTIME, LEZARVA, MODKESZLET, %2, %3) "
                  "SELECT ?, ?, ?, ?, ?, 1, 0, ?, ?, ?, 1, ?, ?, %3 FROM %1 WHERE ID=?"_s.arg(
                      m_kind.headTable, m_kind.bookColumn, head.join(u", "_s)),
-                 {stored.copyId, stored.number.Sorszam, stored.number.Elotag,
-                  stored.number.Utotag, doc.fullNumber, stored.copies, setup.today,
-                  QDateTime::currentDateTime(), stored.stockGivenBack ? 1 : 0, stored.bookId,
-                  documentId});
+                 {stored.copyId, stored.number.Sorszam, stored.number.Elotag, stored.number.Utotag,
+                  doc.fullNumber, stored.copies, setup.today, QDateTime::currentDateTime(),
+                  stored.stockGivenBack ? 1 : 0, stored.bookId, documentId});
     const QStringList line = sharedColumns(m_db, m_kind.lineTable, m_kind.lineTable,
                                            {u"ID"_s, u"SZAMLAAZO"_s, u"MENNYISEG"_s});
     QList<int> lines;
@@ -187,6 +201,8 @@ DocumentWithdrawalStored DocumentWithdrawal::removeOnce(int documentId,
     DocumentWithdrawalStored stored;
     stored.documentId = documentId;
     const Locked doc = lockDocument(documentId);
+    if (doc.invoiced && setup.keepInvoiced)
+        throw invoicedRefusal(documentId, doc);
     stored.bookId = doc.bookId;
     stored.stockGivenBack = stockMayMove(doc, setup);
     if (stored.stockGivenBack) {
@@ -203,13 +219,13 @@ DocumentWithdrawalStored DocumentWithdrawal::removeOnce(int documentId,
 DocumentWithdrawalStored DocumentWithdrawal::storno(int documentId,
                                                     const DocumentWithdrawalSetup &setup)
 {
-    return DocumentTransactionParts::retryOnConflict(
-        m_db, Attempts, [&] { return stornoOnce(documentId, setup); });
+    return DocumentTransactionParts::retryOnConflict(m_db, Attempts,
+                                                     [&] { return stornoOnce(documentId, setup); });
 }
 
 DocumentWithdrawalStored DocumentWithdrawal::remove(int documentId,
                                                     const DocumentWithdrawalSetup &setup)
 {
-    return DocumentTransactionParts::retryOnConflict(
-        m_db, Attempts, [&] { return removeOnce(documentId, setup); });
+    return DocumentTransactionParts::retryOnConflict(m_db, Attempts,
+                                                     [&] { return removeOnce(documentId, setup); });
 }

@@ -20,18 +20,13 @@ class Connection;
 class DocumentAlreadyWithdrawn : public std::runtime_error
 {
 public:
-    DocumentAlreadyWithdrawn();
+    enum class State { Gone, Cancelled, Deleted, Invoiced };
+    explicit DocumentAlreadyWithdrawn(State state = State::Gone, QString number = {},
+                                      QString invoice = {});
 
-protected:
-    explicit DocumentAlreadyWithdrawn(const char *what);
-};
-
-// The storno of a document an invoice was made from is refused: the invoice keeps naming it.
-// Nothing was stored.
-class DocumentInvoiced : public DocumentAlreadyWithdrawn
-{
-public:
-    DocumentInvoiced();
+    State state;
+    QString number;  // the document's, as its lists show it
+    QString invoice; // Invoiced: the number of the invoice that took it, when known
 };
 
 // What a storno or a deletion needs besides the document.
@@ -45,6 +40,8 @@ struct DocumentWithdrawalSetup
     // recording and now (unset: never).
     bool keepStockAfterInventory = false;
     std::function<bool(const QDateTime &from, const QDateTime &to)> inventoryBetween;
+    // Deletion: an invoiced document stays (its invoice stands), as it does for storno.
+    bool keepInvoiced = false;
     // Storno: the book of the cancelling copy when the document's own book is no longer active
     // or belongs to an earlier year.
     int defaultBookId = 0;
@@ -55,7 +52,7 @@ struct DocumentWithdrawalSetup
 struct DocumentWithdrawalStored
 {
     int documentId = 0;
-    int copyId = 0; // storno only
+    int copyId = 0;     // storno only
     TBizSorszam number; // of the copy
     int bookId = 0;
     int copies = 0;
@@ -71,8 +68,10 @@ struct DocumentWithdrawalStored
 //    2), once.
 // The document's row is locked first and its state read again under that lock: a second
 // workstation working from the same list waits there, meets the conflict once the first has
-// committed, runs again and finds the document withdrawn (DocumentAlreadyWithdrawn). Any other
-// failure rolls everything back and reaches the caller.
+// committed, runs again and finds the document withdrawn (DocumentAlreadyWithdrawn). An invoice
+// close consuming the document locks the same row, so whichever commits first wins: an invoiced
+// document is never cancelled (nor deleted, with keepInvoiced), a withdrawn one never invoiced. Any
+// other failure rolls everything back and reaches the caller.
 class DocumentWithdrawal
 {
 public:
@@ -101,6 +100,8 @@ private:
         QString fullNumber;
         bool invoiced = false;
     };
+    // The refusal of an invoiced document, naming the invoice that took it when it is known.
+    DocumentAlreadyWithdrawn invoicedRefusal(int documentId, const Locked &doc);
     Locked lockDocument(int documentId);
     DocumentWithdrawalStored stornoOnce(int documentId, const DocumentWithdrawalSetup &setup);
     DocumentWithdrawalStored removeOnce(int documentId, const DocumentWithdrawalSetup &setup);

@@ -37,37 +37,14 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
+#include <optional>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-
-void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceCloseSetup &setup)
-{
-    TCurrencyData base;
-    env.data.GetDefaultCurrencyData(base);
-    setup.baseCurrencyId = base.ID;
-    setup.defaultLeftSymbol = base.LeftSymbol;
-    setup.defaultRightSymbol = base.RightSymbol;
-    setup.hufMultiplier = env.data.GetHUFFactor();
-    const int roundToFive = draftRoundToFive(env, draftId);
-    if (roundToFive >= 0)
-        setup.roundToFive = roundToFive;
-}
-
-int draftRoundToFive(InvoiceEditorEnvironment &env, int draftId)
-{
-    Cursor row = env.data.DataBase.openCursor(
-        u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
-    if (!row.next())
-        return -1;
-    return env.data.GetNeedRoundToFive(int(row.toInt(0)), row.toString(1),
-                                       env.rounding.RoundData(ctInvoice))
-               ? 1
-               : 0;
-}
 
 InvoiceClose::InvoiceClose(InvoiceEditorEnvironment &env)
     : m_env(env)
@@ -198,8 +175,8 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     if (ties.receiptId > 0)
         setup.moveStock = ties.receiptStockPending;
     // A webshop order's invoice takes the webshop's stock when the setting says so.
-    setup.webshopStock = setup.moveStock && ties.orderId > 0 &&
-                         m_env.config().GetInvoiceFromOrderFromWsQuantity();
+    setup.webshopStock =
+        setup.moveStock && ties.orderId > 0 && m_env.config().GetInvoiceFromOrderFromWsQuantity();
     TDataForm &data = m_env.data;
     setup.settleDeposits = [&data](const InvoiceCloseStored &closed) {
         InvoiceCloseSteps::settleDeposits(data, closed.invoiceId);
@@ -209,17 +186,53 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
         InvoiceCloseSteps::storeTies(tiesDb, closed, ties);
     };
 
+    // The close locks and reads again every document it consumes.
+    setup.sources = ties.sources(setup.quotationId);
+
     InvoiceCloseResult result;
     InvoiceCloseStored stored;
-    try {
+    bool userDeclined = false;
+    {
+        // Shown while the close waits for another workstation's close in the same book.
+        std::optional<StaticProgressScope> waiting;
         InvoiceCloseTransaction transaction(m_env.data.DataBase);
         transaction.setStepObserver(m_stepObserver);
-        stored = transaction.close(draftId, setup);
-    } catch (const DbError &e) {
-        result.error = e.message();
-    } catch (const std::exception &e) {
-        result.error = QString::fromUtf8(e.what());
+        if (m_bookWait.count() > 0)
+            transaction.setLockTimeout(m_bookWait);
+        transaction.setKeepWaiting([this, &waiting](std::chrono::seconds waited) {
+            waiting.reset();
+            if (!keepWaitingForBook(waited))
+                return false;
+            waiting.emplace(m_env.dialogs, closeWaitingCaption(m_env));
+            return true;
+        });
+        for (bool again = true; again;) {
+            again = false;
+            try {
+                stored = transaction.close(draftId, setup);
+            } catch (const CloseSourceChanged &e) {
+                result.error = closeSourceChangedText(m_env, e);
+                // Invoiced again only when the user says so, over that invoice and no later one.
+                if (e.mayInvoiceAgain() && e.otherInvoiceId > setup.invoicedSince) {
+                    waiting.reset();
+                    ConfirmationRequest request;
+                    request.text = result.error + u'\r' + invoiceAgainQuestion(m_env);
+                    request.confirmationType = ctWarning;
+                    again = m_env.dialogs.Confirmation(request) == crYes;
+                    userDeclined = !again;
+                    setup.invoicedSince = e.otherInvoiceId;
+                    if (again)
+                        result.error.clear();
+                }
+            } catch (const DbError &e) {
+                result.error = e.message();
+            } catch (const std::exception &e) {
+                result.error = QString::fromUtf8(e.what());
+            }
+        }
     }
+    if (userDeclined)
+        return result; // the question named the document; the draft is as it was
     if (!result.error.isEmpty()) {
         // The draft is as it was: the number shown stays the draft's.
         m_env.dialogs.Information(closeFailureMessage(m_env, draftId, {}, result.error), false,
@@ -245,6 +258,14 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
                             .deliver(stored.invoiceId, {false, choice.eInvoice, choice.remote});
     steps.cashFollowUps(stored.invoiceId, stored.gross);
     return result;
+}
+
+bool InvoiceClose::keepWaitingForBook(std::chrono::seconds waited)
+{
+    ConfirmationRequest request;
+    request.text = closeBookBusyQuestion(m_env, int(waited.count()));
+    request.focusedButton = 1;
+    return m_env.dialogs.Confirmation(request) == crYes;
 }
 
 void InvoiceClose::afterClose(const InvoiceCloseStored &stored)
@@ -325,11 +346,11 @@ void InvoiceClose::storePendingEdits()
 bool InvoiceClose::CheckMissingInvoiceData()
 {
     storePendingEdits();
-    const int draftId = m_env.data.DataBase
-                            .scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE USERID=%1 AND "
-                                    "COALESCE(INVOICECAST,0)<>2"_s.arg(
-                                SqlLiteral::integer(m_env.user.UserId)))
-                            .toInt();
+    const int draftId =
+        m_env.data.DataBase
+            .scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE USERID=%1 AND "
+                    "COALESCE(INVOICECAST,0)<>2"_s.arg(SqlLiteral::integer(m_env.user.UserId)))
+            .toInt();
     Cursor row = m_env.data.DataBase.openCursor(
         u"SELECT SZALLITONEV, SZALLITOIRSZ, SZALLITOVAROS, SZALLITOCIM, SZALLITOADOSZAM, VEVONEV, "
         "VEVOIRSZ, VEVOVAROS, VEVOCIM, CUSTOMER_ADDRESSTYPE, COALESCE(ISFOREIGNADDR,0), FIZMOD, "
@@ -339,11 +360,11 @@ bool InvoiceClose::CheckMissingInvoiceData()
     if (!row.next()) {
         missing = u"DBEszallitonev"_s;
     } else {
-        const char16_t *controls[] = {u"DBEszallitonev", u"DBEszallitoiranyitoszam",
-                                      u"DBEszallitovaros", u"DBEszallitocim",
-                                      u"DBEszallitoadoszam", u"DBEvevonev",
-                                      u"DBEvevoiranyitoszam", u"DBEvevovaros", u"DBEvevocim",
-                                      u"DbeCustomerAddressType"};
+        const char16_t *controls[] = {u"DBEszallitonev",      u"DBEszallitoiranyitoszam",
+                                      u"DBEszallitovaros",    u"DBEszallitocim",
+                                      u"DBEszallitoadoszam",  u"DBEvevonev",
+                                      u"DBEvevoiranyitoszam", u"DBEvevovaros",
+                                      u"DBEvevocim",          u"DbeCustomerAddressType"};
         for (int i = 0; i < 10 && missing.isEmpty(); ++i) {
             if (i == 9 && row.toInt(10) == 1)
                 continue; // a foreign address has no address type
@@ -405,10 +426,10 @@ bool InvoiceClose::BuCloseszamlaClick()
     storePendingEdits();
     Connection &db = m_env.data.DataBase;
     // The user's invoice draft, never the deposit draft beside it.
-    const int draftId = db.scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE USERID=%1 AND "
-                                  "COALESCE(INVOICECAST,0)<>2"_s.arg(
-                                      SqlLiteral::integer(m_env.user.UserId)))
-                            .toInt();
+    const int draftId =
+        db.scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE USERID=%1 AND "
+                  "COALESCE(INVOICECAST,0)<>2"_s.arg(SqlLiteral::integer(m_env.user.UserId)))
+            .toInt();
     if (draftId == 0)
         return false;
     struct Draft
@@ -476,8 +497,7 @@ bool InvoiceClose::BuCloseszamlaClick()
         if (!openSupplierSelection())
             return false;
         if (!IssuerAddressSplit(config)) {
-            m_env.dialogs.Information(
-                issuerAddressIncompleteText(m_env, config), false, itWarning);
+            m_env.dialogs.Information(issuerAddressIncompleteText(m_env, config), false, itWarning);
             return false;
         }
         storePendingEdits();
@@ -626,8 +646,7 @@ bool InvoiceClose::BuCloseszamlaClick()
     if (config.GetZeroQuantityCheckOnCertificate() &&
         m_env.data.draftLines().CheckProductQuantityIsZero(u"SZLAKIT_TMP"_s, draftId))
         return false;
-    if (m_closeChecks &&
-        (config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) &&
+    if (m_closeChecks && (config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) &&
         (config.GetFigyelmeztetes_KeszletNulla() || config.GetFigyelmeztetes_KeszletMin()) &&
         config.GetMinZeroStockCheckMode() == 0)
         m_closeChecks->CheckStockBeforeClose();
@@ -688,10 +707,10 @@ bool InvoiceClose::BuCloseszamlaClick()
 
     InvoiceCloseChoice choice;
     // A delivery note being invoiced has moved the stock already: said before the question.
-    QList<int> notes = InvoiceDraftSources::of(config, draftId).kind ==
-                               InvoiceDraftSources::DeliveryNotes
-                           ? InvoiceDraftSources::of(config, draftId).ids
-                           : QList<int>{};
+    QList<int> notes =
+        InvoiceDraftSources::of(config, draftId).kind == InvoiceDraftSources::DeliveryNotes
+            ? InvoiceDraftSources::of(config, draftId).ids
+            : QList<int>{};
     if (config.GetSzlevToSzlaID() != 0)
         notes.append(config.GetSzlevToSzlaID());
     if (!fromReceipt && config.GetConfirm_ModifyKeszlet() &&
@@ -753,8 +772,8 @@ bool InvoiceClose::BuCloseszamlaClick()
         return keepDraftShown();
 
     // The draft is gone: the editor shows none.
-    for (DataSet *set : {&m_env.data.SzlakitT_TMP_EnvFee, &m_env.data.SzlakitT_TMP,
-                         &m_env.data.SzlakifT_TMP})
+    for (DataSet *set :
+         {&m_env.data.SzlakitT_TMP_EnvFee, &m_env.data.SzlakitT_TMP, &m_env.data.SzlakifT_TMP})
         set->close();
     m_env.view.showNumber(0, u"-"_s, false);
     m_env.view.showSums(0, {}, {}, {});

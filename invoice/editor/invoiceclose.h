@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,17 @@ class InvoiceCloseReportingGate;
 class InvoiceQuilmoReporting;
 struct InvoiceCloseSetup;
 struct InvoiceCloseStored;
+class CloseSourceChanged;
+
+// The refusal of a close whose source changed since its draft was made: which document and
+// what became of it (with the invoice that took it, when known).
+QString closeSourceChangedText(const InvoiceEditorEnvironment &env, const CloseSourceChanged &e);
+// The question whether a document invoiced meanwhile is invoiced again all the same.
+QString invoiceAgainQuestion(const InvoiceEditorEnvironment &env);
+// The question whether a close that waited the seconds given for another workstation's close in
+// the same book waits on, and the caption shown while it does.
+QString closeBookBusyQuestion(const InvoiceEditorEnvironment &env, int waitedSeconds);
+QString closeWaitingCaption(const InvoiceEditorEnvironment &env);
 
 // What every close writes on the invoice of its currencies: the default currency with its
 // symbols, the forint factor, and whether the payable is rounded to 0 or 5 (by the draft's
@@ -135,10 +147,16 @@ public:
     void setReportingGate(InvoiceCloseReportingGate *gate) { m_gate = gate; }
 
     // Stores the draft as an issued invoice in one transaction (InvoiceCloseTransaction): on
-    // failure the error window, nothing numbered, the draft untouched. Only after the commit
-    // come the hand-off to reporting (a one-stop-shop book's invoice is not reported) and the
-    // print of the book's copies.
+    // failure the error window, nothing numbered, the draft untouched. A document it consumes
+    // that was invoiced meanwhile is named in a question whether to invoice it again; one
+    // cancelled, deleted or used up is named in the error window. While another workstation
+    // closes in the same book it waits, asking each time a wait ran out whether to wait on.
+    // Only after the commit come the hand-off to reporting (a one-stop-shop book's invoice is not
+    // reported) and the print of the book's copies.
     InvoiceCloseResult CloseInvoice(int draftId, const InvoiceCloseChoice &choice);
+    // How long each wait for another workstation's close in the same book lasts before the user
+    // is asked whether to wait on (0: InvoiceCloseTransaction::LockTimeout).
+    void setBookWait(std::chrono::seconds wait) { m_bookWait = wait; }
     // Called with the name of each step inside the close's transaction (a throw there is that
     // step's failure); the names are InvoiceCloseTransaction::steps().
     void setStepObserver(std::function<void(const QString &step)> observer)
@@ -159,6 +177,8 @@ public:
 
 private:
     void afterClose(const InvoiceCloseStored &stored);
+    // Asked each time the wait for the book ran out: true waits on.
+    bool keepWaitingForBook(std::chrono::seconds waited);
     QString textOr(const QString &key, const QString &fallback) const;
     void storePendingEdits();
     // The draft's issue date set to today through the header's date handler, so that the due
@@ -171,6 +191,7 @@ private:
     InvoiceDelivery *m_delivery = nullptr;
     std::function<InvoiceReportingHandler *()> m_reporting;
     std::function<void(const QString &)> m_stepObserver;
+    std::chrono::seconds m_bookWait{0};
     std::unique_ptr<InvoiceCloseChecks> m_closeChecks;
     InvoiceCloseReportingGate *m_gate = nullptr;
     std::unique_ptr<InvoiceCloseReportingGate> m_ownGate;

@@ -1,4 +1,5 @@
 #include "invoiceclosesteps.h"
+#include "invoiceclose.h"
 
 #include "foundation/shared/silentabort.h"
 
@@ -9,6 +10,8 @@
 #include "invoiceoutputs.h"
 #include "invoicepageview.h"
 
+#include "data/datamodule/currencydata.h"
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
@@ -35,8 +38,8 @@ QList<int> idsOrNone(const QString &text, const char *what)
 {
     const std::optional<QList<int>> ids = InvoiceCloseSteps::idList(text);
     if (!ids) {
-        qCWarning(lcInvoiceCloseSteps) << "Not tied to the invoice: the" << what
-                                       << "list is not a list of ids";
+        qCWarning(lcInvoiceCloseSteps)
+            << "Not tied to the invoice: the" << what << "list is not a list of ids";
         return {};
     }
     return *ids;
@@ -166,8 +169,8 @@ InvoiceCloseTies InvoiceCloseSteps::ties(int draftId, const QString &quotationTe
         ties.quotationIds = idsOrNone(links.selectedQuotationIds(), "quotation");
     // The documents this draft was made from (the user's link naming this very draft).
     const InvoiceDraftSources sources = InvoiceDraftSources::of(m_env.config(), draftId);
-    QList<int> &linked = sources.kind == InvoiceDraftSources::DeliveryNotes ? ties.deliveryIds
-                                                                            : ties.quotationIds;
+    QList<int> &linked =
+        sources.kind == InvoiceDraftSources::DeliveryNotes ? ties.deliveryIds : ties.quotationIds;
     for (const int id : sources.ids) {
         if (!linked.contains(id))
             linked.append(id);
@@ -189,7 +192,28 @@ InvoiceCloseTies InvoiceCloseSteps::ties(int draftId, const QString &quotationTe
             .scalar(u"SELECT COALESCE(ORDERID,0) FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId})
             .toInt();
     ties.orderId = std::max(0, ties.orderId);
+    Cursor deposits = m_env.data.DataBase.openCursor(
+        u"SELECT DISTINCT DEPOSITID FROM SZLAKIT_TMP WHERE SZAMLAAZO=? AND DEPOSITID>0"_s,
+        {draftId});
+    while (deposits.next())
+        ties.depositIds.append(int(deposits.toInt(0)));
     return ties;
+}
+
+QList<CloseSource> InvoiceCloseTies::sources(int quotationId) const
+{
+    QList<CloseSource> all;
+    for (const int id : deliveryIds)
+        all.append({CloseSource::DeliveryNote, id});
+    for (const int id : quotationIds)
+        all.append({CloseSource::Quotation, id});
+    if (quotationId > 0)
+        all.append({CloseSource::Quotation, quotationId});
+    for (const int id : depositIds)
+        all.append({CloseSource::DepositInvoice, id});
+    if (orderId > 0)
+        all.append({CloseSource::WebshopOrder, orderId});
+    return all;
 }
 
 void InvoiceCloseSteps::settleDeposits(TDataForm &data, int invoiceId)
@@ -212,7 +236,10 @@ void InvoiceCloseSteps::settleDeposits(TDataForm &data, int invoiceId)
             .scalar(u"SELECT MIN(MENNYISEG) FROM SZLAKIT WHERE SZAMLAAZO=? AND DEPOSITID>0"_s,
                     {invoiceId})
             .toDouble() > 0;
-    data.SetDepositByInvoice(invoiceId, givesBack ? 1 : 0, currencyId, factor);
+    const QList<int> overUsed =
+        data.SetDepositByInvoice(invoiceId, givesBack ? 1 : 0, currencyId, factor);
+    if (!givesBack && !overUsed.isEmpty())
+        throw depositUsedUp(data.DataBase, overUsed.constFirst());
 }
 
 void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stored,
@@ -229,11 +256,11 @@ void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stor
             (ties.quotationText + InvoiceNumbering::numberText(stored.number)).left(32);
         for (const int quotation : ties.quotationIds) {
             db.execute(u"UPDATE AJANLF SET INVOICEFROMTHIS=1 WHERE ID=?"_s, {quotation});
-            db.execute(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
-                       "CURRENCYID, VOUCHERDATA) SELECT gen_id(IDGEN,1), ?, ?, ?, VALUTAID, ? "
-                       "FROM SZLAKIF WHERE ID=?"_s,
-                       {quotation, QDateTime::currentDateTime(), stored.gross, text,
-                        stored.invoiceId});
+            db.execute(
+                u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
+                "CURRENCYID, VOUCHERDATA) SELECT gen_id(IDGEN,1), ?, ?, ?, VALUTAID, ? "
+                "FROM SZLAKIF WHERE ID=?"_s,
+                {quotation, QDateTime::currentDateTime(), stored.gross, text, stored.invoiceId});
             if (paid)
                 db.execute(u"UPDATE AJANLF SET FIZETVE=1 WHERE ID=?"_s, {quotation});
         }
@@ -258,8 +285,11 @@ void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stor
         const int invoiced =
             db.scalar(u"SELECT FIRST 1 ID FROM ORDERSTATUS WHERE ISINVOICED=1 ORDER BY ID"_s)
                 .toInt();
+        // The webshop learns it after the commit; until it takes it, the change stays pending
+        // and the next webshop refresh sends it again.
         if (invoiced != 0)
-            db.execute(u"UPDATE ORDERS SET STATUS=? WHERE ID=?"_s, {invoiced, ties.orderId});
+            db.execute(u"UPDATE ORDERS SET STATUS=?, PENDINGSTATUS=? WHERE ID=?"_s,
+                       {invoiced, invoiced, ties.orderId});
     }
 }
 
@@ -332,4 +362,29 @@ void InvoiceCloseSteps::cashFollowUps(int invoiceId, double gross)
     } catch (const std::exception &e) {
         m_env.dialogs.Information(closeStepError(e), false, itError);
     }
+}
+
+void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceCloseSetup &setup)
+{
+    TCurrencyData base;
+    env.data.GetDefaultCurrencyData(base);
+    setup.baseCurrencyId = base.ID;
+    setup.defaultLeftSymbol = base.LeftSymbol;
+    setup.defaultRightSymbol = base.RightSymbol;
+    setup.hufMultiplier = env.data.GetHUFFactor();
+    const int roundToFive = draftRoundToFive(env, draftId);
+    if (roundToFive >= 0)
+        setup.roundToFive = roundToFive;
+}
+
+int draftRoundToFive(InvoiceEditorEnvironment &env, int draftId)
+{
+    Cursor row = env.data.DataBase.openCursor(
+        u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
+    if (!row.next())
+        return -1;
+    return env.data.GetNeedRoundToFive(int(row.toInt(0)), row.toString(1),
+                                       env.rounding.RoundData(ctInvoice))
+               ? 1
+               : 0;
 }

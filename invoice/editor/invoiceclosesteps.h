@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoiceclosesources.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,14 +16,18 @@ struct InvoiceEditorEnvironment;
 // main window (InvoiceCloseLinks) and the draft.
 struct InvoiceCloseTies
 {
-    QList<int> deliveryIds;  // delivery notes invoiced together
-    QList<int> quotationIds; // quotations invoiced together
-    QString quotationText;   // an instalment's text before the invoice's number
-    int receiptId = 0;       // the till receipt invoiced
+    QList<int> deliveryIds;           // delivery notes invoiced together
+    QList<int> quotationIds;          // quotations invoiced together
+    QString quotationText;            // an instalment's text before the invoice's number
+    int receiptId = 0;                // the till receipt invoiced
     bool receiptStockPending = false; // that receipt never moved its stock: the invoice does
-    int importId = 0;        // the staged imported invoice finished
-    int orderId = 0;         // the webshop order invoiced
-    int sourcesDraftId = 0;  // the draft whose link named the delivery notes or quotations
+    int importId = 0;                 // the staged imported invoice finished
+    int orderId = 0;                  // the webshop order invoiced
+    int sourcesDraftId = 0;           // the draft whose link named the delivery notes or quotations
+    QList<int> depositIds;            // the deposit invoices the draft's lines deduct
+
+    // What the close locks and reads again: these, and the one quotation being invoiced.
+    QList<CloseSource> sources(int quotationId = 0) const;
 };
 
 // After the close of a cash invoice (kind 0) or deposit invoice (kind 1): when the settings ask
@@ -66,7 +72,9 @@ public:
     // Inside the close's transaction, once the invoice is stored: the deposits its lines deduct
     // are settled in the invoice's currency and factor (their usable remainders lowered, a
     // deposit used up made inactive); a line putting a deposit back (quantity above 0, the
-    // negated line of a correction) gives its amount back instead. Failures reach the caller.
+    // negated line of a correction) gives its amount back instead. A deposit whose remainder no
+    // longer covers what the invoice takes of it (another invoice took it meanwhile) fails the
+    // close with CloseSourceChanged. Failures reach the caller.
     static void settleDeposits(TDataForm &data, int invoiceId);
     // After the commit: the main window's marks cleared, the webshop stock sent when the
     // webshop's counter moved. Nothing here undoes the invoice.

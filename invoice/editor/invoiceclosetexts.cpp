@@ -1,7 +1,9 @@
-// The close's messages about the issuer's and the customer's address and the titles of its
-// online-reporting messages, in the user's language.
+// The close's messages about the issuer's and the customer's address, the titles of its
+// online-reporting messages, and its refusals and questions about the documents it consumes and
+// the book it waits for, in the user's language.
 
 #include "invoiceclose.h"
+#include "invoiceclosesources.h"
 #include "invoiceeditorenvironment.h"
 #include "data/datamodule/issueraddress.h"
 #include "foundation/settings/tconfig.h"
@@ -54,10 +56,10 @@ QString issuerMissingParts(const InvoiceEditorEnvironment &env, const TConfig &c
 
 QString addressNotSplitText(const InvoiceEditorEnvironment &env, bool supplier)
 {
-    return (supplier ? env.textOr(u"InvEdSupplierAddressNotSplitWarning"_s,
-                                  SupplierAddressNotSplitText)
-                     : env.textOr(u"InvEdCustomerAddressNotSplitWarning"_s,
-                                  CustomerAddressNotSplitText)) +
+    return (supplier
+                ? env.textOr(u"InvEdSupplierAddressNotSplitWarning"_s, SupplierAddressNotSplitText)
+                : env.textOr(u"InvEdCustomerAddressNotSplitWarning"_s,
+                             CustomerAddressNotSplitText)) +
            u'\r' + env.textOr(u"InvEdAddressSplitNextWindowNote"_s, AddressSplitNextWindowText);
 }
 
@@ -65,7 +67,8 @@ QString issuerAddressIncompleteText(const InvoiceEditorEnvironment &env, const T
 {
     return env.textOr(u"InvEdSupplierAddressIncompleteWarning"_s, SupplierAddressIncompleteText)
                .arg(issuerMissingParts(env, config)) +
-           u'\r' + env.textOr(u"InvEdSupplierAddressCompleteItNote"_s, SupplierAddressCompleteItText);
+           u'\r' +
+           env.textOr(u"InvEdSupplierAddressCompleteItNote"_s, SupplierAddressCompleteItText);
 }
 
 QString onlineInvoiceTitle(const InvoiceEditorEnvironment &env, bool error)
@@ -73,4 +76,68 @@ QString onlineInvoiceTitle(const InvoiceEditorEnvironment &env, bool error)
     return error ? env.textOr(u"InvEdOnlineInvoiceErrorTitle"_s, u"NAV Online számla hiba!"_s)
                  : env.textOr(u"InvEdOnlineInvoiceWarningTitle"_s,
                               u"NAV Online számla figyelmeztetés!"_s);
+}
+
+QString closeSourceChangedText(const InvoiceEditorEnvironment &env, const CloseSourceChanged &e)
+{
+    QString document;
+    switch (e.source.kind) {
+    case CloseSource::DeliveryNote:
+        document = env.textOr(u"InvEdCloseSourceDeliveryNote"_s, u"A(z) %1 szállítólevél"_s);
+        break;
+    case CloseSource::Quotation:
+        document = env.textOr(u"InvEdCloseSourceQuotation"_s, u"A(z) %1 árajánlat"_s);
+        break;
+    case CloseSource::DepositInvoice:
+        document = env.textOr(u"InvEdCloseSourceDeposit"_s, u"A(z) %1 előlegszámla"_s);
+        break;
+    case CloseSource::WebshopOrder:
+        document = env.textOr(u"InvEdCloseSourceOrder"_s, u"A(z) %1 webshop rendelés"_s);
+        break;
+    }
+    document = document.arg(e.number);
+    switch (e.change) {
+    case CloseSourceChange::Invoiced:
+        if (e.otherInvoice.isEmpty())
+            return env.textOr(u"InvEdCloseSourceInvoiced"_s, u"%1 időközben számlázásra került."_s)
+                .arg(document);
+        return env
+            .textOr(u"InvEdCloseSourceInvoicedBy"_s,
+                    u"%1 időközben számlázásra került a(z) %2 számlával."_s)
+            .arg(document, e.otherInvoice);
+    case CloseSourceChange::Cancelled:
+        return env.textOr(u"InvEdCloseSourceCancelled"_s, u"%1 időközben sztornózásra került."_s)
+            .arg(document);
+    case CloseSourceChange::Deleted:
+        return env.textOr(u"InvEdCloseSourceDeleted"_s, u"%1 időközben törlésre került."_s)
+            .arg(document);
+    case CloseSourceChange::UsedUp:
+        return env
+            .textOr(u"InvEdCloseSourceUsedUp"_s,
+                    u"%1 időközben felhasználásra került: a maradéka már nem fedezi a "
+                    "levonást."_s)
+            .arg(document);
+    }
+    return document;
+}
+
+QString invoiceAgainQuestion(const InvoiceEditorEnvironment &env)
+{
+    return env.textOr(u"InvEdCloseSourceInvoiceAgainConfirm"_s,
+                      u"Ennek ellenére újra kiszámlázza?"_s);
+}
+
+QString closeBookBusyQuestion(const InvoiceEditorEnvironment &env, int waitedSeconds)
+{
+    return env
+        .textOr(u"InvEdCloseBookBusyConfirm"_s,
+                u"Egy másik munkaállomás éppen számlát zár ugyanebben a számlatömbben, a "
+                "lezárás %1 másodperce várakozik rá. Tovább vár?"_s)
+        .arg(waitedSeconds);
+}
+
+QString closeWaitingCaption(const InvoiceEditorEnvironment &env)
+{
+    return env.textOr(u"InvEdCloseBookBusyWaiting"_s,
+                      u"Várakozás a másik munkaállomás számlazárására..."_s);
 }

@@ -55,8 +55,8 @@ InvoiceCloseTransaction::~InvoiceCloseTransaction() = default;
 
 QStringList InvoiceCloseTransaction::steps()
 {
-    return {u"number"_s,    u"book"_s,     u"copy"_s,  u"reporting"_s, u"stock"_s, u"payment"_s,
-            u"quotation"_s, u"deposits"_s, u"links"_s, u"log"_s,       u"draft"_s};
+    return {u"number"_s,  u"sources"_s,   u"book"_s,     u"copy"_s,  u"reporting"_s, u"stock"_s,
+            u"payment"_s, u"quotation"_s, u"deposits"_s, u"links"_s, u"log"_s,       u"draft"_s};
 }
 
 void InvoiceCloseTransaction::step(const QString &name)
@@ -70,7 +70,8 @@ int InvoiceCloseTransaction::newId()
     // The connection keeps the statement prepared from one close to the next.
     const qint64 id = m_db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toLongLong();
     if (id <= 0)
-        throw DbError(0, 0, u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(id));
+        throw DbError(0, 0,
+                      u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(id));
     return int(id);
 }
 
@@ -82,25 +83,25 @@ const InvoiceCloseTransaction::CopyColumns &InvoiceCloseTransaction::copyColumns
         columns.head = sharedColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
         columns.lines =
             sharedColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
-        columns.fees = sharedColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s,
-                                          {u"SZLAKITID"_s});
+        columns.fees =
+            sharedColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
         m_columns = std::move(columns);
     }
     return *m_columns;
 }
 
 InvoiceCloseTransaction::CopiedDraft InvoiceCloseTransaction::copyDraft(int draftId,
-                                                                      bool addFeeToPrice)
+                                                                        bool addFeeToPrice)
 {
     const CopyColumns &columns = copyColumns();
     CopiedDraft copied;
     copied.invoiceId = newId();
     const int invoiceId = copied.invoiceId;
-    expectRows(m_db.execute(
-                   u"INSERT INTO SZLAKIF (ID, %1) SELECT ?, %1 FROM SZLAKIF_TMP WHERE ID=?"_s.arg(
-                       columns.head.join(u", "_s)),
-                   {invoiceId, draftId}),
-               1);
+    expectRows(
+        m_db.execute(u"INSERT INTO SZLAKIF (ID, %1) SELECT ?, %1 FROM SZLAKIF_TMP WHERE ID=?"_s.arg(
+                         columns.head.join(u", "_s)),
+                     {invoiceId, draftId}),
+        1);
 
     QStringList lineValues = columns.lines;
     // The draft keeps its own price: a close that failed and runs again adds the fee once.
@@ -120,8 +121,8 @@ InvoiceCloseTransaction::CopiedDraft InvoiceCloseTransaction::copyDraft(int draf
         return copied;
     // The same texts at every close: the connection prepares each once and keeps it.
     const QString copyLine =
-        u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT_TMP WHERE ID=?"_s.arg(
-            columns.lines.join(u", "_s), lineValues.join(u", "_s));
+        u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT_TMP WHERE ID=?"_s
+            .arg(columns.lines.join(u", "_s), lineValues.join(u", "_s));
     const QString copyFees =
         columns.fees.isEmpty()
             ? QString()
@@ -235,6 +236,10 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
     stored.oneStopShop = book.oneStopShop;
     step(u"number"_s);
 
+    // Before anything is written: a source taken or withdrawn meanwhile stops the close here.
+    lockCloseSources(m_db, setup.sources, setup.invoicedSince > 0 ? setup.invoicedSince : draftId);
+    step(u"sources"_s);
+
     expectRows(m_db.execute(u"UPDATE SZLAKIF_TMP SET ELOTAG=?, SORSZAM=?, UTOTAG=?, LEZARVA=1, "
                             "ROGZTIME=?, MODKESZLET=?, PELDANYSZAM=? WHERE ID=?"_s,
                             {stored.number.Elotag, stored.number.Sorszam, stored.number.Utotag,
@@ -296,13 +301,14 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
 
     if (setup.linkDocuments)
         setup.linkDocuments(stored);
+    recordCloseSources(m_db, stored.invoiceId, setup.sources);
     step(u"links"_s);
     if (setup.beforeLog)
         setup.beforeLog(stored);
 
     if (setup.userId != -1) {
-        const QString logText = setup.logCaption + u" ( "_s +
-                                InvoiceNumbering::numberText(stored.number) + u" )"_s;
+        const QString logText =
+            setup.logCaption + u" ( "_s + InvoiceNumbering::numberText(stored.number) + u" )"_s;
         m_db.execute(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES "
                      "(?, ?, ?, ?)"_s,
                      {setup.userId, setup.userName.left(32),
@@ -327,13 +333,20 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
 
 InvoiceCloseStored InvoiceCloseTransaction::close(int draftId, const InvoiceCloseSetup &setup)
 {
+    std::chrono::seconds waited{0};
     for (int attempt = 1;; ++attempt) {
         try {
             return closeOnce(draftId, setup);
+        } catch (const InvoiceBookBusy &) {
+            // A wait for the book is no conflict: it runs again as long as the user waits.
+            waited += m_lockTimeout;
+            if (!m_keepWaiting || m_db.inTransaction() || !m_keepWaiting(waited))
+                throw;
+            --attempt;
+            continue;
         } catch (const DbError &e) {
             // Inside the caller's transaction the whole cannot run again here.
-            if (!e.isConflict() || attempt >= Attempts ||
-                m_db.inTransaction())
+            if (!e.isConflict() || attempt >= Attempts || m_db.inTransaction())
                 throw;
         }
         // Closes that met spread apart before they run again.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "invoiceclosesources.h"
+
 #include "foundation/shared/mainparams.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -48,7 +52,7 @@ void moveInvoiceStock(Connection &db, int invoiceId, StockCounter counter,
 struct InvoiceCloseSetup
 {
     bool moveStock = false;
-    int userId = -1;             // -1: nobody logged in, no log row
+    int userId = -1; // -1: nobody logged in, no log row
     QString userName;
     QString logCaption;          // the log row's text before the number, e.g. "New invoice"
     double stockSensitivity = 0; // the base rounding's, for the stored stock
@@ -66,6 +70,13 @@ struct InvoiceCloseSetup
     // total with this text, and is marked paid with a paid invoice.
     int quotationId = 0;
     QString quotationText; // e.g. "Invoice: " before the number
+    // The documents the close consumes (the notes and quotations it invoices, the deposits it
+    // deducts, the order it invoices): locked right after the book and read again
+    // (lockCloseSources); an invoice of one of them stored after invoicedSince (0: the draft's
+    // id) stops the close before anything is written. The notes and quotations are recorded with
+    // the invoice.
+    QList<CloseSource> sources;
+    int invoicedSince = 0;
     // The stock moved is the webshop's counter (an invoice of a webshop order) instead of the
     // program's; the invoice then carries STOCKID 1.
     bool webshopStock = false;
@@ -109,7 +120,8 @@ struct InvoiceCloseStored
 // payment of a paid invoice, the instalment of the quotation invoiced, the deposits it deducts,
 // the documents the invoice is tied to, the user log row, and the draft removed.
 //
-// A wait for the book longer than lockTimeout() fails the close with InvoiceBookBusy. A conflict
+// A wait for the book longer than lockTimeout() fails the close with InvoiceBookBusy, unless the
+// keep-waiting question says to wait once more. A conflict
 // with another transaction after the book was taken (a deadlock with a writer that locks in
 // another order, a wait that ran out) rolls everything back and the whole close runs again after
 // a short random pause, up to Attempts times; only the committed run takes a number. Any other
@@ -139,6 +151,12 @@ public:
     std::chrono::seconds lockTimeout() const { return m_lockTimeout; }
     // How often a close that met a conflict with another transaction after it took the book
     // runs, and the bounds of the random pause before it runs again.
+    // Asked each time a wait for the book ran out, with the time waited so far: true waits
+    // once more, false gives up (InvoiceBookBusy). Unset: the first wait that runs out gives up.
+    void setKeepWaiting(std::function<bool(std::chrono::seconds waited)> keepWaiting)
+    {
+        m_keepWaiting = std::move(keepWaiting);
+    }
     static constexpr int Attempts = 5;
     static constexpr std::chrono::milliseconds RetryPauseMin{20};
     static constexpr std::chrono::milliseconds RetryPauseMax{200};
@@ -170,6 +188,7 @@ private:
 
     Connection &m_db;
     std::function<void(const QString &)> m_stepObserver;
+    std::function<bool(std::chrono::seconds)> m_keepWaiting;
     std::chrono::seconds m_lockTimeout = LockTimeout;
     std::optional<CopyColumns> m_columns;
 };

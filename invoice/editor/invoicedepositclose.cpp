@@ -174,6 +174,11 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
             db.execute(u"UPDATE SZLAIMPORT SET IMPORTED=1 WHERE INVOICEID=?"_s, {importId});
     };
 
+    // The quotation is locked and read again inside the close: one cancelled or deleted
+    // meanwhile, or invoiced since the draft was made, stops it.
+    if (quotationId > 0)
+        setup.sources.append({CloseSource::Quotation, quotationId});
+
     InvoiceCloseStored stored;
     try {
         result.customerId = recordNewCustomer(id);
@@ -182,6 +187,8 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
         stored = transaction.close(id, setup);
     } catch (const SilentAbort &) {
         return result; // a rule of the master data refused the new customer and said why
+    } catch (const CloseSourceChanged &e) {
+        result.error = closeSourceChangedText(m_env, e);
     } catch (const DbError &e) {
         result.error = e.message();
     } catch (const std::exception &e) {

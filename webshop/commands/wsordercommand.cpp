@@ -129,7 +129,11 @@ int TOrderCommand::GetOrder(const WebshopAccount &account, int LastID)
             }
             for (const QString &column : {u"STATUS"_s, u"PAYMENTSTATUS"_s}) {
                 if (order.has(column) && !order.text(column).trimmed().isEmpty()) {
-                    assignments.append(column + u"=?"_s);
+                    // A status change the webshop has not taken yet stays until it does.
+                    assignments.append(column == u"STATUS"_s
+                                           ? u"STATUS=IIF(COALESCE(PENDINGSTATUS,0)>0, "
+                                             "PENDINGSTATUS, CAST(? AS INTEGER))"_s
+                                           : column + u"=?"_s);
                     values.append(order.integer(column));
                 }
             }

@@ -13,6 +13,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,8 @@ int WebshopRefreshDriver::GetLastOrderID()
 
 bool WebshopRefreshDriver::RefreshOrders(bool ShowMessage)
 {
+    // Status changes the webshop has not taken yet go first, so that the download finds them.
+    SendPendingStatuses();
     auto command = make<TOrderCommand>(ShowMessage);
     const WebshopAccount shop = account();
     const int result = download(u"OrderCaption"_s, false, [&] {
@@ -33,6 +36,8 @@ bool WebshopRefreshDriver::RefreshOrders(bool ShowMessage)
         return false;
     succeeded(ShowMessage, u"DataDownloadSuccessMessage"_s);
     command.reset();
+    if (ShowMessage)
+        ShowPendingStatuses();
     ProductRefresh(false, false, false, false);
     if (m_hooks.stockMoved)
         m_hooks.stockMoved();
@@ -46,7 +51,9 @@ bool WebshopRefreshDriver::SaveOrderStatus(int OrderID, int StatusID, bool SendM
     const int result = command->SetOrderStatus(account(), MailBody, SendMail, StatusID, OrderID);
     if (result != Success)
         return false; // the local status stays as it was
-    m_data.DataBase.execute(u"UPDATE ORDERS SET STATUS=? WHERE ID=?"_s, {StatusID, OrderID});
+    // A status the webshop took replaces any change still waiting to be sent.
+    m_data.DataBase.execute(u"UPDATE ORDERS SET STATUS=?, PENDINGSTATUS=NULL WHERE ID=?"_s,
+                            {StatusID, OrderID});
     if (m_ws.OrderT.isActive()) {
         const QVariant current =
             m_ws.OrderT.isEmpty() ? QVariant() : m_ws.OrderT.fieldByName(u"ID"_s).value();
@@ -75,7 +82,11 @@ bool WebshopRefreshDriver::DeleteOrder(int OrderID)
 
 bool WebshopRefreshDriver::SetInvoicedStatus(int OrderID)
 {
-    const int status = m_ws.GetIsInvoicedOrderStatusID();
+    return SendStatusWithTemplate(OrderID, m_ws.GetIsInvoicedOrderStatusID());
+}
+
+bool WebshopRefreshDriver::SendStatusWithTemplate(int OrderID, int status)
+{
     if (status <= 0)
         return false;
     const OrderMailValues order = OrderMailValues::read(m_data.DataBase, OrderID);
@@ -90,4 +101,41 @@ bool WebshopRefreshDriver::SetInvoicedStatus(int OrderID)
                                                QDateTime::currentDateTime())
                              .text;
     return SaveOrderStatus(OrderID, status, notify, body);
+}
+
+QList<WebshopRefreshDriver::PendingStatus> WebshopRefreshDriver::PendingStatuses()
+{
+    QList<PendingStatus> pending;
+    Cursor rows = m_data.DataBase.openCursor(
+        u"SELECT O.ID, O.PENDINGSTATUS, S.NAME, O.INVOICENAME FROM ORDERS O LEFT JOIN ORDERSTATUS "
+        "S ON S.ID=O.PENDINGSTATUS WHERE COALESCE(O.PENDINGSTATUS,0)>0 ORDER BY O.ID"_s);
+    while (rows.next())
+        pending.append({int(rows.toInt(0)), int(rows.toInt(1)), rows.toString(2).trimmed(),
+                        rows.toString(3).trimmed()});
+    return pending;
+}
+
+int WebshopRefreshDriver::SendPendingStatuses()
+{
+    int sent = 0;
+    for (const PendingStatus &pending : PendingStatuses()) {
+        if (SendStatusWithTemplate(pending.orderId, pending.statusId))
+            ++sent;
+    }
+    return sent;
+}
+
+void WebshopRefreshDriver::ShowPendingStatuses()
+{
+    const QList<PendingStatus> pending = PendingStatuses();
+    if (pending.isEmpty())
+        return;
+    QStringList lines;
+    for (const PendingStatus &order : pending)
+        lines.append(u"#%1 %2: %3"_s.arg(order.orderId).arg(order.customer, order.statusName));
+    QString heading = text(u"WsPendingOrderStatusInformation"_s);
+    if (heading.isEmpty())
+        heading = u"A következő rendelések állapota még nem jutott el a webshopba; a következő "
+                  "frissítés újra elküldi:"_s;
+    m_dialogs.ListInformation(heading, lines, litWarning, false);
 }

@@ -4,6 +4,7 @@
 #include "foundation/net/thttps.h"
 #include "webshop/refresh/wsrefreshlog.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -87,8 +88,9 @@ public:
     // The first upload of every currency and VAT key to a new webshop, as new rows.
     void RegisterSync();
 
-    // Orders (wsorderrefresh.cpp). The download: new and changed orders, the status list,
-    // then the incremental product refresh and the stock lists; true when it all succeeded.
+    // Orders (wsorderrefresh.cpp). The download: the pending status changes sent first, new and
+    // changed orders, the status list, then the incremental product refresh and the stock lists;
+    // true when it all succeeded (with messages: the changes still pending listed after).
     bool RefreshOrders(bool ShowMessage);
     // A status change on the webshop with its notification mail; the local status changes
     // only when the webshop took it. True on success.
@@ -96,6 +98,22 @@ public:
     // The invoiced status for an order whose invoice was closed, with that status's template
     // as the mail; nothing (false) when the order or such a status is not there.
     bool SetInvoicedStatus(int OrderID);
+    // The status changes the webshop has not taken yet (an invoice's close keeps its order's
+    // invoiced status pending until the webshop takes it): each order with its pending status's
+    // name and the buyer's invoice name.
+    struct PendingStatus
+    {
+        int orderId = 0;
+        int statusId = 0;
+        QString statusName;
+        QString customer;
+    };
+    QList<PendingStatus> PendingStatuses();
+    // Each pending change sent again with its status's template; how many the webshop took.
+    // Every order download starts with it.
+    int SendPendingStatuses();
+    // The changes still pending, in a list window; nothing when none is.
+    void ShowPendingStatuses();
     // The order deleted on the webshop and here; then the incremental product refresh, and the
     // stock lists rebuilt when the webshop had moved the order's stock. True on success.
     bool DeleteOrder(int OrderID);
@@ -130,6 +148,7 @@ private:
     void succeeded(bool showMessage, const QString &messageKey);
     QString text(const QString &key) const;
     bool openLog();
+    bool SendStatusWithTemplate(int OrderID, int status);
     void closeLog(bool allSucceeded);
 
     TDataForm &m_data;

@@ -17,7 +17,7 @@ namespace {
 
 // Every table of the version-85 schema: the document, master-data, user/settings/template and
 // webshop/stock/exchange tables, legacy and staging tables included.
-constexpr int TableCount = 120;
+constexpr int TableCount = 121;
 
 QString typeText(int type, int subType, int scale, int precision, int length)
 {
@@ -146,7 +146,7 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
     const Count counts[] = {
         {u"SZLAKIF"_s, 109}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 63},
         {u"SZLAKIT"_s, 25},  {u"PRODUCT"_s, 51},     {u"CUSTOMER"_s, 47},
-        {u"ORDERS"_s, 32},   {u"SZLAIMPORT"_s, 59},  {u"ENVELOPETEMPLATES"_s, 22},
+        {u"ORDERS"_s, 33},   {u"SZLAIMPORT"_s, 59},  {u"ENVELOPETEMPLATES"_s, 22},
     };
     // PRODUCT's last two are the sort keys of the item number and the barcode.
     for (const Count &c : counts)

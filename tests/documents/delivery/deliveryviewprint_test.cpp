@@ -78,9 +78,8 @@ TEST_F(DeliveryViewPrintTest, TheTickedBilingualBoxPrintsBilingualFromTheCloseTh
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
     EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM SZLEVF WHERE ID=?"_s, {note}), 0);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
-    EXPECT_EQ(m_dialogs.shown.last().text,
-              page.Provider()->GetValue(u"DeliveryInvoicedStornoWarning"_s));
-    EXPECT_TRUE(m_dialogs.shown.last().text.startsWith(u"A szállítólevélből számla készült"_s))
+    EXPECT_TRUE(m_dialogs.shown.last().text.contains(
+        u"szállítólevélből számla készült, ezért nem érvényteleníthető"_s))
         << m_dialogs.shown.last().text.toStdString();
     EXPECT_TRUE(printed.isEmpty());
 

@@ -198,6 +198,39 @@ TEST_F(DocumentWithdrawalTest, AnInvoicedNoteOrAFailureAtAnyStepStoresNothing)
     EXPECT_EQ(storedState(db()), before);
 }
 
+// An invoiced note stays for the delivery-note page's storno and deletion alike; the refusal
+// names the note and the invoice that consumed it.
+TEST_F(DocumentWithdrawalTest, AnInvoicedNoteIsRefusedNamingItsInvoice)
+{
+    const int note = addNote(m_book, true);
+    const int invoice = freshId(db());
+    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID) "
+                 "VALUES (?, 'SZ', 12, 2026, 1, 1)"_s,
+                 {invoice});
+    db().execute(u"INSERT INTO INVOICESOURCES (INVOICEID, SOURCEKIND, SOURCEID) VALUES (?, 1, ?)"_s,
+                 {invoice, note});
+    db().execute(u"UPDATE SZLEVF SET INVOICEFROMTHIS=1 WHERE ID=?"_s, {note});
+    const QStringList before = storedState(db());
+    DocumentWithdrawal withdrawal(db(), deliveryNoteKind());
+    DocumentWithdrawalSetup keeping = setup();
+    keeping.keepInvoiced = true;
+    for (const bool storno : {true, false}) {
+        SCOPED_TRACE(storno ? "storno" : "deletion");
+        try {
+            if (storno)
+                withdrawal.storno(note, keeping);
+            else
+                withdrawal.remove(note, keeping);
+            ADD_FAILURE() << "withdrawn";
+        } catch (const DocumentAlreadyWithdrawn &e) {
+            EXPECT_EQ(e.state, DocumentAlreadyWithdrawn::State::Invoiced);
+            EXPECT_EQ(e.number, u"SZ000005/%1"_s.arg(m_year));
+            EXPECT_EQ(e.invoice, u"SZ000012/2026"_s);
+        }
+        EXPECT_EQ(storedState(db()), before);
+    }
+}
+
 TEST_F(DocumentWithdrawalTest, ADeletionMarksTheNoteAndGivesTheStockBackOnce)
 {
     struct Case

@@ -771,6 +771,7 @@ TEST_F(CloseCommandTest, AWebOrderThatMovedItsStockIsNotAskedAndMovesNone)
 {
     config().SetConfirm_ModifyKeszlet(true);
     const int draft = typedDraft();
+    form().DataBase.execute(u"INSERT INTO ORDERS (ID, STATUS) VALUES (5, 1)"_s);
     form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET ORDERID=5, MODKESZLET=1 WHERE ID=?"_s,
                             {draft});
     m_dialogs.shown.clear();

@@ -1,7 +1,9 @@
-// A workstation killed in the middle of closing an invoice: a child process closes a draft
-// through the Firebird server on 127.0.0.1 and kills itself at one step of the close; the
-// database then holds either the whole closed invoice or the untouched draft.
+// A workstation killed in the middle of closing an invoice: a child process closes a draft made
+// from a delivery note through the Firebird server on 127.0.0.1 and kills itself at one step of
+// the close; the database then holds either the whole closed invoice with the note marked, or the
+// untouched draft with the note unmarked.
 
+#include "invoice/editor/invoiceclosesteps.h"
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "foundation/db/connection.h"
 #include "tests/support/firebirdserver.h"
@@ -34,6 +36,8 @@ QStringList killFootprint(Connection &db)
           u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s, u"SELECT COUNT(*) FROM USERLOG"_s,
           u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s, u"SELECT LIST(QUANTITY) FROM PRODUCT"_s,
           u"SELECT LIST(EGYSEGAR) FROM SZLAKIT_TMP"_s,
+          u"SELECT LIST(COALESCE(INVOICEFROMTHIS,0)) FROM SZLEVF"_s,
+          u"SELECT COUNT(*) FROM INVOICESOURCES"_s,
           u"SELECT LIST(ELOTAG || SORSZAM || '/' || UTOTAG || ':' || LEZARVA) FROM SZLAKIF_TMP"_s})
         rows.append(db.scalar(sql).toString());
     return rows;
@@ -71,7 +75,7 @@ int writeKillDraft(Connection &db, int bookId)
 TEST(InvoiceCloseKilledChild, ClosesUntilItKillsItself)
 {
     const QStringList task = killedChildTask(KillEnvironment);
-    if (task.size() != 5)
+    if (task.size() != 6)
         GTEST_SKIP() << "runs only as the child of InvoiceCloseKill";
     ConnectionParams params;
     params.database = task[0];
@@ -79,6 +83,7 @@ TEST(InvoiceCloseKilledChild, ClosesUntilItKillsItself)
     params.password = task[2];
     const int draft = task[3].toInt();
     const QString killAt = task[4];
+    const int note = task[5].toInt();
     Connection db;
     db.open(params);
     InvoiceCloseTransaction close(db);
@@ -91,6 +96,12 @@ TEST(InvoiceCloseKilledChild, ClosesUntilItKillsItself)
     setup.userId = 0;
     setup.userName = u"admin"_s;
     setup.logCaption = u"New invoice"_s;
+    InvoiceCloseTies ties;
+    ties.deliveryIds = {note};
+    setup.sources = ties.sources();
+    setup.linkDocuments = [&](const InvoiceCloseStored &stored) {
+        InvoiceCloseSteps::storeTies(db, stored, ties);
+    };
     close.close(draft, setup);
     if (killAt == AfterCommit)
         ::kill(::getpid(), SIGKILL);
@@ -120,6 +131,17 @@ TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
                                     QFile::WriteGroup);
     const ConnectionParams params = server.paramsFor(path);
 
+    int note = 0;
+    {
+        Connection db;
+        db.open(params);
+        note = db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
+        db.execute(u"INSERT INTO SZLEVF (ID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, "
+                   "INVOICEFROMTHIS, VALUTAID, ALAPVALUTAID) VALUES (?, 'SL', 1, 2026, 1, 0, 0, "
+                   "1, 1)"_s,
+                   {note});
+    }
+
     QStringList points = InvoiceCloseTransaction::steps();
     points.append(AfterCommit);
     for (const QString &point : std::as_const(points)) {
@@ -136,10 +158,11 @@ TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
             draft = writeKillDraft(db, book);
             before = killFootprint(db);
         }
-        const KilledChildRun run = runKilledChild(
-            KillEnvironment,
-            {params.database, params.user, params.password, QString::number(draft), point},
-            u"InvoiceCloseKilledChild.*"_s);
+        const KilledChildRun run =
+            runKilledChild(KillEnvironment,
+                           {params.database, params.user, params.password, QString::number(draft),
+                            point, QString::number(note)},
+                           u"InvoiceCloseKilledChild.*"_s);
         ASSERT_TRUE(run.finished) << run.error.toStdString();
         EXPECT_EQ(run.exitStatus, QProcess::CrashExit) << run.output.toStdString();
 
@@ -175,6 +198,13 @@ TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
                       .toInt(),
                   db.scalar(u"SELECT SORSZAM FROM SZLAKIF WHERE ID=?"_s, {invoice}).toInt());
         EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE QUANTITY=8"_s).toInt(), 2);
+        // The note marked, and recorded as consumed by this invoice.
+        EXPECT_EQ(db.scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=?"_s, {note}).toInt(), 1);
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM INVOICESOURCES WHERE INVOICEID=? AND "
+                            "SOURCEID=?"_s,
+                            {invoice, note})
+                      .toInt(),
+                  1);
     }
 }
 

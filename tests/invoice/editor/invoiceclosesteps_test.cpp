@@ -312,6 +312,8 @@ TEST_F(CloseStepsTest, AWebshopOrdersInvoiceTakesTheWebshopStockAndSendsItAfterT
         {"setting off", false, 5, {}, 8, 10, 0, false},
         {"no order", true, 0, {}, 8, 10, 0, false},
     };
+    // The order the drafts were made from; the close locks it and reads it again.
+    form().DataBase.execute(u"INSERT INTO ORDERS (ID, STATUS) VALUES (5, 1)"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         config().SetInvoiceFromOrderFromWsQuantity(c.setting);

@@ -58,8 +58,9 @@ TEST(OrderMailTextTest, GuestOrdersHaveNoLinkAndUnknownPlaceholdersAreNamed)
     OrderMailValues guest = sampleOrder();
     guest.uid = 0;
     guest.contact = u"#URL"_s; // a value is never read as a placeholder
-    const auto done = CompleteOrderMailText(u"[#URL] #CONTACT #NAME #TRACKING #NAME"_s, guest,
-                                            u"https://bolt.example"_s, QDateTime::currentDateTime());
+    const auto done =
+        CompleteOrderMailText(u"[#URL] #CONTACT #NAME #TRACKING #NAME"_s, guest,
+                              u"https://bolt.example"_s, QDateTime::currentDateTime());
     EXPECT_EQ(done.text, u"[] #URL #NAME #TRACKING #NAME"_s);
     EXPECT_EQ(done.unknownPlaceholders, (QStringList{u"#NAME"_s, u"#TRACKING"_s}));
 }
@@ -175,8 +176,7 @@ TEST_F(OrderTransferTest, AStatusTheWebshopRefusedLeavesTheLocalStatus)
     ASSERT_TRUE(m_driver->RefreshOrders(false));
     const int order = value(u"SELECT MIN(ID) FROM ORDERS"_s).toInt();
     const int before = value(u"SELECT STATUS FROM ORDERS WHERE ID=?"_s, {order}).toInt();
-    const int other =
-        value(u"SELECT MIN(ID) FROM ORDERSTATUS WHERE ID<>?"_s, {before}).toInt();
+    const int other = value(u"SELECT MIN(ID) FROM ORDERSTATUS WHERE ID<>?"_s, {before}).toInt();
     ASSERT_NE(other, 0);
     service().setFault(Fault::ErrorCode);
     EXPECT_FALSE(m_driver->SaveOrderStatus(order, other, true, u"Kész"_s));
@@ -207,6 +207,47 @@ TEST_F(OrderTransferTest, TheInvoicedStatusGoesUpWithItsTemplate)
     const auto *body = sent->entry(u"mailbody.txt"_s);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(value(u"SELECT STATUS FROM ORDERS WHERE ID=?"_s, {order}).toInt(), invoiced);
+}
+
+TEST_F(OrderTransferTest, AnInvoicedStatusTheWebshopRefusedStaysPendingUntilARefreshSendsIt)
+{
+    ASSERT_TRUE(m_driver->RefreshOrders(false));
+    const int order = value(u"SELECT MIN(ID) FROM ORDERS"_s).toInt();
+    const int invoiced = value(u"SELECT MAX(ID) FROM ORDERSTATUS"_s).toInt();
+    data().DataBase.execute(u"UPDATE ORDERSTATUS SET ISINVOICED=1, NAME='Számlázva' WHERE ID=?"_s,
+                            {invoiced});
+    // As an invoice's close leaves its order: invoiced here, waiting for the webshop.
+    data().DataBase.execute(u"UPDATE ORDERS SET STATUS=?, PENDINGSTATUS=? WHERE ID=?"_s,
+                            {invoiced, invoiced, order});
+
+    service().setFault(Fault::ErrorCode);
+    EXPECT_FALSE(m_driver->SetInvoicedStatus(order));
+    service().setFault(Fault::None);
+    const QList<WebshopRefreshDriver::PendingStatus> pending = m_driver->PendingStatuses();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.constFirst().orderId, order);
+    EXPECT_EQ(pending.constFirst().statusName, u"Számlázva"_s);
+    // The user sees what is still waiting.
+    m_dialogs.shown.clear();
+    m_driver->ShowPendingStatuses();
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_EQ(m_dialogs.shown.constFirst().kind, u"ListInformation"_s);
+
+    // The next refresh sends it before it downloads; taken, it is pending no more and the
+    // download leaves the invoiced status.
+    const int sent = service().count(u"SET_ORDERSTATUS"_s);
+    ASSERT_TRUE(m_driver->RefreshOrders(false));
+    EXPECT_EQ(service().count(u"SET_ORDERSTATUS"_s), sent + 1);
+    const auto last = service().last(u"SET_ORDERSTATUS"_s);
+    EXPECT_EQ(last->params.value(u"ORDERID"_s).toInt(), order);
+    EXPECT_EQ(last->params.value(u"STATUSID"_s).toInt(), invoiced);
+    EXPECT_TRUE(m_driver->PendingStatuses().isEmpty());
+    EXPECT_EQ(value(u"SELECT STATUS FROM ORDERS WHERE ID=?"_s, {order}).toInt(), invoiced);
+    m_dialogs.shown.clear();
+    m_driver->ShowPendingStatuses();
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    ASSERT_TRUE(m_driver->RefreshOrders(false));
+    EXPECT_EQ(service().count(u"SET_ORDERSTATUS"_s), sent + 1); // sent once
 }
 
 TEST_F(OrderTransferTest, TheBuyerBecomesOrUpdatesACustomerThroughParameters)
@@ -241,8 +282,7 @@ TEST_F(OrderTransferTest, TheBuyerBecomesOrUpdatesACustomerThroughParameters)
     EXPECT_EQ(value(u"SELECT NAME FROM CUSTOMER WHERE ID=?"_s, {second}).toString(),
               u"O'Brien Anna"_s);
     EXPECT_EQ(value(u"SELECT ZIP FROM CUSTOMER WHERE ID=?"_s, {second}).toString(), u"7621"_s);
-    EXPECT_EQ(value(u"SELECT POSTNAME FROM CUSTOMER WHERE ID=?"_s, {second}).toString(),
-              u"Régi"_s);
+    EXPECT_EQ(value(u"SELECT POSTNAME FROM CUSTOMER WHERE ID=?"_s, {second}).toString(), u"Régi"_s);
 }
 
 } // namespace
