@@ -9,7 +9,9 @@ class DataSet;
 class TReportForm;
 
 // The printed invoice list (template FRszamlalista): the rows of the invoice list in their order
-// and filter, each column as the list shows it, and the net, VAT and gross sums per currency.
+// and filter, each column as the list shows it with the document's type and order number, a
+// group per currency (its title, a new page, its net, VAT and gross sums) and the sums per
+// currency at the end.
 class InvoiceListReport : public ReportHandlers
 {
 public:
@@ -28,6 +30,8 @@ public:
 
     // The sums' line of each currency, in the order the currencies first appear.
     QStringList sumLines() const;
+    // The type cell of a list row: deposit, normal, cancelling, cancelled or correcting.
+    static QString typeKey(int invoiceCast, int invoiceType);
 
 private:
     struct CurrencySums
@@ -39,5 +43,8 @@ private:
     TReportForm &m_form;
     DataSet &m_list;
     QString m_filterCaption;
+    QString money(long double value, const QString &symbol) const;
+
     QList<CurrencySums> m_sums;
+    CurrencySums m_group; // the sums of the currency group being printed
 };
