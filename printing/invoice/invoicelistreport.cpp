@@ -75,6 +75,21 @@ QString InvoiceListReport::money(long double value, const QString &symbol) const
         .trimmed();
 }
 
+void InvoiceListReport::startReport(ReportTemplate &report)
+{
+    // The fee column takes its room from the gross column.
+    const bool fees = m_form.environment().config().GetEnvFeeFunction() != 0;
+    for (const QString &name :
+         {u"MeEnvFeeCaption1"_s, u"MeEnvFee"_s, u"MeGroupEnvFeeCaption"_s, u"MeGroupEnvFee"_s})
+        if (ReportObject *object = report.findObject(name))
+            object->visible = fees;
+    for (const QString &name : {u"H_SUMBRUTTO"_s, u"F_SUMBRUTTO"_s})
+        if (ReportObject *object = report.findObject(name); object && fees)
+            object->rect.setWidth(22);
+    if (Band *footer = report.findBand(u"GroupFooter"_s); footer && !fees)
+        footer->height = 6.5;
+}
+
 void InvoiceListReport::beforePrintBand(Band &band)
 {
     if (band.kind == BandKind::GroupHeader)
@@ -84,6 +99,8 @@ void InvoiceListReport::beforePrintBand(Band &band)
     m_group.net += listAmount(m_list, u"SUMNETTO"_s);
     m_group.vat += listAmount(m_list, u"SUMAFA"_s);
     m_group.gross += listAmount(m_list, u"SUMBRUTTO"_s);
+    m_group.fee +=
+        listAmount(m_list, u"EnvFeeSum_netto"_s) + listAmount(m_list, u"EnvFeeSum_afa"_s);
     // The row being printed is the list's current row.
     const QString symbol = shown(m_list, u"SymbolDisplay"_s);
     auto it = std::find_if(m_sums.begin(), m_sums.end(),
@@ -131,6 +148,22 @@ void InvoiceListReport::beforePrint(ReportObject &object)
         const QString key =
             typeKey(cast ? int(cast->asInteger()) : 0, type ? int(type->asInteger()) : -1);
         object.text = key.isEmpty() ? QString() : env.text(key);
+    } else if (is(u"MeEnvFee"_s)) {
+        const auto flag = [this](const QString &name) {
+            const Field *field = m_list.findField(name);
+            return field ? int(field->asInteger()) : 0;
+        };
+        object.text.clear();
+        if (flag(u"ENVFEE_ENABLED"_s) == 1) {
+            object.text = money(listAmount(m_list, u"EnvFeeSum_netto"_s) +
+                                    listAmount(m_list, u"EnvFeeSum_afa"_s),
+                                QString());
+            // Grey where the fee is only shown: inside the product price or switched off.
+            const bool own = flag(u"ENVFEEINPRODUCTPRICE"_s) != 1 && flag(u"ENVFEEFUNCTION"_s) != 0;
+            object.textColor = own ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
+        }
+    } else if (is(u"MeGroupEnvFee"_s)) {
+        object.text = money(m_group.fee, m_group.symbol);
     } else if (is(u"Mrendeleszam"_s)) {
         object.text = shown(m_list, u"RENDELESSZAM"_s);
     } else if (is(u"Mstorno_caption"_s)) {

@@ -11,7 +11,8 @@ class TReportForm;
 // The printed invoice list (template FRszamlalista): the rows of the invoice list in their order
 // and filter, each column as the list shows it with the document's type and order number, a
 // group per currency (its title, a new page, its net, VAT and gross sums) and the sums per
-// currency at the end.
+// currency at the end; with the product fee switched on, a column of each invoice's gross fee
+// and its sum per currency.
 class InvoiceListReport : public ReportHandlers
 {
 public:
@@ -25,6 +26,7 @@ public:
     // quiet. Throws ReportError when the template cannot be read.
     PreparedReport prepare();
 
+    void startReport(ReportTemplate &report) override;
     void beforePrintBand(Band &band) override;
     void beforePrint(ReportObject &object) override;
 
@@ -37,7 +39,7 @@ private:
     struct CurrencySums
     {
         QString symbol;
-        long double net = 0, vat = 0, gross = 0;
+        long double net = 0, vat = 0, gross = 0, fee = 0;
     };
 
     TReportForm &m_form;

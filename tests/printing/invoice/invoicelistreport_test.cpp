@@ -151,9 +151,13 @@ TEST_F(InvoicePrintTest, PrintedListGroupsByCurrencyAndNamesEachDocumentsType)
     dynamic_cast<QueryProvider *>(list.provider())
         ->setCommandText(u"SELECT ID, VEVONEV, VALUTAID, SZAMLATIP, INVOICECAST, RENDELESSZAM, "
                          "RIGHTSYMBOL SYMBOLDISPLAY, ID*100.0 SUMNETTO, ID*27.0 SUMAFA, "
-                         "ID*127.0 SUMBRUTTO FROM SZLAKIF ORDER BY VALUTAID, ID"_s);
+                         "ID*127.0 SUMBRUTTO, 100.0 ENVFEESUM_NETTO, 27.0 ENVFEESUM_AFA, "
+                         "1 ENVFEE_ENABLED, 1 ENVFEEFUNCTION, "
+                         "CASE WHEN ID=13 THEN 1 ELSE 0 END ENVFEEINPRODUCTPRICE "
+                         "FROM SZLAKIF ORDER BY VALUTAID, ID"_s);
     list.open();
 
+    config().SetEnvFeeFunction(1);
     InvoiceListReport report(*m_report, list);
     const PreparedReport built = report.prepare();
     ASSERT_EQ(built.pages.size(), 2);
@@ -176,5 +180,21 @@ TEST_F(InvoicePrintTest, PrintedListGroupsByCurrencyAndNamesEachDocumentsType)
     EXPECT_EQ(cells(1, u"Mgroupnetto"_s), QStringList{spaced(u"2_900 EUR"_s)});
     EXPECT_EQ(cells(1, u"Mgroupafa"_s), QStringList{u"783 EUR"_s});
     EXPECT_EQ(cells(1, u"Msumnetto_caption"_s), QStringList{u"Total net:"_s});
+    // The product fee: each invoice's gross fee, grey where it is inside the product price, and
+    // the group's sum; the gross column makes room for it.
+    EXPECT_EQ(cells(0, u"MeEnvFee"_s), (QStringList{u"127"_s, u"127"_s, u"127"_s, u"127"_s}));
+    const QList<const ReportObject *> fees = built.pages[0].findAll(u"MeEnvFee"_s);
+    EXPECT_EQ(fees[0]->textColor, QColor(Qt::black));
+    EXPECT_EQ(fees[3]->textColor, QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(cells(0, u"MeGroupEnvFee"_s), QStringList{u"508 Ft"_s});
+    EXPECT_NEAR(built.pages[0].findAll(u"F_SUMBRUTTO"_s).value(0)->rect.width(), 22, 0.001);
+
+    // Without the fee neither the column nor its sum prints.
+    config().SetEnvFeeFunction(0);
+    const PreparedReport plain = InvoiceListReport(*m_report, list).prepare();
+    for (const PreparedPage &page : plain.pages)
+        for (const QString &name : {u"MeEnvFee"_s, u"MeGroupEnvFee"_s})
+            for (const ReportObject *cell : page.findAll(name))
+                EXPECT_FALSE(cell->visible) << name.toStdString();
     list.close();
 }
