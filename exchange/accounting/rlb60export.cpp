@@ -18,8 +18,6 @@ int tableVatCode(double rate)
         return 4;
     case 5:
         return 3;
-    case 12:
-        return 6; // as in the text file; 11 is the code of 27 %
     case 15:
         return 2;
     case 18:

@@ -5,6 +5,7 @@
 #include "foundation/text/codepage.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +66,19 @@ Referenced referenced(Connection &db, int invoiceId)
     return ref;
 }
 
-QString customerLine(TDataForm &data, const Invoice &inv)
+// A customer's serial is its place in the customer list in id order, 0 for an unknown id: four
+// digits reach the ten-thousandth customer whatever the ids, and a new customer takes the next
+// id, so the serials already posted stay.
+QHash<int, int> customerSerials(Connection &db)
+{
+    QHash<int, int> serials;
+    Cursor ids = db.openCursor(u"SELECT ID FROM CUSTOMER ORDER BY ID"_s);
+    while (ids.next())
+        serials.insert(int(ids.toInt(0)), int(serials.size()) + 1);
+    return serials;
+}
+
+QString customerLine(TDataForm &data, const Invoice &inv, const QString &serial)
 {
     int taxType = 0, payerType = 0;
     bool euMember = false;
@@ -91,7 +104,7 @@ QString customerLine(TDataForm &data, const Invoice &inv)
         kind = euMember ? u"E"_s : u"K"_s;
     QString line = taxField;
     line += taxType == 1 ? fitRight(taxNumber, 10, u"TAXNR"_s) : QString(10, u' ');
-    line += fitRight(QString::number(inv.customerId), 4, u"VEVOAZO"_s);
+    line += serial;
     line += fitLeft(oneLine(inv.customerName), 45);
     line += fitLeft(inv.postcode, 4);
     line += fitLeft(inv.town, 20);
@@ -160,6 +173,7 @@ int exportFiles(Source &source, DataSet &list, bool onlySelected, Progress *prog
     TDataForm &data = source.data();
     QStringList invoiceLines, customerLines;
     QSet<int> written; // this export's own: a failed one leaves nothing to skip
+    const QHash<int, int> serials = customerSerials(data.DataBase);
     const QString issuerSite = options.siteCode.trimmed();
     const int count = walkInvoices(list, onlySelected, progress, [&] {
         const Invoice inv = source.invoice(list);
@@ -178,7 +192,9 @@ int exportFiles(Source &source, DataSet &list, bool onlySelected, Progress *prog
         head += fitRight(inv.fullNumber, 16, u"SZAMLASZAM"_s);
         head += tsDate(inv.issued);
         head += inv.inCash ? QString(16, u' ') : tsDate(inv.fulfilled) + tsDate(inv.deadline);
-        head += fitRight(QString::number(inv.customerId), 4, u"VEVOAZO"_s);
+        const QString serial =
+            fitRight(QString::number(serials.value(inv.customerId, 0)), 4, u"VEVOAZO"_s);
+        head += serial;
         head += u"   "_s;
         head += inv.cast == 2 ? u"E"_s : u" "_s;
         head += u"  "_s;
@@ -201,7 +217,7 @@ int exportFiles(Source &source, DataSet &list, bool onlySelected, Progress *prog
             invoiceLines.append(itemLine(source, inv, item, convert));
         if (!written.contains(inv.customerId)) {
             written.insert(inv.customerId);
-            customerLines.append(customerLine(data, inv));
+            customerLines.append(customerLine(data, inv, serial));
         }
     });
     invoiceLines.append(QString(QChar(0x1A)));

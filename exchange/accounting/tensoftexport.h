@@ -17,8 +17,8 @@ struct Options
 };
 
 // Writes both files into the destination (made when missing); answers the invoices written.
-// Customers are numbered by their ids, so a number never changes when other customers come
-// or go; a value wider than its field is refused, never cut.
+// Customers are numbered by their place in the customer list in id order; a value wider than
+// its field is refused, never cut.
 int exportFiles(Accounting::Source &source, DataSet &list, bool onlySelected,
                 Accounting::Progress *progress, const Options &options);
 

@@ -23,7 +23,7 @@ ImportToQuotation::ImportToQuotation(ImportData &data, InvoiceEditorEnvironment 
     , m_env(env)
 {}
 
-ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool discountInPrice,
+ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId,
                                                      const std::function<void()> &beforeFill)
 {
     TDataForm &data = m_env.data;
@@ -79,6 +79,6 @@ ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool disc
 
     putImportedCustomer(m_data, m_env, header, invoice.customerId);
     appendImportedLines(m_data, m_env, invoiceId, data.AjanltT_TMP,
-                        {ctQuotation, false, false, discountInPrice});
+                        {ctQuotation, false, false, true});
     return Result::Converted;
 }

@@ -4,6 +4,7 @@
 #include "treportform.h"
 
 #include "data/datamodule/datasetrules.h"
+#include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
@@ -50,10 +51,56 @@ PreparedReport InvoiceListReport::prepare()
     return engine.prepare();
 }
 
+QString InvoiceListReport::typeKey(int invoiceCast, int invoiceType)
+{
+    switch (invoiceType) {
+    case 0:
+        return invoiceCast == 2 ? u"DepositCaption"_s : u"NormalCaption"_s;
+    case 1:
+        return u"StornoCaption"_s;
+    case 2:
+        return u"SztornozottCaption"_s;
+    case 4:
+        return invoiceCast == 2 ? QString() : u"HelyesbitoCaption"_s;
+    default:
+        return {};
+    }
+}
+
+QString InvoiceListReport::money(long double value, const QString &symbol) const
+{
+    ReportEnvironment &env = m_form.environment();
+    return (KvFormatFloat(env.invoiceRounding().TotalData, value, env.numberFormat()) + u' ' +
+            symbol)
+        .trimmed();
+}
+
+void InvoiceListReport::startReport(ReportTemplate &report)
+{
+    // The fee column takes its room from the gross column.
+    const bool fees = m_form.environment().config().GetEnvFeeFunction() != 0;
+    for (const QString &name :
+         {u"MeEnvFeeCaption1"_s, u"MeEnvFee"_s, u"MeGroupEnvFeeCaption"_s, u"MeGroupEnvFee"_s})
+        if (ReportObject *object = report.findObject(name))
+            object->visible = fees;
+    for (const QString &name : {u"H_SUMBRUTTO"_s, u"F_SUMBRUTTO"_s})
+        if (ReportObject *object = report.findObject(name); object && fees)
+            object->rect.setWidth(22);
+    if (Band *footer = report.findBand(u"GroupFooter"_s); footer && !fees)
+        footer->height = 6.5;
+}
+
 void InvoiceListReport::beforePrintBand(Band &band)
 {
+    if (band.kind == BandKind::GroupHeader)
+        m_group = {shown(m_list, u"SymbolDisplay"_s)};
     if (band.kind != BandKind::MasterData)
         return;
+    m_group.net += listAmount(m_list, u"SUMNETTO"_s);
+    m_group.vat += listAmount(m_list, u"SUMAFA"_s);
+    m_group.gross += listAmount(m_list, u"SUMBRUTTO"_s);
+    m_group.fee +=
+        listAmount(m_list, u"EnvFeeSum_netto"_s) + listAmount(m_list, u"EnvFeeSum_afa"_s);
     // The row being printed is the list's current row.
     const QString symbol = shown(m_list, u"SymbolDisplay"_s);
     auto it = std::find_if(m_sums.begin(), m_sums.end(),
@@ -70,16 +117,13 @@ void InvoiceListReport::beforePrintBand(Band &band)
 QStringList InvoiceListReport::sumLines() const
 {
     ReportEnvironment &env = m_form.environment();
-    const TRoundData total = env.invoiceRounding().TotalData;
     const auto text = [&env](const QString &key, const QString &fallback) {
         const QString found = env.text(key);
         return found.isEmpty() ? fallback : found;
     };
     QStringList lines;
     for (const CurrencySums &sums : m_sums) {
-        const auto money = [&](long double value) {
-            return (KvFormatFloat(total, value, env.numberFormat()) + u' ' + sums.symbol).trimmed();
-        };
+        const auto money = [&](long double value) { return this->money(value, sums.symbol); };
         lines.append(text(u"TotalNettoCaption"_s, u"Nettó"_s) + u": "_s + money(sums.net) +
                      u"   "_s + text(u"TotalAfaCaption"_s, u"ÁFA"_s) + u": "_s + money(sums.vat) +
                      u"   "_s + text(u"TotalBruttoCaption"_s, u"Bruttó"_s) + u": "_s +
@@ -94,7 +138,54 @@ void InvoiceListReport::beforePrint(ReportObject &object)
         object.text = shown(m_list, object.name.mid(2));
         return;
     }
-    if (object.name.compare(u"MSums"_s, Qt::CaseInsensitive) == 0)
+    const auto is = [&object](const QString &name) {
+        return object.name.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    ReportEnvironment &env = m_form.environment();
+    if (is(u"Mstorno"_s)) {
+        const Field *cast = m_list.findField(u"INVOICECAST"_s);
+        const Field *type = m_list.findField(u"SZAMLATIP"_s);
+        const QString key =
+            typeKey(cast ? int(cast->asInteger()) : 0, type ? int(type->asInteger()) : -1);
+        object.text = key.isEmpty() ? QString() : env.text(key);
+    } else if (is(u"MeEnvFee"_s)) {
+        const auto flag = [this](const QString &name) {
+            const Field *field = m_list.findField(name);
+            return field ? int(field->asInteger()) : 0;
+        };
+        object.text.clear();
+        if (flag(u"ENVFEE_ENABLED"_s) == 1) {
+            object.text = money(listAmount(m_list, u"EnvFeeSum_netto"_s) +
+                                    listAmount(m_list, u"EnvFeeSum_afa"_s),
+                                QString());
+            // Grey where the fee is only shown: inside the product price or switched off.
+            const bool own = flag(u"ENVFEEINPRODUCTPRICE"_s) != 1 && flag(u"ENVFEEFUNCTION"_s) != 0;
+            object.textColor = own ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
+        }
+    } else if (is(u"MeGroupEnvFee"_s)) {
+        object.text = money(m_group.fee, m_group.symbol);
+    } else if (is(u"Mrendeleszam"_s)) {
+        object.text = shown(m_list, u"RENDELESSZAM"_s);
+    } else if (is(u"Mstorno_caption"_s)) {
+        object.text = env.text(u"TypeCaption"_s);
+    } else if (is(u"Mgrouptitle"_s)) {
+        const Field *currency = m_list.findField(u"VALUTAID"_s);
+        object.text = env.text(u"ValutaCaption"_s) + u": "_s +
+                      (currency ? m_form.data().GetCurrencyNameByID(int(currency->asInteger()))
+                                : m_group.symbol);
+    } else if (is(u"Msumnetto_caption"_s)) {
+        object.text = env.text(u"TotalNettoCaption"_s) + u':';
+    } else if (is(u"Msumafa_caption"_s)) {
+        object.text = env.text(u"TotalAfaCaption"_s) + u':';
+    } else if (is(u"Msumbrutto_caption"_s)) {
+        object.text = env.text(u"TotalBruttoCaption"_s) + u':';
+    } else if (is(u"Mgroupnetto"_s)) {
+        object.text = money(m_group.net, m_group.symbol);
+    } else if (is(u"Mgroupafa"_s)) {
+        object.text = money(m_group.vat, m_group.symbol);
+    } else if (is(u"Mgroupbrutto"_s)) {
+        object.text = money(m_group.gross, m_group.symbol);
+    } else if (object.name.compare(u"MSums"_s, Qt::CaseInsensitive) == 0)
         object.text = sumLines().join(u'\r');
     else if (object.name.compare(u"MFilter"_s, Qt::CaseInsensitive) == 0)
         object.text = m_filterCaption;

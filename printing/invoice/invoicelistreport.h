@@ -9,7 +9,10 @@ class DataSet;
 class TReportForm;
 
 // The printed invoice list (template FRszamlalista): the rows of the invoice list in their order
-// and filter, each column as the list shows it, and the net, VAT and gross sums per currency.
+// and filter, each column as the list shows it with the document's type and order number, a
+// group per currency (its title, a new page, its net, VAT and gross sums) and the sums per
+// currency at the end; with the product fee switched on, a column of each invoice's gross fee
+// and its sum per currency.
 class InvoiceListReport : public ReportHandlers
 {
 public:
@@ -23,21 +26,27 @@ public:
     // quiet. Throws ReportError when the template cannot be read.
     PreparedReport prepare();
 
+    void startReport(ReportTemplate &report) override;
     void beforePrintBand(Band &band) override;
     void beforePrint(ReportObject &object) override;
 
     // The sums' line of each currency, in the order the currencies first appear.
     QStringList sumLines() const;
+    // The type cell of a list row: deposit, normal, cancelling, cancelled or correcting.
+    static QString typeKey(int invoiceCast, int invoiceType);
 
 private:
     struct CurrencySums
     {
         QString symbol;
-        long double net = 0, vat = 0, gross = 0;
+        long double net = 0, vat = 0, gross = 0, fee = 0;
     };
 
     TReportForm &m_form;
     DataSet &m_list;
     QString m_filterCaption;
+    QString money(long double value, const QString &symbol) const;
+
     QList<CurrencySums> m_sums;
+    CurrencySums m_group; // the sums of the currency group being printed
 };

@@ -61,21 +61,28 @@ QString BarcodeLabels::layoutProblem(const Rows &rows, const TBarcodeTemplate &l
     // Turned, the symbol's width runs down the label and its height across.
     const double across = l.RotateBarcode ? bottom : right;
     const double down = l.RotateBarcode ? right : bottom;
-    if (placement.rowsPerPage < 1 || placement.columnWidth < across ||
-        l.Sheet.TicketHeight < down)
+    if (placement.rowsPerPage < 1 || placement.columnWidth < across || l.Sheet.TicketHeight < down)
         return text(u"EtiquetteTooLargeWarning"_s,
                     u"The label does not fit the page! Check the sizes of the label and the "
                     "page."_s);
     return {};
 }
 
-PreparedReport BarcodeLabels::build(const QList<BarcodeLabel> &labels,
-                                    const TBarcodeTemplate &l, bool grossPrices) const
+double BarcodeLabels::centredBarcodeTop(double labelHeight, double barcodeHeight, bool withText)
+{
+    // Counted in whole screen pixels (96 per inch), as the label templates were drawn: half the
+    // free height and a small gap, a larger one when the product text stands above the bars.
+    constexpr double pixelsPerMm = 3.7796;
+    const int free = qRound(labelHeight * pixelsPerMm) - qRound(barcodeHeight * pixelsPerMm);
+    return (free / 2 + (withText ? 4 : 2)) / pixelsPerMm;
+}
+
+PreparedReport BarcodeLabels::build(const QList<BarcodeLabel> &labels, const TBarcodeTemplate &l,
+                                    bool grossPrices) const
 {
     const bool memo = l.PrintProductName || l.PrintProductPrice;
-    const QString caption = grossPrices
-                                ? text(u"GrossUnitPriceCaption"_s, u"Gross unit price"_s)
-                                : text(u"NetUnitPriceCaption"_s, u"Net unit price"_s);
+    const QString caption = grossPrices ? text(u"GrossUnitPriceCaption"_s, u"Gross unit price"_s)
+                                        : text(u"NetUnitPriceCaption"_s, u"Net unit price"_s);
     const LabelPlacement placement = placeLabels(l.Sheet, int(labels.size()));
     PreparedReport report;
     report.name = text(u"BarcodePrintCaption"_s, u"Barcode print"_s);
@@ -96,11 +103,12 @@ PreparedReport BarcodeLabels::build(const QList<BarcodeLabel> &labels,
         barcode.name = u"BarCode"_s;
         barcode.kind = ObjectKind::Barcode;
         barcode.text = label.Barcode;
-        const QPointF at =
-            l.BarcodeCenter
-                ? QPointF((frame.width() - width) / 2,
-                          (frame.height() - l.BarcodeHeight) / 2 + (memo ? memoHeight / 2 : 0))
-                : QPointF(l.LeftCorrection, l.TopCorrection);
+        const QPointF at = l.BarcodeCenter
+                               ? QPointF((frame.width() - width) / 2,
+                                         l.RotateBarcode ? (frame.height() - l.BarcodeHeight) / 2
+                                                         : centredBarcodeTop(l.Sheet.TicketHeight,
+                                                                             l.BarcodeHeight, memo))
+                               : QPointF(l.LeftCorrection, l.TopCorrection);
         barcode.rect = QRectF(at, QSizeF(width, l.BarcodeHeight));
         // The digits under the bars.
         ReportObject digits;

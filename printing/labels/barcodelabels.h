@@ -23,7 +23,7 @@ struct TBarcodeTemplate
     int TopCorrection = 1, LeftCorrection = 1; // the barcode's place when not centred
     bool BarcodeCenter = true;
     bool PrintBarcodeText = true;
-    int Zoom = 1; // 1..5: the bars' width
+    int Zoom = 1;               // 1..5: the bars' width
     bool RotateBarcode = false; // the barcode turned by 90 degrees
     bool TicketBorder = false;
     bool PrintProductName = false, PrintProductPrice = false;
@@ -56,13 +56,16 @@ public:
     // column or no row on the page); empty when it may print.
     QString layoutProblem(const Rows &rows, const TBarcodeTemplate &layout) const;
 
+    // The top of an upright centred barcode in its label (mm): the label and barcode heights
+    // in whole pixels, half the difference and 4 pixels with the product text, 2 without.
+    static double centredBarcodeTop(double labelHeight, double barcodeHeight, bool withText);
     // grossPrices: the price is captioned as a gross unit price, else as a net one.
     PreparedReport build(const QList<BarcodeLabel> &labels, const TBarcodeTemplate &layout,
                          bool grossPrices) const;
     // Prints on the printer chosen in the window (without the printer dialog); throws
     // PrinterNotAvailable when it cannot take the print, and nothing is printed.
-    void print(const QList<BarcodeLabel> &labels, const TBarcodeTemplate &layout,
-               bool grossPrices, const QString &printerName) const;
+    void print(const QList<BarcodeLabel> &labels, const TBarcodeTemplate &layout, bool grossPrices,
+               const QString &printerName) const;
 
 private:
     QString text(const QString &key, const QString &fallback) const;

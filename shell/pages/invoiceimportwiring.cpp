@@ -161,8 +161,7 @@ private:
         refreshLists();
         m_main.ActualPage = pgAjanlat;
         ImportToQuotation conversion(m_data, m_page.Editor().environment());
-        if (conversion.convert(invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice(),
-                               [this, invoiceId] { updateMasterData(invoiceId); }) !=
+        if (conversion.convert(invoiceId, [this, invoiceId] { updateMasterData(invoiceId); }) !=
             ImportToQuotation::Result::Converted)
             return false;
         m_main.ActImportQuotationID = int(invoiceId);

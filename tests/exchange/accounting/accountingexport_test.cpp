@@ -148,8 +148,9 @@ TEST_F(AccountingExportTest,
 
 TEST_F(AccountingExportTest, RlbCodesOfRatesAndPaymentModes)
 {
-    // 12 % is one code in both files; 27 % is 11.
-    EXPECT_EQ(Rlb60::tableVatCode(12), 6);
+    // The tables know no code of their own for 12 %: it shares 11 with 27 % and every rate the
+    // table does not name; the text file has 6 for it.
+    EXPECT_EQ(Rlb60::tableVatCode(12), 11);
     EXPECT_EQ(Rlb60::textVatCode(12, u"12%"_s), u"6"_s);
     EXPECT_EQ(Rlb60::tableVatCode(27), 11);
     EXPECT_EQ(Rlb60::textVatCode(27, u"27%"_s), u"11"_s);
@@ -245,20 +246,54 @@ TEST_F(AccountingExportTest, TenSoftFilesMatchTheirGoldenFilesAndNumbersStayWhen
     EXPECT_TRUE(invoices.endsWith("\r\n\x1a\r\n"));
     EXPECT_EQ(customers.count("\r\n"), 4); // three customers and the closing line
 
-    // A customer added before the others changes no number, and a repeated export writes
-    // every customer again.
-    insertRow(u"CUSTOMER"_s, {{u"ID"_s, 5}, {u"NAME"_s, u"Új vevő"_s}});
+    // A new customer (the next id) changes no serial, and a repeated export writes every
+    // customer again.
+    insertRow(u"CUSTOMER"_s, {{u"ID"_s, 9304}, {u"NAME"_s, u"Új vevő"_s}});
     EXPECT_EQ(TenSoft::exportFiles(*m_source, list, false, nullptr, options), 5);
     EXPECT_EQ(readFile(out(u"tensoft/SZAMLA.TXT"_s)), invoices);
     EXPECT_EQ(readFile(out(u"tensoft/VEVO.TXT"_s)), customers);
     EXPECT_EQ(TenSoft::accountText(u"11773016-11111111"_s), u"11773016-11111111-00000000"_s);
 }
 
-TEST_F(AccountingExportTest, AValueWiderThanItsTenSoftFieldIsRefusedNotCut)
+TEST_F(AccountingExportTest, TenSoftSerialsFitTheirFieldWhateverTheCustomerIds)
 {
-    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=12345 WHERE ID=105"_s);
+    // Every draft, line and payment takes an id from the same generator, so real customer ids
+    // soon pass four digits: the serial is the place in the customer list instead.
+    insertRow(u"CUSTOMER"_s, {{u"ID"_s, 123456}, {u"NAME"_s, u"Nagy Péter"_s}});
+    insertRow(u"CUSTOMER"_s, {{u"ID"_s, 10002}, {u"NAME"_s, u"Tóth Bt."_s}});
+    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=123456 WHERE ID=105"_s);
+    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=10002 WHERE ID=101"_s);
     TenSoft::Options options;
     options.siteCode = u"A"_s;
+    options.destination = out(u"tensoft"_s);
+    DataSet &list = openList();
+    EXPECT_EQ(TenSoft::exportFiles(*m_source, list, false, nullptr, options), 5);
+    const auto serialsIn = [&](const QString &file, char kind, int from) {
+        QStringList serials;
+        for (const QByteArray &line : readFile(out(file)).split('\n'))
+            if (kind == 0 ? line.size() > 30 : line.startsWith(kind))
+                serials.append(QString::fromLatin1(line.mid(from - 1, 4)));
+        return serials;
+    };
+    const QStringList invoiceSerials = serialsIn(u"tensoft/SZAMLA.TXT"_s, 'F', 59);
+    const QStringList customerSerials = serialsIn(u"tensoft/VEVO.TXT"_s, 0, 22);
+    EXPECT_EQ(invoiceSerials, (QStringList{u"   4"_s, u"   2"_s, u"   1"_s, u"   3"_s, u"   5"_s}))
+        << invoiceSerials.join(u'|').toStdString();
+    EXPECT_EQ(customerSerials, (QStringList{u"   4"_s, u"   2"_s, u"   1"_s, u"   3"_s, u"   5"_s}))
+        << customerSerials.join(u'|').toStdString();
+
+    // The same customers give the same serials in the next export, new customers or not.
+    const QByteArray first = readFile(out(u"tensoft/SZAMLA.TXT"_s));
+    insertRow(u"CUSTOMER"_s, {{u"ID"_s, 234567}, {u"NAME"_s, u"Új vevő"_s}});
+    EXPECT_EQ(TenSoft::exportFiles(*m_source, list, false, nullptr, options), 5);
+    EXPECT_EQ(readFile(out(u"tensoft/SZAMLA.TXT"_s)), first);
+}
+
+TEST_F(AccountingExportTest, AValueWiderThanItsTenSoftFieldIsRefusedNotCut)
+{
+    TenSoft::Options options;
+    options.siteCode = u"A"_s;
+    options.cashDesk = u"123"_s;
     options.destination = out(u"tensoft"_s);
     DataSet &list = openList();
     EXPECT_EQ(failureOf([&] { TenSoft::exportFiles(*m_source, list, false, nullptr, options); }),

@@ -29,14 +29,14 @@ TEST(ImportedUnitPrice, FollowsTheStagedPriceDiscountAndFactor)
         std::optional<double> price;
     };
     const Case cases[] = {
-        {1000, 10, 1, true, 1000},  // the price already holds the discount
-        {1000, 10, 1, false, 900},  // taken off here
+        {1000, 10, 1, true, 1000}, // the price already holds the discount
+        {1000, 10, 1, false, 900}, // taken off here
         {1000, 0, 1, false, 1000},
-        {1000, 10, 2, false, 450},  // halved by the currency's factor first
-        {0, 10, 1, false, std::nullopt},    // no price: the product's stays
+        {1000, 10, 2, false, 450},           // halved by the currency's factor first
+        {0, 10, 1, false, std::nullopt},     // no price: the product's stays
         {1000, 10, -1, false, std::nullopt}, // no paired currency
         {1000, 10, 0, false, std::nullopt},  // a factor of 0 divides nothing
-        {-50, 0, 1, true, -50},     // a negative price is the invoice's to clamp
+        {-50, 0, 1, true, -50},              // a negative price is the invoice's to clamp
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.P << " " << c.D << " " << c.F);
@@ -108,8 +108,8 @@ TEST_F(ImportConversionTest, AReadyInvoiceBecomesTheUsersNewDraft)
     // A staged price of 0 takes none.
     EXPECT_DOUBLE_EQ(lines.at(1).net, 0);
     EXPECT_DOUBLE_EQ(lines.at(1).quantity, 3);
-    Cursor header = form().DataBase.openCursor(
-        u"SELECT MEGJEGYZES, RENDELESSZAM, FIZMOD FROM SZLAKIF_TMP"_s);
+    Cursor header =
+        form().DataBase.openCursor(u"SELECT MEGJEGYZES, RENDELESSZAM, FIZMOD FROM SZLAKIF_TMP"_s);
     ASSERT_TRUE(header.next());
     EXPECT_EQ(header.toString(0), u"Sürgős"_s);
     EXPECT_EQ(header.toString(1), u"R-77"_s);
@@ -151,7 +151,7 @@ TEST_F(ImportConversionTest, NothingIsMadeOfAnInvoiceThatIsNotReadyOrHasAFactorO
 TEST_F(ImportConversionTest, AReadyInvoiceBecomesTheUsersNewQuotationDraft)
 {
     ImportToQuotation conversion(*m_data, editor().environment());
-    ASSERT_EQ(conversion.convert(501, false), ImportToQuotation::Result::Converted);
+    ASSERT_EQ(conversion.convert(501), ImportToQuotation::Result::Converted);
     Cursor header = form().DataBase.openCursor(
         u"SELECT ID, RENDELESSZAM, MEGJEGYZES, FIZMOD, TELJDAT, USERID FROM AJANLF_TMP"_s);
     ASSERT_TRUE(header.next());
@@ -167,15 +167,25 @@ TEST_F(ImportConversionTest, AReadyInvoiceBecomesTheUsersNewQuotationDraft)
     ASSERT_TRUE(lines.next());
     EXPECT_EQ(lines.toString(0), u"Csavar M6"_s);
     EXPECT_DOUBLE_EQ(lines.toDouble(1), 1.5);
-    // The discount is taken off as on an invoice, and the line keeps it: not both at once
-    // ignored and recorded.
-    EXPECT_DOUBLE_EQ(lines.toDouble(2), 900);
+    // P 1000 with D 10: the unit price 1000 (a quotation line's price after its discount) and
+    // the discount 10, never 900 with 10 taken off once more.
+    EXPECT_DOUBLE_EQ(lines.toDouble(2), 1000);
     EXPECT_DOUBLE_EQ(lines.toDouble(3), 10);
     ASSERT_TRUE(lines.next());
     EXPECT_FALSE(lines.next());
+    // A later change of the discount starts from the same 1000, not from a reduced price.
+    DataSet &draft = form().AjanltT_TMP;
+    if (!draft.isActive())
+        draft.open();
+    draft.first();
+    EXPECT_DOUBLE_EQ(draft.fieldByName(u"Egysegar_Origin"_s).asFloat(), 1000);
+    draft.edit();
+    draft.fieldByName(u"KEDVEZMENY"_s).setAsFloat(20);
+    draft.post();
+    EXPECT_DOUBLE_EQ(draft.fieldByName(u"EGYSEGAR"_s).asFloat(), 800);
     // No invoice draft came of it, and a second quotation waits for the first.
     EXPECT_EQ(draftCount(), 0);
-    EXPECT_EQ(conversion.convert(501, false), ImportToQuotation::Result::DraftOpen);
+    EXPECT_EQ(conversion.convert(501), ImportToQuotation::Result::DraftOpen);
     EXPECT_EQ(form().DataBase.scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s).toInt(), 1);
 }
 

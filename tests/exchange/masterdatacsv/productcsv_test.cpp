@@ -1,4 +1,5 @@
 #include "exchange/masterdatacsv/productcsv.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/text/codepage.h"
 #include "tests/webshop/webshoptesting.h"
 
@@ -21,8 +22,9 @@ protected:
     QString description(int id)
     {
         return db()
-            .scalar(u"SELECT DESCRIPTION FROM PRODUCTDESCRIPTION WHERE PRODUCTID=? AND LOCALE='hu'"_s,
-                    {id})
+            .scalar(
+                u"SELECT DESCRIPTION FROM PRODUCTDESCRIPTION WHERE PRODUCTID=? AND LOCALE='hu'"_s,
+                {id})
             .toString();
     }
     StagedRead read(const QString &content)
@@ -75,9 +77,10 @@ TEST_F(ProductCsvTest, EmptyOrUnknownValuesNeverOverwriteStoredOnes)
     const int eur = addCurrency(u"EUR"_s, 400);
     const int id = addProduct(u"Anya"_s, 10, eur);
     db().execute(u"UPDATE PRODUCT SET NOTE='megjegyzés' WHERE ID=?"_s, {id});
-    const StagedRead staged = read(u"ID;NAME;TAX;QU;CURRENCYCODE;NOTE;LISTPRICE\r\n"_s +
-                                   QString::number(id) + u";Anya;27;db;;;11\r\n"
-                                   "0;Alátét;27;zsák;XYZ;;3\r\n"_s);
+    const StagedRead staged =
+        read(u"ID;NAME;TAX;QU;CURRENCYCODE;NOTE;LISTPRICE\r\n"_s + QString::number(id) +
+             u";Anya;27;db;;;11\r\n"
+             "0;Alátét;27;zsák;XYZ;;3\r\n"_s);
     ASSERT_TRUE(staged.ok);
     EXPECT_EQ(staged.rows.at(1).id, -2);
     const auto result = ProductCsv::importProducts(data(), ws(), config(), staged.rows,
@@ -123,4 +126,41 @@ TEST_F(ProductCsvTest, RowsThatConflictStayForCorrection)
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.left.size(), 1);
     EXPECT_EQ(ws().GetProductIDByName(u"Első új néven"_s, u"hu"_s), first);
+}
+
+// A file of gross prices: each price is stored as the net of its own row's VAT key, matched by
+// id or name and by barcode alike; without the setting the price is stored as it stands.
+TEST_F(ProductCsvTest, GrossPricesAreStoredAsTheNetOfTheirRowsVat)
+{
+    struct Case
+    {
+        bool gross;
+        ProductCsv::Match match;
+        QString file;
+        QString name;
+        double listPrice;
+    };
+    const Case cases[] = {
+        {true, ProductCsv::Match::IdOrName,
+         u"NAME;TAX;TAXNAME;QU;LISTPRICE\r\nCsavar;27;27;db;127\r\n"_s, u"Csavar"_s, 100},
+        {true, ProductCsv::Match::IdOrName,
+         u"NAME;TAX;TAXNAME;QU;LISTPRICE\r\nKönyv;5;5;db;105\r\n"_s, u"Könyv"_s, 100},
+        {true, ProductCsv::Match::Barcode,
+         u"NAME;TAX;QU;BARCODE;LISTPRICE\r\nAnya;27;db;5990000000024;254\r\n"_s, u"Anya"_s, 200},
+        {false, ProductCsv::Match::IdOrName,
+         u"NAME;TAX;TAXNAME;QU;LISTPRICE\r\nAlátét;27;27;db;127\r\n"_s, u"Alátét"_s, 127},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        config().SetBruttoPriceOnProductImport(c.gross);
+        const StagedRead staged = read(c.file);
+        ASSERT_TRUE(staged.ok) << staged.error.toStdString();
+        const auto result = ProductCsv::importProducts(data(), ws(), config(), staged.rows, c.match,
+                                                       u"hu"_s, false);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.added, 1);
+        const int id = ws().GetProductIDByName(c.name, u"hu"_s);
+        ASSERT_GT(id, 0);
+        EXPECT_NEAR(column(u"LISTPRICE"_s, id).toDouble(), c.listPrice, 1e-9);
+    }
 }

@@ -113,3 +113,88 @@ TEST_F(InvoicePrintTest, PrintedListHasTheRowsInTheirOrderAndSumsPerCurrency)
     EXPECT_EQ(list.recNo(), 2);
     list.close();
 }
+
+// A list of forint and euro invoices, among them a cancelling, a correcting and a deposit
+// invoice: each row names its type and order number, each currency is a group on its own page
+// with its title and its own sums.
+TEST_F(InvoicePrintTest, PrintedListGroupsByCurrencyAndNamesEachDocumentsType)
+{
+    const int forint = form().GetNewID();
+    const int euro = form().GetNewID();
+    form().DataBase.execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, ISDEFAULT) VALUES "
+                            "(?, 'Forint', 'HUF', 1, 0)"_s,
+                            {forint});
+    form().DataBase.execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, ISDEFAULT) VALUES "
+                            "(?, 'Euró', 'EUR', 0.0025, 0)"_s,
+                            {euro});
+    struct Row
+    {
+        int id, currency, type, cast;
+        QString order, symbol;
+    };
+    const Row rows[] = {
+        {10, forint, 0, 0, u"R-1"_s, u"Ft"_s}, // normal
+        {11, forint, 2, 0, {}, u"Ft"_s},       // cancelled
+        {12, forint, 1, 0, {}, u"Ft"_s},       // cancelling
+        {13, forint, 4, 0, u"R-4"_s, u"Ft"_s}, // correcting
+        {14, euro, 0, 2, u"R-5"_s, u"EUR"_s},  // deposit
+        {15, euro, 0, 0, {}, u"EUR"_s},
+    };
+    for (const Row &row : rows)
+        insertInvoice(row.id, row.id,
+                      {{u"VALUTAID"_s, row.currency},
+                       {u"SZAMLATIP"_s, row.type},
+                       {u"INVOICECAST"_s, row.cast},
+                       {u"RENDELESSZAM"_s, row.order},
+                       {u"RIGHTSYMBOL"_s, row.symbol}});
+    DataSet &list = form().SzlalistQ;
+    dynamic_cast<QueryProvider *>(list.provider())
+        ->setCommandText(u"SELECT ID, VEVONEV, VALUTAID, SZAMLATIP, INVOICECAST, RENDELESSZAM, "
+                         "RIGHTSYMBOL SYMBOLDISPLAY, ID*100.0 SUMNETTO, ID*27.0 SUMAFA, "
+                         "ID*127.0 SUMBRUTTO, 100.0 ENVFEESUM_NETTO, 27.0 ENVFEESUM_AFA, "
+                         "1 ENVFEE_ENABLED, 1 ENVFEEFUNCTION, "
+                         "CASE WHEN ID=13 THEN 1 ELSE 0 END ENVFEEINPRODUCTPRICE "
+                         "FROM SZLAKIF ORDER BY VALUTAID, ID"_s);
+    list.open();
+
+    config().SetEnvFeeFunction(1);
+    InvoiceListReport report(*m_report, list);
+    const PreparedReport built = report.prepare();
+    ASSERT_EQ(built.pages.size(), 2);
+    const auto cells = [&](int page, const QString &name) {
+        QStringList texts;
+        for (const ReportObject *cell : built.pages[page].findAll(name))
+            texts.append(cell->text);
+        return texts;
+    };
+    EXPECT_EQ(cells(0, u"Mstorno"_s),
+              (QStringList{u"Normal"_s, u"Cancelled"_s, u"Storno"_s, u"Correction"_s}));
+    EXPECT_EQ(cells(1, u"Mstorno"_s), (QStringList{u"Deposit"_s, u"Normal"_s}));
+    EXPECT_EQ(cells(0, u"Mrendeleszam"_s), (QStringList{u"R-1"_s, {}, {}, u"R-4"_s}));
+    EXPECT_EQ(cells(0, u"Mgrouptitle"_s), QStringList{u"Currency: Forint"_s});
+    EXPECT_EQ(cells(1, u"Mgrouptitle"_s), QStringList{u"Currency: Euró"_s});
+    // Each group's own sums: forint 10+11+12+13 hundreds, euro 14+15.
+    const auto spaced = [](QString text) { return text.replace(u'_', QChar(0xA0)); };
+    EXPECT_EQ(cells(0, u"Mgroupnetto"_s), QStringList{spaced(u"4_600 Ft"_s)});
+    EXPECT_EQ(cells(0, u"Mgroupbrutto"_s), QStringList{spaced(u"5_842 Ft"_s)});
+    EXPECT_EQ(cells(1, u"Mgroupnetto"_s), QStringList{spaced(u"2_900 EUR"_s)});
+    EXPECT_EQ(cells(1, u"Mgroupafa"_s), QStringList{u"783 EUR"_s});
+    EXPECT_EQ(cells(1, u"Msumnetto_caption"_s), QStringList{u"Total net:"_s});
+    // The product fee: each invoice's gross fee, grey where it is inside the product price, and
+    // the group's sum; the gross column makes room for it.
+    EXPECT_EQ(cells(0, u"MeEnvFee"_s), (QStringList{u"127"_s, u"127"_s, u"127"_s, u"127"_s}));
+    const QList<const ReportObject *> fees = built.pages[0].findAll(u"MeEnvFee"_s);
+    EXPECT_EQ(fees[0]->textColor, QColor(Qt::black));
+    EXPECT_EQ(fees[3]->textColor, QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(cells(0, u"MeGroupEnvFee"_s), QStringList{u"508 Ft"_s});
+    EXPECT_NEAR(built.pages[0].findAll(u"F_SUMBRUTTO"_s).value(0)->rect.width(), 22, 0.001);
+
+    // Without the fee neither the column nor its sum prints.
+    config().SetEnvFeeFunction(0);
+    const PreparedReport plain = InvoiceListReport(*m_report, list).prepare();
+    for (const PreparedPage &page : plain.pages)
+        for (const QString &name : {u"MeEnvFee"_s, u"MeGroupEnvFee"_s})
+            for (const ReportObject *cell : page.findAll(name))
+                EXPECT_FALSE(cell->visible) << name.toStdString();
+    list.close();
+}

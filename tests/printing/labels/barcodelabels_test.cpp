@@ -85,6 +85,14 @@ TEST_F(BarcodeLabelsTest, TheLabelCarriesTheCodeAndTheChosenProductText)
     EXPECT_NEAR(bars[1]->rect.top() - bars[0]->rect.top(), 30, 0.001);
     EXPECT_NEAR(bars[1]->rect.left(), bars[0]->rect.left(), 0.001);
 
+    // Label 30 mm (113 px), barcode 25 mm (94 px), upright, centred, with the product text:
+    // the bars start ((113 - 94) div 2) + 4 = 13 px below the label's top; 11 px without text.
+    EXPECT_NEAR(bars[0]->rect.top() - sheet.pages[0].findAll(u"ShpBorder"_s).value(0)->rect.top(),
+                13 / 3.7796, 0.001);
+    EXPECT_NEAR(BarcodeLabels::centredBarcodeTop(30, 25, false), 11 / 3.7796, 1e-9);
+    // 40 mm (151 px) and 20 mm (76 px): 75 div 2 + 4 = 41 px, whole pixels throughout.
+    EXPECT_NEAR(BarcodeLabels::centredBarcodeTop(40, 20, true), 41 / 3.7796, 1e-9);
+
     TBarcodeTemplate tall;
     tall.BarcodeHeight = 35;
     EXPECT_FALSE(labels().layoutProblem(rows, tall).isEmpty());
