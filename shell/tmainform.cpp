@@ -32,6 +32,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -152,6 +153,8 @@ TMainForm::~TMainForm()
     if (PcMain)
         disconnect(PcMain, nullptr, this, nullptr);
     setExceptionHandler({});
+    // The language's locale goes with the window that set it.
+    QLocale::setDefault(QLocale::system());
 }
 
 TLoginedUserData &TMainForm::LoginedUser() const
