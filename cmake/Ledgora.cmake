@@ -299,6 +299,11 @@ function(ledgora_test_program name ui exports shards sources deps definitions ne
     ledgora_unity_sources(${name} unitySources ${sources})
     add_executable(${name} ${unitySources})
     ledgora_moc(${name} ${sources})
+    # The engine's lock folder of the whole run (tests/support/testlockfolder.cpp).
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testlockfolder.cpp)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/testlockfolder.cpp
+        TARGET_DIRECTORY ${name}
+        PROPERTIES COMPILE_DEFINITIONS "LEDGORA_TEST_LOCK_FOLDER=\"${CMAKE_BINARY_DIR}/tests/firebird-lock\"")
     if(ui)
         target_link_libraries(${name} PRIVATE ${deps} ledgora_testsupport ledgora_uitest_main
             Qt6::Widgets ledgora_qttest GTest::gtest GTest::gmock)

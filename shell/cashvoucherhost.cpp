@@ -6,11 +6,16 @@
 #include "ledgoraapplication.h"
 #include "masterdataneighbours.h"
 #include "printing/cashvouchers/cashvoucherprint.h"
+#include "printing/engine/reportoutput.h"
+#include "shell/core/programidentity.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/invoice/treportform.h"
 #include "tmainform.h"
 
 #include "data/datamodule/tdataform.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -74,6 +79,26 @@ void CashVoucherHost::preview(bool incoming, int voucherId)
                             },
                             false);
     preview->ShowReport(preview->Generate(false, 0));
+}
+
+void CashVoucherHost::savePdf(bool incoming, int voucherId)
+{
+    TReportForm *reports = m_application.ReportForm();
+    if (!reports)
+        return;
+    const QString file = QFileDialog::getSaveFileName(
+        &m_mainForm, m_mainForm.Provider()->GetValue(u"InvEdSaveToPdfCaption"_s), QString(),
+        u"PDF (*.pdf)"_s);
+    if (file.isEmpty())
+        return;
+    TDataForm &data = *m_application.DataForm();
+    if (incoming)
+        data.GetBePenztarBizData(voucherId);
+    else
+        data.GetKiPenztarBizData(voucherId);
+    const auto kind = incoming ? CashVoucherPrint::Kind::CashIn : CashVoucherPrint::Kind::CashOut;
+    writeReportPdf(CashVoucherPrint(*reports, kind).prepare(1, incoming ? 1 : 2, false), file,
+                   QFileInfo(file).completeBaseName(), ProgramIdentity::applicationTitle());
 }
 
 bool CashVoucherHost::Printer::printSheetOfTwo()

@@ -25,6 +25,8 @@ public:
     TOutgoingChestCertificateEditForm &OutgoingChestCertificateEditForm();
     // The stored voucher of the kind in the preview window, copy 1.
     void preview(bool incoming, int voucherId);
+    // The stored voucher of the kind in a PDF file the user chooses (its copies, as printed).
+    void savePdf(bool incoming, int voucherId);
 
 private:
     // Prints the loaded voucher of one kind on the report engine.

@@ -33,6 +33,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -153,6 +154,8 @@ TMainForm::~TMainForm()
     if (PcMain)
         disconnect(PcMain, nullptr, this, nullptr);
     setExceptionHandler({});
+    // The language's locale goes with the window that set it.
+    QLocale::setDefault(QLocale::system());
 }
 
 TLoginedUserData &TMainForm::LoginedUser() const

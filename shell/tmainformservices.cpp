@@ -272,6 +272,9 @@ void TMainForm::loadLanguageFile(const QString &fileName)
     m_defaultsBehindLanguageFile = true;
     m_language->loadlanguage();
     m_defaultsBehindLanguageFile = false;
+    // Dates, month names and number boxes follow the program's language, not the desktop's.
+    if (const std::optional<QLocale> locale = LanguageFiles::programLocale(fileName))
+        QLocale::setDefault(*locale);
 }
 
 bool TMainForm::IsValidNewLanguage(const QString &FileName)

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/text/addressexplode.h"
+#include "foundation/text/addressjoin.h"
 
 QStringList IssuerAddressMissingParts(const TConfig &config)
 {
@@ -13,4 +14,13 @@ QStringList IssuerAddressMissingParts(const TConfig &config)
 bool IssuerAddressSplit(const TConfig &config)
 {
     return config.GetProviderSepAddr() || IssuerAddressMissingParts(config).isEmpty();
+}
+
+QString IssuerStreetLine(const TConfig &config)
+{
+    return concateAddress(config.GetSzallito_cim(), config.GetSzallito_KozterJelleg(),
+                          config.GetSzallito_Hazszam(), config.GetSzallito_HelyrajziSzam(),
+                          config.GetSzallito_Kerulet(), config.GetSzallito_Epulet(),
+                          config.GetSzallito_Lepcsohaz(), config.GetSzallito_Emelet(),
+                          config.GetSzallito_Ajto(), config.GetHUNAddressAddition());
 }

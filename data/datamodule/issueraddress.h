@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class TConfig;
@@ -12,3 +13,8 @@ QStringList IssuerAddressMissingParts(const TConfig &config);
 // The issuer's address is held split into its parts: it was split in the issuer editor
 // (ProviderSepAddr), or its parts are all filled, as a new firm types them in.
 bool IssuerAddressSplit(const TConfig &config);
+
+// The issuer's street line as documents without address parts of their own store it (delivery
+// notes, quotations, goods receipts): the street with its type, house number and the other parts
+// held split; the street field as typed when the address is held whole.
+QString IssuerStreetLine(const TConfig &config);

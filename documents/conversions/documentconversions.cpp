@@ -164,6 +164,10 @@ bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fi
     // once, and so is whether an optional setting is stored.
     TDataForm::BooksHeld books(m_invoice.environment().data);
     TDbConfig::KeysHeld keys(m_invoice.environment().config().Config());
+    // The draft's lines take their products as the invoice page enters them: the invoice page is
+    // the page in front while it is filled, not the list the conversion was started from.
+    if (m_pages.showMainTab)
+        m_pages.showMainTab(u"MTsInvoice"_s);
     try {
         fill();
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "draftdocumenteditor.h"
 
 #include "documentbooks.h"
+#include "data/datamodule/issueraddress.h"
 #include "documentnumbering.h"
 #include "documentpageparts.h"
 #include "documenttransactionparts.h"
@@ -411,7 +412,7 @@ void DraftDocumentEditor::refreshProviderData(const TCertificateBookData &book)
     set(u"SZALLITONEV"_s, config.GetSzallito_nev());
     set(u"SZALLITOIRSZ"_s, config.GetSzallito_irszam());
     set(u"SZALLITOVAROS"_s, config.GetSzallito_varos());
-    set(u"SZALLITOCIM"_s, config.GetSzallito_cim());
+    set(u"SZALLITOCIM"_s, IssuerStreetLine(config));
     set(u"SZALLITOORSZAG"_s, config.GetSzallito_Orszag());
     set(u"SZALLITOADOSZAM"_s, config.GetSzallito_adoszam());
     set(u"SZALLITOKOZADOSZAM"_s, config.GetSzallito_KozAdoszam());

@@ -1,6 +1,7 @@
 #include "goodsreceipteditor.h"
 
 #include "documents/editor/documentnumbering.h"
+#include "data/datamodule/issueraddress.h"
 #include "documents/editor/documentpagekind.h"
 #include "documents/editor/documentpageparts.h"
 
@@ -132,7 +133,7 @@ bool GoodsReceiptEditor::New()
         set(u"VEVONEV"_s, config.GetSzallito_nev());
         set(u"VEVOIRSZ"_s, config.GetSzallito_irszam());
         set(u"VEVOVAROS"_s, config.GetSzallito_varos());
-        set(u"VEVOCIM"_s, config.GetSzallito_cim());
+        set(u"VEVOCIM"_s, IssuerStreetLine(config));
         set(u"VEVOORSZAG"_s, config.GetSzallito_Orszag());
         set(u"VEVOADOSZAM"_s, config.GetSzallito_adoszam());
         set(u"VEVOKOZADOSZAM"_s, config.GetSzallito_KozAdoszam());

@@ -1,6 +1,7 @@
 #include "foundation/dataset/fieldvalue.h"
 
 #include "foundation/dataset/displayformat.h"
+#include "foundation/text/numberinput.h"
 
 #include <QDate>
 #include <QTime>
@@ -148,24 +149,10 @@ bool isNull(const QVariant &value)
 
 bool parseNumber(QStringView text, double &number)
 {
-    QString cleaned;
-    cleaned.reserve(text.size());
-    for (const QChar ch : text) {
-        if (!ch.isSpace())
-            cleaned.append(ch);
-    }
-    const qsizetype comma = cleaned.lastIndexOf(u',');
-    const qsizetype point = cleaned.lastIndexOf(u'.');
-    // Whichever separator comes last is the decimal one; the other groups thousands.
-    if (comma >= 0 && point >= 0) {
-        cleaned.remove(comma > point ? u'.' : u',');
-        cleaned.replace(u',', u'.');
-    } else if (comma >= 0) {
-        cleaned.replace(u',', u'.');
-    }
-    bool ok = false;
-    number = cleaned.toDouble(&ok);
-    return ok && !cleaned.isEmpty();
+    const std::optional<double> read = readNumberInput(text);
+    if (read)
+        number = *read;
+    return read.has_value();
 }
 
 qint64 toInteger(const QVariant &value)

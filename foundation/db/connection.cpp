@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "connection_p.h"
+#include "embeddedengine.h"
 #include "fbstatus_p.h"
 #include "foundation/text/codepage.h"
 
@@ -225,6 +226,7 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize, bo
 {
     FbStatus status;
     try {
+        EmbeddedEngine::prepareFor(params.database);
         DatabaseParams dpb(status, params);
         dpb.addInt(isc_dpb_page_size, pageSize);
         dpb.addString(isc_dpb_set_db_charset, ConnectionCharSet);
@@ -250,6 +252,7 @@ namespace {
 // answer at all (a broken network) sooner than the engine's default.
 IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
 {
+    EmbeddedEngine::prepareFor(params.database);
     FbStatus status;
     try {
         DatabaseParams dpb(status, params);

@@ -1,6 +1,7 @@
 #include "databasebackup.h"
 
 #include "fbstatus_p.h"
+#include "embeddedengine.h"
 #include "foundation/db/dberror.h"
 
 #include <QDir>
@@ -52,9 +53,10 @@ private:
 
 // Runs one service action of this process's engine and waits until it has finished; the
 // engine reports a failed action as an error of the query that waits for it.
-void runLocalService(const ConnectionParams &credentials,
+void runLocalService(const ConnectionParams &credentials, const QString &database,
                      const std::function<void(FbStatus &, Builder &)> &fillAction)
 {
+    EmbeddedEngine::prepareFor(database);
     FbStatus status;
     IService *service = nullptr;
     try {
@@ -96,7 +98,7 @@ void runLocalService(const ConnectionParams &credentials,
 
 void localBackup(const ConnectionParams &source, const QString &backupFile)
 {
-    runLocalService(source, [&](FbStatus &status, Builder &action) {
+    runLocalService(source, source.database, [&](FbStatus &status, Builder &action) {
         action->insertTag(&status, isc_action_svc_backup);
         action->insertString(&status, isc_spb_dbname, source.database.toUtf8().constData());
         action->insertString(&status, isc_spb_bkp_file, backupFile.toUtf8().constData());
@@ -107,20 +109,13 @@ void localBackup(const ConnectionParams &source, const QString &backupFile)
 void localRestore(const ConnectionParams &credentials, const QString &backupFile,
                   const QString &targetFile)
 {
-    runLocalService(credentials, [&](FbStatus &status, Builder &action) {
+    runLocalService(credentials, targetFile, [&](FbStatus &status, Builder &action) {
         action->insertTag(&status, isc_action_svc_restore);
         action->insertString(&status, isc_spb_bkp_file, backupFile.toUtf8().constData());
         action->insertString(&status, isc_spb_dbname, targetFile.toUtf8().constData());
         action->insertInt(&status, isc_spb_options, isc_spb_res_create);
         action->insertTag(&status, isc_spb_verbose);
     });
-}
-
-bool isRemote(const QString &database)
-{
-    // "host:path" or "host/port:path"; a one-letter prefix would be a drive on Windows.
-    const qsizetype colon = database.indexOf(u':');
-    return colon > 1 && !database.startsWith(u'/');
 }
 
 // A server's database is read through the server by the backup program, which writes the
@@ -162,7 +157,7 @@ void copyConsistently(const ConnectionParams &source, const QString &targetFile)
     const QString backupFile = QDir(work.path()).filePath(u"ledgora.fbk"_s);
     QFile::remove(targetFile);
     try {
-        if (isRemote(source.database))
+        if (EmbeddedEngine::isRemote(source.database))
             remoteBackup(source, backupFile, work.path());
         else
             localBackup(source, backupFile);

@@ -104,6 +104,8 @@ void TBaseFrame::UnregisterFrameTree(QWidget *control)
 
 void TBaseFrame::SetLanguage()
 {
+    // A page made with frames of its own (the inventory on the stock page) sets their texts too.
+    forEachNestedFrame(this, [](TBaseFrame *frame) { frame->SetLanguage(); });
     if (const TNotifyEvent handler = m_provider->OnNeedSet())
         handler(this);
 }

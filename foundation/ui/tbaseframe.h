@@ -33,7 +33,8 @@ public:
     // Whether Free may release the frame.
     virtual bool CanFree();
 
-    // Has the frame set all its texts (owners call it after registering their pages).
+    // Has the frame and the frames nested in it set all their texts (owners call it after
+    // registering their pages).
     void SetLanguage();
     // Takes the frame and its nested frames out of the lists and releases it, when CanFree
     // allows. The frame goes when control returns to the event loop, so a handler of the frame

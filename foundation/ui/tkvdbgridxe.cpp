@@ -4,10 +4,12 @@
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/text/numberinput.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QScrollBar>
@@ -132,6 +134,37 @@ public:
         }
     }
 
+    // A number is typed as text, with the decimal comma or point: the field reads it and refuses
+    // what is no number. A spin box would take the comma for a thousands separator (2,5 → 25).
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        if (!isFraction(index))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line || !isFraction(index))
+            return QStyledItemDelegate::setEditorData(editor, index);
+        const QVariant value = index.data(Qt::EditRole);
+        line->setText(value.isNull() ? QString() : numberInputText(value.toDouble()));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line || !isFraction(index))
+            return QStyledItemDelegate::setModelData(editor, model, index);
+        model->setData(index, line->text(), Qt::EditRole);
+    }
+
 protected:
     // Up and Down (and the page keys) move between rows also from an open cell: the cell keeps
     // what was typed and the grid gets the key. A number's editor would step the typed value.
@@ -159,6 +192,12 @@ protected:
     }
 
 private:
+    static bool isFraction(const QModelIndex &index)
+    {
+        const int type = index.data(Qt::EditRole).typeId();
+        return type == QMetaType::Double || type == QMetaType::Float;
+    }
+
     TKvDBGridXE *m_grid;
 };
 

@@ -385,10 +385,12 @@ void InvoiceQuilmoReporting::AddQuilmoErrorToSystemLog(const QString &text)
 
 void InvoiceQuilmoReporting::HandleAuthDataNotExists()
 {
-    if (!Confirm(Text(u"InvEdQuilmoWarningTitle"_s, u"QUILMO figyelmeztetés!"_s) + u'\r' +
+    if (!Confirm(Text(u"InvEdQuilmoWarningTitle"_s, u"Online számla adatszolgáltatás"_s) + u'\r' +
                  Text(u"InvEdQuilmoCredentialsMissingConfirm"_s,
-                      u"A számla lejelentés-köteles, de nincsenek, vagy hiányosan vannak "
-                      "beállítva az azonosítási adatok! Megadja az adatokat most?"_s)))
+                      u"A számla adatait jelenteni kell a NAV Online számla rendszerébe, de a "
+                      "technikai felhasználó adatai (felhasználónév, jelszó, aláírókulcs, "
+                      "cserekulcs) nincsenek vagy hiányosan vannak megadva. Megnyitja most azt "
+                      "a lapot, ahol megadhatja őket?"_s)))
         return;
     try {
         if (openCredentialsPage)

@@ -144,8 +144,9 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
     // The output of the cancelling invoice and what it needs, before anything is written.
     InvoiceOutputs outputs(env, m_services.delivery);
     InvoiceOutputOptions options;
-    const bool printer = m_services.hasPrinter && m_services.hasPrinter();
-    options.printing = printer;
+    // Asked with or without a printer: the preview and the PDF file need none, and a print
+    // without one is refused after the answer.
+    options.printing = true;
     if (m_services.delivery) {
         const int preference = data.GetCustomerPrintPreference(row.customerId);
         options.remoteAllowed = preference == 0 || preference == 2;

@@ -67,8 +67,11 @@ ReminderMailSettings ReminderMailSettings::fromConfig(const TConfig &config)
     settings.smtp.authenticate = config.GetImperative_Email_SMTP_Authentication();
     settings.smtp.userName = config.GetImperative_Email_SMTP_Username();
     settings.smtp.password = config.GetImperative_Email_SMTP_Password();
-    settings.sender = {config.GetImperative_Email_Sender_Name(),
-                       config.GetImperative_Email_Sender_Address().trimmed()};
+    // Without a sender's name of its own the mail goes out in the issuer's name.
+    QString senderName = config.GetImperative_Email_Sender_Name().trimmed();
+    if (senderName.isEmpty())
+        senderName = config.GetSzallito_nev().trimmed();
+    settings.sender = {senderName, config.GetImperative_Email_Sender_Address().trimmed()};
     settings.bcc = config.GetImperative_Email_Bcc_Address().trimmed();
     return settings;
 }
@@ -181,6 +184,11 @@ EmailMessage letterEmail(const EmailTemplate &emailTemplate, const LetterVariabl
                                              today);
     message.body = replaceLetterVariables(values, emailTemplate.html, emailTemplate.content,
                                           today);
+    // The shipped templates close with a stand-in for the sender's name, which is filled in.
+    if (!settings.sender.name.isEmpty())
+        message.body.replace(QString::fromUtf16(DefaultSenderNameStandIn),
+                             emailTemplate.html ? settings.sender.name.toHtmlEscaped()
+                                                : settings.sender.name);
     const QStringList unknown = leftPlaceholders(message.subject + u'\n' + message.body);
     if (!unknown.isEmpty())
         throw LetterEmailError(replaceArguments(texts.unknownPlaceholder, {unknown.join(u", "_s)}));

@@ -38,6 +38,9 @@ QString emailTemplateTable(EmailTemplateKind kind);
 
 // The values a letter's placeholders stand for. A pro forma request has its total beside the
 // amount still to pay; a reminder has none (hasTotal false).
+// The words the shipped e-mail templates close with where the sender's name belongs.
+inline constexpr char16_t DefaultSenderNameStandIn[] = u"Feladó neve";
+
 struct LetterVariables
 {
     QString contactName;

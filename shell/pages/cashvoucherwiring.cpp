@@ -112,6 +112,7 @@ void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherH
     };
     services.print = [&host](int id) { host.ChestCertificateEditForm().Vouchers().PrintVoucher(id); };
     services.preview = [&host](int id) { host.preview(true, id); };
+    services.savePdf = [&host](int id) { host.savePdf(true, id); };
     services.listPrint = cashVoucherListPrint(wiring, data.BepenztarbizlistaQ, true);
     // The list is a node of the Queries tab, made with it.
     frame.WhenQueryPageMade([services = std::move(services),
@@ -172,6 +173,7 @@ void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
         host.OutgoingChestCertificateEditForm().Vouchers().PrintVoucher(id);
     };
     services.preview = [&host](int id) { host.preview(false, id); };
+    services.savePdf = [&host](int id) { host.savePdf(false, id); };
     services.listPrint = cashVoucherListPrint(wiring, data.KipenztarbizlistaQ, false);
     auto *panel = new TCashVoucherListPanel(std::move(services), cashOutKind());
     frame.addSheet(panel, main.Provider()->GetValue(u"ExpenseVoucherShortCaption"_s),

@@ -70,4 +70,16 @@ void renameDepositProduct(Connection &db, const QString &name)
     db.execute(u"UPDATE PRODUCTDESCRIPTION SET NAME=? WHERE PRODUCTID=-1"_s, {name.toUpper()});
 }
 
+std::optional<QLocale> programLocale(const QString &fileName)
+{
+    const QString name = fileName.toLower();
+    if (name == u"kvi_hungarian.lng"_s)
+        return QLocale(QLocale::Hungarian, QLocale::Hungary);
+    if (name == u"kvi_english.lng"_s)
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    if (name == u"kvi_germany.lng"_s)
+        return QLocale(QLocale::German, QLocale::Germany);
+    return std::nullopt;
+}
+
 } // namespace LanguageFiles

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
+
+#include <optional>
 
 class Connection;
 
@@ -24,6 +27,8 @@ inline constexpr char16_t DefaultFile[] = u"KVI_hungarian.lng";
 QList<LanguageFile> scan(const QString &folder);
 // The entry of the configured file (the default file when none is configured); 0 when absent.
 int selectedIndex(const QList<LanguageFile> &files, const QString &configured);
+// The locale of a shipped language file (dates, month names, number boxes); none for another.
+std::optional<QLocale> programLocale(const QString &fileName);
 // Names the deposit product (id -1) in the current language.
 void renameDepositProduct(Connection &db, const QString &name);
 

@@ -112,25 +112,7 @@ QWidget *TInventoryFrame::buildCountTab()
     ui.DbgNewInventory = named(new TKvDBGridXE(tab), u"DbgNewInventory"_s);
     ui.DbgNewInventory->setOptions(dgEditing | dgTitles | dgColLines | dgRowLines);
     ui.DbgNewInventory->setDataSet(&m_services.stock.LeltartT);
-    const auto ro = [](const QString &field, const QString &title, int width) {
-        GridColumn column{field, title, width};
-        column.readOnly = true;
-        return column;
-    };
-    ui.DbgNewInventory->setColumns({
-        ro(u"CIKKSZAM"_s, text(u"CikkszamCaption"_s), 12),
-        ro(u"CIKKNEV"_s, text(u"CikkCaption"_s), 30),
-        ro(u"VONALKOD"_s, text(u"VonalkodCaption"_s), 13),
-        ro(u"UTBESZAR"_s, text(u"UtbeszarCaption"_s), 10),
-        ro(u"BRUTTOAR"_s, text(u"EgysegarCaption"_s), 10),
-        ro(u"CurrencyName"_s, u"¤"_s, 5),
-        ro(u"GEPIKESZLET"_s, text(u"GepiKeszletCaption"_s), 9),
-        GridColumn{u"VALOSKESZLET"_s, text(u"ValosKeszletCaption"_s), 9},
-        ro(u"UserName"_s, text(u"UserCaption"_s), 10),
-        ro(u"GEPIKESZLET_WS"_s, u"WS "_s + text(u"GepiKeszletCaption"_s), 9),
-        GridColumn{u"VALOSKESZLET_WS"_s, u"WS "_s + text(u"ValosKeszletCaption"_s), 9},
-        ro(u"ProductQU"_s, text(u"MECaption"_s), 5),
-    });
+    setCountColumns();
     ui.DbgNewInventory->setStrechedColumnIndex(1);
 
     auto *head = new QHBoxLayout;
@@ -243,13 +225,7 @@ QWidget *TInventoryFrame::buildListTab()
     ui.DbgInventoryList = named(new TKvDBGridXE(tab), u"DbgInventoryList"_s);
     ui.DbgInventoryList->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     ui.DbgInventoryList->setDataSet(&m_services.stock.LeltarlistaQ);
-    ui.DbgInventoryList->setColumns({
-        GridColumn{u"SORSZAM"_s, text(u"SorszamCaption"_s), 8},
-        GridColumn{u"DATUM"_s, text(u"SzallitolevelKelteCaption"_s), 12},
-        GridColumn{u"LeltarTipNev"_s, text(u"TypeCaption"_s), 12},
-        GridColumn{u"LezarvaNev"_s, text(u"AllapotCaption"_s), 10},
-        GridColumn{u"MEGJEGYZES"_s, text(u"NoteCaption"_s), 40},
-    });
+    setListColumns();
     ui.DbgInventoryList->setStrechedColumnIndex(4);
     auto *head = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -306,8 +282,45 @@ QWidget *TInventoryFrame::buildListTab()
     return tab;
 }
 
+// The column titles are texts of the language: set again with the other captions.
+void TInventoryFrame::setCountColumns()
+{
+    const auto ro = [](const QString &field, const QString &title, int width) {
+        GridColumn column{field, title, width};
+        column.readOnly = true;
+        return column;
+    };
+    ui.DbgNewInventory->setColumns({
+        ro(u"CIKKSZAM"_s, text(u"CikkszamCaption"_s), 12),
+        ro(u"CIKKNEV"_s, text(u"CikkCaption"_s), 30),
+        ro(u"VONALKOD"_s, text(u"VonalkodCaption"_s), 13),
+        ro(u"UTBESZAR"_s, text(u"UtbeszarCaption"_s), 10),
+        ro(u"BRUTTOAR"_s, text(u"EgysegarCaption"_s), 10),
+        ro(u"CurrencyName"_s, u"¤"_s, 5),
+        ro(u"GEPIKESZLET"_s, text(u"GepiKeszletCaption"_s), 9),
+        GridColumn{u"VALOSKESZLET"_s, text(u"ValosKeszletCaption"_s), 9},
+        ro(u"UserName"_s, text(u"UserCaption"_s), 10),
+        ro(u"GEPIKESZLET_WS"_s, u"WS "_s + text(u"GepiKeszletCaption"_s), 9),
+        GridColumn{u"VALOSKESZLET_WS"_s, u"WS "_s + text(u"ValosKeszletCaption"_s), 9},
+        ro(u"ProductQU"_s, text(u"MECaption"_s), 5),
+    });
+}
+
+void TInventoryFrame::setListColumns()
+{
+    ui.DbgInventoryList->setColumns({
+        GridColumn{u"SORSZAM"_s, text(u"SorszamCaption"_s), 8},
+        GridColumn{u"DATUM"_s, text(u"SzallitolevelKelteCaption"_s), 12},
+        GridColumn{u"LeltarTipNev"_s, text(u"TypeCaption"_s), 12},
+        GridColumn{u"LezarvaNev"_s, text(u"AllapotCaption"_s), 10},
+        GridColumn{u"MEGJEGYZES"_s, text(u"NoteCaption"_s), 40},
+    });
+}
+
 void TInventoryFrame::ProviderNeedSet()
 {
+    setCountColumns();
+    setListColumns();
     ui.PcInventory->setTabText(0, text(u"NewInventoryCaption"_s));
     ui.PcInventory->setTabText(1, text(u"LeltarListCaption"_s));
     ui.BuNewInventory->setText(text(u"NewCaption"_s));

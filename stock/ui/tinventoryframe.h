@@ -153,6 +153,8 @@ private:
     void focusCount();
     void balloon(QWidget *at, const QString &title, const QString &text);
     QString text(const QString &key) const;
+    void setCountColumns();
+    void setListColumns();
 
     InventoryPageServices m_services;
     bool m_searchQuiet = false;

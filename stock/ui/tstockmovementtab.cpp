@@ -1,6 +1,7 @@
 // The stock page's movement list of one product.
 
 #include "stock/ui/tstockframe.h"
+#include "foundation/text/numberinput.h"
 #include "stock/ui/tselectinventoryform.h"
 
 #include "data/datamodule/fieldreaders.h"
@@ -205,13 +206,7 @@ void TStockFrame::CreateKeszletMozgas()
     query.dateRange = ui.ChB_KeszletmozgasDatum->isChecked();
     query.from = ui.DTP_KeszletmozgasDatumTol->date();
     query.to = ui.DTP_KeszletmozgasDatumIg->date();
-    const NumberFormat format = m_services.stock.numberFormat();
-    QString opening = ui.E_StartKeszlet->text().trimmed();
-    opening.remove(format.thousandSeparator);
-    opening.replace(format.decimalSeparator, u"."_s);
-    bool ok = false;
-    const double value = opening.toDouble(&ok);
-    query.openingStock = ok ? value : 0;
+    query.openingStock = readNumberInput(ui.E_StartKeszlet->text()).value_or(0);
     m_services.dialogs.InitProgress(1, text(u"WaitingStat"_s));
     bool stockItem = false;
     try {

@@ -1,6 +1,7 @@
 // The stock page's sold quantities and excess inventory tabs.
 
 #include "stock/ui/tstockframe.h"
+#include "foundation/text/numberinput.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "foundation/numbers/numberformat.h"
@@ -224,12 +225,7 @@ SoldQuantityOptions TStockFrame::excessInventoryOptions() const
     options.type = ui.CobExcessInventoryType->currentIndex();
     options.inStockOnly = ui.ChbExceptNullStock->isChecked();
     options.webshopOrders = m_services.webshopEnabled && m_services.webshopEnabled();
-    const NumberFormat format = m_services.stock.numberFormat();
-    QString limit = ui.EdExcessInventoryLimit->text().trimmed();
-    limit.replace(format.decimalSeparator, u"."_s).replace(u',', u'.');
-    bool ok = false;
-    const double value = limit.toDouble(&ok);
-    options.limit = ok ? value : 0;
+    options.limit = readNumberInput(ui.EdExcessInventoryLimit->text()).value_or(0);
     return options;
 }
 

@@ -1,6 +1,7 @@
 #include "stock/ui/twebshopstocktakingframe.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/text/numberinput.h"
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -233,10 +234,13 @@ void TWebshopStockTakingFrame::MoveCurrent(bool toWebshop)
     if (row < 0)
         return;
     const int product = ui.DbgLines->item(row, 4)->text().toInt();
-    bool number = false;
-    double quantity = ui.EdQuantity->text().toDouble(&number);
-    if (!number)
-        quantity = 0;
+    // Typed with the decimal comma or point; what is no number moves nothing and stays to be
+    // corrected.
+    const QString typed = ui.EdQuantity->text().trimmed();
+    const std::optional<double> read = readNumberInput(typed);
+    if (!typed.isEmpty() && !read)
+        return;
+    const double quantity = read.value_or(0);
     // With an empty box one unit moves, in either direction.
     if (quantity == 0 && !toWebshop) {
         if (m_document.move(product, -1))

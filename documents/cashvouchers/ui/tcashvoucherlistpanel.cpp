@@ -94,6 +94,9 @@ void TCashVoucherListPanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     const QSignalBlocker quiet(ui.ChBonepagetwobiz);
     ui.ChBonepagetwobiz->setChecked(m_services.config().GetOnePageTwoChest());
+    // Shown, the list holds what the database holds: vouchers written since it was last
+    // shown, on this workstation or another, are in it.
+    runGuarded(this, [this] { CreateChestList(); });
 }
 
 void TCashVoucherListPanel::ReleaseDataModule()
@@ -440,8 +443,23 @@ void TCashVoucherListPanel::BuPrintpenztarbizClick()
     ConfirmationRequest request;
     request.text = text(u"PrintPenztarBizConfirm"_s);
     request.enablePrinterList = true;
-    if (m_services.dialogs.Confirmation(request) != crYes)
+    // Without a printer the voucher can still be seen and kept on file.
+    if (m_services.preview)
+        request.previewEntry = text(u"PrintPreviewShortCaption"_s);
+    if (m_services.savePdf)
+        request.pdfEntry = text(u"InvEdSaveToPdfCaption"_s);
+    switch (m_services.dialogs.Confirmation(request)) {
+    case crYes:
+        break;
+    case crPreview:
+        m_services.preview(id);
         return;
+    case crPdf:
+        m_services.savePdf(id);
+        return;
+    default:
+        return;
+    }
     ui.BuPrintpenztarbiz->setEnabled(false);
     const auto restore = qScopeGuard([this] { ui.BuPrintpenztarbiz->setEnabled(true); });
     m_services.print(id);

@@ -38,6 +38,8 @@ struct CashVoucherListServices
     std::function<bool(int id)> edit = {}; // true when the voucher was saved
     std::function<void(int id)> print = {};
     std::function<void(int id)> preview = {};
+    // The voucher saved as a PDF file the user chooses.
+    std::function<void(int id)> savePdf = {};
     // The preview of the printed list under its filter line.
     std::function<void(const QString &filterCaption)> listPrint = {};
     // The "two vouchers on one sheet" box changed (the other pages' boxes follow).

@@ -1,6 +1,7 @@
 #include "tdeliveryframe.h"
 
 #include "documents/delivery/deliverylistmarks.h"
+#include "foundation/text/numberinput.h"
 #include "documents/delivery/deliverywithdrawal.h"
 #include "documents/delivery/ui/tdeliveryviewform.h"
 #include "data/datamodule/documentrounding.h"
@@ -191,12 +192,7 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
             guarded([&] { m_editor->changeCurrency(title); });
     });
     connect(m_factorButton, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            bool ok = false;
-            const double factor = QLocale().toDouble(m_factor->text(), &ok);
-            m_editor->applyFactor(ok ? factor
-                                     : QString(m_factor->text()).replace(u',', u'.').toDouble());
-        });
+        guarded([this] { m_editor->applyFactor(readNumberInput(m_factor->text()).value_or(0)); });
     });
 
     // Line entry: the product search box and the barcode box, the lines, the note, the totals.

@@ -1,6 +1,7 @@
 #include "currencycontrols.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/text/numberinput.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
@@ -76,12 +77,8 @@ CurrencyControls makeCurrencyControls(QWidget *parent, const QString &currencyNa
                      [parent, factor, typed = actions.factorTyped] {
                          if (!typed)
                              return;
-                         runGuarded(parent, [&] {
-                             bool ok = false;
-                             const double value = QLocale().toDouble(factor->text(), &ok);
-                             typed(ok ? value
-                                      : QString(factor->text()).replace(u',', u'.').toDouble());
-                         });
+                         runGuarded(parent,
+                                    [&] { typed(readNumberInput(factor->text()).value_or(0)); });
                      });
     return c;
 }

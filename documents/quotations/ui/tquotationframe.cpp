@@ -2,6 +2,7 @@
 
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/draftlinegrid.h"
+#include "foundation/text/numberinput.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "documents/quotations/ui/tquotationcreditspanel.h"
@@ -261,12 +262,7 @@ void TQuotationFrame::buildCurrency(QVBoxLayout *area)
         guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
     });
     connect(factorButton, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            bool ok = false;
-            const double factor = QLocale().toDouble(m_factor->text(), &ok);
-            m_editor->applyFactor(ok ? factor
-                                     : QString(m_factor->text()).replace(u',', u'.').toDouble());
-        });
+        guarded([this] { m_editor->applyFactor(readNumberInput(m_factor->text()).value_or(0)); });
     });
 }
 
@@ -308,6 +304,8 @@ void TQuotationFrame::translate()
     m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
+    m_view->setText(texts.GetValue(u"ViewCertShortCaption"_s));
+    translateConversions(texts);
     m_filterBar->translate(texts);
     translateCaptions(texts);
     showMode();

@@ -102,6 +102,7 @@ private:
     int currentRow() const;
     void printCurrent();
     void convert(QuotationConversions::Target target);
+    void translateConversions(TKorvProvider &texts);
 
     QuotationFrameServices m_services;
     std::unique_ptr<QuotationEditor> m_editor;

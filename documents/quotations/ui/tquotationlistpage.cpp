@@ -51,7 +51,6 @@ void TQuotationFrame::buildList(QWidget *sheet)
           std::pair{u"BuCreatetDelivery"_s, Target::DeliveryNote},
           std::pair{u"BuQuotationToQuotation"_s, Target::Quotation}}) {
         auto *button = namedWidget<QPushButton>(sheet, name);
-        button->setText(u"\u2192"_s);
         m_convertButtons.append({button, target});
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this,
@@ -170,9 +169,37 @@ void TQuotationFrame::printCurrent()
 void TQuotationFrame::setConversions(QuotationConversions *conversions)
 {
     m_conversions = conversions;
-    for (const auto &[button, target] : std::as_const(m_convertButtons))
-        button->setToolTip(m_conversions ? QString() : laterReleaseText());
+    translateConversions(*Provider());
     updateListButtons();
+}
+
+// Each conversion button names what it makes; its hint says it in full.
+void TQuotationFrame::translateConversions(TKorvProvider &texts)
+{
+    using Target = QuotationConversions::Target;
+    const auto keys = [](Target target) -> std::pair<QString, QString> {
+        switch (target) {
+        case Target::Invoice:
+            return {u"QuotationToInvoiceButtonCaption"_s, u"QuotationToInvoiceHint"_s};
+        case Target::GroupInvoice:
+            return {u"QuotationGroupToInvoiceButtonCaption"_s, u"QuotationGroupToInvoiceHint"_s};
+        case Target::DepositInvoice:
+            return {u"QuotationToDepositInvoiceButtonCaption"_s,
+                    u"QuotationToDepositInvoiceHint"_s};
+        case Target::PaidInvoice:
+            return {u"QuotationToPaidInvoiceButtonCaption"_s, u"QuotationToPaidInvoiceHint"_s};
+        case Target::DeliveryNote:
+            return {u"QuotationToDeliveryButtonCaption"_s, u"QuotationToDeliveryHint"_s};
+        case Target::Quotation:
+            return {u"QuotationToQuotationButtonCaption"_s, u"QuotationToQuotationCaption"_s};
+        }
+        return {};
+    };
+    for (const auto &[button, target] : std::as_const(m_convertButtons)) {
+        const auto [caption, hint] = keys(target);
+        button->setText(texts.GetValue(caption));
+        button->setToolTip(m_conversions ? texts.GetValue(hint) : laterReleaseText());
+    }
 }
 
 void TQuotationFrame::convert(QuotationConversions::Target target)

@@ -73,6 +73,8 @@ TDocumentSettingsFrame::TDocumentSettingsFrame(Page page, DocumentSettingsServic
     }
     buildOptionsTab();
     execBookDialog = [](TDocumentBookEditForm &dialog) { dialog.exec(); };
+    // The texts come when the page's language is bound, and again at every change of language.
+    Provider()->setOnNeedSet([this](QObject *) { m_texts.apply(*Provider()); });
     SetAccessDeniedText();
     LoadFrame();
 }
@@ -155,15 +157,16 @@ void TDocumentSettingsFrame::buildBooksTab(TMainCertificateType type, const QStr
     tab.sheet = new QWidget;
     tab.sheet->setObjectName(u"TsBooks%1"_s.arg(index));
     auto *layout = new QVBoxLayout(tab.sheet);
-    auto *information = new QLabel(text(type == ctChestIn || type == ctChestOut
-                                            ? u"CashBooksInformation"_s
-                                            : u"DocumentBooksInformation"_s),
-                                   tab.sheet);
+    auto *information =
+        m_texts.caption(new QLabel(tab.sheet), type == ctChestIn || type == ctChestOut
+                                                   ? u"CashBooksInformation"_s
+                                                   : u"DocumentBooksInformation"_s);
     information->setWordWrap(true);
     layout->addWidget(information);
     auto *buttons = new QHBoxLayout;
     const auto button = [&](QPushButton *&control, const QString &name, const QString &key) {
-        control = new QPushButton(text(key), tab.sheet);
+        control = new QPushButton(tab.sheet);
+        m_texts.caption(control, key);
         control->setObjectName(name + QString::number(index));
         control->setAutoDefault(false);
         buttons->addWidget(control);
@@ -171,7 +174,8 @@ void TDocumentSettingsFrame::buildBooksTab(TMainCertificateType type, const QStr
     button(tab.BuNew, u"BuNewBook"_s, u"DocumentBookNewCaption"_s);
     button(tab.BuModify, u"BuModifyBook"_s, u"DocumentBookModifyCaption"_s);
     button(tab.BuDelete, u"BuDeleteBook"_s, u"DocumentBookDeleteCaption"_s);
-    tab.ChbActiveFilter = new QCheckBox(text(u"ShowInactiveItemsCaption"_s), tab.sheet);
+    tab.ChbActiveFilter = new QCheckBox(tab.sheet);
+    m_texts.caption(tab.ChbActiveFilter, u"ShowInactiveItemsCaption"_s);
     tab.ChbActiveFilter->setObjectName(u"ChbActiveFilter%1"_s.arg(index));
     buttons->addWidget(tab.ChbActiveFilter);
     buttons->addStretch();
@@ -199,7 +203,8 @@ void TDocumentSettingsFrame::buildBooksTab(TMainCertificateType type, const QStr
         list.open();
     tab.grid->setDataSet(&list);
     layout->addWidget(tab.grid, 1);
-    PcPages->addTab(tab.sheet, text(captionKey));
+    PcPages->addTab(tab.sheet, QString());
+    m_texts.tab(PcPages, tab.sheet, captionKey);
 
     connect(tab.BuNew, &QPushButton::clicked, this,
             [this, index] { runGuarded(this, [this, index] { BuNewBookClick(index); }); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/shared/mainparams.h"
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbasesettingsframe.h"
 
 #include <QList>
@@ -102,6 +103,7 @@ private:
     void balloonAt(QWidget *control, const QString &titleKey, const QString &textKey,
                    const QStringList &lines = {});
     QString text(const QString &key) const;
+    KeyedTexts m_texts;
     QString draftTable() const;
     bool draftOpenNow() const;
     QString openDraftKey() const;

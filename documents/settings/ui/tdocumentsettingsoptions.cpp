@@ -123,7 +123,8 @@ void TDocumentSettingsFrame::buildOptionsTab()
     auto *layout = new QVBoxLayout(sheet);
     for (const OptionSpec &spec : specs) {
         if (spec.kind == OptionSpec::Bool || spec.kind == OptionSpec::IntBool) {
-            auto *box = new QCheckBox(text(spec.captionKey), sheet);
+            auto *box = new QCheckBox(sheet);
+            m_texts.caption(box, spec.captionKey);
             box->setObjectName(u"Chb"_s + spec.setting);
             layout->addWidget(box);
             options.append({spec.setting, box});
@@ -141,8 +142,12 @@ void TDocumentSettingsFrame::buildOptionsTab()
                 });
             });
         } else {
-            if (!spec.captionKey.isEmpty())
-                layout->addWidget(new QLabel(text(spec.captionKey) + u':', sheet));
+            if (!spec.captionKey.isEmpty()) {
+                auto *label = new QLabel(sheet);
+                m_texts.text(label, spec.captionKey,
+                             [label](const QString &caption) { label->setText(caption + u':'); });
+                layout->addWidget(label);
+            }
             auto *edit = new QLineEdit(sheet);
             edit->setObjectName(u"Ed"_s + spec.setting);
             edit->setMaxLength(spec.maxLength);
@@ -169,7 +174,10 @@ void TDocumentSettingsFrame::buildOptionsTab()
     auto *scroll = new QScrollArea;
     scroll->setWidget(sheet);
     scroll->setWidgetResizable(true);
-    PcPages->addTab(scroll, text(u"EgyebSettingsCaption"_s) + u" 1"_s);
+    PcPages->addTab(scroll, QString());
+    m_texts.text(scroll, u"EgyebSettingsCaption"_s, [this, scroll](const QString &caption) {
+        PcPages->setTabText(PcPages->indexOf(scroll), caption + u" 1"_s);
+    });
 }
 
 // The goods-receipt price option is refused while the user's goods-receipt draft is open: the

@@ -23,7 +23,8 @@ using namespace Qt::StringLiterals;
 void TDocumentSettingsFrame::buildTemplateRow(QWidget *sheet)
 {
     auto *row = new QHBoxLayout;
-    ChbDefaultTemplate = new QCheckBox(text(u"SelectDefaultTemplateSettingsCaption"_s), sheet);
+    ChbDefaultTemplate = new QCheckBox(sheet);
+    m_texts.caption(ChbDefaultTemplate, u"SelectDefaultTemplateSettingsCaption"_s);
     ChbDefaultTemplate->setObjectName(u"ChbDefaultTemplate"_s);
     LaDefaultTemplate = new QLabel(sheet);
     LaDefaultTemplate->setObjectName(u"LaDefaultTemplate"_s);

@@ -1,6 +1,7 @@
 #include "invoice/editor/ui/tconfirmationforms.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/text/numberinput.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
@@ -257,10 +258,8 @@ void TChangeCalculationForm::InitCalculateChange(const QString &CurrencyText, bo
 
 void TChangeCalculationForm::IncomingChange()
 {
-    bool ok = false;
-    const double received = QString(m_incoming->text()).replace(u',', u'.').toDouble(&ok);
     const ConfirmationRules::Change change =
-        ConfirmationRules::change(m_payable, ok ? received : 0);
+        ConfirmationRules::change(m_payable, readNumberInput(m_incoming->text()).value_or(0));
     m_change->setText(KvFormatFloat(u"#,##0.##"_s, 2, change.amount, NumberFormat()));
     switch (change.colour) {
     case ConfirmationRules::Change::Colour::Black:

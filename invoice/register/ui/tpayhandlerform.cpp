@@ -1,5 +1,6 @@
 // The settle window: the one-sum and the instalment panel, the remainder, the retention balloon.
 #include "invoice/register/ui/tpayhandlerform.h"
+#include "foundation/text/numberinput.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
@@ -290,12 +291,12 @@ void TPayHandlerForm::ChbPayed_InstalmentClick()
 
 void TPayHandlerForm::ColorButton1Click()
 {
-    bool ok = false;
-    const double amount = QLocale().toDouble(EdNewInstalmentValue->text(), &ok);
-    if (EdNewInstalmentValue->text().isEmpty() || !ok) {
+    const std::optional<double> typed = readNumberInput(EdNewInstalmentValue->text());
+    if (!typed) {
         warn(EdNewInstalmentValue, u"MissingDataInformation"_s);
         return;
     }
+    const double amount = *typed;
     if (m_settlement->wouldExceed(amount))
         warn(EdNewInstalmentValue, u"PayAmountOverInvoiceWarning"_s);
     if (m_settlement->wouldComplete(amount)) {

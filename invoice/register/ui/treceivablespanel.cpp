@@ -52,9 +52,16 @@ TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget 
     buildUi();
     showStoredControls();
     connectControls();
-    // Nothing is listed until the user asks for it.
     m_needRefresh = true;
     ui.BuRefreshCreditList->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+}
+
+// Shown, the list holds what the database holds: an invoice overdue since it was last shown, or
+// one closed or settled since on this workstation, is listed as it stands.
+void TReceivablesPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    runGuarded(this, [this] { CreateCreditList(); });
 }
 
 TReceivablesPanel::~TReceivablesPanel()

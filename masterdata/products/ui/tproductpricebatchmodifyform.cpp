@@ -1,13 +1,13 @@
 #include "masterdata/products/ui/tproductpricebatchmodifyform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/text/numberinput.h"
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
 #include "masterdata/products/ui/producttexts.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,9 +68,6 @@ TProductPriceBatchModifyForm::TProductPriceBatchModifyForm(TDataForm &data, Dial
     ui.CobAmountDirection->addItems(directions);
     ui.EdAmount = new QLineEdit(amountPage);
     ui.EdAmount->setObjectName(u"EdAmount"_s);
-    auto *validator = new QDoubleValidator(0, 1e15, 6, ui.EdAmount);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    ui.EdAmount->setValidator(validator);
     ui.CobCurrency = new QComboBox(amountPage);
     ui.CobCurrency->setObjectName(u"CobCurrency"_s);
     Cursor currencies = m_data.DataBase.openCursor(
@@ -125,9 +122,7 @@ PriceBatchChange TProductPriceBatchModifyForm::change() const
     } else {
         result.mode = PriceBatchChange::Amount;
         result.increase = ui.CobAmountDirection->currentIndex() == 0;
-        bool ok = false;
-        const double amount = QLocale().toDouble(ui.EdAmount->text(), &ok);
-        result.amount = ok ? amount : 0;
+        result.amount = std::max(0.0, readNumberInput(ui.EdAmount->text()).value_or(0));
         const QVariantList currency = ui.CobCurrency->currentData().toList();
         result.amountFactor = currency.isEmpty() ? 1 : currency.value(0).toDouble();
     }

@@ -255,12 +255,16 @@ void TPrintPreviewForm::BuRefreshLanguageClick()
 
 void TPrintPreviewForm::BuPrintClick()
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        showInformation(caption(u"PrinterIsNotInstalledInformation"_s,
-                                u"No printers installed, all print function are disabled!"_s));
+    const PreviewRules::PrintDecision decision =
+        PreviewRules::printDecision(m_source, InvoicePrintState);
+    // Without a printer what could be printed is kept as a PDF file instead.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() &&
+        (decision == PreviewRules::PrintDecision::PrintInvoice ||
+         decision == PreviewRules::PrintDecision::PrintPages)) {
+        BuPDFExportClick();
         return;
     }
-    switch (PreviewRules::printDecision(m_source, InvoicePrintState)) {
+    switch (decision) {
     case PreviewRules::PrintDecision::PrintInvoice:
         if (onPrintInvoice)
             onPrintInvoice();
@@ -285,7 +289,11 @@ void TPrintPreviewForm::BuPrintClick()
 
 void TPrintPreviewForm::BuPDFExportClick()
 {
-    if (!PreviewRules::exportAllowed(m_source, InvoicePrintExportState)) {
+    // An issued invoice is exported once printed on paper; without a printer the file is its
+    // output. A draft is never exported.
+    const bool withoutPrinter = QPrinterInfo::availablePrinterNames().isEmpty() &&
+                                InvoicePrintState == ipsEnableInvoicePrint;
+    if (!PreviewRules::exportAllowed(m_source, InvoicePrintExportState) && !withoutPrinter) {
         showInformation(caption(u"ExportNotPermittedCaption"_s, u"Exporting is not permitted!"_s));
         return;
     }

@@ -1,6 +1,7 @@
 #include "shell/settings/ui/troundzonesettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/text/numberinput.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
@@ -121,11 +122,8 @@ void TRoundingMethodEditForm::BuOkClick()
     edited.SubtotalRound = ui.CobSubtotalRounding->currentIndex();
     edited.TotalRound = ui.CobTotalRounding->currentIndex();
     edited.PayableRound = ui.CobPayableRounding->currentIndex();
-    bool isNumber = false;
-    const double sensitivity =
-        QLocale::c().toDouble(ui.DbeSensitivity->text().trimmed().replace(u',', u'.'), &isNumber);
-    if (isNumber)
-        edited.Sensitivity = sensitivity;
+    if (const std::optional<double> sensitivity = readNumberInput(ui.DbeSensitivity->text()))
+        edited.Sensitivity = *sensitivity;
     edited.RoundTo5Enabled = ui.DchbRoundToFive->isChecked();
     edited.RoundTo5OnlyCash = ui.DchbRoundToFive_OnlyCash->isChecked();
     const auto warn = [this](const QString &text, QWidget *control) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -19,9 +20,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int runDbinit(const QString &programFolder)
+int runDbinit(const QString &programFolder, const QString &lockFolder = QString())
 {
     QProcess process;
+    // As on a desktop where nobody chose the engine's lock folder, or as a parent that did.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"FIREBIRD_LOCK"_s);
+    if (!lockFolder.isEmpty())
+        environment.insert(u"FIREBIRD_LOCK"_s, lockFolder);
+    process.setProcessEnvironment(environment);
     process.start(QString::fromUtf8(DBINIT_PROGRAM), {programFolder});
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
@@ -136,4 +143,26 @@ TEST(ConnectionString, NamesAServerOnlyWithAHost)
     EXPECT_FALSE(ConnectionFile::namesServer(u"C:\\Ledgora\\LEDGORA.FDB"_s));
     EXPECT_FALSE(ConnectionFile::namesServer(u"GDBDatabase/LEDGORA.FDB"_s));
     EXPECT_FALSE(ConnectionFile::namesServer(QString()));
+}
+
+// The system's lock folder of the embedded engine may belong to the firebird user or to another
+// desktop user. The engine of the install step keeps its locks beside the database instead, where
+// every process opening that database finds them; a folder named by FIREBIRD_LOCK is kept.
+TEST(Dbinit, TheEmbeddedEngineKeepsItsLocksBesideTheDatabase)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    const QDir folder(programFolder.path());
+    const QString beside = folder.filePath(u"GDBDatabase/firebird-lock"_s);
+    ASSERT_EQ(runDbinit(programFolder.path()), 0);
+    EXPECT_TRUE(QFile::exists(folder.filePath(u"GDBDatabase/LEDGORA.FDB"_s)));
+    EXPECT_TRUE(QFile::exists(QDir(beside).filePath(u"fb_init"_s)));
+
+    QTemporaryDir otherProgramFolder;
+    ASSERT_TRUE(otherProgramFolder.isValid());
+    const QString chosen = folder.filePath(u"chosen-lock"_s);
+    ASSERT_EQ(runDbinit(otherProgramFolder.path(), chosen), 0);
+    EXPECT_TRUE(QFile::exists(QDir(chosen).filePath(u"fb_init"_s)));
+    EXPECT_FALSE(
+        QFile::exists(QDir(otherProgramFolder.path()).filePath(u"GDBDatabase/firebird-lock"_s)));
 }

@@ -120,6 +120,43 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
     EXPECT_EQ(list.fieldByName(u"INVOICEFROMTHIS"_s).asInteger(), 1);
 }
 
+// A note closed in an earlier session (no note draft open in this one) becomes a whole invoice
+// draft: supplier, customer, lines and prices, and no error on the way.
+TEST_F(DeliveryConversionPageTest, ANoteOfAnEarlierSessionBecomesAWholeInvoiceDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetChangeCalculatorEnabled(false);
+    config.SetSzallito_nev(u"Eladó Bt."_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    const int note = closedNote(app, page);
+    // The issuer's address in its parts, as the fixture typed it ("Fő", "utca", "1"), is joined
+    // whole on the note.
+    EXPECT_EQ(db().scalar(u"SELECT SZALLITOCIM FROM SZLEVF WHERE ID=?"_s, {note}).toString(),
+              u"Fő utca 1."_s);
+    // As after a restart: the note page's draft datasets were never opened.
+    app.DataForm()->SzlevtT_TMP.close();
+    app.DataForm()->SzlevfT_TMP.close();
+    page.findChild<QTabWidget *>(u"PcDelivery"_s)
+        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
+
+    for (const auto &shown : std::as_const(m_dialogs.shown))
+        EXPECT_NE(shown.kind, u"ListInformation"_s) << shown.text.toStdString();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT SZALLITONEV FROM SZLAKIF_TMP"_s).toString(), u"Eladó Bt."_s);
+    EXPECT_EQ(db().scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP"_s).toString(),
+              db().scalar(u"SELECT VEVONEV FROM SZLEVF WHERE ID=?"_s, {note}).toString());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKNEV='Csavar M6' AND "
+                     "EGYSEGAR>0"_s),
+              1);
+    EXPECT_EQ(app.MainForm()->PcMain->currentWidget(), app.MainForm()->MTsInvoice);
+}
+
 TEST_F(DeliveryConversionPageTest, ANoteIsCopiedIntoANewNoteAndACancelledOneIsNotInvoiced)
 {
     LedgoraApplication &app = startedAsAdministrator();

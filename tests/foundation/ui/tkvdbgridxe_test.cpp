@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace UiTesting;
@@ -293,6 +296,62 @@ TEST_F(KvDBGridTest, ARowLeftAfterAnEditKeepsTheColumnAndUpOrDownLeaveAnOpenCell
     QTest::keyClick(cell, Qt::Key_Down);
     EXPECT_EQ(m_grid.currentIndex(), at(1, 0));
     EXPECT_EQ(at(0, 0).data().toInt(), 7);
+}
+
+// A quantity is typed with the Hungarian decimal comma or with a point; what is no number is
+// refused and reported, the stored value left as it was.
+TEST_F(KvDBGridTest, ANumberCellTakesTheDecimalCommaAndRefusesWhatIsNoNumber)
+{
+    DataSet lines;
+    lines.addField(u"ID"_s, FieldType::Integer);
+    lines.addField(u"QUANTITY"_s, FieldType::Float);
+    openWithRows(lines, {{1, 1.0}});
+    QStringList errors;
+    m_grid.setErrorHandler(
+        [&](const std::exception &error) { errors.append(QString::fromUtf8(error.what())); });
+    m_grid.setDataSet(&lines);
+    m_grid.setColumns({{u"ID"_s}, {u"QUANTITY"_s}});
+    const QModelIndex cell = m_grid.dataModel()->index(0, 1);
+    struct Row
+    {
+        QString typed;
+        double stored;
+    };
+    const Row rows[] = {
+        {u"2,5"_s, 2.5},
+        {u"2.5"_s, 2.5},
+        {u"1 234,75"_s, 1234.75},
+        {u"0,125"_s, 0.125}, // not 125: the comma is never a thousands separator here
+    };
+    // The cell's editor as the grid opens it, typed into and committed.
+    QAbstractItemDelegate *delegate = m_grid.itemDelegateForIndex(cell);
+    const auto type = [&](const QString &typed, QString *offered = nullptr) {
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(m_grid.viewport(), QStyleOptionViewItem(), cell));
+        auto *line = qobject_cast<QLineEdit *>(editor.get());
+        if (!line)
+            return false;
+        delegate->setEditorData(line, cell);
+        if (offered)
+            *offered = line->text();
+        line->setText(typed);
+        delegate->setModelData(line, m_grid.model(), cell);
+        return true;
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        ASSERT_TRUE(type(row.typed));
+        lines.post();
+        EXPECT_DOUBLE_EQ(lines.fieldByName(u"QUANTITY"_s).asFloat(), row.stored);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+
+    QString offered;
+    ASSERT_TRUE(type(u"két kiló"_s, &offered));
+    EXPECT_EQ(offered, u"0,125"_s);
+    EXPECT_EQ(errors.size(), 1);
+    lines.cancel();
+    EXPECT_DOUBLE_EQ(lines.fieldByName(u"QUANTITY"_s).asFloat(), 0.125);
 }
 
 TEST_F(KvDBGridTest, RefusedMoveIsReportedAndTheGridStaysOnTheRecord)

@@ -521,7 +521,7 @@ TEST_F(InvoiceRoadTest, WithoutCredentialsTheCloseIsRefusedAndNothingIsNumberedO
     m_dialogs.confirmationAnswers = {crYes};
     invoicePage(*app.MainForm())->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
 
-    EXPECT_TRUE(shown(u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s));
+    EXPECT_TRUE(shown(u"nincsenek vagy hiányosan vannak megadva"_s));
     EXPECT_FALSE(closeQuestionAsked()); // refused before the question
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT LEZARVA FROM SZLAKIF_TMP WHERE ID=?"_s, {draft}).toInt(), 0);
@@ -548,7 +548,7 @@ TEST_F(InvoiceRoadTest, CredentialsEnteredInTheUserEditorCountAtTheNextClose)
     ASSERT_NE(typedInvoice(app, customer), 0);
     m_dialogs.confirmationAnswers = {crYes};
     invoicePage(*app.MainForm())->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
-    ASSERT_TRUE(shown(u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s));
+    ASSERT_TRUE(shown(u"nincsenek vagy hiányosan vannak megadva"_s));
     ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
 
     inAdministratorsEditor(app, [](TUserEditForm &editor) {
@@ -562,7 +562,7 @@ TEST_F(InvoiceRoadTest, CredentialsEnteredInTheUserEditorCountAtTheNextClose)
     m_dialogs.shown.clear();
     closeWithButton(app);
 
-    EXPECT_FALSE(shown(u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s));
+    EXPECT_FALSE(shown(u"nincsenek vagy hiányosan vannak megadva"_s));
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 1);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
     EXPECT_EQ(requests(u"manageInvoice"_s), 1);
@@ -686,7 +686,7 @@ TEST_F(InvoiceRoadTest, TheReportingChecksStopTheCloseBeforeAnythingIsNumbered)
              quilmo->handler().SetAuthData(TQuilmoAuthData{});
          },
          {crYes, crNo}, u"Confirmation"_s,
-         u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s, false},
+         u"nincsenek vagy hiányosan vannak megadva"_s, false},
         {"a document the schema refuses",
          [&] {
              quilmo->handler().SetAuthData(); // the user's stored credentials again

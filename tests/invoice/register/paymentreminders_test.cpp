@@ -306,6 +306,26 @@ TEST_F(PaymentRemindersTest, TheStoredTemplateAndTheSettingsAreRead)
               0);
 }
 
+// The shipped reminder e-mail goes out signed with the issuer's name when no sender's name is
+// set, the name escaped in HTML.
+TEST_F(PaymentRemindersTest, TheShippedTemplateIsSignedWithTheIssuersName)
+{
+    TConfig &c = config();
+    c.SetSzallito_nev(u"Kovács & Fia Bt."_s);
+    c.SetImperative_Email_Sender_Address(u"szamla@kovacs.hu"_s);
+    const ReminderMailSettings settings = ReminderMailSettings::fromConfig(c);
+    EXPECT_EQ(settings.sender.name, u"Kovács & Fia Bt."_s);
+    const EmailMessage message =
+        letterEmail(readEmailTemplate(db(), EmailTemplateKind::Reminder),
+                    LetterVariables::of(reminder(1, 1, u"Alfa Kft"_s, u"a@alfa.hu"_s)), settings,
+                    Texts, QDate(2024, 3, 5));
+    EXPECT_FALSE(message.body.contains(QString::fromUtf16(DefaultSenderNameStandIn)));
+    EXPECT_TRUE(message.body.contains(u"Kovács &amp; Fia Bt."_s));
+
+    c.SetImperative_Email_Sender_Name(u"Ügyfélszolgálat"_s);
+    EXPECT_EQ(ReminderMailSettings::fromConfig(c).sender.name, u"Ügyfélszolgálat"_s);
+}
+
 // A pro forma request goes over the same client and rules (TLS, login, ISO-8859-2, hidden copy)
 // with its own template; it is recorded once sent, and not when refused.
 TEST_F(PaymentRemindersTest, AProformaRequestIsSentWithItsTemplateAndRecordedOnlyWhenSent)

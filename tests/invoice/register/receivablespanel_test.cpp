@@ -85,7 +85,9 @@ TEST_F(ReceivablesPanelTest, RefreshListsTheReceivablesAndTheTypeFilterFollowsWi
 {
     TReceivablesPanel &p = panel();
     EXPECT_EQ(p.ui.CobCreditFilter->currentIndex(), 2); // the stored default
-    EXPECT_TRUE(p.creditListNeedsRefresh());
+    // Shown, the panel lists what the database holds without waiting for a refresh.
+    EXPECT_FALSE(p.creditListNeedsRefresh());
+    EXPECT_EQ(gridRows(), 6);
     QTest::mouseClick(p.ui.BuRefreshCreditList, Qt::LeftButton);
     EXPECT_FALSE(p.creditListNeedsRefresh());
     EXPECT_EQ(gridRows(), 6);

@@ -135,11 +135,9 @@ TEST_F(PreviewWindow, PrintingADraftInvoiceAsksToCloseItFirst)
     bool printed = false;
     form.onPrintInvoice = [&printed] { printed = true; };
     child<QPushButton>(u"BuPrint"_s)->click();
+    // With or without a printer: a draft is neither printed nor kept as a PDF file.
     ASSERT_EQ(messages.size(), 1);
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        EXPECT_EQ(messages.first(), u"No printers installed, all print function are disabled!"_s);
-    else
-        EXPECT_EQ(messages.first(), u"A bizonylatot le kell zárni nyomtatás előtt!"_s);
+    EXPECT_EQ(messages.first(), u"A bizonylatot le kell zárni nyomtatás előtt!"_s);
     EXPECT_FALSE(printed);
 }
 
