@@ -2165,4 +2165,7 @@ BEGIN
     IF (INSERTING OR NEW.ARTICLENR IS DISTINCT FROM OLD.ARTICLENR) THEN NEW.ARTICLENRKEY = NULL;
     IF (INSERTING OR NEW.BARCODE IS DISTINCT FROM OLD.BARCODE) THEN NEW.BARCODEKEY = NULL;
 END;
+-- A user name is one account's only, in any letter case (skipped where names clash already:
+-- the program refuses every new clash).
+CREATE UNIQUE INDEX USERLIST_USERNAME_UQ ON USERLIST COMPUTED BY (UPPER(TRIM(USERNAME)));
 @RecomputeIndexStatistics;

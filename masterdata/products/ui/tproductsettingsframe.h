@@ -78,6 +78,7 @@ public:
         QLineEdit *EdFTPRemoteDir = nullptr;
         QLineEdit *EdFTPDestFilename = nullptr;
         QCheckBox *CbFTPPassive = nullptr;
+        QCheckBox *CbFTPAllowUnencrypted = nullptr;
         QPushButton *BuApeNow = nullptr;
     } ui;
 
