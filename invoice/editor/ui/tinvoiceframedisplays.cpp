@@ -214,10 +214,19 @@ void TInvoiceFrame::applyQueryRights(TInvoiceQueryPage &page)
     const std::optional<InvoicePageRights> rights = InvoicePageDisplays::rights(m_services.user);
     if (!rights)
         return;
-    page.setNodeVisible(TInvoiceQueryPage::InvoiceListNode, rights->invoiceList);
-    page.setNodeVisible(TInvoiceQueryPage::TopListNode, rights->topList);
-    page.setNodeVisible(TInvoiceQueryPage::StatisticsNode, rights->statistics);
-    page.setNodeVisible(TInvoiceQueryPage::InvoiceSumNode, rights->invoiceSummary);
+    const std::pair<int, bool> nodes[] = {
+        {TInvoiceQueryPage::InvoiceListNode, rights->invoiceList},
+        {TInvoiceQueryPage::TopListNode, rights->topList},
+        {TInvoiceQueryPage::StatisticsNode, rights->statistics},
+        {TInvoiceQueryPage::InvoiceSumNode, rights->invoiceSummary},
+    };
+    // The allowed ones first: a hidden current node gives way to the first one shown.
+    for (const bool shown : {true, false}) {
+        for (const auto &[node, allowed] : nodes) {
+            if (allowed == shown)
+                page.setNodeVisible(node, allowed);
+        }
+    }
 }
 
 bool TInvoiceFrame::UploadWSStock(int InvoiceID, bool DecInvoice)

@@ -131,9 +131,10 @@ TEST_F(ProductExportTest, IncompleteSettingsOrARefusedLoginKeepTheLastTime)
     // A server that takes no TLS hears no login unless unencrypted FTP is allowed for it.
     config().SetAPE_FTP_Password(u"titok-123"_s);
     config().SetAPE_FTP_AllowUnencrypted(false);
+    const qsizetype passwordsHeard = server.log().count(u"COMMAND PASS"_s);
     result = AutoProductExport::run(ws(), config(), QDateTime::currentDateTime());
     EXPECT_TRUE(result.attempted);
     EXPECT_FALSE(result.uploaded);
-    EXPECT_FALSE(server.log().contains(u"COMMAND PASS"_s));
+    EXPECT_EQ(server.log().count(u"COMMAND PASS"_s), passwordsHeard);
     EXPECT_FALSE(AutoProductExport::lastExport(config()).isValid());
 }
