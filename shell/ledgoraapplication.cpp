@@ -11,6 +11,7 @@
 #include "webshop/wsdataform.h"
 #include "webshop/commands/wsstocksender.h"
 #include "data/users/userlist.h"
+#include "foundation/settings/programfilesettings.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/installationkeycheck.h"
 #include "foundation/translation/tkorvlanguage.h"
@@ -55,6 +56,8 @@ LedgoraApplication::LedgoraApplication(Options options)
     Q_ASSERT(!runningApplication);
     runningApplication = this;
     LoginedUser.UserId = -1;
+    // The services' host comes from this folder's settings file, not from the database.
+    ProgramFileSettings::setProgramFolder(m_options.programFolder);
 }
 
 LedgoraApplication::~LedgoraApplication()

@@ -280,6 +280,9 @@ public:
         std::function<void()> showOpenWindow; // brings it forward
         // A new import window takes the file in and is shown modally.
         std::function<void(const QString &file)> importFile;
+        // Whether the logged-in user may import invoices (requests are otherwise answered
+        // OuterRequests::AccessDenied).
+        std::function<bool()> allowed;
     };
     InvoiceImportStart InvoiceImport;
     // A request of another program of this user (the application's socket): its answer. Before

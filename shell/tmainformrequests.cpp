@@ -119,6 +119,10 @@ int TMainForm::OuterMessageListener(int identifier, const QString &file)
         return answer = OuterRequests::ImportRunning;
     if (!InvoiceImport.importFile)
         return answer = OuterRequests::ImportUnavailable;
+    if (!InvoiceImport.allowed || !InvoiceImport.allowed()) {
+        qCWarning(lcRequests) << "An invoice import request was refused: the user may not import";
+        return answer = OuterRequests::AccessDenied;
+    }
     if (Users *users = m_application.UserServices();
         users && users->CheckLock(u"SZLAIMPORT"_s).Locked)
         return answer = OuterRequests::ImportLocked;

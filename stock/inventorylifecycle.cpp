@@ -191,6 +191,7 @@ bool TStockDataForm::writeCsv(DataSet &table, const QString &fileName, const QSt
     csv.FDelimiter = delimiter.isEmpty() ? u';' : delimiter.at(0);
     csv.FStringMarker = marker.isEmpty() ? u'"' : marker.at(0);
     csv.HeaderList = columns;
+    csv.FNeutraliseFormulas = true;
     csv.numberFormat = neighbours().ProgramNumberFormat();
     const QFileInfo target(fileName);
     bool written =

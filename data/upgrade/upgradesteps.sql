@@ -2205,4 +2205,7 @@ CREATE TABLE INVOICESOURCES (
     SOURCEID   INTEGER NOT NULL
 );
 CREATE INDEX INVOICESOURCES_SOURCE ON INVOICESOURCES (SOURCEKIND, SOURCEID, INVOICEID);
+-- A user name is one account's only, in any letter case (skipped where names clash already:
+-- the program refuses every new clash).
+CREATE UNIQUE INDEX USERLIST_USERNAME_UQ ON USERLIST COMPUTED BY (UPPER(TRIM(USERNAME)));
 @RecomputeIndexStatistics;

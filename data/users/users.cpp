@@ -294,6 +294,21 @@ bool IsCurrentPassword(Connection &db, int userId, const QString &password)
     return stored.isValid() && stored.toString().trimmed() == GetMD5HashString(password);
 }
 
+bool UserNameTaken(Connection &db, const QString &userName, int exceptUserId)
+{
+    // Compared here: the database's UPPER leaves accented letters of some character sets as
+    // they are, the program's case folding does not.
+    const QString name = userName.trimmed();
+    Cursor others =
+        db.openCursor(u"SELECT USERNAME FROM USERLIST WHERE ID<>? AND USERNAME IS NOT NULL"_s,
+                      {exceptUserId});
+    while (others.next()) {
+        if (others.toString(0).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 void Users::SetSupervisorPassword(const QString &password)
 {
     if (!executeQuietly(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,

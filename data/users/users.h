@@ -56,6 +56,9 @@ TTableNamesArray ParseTablename(const QString &tableNames);
 QString GetMD5HashString(const QString &text);
 // Whether the account's stored password is this one (as typed): a new password must differ.
 bool IsCurrentPassword(Connection &db, int userId, const QString &password);
+// Whether an account other than exceptUserId has this user name, in any letter case and
+// without its surrounding blanks (the database's unique index holds the same rule).
+bool UserNameTaken(Connection &db, const QString &userName, int exceptUserId);
 
 // The user accounts, login marks, user log and table locks of the shared database. Every
 // workstation runs the same cooperative lock protocol on LOCKTABLE; a lock owner is the user

@@ -100,6 +100,7 @@ void exportGoodsReceiptList(DataSet &list, const QString &fileName, const QStrin
     writer.FDelimiter = separator.isEmpty() ? u';' : separator.at(0);
     writer.FStringMarker = marker.isEmpty() ? u'"' : marker.at(0);
     writer.FDateFormat = u"yyyy-mm-dd"_s;
+    writer.FNeutraliseFormulas = true;
     writer.HeaderList = {u"Fullsorszam"_s, u"ROGZDAT"_s,   u"SZALLITONEV"_s,  u"SumBrutto"_s,
                          u"SymbolDisplay"_s, u"FIZMOD"_s, u"FIZHATIDO"_s,   u"FIZETVEDATUM"_s,
                          u"MEGJEGYZES"_s,  u"MODKESZLET"_s};

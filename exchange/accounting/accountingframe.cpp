@@ -382,16 +382,18 @@ double roundTo(double value, int decimals)
     return KvRoundToCurrency(Currency::fromValue(value), quint8(std::clamp(decimals, 0, 4)));
 }
 
+// A line break inside a field of a fixed-width record would end the record there.
 QString fitLeft(const QString &text, int n)
 {
-    return text.left(n).leftJustified(n, u' ');
+    return oneLine(text).left(n).leftJustified(n, u' ');
 }
 
 QString fitRight(const QString &text, int n, const QString &what)
 {
-    if (text.size() > n)
-        throw ExportError(u"ExportFieldTooLongMessage"_s, {what, text, QString::number(n)});
-    return text.rightJustified(n, u' ');
+    const QString field = oneLine(text);
+    if (field.size() > n)
+        throw ExportError(u"ExportFieldTooLongMessage"_s, {what, field, QString::number(n)});
+    return field.rightJustified(n, u' ');
 }
 
 QString oneLine(const QString &text)

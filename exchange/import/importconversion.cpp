@@ -7,6 +7,7 @@
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
@@ -70,8 +71,12 @@ bool isImportVatCode(const QString &code)
 }
 
 ImportResult checkConvertible(ImportData &data, InvoiceEditorEnvironment &env,
-                              qint64 invoiceId, StagedInvoice &invoice)
+                              qint64 invoiceId, StagedInvoice &invoice, int right)
 {
+    if (!AllowedFunctionThisUser(right, env.user)) {
+        env.dialogs.Information(env.text(u"AccessDeniedInformation"_s), false, itWarning);
+        return ImportResult::Refused;
+    }
     invoice = data.invoice(invoiceId);
     if (invoice.invoiceId == 0 || !invoice.ready())
         return ImportResult::NotReady;
@@ -170,7 +175,8 @@ ImportToInvoice::Result ImportToInvoice::convert(qint64 invoiceId, const Options
     InvoiceEditorEnvironment &env = m_editor.environment();
     TDataForm &data = env.data;
     StagedInvoice invoice;
-    if (const Result ready = checkConvertible(m_data, env, invoiceId, invoice);
+    if (const Result ready = checkConvertible(m_data, env, invoiceId, invoice,
+                                                        AccessRight::NewInvoice);
         ready != Result::Converted)
         return ready;
     const bool userDraft =

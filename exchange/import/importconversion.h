@@ -22,7 +22,8 @@ struct StagedInvoice;
 std::optional<double> importedUnitPrice(double P, double D, double F, bool discountInPrice,
                                         const std::function<double(double price, double D)> &reduce);
 
-// Whether a staged invoice may become a document: every pairing made and no invoice closed
+// Whether a staged invoice may become a document: the user holds the right of making that kind
+// of document (else Refused, and the user is told), every pairing made and no invoice closed
 // from it (else NotReady), and a paired currency whose factor is not 0 (else ZeroFactor, and
 // the user is told).
 enum class ImportResult {
@@ -30,11 +31,11 @@ enum class ImportResult {
     NotReady,   // not every pairing made, already done, or no such invoice
     DraftOpen,  // the user's draft of the kind is open (the user was told)
     ZeroFactor, // the paired currency's exchange factor is 0 (the user was told)
-    Refused,    // the editor started no draft (it told the user why)
+    Refused,    // the editor started no draft, or the user may not make it (the user was told)
 };
 // Converted when it may go on.
 ImportResult checkConvertible(ImportData &data, InvoiceEditorEnvironment &env,
-                                 qint64 invoiceId, StagedInvoice &invoice);
+                              qint64 invoiceId, StagedInvoice &invoice, int right);
 
 // A staged invoice turned into the user's new invoice draft in the invoice editor, through the
 // editor's own operations: its New command, the customer and product transfers of the data

@@ -4,6 +4,8 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
 
 #include <QSet>
 
@@ -54,6 +56,26 @@ QString checkExpression()
 int pairingBit(PairingKind kind)
 {
     return 1 << int(kind);
+}
+
+int pairingRight(PairingKind kind)
+{
+    switch (kind) {
+    case PairingKind::Customer:
+        return AccessRight::Customers;
+    case PairingKind::Product:
+        return AccessRight::Products;
+    case PairingKind::PayMode:
+        return AccessRight::PaymentModes;
+    case PairingKind::Currency:
+        return AccessRight::Currencies;
+    }
+    return AccessRight::Products;
+}
+
+bool ImportData::allows(int right) const
+{
+    return m_user && AllowedFunctionThisUser(right, *m_user);
 }
 
 StagingError::StagingError(int line, const QString &message)

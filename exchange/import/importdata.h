@@ -7,12 +7,16 @@
 #include <QString>
 
 class Connection;
+struct TLoginedUserData;
 
 // The kinds of imported master data paired with local records, and their bit in a staged row's
 // CHECKOK (set while the row's key of that kind has no pairing; 0: fully paired, below 0 or
 // empty: not yet checked).
 enum class PairingKind { Customer = 0, Product = 1, PayMode = 2, Currency = 3 };
 int pairingBit(PairingKind kind);
+// The user right that adding or changing a local record of the kind needs: customers,
+// products, pay modes or currencies.
+int pairingRight(PairingKind kind);
 
 // A staged invoice as the import window lists it: one row per INVOICEID, its header taken from
 // its first staged line, its state from all of its lines.
@@ -60,6 +64,14 @@ public:
     explicit ImportData(Connection &db);
 
     Connection &db() { return m_db; }
+
+    // The logged-in user whose rights every add and update of local master data is checked
+    // against (the shell sets it; the user record outlives this object).
+    void setUser(const TLoginedUserData &user) { m_user = &user; }
+    // Whether the user holds the right (a supervisor holds every right). No user set: refused,
+    // as nobody may change master data unseen.
+    bool allows(int right) const;
+    bool mayChange(PairingKind kind) const { return allows(pairingRight(kind)); }
 
     // Stages the rows in one transaction: the lines of invoices already staged are skipped (the
     // set is taken before the first row, so all lines of a new invoice are staged even when the
@@ -130,6 +142,7 @@ private:
     void checkRows(const QString &condition, const QVariantList &params);
 
     Connection &m_db;
+    const TLoginedUserData *m_user = nullptr;
 };
 
 // A file's row the database refused while staging.

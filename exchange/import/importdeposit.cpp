@@ -8,6 +8,7 @@
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/shared/dialogservice.h"
 #include "invoice/editor/invoicedeposit.h"
@@ -30,7 +31,8 @@ ImportToDeposit::Result ImportToDeposit::convert(qint64 invoiceId, bool discount
 {
     TDataForm &data = m_env.data;
     StagedInvoice invoice;
-    if (const Result ready = checkConvertible(m_data, m_env, invoiceId, invoice);
+    if (const Result ready = checkConvertible(m_data, m_env, invoiceId, invoice,
+                                                        AccessRight::NewInvoice);
         ready != Result::Converted)
         return ready;
     if (m_deposit.draftOpen()) {

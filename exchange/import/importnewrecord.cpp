@@ -172,6 +172,11 @@ int createLocalFromStaged(ImportData &data, PairingKind kind, qint64 invoiceId, 
                           const QString &foreignName, QString *refusal)
 {
     Connection &db = data.db();
+    if (!data.mayChange(kind)) {
+        if (refusal)
+            *refusal = u"AccessDeniedInformation"_s;
+        return -1;
+    }
     double factor = -1;
     if (kind == PairingKind::Product) {
         factor = data.exchangeFactor(invoiceId);

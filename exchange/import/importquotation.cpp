@@ -8,6 +8,7 @@
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/shared/dialogservice.h"
@@ -28,7 +29,8 @@ ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId,
 {
     TDataForm &data = m_env.data;
     StagedInvoice invoice;
-    if (const Result ready = checkConvertible(m_data, m_env, invoiceId, invoice);
+    if (const Result ready = checkConvertible(m_data, m_env, invoiceId, invoice,
+                                                        AccessRight::NewQuotation);
         ready != Result::Converted)
         return ready;
     if (data.DataBase

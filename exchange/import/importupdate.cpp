@@ -69,6 +69,8 @@ int ImportMasterUpdate::updateCustomer(ImportData &data, qint64 invoiceId)
                                      {u"CUSTOMERSTAIRWAYNR", u"STAIRWAYNR"},
                                      {u"CUSTOMERFLOOR", u"FLOOR"},
                                      {u"CUSTOMERDOORNR", u"DOORNR"}};
+    if (!data.mayChange(PairingKind::Customer))
+        return Refused;
     Connection &db = data.db();
     TransactionScope scope(db);
     QVariantList staged;
@@ -106,6 +108,8 @@ int ImportMasterUpdate::updateProducts(ImportData &data, qint64 invoiceId)
                                        {u"ARTICLENR", u"ARTICLENR"},
                                        {u"ARTICLEPRODNR", u"PRODUCTIONNR"},
                                        {u"ARTICLEBARCODE", u"BARCODE"}};
+    if (!data.mayChange(PairingKind::Product))
+        return Refused;
     Connection &db = data.db();
     TransactionScope scope(db);
     int changed = 0;

@@ -43,6 +43,7 @@ ExportResult InvoiceListCsv::write(DataSet &list, TConfig &config, const QString
     writer.FDateFormat = u"yyyy-mm-dd"_s;
     writer.numberFormat = NumberFormat{u"."_s, QString()};
     writer.HeaderList = columns;
+    writer.FNeutraliseFormulas = true;
     ExportFile::ListWalk walk(list);
     return ExportFile::writeCsv(writer, path, list, false, captionsHeader);
 }

@@ -15,6 +15,7 @@ StagedRead StagedRows::read(TConfig &config, const QString &path, const QStringL
     StagedRead result;
     TCSVParser reader;
     reader.setDialect(config.GetCSV_separator(), config.GetCSV_delimiter());
+    reader.FNeutraliseFormulas = true; // the files this program writes for spreadsheets
     reader.FFileName = path;
     if (!reader.Open()) {
         // An empty file (or one without a header) gives an empty list; a missing one an error.
@@ -91,6 +92,7 @@ ExportResult StagedRows::write(TConfig &config, const QString &path, DataSet &ro
     writer.FDateFormat = u"yyyy-mm-dd"_s;
     writer.numberFormat = NumberFormat{u"."_s, QString()};
     writer.HeaderList = columns;
+    writer.FNeutraliseFormulas = true;
     return ExportFile::writeCsv(writer, path, copy, false, captionsHeader);
 }
 

@@ -94,7 +94,8 @@ bool TCSVParser::run()
     };
     const auto finishValue = [&] {
         if (FFieldValueHandler)
-            FFieldValueHandler(FieldList.at(index), index, value);
+            FFieldValueHandler(FieldList.at(index), index,
+                               FNeutraliseFormulas ? withoutFormulaGuard(value) : value);
         ++index;
         value.clear();
         valueStarted = false;
@@ -182,6 +183,30 @@ QString TCSVParser::preparedText(const QString &text) const
     return prepared;
 }
 
+namespace {
+
+// A sign alone (the list's "-" for "not paid") is no formula.
+bool startsAFormula(const QString &text)
+{
+    if (text.size() < 2)
+        return false;
+    const QChar first = text.at(0);
+    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
+           first == u'\r';
+}
+
+} // namespace
+
+QString TCSVParser::neutralisedFormula(const QString &text)
+{
+    return startsAFormula(text) ? u'\'' + text : text;
+}
+
+QString TCSVParser::withoutFormulaGuard(const QString &text)
+{
+    return text.startsWith(u'\'') && startsAFormula(text.mid(1)) ? text.mid(1) : text;
+}
+
 QString TCSVParser::quoted(const QString &text) const
 {
     return FStringMarker + preparedText(text) + FStringMarker;
@@ -190,12 +215,16 @@ QString TCSVParser::quoted(const QString &text) const
 // Null numbers, Booleans and dates are written empty: null is neither 0 nor false.
 QString TCSVParser::valueText(const Field &field, bool UseDisplayText) const
 {
+    const bool text = field.type() == FieldType::String || field.type() == FieldType::Memo;
+    const auto textValue = [&](const QString &value) {
+        return quoted(FNeutraliseFormulas && text ? neutralisedFormula(value) : value);
+    };
     if (UseDisplayText)
-        return quoted(field.displayText());
+        return textValue(field.displayText());
     switch (field.type()) {
     case FieldType::String:
     case FieldType::Memo:
-        return quoted(field.asString());
+        return textValue(field.asString());
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::LargeInt:

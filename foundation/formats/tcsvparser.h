@@ -37,6 +37,10 @@ public:
     TCSVRecordHandler FRecordHandler;         // told when a record is complete
     TCSVProgressCallBack FProgressCallBack;   // percent read, in steps of 5
     bool FCheckFailed = false;                // a handler sets it to stop the parse
+    // A file for spreadsheets: a text value beginning with "=", "+", "-", "@", a tab or a
+    // carriage return is written with a leading apostrophe, so that a spreadsheet shows it as
+    // text and never runs it as a formula; reading takes that apostrophe off again.
+    bool FNeutraliseFormulas = false;
 
     // Results.
     bool FOpened = false;
@@ -71,6 +75,10 @@ public:
     // is replaced only when everything was written.
     void GenerateCSVFile(const QString &FileName, DataSet &dataSet, bool UseDisplayText,
                          bool LabelHeader, bool RemoveNewLineChars);
+
+    // The text as a spreadsheet cell shows it without running it, and back.
+    static QString neutralisedFormula(const QString &text);
+    static QString withoutFormulaGuard(const QString &text);
 
 private:
     bool run();

@@ -90,7 +90,7 @@ FtpUploadResult FtpUpload::store(const FtpUploadRequest &request)
     curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(handle, CURLOPT_USE_SSL,
-                     long(request.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+                     long(request.allowUnencrypted ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     CurlTls::requireVerifiedPeer(handle, &caFile);
     curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, request.passive ? 1L : 0L);
     if (!request.passive)

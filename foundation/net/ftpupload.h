@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// One file stored on an FTP server. The login and the file go over TLS whenever the server
-// offers it (its certificate verified like every other peer's); a server without TLS gets them
-// in clear. The file is stored under a temporary name and renamed once whole, so a transfer that
+// One file stored on an FTP server. The login and the file go over TLS (the server's certificate
+// verified like every other peer's); a server that does not take TLS gets neither the login nor
+// the file, unless the user allowed unencrypted FTP for that server, and then both go in clear. The file is stored under a temporary name and renamed once whole, so a transfer that
 // breaks off leaves the server's earlier file as it was.
 struct FtpUploadRequest
 {
@@ -15,8 +15,9 @@ struct FtpUploadRequest
     QString remoteName; // file name on the server (no folder)
     QString localFile;
     bool passive = true;
-    // Tests: TLS is required, not only taken when offered.
-    bool requireTls = false;
+    // The server's "allow unencrypted FTP": TLS is taken when offered, else the login and the
+    // file go in clear.
+    bool allowUnencrypted = false;
     QString caFile; // an extra CA file (PEM); empty: the configured one
 };
 

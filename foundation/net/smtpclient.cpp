@@ -191,7 +191,7 @@ bool SmtpClient::send(const EmailMessage &message)
         return false;
     }
     QUrl url;
-    url.setScheme(u"smtp"_s);
+    url.setScheme(m_settings.implicitTls ? u"smtps"_s : u"smtp"_s);
     url.setHost(m_settings.host.trimmed(), QUrl::StrictMode);
     url.setPort(m_settings.port);
     if (!url.isValid() || url.host().isEmpty() || m_settings.port <= 0 ||
@@ -232,16 +232,17 @@ bool SmtpClient::send(const EmailMessage &message)
     const long timeoutSeconds = std::max(1L, long((m_settings.timeoutMs + 999) / 1000));
 
     curl_easy_setopt(curl, CURLOPT_URL, urlText.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, m_settings.implicitTls ? "smtps" : "smtp");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
-    // A password never goes out in clear: a login needs TLS as much as the setting does.
-    const bool tls = m_settings.requireTls || m_settings.authenticate;
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    // A password never goes out in clear: a login needs TLS as much as the setting does. Else
+    // STARTTLS is taken whenever the server offers it.
+    const bool tls = m_settings.requireTls || m_settings.authenticate || m_settings.implicitTls;
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     CurlTls::requireVerifiedPeer(curl, &caFile);
     if (m_settings.authenticate) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, userName.constData());

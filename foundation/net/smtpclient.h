@@ -11,8 +11,12 @@ struct SmtpSettings
 {
     QString host;
     int port = 25;
-    // STARTTLS is required after connecting; a server that does not offer it is refused.
+    // STARTTLS is required after connecting; a server that does not offer it is refused. Without
+    // it STARTTLS is still used whenever the server offers it; only a server that offers none
+    // gets a message (never a login) in clear.
     bool requireTls = false;
+    // TLS from the first byte (SMTPS, as on port 465) instead of STARTTLS.
+    bool implicitTls = false;
     // Log in with the user name and password; a login always goes over TLS (STARTTLS), never
     // in clear, whatever requireTls says.
     bool authenticate = false;

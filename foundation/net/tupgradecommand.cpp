@@ -1,7 +1,10 @@
 #include "foundation/net/tupgradecommand.h"
 
+#include "foundation/net/upgradesignature.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +45,8 @@ void TUpgradeCommand::readParams(bool download)
             FNewVersion = value;
         } else if (name == u"SHA256"_s) {
             FPackageDigest = value.toLower();
+        } else if (name == u"SIGNATURE"_s) {
+            FPackageSignature = QByteArray::fromBase64(value.toLatin1());
         }
     }
 }
@@ -67,6 +72,7 @@ int TUpgradeCommand::DownloadNewVersion(const QString &URL, const QString &Email
                                         const QString &UpgradeFileName,
                                         const QString &CurrentVersion, int ProgramID)
 {
+    FRefusal.clear();
     const int result = send(u"DOWNLOADNEWVERSION"_s, URL, Email, CurrentVersion, ProgramID);
     if (result != Success)
         return result;
@@ -79,11 +85,24 @@ int TUpgradeCommand::DownloadNewVersion(const QString &URL, const QString &Email
     if (QString::fromLatin1(QCryptographicHash::hash(package.data(), QCryptographicHash::Sha256)
                                 .toHex()) != FPackageDigest)
         return PackageRefused;
+    const UpgradeSignature::SignedPackage signedPackage{FNewVersion, package.size(),
+                                                        FPackageDigest, FPackageSignature};
+    if (m_signatureRequired) {
+        const UpgradeSignature::Check signature = UpgradeSignature::check(signedPackage);
+        if (signature != UpgradeSignature::Check::Valid) {
+            FRefusal = UpgradeSignature::refusalText(signature);
+            return SignatureRefused;
+        }
+    }
     // Written whole under another name and then renamed: an older package stays until then.
     QSaveFile file(UpgradeFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(package.data()) != package.size() ||
         !file.commit())
         return PackageRefused;
+    if (m_signatureRequired && !UpgradeSignature::write(UpgradeFileName, signedPackage)) {
+        QFile::remove(UpgradeFileName);
+        return PackageRefused;
+    }
     FUpgradeFileName = UpgradeFileName;
     return Success;
 }

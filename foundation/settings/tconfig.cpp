@@ -1,5 +1,7 @@
 #include "tconfig.h"
 
+#include "foundation/settings/programfilesettings.h"
+
 #include "installationkey.h"
 #include "tdbconfig.h"
 #include "foundation/formats/tsymencoder.h"
@@ -160,6 +162,11 @@ void TConfig::writeSecret(const QString &key, const QString &value)
 #undef CONFIG_OPTIONAL_KEY
 #undef CONFIG_SERVICE_PATH
 #undef CONFIG_SECRET
+
+QString TConfig::GetUpgradeHostName() const
+{
+    return ProgramFileSettings::upgradeHostName();
+}
 
 void TConfig::SealStoredSecrets()
 {

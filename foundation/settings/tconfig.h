@@ -47,6 +47,10 @@ public:
     // too long to store, stays as it is. Throws what the store throws.
     void SealStoredSecrets();
 
+    // The services' host: from the program folder's settings file, never from the database
+    // (ProgramFileSettings); a value an older database holds is not read.
+    QString GetUpgradeHostName() const;
+
 #define CONFIG_KEY_AS(Type, Stem, StoredName, Scope, Default)                                      \
     Type Get##Stem() const;                                                                        \
     void Set##Stem(const Type &value);

@@ -1,5 +1,7 @@
 #include "foundation/text/texthelpers.h"
 
+#include <QRegularExpression>
+#include <QUrl>
 using namespace Qt::StringLiterals;
 
 QString IntToFixText(qint32 Value, quint8 Width, bool ZerosAfter)
@@ -92,4 +94,13 @@ QStringList StringToWords(const QString &Text, const QString &Separator)
     if (Separator.isEmpty())
         return {Text};
     return Text.split(Separator, Qt::KeepEmptyParts);
+}
+
+QString MailtoLink(const QString &address)
+{
+    const QString mailbox = address.trimmed();
+    static const QRegularExpression form(u"^[^@\\s,;]+@[^@\\s,;?&]+$"_s);
+    if (!form.match(mailbox).hasMatch())
+        return {};
+    return u"mailto:"_s + QString::fromLatin1(QUrl::toPercentEncoding(mailbox, "@"));
 }

@@ -26,6 +26,11 @@ QString KvBoolToStr(bool Value); // "1" or "0"
 // Plausible only: the text holds an "@" and a "." somewhere.
 bool IsValidEmail(const QString &Text);
 
+// A "mailto:" link to one mailbox ("local@domain", no blanks, commas, semicolons or a second
+// "@", nothing after the domain that would add a header or a recipient), its characters
+// percent-encoded; empty when the address is no such mailbox.
+QString MailtoLink(const QString &address);
+
 // A multi-line text as one line of an ini file: every line break (CR LF, or a lone CR or LF)
 // becomes "%0:s".
 QString StringToIniString(const QString &Text);

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,6 +66,8 @@ ReminderMailSettings ReminderMailSettings::fromConfig(const TConfig &config)
     settings.smtp.host = config.GetImperative_Email_SMTP().trimmed();
     settings.smtp.port = config.GetImperative_Email_Port();
     settings.smtp.requireTls = config.GetImperative_Email_SMTP_TLS();
+    // Port 465 is SMTP over TLS from the first byte.
+    settings.smtp.implicitTls = settings.smtp.port == 465;
     settings.smtp.authenticate = config.GetImperative_Email_SMTP_Authentication();
     settings.smtp.userName = config.GetImperative_Email_SMTP_Username();
     settings.smtp.password = config.GetImperative_Email_SMTP_Password();
@@ -148,8 +152,10 @@ QString replaceLetterVariables(const LetterVariables &values, bool html, QString
     tokens.append({u"#szamlaszam#"_s, values.voucherNumber});
     tokens.append({u"#email#"_s, values.email});
     tokens.append({u"#datum#"_s, QLocale().toString(today, u"yyyy. MMMM dd."_s)});
+    // In an HTML letter the customer's texts are text, never markup (a name with "<" or "&").
+    const QSet<QString> markup{u"#penznem#"_s, u"#datum#"_s};
     for (const auto &[token, value] : std::as_const(tokens))
-        text.replace(token, value);
+        text.replace(token, html && !markup.contains(token) ? value.toHtmlEscaped() : value);
     return text;
 }
 
@@ -180,8 +186,8 @@ EmailMessage letterEmail(const EmailTemplate &emailTemplate, const LetterVariabl
     message.bcc = settings.bcc;
     message.recipient = {values.customerName, values.email};
     message.html = emailTemplate.html;
-    message.subject = replaceLetterVariables(values, emailTemplate.html, emailTemplate.subject,
-                                             today);
+    // The subject is a header, shown as it stands: plain text even for an HTML letter.
+    message.subject = replaceLetterVariables(values, false, emailTemplate.subject, today);
     message.body = replaceLetterVariables(values, emailTemplate.html, emailTemplate.content,
                                           today);
     // The shipped templates close with a stand-in for the sender's name, which is filled in.

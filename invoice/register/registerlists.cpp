@@ -205,6 +205,7 @@ bool exportCsv(DataSet &list, const QString &fileName, QChar delimiter, const QS
     writer.FStringMarker = u'"';
     writer.FDateFormat = u"yyyy-mm-dd"_s;
     writer.HeaderList = fields;
+    writer.FNeutraliseFormulas = true;
     try {
         writer.GenerateCSVFile(fileName, list, false, true, false);
     } catch (const std::exception &e) {

@@ -90,6 +90,7 @@ AutoProductExport::Result AutoProductExport::run(TWSDataForm &ws, TConfig &confi
     if (request.server.isEmpty() || request.userName.isEmpty() || request.password.isEmpty())
         return result;
     request.passive = config.GetAPE_FTP_Passive();
+    request.allowUnencrypted = config.GetAPE_FTP_AllowUnencrypted();
     request.remoteDir = config.GetAPE_FTP_RemoteDir().trimmed();
     const QString remoteName = config.GetAPE_FTP_RemoteFileName().trimmed();
     request.remoteName = remoteName.isEmpty() ? QString::fromLatin1(DefaultFileName) : remoteName;

@@ -1,6 +1,8 @@
 #include "reporttextexport.h"
 #include "textmeasure.h"
 
+#include "foundation/formats/tcsvparser.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -29,8 +31,12 @@ void writeFile(const QString &fileName, const QByteArray &bytes)
         throw ReportError(u"The file %1 cannot be written."_s.arg(fileName));
 }
 
-QString csvField(const QString &text)
+// A report cell for a spreadsheet: a text that would start a formula gets a leading apostrophe;
+// a signed number stays a number.
+QString csvField(const QString &cell)
 {
+    static const QRegularExpression number(u"^[+-]?[0-9][0-9\\s\u00a0.,]*%?$"_s);
+    const QString text = number.match(cell).hasMatch() ? cell : TCSVParser::neutralisedFormula(cell);
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') &&
         !text.contains(u'\r'))
         return text;

@@ -37,6 +37,12 @@ bool MenuNavigation::nodePageAllowed(int node) const
     return m_table.IsAllowedPage(m_table.GetLevelId(node), m_user) == arAllowed;
 }
 
+bool MenuNavigation::tabSheetAllowed(const QString &tabSheet) const
+{
+    const int number = m_table.pageByTabSheet(tabSheet);
+    return number == 0 || m_table.isPageAllowed(number, m_user);
+}
+
 bool MenuNavigation::nodeEnabled(int node) const
 {
     return nodePageAllowed(node);

@@ -59,6 +59,9 @@ public:
     void setNodeImage(int node, int image) { m_images[size_t(node)] = image; }
     bool nodeEnabled(int node) const;
     bool nodePageAllowed(int node) const;
+    // Whether the logged-in user may open the page of the tab sheet; a sheet that is no page
+    // of the table (the administration tab) is not the tree's to refuse.
+    bool tabSheetAllowed(const QString &tabSheet) const;
 
     void RefreshAllowedPagesByUser();
     // Shows the tabs of the allowed pages named in "OpenedTabList" and hides all others.

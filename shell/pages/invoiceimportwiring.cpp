@@ -17,7 +17,10 @@
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
 #include "data/users/users.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/settings/tconfig.h"
 #include "webshop/wsdataform.h"
 
@@ -36,7 +39,12 @@ public:
         , m_app(app)
         , m_page(page)
         , m_data(app.DataForm()->DataBase)
-    {}
+    {
+        m_data.setUser(app.LoginedUser);
+    }
+
+    // Importing makes invoices: it needs the right of making them.
+    bool mayImport() const { return m_data.allows(AccessRight::NewInvoice); }
 
     bool windowOpen() const { return !m_window.isNull(); }
     void showOpenWindow()
@@ -50,6 +58,11 @@ public:
     // The window, with the file read first when one is named; one workstation at a time.
     void open(const QString &file)
     {
+        if (!mayImport()) {
+            m_app.Dialogs().Information(m_main.Provider()->GetValue(u"AccessDeniedInformation"_s),
+                                        false, itWarning);
+            return;
+        }
         Users *users = m_app.UserServices();
         const QString owner = m_main.lockName();
         if (users && !users->LockHandler(u"SZLAIMPORT"_s, owner))
@@ -82,16 +95,26 @@ private:
     {
         const TConfig &config = *m_main.config();
         TWSDataForm *ws = m_app.WSDataForm();
-        if (config.GetUpdateCustomerDataFromImport() &&
-            ImportMasterUpdate::updateCustomer(m_data, invoiceId) > 0 && ws &&
-            ws->CustomerT().isActive())
-            ws->CustomerT().refresh();
-        if (config.GetUpdateProductDataFromImport() &&
-            ImportMasterUpdate::updateProducts(m_data, invoiceId) > 0 && ws) {
-            for (DataSet *set : {&ws->ProductT(), &ws->ProductDescriptionT()})
-                if (set->isActive())
-                    set->refresh();
+        bool refused = false;
+        if (config.GetUpdateCustomerDataFromImport()) {
+            const int changed = ImportMasterUpdate::updateCustomer(m_data, invoiceId);
+            refused = changed == ImportMasterUpdate::Refused;
+            if (changed > 0 && ws && ws->CustomerT().isActive())
+                ws->CustomerT().refresh();
         }
+        if (config.GetUpdateProductDataFromImport()) {
+            const int changed = ImportMasterUpdate::updateProducts(m_data, invoiceId);
+            refused = refused || changed == ImportMasterUpdate::Refused;
+            if (changed > 0 && ws) {
+                for (DataSet *set : {&ws->ProductT(), &ws->ProductDescriptionT()})
+                    if (set->isActive())
+                        set->refresh();
+            }
+        }
+        // The draft goes on with the master data as they are.
+        if (refused)
+            m_app.Dialogs().Information(m_main.Provider()->GetValue(u"AccessDeniedInformation"_s),
+                                        false, itWarning);
     }
 
     // A pay mode or currency the pairing window made is in the lists the drafts choose from.
@@ -190,4 +213,5 @@ void wireInvoiceImport(PageWiring &wiring, TInvoiceFrame &page)
     main.InvoiceImport.windowOpen = [&host] { return host.windowOpen(); };
     main.InvoiceImport.showOpenWindow = [&host] { host.showOpenWindow(); };
     main.InvoiceImport.importFile = [&host](const QString &file) { host.open(file); };
+    main.InvoiceImport.allowed = [&host] { return host.mayImport(); };
 }

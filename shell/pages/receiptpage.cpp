@@ -35,6 +35,8 @@
 #include <QDir>
 #include <QScopeGuard>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -175,7 +177,8 @@ RegisterParts *registerParts(PageWiring &wiring)
     parts.import = std::make_unique<SalesImport>(
         *data, *ws, [stock] { return stock->counters(); }, programFolder);
     parts.session = std::make_unique<CashRegisterSession>(
-        *parts.import, programFolder, QDir::tempPath(),
+        *parts.import, programFolder,
+        QDir(QDir::tempPath()).filePath(u"ledgora-register-%1"_s.arg(::getuid())),
         CashRegisterSession::Links{
             .config = [&main]() -> TConfig & { return *main.config(); },
             .text = [&main](const QString &key) { return main.Provider()->GetValue(key); },

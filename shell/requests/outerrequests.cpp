@@ -1,5 +1,7 @@
 #include "shell/requests/outerrequests.h"
 
+#include "foundation/shared/privatefolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -100,33 +102,6 @@ QByteArray encode(const OuterRequest &request)
 
 namespace {
 
-// The folder is this user's own real folder that nobody else may enter; a missing one is made.
-bool ownPrivateFolder(const QString &path, QString *error)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info
-    {
-    };
-    if (::lstat(native.constData(), &info) != 0) {
-        if (::mkdir(native.constData(), 0700) != 0 || ::lstat(native.constData(), &info) != 0) {
-            if (error)
-                *error = u"The folder %1 cannot be made."_s.arg(path);
-            return false;
-        }
-    }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-        if (error)
-            *error = u"%1 is not a folder of this user."_s.arg(path);
-        return false;
-    }
-    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0) {
-        if (error)
-            *error = u"Others may enter the folder %1."_s.arg(path);
-        return false;
-    }
-    return true;
-}
-
 bool inside(const QString &path, const QString &folder)
 {
     return path.startsWith(folder + u'/');
@@ -140,7 +115,7 @@ std::optional<QString> socketFolder(QString *error)
     const QString folder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
                                ? QDir(runtime).filePath(u"ledgora"_s)
                                : QDir(QDir::tempPath()).filePath(u"ledgora-%1"_s.arg(::getuid()));
-    if (!ownPrivateFolder(folder, error))
+    if (!PrivateFolder::ensure(folder, error))
         return std::nullopt;
     return folder;
 }

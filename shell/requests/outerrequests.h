@@ -37,6 +37,7 @@ enum Answer : int {
     ImportUnavailable = 103, // this program has no invoice import
     FileMissing = 104,       // the file does not exist
     FileRefused = 105,       // the file lies outside the import folder
+    AccessDenied = 106,      // the logged-in user may not import invoices
 };
 
 // The longest request line, its newline included.

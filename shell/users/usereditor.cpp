@@ -106,19 +106,27 @@ std::optional<BalloonMessage> UserEditor::ValidateNewUser(const QString &userNam
         return PasswordRules::warning(u"EdUsername"_s,
                                       m_texts.GetValue(u"MissingDataInformation"_s), m_texts);
     }
-    // Any answer but "no such user" means the name is taken, whatever the password or the
-    // user's login mark.
-    int userId = 0;
-    QString loginTo;
-    if (m_users.CheckUser(userName, GetMD5HashString(password), userId, loginTo, false) !=
-        Users::NoSuchUser) {
+    if (auto taken = refusedName(userName, -1))
+        return taken;
+    return PasswordRules::ValidateNewPassword(password, repetition, u"EdPassword1"_s,
+                                              u"EdPassword2"_s, m_texts);
+}
+
+std::optional<BalloonMessage> UserEditor::refusedName(const QString &userName,
+                                                      int exceptUserId) const
+{
+    if (userName.trimmed().isEmpty()) {
+        return PasswordRules::warning(u"EdUsername"_s,
+                                      m_texts.GetValue(u"MissingDataInformation"_s), m_texts);
+    }
+    // Another account's name in another letter case would be one name to the people using it.
+    if (UserNameTaken(m_db, userName, exceptUserId)) {
         return PasswordRules::warning(u"EdUsername"_s,
                                       userText(m_texts, u"ShellUserNameTakenWarning"_s,
                                                u"A beírt felhasználónév már létezik!"_s),
                                       m_texts);
     }
-    return PasswordRules::ValidateNewPassword(password, repetition, u"EdPassword1"_s,
-                                              u"EdPassword2"_s, m_texts);
+    return std::nullopt;
 }
 
 std::optional<BalloonMessage> UserEditor::refusedUnlessSupervisor(const QString &control) const
@@ -137,6 +145,8 @@ std::optional<BalloonMessage> UserEditor::store(const QString &userName, const Q
                                                 const TQuilmoAuthData &quilmo)
 {
     if (auto refusal = refusedUnlessSupervisor(u"BuOk"_s))
+        return refusal;
+    if (auto refusal = refusedName(userName, fFormKind == NewUser ? -1 : m_userId))
         return refusal;
     const TQuilmoAuthData credentials = keptForm(quilmo);
     if (fFormKind == NewUser) {

@@ -85,6 +85,8 @@ private:
     // they were read in, so that a key this workstation cannot open is not overwritten.
     TQuilmoAuthData keptForm(const TQuilmoAuthData &quilmo) const;
     std::optional<BalloonMessage> refusedUnlessSupervisor(const QString &control) const;
+    // An empty user name, or one another account has in any letter case.
+    std::optional<BalloonMessage> refusedName(const QString &userName, int exceptUserId) const;
     std::optional<BalloonMessage> locateEditedRow(const QString &control);
 
     UserList &m_userList;

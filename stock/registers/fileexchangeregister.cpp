@@ -1,5 +1,7 @@
 #include "stock/registers/fileexchangeregister.h"
 
+#include "foundation/shared/privatefolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -31,6 +33,11 @@ QString FileExchangeRegister::sendCommand(int commandType, const QList<QByteArra
 {
     if (commandType < 0 || commandType > 7)
         throw std::invalid_argument("Invalid call. Check your code!");
+    // The files have fixed names: in a folder others may enter, another user could read the
+    // commands or plant an answer.
+    QString problem;
+    if (!PrivateFolder::ensure(m_exchangeFolder, &problem))
+        throw std::runtime_error(problem.toStdString());
     const QDir exchange(m_exchangeFolder);
     const QString commandPath = exchange.filePath(u"in.txt"_s);
     const QString answerPath = exchange.filePath(u"out.txt"_s);
@@ -44,7 +51,10 @@ QString FileExchangeRegister::sendCommand(int commandType, const QList<QByteArra
         throw std::runtime_error(
             u"The register's command file %1 cannot be written."_s.arg(commandPath).toStdString());
     const bool hasAnswer = commandType != 3 && commandType != 4;
-    QFile::remove(answerPath);
+    // An old answer left in place would be read as this command's.
+    if (QFile::exists(answerPath) && !QFile::remove(answerPath))
+        throw std::runtime_error(
+            u"The register's old answer file %1 cannot be removed."_s.arg(answerPath).toStdString());
     const quint8 result = m_library.call(commandType, pathBytes(commandPath),
                                          hasAnswer ? pathBytes(answerPath) : QByteArray());
     if (result != 0)

@@ -56,7 +56,7 @@ class FileExchangeRegister
 {
 public:
     // programFolder holds "konfig.txt" and "MicraErrors.txt"; exchangeFolder takes the command
-    // and answer files (the user's temporary folder).
+    // and answer files: a folder only this user may enter (made so, or refused, at each command).
     FileExchangeRegister(RegisterLibrary &library, QString programFolder, QString exchangeFolder);
 
     // Throws RegisterError for a non-zero result, std::invalid_argument for a type outside

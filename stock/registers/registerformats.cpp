@@ -36,11 +36,18 @@ int toInt(const QString &text, bool *ok = nullptr)
     return text.trimmed().toInt(ok);
 }
 
+// A number of the register's answer (0 when it holds none); "inf", "nan" and numbers no register
+// holds make the answer a broken one.
 double toNumber(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
+    if (!ok)
+        return 0;
+    if (!std::isfinite(value) || std::abs(value) > 1e12)
+        throw std::runtime_error(
+            u"The register's answer holds a broken number: %1"_s.arg(text.trimmed()).toStdString());
+    return value;
 }
 
 } // namespace

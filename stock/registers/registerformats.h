@@ -73,6 +73,7 @@ struct RegisterStatus
     std::array<QString, 5> taxNames{};
     QDateTime dateTime;
 };
+// A tax rate that is no finite number throws std::runtime_error (a broken answer).
 RegisterStatus parseRegisterStatus(const QStringList &answer);
 
 // One sold item of a sales answer. Price and originalPrice are the gross line totals.
@@ -93,7 +94,8 @@ struct SaleRecord
 };
 // Hands every sale line of the answer to the handler while it returns true. False when the
 // handler refused a record (the lines after it are not handed over). A sale line with too few
-// fields throws std::runtime_error: the answer is broken and nothing of it should be trusted.
+// fields, or a number that is no finite one a register could hold ("inf", "nan", "1e300"),
+// throws std::runtime_error: the answer is broken and nothing of it should be trusted.
 bool parseSales(const QStringList &answer, const std::function<bool(const SaleRecord &)> &handler);
 
 // Reads an answer file in Windows-1250, one item per line (CR LF or LF).

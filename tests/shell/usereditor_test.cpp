@@ -5,6 +5,7 @@
 
 #include "data/users/quilmoauthdata.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/db/dberror.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/shared/balloonmessage.h"
 
@@ -267,6 +268,8 @@ TEST_F(UserEditorTest, RefusesANewUserByItsFirstFault)
         {u"anna"_s, u"egészen más"_s, u"egészen más"_s, warning(u"EdUsername"_s, exists)},
         {u"béla"_s, u"titok12"_s, u"titok12"_s, warning(u"EdUsername"_s, exists)},
         {u"admin"_s, u"titok12"_s, u"titok12"_s, warning(u"EdUsername"_s, exists)},
+        {u" ANNA "_s, u"titok12"_s, u"titok12"_s, warning(u"EdUsername"_s, exists)},
+        {u"BÉLA"_s, u"titok12"_s, u"titok12"_s, warning(u"EdUsername"_s, exists)},
         {u"cecília"_s, u""_s, u""_s, warning(u"EdPassword1"_s, missing)},
         {u"cecília"_s, u"abcde"_s, u"abcde"_s,
          warning(u"EdPassword1"_s, u"Minimum length 6 character"_s)},
@@ -310,6 +313,28 @@ TEST_F(UserEditorTest, ModifiesAnOrdinaryRowsRightsAndNamesButNotItsPassword)
     const auto again = editor();
     again->InitForm(UserEditor::ModifyUser, false);
     EXPECT_EQ(checkedBoxes(again->accessPoints()), (QList<int>{1, 15}));
+}
+
+// A supervisor renames no user to nothing or to another account's name in any letter case; the
+// database keeps the rule too.
+TEST_F(UserEditorTest, ARenameToNothingOrToAnotherUsersNameIsRefused)
+{
+    const QString missing = u"Is missing a required data, or the data entered is wrong!"_s;
+    const QString exists = u"A beírt felhasználónév már létezik!"_s;
+    select(anna);
+    const auto edit = editor();
+    edit->InitForm(UserEditor::ModifyUser, false);
+    EXPECT_EQ(edit->store(u"  "_s, QString(), u"Kovács Anna"_s, {}),
+              warning(u"EdUsername"_s, missing));
+    EXPECT_EQ(edit->store(u"Admin"_s, QString(), u"Kovács Anna"_s, {}),
+              warning(u"EdUsername"_s, exists));
+    EXPECT_EQ(stored(anna).value(u"USERNAME"_s).toString(), u"anna"_s);
+    // Its own name in another case is no clash.
+    EXPECT_EQ(edit->store(u"Anna"_s, QString(), u"Kovács Anna"_s, {}), std::nullopt);
+    EXPECT_EQ(stored(anna).value(u"USERNAME"_s).toString(), u"Anna"_s);
+
+    EXPECT_THROW(db().execute(u"UPDATE USERLIST SET USERNAME='ADMIN ' WHERE ID=?"_s, {anna}),
+                 DbError);
 }
 
 TEST_F(UserEditorTest, ASupervisorRowIsStoredWithEveryRightAndStaysASupervisor)

@@ -4,6 +4,7 @@
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 #include "tests/support/httpstestserver.h"
+#include "tests/support/upgradesigning.h"
 #include "tests/support/servicetestprotocol.h"
 #include "tests/support/testcertificates.h"
 
@@ -36,9 +37,7 @@ protected:
                     m_asked.append(QString::fromUtf8(entry->bytes));
             return ServiceTestProtocol::reply(m_answer);
         });
-        db().execute(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
-                     "VALUES (990002, 1, 'UpgradeHostName', ?, '')"_s,
-                     {QUrl(m_service->url()).authority()});
+        UpgradeTestSigning::setServiceHost(folder(), QUrl(m_service->url()).authority());
         m_adjustOptions = [this](LedgoraApplication::Options &options) {
             options.checkNewVersion = true;
             options.prepareServiceCommand = [this](TCommonCommand &command) {

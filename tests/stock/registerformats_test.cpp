@@ -102,6 +102,23 @@ TEST(RegisterFormats, SalesAnswersHandOverOnlySaleLinesUntilRefused)
     // A sale line cut short is a broken answer.
     answer.last() = answer.last().left(20);
     EXPECT_THROW(parseSales(answer, [](const SaleRecord &) { return true; }), std::runtime_error);
+    // So is a quantity or price that is no finite number a register holds; nothing is handed
+    // over from such an answer before it.
+    for (const QString &number : {u"inf"_s, u"nan"_s, u"1e300"_s, u"-1e13"_s}) {
+        SCOPED_TRACE(number.toStdString());
+        QStringList broken = simulatedSalesAnswer(12, {a});
+        QStringList fields = broken.last().split(u'\t');
+        fields[6] = number;
+        broken.last() = fields.join(u'\t');
+        seen.clear();
+        EXPECT_THROW(parseSales(broken,
+                                [&](const SaleRecord &sale) {
+                                    seen.append(sale);
+                                    return true;
+                                }),
+                     std::runtime_error);
+        EXPECT_TRUE(seen.isEmpty());
+    }
 }
 
 TEST(RegisterFormats, StatusAnswerGivesTheTaxSlots)
@@ -187,7 +204,24 @@ TEST_F(FileExchangeRegisterTest, AnExchangeFolderThatCannotBeWrittenIsAClearErro
     } catch (const RegisterError &) {
         FAIL() << "the register was called";
     } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("cannot be written"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("missing/folder"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(m_simulator.calls.isEmpty());
+}
+
+// The command and answer files have fixed names: the folder is made one only this user may
+// enter, and an old answer that cannot be removed stops the command before the register runs.
+TEST_F(FileExchangeRegisterTest, TheExchangeFolderIsPrivateAndAnOldAnswerMustGo)
+{
+    QFile::setPermissions(m_exchange.path(), QFileDevice::Permissions(0x7777));
+    m_register.getStatus();
+    EXPECT_EQ(QFile::permissions(m_exchange.path()) & 0x0077, 0);
+    const qsizetype calls = m_simulator.calls.size();
+
+    // An "answer" the program cannot remove: a folder with something in it.
+    const QString answer = QDir(m_exchange.path()).filePath(u"out.txt"_s);
+    QFile::remove(answer);
+    ASSERT_TRUE(QDir().mkpath(answer + u"/kept"_s));
+    EXPECT_THROW(m_register.getStatus(), std::runtime_error);
+    EXPECT_EQ(m_simulator.calls.size(), calls);
 }

@@ -29,5 +29,12 @@ FtpTestServer::~FtpTestServer()
 
 QString FtpTestServer::log()
 {
-    return QString::fromUtf8(m_process.readAllStandardError());
+    // What the server wrote before it answered the client lies in the pipe already: take all of
+    // it, and keep it for the next call.
+    m_process.setReadChannel(QProcess::StandardError);
+    while (m_process.waitForReadyRead(50))
+        ;
+    m_log += QString::fromUtf8(m_process.readAllStandardError());
+    m_process.setReadChannel(QProcess::StandardOutput);
+    return m_log;
 }

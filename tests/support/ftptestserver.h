@@ -27,10 +27,11 @@ public:
     bool started() const { return m_port > 0; }
     int port() const { return m_port; }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    // What the server wrote on its error channel (its log).
+    // What the server wrote on its error channel (its log, with every command it heard) so far.
     QString log();
 
 private:
     QProcess m_process;
     int m_port = 0;
+    QString m_log;
 };

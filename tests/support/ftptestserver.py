@@ -42,7 +42,11 @@ class BreakingDTPHandler(DTPHandler):
 
 
 class Handler(base):
-    pass
+    def pre_process_command(self, line, cmd, arg):
+        # Every command the server hears, for the tests to see what a client sent.
+        sys.stderr.write("COMMAND %s\n" % cmd)
+        sys.stderr.flush()
+        return base.pre_process_command(self, line, cmd, arg)
 
 
 Handler.authorizer = authorizer

@@ -199,6 +199,12 @@ bool SmtpTestServer::Session::data()
 void SmtpTestServer::Session::run()
 {
     const Options &options = m_server.m_options;
+    if (options.implicitTls) {
+        m_ssl.reset(SSL_new(static_cast<SSL_CTX *>(m_server.m_context)));
+        SSL_set_fd(m_ssl.get(), m_socket);
+        if (SSL_accept(m_ssl.get()) != 1)
+            return;
+    }
     write("220 127.0.0.1 ESMTP test server");
     QByteArray line;
     while (readLine(line)) {

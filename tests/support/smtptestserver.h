@@ -33,6 +33,8 @@ public:
     struct Options
     {
         bool offerStartTls = true;
+        // TLS from the first byte, before the greeting (as on port 465); no STARTTLS then.
+        bool implicitTls = false;
         // The one login accepted; an empty user: the server offers no login.
         QByteArray user;
         QByteArray password;

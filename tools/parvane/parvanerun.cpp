@@ -7,7 +7,9 @@
 #include "foundation/db/dberror.h"
 #include "foundation/formats/tsymencoder.h"
 #include "foundation/net/tupgradecommand.h"
+#include "foundation/net/upgradesignature.h"
 #include "foundation/settings/installationkey.h"
+#include "foundation/settings/programfilesettings.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tsetup.h"
 
@@ -36,7 +38,10 @@ std::unique_ptr<TConfig> globalSettings(Connection &db, const QString &folder,
 
 ParvaneRun::ParvaneRun(const QString &programFolder)
     : m_folder(programFolder)
-{}
+{
+    // The upgrade service's host comes from this folder's settings file, not from the database.
+    ProgramFileSettings::setProgramFolder(programFolder);
+}
 
 ParvaneRun::~ParvaneRun() = default;
 
@@ -193,12 +198,17 @@ bool ParvaneRun::download(const Progress &progress)
         const int result = command.DownloadNewVersion(config->GetUpgradeServiceURL(), QString(),
                                                       packageFile(), currentVersion(),
                                                       TUpgradeCommand::LedgoraProgramId);
+        if (result == TUpgradeCommand::SignatureRefused) {
+            m_problem = u"A letöltés nem sikerült: "_s + command.FRefusal;
+            return false;
+        }
         if (result != TCommonCommand::Success) {
             m_problem = u"A letöltés nem sikerült (%1)."_s.arg(result);
             return false;
         }
-        if (command.FPackageDigest != announced) {
+        if (command.FPackageDigest != announced || command.FNewVersion != m_newVersion) {
             QFile::remove(packageFile());
+            QFile::remove(UpgradeSignature::fileOf(packageFile()));
             m_problem = u"A letöltés nem sikerült: the package is not the announced one."_s;
             return false;
         }
@@ -221,6 +231,7 @@ bool ParvaneRun::install()
             return false;
         }
         QFile::remove(packageFile());
+        QFile::remove(UpgradeSignature::fileOf(packageFile()));
         return true;
     } catch (const std::exception &error) {
         m_problem = QString::fromLocal8Bit(error.what());

@@ -3,6 +3,7 @@
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "foundation/formats/tbz2kta.h"
+#include "foundation/net/upgradesignature.h"
 #include "foundation/settings/tsetup.h"
 
 #include <QCryptographicHash>
@@ -77,8 +78,20 @@ InstallResult installPackage(Connection &db, const QString &packageFile,
     const QString expected = expectedSha256.trimmed().toLower();
     if (!QFile::exists(packageFile))
         return {false, u"The upgrade package is missing: "_s + packageFile};
-    if (expected.size() != 64 || sha256Of(packageFile) != expected)
+    const QString digest = sha256Of(packageFile);
+    if (expected.size() != 64 || digest != expected)
         return {false, u"The upgrade package is not the announced one (its digest differs)."_s};
+    // The publisher's signature of exactly this file, whatever the database announced.
+    UpgradeSignature::SignedPackage signedPackage =
+        UpgradeSignature::read(packageFile).value_or(UpgradeSignature::SignedPackage{});
+    const bool sameFile =
+        signedPackage.size == QFileInfo(packageFile).size() && signedPackage.sha256 == digest;
+    const UpgradeSignature::Check signature =
+        sameFile ? UpgradeSignature::check(signedPackage)
+                 : (signedPackage.signature.isEmpty() ? UpgradeSignature::Check::Unsigned
+                                                      : UpgradeSignature::Check::BadSignature);
+    if (signature != UpgradeSignature::Check::Valid)
+        return {false, UpgradeSignature::refusalText(signature)};
 
     // Beside the program's files, so that every move is a rename on the same file system.
     QTemporaryDir unpacked(QDir(programFolder).filePath(u".upgrade-XXXXXX"_s));

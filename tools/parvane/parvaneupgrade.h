@@ -29,7 +29,8 @@ struct InstallResult
 };
 
 // Puts the package's files in place in the program folder. The package is refused unless its
-// SHA-256 digest is expectedSha256. It is unpacked whole into a new folder beside the program's
+// SHA-256 digest is expectedSha256 and the signature file beside it holds the publisher's valid
+// signature of its version, size and digest (UpgradeSignature). It is unpacked whole into a new folder beside the program's
 // files first (a member that would leave that folder fails the unpack); only then are the files
 // moved into place, each by a rename. While files are moved the database's upgrade flag is set,
 // so that the program does not start on a folder of mixed versions; it is cleared once every

@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -58,7 +61,9 @@ void TCategoryCommand::storeCategories(Connection &db, const ReplyTable &categor
         const qint64 parent = parentWebId <= 0              ? 0
                               : known.contains(parentWebId) ? known.value(parentWebId)
                                                             : -parentWebId;
-        const int order = int(category.integer(u"CORDER"_s));
+        const int order = int(std::clamp(category.integer(u"CORDER"_s),
+                                         qint64(std::numeric_limits<int>::min()),
+                                         qint64(std::numeric_limits<int>::max())));
         const QString image = imageName(category.text(u"IMAGE"_s));
         if (localId != 0) {
             db.execute(u"DELETE FROM CATEGORYDESCRIPTION WHERE CATEGORYID=?"_s, {localId});

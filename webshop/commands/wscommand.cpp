@@ -17,6 +17,9 @@
 #include <QLoggingCategory>
 #include <QUrl>
 
+#include <cmath>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcWebshopCommand, "ledgora.webshop.commands", QtInfoMsg)
@@ -26,13 +29,17 @@ namespace {
 constexpr quint32 PackedSpecialEntry = 3;
 constexpr quint32 PlainEntry = 0;
 
+// The largest number a reply may hold: every whole number up to it is exact in a double.
+constexpr double MaxReplyNumber = 1e15;
+
 std::optional<double> numberOf(const QString &text)
 {
     QLocale numbers = QLocale::c();
     numbers.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = numbers.toDouble(text.trimmed(), &ok);
-    if (!ok)
+    // "inf", "nan" and numbers no id, quantity or price can be are a broken reply, not a value.
+    if (!ok || !std::isfinite(value) || std::abs(value) > MaxReplyNumber)
         return std::nullopt;
     return value;
 }
@@ -345,9 +352,11 @@ void WebshopCommand::takeWebIds(Connection &db, const QString &table, const Repl
 {
     const QSet<int> newRows(added.cbegin(), added.cend());
     for (const ReplyRecord &id : ids) {
-        const int localId = int(id.integer(u"ID"_s));
+        // Compared whole: an id beyond int is no row of ours, never one it would wrap to.
+        const qint64 localId = id.integer(u"ID"_s);
         const qint64 webId = id.integer(u"WEBID"_s);
-        if (!newRows.contains(localId) || webId <= 0)
+        if (localId <= 0 || localId > std::numeric_limits<int>::max() ||
+            !newRows.contains(int(localId)) || webId <= 0)
             continue;
         db.execute(u"UPDATE "_s + table + u" SET WEBID=?, STATUS=0"_s + alsoSet + u" WHERE ID=?"_s,
                    {webId, localId});

@@ -1,5 +1,7 @@
 #include "webshop/refresh/wsorders.h"
 
+#include "foundation/text/texthelpers.h"
+
 #include "foundation/db/connection.h"
 #include "foundation/shared/datetimevalue.h"
 
@@ -92,11 +94,7 @@ CompletedMailText CompleteOrderMailText(const QString &Template, const OrderMail
 
 QString orderMailtoLink(const QString &email)
 {
-    const QString address = email.trimmed();
-    static const QRegularExpression mailbox(u"^[^@\\s,;]+@[^@\\s,;?&]+$"_s);
-    if (!mailbox.match(address).hasMatch())
-        return {};
-    return u"mailto:"_s + QString::fromLatin1(QUrl::toPercentEncoding(address, "@"));
+    return MailtoLink(email);
 }
 
 void OrderWatch::AutoRefresh(bool ShowMessage)

@@ -354,6 +354,8 @@ private:
     // The contents of the tab at the index, made when it is first shown.
     void makeSheetOf(int index);
     void buildQueryPage();
+    // The query tree's nodes that need rights 10 to 13 follow the logged-in user's rights.
+    void applyQueryRights(TInvoiceQueryPage &page);
     void buildDepositSheet();
     // The same for the page's answers about the deposit draft (made on demand as well).
     TInvoiceDepositSheet *depositSheet() const

@@ -6,6 +6,7 @@
 #include "invoice/editor/invoicepagedisplays.h"
 #include "invoice/editor/ui/namedwidget.h"
 #include "invoice/editor/ui/tdepositforms.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
@@ -203,6 +204,29 @@ void TInvoiceFrame::UserTiltHandler()
     ui.PcInvoice->setTabVisible(ui.PcInvoice->indexOf(ui.MTsNewInvoice), rights->editorTabs);
     ui.PcInvoice->setTabVisible(ui.PcInvoice->indexOf(ui.MTsNewDepositInvoice),
                                 rights->editorTabs);
+    // A Queries tab not made yet takes the rights when it is made.
+    if (m_queryPage)
+        applyQueryRights(*m_queryPage);
+}
+
+void TInvoiceFrame::applyQueryRights(TInvoiceQueryPage &page)
+{
+    const std::optional<InvoicePageRights> rights = InvoicePageDisplays::rights(m_services.user);
+    if (!rights)
+        return;
+    const std::pair<int, bool> nodes[] = {
+        {TInvoiceQueryPage::InvoiceListNode, rights->invoiceList},
+        {TInvoiceQueryPage::TopListNode, rights->topList},
+        {TInvoiceQueryPage::StatisticsNode, rights->statistics},
+        {TInvoiceQueryPage::InvoiceSumNode, rights->invoiceSummary},
+    };
+    // The allowed ones first: a hidden current node gives way to the first one shown.
+    for (const bool shown : {true, false}) {
+        for (const auto &[node, allowed] : nodes) {
+            if (allowed == shown)
+                page.setNodeVisible(node, allowed);
+        }
+    }
 }
 
 bool TInvoiceFrame::UploadWSStock(int InvoiceID, bool DecInvoice)

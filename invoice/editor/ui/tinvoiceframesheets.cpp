@@ -55,6 +55,7 @@ TInvoiceQueryPage *TInvoiceFrame::QueryPage()
 {
     if (!m_queryPage) {
         buildQueryPage();
+        applyQueryRights(*m_queryPage);
         // The export buttons' captions are the page's own texts.
         if (Provider()->KorvLanguage())
             m_texts.apply(*Provider());

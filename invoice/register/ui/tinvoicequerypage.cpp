@@ -179,6 +179,7 @@ void TInvoiceQueryPage::TvQueryChange()
     const int node = ui.TvQuery->indexOfTopLevelItem(current);
     ui.PaTreeDisplay->setText(current->text(0));
     ui.Panels->setCurrentIndex(node);
+    ui.Panels->setVisible(true);
     if (const std::function<void()> chosen = m_nodeChosen.value(node))
         chosen();
 }
@@ -186,11 +187,37 @@ void TInvoiceQueryPage::TvQueryChange()
 void TInvoiceQueryPage::setNodeVisible(int node, bool visible)
 {
     QTreeWidgetItem *item = ui.TvQuery->topLevelItem(node);
-    if (!item || node <= 0)
+    if (!item)
         return;
     item->setHidden(!visible);
-    if (!visible && ui.TvQuery->currentItem() == item)
-        ui.TvQuery->setCurrentItem(ui.TvQuery->topLevelItem(0));
+    if (node == 0 && !visible)
+        dropInvoiceList();
+    QTreeWidgetItem *current = ui.TvQuery->currentItem();
+    if (current && !current->isHidden())
+        return;
+    // The first node still shown takes the hidden one's place; with none, no panel shows.
+    for (int k = 0; k < ui.TvQuery->topLevelItemCount(); ++k) {
+        if (!ui.TvQuery->topLevelItem(k)->isHidden()) {
+            ui.TvQuery->setCurrentItem(ui.TvQuery->topLevelItem(k));
+            return;
+        }
+    }
+    ui.TvQuery->setCurrentItem(nullptr);
+    ui.PaTreeDisplay->clear();
+    ui.Panels->setVisible(false);
+}
+
+bool TInvoiceQueryPage::invoiceListAllowed() const
+{
+    return !ui.TvQuery->topLevelItem(0)->isHidden();
+}
+
+void TInvoiceQueryPage::dropInvoiceList()
+{
+    DataSet &list = m_services.data.SzlalistQ;
+    if (list.isActive())
+        list.close();
+    SetListActionStates();
 }
 
 void TInvoiceQueryPage::setNodePanel(int node, QWidget *panel, std::function<void()> chosen,
@@ -337,7 +364,7 @@ void TInvoiceQueryPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The Queries tab comes forward (or the invoice page with it): a list that does not show
     // its filters is built again.
-    if (m_needRefresh && !m_building)
+    if (m_needRefresh && !m_building && invoiceListAllowed())
         runGuarded(this, [this] { BuRefreshInvoiceListClick(); });
 }
 
@@ -399,6 +426,11 @@ void TInvoiceQueryPage::applyRounding()
 
 void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
 {
+    // A user without the list's right never gets its rows, whoever asks for them.
+    if (!invoiceListAllowed()) {
+        dropInvoiceList();
+        return;
+    }
     QElapsedTimer timer;
     timer.start();
     DataSet &list = m_services.data.SzlalistQ;
@@ -456,6 +488,8 @@ void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
     DataSet &products = m_services.data.InvProdQ;
     if (products.isActive())
         products.close();
+    if (!invoiceListAllowed())
+        return;
     auto *provider = dynamic_cast<QueryProvider *>(products.provider());
     if (!provider)
         throw std::logic_error("the invoiced products list has no query");

@@ -99,6 +99,12 @@ class TInvoiceQueryPage : public QWidget
 {
     Q_OBJECT
 public:
+    // The tree nodes each shown only with its own right: the invoice list, the top list, the
+    // statistics and the invoice summary.
+    static constexpr int InvoiceListNode = 0;
+    static constexpr int TopListNode = 1;
+    static constexpr int StatisticsNode = 2;
+    static constexpr int InvoiceSumNode = 3;
     // The tree node of the receivables.
     static constexpr int ReceivablesNode = 5;
     // The tree node of the reminders sent.
@@ -122,8 +128,11 @@ public:
     static constexpr int FeeListNode = 8;
     static constexpr int ReverseChargeNode = 9;
     // release lets go of the data module's datasets with the page.
-    // Shows or hides a node of the tree (a hidden current node leaves the list node chosen).
+    // Shows or hides a node of the tree by the user's rights (a hidden current node leaves the
+    // first shown node chosen; none shown, no panel). Without the list node the invoice list is
+    // closed and never built.
     void setNodeVisible(int node, bool visible);
+    bool invoiceListAllowed() const;
     void setNodePanel(int node, QWidget *panel, std::function<void()> chosen = {},
                       std::function<void()> release = {});
     // Texts of the page in the current language.
@@ -222,6 +231,7 @@ private:
     void refreshGlyph();
     QString text(const QString &key, const QString &fallback) const;
 
+    void dropInvoiceList();
     // tinvoicequerypagefigures.cpp: the top list, statistics and summary nodes.
     void buildFigurePanels();
     // tinvoicequerypagetree.cpp: the tree's width, the list's popup menu and optional columns.

@@ -7,6 +7,8 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/uienvironment.h"
+#include "foundation/text/texthelpers.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "exchange/masterdatacsv/customercsv.h"
 #include "exchange/masterdatacsv/ui/tmasterdataexportform.h"
@@ -18,7 +20,6 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QPainter>
 #include <QUrl>
@@ -438,7 +439,10 @@ void TCustomerServiceFrame::BuMailClick()
     const QString address = rows.isActive() && !rows.isEmpty()
                                 ? rows.fieldByName(u"EMAIL"_s).asString().trimmed()
                                 : QString();
-    if (address.isEmpty()) {
+    // One mailbox only: an address that would add recipients, a subject or a body to the link
+    // is refused like an empty one.
+    const QString link = MailtoLink(address);
+    if (link.isEmpty()) {
         ShellBalloon::showAtControl(
             ui.BuMail, {u"BuMail"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
                         TextOr(Provider(), u"WrongEmailInformation"_s,
@@ -446,7 +450,7 @@ void TCustomerServiceFrame::BuMailClick()
                         BalloonIcon::Warning});
         return;
     }
-    QDesktopServices::openUrl(QUrl(u"mailto:"_s + address));
+    openWebPage(QUrl(link, QUrl::StrictMode));
 }
 
 void TCustomerServiceFrame::BuExportClick()

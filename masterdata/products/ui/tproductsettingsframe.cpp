@@ -140,6 +140,13 @@ void TProductSettingsFrame::buildUi()
     ui.CbFTPPassive = new QCheckBox(text(u"PassiveModeCaption"_s), ftp);
     ui.CbFTPPassive->setObjectName(u"CbFTPPassive"_s);
     ftpForm->addRow(ui.CbFTPPassive);
+    ui.CbFTPAllowUnencrypted = new QCheckBox(
+        productText(u"AllowUnencryptedFtpCaption"_s,
+                    u"Titkosítás nélküli FTP engedélyezése (a jelszó és a fájl nyíltan megy át "
+                    "a hálózaton)"_s),
+        ftp);
+    ui.CbFTPAllowUnencrypted->setObjectName(u"CbFTPAllowUnencrypted"_s);
+    ftpForm->addRow(ui.CbFTPAllowUnencrypted);
     exportLayout->addWidget(ftp);
     ui.BuApeNow = new QPushButton(text(u"AutomaticProductExportUploadCaption"_s), exportTab);
     ui.BuApeNow->setObjectName(u"BuApeNow"_s);
@@ -212,6 +219,8 @@ void TProductSettingsFrame::buildUi()
             stored([this](const QString &v) { config().SetAPE_FTP_RemoteFileName(v); }));
     connect(ui.CbFTPPassive, &QCheckBox::clicked, this,
             stored([this](bool on) { config().SetAPE_FTP_Passive(on); }));
+    connect(ui.CbFTPAllowUnencrypted, &QCheckBox::clicked, this,
+            stored([this](bool on) { config().SetAPE_FTP_AllowUnencrypted(on); }));
     connect(ui.BuApeNow, &QPushButton::clicked, this,
             stored([this](bool) { AutoProductExport(); }));
 }
@@ -242,6 +251,7 @@ void TProductSettingsFrame::Load()
     ui.EdFTPRemoteDir->setText(settings.GetAPE_FTP_RemoteDir());
     ui.EdFTPDestFilename->setText(settings.GetAPE_FTP_RemoteFileName());
     ui.CbFTPPassive->setChecked(settings.GetAPE_FTP_Passive());
+    ui.CbFTPAllowUnencrypted->setChecked(settings.GetAPE_FTP_AllowUnencrypted());
     showLastExport();
     // The timer is the program's: the first activation and the box switch it, not a reload.
     ui.BuApeNow->setEnabled(ui.ChbApeEnabled->isChecked());

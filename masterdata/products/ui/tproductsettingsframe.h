@@ -82,6 +82,7 @@ public:
         QLineEdit *EdFTPRemoteDir = nullptr;
         QLineEdit *EdFTPDestFilename = nullptr;
         QCheckBox *CbFTPPassive = nullptr;
+        QCheckBox *CbFTPAllowUnencrypted = nullptr;
         QPushButton *BuApeNow = nullptr;
     } ui;
 

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +22,10 @@
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcMenu, "ledgora.shell.navigation.menu")
+} // namespace
 
 namespace {
 
@@ -144,6 +149,12 @@ void TMenuForm::setPageControl(QTabWidget *pcMain)
 
 void TMenuForm::TabSheetHandler(bool showPage, const QString &tabSheetName)
 {
+    // Whoever asks (a button, a conversion, a request, a key), a page the logged-in user may not
+    // open stays closed.
+    if (showPage && !m_navigation.tabSheetAllowed(tabSheetName)) {
+        qCWarning(lcMenu) << "A page the user may not open was not shown:" << tabSheetName;
+        return;
+    }
     QWidget *tabSheet = nullptr;
     TabSheets::RecursiveSearch(m_pcMain, tabSheetName, tabSheet);
     if (!tabSheet && deferToUnmadePage(showPage, tabSheetName))

@@ -187,6 +187,8 @@ void TUtilsSettingsFrame::BuZipFromInternetClick()
         !check->FHasNewVersion)
         return;
     const auto download = make();
+    // A data package: its rows are checked as they are read, it runs nothing.
+    download->SetSignatureRequired(false);
     const int result = download->DownloadNewVersion(url, QString(), package, u"2000.01.01"_s, 20);
     if (result == TUpgradeCommand::PackageRefused) {
         m_services.dialogs.Information(text(u"ZipPackageRefusedError"_s), false, itError);

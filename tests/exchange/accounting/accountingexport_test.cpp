@@ -255,6 +255,27 @@ TEST_F(AccountingExportTest, TenSoftFilesMatchTheirGoldenFilesAndNumbersStayWhen
     EXPECT_EQ(TenSoft::accountText(u"11773016-11111111"_s), u"11773016-11111111-00000000"_s);
 }
 
+// A line break in an address field would cut a fixed-width record in two: it becomes a blank.
+TEST_F(AccountingExportTest, LineBreaksInsideTenSoftFieldsKeepEachRecordOnItsLine)
+{
+    db().execute(u"UPDATE SZLAKIF SET VEVOCIM='Fő utca\r\n1.'"_s);
+    TenSoft::Options options;
+    options.siteCode = u"A"_s;
+    options.cashDesk = u"01"_s;
+    options.destination = out(u"tensoft"_s);
+    DataSet &list = openList();
+    EXPECT_EQ(TenSoft::exportFiles(*m_source, list, false, nullptr, options), 5);
+    const QByteArray customers = readFile(out(u"tensoft/VEVO.TXT"_s));
+    EXPECT_EQ(customers.count("\r\n"), 4); // three customers and the closing line
+    EXPECT_EQ(customers.count('\n'), 4);
+    QList<QByteArray> records = customers.split('\n');
+    records.removeLast(); // after the last line end
+    records.removeLast(); // the closing line
+    for (const QByteArray &record : records)
+        EXPECT_EQ(record.size(), records.first().size()) << record.constData();
+    EXPECT_TRUE(customers.contains("F\x8b utca 1."));
+}
+
 TEST_F(AccountingExportTest, TenSoftSerialsFitTheirFieldWhateverTheCustomerIds)
 {
     // Every draft, line and payment takes an id from the same generator, so real customer ids

@@ -4,6 +4,7 @@
 #include "tests/invoice/editor/invoiceeditortesting.h"
 
 #include "exchange/import/importconversion.h"
+#include "data/users/accessrights.h"
 #include "exchange/import/importdata.h"
 #include "exchange/import/importquotation.h"
 #include "exchange/import/invoicefileimport.h"
@@ -146,6 +147,25 @@ TEST_F(ImportConversionTest, NothingIsMadeOfAnInvoiceThatIsNotReadyOrHasAFactorO
     EXPECT_EQ(draftCount(), 0);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().text, u"Zero factor"_s);
+}
+
+// Each conversion needs the right of making its document: without it the user is told and no
+// draft is made.
+TEST_F(ImportConversionTest, NoDraftIsMadeWithoutTheRightOfItsDocument)
+{
+    m_language.setItems({u"AccessDeniedInformation=Access denied"_s});
+    m_user.Supervisor = false;
+    m_user.Access = QString(64, u'1');
+    m_user.Access[AccessRight::NewInvoice] = u'0';
+    m_user.Access[AccessRight::NewQuotation] = u'0';
+
+    EXPECT_EQ(convert(false), ImportToInvoice::Result::Refused);
+    ImportToQuotation quotation(*m_data, editor().environment());
+    EXPECT_EQ(quotation.convert(501, false), ImportToQuotation::Result::Refused);
+    EXPECT_EQ(draftCount(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text, u"Access denied"_s);
 }
 
 TEST_F(ImportConversionTest, AReadyInvoiceBecomesTheUsersNewQuotationDraft)

@@ -5,6 +5,7 @@
 
 #include "importtesting.h"
 
+#include "data/users/accessrights.h"
 #include "foundation/db/dberror.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,42 @@ protected:
     }
     int customers() { return count(u"SELECT COUNT(*) FROM CUSTOMER"_s); }
 };
+
+// Each kind of record needs its own right: without it nothing is made or paired and the window
+// is told why.
+TEST_F(ImportNewRecordTest, EachKindNeedsItsOwnRight)
+{
+    const struct
+    {
+        PairingKind kind;
+        int right;
+        qint64 foreignKey;
+        const char *table;
+    } rows[] = {
+        {PairingKind::Customer, AccessRight::Customers, 71, "CUSTOMER"},
+        {PairingKind::Product, AccessRight::Products, 1001, "PRODUCT"},
+        {PairingKind::PayMode, AccessRight::PaymentModes, 3, "FIZMOD"},
+        {PairingKind::Currency, AccessRight::Currencies, 9, "CURRENCY"},
+    };
+    m_user.Supervisor = false;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.table);
+        m_user.Access = QString(64, u'1');
+        m_user.Access[row.right] = u'0';
+        const QString countSql = u"SELECT COUNT(*) FROM "_s + QString::fromLatin1(row.table);
+        const int before = count(countSql);
+        QString refusal;
+        EXPECT_EQ(createLocalFromStaged(data(), row.kind, 501, row.foreignKey, u"Új"_s, &refusal),
+                  -1);
+        EXPECT_EQ(refusal, u"AccessDeniedInformation"_s);
+        EXPECT_EQ(count(countSql), before);
+        EXPECT_EQ(data().getForeignKey(row.kind, row.foreignKey), -1);
+    }
+    // With the right the customer is made.
+    m_user.Access = QString(64, u'0');
+    m_user.Access[AccessRight::Customers] = u'1';
+    EXPECT_GT(createLocalFromStaged(data(), PairingKind::Customer, 501, 71, u"Új"_s), 0);
+}
 
 TEST_F(ImportNewRecordTest, ACustomerIsMadeFromTheInvoicesFirstLineAndPaired)
 {

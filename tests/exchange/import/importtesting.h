@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/import/importdata.h"
+#include "data/users/users.h"
 #include "exchange/import/invoicefileimport.h"
 
 #include "tests/support/schemadatabase.h"
@@ -29,8 +30,10 @@ protected:
     }
     ImportData &data()
     {
-        if (!m_data)
+        if (!m_data) {
             m_data = std::make_unique<ImportData>(db());
+            m_data->setUser(m_user);
+        }
         return *m_data;
     }
     InvoiceFileImport::Outcome import(const QString &path, bool copyToImported = true)
@@ -49,6 +52,10 @@ protected:
         ASSERT_EQ(outcome.kind, InvoiceFileImport::Outcome::Kind::Staged);
     }
     int stagedRows() { return count(QStringLiteral("SELECT COUNT(*) FROM SZLAIMPORT")); }
+
+    // The user whose rights the import's adds and updates are checked against: a supervisor,
+    // unless a test takes rights away.
+    TLoginedUserData m_user{.UserId = 1, .UserName = QStringLiteral("anna"), .Supervisor = true};
 
 private:
     std::unique_ptr<ImportData> m_data;

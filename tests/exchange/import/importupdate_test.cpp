@@ -4,6 +4,8 @@
 
 #include "importtesting.h"
 
+#include "data/users/accessrights.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +90,30 @@ TEST_F(ImportUpdateTest, PairedProductsTakeNameInEveryLanguageAndTheirNumbers)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE PRODUCTID=90012 AND "
                     "NAME='Régi'"_s),
               2);
+}
+
+// A user without the Customers or the Products right changes neither: nothing is written and
+// the caller is told it was refused.
+TEST_F(ImportUpdateTest, AUserWithoutTheRightChangesNothing)
+{
+    const int customer = addCustomer(90001, 0);
+    data().createPairing(PairingKind::Customer, 71, u"Kovács"_s, customer);
+    db().execute(u"INSERT INTO PRODUCT (ID, SZJ, TAX, TAXID, ARTICLENR) VALUES "
+                 "(90011, '9999', 27, 3, 'OLD')"_s);
+    data().createPairing(PairingKind::Product, 1001, u"Csavar"_s, 90011);
+    m_user.Supervisor = false;
+    m_user.Access = QString(64, u'1');
+    m_user.Access[AccessRight::Customers] = u'0';
+    m_user.Access[AccessRight::Products] = u'0';
+
+    EXPECT_EQ(ImportMasterUpdate::updateCustomer(data(), 501), ImportMasterUpdate::Refused);
+    EXPECT_EQ(ImportMasterUpdate::updateProducts(data(), 501), ImportMasterUpdate::Refused);
+    EXPECT_EQ(text(u"SELECT ZIP FROM CUSTOMER WHERE ID=?"_s, customer), u"1111"_s);
+    EXPECT_EQ(text(u"SELECT SZJ FROM PRODUCT WHERE ID=?"_s, 90011), u"9999"_s);
+
+    m_user.Access[AccessRight::Customers] = u'1';
+    EXPECT_EQ(ImportMasterUpdate::updateCustomer(data(), 501), 1);
+    EXPECT_EQ(text(u"SELECT ZIP FROM CUSTOMER WHERE ID=?"_s, customer), u"6720"_s);
 }
 
 } // namespace

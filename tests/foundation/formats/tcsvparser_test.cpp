@@ -372,4 +372,49 @@ TEST_F(TCSVParserWriter, WhatItWritesReadsBack)
     EXPECT_EQ(ids.value(3), u"-3"_s);
 }
 
+// A file for spreadsheets: texts that a spreadsheet would run as a formula are written with a
+// leading apostrophe (numbers stay numbers), and read back as they were.
+TEST_F(TCSVParserWriter, TextsThatWouldBeFormulasAreNeutralisedForSpreadsheets)
+{
+    struct Row
+    {
+        QString text;
+        QByteArray written;
+    };
+    const Row rows[] = {
+        {u"=HYPERLINK(\"http://x\";\"y\")"_s, "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\""},
+        {u"+36 1 234"_s, "\"'+36 1 234\""},
+        {u"-2+3"_s, "\"'-2+3\""},
+        {u"@SUM(A1)"_s, "\"'@SUM(A1)\""},
+        {u"\t=1"_s, "\"'\t=1\""},
+        {u"Kovács = Bt."_s, "\"Kov\xe1\x63s = Bt.\""}, // only the first character counts
+        {u"'=kept"_s, "\"'=kept\""},
+        {u"-"_s, "\"-\""}, // a sign alone is no formula
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        DataSet dataSet;
+        dataSet.addField(u"T"_s, FieldType::String, 60);
+        dataSet.addField(u"N"_s, FieldType::Float);
+        openWithRows(dataSet, {{row.text, -12.5}});
+        TCSVParser parser;
+        parser.FNeutraliseFormulas = true;
+        parser.GenerateCSVFile(path(), dataSet, false, false, false);
+        EXPECT_EQ(readAll(path()), "T;N\r\n" + row.written + ";-12,5\r\n");
+
+        TCSVParser reader;
+        reader.FNeutraliseFormulas = true;
+        reader.FFileName = path();
+        QString read;
+        reader.FFieldValueHandler = [&](const QString &name, int, const QString &value) {
+            if (name == u"T"_s)
+                read = value;
+        };
+        EXPECT_TRUE(reader.Parse());
+        // A text that began with the apostrophe itself loses it: the guard cannot tell them
+        // apart, and such a name is far rarer than a formula.
+        EXPECT_EQ(read, row.text.startsWith(u'\'') ? row.text.mid(1) : row.text);
+    }
+}
+
 } // namespace

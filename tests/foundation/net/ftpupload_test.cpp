@@ -51,6 +51,8 @@ protected:
         r.remoteDir = u"export"_s;
         r.remoteName = u"termekek.csv"_s;
         r.localFile = m_local;
+        // The test server speaks plain FTP unless it is given a certificate.
+        r.allowUnencrypted = true;
         return r;
     }
 
@@ -92,15 +94,26 @@ TEST_F(FtpUploadTest, TheLoginGoesOnlyToAServerWhoseCertificateIsVouchedFor)
     EXPECT_TRUE(QDir(m_folder.filePath(u"server/export"_s)).isEmpty());
 }
 
-TEST_F(FtpUploadTest, AServerWithoutTlsGetsNothingWhenTlsIsRequired)
+// A server that answers AUTH TLS with an error (as anyone on the path could) hears no login:
+// only a server the user allowed unencrypted FTP for gets it in clear.
+TEST_F(FtpUploadTest, AServerRefusingTlsHearsNoLoginUnlessUnencryptedFtpIsAllowed)
 {
     FtpTestServer server(options());
     ASSERT_TRUE(server.started());
     FtpUploadRequest r = request(server);
-    r.requireTls = true;
-    EXPECT_FALSE(FtpUpload::store(r).ok);
-    EXPECT_FALSE(server.log().contains(u"logged in"_s));
+    r.allowUnencrypted = false;
+    const FtpUploadResult refused = FtpUpload::store(r);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.error.isEmpty());
+    const QString heard = server.log();
+    EXPECT_TRUE(heard.contains(u"COMMAND AUTH"_s)) << heard.toStdString();
+    EXPECT_FALSE(heard.contains(u"COMMAND USER"_s)) << heard.toStdString();
+    EXPECT_FALSE(heard.contains(u"COMMAND PASS"_s)) << heard.toStdString();
     EXPECT_TRUE(QDir(m_folder.filePath(u"server/export"_s)).isEmpty());
+
+    r.allowUnencrypted = true;
+    EXPECT_TRUE(FtpUpload::store(r).ok);
+    EXPECT_EQ(serverFile(u"termekek.csv"_s), m_content);
 }
 
 TEST_F(FtpUploadTest, ARefusedLoginOrABrokenTransferLeavesTheOldFile)

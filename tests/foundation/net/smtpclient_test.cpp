@@ -189,6 +189,29 @@ TEST_F(SmtpClientTest, WithoutTlsOrLoginAPlainServerTakesTheMessage)
     EXPECT_FALSE(smtp->messages().value(0).overTls);
 }
 
+// Neither TLS nor a login asked for: a server that offers STARTTLS still gets the message over
+// TLS; a server that speaks TLS from the first byte (port 465) is reached as such.
+TEST_F(SmtpClientTest, StartTlsIsTakenWheneverOfferedAndImplicitTlsIsSpoken)
+{
+    {
+        const auto smtp = server(SmtpTestServer::Options{}); // no login asked for
+        const auto c = client(settings(*smtp, false, false));
+        ASSERT_TRUE(c->send(message())) << c->lastError().toStdString();
+        EXPECT_TRUE(smtp->messages().value(0).overTls);
+        EXPECT_TRUE(smtp->commands().contains("STARTTLS"));
+    }
+    SmtpTestServer::Options implicit = loginOptions();
+    implicit.implicitTls = true;
+    implicit.offerStartTls = false;
+    const auto smtp = server(implicit);
+    SmtpSettings s = settings(*smtp, false, true);
+    s.implicitTls = true;
+    const auto c = client(s);
+    ASSERT_TRUE(c->send(message())) << c->lastError().toStdString();
+    EXPECT_TRUE(smtp->messages().value(0).overTls);
+    EXPECT_FALSE(smtp->commands().contains("STARTTLS"));
+}
+
 TEST_F(SmtpClientTest, AServerTheClientCannotVerifyIsRefused)
 {
     const auto smtp = server();

@@ -1,4 +1,6 @@
 #include "foundation/net/tupgradecommand.h"
+#include "foundation/net/upgradesignature.h"
+#include "tests/support/upgradesigning.h"
 
 #include "tests/support/httpstestserver.h"
 #include "tests/support/servicetestprotocol.h"
@@ -91,16 +93,28 @@ TEST_F(UpgradeCommandTest, TheVersionCheckReadsTheAnnouncedVersion)
 TEST_F(UpgradeCommandTest, APackageWithTheAnnouncedDigestReplacesTheOldOne)
 {
     const QByteArray package = "the new program";
-    answer("CODE 0\nHASNEWVERSION 1\nSHA256 " + digest(package).toUpper() + "\n", package);
+    const QByteArray signedFacts =
+        "NEWVERSION 12.3.00\nSIGNATURE " +
+        UpgradeTestSigning::signatureOf(u"12.3.00"_s, package).toBase64() + "\n";
     QFile old(packagePath());
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    auto upgrade = command();
 
+    // Without the publisher's signature the announced bytes are not kept either.
+    answer("CODE 0\nHASNEWVERSION 1\nNEWVERSION 12.3.00\nSHA256 " + digest(package) + "\n",
+           package);
+    EXPECT_EQ(command()->DownloadNewVersion(url(), QString(), packagePath(), u"12.2.00"_s, 90),
+              TUpgradeCommand::SignatureRefused);
+    EXPECT_EQ(saved(), QByteArray("old"));
+
+    answer("CODE 0\nHASNEWVERSION 1\nSHA256 " + digest(package).toUpper() + "\n" + signedFacts,
+           package);
+    auto upgrade = command();
     ASSERT_EQ(upgrade->DownloadNewVersion(url(), QString(), packagePath(), u"12.2.00"_s, 90), 0);
 
     EXPECT_EQ(saved(), package);
+    EXPECT_TRUE(UpgradeSignature::read(packagePath()).has_value());
     EXPECT_EQ(upgrade->FPackageDigest, QString::fromLatin1(digest(package)));
     EXPECT_TRUE(m_asked.contains(u"DOWNLOADNEWVERSION"_s));
 }

@@ -2,12 +2,14 @@
 
 #include "foundation/formats/tsymencoder.h"
 #include "foundation/settings/installationkey.h"
+#include "foundation/settings/programfilesettings.h"
 #include "foundation/settings/settingserror.h"
 #include "foundation/settings/tdbconfig.h"
 #include "foundation/text/codepage.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QSet>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,7 @@ TEST_F(TConfigTest, ServiceAddressesJoinSchemeHostAndStoredPath)
          u"http://webshop.ledgora.hu/ws-php/ws_service.php"_s},
     };
     TConfig config(db(), 0, installationKey());
+    ProgramFileSettings::setProgramFolder(folder());
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.get(config), row.expected);
@@ -258,9 +261,17 @@ TEST_F(TConfigTest, ServiceAddressesJoinSchemeHostAndStoredPath)
     }
 
     config.SetHostName(u"shop.example.hu"_s);
-    config.SetUpgradeHostName(u"upgrade.example.hu"_s);
     EXPECT_EQ(config.GetWebShopServiceURL(), u"https://shop.example.hu/api/v2.php"_s);
+    // The upgrade services' host is the program folder's, never the database's.
+    db().execute(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
+                 "VALUES (990002, 1, 'UpgradeHostName', 'evil.example.com', '')"_s);
+    config.ClearCache();
+    EXPECT_EQ(config.GetUpgradeServiceURL(), u"https://www.ledgora.hu/api/v2.php"_s);
+    QSettings programSettings(folder() + u"/Ledgora.ini"_s, QSettings::IniFormat);
+    programSettings.setValue(u"Services/UpgradeHostName"_s, u"upgrade.example.hu"_s);
+    programSettings.sync();
     EXPECT_EQ(config.GetUpgradeServiceURL(), u"https://upgrade.example.hu/api/v2.php"_s);
+    ProgramFileSettings::setProgramFolder({});
 }
 
 TEST_F(TConfigTest, EnvironmentalFeeCountsAsOffUntilItsKeyIsWritten)

@@ -145,6 +145,12 @@ TEST(LetterVariablesTest, PlaceholdersAreReplacedByModeAndCaseAndUnknownOnesAreF
               u"CHF"_s);
     EXPECT_EQ(replaceLetterVariables(LetterVariables::of(euro), true, u"#datum#"_s, day),
               QLocale().toString(day, u"yyyy. MMMM dd."_s));
+    // A customer's texts go into an HTML letter as text, not markup; a plain one keeps them.
+    TImperativeData marked = reminder(1, 1, u"<b>Alfa</b> & Béta"_s, u"a@alfa.hu"_s);
+    EXPECT_EQ(replaceLetterVariables(LetterVariables::of(marked), true, u"<p>#cegnev#</p>"_s, day),
+              u"<p>&lt;b&gt;Alfa&lt;/b&gt; &amp; Béta</p>"_s);
+    EXPECT_EQ(replaceLetterVariables(LetterVariables::of(marked), false, u"#cegnev#"_s, day),
+              u"<b>Alfa</b> & Béta"_s);
     EXPECT_EQ(leftPlaceholders(u"a #Osszeg# b #szamlaertek# <font color=\"#ff0000\">"_s),
               (QStringList{u"#Osszeg#"_s, u"#szamlaertek#"_s}));
 

@@ -186,3 +186,39 @@ TEST_F(CustomerPageTest, TheTaxNumberIsTypedUnderItsMaskAndStoredWithoutTheDashe
     form.showEditor();
     EXPECT_TRUE(checked);
 }
+
+// The e-mail button opens a link to the customer's one mailbox; a stored address that would add
+// recipients, a subject or a body to the link opens nothing.
+TEST_F(CustomerPageTest, TheMailButtonOpensOnlyALinkToOneMailbox)
+{
+    TCustomerServiceFrame &frame = page();
+    recordOpenedUrls();
+    const int customer = addCustomer(u"Posta Kft."_s);
+    DataSet &customers = m_application->WSDataForm()->CustomerT();
+    const struct
+    {
+        QString email;
+        QString opened; // empty: nothing opens
+    } rows[] = {
+        {u" iroda@posta.hu "_s, u"mailto:iroda@posta.hu"_s},
+        {u"iroda@posta.hu?bcc=mas@pelda.hu"_s, QString()},
+        {u"iroda@posta.hu,mas@pelda.hu"_s, QString()},
+        {u"iroda@posta.hu&body=x"_s, QString()},
+        {u""_s, QString()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.email.toStdString());
+        m_application->DataForm()->DataBase.execute(u"UPDATE CUSTOMER SET EMAIL=? WHERE ID=?"_s,
+                                                    {row.email, customer});
+        customers.refresh();
+        ASSERT_TRUE(customers.locate(u"ID"_s, customer));
+        m_openedUrls.clear();
+        frame.findChild<QPushButton *>(u"BuMail"_s)->click();
+        if (row.opened.isEmpty()) {
+            EXPECT_TRUE(m_openedUrls.isEmpty());
+        } else {
+            ASSERT_EQ(m_openedUrls.size(), 1);
+            EXPECT_EQ(m_openedUrls.first().toString(), row.opened);
+        }
+    }
+}

@@ -34,6 +34,8 @@ protected:
         config().SetAPE_FTP_Password(u"titok-123"_s);
         config().SetAPE_FTP_RemoteDir(u"feed"_s);
         config().SetAPE_FTP_RemoteFileName(QString());
+        // The test server speaks plain FTP.
+        config().SetAPE_FTP_AllowUnencrypted(true);
     }
     FtpTestServer::Options serverOptions() const
     {
@@ -125,4 +127,14 @@ TEST_F(ProductExportTest, IncompleteSettingsOrARefusedLoginKeepTheLastTime)
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_FALSE(AutoProductExport::lastExport(config()).isValid());
     EXPECT_FALSE(QFile::exists(m_server.filePath(u"feed/APE_TMP.csv"_s)));
+
+    // A server that takes no TLS hears no login unless unencrypted FTP is allowed for it.
+    config().SetAPE_FTP_Password(u"titok-123"_s);
+    config().SetAPE_FTP_AllowUnencrypted(false);
+    const qsizetype passwordsHeard = server.log().count(u"COMMAND PASS"_s);
+    result = AutoProductExport::run(ws(), config(), QDateTime::currentDateTime());
+    EXPECT_TRUE(result.attempted);
+    EXPECT_FALSE(result.uploaded);
+    EXPECT_EQ(server.log().count(u"COMMAND PASS"_s), passwordsHeard);
+    EXPECT_FALSE(AutoProductExport::lastExport(config()).isValid());
 }

@@ -7,6 +7,7 @@
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 #include "tests/support/httpstestserver.h"
+#include "tests/support/upgradesigning.h"
 #include "tests/support/servicetestprotocol.h"
 #include "tests/support/testcertificates.h"
 
@@ -44,9 +45,7 @@ protected:
             m_targets.append(QString::fromLatin1(request.target));
             return ServiceTestProtocol::reply(m_answer);
         });
-        db().execute(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
-                     "VALUES (990002, 1, 'UpgradeHostName', ?, '')"_s,
-                     {QUrl(m_service->url()).authority()});
+        UpgradeTestSigning::setServiceHost(folder(), QUrl(m_service->url()).authority());
         db().execute(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
                      "VALUES (990003, 1, 'E_mail', 'iroda@pelda.hu', '')"_s);
         m_adjustOptions = [this](LedgoraApplication::Options &options) {

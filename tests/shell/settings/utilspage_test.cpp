@@ -6,6 +6,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "tests/support/httpstestserver.h"
+#include "tests/support/upgradesigning.h"
 #include "tests/support/servicetestprotocol.h"
 #include "tests/support/testcertificates.h"
 #include "shell/settings/ui/tsettingsframe.h"
@@ -250,7 +251,7 @@ TEST_F(ZipRefreshTest, ThePackageFromTheServiceIsImportedOnlyWithItsAnnouncedDig
         answer.body = ServiceTestProtocol::writeContainer(reply);
         return answer;
     });
-    config().SetUpgradeHostName(QUrl(service.url()).authority());
+    UpgradeTestSigning::setServiceHost(folder(), QUrl(service.url()).authority());
     page.configureCommand = [&](TUpgradeCommand &command) {
         command.transport().SetCAFile(QDir(folder()).filePath(u"ca.pem"_s));
     };

@@ -11,10 +11,12 @@
 #include "foundation/formats/tbz2kta.h"
 #include "foundation/formats/tkorvtar.h"
 #include "foundation/net/tupgradecommand.h"
+#include "foundation/net/upgradesignature.h"
 #include "foundation/settings/tsetup.h"
 #include "tests/support/httpstestserver.h"
 #include "tests/support/servicetestprotocol.h"
 #include "tests/support/testcertificates.h"
+#include "tests/support/upgradesigning.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -90,6 +92,7 @@ protected:
                            {source + u"/Help/readme.txt"_s, source + u"/Fonts/new.txt"_s}, source,
                            packageFile);
         QDir(source).removeRecursively();
+        UpgradeTestSigning::signFile(packageFile, u"12.3.00"_s);
         return packageFile;
     }
 
@@ -141,6 +144,7 @@ TEST_F(ParvaneTest, TheSupervisorUpgradesTheFolderAndTheProgramRestartsByItsFull
     EXPECT_EQ(read(u"Help/readme.txt"_s), "new");
     EXPECT_EQ(read(u"Fonts/new.txt"_s), "font");
     EXPECT_FALSE(QFile::exists(packageFile));
+    EXPECT_FALSE(QFile::exists(UpgradeSignature::fileOf(packageFile)));
     EXPECT_FALSE(upgradeFlag());
     EXPECT_EQ(startedLine(), path(u"ledgora"_s) + u" -adminmode"_s);
     // Nothing of the unpacking is left beside the program's files.
@@ -175,6 +179,21 @@ TEST_F(ParvaneTest, RefusedRunsLeaveTheFolderAsItWas)
              file.resize(file.size() / 2);
          },
          "digest"},
+        {"a package without the publisher's signature", u"admin"_s, u"admin"_s,
+         [this](const QString &p) {
+             announce(ParvaneUpgrade::sha256Of(p));
+             QFile::remove(UpgradeSignature::fileOf(p));
+         },
+         "nincs aláírva"},
+        {"a signature of another version", u"admin"_s, u"admin"_s,
+         [this](const QString &p) {
+             announce(ParvaneUpgrade::sha256Of(p));
+             UpgradeSignature::SignedPackage other = *UpgradeSignature::read(p);
+             other.signature = UpgradeTestSigning::signature(u"12.4.00"_s, other.size,
+                                                             other.sha256);
+             UpgradeSignature::write(p, other);
+         },
+         "aláírása hibás"},
         {"a logged-in user", u"admin"_s, u"admin"_s,
          [this](const QString &p) {
              announce(ParvaneUpgrade::sha256Of(p));
@@ -213,6 +232,7 @@ TEST_F(ParvaneTest, APackageWhoseEntriesLeaveTheFolderWritesNothing)
         tar.AddBuffer(packed.constData(), packed.size(), "_..\\..\\outside.txt.bz2");
         tar.CloseTarFile();
     }
+    UpgradeTestSigning::signFile(packageFile, u"12.3.00"_s);
     announce(ParvaneUpgrade::sha256Of(packageFile));
 
     const Run run = runParvane(u"admin"_s, u"admin"_s);
@@ -279,30 +299,33 @@ protected:
             }
             return ServiceTestProtocol::reply(m_versionAnswer);
         });
-        db().execute(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
-                     "VALUES (990002, 1, 'UpgradeHostName', ?, '')"_s,
-                     {QUrl(m_service->url()).authority()});
+        UpgradeTestSigning::setServiceHost(folder(), QUrl(m_service->url()).authority());
         // The package the service offers; nothing of it lies in the folder yet.
         const QString packageFile = package();
         QFile file(packageFile);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         m_package = file.readAll();
         file.remove();
+        QFile::remove(UpgradeSignature::fileOf(packageFile));
         offer(m_package, m_package);
     }
 
     static QByteArray digestOf(const QByteArray &bytes)
     {
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        return UpgradeTestSigning::digestOf(bytes);
     }
     // The version check announces the digest of announced; the download hands over served
-    // and names its own digest.
-    void offer(const QByteArray &announced, const QByteArray &served)
+    // and names its own digest, version and the publisher's signature of them (signed: of
+    // served as version 12.3.00).
+    void offer(const QByteArray &announced, const QByteArray &served, const QByteArray &signed_ = {})
     {
+        const QByteArray signature =
+            UpgradeTestSigning::signatureOf(u"12.3.00"_s, signed_.isNull() ? served : signed_);
         std::lock_guard lock(m_mutex);
         m_versionAnswer = "CODE 0\nHASNEWVERSION 1\nNEWVERSION 12.3.00\nFILESIZE 5000000\n"
                           "SHA256 " + digestOf(announced) + "\n";
-        m_downloadAnswer = "CODE 0\nHASNEWVERSION 1\nSHA256 " + digestOf(served) + "\n";
+        m_downloadAnswer = "CODE 0\nHASNEWVERSION 1\nNEWVERSION 12.3.00\nSHA256 " +
+                           digestOf(served) + "\nSIGNATURE " + signature.toBase64() + "\n";
         m_served = served;
     }
     Run runDownload()
@@ -365,6 +388,17 @@ TEST_F(ParvaneDownloadTest, APackageOtherThanTheAnnouncedOneIsNeverUnpacked)
          "CODE 0\nSHA256 " + digestOf(m_package) + "\n", 2},
         {"a version check without a digest", m_package, m_package, {}, 2},
         {"a service failing the download", m_package, m_package, "CODE 5\n", 2},
+        // The announced package itself, but not as the publisher signed it.
+        {"a package without a signature", m_package, m_package,
+         "CODE 0\nNEWVERSION 12.3.00\nSHA256 " + digestOf(m_package) + "\n", 2},
+        {"a signature of other bytes", m_package, m_package,
+         "CODE 0\nNEWVERSION 12.3.00\nSHA256 " + digestOf(m_package) + "\nSIGNATURE " +
+             UpgradeTestSigning::signatureOf(u"12.3.00"_s, other).toBase64() + "\n",
+         2},
+        {"a signature of another version", m_package, m_package,
+         "CODE 0\nNEWVERSION 12.3.00\nSHA256 " + digestOf(m_package) + "\nSIGNATURE " +
+             UpgradeTestSigning::signatureOf(u"12.2.99"_s, m_package).toBase64() + "\n",
+         2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,6 +418,8 @@ TEST_F(ParvaneDownloadTest, APackageOtherThanTheAnnouncedOneIsNeverUnpacked)
         EXPECT_EQ(read(u"Help/readme.txt"_s), "old");
         EXPECT_FALSE(QFile::exists(path(u"Fonts/new.txt"_s)));
         EXPECT_FALSE(QFile::exists(path(QString::fromUtf16(ParvaneUpgrade::PackageName))));
+        EXPECT_FALSE(QFile::exists(
+            UpgradeSignature::fileOf(path(QString::fromUtf16(ParvaneUpgrade::PackageName)))));
         EXPECT_FALSE(upgradeFlag());
         EXPECT_FALSE(QFile::exists(path(u"started.txt"_s)));
     }

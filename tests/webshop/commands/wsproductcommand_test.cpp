@@ -153,6 +153,15 @@ TEST_F(ProductCommandTest, ServerTextReachesTheDatabaseOnlyAsValues)
     const int before = count(u"SELECT COUNT(*) FROM PRODUCT"_s);
     EXPECT_EQ(command<TProductCommand>()->GetProduct(account(), {}, false), 5);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT"_s), before);
+
+    // Numbers no price or id can be are a broken reply too, not a value to store.
+    for (const QString &number : {u"inf"_s, u"nan"_s, u"1e300"_s, u"-1e16"_s}) {
+        SCOPED_TRACE(number.toStdString());
+        products.rows = {{u"203"_s, u"M"_s, number, u"11"_s, u"21"_s}};
+        service().setFile(u"GET_PRODUCT"_s, u"product.xml"_s, products);
+        EXPECT_EQ(command<TProductCommand>()->GetProduct(account(), {}, false), 5);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT"_s), before);
+    }
 }
 
 TEST_F(ProductCommandTest, ARecordTheDatabaseRefusesUndoesTheWholeDownload)
