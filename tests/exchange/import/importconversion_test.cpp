@@ -161,7 +161,7 @@ TEST_F(ImportConversionTest, NoDraftIsMadeWithoutTheRightOfItsDocument)
 
     EXPECT_EQ(convert(false), ImportToInvoice::Result::Refused);
     ImportToQuotation quotation(*m_data, editor().environment());
-    EXPECT_EQ(quotation.convert(501, false), ImportToQuotation::Result::Refused);
+    EXPECT_EQ(quotation.convert(501), ImportToQuotation::Result::Refused);
     EXPECT_EQ(draftCount(), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
