@@ -144,7 +144,7 @@ bool DeliveryWithdrawal::StornoDelivery(int noteId, const QString &fullNumber)
         printing.enableLanguageList = true;
         printing.secondLanguageCheckboxText = env.text(u"SecondLanguageCaption"_s);
         if (env.dialogs.Confirmation(printing) == crYes)
-            m_editor.PrintStored(stored.copyId, false);
+            m_editor.PrintStored(stored.copyId, m_editor.secondLanguageChosen());
     }
     return true;
 }

@@ -62,6 +62,7 @@ TEST_F(LoginWorkTest, TheProductExportIsDueAfterTheLoginWithoutAnyPageOpened)
         settings.SetAPE_FTP_Username(u"ledgora"_s);
         settings.SetAPE_FTP_Password(u"titok-123"_s);
         settings.SetAPE_FTP_RemoteDir(u"feed"_s);
+        settings.SetAPE_FTP_AllowUnencrypted(true); // the test's server speaks no TLS
         return loginAsAdministrator(main);
     });
     app.start();
