@@ -8,12 +8,12 @@
 // moment; the process is then killed. The sides run in turn (interleaved) and the medians and
 // their ratios are printed. Not a google-benchmark program.
 //
-//   startup_bench [runs] [--maps] [--title <login window's title>]
+//   startup_bench [runs] [--maps] [--title <login window's title>] [--smaps <file>]
 //
 // (default 7 runs of each; --maps lists every window mapped, with its time, on standard error)
 //
-// The program starts from a folder of its own (a copy of the binary beside the connection file
-// and the database), as an installation does.
+// The program starts from a folder of its own (a copy of the binary and its language files beside
+// the connection file and the database), as an installation does.
 
 #include "data/connection/connectionfile.h"
 #include "data/schema/schemainstaller.h"
@@ -44,9 +44,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The title of the program's login window on a new installation (its language from the system's,
-// English here); another with --title.
-constexpr const char *DefaultLoginTitle = "User identification";
+// The title of the program's login window on a new installation (in Hungarian, the language a new
+// installation starts in); another with --title.
+constexpr const char *DefaultLoginTitle = "Felhasználó azonosítása";
 
 double nowMs()
 {
@@ -187,8 +187,12 @@ double cpuMilliseconds(pid_t pid)
     return ticks * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
 
+// With --smaps <file>: the program's memory map at its login window (of the last run) is written
+// there, to see what it holds by then.
+std::string memoryMapFile;
+
 bool measure(Watcher &watcher, const std::string &display, const std::vector<std::string> &command,
-             const std::string &title, Figures &figures)
+             const std::string &title, Figures &figures, const std::string &mapFile = {})
 {
     const double started = nowMs();
     const pid_t pid = fork();
@@ -205,6 +209,10 @@ bool measure(Watcher &watcher, const std::string &display, const std::vector<std
     const bool shown = watcher.waitForMap(title, started, 60000);
     const double elapsed = nowMs() - started;
     if (shown) {
+        QFile map(u"/proc/%1/smaps"_s.arg(pid));
+        QFile copy(QString::fromStdString(mapFile));
+        if (!mapFile.empty() && map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(map.readAll());
         figures.ms.push_back(elapsed);
         figures.kb.push_back(double(residentKilobytes(pid)));
         figures.cpuMs.push_back(cpuMilliseconds(pid));
@@ -228,6 +236,8 @@ int main(int argc, char **argv)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == u"--maps"_s)
             watcher.listMaps = true;
+        else if (arguments[i] == u"--smaps"_s && i + 1 < arguments.size())
+            memoryMapFile = arguments[++i].toStdString();
         else if (arguments[i] == u"--title"_s && i + 1 < arguments.size())
             title = arguments[++i].toStdString();
         else
@@ -248,6 +258,11 @@ int main(int argc, char **argv)
         return 1;
     }
     QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    // Its language files lie in its folder's "Language" folder, as the build puts them.
+    const QDir languages(QFileInfo(QStringLiteral(LEDGORA_PROGRAM)).dir().filePath(u"Language"_s));
+    QDir(folder.path()).mkdir(u"Language"_s);
+    for (const QString &name : languages.entryList(QDir::Files))
+        QFile::copy(languages.filePath(name), QDir(folder.path()).filePath(u"Language/"_s + name));
 
     pid_t server = 0;
     const std::optional<int> number = startXServer(server);
@@ -275,7 +290,7 @@ int main(int argc, char **argv)
     bool ok = measure(watcher, display, programRun, title, warm) &&
               measure(watcher, display, bareRun, title, warm);
     for (int run = 0; ok && run < runs; ++run) {
-        ok = measure(watcher, display, programRun, title, programFigures) &&
+        ok = measure(watcher, display, programRun, title, programFigures, memoryMapFile) &&
              measure(watcher, display, bareRun, title, bareFigures);
     }
     stopServer();
