@@ -188,7 +188,7 @@ double cpuMilliseconds(pid_t pid)
 }
 
 // With --smaps <file>: the program's memory map at its login window (of the last run) is written
-// there, to see what it holds by then.
+// there, and the bare program's beside it (<file>.bare), to see what each holds by then.
 std::string memoryMapFile;
 
 bool measure(Watcher &watcher, const std::string &display, const std::vector<std::string> &command,
@@ -291,7 +291,8 @@ int main(int argc, char **argv)
               measure(watcher, display, bareRun, title, warm);
     for (int run = 0; ok && run < runs; ++run) {
         ok = measure(watcher, display, programRun, title, programFigures, memoryMapFile) &&
-             measure(watcher, display, bareRun, title, bareFigures);
+             measure(watcher, display, bareRun, title, bareFigures,
+                     memoryMapFile.empty() ? std::string() : memoryMapFile + ".bare");
     }
     stopServer();
     if (!ok)
