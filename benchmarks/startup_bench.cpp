@@ -1,40 +1,42 @@
-// Start to the login window: the program over the database of a new installation against a bare
-// Qt Widgets program that shows one dialog, each started afresh as its own process on the
-// offscreen platform. Each run reports the wall time from starting the process to its dialog
-// shown, and the resident memory (VmRSS) then. Not a google-benchmark program: it prints the
-// median of each figure and the ratios.
+// Start to the login window, watched from outside: the program (this build's ledgora) over the
+// database of a new installation against a bare Qt Widgets program (startup_bare) that attaches
+// the same database with the Firebird client and shows one dialog. Both run on an X server the
+// benchmark starts (Xvfb) and watches for windows being mapped: a run is the time from just
+// before the process is started (fork and exec) to the map of its login window (the program's,
+// found by its title; the bare program's one dialog, given the same title), with the process's
+// resident memory (VmRSS) and CPU time (user and system, every thread, from /proc) read at that
+// moment; the process is then killed. The sides run in turn (interleaved) and the medians and
+// their ratios are printed. Not a google-benchmark program.
 //
-//   startup_bench [runs]            (default 15 runs of each)
+//   startup_bench [runs] [--maps] [--title <login window's title>] [--smaps <file>]
 //
-// The program's login window is stood in for by the same dialog the bare program shows, so that
-// both sides end on one shown dialog; what the program does before its login is all measured.
-// A third form, the program with every tab's page made before the dialog, shows what making the
-// pages on first opening saves; a fourth, the bare program that also attaches the embedded engine
-// to the database and runs one statement, is the least any program on this database does. Besides the wall time each run reports the CPU time the process
-// used (all its threads), which other load on the machine moves less.
+// (default 7 runs of each; --maps lists every window mapped, with its time, on standard error)
+//
+// The program starts from a folder of its own (a copy of the binary and its language files beside
+// the connection file and the database), as an installation does.
 
 #include "data/connection/connectionfile.h"
 #include "data/schema/schemainstaller.h"
-#include "foundation/db/connection.h"
-#include "shell/ledgoraapplication.h"
-#include "shell/pages/pagewiring.h"
-#include "shell/tmainform.h"
 
-#include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,9 +44,128 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-long residentKilobytes()
+// The title of the program's login window on a new installation (in Hungarian, the language a new
+// installation starts in); another with --title.
+constexpr const char *DefaultLoginTitle = "Felhasználó azonosítása";
+
+double nowMs()
 {
-    QFile status(u"/proc/self/status"_s);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The display number Xvfb chose, or nothing; the server's process id is left in serverPid.
+std::optional<int> startXServer(pid_t &serverPid)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return std::nullopt;
+    serverPid = fork();
+    if (serverPid == 0) {
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeFds[0]);
+    if (number.empty())
+        return std::nullopt;
+    return std::atoi(number.c_str());
+}
+
+struct Watcher
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_atom_t netWmName = XCB_NONE;
+    bool listMaps = false;
+
+    bool open(const std::string &display)
+    {
+        connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(connection))
+            return false;
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, 12, "_NET_WM_NAME"), nullptr);
+        if (atom)
+            netWmName = atom->atom;
+        free(atom);
+        xcb_flush(connection);
+        return true;
+    }
+
+    std::string title(xcb_window_t window, xcb_atom_t property)
+    {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr);
+        std::string text;
+        if (reply) {
+            text.assign(static_cast<const char *>(xcb_get_property_value(reply)),
+                        size_t(xcb_get_property_value_length(reply)));
+            free(reply);
+        }
+        return text;
+    }
+
+    // Waits for the map of a window titled `wanted`; false on a timeout or a lost server.
+    bool waitForMap(const std::string &wanted, double started, double timeoutMs)
+    {
+        const int fd = xcb_get_file_descriptor(connection);
+        while (nowMs() - started < timeoutMs) {
+            xcb_generic_event_t *event = xcb_poll_for_event(connection);
+            if (!event) {
+                if (xcb_connection_has_error(connection))
+                    return false;
+                pollfd waiting{fd, POLLIN, 0};
+                poll(&waiting, 1, 100);
+                continue;
+            }
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            const xcb_window_t window =
+                mapped ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
+            free(event);
+            if (!mapped)
+                continue;
+            std::string name = title(window, netWmName);
+            if (name.empty())
+                name = title(window, XCB_ATOM_WM_NAME);
+            if (listMaps)
+                std::fprintf(stderr, "  %8.1f ms  mapped \"%s\"\n", nowMs() - started,
+                             name.c_str());
+            if (name == wanted)
+                return true;
+        }
+        return false;
+    }
+};
+
+struct Figures
+{
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+    std::vector<double> kb;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+long residentKilobytes(pid_t pid)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
@@ -54,154 +175,139 @@ long residentKilobytes()
     return -1;
 }
 
-// The dialog both sides end on: a user name, a password and a button, shown and painted.
-[[noreturn]] void showDialogAndReport()
+double cpuMilliseconds(pid_t pid)
 {
-    QDialog dialog;
-    auto *form = new QFormLayout(&dialog);
-    form->addRow(u"User"_s, new QLineEdit(&dialog));
-    auto *password = new QLineEdit(&dialog);
-    password->setEchoMode(QLineEdit::Password);
-    form->addRow(u"Password"_s, password);
-    form->addRow(new QPushButton(u"OK"_s, &dialog));
-    dialog.show();
-    QApplication::processEvents();
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    std::printf("READY %ld %.1f\n", residentKilobytes(),
-                double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
-    std::fflush(stdout);
-    // The figures are taken: the process ends without tearing anything down.
-    _exit(0);
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's name in brackets: utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
 
-int runBare(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    showDialogAndReport();
-}
+// With --smaps <file>: the program's memory map at its login window (of the last run) is written
+// there, and the bare program's beside it (<file>.bare), to see what each holds by then.
+std::string memoryMapFile;
 
-// The bare program plus what no program on the embedded database can do without: the engine
-// attached to the same database and one statement run. The direct form of the program's start.
-int runBareAttached(int argc, char **argv, const QString &database)
+bool measure(Watcher &watcher, const std::string &display, const std::vector<std::string> &command,
+             const std::string &title, Figures &figures, const std::string &mapFile = {})
 {
-    QApplication app(argc, argv);
-    Connection db;
-    ConnectionParams params;
-    params.database = database;
-    params.user = QString::fromUtf16(ConnectionFile::DatabaseUser);
-    db.open(params);
-    db.scalar(u"SELECT COUNT(*) FROM RDB$DATABASE"_s);
-    showDialogAndReport();
-}
-
-int runProgram(int argc, char **argv, const QString &folder, bool everyPage)
-{
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    LedgoraApplication::Options options;
-    options.programFolder = folder;
-    options.login = [everyPage](TMainForm &mainForm) -> bool {
-        if (everyPage) {
-            for (const MainTab &tab : mainTabs())
-                mainForm.PageOf(tab.sheetName);
-        }
-        showDialogAndReport();
-    };
-    LedgoraApplication ledgora(std::move(options));
-    return ledgora.run();
-}
-
-struct Figures
-{
-    std::vector<double> ms;
-    std::vector<double> kb;
-    std::vector<double> cpuMs;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-bool measure(const QStringList &arguments, Figures &figures)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    QByteArray output;
-    while (!output.contains('\n') && child.waitForReadyRead(60000))
-        output += child.readAllStandardOutput();
-    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-    child.waitForFinished(60000);
-    if (!output.startsWith("READY ")) {
-        std::fprintf(stderr, "no dialog from %s: %s\n", qPrintable(arguments.join(u' ')),
-                     output.constData());
-        return false;
+    const double started = nowMs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        std::vector<char *> arguments;
+        for (const std::string &argument : command)
+            arguments.push_back(const_cast<char *>(argument.c_str()));
+        arguments.push_back(nullptr);
+        execv(arguments[0], arguments.data());
+        _exit(127);
     }
-    figures.ms.push_back(elapsed);
-    const QList<QByteArray> words = output.mid(6).trimmed().split(' ');
-    figures.kb.push_back(words.value(0).toDouble());
-    figures.cpuMs.push_back(words.value(1).toDouble());
-    return true;
+    const bool shown = watcher.waitForMap(title, started, 60000);
+    const double elapsed = nowMs() - started;
+    if (shown) {
+        QFile map(u"/proc/%1/smaps"_s.arg(pid));
+        QFile copy(QString::fromStdString(mapFile));
+        if (!mapFile.empty() && map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(map.readAll());
+        figures.ms.push_back(elapsed);
+        figures.kb.push_back(double(residentKilobytes(pid)));
+        figures.cpuMs.push_back(cpuMilliseconds(pid));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    if (!shown)
+        std::fprintf(stderr, "no window \"%s\" from %s\n", title.c_str(), command[0].c_str());
+    return shown;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode == u"--bare"_s)
-        return runBare(argc, argv);
-    if (mode == u"--bare-attached"_s && argc > 2)
-        return runBareAttached(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if ((mode == u"--program"_s || mode == u"--every-page"_s) && argc > 2)
-        return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]), mode == u"--every-page"_s);
-
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
+    int runs = 7;
+    Watcher watcher;
+    std::string title = DefaultLoginTitle;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--maps"_s)
+            watcher.listMaps = true;
+        else if (arguments[i] == u"--smaps"_s && i + 1 < arguments.size())
+            memoryMapFile = arguments[++i].toStdString();
+        else if (arguments[i] == u"--title"_s && i + 1 < arguments.size())
+            title = arguments[++i].toStdString();
+        else
+            runs = std::max(1, arguments[i].toInt());
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+
     QTemporaryDir folder;
     const QString database = SchemaInstaller::programDatabasePath(folder.path());
     QDir().mkpath(QFileInfo(database).path());
     SchemaInstaller::createDatabase(database);
     ConnectionFile::write(folder.path(), database, QString::fromUtf16(ConnectionFile::DatabaseUser),
                           QString());
-
-    Figures program;
-    Figures everyPage;
-    Figures bare;
-    Figures attached;
-    // One start of each first, not counted: the files come into the page cache.
-    Figures warm;
-    const QStringList programRun{u"--program"_s, folder.path()};
-    const QStringList everyPageRun{u"--every-page"_s, folder.path()};
-    const QStringList bareRun{u"--bare"_s};
-    const QStringList attachedRun{u"--bare-attached"_s, database};
-    if (!measure(programRun, warm) || !measure(bareRun, warm))
+    // The program finds its connection file in its own folder.
+    const QString program = QDir(folder.path()).filePath(u"ledgora"_s);
+    if (!QFile::copy(QStringLiteral(LEDGORA_PROGRAM), program)) {
+        std::fprintf(stderr, "cannot copy %s\n", LEDGORA_PROGRAM);
         return 1;
-    for (int run = 0; run < runs; ++run) {
-        if (!measure(programRun, program) || !measure(everyPageRun, everyPage) ||
-            !measure(bareRun, bare) || !measure(attachedRun, attached))
-            return 1;
     }
-    std::printf("runs of each: %d (medians)\n", runs);
-    std::printf("%-34s %9s %9s %9s\n", "", "wall ms", "CPU ms", "RSS MB");
-    const auto row = [&bare](const char *name, const Figures &figures) {
-        std::printf("%-34s %9.0f %9.0f %9.1f   (x %.2f, %.2f, %.2f)\n", name, median(figures.ms),
-                    median(figures.cpuMs), median(figures.kb) / 1024.0,
-                    median(figures.ms) / median(bare.ms),
-                    median(figures.cpuMs) / median(bare.cpuMs),
-                    median(figures.kb) / median(bare.kb));
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    // Its language files lie in its folder's "Language" folder, as the build puts them.
+    const QDir languages(QFileInfo(QStringLiteral(LEDGORA_PROGRAM)).dir().filePath(u"Language"_s));
+    QDir(folder.path()).mkdir(u"Language"_s);
+    for (const QString &name : languages.entryList(QDir::Files))
+        QFile::copy(languages.filePath(name), QDir(folder.path()).filePath(u"Language/"_s + name));
+
+    pid_t server = 0;
+    const std::optional<int> number = startXServer(server);
+    if (!number) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    const std::string display = ":" + std::to_string(*number);
+    const auto stopServer = [server] {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
     };
-    row("program (pages on first opening)", program);
-    row("program, every page made", everyPage);
-    row("bare Qt program", bare);
-    row("bare Qt program, database attached", attached);
+    if (!watcher.open(display)) {
+        std::fprintf(stderr, "cannot reach the X server %s\n", display.c_str());
+        stopServer();
+        return 1;
+    }
+
+    const std::vector<std::string> programRun{program.toStdString()};
+    const std::vector<std::string> bareRun{LEDGORA_BARE_PROGRAM, database.toStdString(), title};
+    Figures warm;
+    Figures programFigures;
+    Figures bareFigures;
+    // One start of each first, not counted: the files come into the page cache.
+    bool ok = measure(watcher, display, programRun, title, warm) &&
+              measure(watcher, display, bareRun, title, warm);
+    for (int run = 0; ok && run < runs; ++run) {
+        ok = measure(watcher, display, programRun, title, programFigures, memoryMapFile) &&
+             measure(watcher, display, bareRun, title, bareFigures,
+                     memoryMapFile.empty() ? std::string() : memoryMapFile + ".bare");
+    }
+    stopServer();
+    if (!ok)
+        return 1;
+
+    std::printf("runs of each: %d (medians), exec to the login window mapped\n", runs);
+    std::printf("%-28s %9s %9s %9s\n", "", "wall ms", "CPU ms", "RSS MB");
+    const auto row = [&bareFigures](const char *name, const Figures &figures) {
+        std::printf("%-28s %9.0f %9.0f %9.1f   (x %.2f, %.2f, %.2f)\n", name,
+                    median(figures.ms), median(figures.cpuMs), median(figures.kb) / 1024.0,
+                    median(figures.ms) / median(bareFigures.ms),
+                    median(figures.cpuMs) / median(bareFigures.cpuMs),
+                    median(figures.kb) / median(bareFigures.kb));
+    };
+    row("program (ledgora)", programFigures);
+    row("bare Qt program, attached", bareFigures);
     return 0;
 }

@@ -102,7 +102,9 @@ void TDataForm::DataModuleCreate()
     m_shell.setConfig(m_userZeroConfig.get());
 
     readConnectionFile();
-    DataBase.open(resolvedParams());
+    // The connection file's test attachment is kept: attaching again costs the start its time.
+    if (!DataBase.isOpen())
+        DataBase.open(resolvedParams());
     if (connected)
         connected();
     refuseWhileUpgrading();
@@ -147,8 +149,15 @@ void TDataForm::readConnectionFile()
         openAdminForm(true, false, QString(), QString());
         return;
     }
-    if (CheckDatabaseConnect(values->database, values->userName, values->password))
+    m_connectionParams.database = values->database;
+    m_connectionParams.user = values->userName;
+    m_connectionParams.password = values->password;
+    try {
+        DataBase.open(resolvedParams());
         return;
+    } catch (const std::exception &e) {
+        qCDebug(lcDataModule) << "The connection file's database cannot be attached:" << e.what();
+    }
     m_dialogs.Information(ConnectionFailedText.arg(values->database), false, itWarning);
     if (m_dialogs.Confirmation(ModifyConnectionFileQuestion, false, ctConfirmation) != crYes)
         DBHalt();
