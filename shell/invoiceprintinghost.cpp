@@ -99,10 +99,11 @@ void InvoicePrintingHost::PreviewInvoiceList(DataSet &List)
         ShowInvoiceListPreview(*m_preview, m_reports, List);
 }
 
-void InvoicePrintingHost::PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption)
+void InvoicePrintingHost::PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption,
+                                                     const QString &BookCaption)
 {
     if (m_preview)
-        ShowInvoiceListPreview(*m_preview, m_reports, List, FilterCaption);
+        ShowInvoiceListPreview(*m_preview, m_reports, List, FilterCaption, BookCaption);
 }
 
 void InvoicePrintingHost::PreviewListReport(

@@ -29,7 +29,8 @@ public:
     bool SaveInvoicePdf(int InvoiceID, int Copies) override;
     void PreviewListedInvoice(int InvoiceID, bool Bilingual, std::function<void()> Print) override;
     void PreviewInvoiceList(DataSet &List) override;
-    void PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption) override;
+    void PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption,
+                                    const QString &BookCaption) override;
     void PreviewListReport(const std::function<PreparedReport(TReportForm &)> &Build) override;
     // Asks first (the envelope printer and template can be changed in the question), then prints
     // the customer's envelope on the envelope printer.

@@ -34,10 +34,13 @@ public:
                                       std::function<void()> Print) = 0;
     // Shows the printed invoice list: the rows of the list in their order, with its sums.
     virtual void PreviewInvoiceList(DataSet &List) = 0;
-    // The same with the line that names the list's filters under its title.
-    virtual void PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption)
+    // The same with the line that names the list's filters under its title and the line that
+    // names the invoice books it was built from.
+    virtual void PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption,
+                                            const QString &BookCaption)
     {
         (void)FilterCaption;
+        (void)BookCaption;
         PreviewInvoiceList(List);
     }
     virtual void PrintCustomerEnvelope(int CustomerID) = 0;

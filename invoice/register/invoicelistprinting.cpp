@@ -139,7 +139,9 @@ void InvoiceListPrinting::BuInvoiceListClick()
         return;
     // The caption always names the list's own filters, read when it is printed.
     if (m_services.filterCaption)
-        m_services.printing->PreviewFilteredInvoiceList(list, m_services.filterCaption());
+        m_services.printing->PreviewFilteredInvoiceList(
+            list, m_services.filterCaption(),
+            m_services.bookCaption ? m_services.bookCaption() : QString());
     else
         m_services.printing->PreviewInvoiceList(list);
 }

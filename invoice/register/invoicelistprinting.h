@@ -37,6 +37,9 @@ struct InvoiceListPrintingServices
     // The line that names the list's filters, as the page's boxes hold them at print time;
     // unset: the printed list has none.
     std::function<QString()> filterCaption = {};
+    // The names of the invoice books the list is built from, as the page shows them; unset:
+    // the printed list names none.
+    std::function<QString()> bookCaption = {};
 };
 
 // The invoice list's filter line: the head, one item for each filter box that is on, in a

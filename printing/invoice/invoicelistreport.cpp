@@ -35,10 +35,12 @@ double listAmount(const DataSet &list, const QString &name)
 
 } // namespace
 
-InvoiceListReport::InvoiceListReport(TReportForm &form, DataSet &list, QString filterCaption)
+InvoiceListReport::InvoiceListReport(TReportForm &form, DataSet &list, QString filterCaption,
+                                     QString bookCaption)
     : m_form(form)
     , m_list(list)
     , m_filterCaption(std::move(filterCaption))
+    , m_bookCaption(std::move(bookCaption))
 {}
 
 PreparedReport InvoiceListReport::prepare()
@@ -189,6 +191,10 @@ void InvoiceListReport::beforePrint(ReportObject &object)
         object.text = sumLines().join(u'\r');
     else if (object.name.compare(u"MFilter"_s, Qt::CaseInsensitive) == 0)
         object.text = m_filterCaption;
+    else if (is(u"MeInvoiceBook"_s))
+        object.text = m_bookCaption.isEmpty()
+                          ? QString()
+                          : env.text(u"InvoiceBookShortCaption"_s) + u": "_s + m_bookCaption;
     else if (object.name.compare(u"MDate"_s, Qt::CaseInsensitive) == 0)
         object.text = m_form.environment().shortDate(QDate::currentDate());
     else if (object.name.compare(u"MFooter"_s, Qt::CaseInsensitive) == 0)

@@ -18,8 +18,10 @@ class InvoiceListReport : public ReportHandlers
 public:
     static const QString FRszamlalista;
 
-    // filterCaption: the line under the title that names the filters the rows were built with.
-    InvoiceListReport(TReportForm &form, DataSet &list, QString filterCaption = {});
+    // filterCaption: the line under the title that names the filters the rows were built with;
+    // bookCaption: the names of the invoice books the list was built from.
+    InvoiceListReport(TReportForm &form, DataSet &list, QString filterCaption = {},
+                      QString bookCaption = {});
 
     // Builds the report over every row of the list. The list's current row and its Tag are as
     // they were afterwards; its Tag is 1 while the rows are walked, so its row handlers keep
@@ -45,6 +47,7 @@ private:
     TReportForm &m_form;
     DataSet &m_list;
     QString m_filterCaption;
+    QString m_bookCaption;
     QString money(long double value, const QString &symbol) const;
 
     QList<CurrencySums> m_sums;

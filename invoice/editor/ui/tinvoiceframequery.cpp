@@ -166,6 +166,9 @@ InvoiceListPrinting &TInvoiceFrame::listPrinting()
         services.filterCaption = [this] {
             return m_queryPage ? m_queryPage->listFilterCaption() : QString();
         };
+        services.bookCaption = [this] {
+            return m_queryPage ? m_queryPage->listBookCaption() : QString();
+        };
         m_listPrinting = std::make_unique<InvoiceListPrinting>(std::move(services));
     }
     return *m_listPrinting;

@@ -185,6 +185,8 @@ public:
     bool ConfirmListExport(DialogService &dialogs) const;
     // The printed list's filter line, from the filter boxes as they are now.
     QString listFilterCaption() const;
+    // The invoice books the list is built from, as the book filter's label shows them.
+    QString listBookCaption() const;
     // The list menu's envelope item: the customers of the marked invoices when the marks are at
     // the current row (the marks are cleared then), else the current invoice's customer.
     void MiPrintEnvelopeClick();

@@ -273,6 +273,11 @@ bool TInvoiceQueryPage::ConfirmListExport(DialogService &dialogs) const
                false) == crYes;
 }
 
+QString TInvoiceQueryPage::listBookCaption() const
+{
+    return ui.LaInvoiceBookFilter_InvoiceList->text().trimmed();
+}
+
 QString TInvoiceQueryPage::listFilterCaption() const
 {
     const auto shortDate = [](const QDate &d) { return QLocale().toString(d, QLocale::ShortFormat); };

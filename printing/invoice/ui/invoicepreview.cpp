@@ -33,10 +33,10 @@ void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoi
 }
 
 void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list,
-                            const QString &filterCaption)
+                            const QString &filterCaption, const QString &bookCaption)
 {
-    ShowListReportPreview(preview, form, [&list, filterCaption](TReportForm &reports) {
-        return InvoiceListReport(reports, list, filterCaption).prepare();
+    ShowListReportPreview(preview, form, [&list, filterCaption, bookCaption](TReportForm &reports) {
+        return InvoiceListReport(reports, list, filterCaption, bookCaption).prepare();
     });
 }
 

@@ -19,7 +19,8 @@ class DataSet;
 // Opens the preview of the printed invoice list over the list's rows, in the whole-page view;
 // it may be printed and exported like any list.
 void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list,
-                            const QString &filterCaption = {});
+                            const QString &filterCaption = {},
+                            const QString &bookCaption = {});
 
 struct PreparedReport;
 

@@ -114,6 +114,29 @@ TEST_F(InvoicePrintTest, PrintedListHasTheRowsInTheirOrderAndSumsPerCurrency)
     list.close();
 }
 
+// The list's head names its filters and the invoice books it was built from; with no book
+// named it has no book line.
+TEST_F(InvoicePrintTest, PrintedListNamesItsFiltersAndInvoiceBooks)
+{
+    insertInvoice(10, 1, {{u"VEVONEV"_s, u"Első Kft."_s}});
+    DataSet &list = form().SzlalistQ;
+    dynamic_cast<QueryProvider *>(list.provider())
+        ->setCommandText(u"SELECT ID, VEVONEV, RIGHTSYMBOL SYMBOLDISPLAY, ID*100.0 SUMNETTO, "
+                         "ID*27.0 SUMAFA, ID*127.0 SUMBRUTTO FROM SZLAKIF ORDER BY ID"_s);
+    list.open();
+    const PreparedReport named =
+        InvoiceListReport(*m_report, list, u"Szűrés: vevő Első"_s, u"Fő tömb"_s).prepare();
+    ASSERT_FALSE(named.pages.isEmpty());
+    const ReportObject *book = named.pages.first().find(u"MeInvoiceBook"_s);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->text, u"Invoice book: Fő tömb"_s);
+    EXPECT_TRUE(named.pageText(0).contains(u"Szűrés: vevő Első"_s));
+
+    const PreparedReport unnamed = InvoiceListReport(*m_report, list).prepare();
+    EXPECT_FALSE(unnamed.pageText(0).contains(u"Invoice book"_s));
+    list.close();
+}
+
 // A list of forint and euro invoices, among them a cancelling, a correcting and a deposit
 // invoice: each row names its type and order number, each currency is a group on its own page
 // with its title and its own sums.
