@@ -166,6 +166,7 @@ struct ObjectColumn
     double left;
     double width;
 };
+using ColumnLayout = QHash<QString, ObjectColumn>;
 // The column an object belongs to by its name ("Mnetto", "Mnetto_caption1", "LiMd_netto"), in
 // lower case without the "m" and the suffixes; empty for the other objects.
 QString columnOf(const QString &objectName)
@@ -181,30 +182,11 @@ QString columnOf(const QString &objectName)
             return name.left(name.size() - suffix.size());
     return name;
 }
-} // namespace
 
-void DocumentFill::placeColumns(ReportTemplate &report, bool prices, bool discount,
-                                bool widenName) const
+// Moves every line-column object of the report to its column of the layout; a column the
+// layout does not hold is hidden.
+void applyColumns(ReportTemplate &report, const ColumnLayout &columns)
 {
-    // The page's printable width in millimetres.
-    QHash<QString, ObjectColumn> columns;
-    if (prices && discount) {
-        columns = {{u"cikknev"_s, {0, 62}},    {u"me"_s, {62, 12}},     {u"mennyiseg"_s, {74, 16}},
-                   {u"egysegar"_s, {90, 20}},  {u"kedvezmeny"_s, {110, 12}},
-                   {u"netto"_s, {122, 20}},    {u"afa"_s, {142, 10}},   {u"afaertek"_s, {152, 18}},
-                   {u"bruttoertek"_s, {170, 18.84}}};
-    } else if (prices) {
-        columns = {{u"cikknev"_s, {0, widenName ? 74.0 : 62.0}},
-                   {u"me"_s, {74, 12}},
-                   {u"mennyiseg"_s, {86, 16}},
-                   {u"egysegar"_s, {102, 20}},
-                   {u"netto"_s, {122, 20}},
-                   {u"afa"_s, {142, 10}},
-                   {u"afaertek"_s, {152, 18}},
-                   {u"bruttoertek"_s, {170, 18.84}}};
-    } else {
-        columns = {{u"cikknev"_s, {0, 150}}, {u"me"_s, {150, 14}}, {u"mennyiseg"_s, {164, 24.84}}};
-    }
     static const QStringList lineColumns = {u"cikknev"_s,  u"me"_s,    u"mennyiseg"_s,
                                             u"egysegar"_s, u"kedvezmeny"_s, u"netto"_s,
                                             u"afa"_s,      u"afaertek"_s, u"bruttoertek"_s};
@@ -225,6 +207,66 @@ void DocumentFill::placeColumns(ReportTemplate &report, bool prices, bool discou
                 object.rect.setWidth(it->width - 1);
             }
         }
+}
+
+// The printable width of the line, in millimetres.
+constexpr double lineWidth = 188.84;
+
+double pixelsToMm(int pixels)
+{
+    return pixels / 3.7796;
+}
+} // namespace
+
+void DocumentFill::placeQuotationColumns(ReportTemplate &report, bool discount) const
+{
+    const double unitLeft = pixelsToMm(discount ? 194 : 230);
+    const double quantityLeft = pixelsToMm(discount ? 236 : 272);
+    const double priceLeft = pixelsToMm(discount ? 284 : 320);
+    // The name column is 36 pixels narrower with the discount column (3 pixels before the unit).
+    ColumnLayout columns = {{u"cikknev"_s, {0, pixelsToMm(discount ? 191 : 227) + 1}},
+                            {u"me"_s, {unitLeft, quantityLeft - unitLeft}},
+                            {u"mennyiseg"_s, {quantityLeft, priceLeft - quantityLeft}}};
+    // The price columns keep their proportions in the room left to them.
+    QList<std::pair<QString, double>> rest = {{u"egysegar"_s, 20}, {u"netto"_s, 20},
+                                              {u"afa"_s, 10},       {u"afaertek"_s, 18},
+                                              {u"bruttoertek"_s, 18.84}};
+    if (discount)
+        rest.insert(1, {u"kedvezmeny"_s, 12});
+    double shares = 0;
+    for (const auto &column : rest)
+        shares += column.second;
+    double left = priceLeft;
+    for (const auto &[name, share] : rest) {
+        const double width = (lineWidth - priceLeft) * share / shares;
+        columns.insert(name, {left, width});
+        left += width;
+    }
+    applyColumns(report, columns);
+}
+
+void DocumentFill::placeColumns(ReportTemplate &report, bool prices, bool discount,
+                                bool widenName) const
+{
+    ColumnLayout columns;
+    if (prices && discount) {
+        columns = {{u"cikknev"_s, {0, 62}},    {u"me"_s, {62, 12}},     {u"mennyiseg"_s, {74, 16}},
+                   {u"egysegar"_s, {90, 20}},  {u"kedvezmeny"_s, {110, 12}},
+                   {u"netto"_s, {122, 20}},    {u"afa"_s, {142, 10}},   {u"afaertek"_s, {152, 18}},
+                   {u"bruttoertek"_s, {170, 18.84}}};
+    } else if (prices) {
+        columns = {{u"cikknev"_s, {0, widenName ? 74.0 : 62.0}},
+                   {u"me"_s, {74, 12}},
+                   {u"mennyiseg"_s, {86, 16}},
+                   {u"egysegar"_s, {102, 20}},
+                   {u"netto"_s, {122, 20}},
+                   {u"afa"_s, {142, 10}},
+                   {u"afaertek"_s, {152, 18}},
+                   {u"bruttoertek"_s, {170, 18.84}}};
+    } else {
+        columns = {{u"cikknev"_s, {0, 150}}, {u"me"_s, {150, 14}}, {u"mennyiseg"_s, {164, 24.84}}};
+    }
+    applyColumns(report, columns);
 }
 
 void DocumentFill::fillTitleBlock(ReportObject &object, bool exportDoc)

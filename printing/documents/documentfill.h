@@ -71,6 +71,10 @@ protected:
     void fillTitleBlock(ReportObject &object, bool exportDoc);
     // Places the line columns: with or without prices and the discount column.
     void placeColumns(ReportTemplate &report, bool prices, bool discount, bool widenName) const;
+    // Places the quotation's line columns: the unit, quantity and unit-price columns start at
+    // fixed places (report pixels 194, 236, 284 with the discount column, 230, 272, 320
+    // without it); the price columns after them share the rest of the line.
+    void placeQuotationColumns(ReportTemplate &report, bool discount) const;
     // The sums with their captions and the base-currency line; noVat prints "-" for the VAT.
     void fillSums(ReportObject &object, bool noVat, const TCurrencyData &currency,
                   const TCurrencyData &base);

@@ -53,7 +53,7 @@ void QuotationFill::startReport(ReportTemplate &report)
 {
     m_conventions.startReport(report, m_conventions.backgroundColor(),
                               {u"ShpTitleBg"_s, u"ShpSummaryBg"_s});
-    placeColumns(report, true, getValue(u"SHOWDISCOUNTFIELD"_s)->toBool(), true);
+    placeQuotationColumns(report, getValue(u"SHOWDISCOUNTFIELD"_s)->toBool());
     if (getValue(u"MOREDATAEUNDERPRODUCT"_s)->toBool()) {
         if (Band *detail = report.findBand(u"ChMd"_s))
             detail->child = u"ChildEgyebszoveg"_s;

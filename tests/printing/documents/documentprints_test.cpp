@@ -140,6 +140,43 @@ TEST_F(DocumentPrintsTest, QuotationInOneAndTwoLanguages)
     EXPECT_EQ(textOf(both, u"Msumafa_caption"_s), t(u"AfaCaption"_s) + u" / MwSt:"_s);
 }
 
+// The unit, quantity and unit-price columns start at fixed places, further left when the
+// discount column is shown, and the name column narrows by as much.
+TEST_F(DocumentPrintsTest, QuotationColumnsStandWhereTheDiscountLeavesThem)
+{
+    struct Case
+    {
+        double discount;
+        int unit, quantity, price, nameWidth;
+    };
+    for (const Case &c : {Case{12.5, 194, 236, 284, 191}, Case{0, 230, 272, 320, 227}}) {
+        SCOPED_TRACE(c.discount);
+        form().DataBase.execute(u"DELETE FROM AJANLT"_s);
+        form().DataBase.execute(u"DELETE FROM AJANLF"_s);
+        insertQuotation(10);
+        insertItem(u"AJANLT"_s, 20, 10, 2, 87.5, {{u"KEDVEZMENY"_s, c.discount}});
+        QuotationPrint print(*m_report);
+        const PreparedPage page = print.preview(10, false, false).pages.at(0);
+        const auto objectRect = [&page](const QString &name) {
+            const ReportObject *object = page.find(name);
+            return object ? object->rect : QRectF();
+        };
+        const auto pixels = [](double mm) { return mm * 3.7796; };
+        const QRectF name = objectRect(u"Mcikknev"_s);
+        ASSERT_FALSE(name.isNull());
+        EXPECT_NEAR(pixels(name.width()), c.nameWidth, 0.5);
+        EXPECT_NEAR(pixels(objectRect(u"Mme"_s).left() - name.left()), c.unit, 0.5);
+        EXPECT_NEAR(pixels(objectRect(u"Mmennyiseg"_s).left() - name.left()), c.quantity, 0.5);
+        EXPECT_NEAR(pixels(objectRect(u"Megysegar"_s).left() - name.left()), c.price, 0.5);
+        const ReportObject *discount = page.find(u"Mkedvezmeny"_s);
+        EXPECT_EQ(discount && discount->visible, c.discount > 0);
+        // The columns after the unit price still end at the line's end, in order.
+        const QRectF gross = objectRect(u"Mbruttoertek"_s);
+        EXPECT_NEAR(gross.right() - name.left(), 188.84 - 1, 0.05);
+        EXPECT_LT(objectRect(u"Megysegar"_s).right(), objectRect(u"Mnetto"_s).left());
+    }
+}
+
 TEST_F(DocumentPrintsTest, ProFormaWithBreakdownWordsAndPdf)
 {
     config().SetProForma_Quotation(true);
