@@ -106,6 +106,7 @@ public:
     UserList *UserListServices() const { return m_userList.get(); }
     DialogService &Dialogs() const;
     const InstallationKey &installationKey() const { return *m_installationKey; }
+    bool hasInstallationKey() const { return m_installationKey.has_value(); }
     TServiceDesignForm *ServiceDesignForm() const { return m_serviceDesignForm.get(); }
     TSplashForm *SplashForm() const { return m_splash.get(); }
     // The socket on which other programs of this user reach the running program; null when it

@@ -89,5 +89,6 @@ QString MainFormReportEnvironment::loggedInUserFullName() const
 
 QString MainFormReportEnvironment::programLine() const
 {
-    return ProgramIdentity::applicationTitle() + u" (Ver. "_s + ProgramIdentity::version() + u")"_s;
+    return ProgramIdentity::footerLine(
+        m_application.hasInstallationKey() ? m_application.installationKey().number() : 0);
 }

@@ -1,5 +1,6 @@
 #include "installationkey.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,4 +202,14 @@ std::optional<QString> InstallationKey::open(const QString &sealedText,
 bool InstallationKey::isSealed(const QString &storedText)
 {
     return storedText.startsWith(SealedPrefix);
+}
+
+quint32 InstallationKey::number() const
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayLiteral("installation number\n") + m_key, QCryptographicHash::Sha256);
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | quint8(digest.at(i));
+    return value % 1000000;
 }

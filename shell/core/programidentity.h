@@ -22,4 +22,22 @@ inline QString applicationTitle()
     return QString::fromUtf16(u"Korvana Sz\u00e1ml\u00e1z\u00f3");
 }
 
+// The maker's name and web address, as the documents' footer names them.
+inline QString makerName()
+{
+    return QString::fromUtf16(u"Korvana Szoftver St\u00fadi\u00f3");
+}
+inline QString webAddress()
+{
+    return QStringLiteral("www.ledgora.hu");
+}
+// The footer line of every printed document and list: the maker, the program, its version and
+// the installation's number, and the maker's web address.
+inline QString footerLine(quint32 installationNumber)
+{
+    return makerName() + QStringLiteral(" - ") + applicationTitle() + QStringLiteral(" (Ver. ") +
+           version() + QStringLiteral(" / ") + QString::number(installationNumber) +
+           QStringLiteral(") - ") + webAddress();
+}
+
 } // namespace ProgramIdentity

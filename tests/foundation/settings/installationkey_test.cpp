@@ -32,6 +32,18 @@ TEST_F(InstallationKeyTest, IsCreatedOwnerOnlyAndReadBackOnTheNextStart)
     const QString sealed = created.seal(u"titok"_s, u"Pwd"_s);
     const InstallationKey reopened = InstallationKey::openOrCreate(keyPath());
     EXPECT_EQ(reopened.open(sealed, u"Pwd"_s), u"titok"_s);
+    // Every workstation with a copy of the key prints the same installation number.
+    EXPECT_EQ(reopened.number(), created.number());
+    EXPECT_LT(created.number(), 1000000u);
+}
+
+TEST_F(InstallationKeyTest, InstallationsOfOtherKeysHaveOtherNumbers)
+{
+    const quint32 first = InstallationKey::generate().number();
+    int same = 0;
+    for (int i = 0; i < 5; ++i)
+        same += InstallationKey::generate().number() == first ? 1 : 0;
+    EXPECT_EQ(same, 0);
 }
 
 TEST_F(InstallationKeyTest, SealedTextOpensOnlyWithItsKeyAndContext)

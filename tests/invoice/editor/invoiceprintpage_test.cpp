@@ -13,6 +13,7 @@
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/invoice/invoiceprint.h"
 #include "printing/invoice/treportform.h"
+#include "shell/core/programidentity.h"
 #include "shell/invoiceprintinghost.h"
 #include "foundation/ui/tlistconfirmationform.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
@@ -221,6 +222,13 @@ TEST_F(InvoicePrintPageTest, ThePreviewChoiceShowsTheIssuedInvoiceAndLeavesItUnp
     EXPECT_EQ(preview->InvoicePrintState, ipsEnableInvoicePrint);
     ASSERT_FALSE(preview->Report().pages.isEmpty());
     EXPECT_TRUE(preview->Report().pageText(0).contains(u"Munkadíj"_s));
+    // The footer names the maker, the program with its version and installation, and the web.
+    const ReportObject *footer = preview->Report().pages.first().find(u"Mfooterlabel"_s);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->text,
+              ProgramIdentity::footerLine(m_application->installationKey().number()));
+    EXPECT_TRUE(footer->text.startsWith(u"Korvana Szoftver Stúdió - Korvana Számlázó (Ver. "_s))
+        << footer->text.toStdString();
     EXPECT_EQ(printed(invoice), 0);
     EXPECT_TRUE(m_proposedPdf.isEmpty());
     preview->close();
