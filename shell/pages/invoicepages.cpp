@@ -17,6 +17,7 @@
 #include "shell/invoiceprintinghost.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/quilmoshellproviders.h"
+#include "shell/reportneighbours.h"
 #include "shell/settings/settingstree.h"
 #include "shell/tmainform.h"
 #include "shell/webshopstockupload.h"
@@ -25,6 +26,7 @@
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tconfirmationforms.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/einvoice/invoiceoutput.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
 #include "masterdata/codetables/ui/tcodeselectform.h"
@@ -35,6 +37,7 @@
 #include "masterdata/products/producteditsession.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "printing/labels/ui/tenvelopeprintform.h"
+#include "printing/lists/ui/tdiagramform.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "stock/invoiceclosechecks.h"
 #include "stock/tstockdataform.h"
@@ -55,6 +58,25 @@ using namespace Qt::StringLiterals;
 void wireInvoiceImport(PageWiring &wiring, TInvoiceFrame &page);
 
 namespace {
+
+// The chart window of the statistics and top list prints the program's footer line, says when
+// there is no printer, and tells its errors in the program's message window.
+void addChartServices(InvoiceQueryPageServices &query, TMainForm &main, LedgoraApplication &app)
+{
+    query.chartServices = [&main, &app](DiagramServices &chart) {
+        chart.footer = MainFormReportEnvironment(main, app).programLine();
+        chart.printersExist = [&main, &app] {
+            if (app.PrinterInstalled)
+                return true;
+            app.Dialogs().Information(
+                main.Provider()->GetValue(u"PrinterIsNotInstalledInformation"_s), false, itWarning);
+            return false;
+        };
+        chart.error = [&app](const QString &text) {
+            app.Dialogs().Information(text, false, itWarning);
+        };
+    };
+}
 
 // The invoice page's settings page of the settings tree (when the settings page exists).
 TInvoiceSettingsFrame *invoiceSettingsPage(const TMainForm &main)
@@ -223,7 +245,8 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     services.newCashInVoucher = [&vouchers](int kind, int invoiceId, double amount) {
         vouchers.ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
     };
-    services.queryActions = [&wiring, &vouchers, &main](InvoiceQueryPageServices &query) {
+    services.queryActions = [&wiring, &vouchers, &main, &app](InvoiceQueryPageServices &query) {
+        addChartServices(query, main, app);
         addCashInVoucherAction(query, wiring, vouchers);
         addInvoiceToDeliveryAction(query, main);
         addChequeActions(query, wiring);

@@ -14,6 +14,7 @@
 
 class DataSet;
 class DialogService;
+struct DiagramServices;
 class DocumentRounding;
 class PaidDateField;
 class QCheckBox;
@@ -83,6 +84,9 @@ struct InvoiceQueryPageServices
     // Previews a list report the report window builds (the invoice summary); unset: the
     // summary is listed on its panel only.
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
+    // Completes the services of the statistics' and top list's chart window: the line under a
+    // printed chart, the printer check, the error message. Unset: the window's own.
+    std::function<void(DiagramServices &chart)> chartServices = {};
     // The envelope and address-label window for these customers; unset: the list menu's
     // envelope item says it comes later.
     std::function<void(const QList<int> &customerIds)> envelopes = {};

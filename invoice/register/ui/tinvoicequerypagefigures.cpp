@@ -19,6 +19,7 @@ void TInvoiceQueryPage::buildFigurePanels()
     services.bookIds = [this] { return m_settings.filter.bookIds; };
     services.select = [this](int kind, const QString &search) { return pickRecord(kind, search); };
     services.previewReport = m_services.previewReport;
+    services.chartServices = m_services.chartServices;
     services.slowListHint = [this](QWidget *control) {
         if (m_services.balloon)
             m_services.balloon(text(u"InformationCaption"_s, u"Information"_s) + u'!',

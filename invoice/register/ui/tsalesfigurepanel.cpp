@@ -399,6 +399,8 @@ void TSalesFigurePanel::chart(int source, bool byVolumen, const QString &unit)
     }
     DiagramServices services{m_services.config, m_services.texts};
     services.balloon = m_services.balloon;
+    if (m_services.chartServices)
+        m_services.chartServices(services);
     TDiagramForm form(std::move(services), this);
     QList<ChartPoint> points;
     for (const FigureRow &row : std::as_const(m_rows))

@@ -14,6 +14,7 @@
 #include <optional>
 
 class DataSet;
+struct DiagramServices;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -46,6 +47,8 @@ struct SalesFigureServices
     std::function<void(int source, const QStringList &title, const QList<FigureRow> &rows,
                        bool byVolumen, const QString &unit)>
         showChart = {};
+    // Completes the chart window's services (its footer line, printer check, error message).
+    std::function<void(DiagramServices &chart)> chartServices = {};
     // Previews a list report built by the report window. Unset: the summary is not previewed
     // (the list in the panel still shows it).
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};

@@ -4,6 +4,7 @@
 
 #include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
+#include "tests/printing/documents/pdftext.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -15,13 +16,17 @@
 #include "invoice/register/ui/tsalesfigurepanels.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/lists/ui/tdiagramform.h"
+#include "shell/core/programidentity.h"
+#include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
@@ -387,4 +392,41 @@ TEST_F(SalesFigurePagesTest, TheListMenuStartsTheListAndAccountingExportsOfTheRu
     m_dialogs.confirmationAnswers = {crYes};
     EXPECT_EQ(opened(listExport), u"TInvoiceExportForm"_s);
     page.ReleaseDataModule();
+}
+
+// The chart window opened from the statistics prints the program's own footer line; a print
+// that cannot be made is said in the program's message window.
+TEST_F(SalesFigurePagesTest, ThePrintedChartCarriesTheProgramsFooterAndAFailedPrintIsSaid)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"diagram.pdf"_s);
+    bool printed = false, failed = true;
+    QTimer::singleShot(0, [&] {
+        if (auto *chart = qobject_cast<TDiagramForm *>(QApplication::activeModalWidget())) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printed = chart->printTo(printer);
+            QPrinter nowhere(QPrinter::HighResolution);
+            nowhere.setOutputFormat(QPrinter::PdfFormat);
+            nowhere.setOutputFileName(dir.filePath(u"nincs/diagram.pdf"_s));
+            failed = !chart->printTo(nowhere);
+            chart->accept();
+        }
+    });
+    control<QPushButton>(panel, u"BuCreateStatistics"_s)->click();
+    ASSERT_TRUE(printed);
+    const QStringList pages = pdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QString footer = ProgramIdentity::footerLine(app.installationKey().number());
+    EXPECT_TRUE(pages.first().contains(footer)) << pages.first().toStdString();
+    EXPECT_TRUE(failed);
+    QStringList said;
+    for (const auto &shown : m_dialogs.shown)
+        said.append(shown.text);
+    EXPECT_TRUE(said.join(u'\n').contains(app.MainForm()->Provider()->GetValue(u"ChartPrintFailedWarning"_s)))
+        << said.join(u'\n').toStdString();
 }
