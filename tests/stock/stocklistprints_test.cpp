@@ -220,6 +220,80 @@ TEST_F(StockListPrintsTest, TheSoldQuantitiesColourTheirQuantityBySign)
     EXPECT_GT(report.pageSize.width(), report.pageSize.height());
 }
 
+// The slow-moving stock: what sold no more than the limit, with its stock and its unit twice,
+// under the list's own title and filter line.
+TEST_F(StockListPrintsTest, TheExcessInventoryListsTheSlowProductsWithTheirStock)
+{
+    ProductRow slowRow;
+    slowRow.quantity = 4;
+    slowRow.lastCost = 250;
+    addProduct(u"Lassú"_s, slowRow);
+    const int fast = addProduct(u"Gyors"_s, 10);
+    document(u"SZLAKIF"_s, u"SZLAKIT"_s, fast, 5, 2);
+    SoldQuantityLists lists(stock(), data(), ws(), m_dialogs, m_provider);
+    SoldQuantityOptions options;
+    options.limit = 2;
+    options.inStockOnly = true;
+    lists.CreateExcessInventoryList(options);
+
+    const QString filter = u"Határ: 2"_s;
+    const PreparedReport report = printExcessInventory(*m_reports, lists.ExcessInventoryMT, filter);
+    QStringList names;
+    for (const ReportObject &cell : objects(report, u"C_PRODUCTNAME"_s))
+        names.append(cell.text);
+    EXPECT_EQ(names, QStringList{u"Lassú"_s});
+    ASSERT_EQ(objects(report, u"C_INSTOCK"_s).size(), 1);
+    EXPECT_EQ(objects(report, u"C_INSTOCK"_s).first().text, u"4"_s);
+    EXPECT_EQ(objects(report, u"C_QUANTITY"_s).first().text, u"0"_s);
+    // The stock's unit is the product's unit again.
+    EXPECT_EQ(objects(report, u"C_INSTOCKQU"_s).first().text,
+              objects(report, u"C_QU"_s).first().text);
+    const QString text = pdf(report);
+    for (const QString &expected :
+         {this->text(u"ExcessInventoryCaption"_s), filter, this->text(u"StockCaption"_s),
+          this->text(u"ErtekCaption"_s), this->text(u"GrossUnitPriceCaption"_s), u"Lassú"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    EXPECT_GT(report.pageSize.width(), report.pageSize.height());
+}
+
+// The webshop stock-taking sheet: its number and date, each product's stock here, the quantity
+// added and the webshop's stock, on a portrait page.
+TEST_F(StockListPrintsTest, TheWebshopStockTakingSheetShowsEachProductsThreeQuantities)
+{
+    DataSet rows;
+    rows.addField(u"NAME"_s, FieldType::String, 255);
+    for (const QString &quantity : {u"PRGQUANTITY"_s, u"ADDED"_s, u"WSQUANTITY"_s})
+        rows.addField(quantity, FieldType::Float);
+    rows.open();
+    const auto line = [&rows](const QString &name, double program, double added, double web) {
+        rows.append();
+        rows.fieldByName(u"NAME"_s).setValue(name);
+        rows.fieldByName(u"PRGQUANTITY"_s).setAsFloat(program);
+        rows.fieldByName(u"ADDED"_s).setAsFloat(added);
+        rows.fieldByName(u"WSQUANTITY"_s).setAsFloat(web);
+        rows.post();
+    };
+    line(u"Alma"_s, 10, 2.5, 12.5);
+    line(u"Körte"_s, 3, -1, 2);
+    rows.first();
+
+    const QDate date(2026, 12, 1);
+    const PreparedReport report = printWebshopStockTaking(*m_reports, rows, 7, date);
+    QStringList cells;
+    for (const QString &column : {u"C_NAME"_s, u"C_PRGQUANTITY"_s, u"C_ADDED"_s, u"C_WSQUANTITY"_s})
+        for (const ReportObject &cell : objects(report, column))
+            cells.append(cell.text);
+    EXPECT_EQ(cells, (QStringList{u"Alma"_s, u"Körte"_s, u"10"_s, u"3"_s, u"2,5"_s, u"-1"_s,
+                                  u"12,5"_s, u"2"_s}));
+    const QString text = pdf(report);
+    for (const QString &expected :
+         {this->text(u"WebshopInventoryCaption"_s), this->text(u"OtherSorszamCaption"_s) + u": 7."_s,
+          m_environment->shortDate(date), this->text(u"AddingCaption"_s),
+          this->text(u"WebshopStockCaption"_s)})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    EXPECT_LT(report.pageSize.width(), report.pageSize.height());
+}
+
 TEST_F(StockListPrintsTest, ThePriceListShowsTheColumnsItsFlagsAskFor)
 {
     DataSet &list = ws().PriceListT;
