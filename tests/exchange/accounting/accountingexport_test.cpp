@@ -426,3 +426,54 @@ TEST_F(AccountingExportTest, AnEmptyListGivesFilesWithoutInvoices)
 }
 
 } // namespace
+
+// The VAT-rate groups of one invoice: lines by key, a fee added to its key's group unless it is
+// in the product price, a fee key of its own a group of its own, a foreign invoice's amounts in
+// forints with its own amounts kept.
+TEST(AccountingVatGroups, FeesJoinTheirKeysGroupUnlessInThePrice)
+{
+    using namespace Accounting;
+    Item apple;
+    apple.quantity = 2;
+    apple.unitPrice = 100;
+    apple.vatPercent = 27;
+    apple.vatKeyId = 1;
+    apple.fees = {{1, 27, 10}}; // the fee of the line's own key
+    Item bread = apple;
+    bread.vatPercent = 5;
+    bread.vatKeyId = 3;
+    bread.fees = {{2, 18, 20}}; // a fee key no line has
+    struct Case
+    {
+        const char *name;
+        bool feeInPrice;
+        bool euro;
+        QList<std::tuple<int, double, double, double, double>> groups; // key, net, vat, cur. net, cur. VAT
+    };
+    const QList<Case> cases = {
+        {"fees charged", false, false,
+         {{1, 210, 56.7, 210, 56.7}, {2, 20, 3.6, 20, 3.6}, {3, 200, 10, 200, 10}}},
+        {"fees in the price", true, false, {{1, 200, 54, 200, 54}, {3, 200, 10, 200, 10}}},
+        {"euro at 400", false, true,
+         {{1, 84000, 22680, 210, 56.7}, {2, 8000, 1440, 20, 3.6}, {3, 80000, 4000, 200, 10}}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Invoice invoice;
+        invoice.feeInPrice = c.feeInPrice;
+        if (c.euro) {
+            invoice.forint = false;
+            invoice.currencyFactor = 1;
+            invoice.hufMultiplier = 400;
+        }
+        const QList<VatGroup> groups = Source::vatGroups(invoice, {apple, bread});
+        ASSERT_EQ(groups.size(), c.groups.size());
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const auto &[key, net, vat, currencyNet, currencyVat] = c.groups[i];
+            EXPECT_EQ(groups[i].vatKeyId, key);
+            EXPECT_NEAR(groups[i].net, net, 1e-9);
+            EXPECT_NEAR(groups[i].vat, vat, 1e-9);
+            EXPECT_NEAR(groups[i].currencyNet, currencyNet, 1e-9);
+            EXPECT_NEAR(groups[i].currencyVat, currencyVat, 1e-9);
+        }
+    }
+}
