@@ -34,11 +34,13 @@ Workstation::Workstation(const ConnectionParams &params, const QString &computer
 
 void Workstation::logIn(int userId)
 {
-    Cursor cursor =
-        db.openCursor(u"SELECT USERNAME, USERPASSWORD FROM USERLIST WHERE ID = ?"_s, {userId});
-    if (!cursor.next())
+    // The test users' passwords, by their ids (insertTestUsers).
+    static const QString passwords[] = {u"admin"_s, u"alma"_s, u"körte"_s};
+    const QString userName =
+        db.scalar(u"SELECT USERNAME FROM USERLIST WHERE ID = ?"_s, {userId}).toString();
+    if (userName.isEmpty() || userId < 0 || userId > 2)
         return;
-    loginedUser = users.FillUserDataByLogin(cursor.toString(0), cursor.toString(1), false);
+    loginedUser = users.FillUserDataByLogin(userName, passwords[userId]);
     users.LoginUser(userId);
 }
 
