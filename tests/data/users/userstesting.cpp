@@ -34,13 +34,18 @@ Workstation::Workstation(const ConnectionParams &params, const QString &computer
 
 void Workstation::logIn(int userId)
 {
-    // The test users' passwords, by their ids (insertTestUsers).
-    static const QString passwords[] = {u"admin"_s, u"alma"_s, u"körte"_s};
-    const QString userName =
-        db.scalar(u"SELECT USERNAME FROM USERLIST WHERE ID = ?"_s, {userId}).toString();
-    if (userName.isEmpty() || userId < 0 || userId > 2)
+    // The account as the login reads it, without its password (the tests know the row only).
+    Cursor cursor = db.openCursor(
+        u"SELECT ID, USERNAME, FULLNAME, ACCESS, SUPERVISOR FROM USERLIST WHERE ID = ?"_s, {userId});
+    if (!cursor.next())
         return;
-    loginedUser = users.FillUserDataByLogin(userName, passwords[userId]);
+    loginedUser = TLoginedUserData{};
+    loginedUser.UserId = qint32(cursor.toInt(0));
+    loginedUser.UserName = cursor.toString(1);
+    loginedUser.FullName = cursor.toString(2);
+    loginedUser.Access = cursor.toString(3);
+    loginedUser.Supervisor = cursor.toInt(4) == 1;
+    loginedUser.LoginDate = clock.now();
     users.LoginUser(userId);
 }
 
