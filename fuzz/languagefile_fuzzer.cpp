@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -24,6 +25,9 @@ void check(bool condition)
 
 struct Folder
 {
+    // Keys a file does not answer are logged, once per key: not a finding, and slow.
+    Folder() { QLoggingCategory::setFilterRules(u"ledgora.translation.warning=false"_s); }
+
     QTemporaryDir folder;
     QString language = folder.filePath(u"magyar.lng"_s);
     QString user = folder.filePath(u"magyar.usr"_s);
