@@ -2,6 +2,7 @@
 // the staging table as the new database's schema declares them. A file is refused whole or read
 // whole; what is read keeps the promises the staging relies on.
 
+#include "fuzzsupport.h"
 #include "exchange/import/importfiles.h"
 
 #include <QDate>
@@ -17,12 +18,6 @@ using namespace Qt::StringLiterals;
 using namespace InvoiceImportFiles;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The columns of SZLAIMPORT in schema85.sql, the state columns left out.
 Columns readColumns()

@@ -2,6 +2,7 @@
 // picture beside one, and asks for texts. What a language package brings may hold anything; it
 // must never crash the program that starts with it, and only a Windows bitmap becomes a flag.
 
+#include "fuzzsupport.h"
 #include "foundation/translation/tkorvlanguage.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 struct Folder
 {

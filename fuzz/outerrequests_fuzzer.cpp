@@ -2,21 +2,12 @@
 // the import request and a second start's command line). A line is a whole request or nothing;
 // a request read is sent again as the same request.
 
+#include "fuzzsupport.h"
 #include "shell/requests/outerrequests.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,6 +2,7 @@
 // a sales answer. A broken answer is refused with std::runtime_error; what a read answer hands
 // over holds only finite numbers a register can hold.
 
+#include "fuzzsupport.h"
 #include "stock/registers/registerformats.h"
 
 #include <cmath>
@@ -9,16 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,6 +2,7 @@
 // outside the folder, only regular files with bare names inside it, each one the reader names;
 // a refused archive writes nothing.
 
+#include "fuzzsupport.h"
 #include "webshop/commands/wsimagearchive.h"
 
 #include <QDir>
@@ -22,12 +23,6 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcWebshopCommand, "ledgora.webshop.commands", QtCriticalMsg)
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 struct Sandbox
 {
