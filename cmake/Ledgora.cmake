@@ -304,6 +304,8 @@ function(ledgora_test_program name ui exports shards sources deps definitions ne
     set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/testlockfolder.cpp
         TARGET_DIRECTORY ${name}
         PROPERTIES COMPILE_DEFINITIONS "LEDGORA_TEST_LOCK_FOLDER=\"${CMAKE_BINARY_DIR}/tests/firebird-lock\"")
+    # New login passwords at the lowest cost (tests/support/testpasswordcost.cpp).
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testpasswordcost.cpp)
     if(ui)
         target_link_libraries(${name} PRIVATE ${deps} ledgora_testsupport ledgora_uitest_main
             Qt6::Widgets ledgora_qttest GTest::gtest GTest::gmock)

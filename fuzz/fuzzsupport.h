@@ -2,6 +2,15 @@
 
 #include <QIODevice>
 
+#include <cstdlib>
+
+// A promise of the reader that the input broke: libFuzzer keeps the input as a finding.
+inline void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
 // Takes up to a limit of bytes and forgets them; writing more fails, so that a small input
 // that decompresses to gigabytes ends as a write error instead of filling the memory.
 class CappedSink : public QIODevice

@@ -3,6 +3,7 @@
 #include "schemainstaller.h"
 
 #include "data/users/builtinadministrator.h"
+#include "data/users/passwordhash.h"
 #include "data/users/users.h"
 
 #include "foundation/db/connection.h"
@@ -94,7 +95,7 @@ void insertBuiltInAdministrator(Writer &w, const QString &password)
              {u"ID"_s, u"USERNAME"_s, u"FULLNAME"_s, u"USERPASSWORD"_s, u"ACCESS"_s,
               u"SUPERVISOR"_s, u"LOGINTO"_s},
              {BuiltInAdministrator::UserId, BuiltInAdministrator::userName(), u""_s,
-              GetMD5HashString(password), GetAccountStringSuperVisor(), 1, u""_s});
+              PasswordHash::make(password), GetAccountStringSuperVisor(), 1, u""_s});
     // The password is the one-time one, whichever it is: the login asks for a new one first.
     w.setting(QString::fromUtf16(BuiltInAdministrator::PasswordMustChangeKey),
               SettingText::fromBool(true));

@@ -1455,7 +1455,7 @@ CREATE TABLE USERLIST (
     ID                  INTEGER NOT NULL,
     SUPERVISOR          INTEGER DEFAULT 0,
     ACCESS              VARCHAR(255),
-    USERPASSWORD        VARCHAR(32),
+    USERPASSWORD        VARCHAR(128),
     USERNAME            VARCHAR(32),
     FULLNAME            VARCHAR(32),
     LOGINTO             VARCHAR(64),

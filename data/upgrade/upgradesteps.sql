@@ -2208,4 +2208,6 @@ CREATE INDEX INVOICESOURCES_SOURCE ON INVOICESOURCES (SOURCEKIND, SOURCEID, INVO
 -- A user name is one account's only, in any letter case (skipped where names clash already:
 -- the program refuses every new clash).
 CREATE UNIQUE INDEX USERLIST_USERNAME_UQ ON USERLIST COMPUTED BY (UPPER(TRIM(USERNAME)));
+-- Login passwords are kept salted and slow to guess: the stored text is longer than an MD5 digest.
+@Retype USERLIST USERPASSWORD VARCHAR(128);
 @RecomputeIndexStatistics;

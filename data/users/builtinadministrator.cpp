@@ -1,6 +1,6 @@
 #include "data/users/builtinadministrator.h"
 
-#include "data/users/users.h"
+#include "data/users/passwordhash.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/settings/settingtext.h"
@@ -40,7 +40,7 @@ bool passwordMustChange(Connection &db)
         return *mark;
     const QVariant digest = db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=?"_s, {UserId});
     return digest.isValid() &&
-           digest.toString() == GetMD5HashString(QString::fromUtf16(DefaultInitialPassword));
+           PasswordHash::matches(digest.toString(), QString::fromUtf16(DefaultInitialPassword));
 }
 
 void clearPasswordMustChange(Connection &db)

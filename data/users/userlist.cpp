@@ -1,6 +1,7 @@
 #include "data/users/userlist.h"
 
 #include "data/users/builtinadministrator.h"
+#include "data/users/passwordhash.h"
 #include "data/users/quilmoauthdata.h"
 #include "data/users/users.h"
 
@@ -112,7 +113,7 @@ void UserList::CreateNewUserAccount(const QString &userName, const QString &pass
     users.append();
     if (firstAccount)
         users.fieldByName(u"ID"_s).setValue(0);
-    users.fieldByName(u"USERPASSWORD"_s).setValue(GetMD5HashString(password));
+    users.fieldByName(u"USERPASSWORD"_s).setValue(PasswordHash::make(password));
     setAccountFields(userName, access, fullName, quilmo, supervisor);
     users.post();
 }
@@ -151,7 +152,7 @@ bool UserList::SetUserPassword(int userId, const QString &password)
     if (!users.locate(u"ID"_s, userId))
         return false;
     users.edit();
-    users.fieldByName(u"USERPASSWORD"_s).setValue(GetMD5HashString(password));
+    users.fieldByName(u"USERPASSWORD"_s).setValue(PasswordHash::make(password));
     users.post();
     if (userId == BuiltInAdministrator::UserId)
         BuiltInAdministrator::clearPasswordMustChange(m_db);

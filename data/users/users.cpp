@@ -2,6 +2,7 @@
 #include "data/users/userlog.h"
 
 #include "data/users/builtinadministrator.h"
+#include "data/users/passwordhash.h"
 #include "data/users/userclock.h"
 
 #include "foundation/db/connection.h"
@@ -211,15 +212,19 @@ int Users::CheckUser(const QString &userName, const QString &password, int &user
         userId = account.UserId;
         return result;
     }
-    // The administrator window's database may predate the newer USERLIST columns.
-    if (!m_db.scalar(u"SELECT ID FROM USERLIST WHERE USERNAME=?"_s, {userName}).isValid())
-        return 1;
-    const QVariant id = m_db.scalar(
-        u"SELECT ID FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s, {userName, password});
-    if (!id.isValid())
-        return 2;
-    userId = id.toInt();
-    return 0;
+    // The administrator window's database may predate the newer USERLIST columns, and its
+    // password column may still be too narrow for the new form: the row is not written here.
+    Cursor cursor =
+        m_db.openCursor(u"SELECT ID, USERPASSWORD FROM USERLIST WHERE USERNAME=?"_s, {userName});
+    bool found = false;
+    while (cursor.next()) {
+        found = true;
+        if (PasswordHash::matches(cursor.toString(1), password)) {
+            userId = cursor.toInt(0);
+            return Accepted;
+        }
+    }
+    return found ? WrongPassword : NoSuchUser;
 }
 
 int Users::CheckLogin(const QString &userName, const QString &password, TLoginedUserData &account,
@@ -227,52 +232,60 @@ int Users::CheckLogin(const QString &userName, const QString &password, TLogined
 {
     account = TLoginedUserData{};
     loginTo.clear();
-    if (!m_db.scalar(u"SELECT ID, LOGINTO FROM USERLIST WHERE USERNAME=?"_s, {userName}).isValid())
-        return 1;
     // One read decides and fills: a row changed or deleted meanwhile is simply not found.
-    Cursor cursor = m_db.openCursor(u"SELECT ID, LOGINTO, SUPERVISOR, USERNAME, FULLNAME, ACCESS"
-                                    " FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s,
-                                    {userName, password});
-    if (!cursor.next())
-        return 2;
-    account.UserId = qint32(cursor.toInt(0));
-    loginTo = cursor.toString(1);
-    account.Supervisor = cursor.toInt(2) == 1;
-    account.UserName = cursor.toString(3);
-    account.FullName = cursor.toString(4);
-    account.Access = cursor.toString(5);
-    account.LoginDate = m_clock.now();
+    Cursor cursor =
+        m_db.openCursor(u"SELECT ID, LOGINTO, SUPERVISOR, USERNAME, FULLNAME, ACCESS, USERPASSWORD"
+                        " FROM USERLIST WHERE USERNAME=?"_s,
+                        {userName});
+    bool found = false;
+    QString stored;
+    while (stored.isEmpty() && cursor.next()) {
+        found = true;
+        if (!PasswordHash::matches(cursor.toString(6), password))
+            continue;
+        stored = cursor.toString(6);
+        account.UserId = qint32(cursor.toInt(0));
+        loginTo = cursor.toString(1);
+        account.Supervisor = cursor.toInt(2) == 1;
+        account.UserName = cursor.toString(3);
+        account.FullName = cursor.toString(4);
+        account.Access = cursor.toString(5);
+        account.LoginDate = m_clock.now();
+    }
+    if (stored.isEmpty())
+        return found ? WrongPassword : NoSuchUser;
+    RenewLegacyPassword(m_db, account.UserId, stored, password);
     if (account.Supervisor || loginTo.isEmpty())
-        return 0;
+        return Accepted;
     if (!dropStaleLoginMark(account, loginTo))
-        return 3;
+        return LoggedInElsewhere;
     loginTo.clear();
-    return 0;
+    return Accepted;
 }
 
 int Users::GetUserIDByLogin(const QString &userName, const QString &password)
 {
-    return m_db
-        .scalar(u"SELECT ID FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s,
-                {userName, password})
-        .toInt();
+    TLoginedUserData user = FillUserDataByLogin(userName, password);
+    return user.UserId;
 }
 
-TLoginedUserData Users::FillUserDataByLogin(const QString &userName, const QString &password,
-                                            bool needMD5Hash)
+TLoginedUserData Users::FillUserDataByLogin(const QString &userName, const QString &password)
 {
     TLoginedUserData user;
     Cursor cursor =
-        m_db.openCursor(u"SELECT ID, USERNAME, FULLNAME, ACCESS, SUPERVISOR"
-                        " FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s,
-                        {userName, needMD5Hash ? GetMD5HashString(password) : password});
-    if (cursor.next()) {
+        m_db.openCursor(u"SELECT ID, USERNAME, FULLNAME, ACCESS, SUPERVISOR, USERPASSWORD"
+                        " FROM USERLIST WHERE USERNAME=?"_s,
+                        {userName});
+    while (cursor.next()) {
+        if (!PasswordHash::matches(cursor.toString(5), password))
+            continue;
         user.UserId = qint32(cursor.toInt(0));
         user.UserName = cursor.toString(1);
         user.FullName = cursor.toString(2);
         user.Access = cursor.toString(3);
         user.Supervisor = cursor.toInt(4) == 1;
         user.LoginDate = m_clock.now();
+        break;
     }
     return user;
 }
@@ -291,7 +304,21 @@ void Users::AddUserLogRecord(int userId, const QString &userName, const QString 
 bool IsCurrentPassword(Connection &db, int userId, const QString &password)
 {
     const QVariant stored = db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=?"_s, {userId});
-    return stored.isValid() && stored.toString().trimmed() == GetMD5HashString(password);
+    return stored.isValid() && PasswordHash::matches(stored.toString(), password);
+}
+
+void RenewLegacyPassword(Connection &db, int userId, const QString &stored,
+                         const QString &password)
+{
+    if (!PasswordHash::isLegacy(stored))
+        return;
+    try {
+        // Only while the row still holds the text that the password opened.
+        db.execute(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=? AND USERPASSWORD=?"_s,
+                   {PasswordHash::make(password), userId, stored});
+    } catch (const DbError &) {
+        // The old text keeps working; the next login tries again.
+    }
 }
 
 bool UserNameTaken(Connection &db, const QString &userName, int exceptUserId)
@@ -312,7 +339,7 @@ bool UserNameTaken(Connection &db, const QString &userName, int exceptUserId)
 void Users::SetSupervisorPassword(const QString &password)
 {
     if (!executeQuietly(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,
-                        {GetMD5HashString(password)}))
+                        {PasswordHash::make(password)}))
         return;
     try {
         BuiltInAdministrator::clearPasswordMustChange(m_db);

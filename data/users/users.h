@@ -51,11 +51,17 @@ bool AllowedFunctionThisUser(int index, const TLoginedUserData &user);
 // double quotes group (a doubled quote inside stands for one); "a,,b" keeps the empty middle.
 TTableNamesArray ParseTablename(const QString &tableNames);
 
-// The password digest kept in USERLIST.USERPASSWORD: MD5 of the text's bytes in the ANSI code
-// page (Windows-1250), as 32 upper-case hexadecimal digits.
+// The old, unsalted password digest that earlier versions kept in USERLIST.USERPASSWORD: MD5 of
+// the text's bytes in the ANSI code page (Windows-1250), as 32 upper-case hexadecimal digits.
+// Still accepted at the checks; every password written now takes PasswordHash::make.
 QString GetMD5HashString(const QString &text);
 // Whether the account's stored password is this one (as typed): a new password must differ.
 bool IsCurrentPassword(Connection &db, int userId, const QString &password);
+// After the password opened the account: a row still in the old unsalted form gets the new one
+// (only while it holds the text read). Best effort: a refused write leaves the old text, which
+// keeps working.
+void RenewLegacyPassword(Connection &db, int userId, const QString &stored,
+                         const QString &password);
 // Whether an account other than exceptUserId has this user name, in any letter case and
 // without its surrounding blanks (the database's unique index holds the same rule).
 bool UserNameTaken(Connection &db, const QString &userName, int exceptUserId);
@@ -102,22 +108,24 @@ public:
     static constexpr int WrongPassword = 2;
     static constexpr int LoggedInElsewhere = 3; // normal mode, non-administrators only
 
-    // One of the answers above; password is the digest.
+    // One of the answers above; password as typed. The old mode (the administrator window's
+    // database, perhaps not upgraded yet) checks the name and password only and writes nothing.
     int CheckUser(const QString &userName, const QString &password, int &userId, QString &loginTo,
                   bool oldMode);
     // The login's check: the answers of CheckUser in its normal mode, and on 0 the account as
     // the logged-in user record (LoginDate now), read from the same row that the check accepted.
-    // password is the digest. A login mark whose attachment no longer exists on the server (the
-    // program was killed, its computer switched off) is stale: it is cleared, noted in the
-    // user's log, and the login accepted.
+    // password as typed; a row in the old unsalted form is written anew (RenewLegacyPassword).
+    // A login mark whose attachment no longer exists on the server (the program was killed, its
+    // computer switched off) is stale: it is cleared, noted in the user's log, and the login
+    // accepted.
     int CheckLogin(const QString &userName, const QString &password, TLoginedUserData &account,
                    QString &loginTo);
     int GetUserIDByLogin(const QString &userName, const QString &password);
-    TLoginedUserData FillUserDataByLogin(const QString &userName, const QString &password,
-                                         bool needMD5Hash);
+    // The account that the name and the password (as typed) open, or an empty record.
+    TLoginedUserData FillUserDataByLogin(const QString &userName, const QString &password);
     void AddUserLogRecord(int userId, const QString &userName, const QString &logText);
-    // Stores the password of account 0 (as typed, as its digest) and clears the mark that the
-    // one-time password must be changed. Best effort: a refused store leaves the mark set.
+    // Stores the password of account 0 (as typed, in PasswordHash's form) and clears the mark
+    // that the one-time password must be changed. Best effort: a refused store leaves the mark set.
     void SetSupervisorPassword(const QString &password);
     // Whether account 0's stored password is this one (IsCurrentPassword).
     bool IsSupervisorPassword(const QString &password);

@@ -4,6 +4,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/upgrade/databaseupgrade.h"
 #include "data/users/builtinadministrator.h"
+#include "data/users/passwordhash.h"
 #include "data/users/users.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/settingserror.h"
@@ -68,7 +69,6 @@ bool AdminTasks::oneTimePasswordMarked()
 
 int AdminTasks::checkAdministrator(const QString &userName, const QString &password)
 {
-    const QString digest = GetMD5HashString(password);
     try {
         Cursor cursor = m_data.DataBase.openCursor(
             u"SELECT SUPERVISOR, USERPASSWORD, ID FROM USERLIST WHERE USERNAME=?"_s, {userName});
@@ -77,7 +77,7 @@ int AdminTasks::checkAdministrator(const QString &userName, const QString &passw
             if (cursor.toInt(0) != 1)
                 continue;
             administratorFound = true;
-            if (cursor.toString(1) != digest)
+            if (!PasswordHash::matches(cursor.toString(1), password))
                 continue;
             // The one-time password opens nothing before it has been changed.
             if (cursor.toInt(2) == BuiltInAdministrator::UserId && oneTimePasswordMarked())

@@ -59,7 +59,7 @@ int UserLogin::checkLogin(const QString &userName, const QString &password,
         loginTo.clear();
         return WrongPassword;
     }
-    return m_users.CheckLogin(userName, GetMD5HashString(password), account, loginTo);
+    return m_users.CheckLogin(userName, password, account, loginTo);
 }
 
 UserLogin::Result UserLogin::BuLoginClick(const QString &userName, const QString &password)
@@ -113,7 +113,7 @@ bool UserLogin::ForgottenPasswordClick(const QString &userName, const QString &p
 {
     int userId = 0;
     QString loginTo;
-    if (m_users.CheckUser(userName, GetMD5HashString(password), userId, loginTo, false) ==
+    if (m_users.CheckUser(userName, password, userId, loginTo, false) ==
         NoSuchUser) {
         refusal = warning(u"EdUsername"_s, m_texts.GetValue(u"WrongUsernameInformation"_s));
         return false;

@@ -3,6 +3,7 @@
 // reset of the administrator's forgotten password.
 
 #include "sessiontesting.h"
+#include "passwordtesting.h"
 #include "shelltesting.h"
 
 #include "data/users/users.h"
@@ -286,8 +287,8 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
     EXPECT_EQ(mainForm.LoginedUser().UserId, 0);
     EXPECT_EQ(loginTo(0), mainForm.ComputerName);
     EXPECT_EQ(userLogTexts(0), QStringList{u"User login"_s});
-    EXPECT_EQ(db().scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=0"_s).toString(),
-              GetMD5HashString(u"Titok123"_s));
+    EXPECT_TRUE(isNewForm(db().scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=0"_s).toString(),
+                          u"Titok123"_s));
     EXPECT_TRUE(mainForm.PaUsername->isVisible());
     EXPECT_EQ(mainForm.PaUsername->text(), u"admin     "_s);
     for (int i = 0; i < mainForm.PcMain->count(); ++i)

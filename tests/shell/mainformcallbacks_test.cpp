@@ -109,8 +109,7 @@ TEST_F(ShellTest, WithoutThisYearsInvoiceBookAUserIsToldOnlyASupervisorOpensTheY
     db().execute(u"UPDATE INVOICEBOOKS SET ISACTIVE=0"_s);
     LedgoraApplication &app = application([](TMainForm &mainForm) {
         TLoginedUserData &user = mainForm.Application().LoginedUser;
-        user = mainForm.Application().UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s,
-                                                                          true);
+        user = mainForm.Application().UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s);
         user.Supervisor = false;
         user.Access = QString(64, u'1');
         return true;

@@ -116,5 +116,5 @@ QString SessionTest::storedDigest(int userId)
 
 void SessionTest::logInAs(const QString &userName, const QString &password)
 {
-    m_user = m_users->FillUserDataByLogin(userName, password, true);
+    m_user = m_users->FillUserDataByLogin(userName, password);
 }

@@ -73,7 +73,7 @@ LedgoraApplication &ShellTest::startedAsAdministrator()
 bool ShellTest::loginAsAdministrator(TMainForm &mainForm)
 {
     LedgoraApplication &app = mainForm.Application();
-    app.LoginedUser = app.UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s, true);
+    app.LoginedUser = app.UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s);
     app.UserServices()->LoginUser(app.LoginedUser.UserId);
     return true;
 }

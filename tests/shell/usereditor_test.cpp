@@ -1,4 +1,5 @@
 #include "userpagetesting.h"
+#include "passwordtesting.h"
 
 #include "shell/users/accesspoints.h"
 #include "shell/users/usereditor.h"
@@ -241,7 +242,7 @@ TEST_F(UserEditorTest, StoresANewOrdinaryUserWithItsRightsAndPasswordDigest)
     const QVariantMap row = stored(id);
     EXPECT_GT(id, fonok);
     EXPECT_EQ(row.value(u"FULLNAME"_s).toString(), u"Kiss Cecília"_s);
-    EXPECT_EQ(row.value(u"USERPASSWORD"_s).toString(), GetMD5HashString(u" titok1"_s));
+    EXPECT_TRUE(isNewForm(row.value(u"USERPASSWORD"_s).toString(), u" titok1"_s));
     EXPECT_EQ(row.value(u"ACCESS"_s).toString(), rights({0, 9, 38, 48}));
     EXPECT_EQ(row.value(u"SUPERVISOR"_s).toInt(), 0);
     EXPECT_EQ(row.value(u"QUILMO_LOGIN"_s).toString(), u"tech-admin"_s);

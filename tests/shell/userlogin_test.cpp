@@ -1,4 +1,5 @@
 #include "sessiontesting.h"
+#include "passwordtesting.h"
 
 #include "shell/login/passwordrules.h"
 #include "shell/login/supervisorresetcode.h"
@@ -214,7 +215,7 @@ TEST_F(UserLoginTest, TheAdministratorChangesTheOneTimePasswordAndLogsInWithTheN
     ASSERT_FALSE(account.refusal);
     EXPECT_EQ(account.userId, 0);
     ASSERT_TRUE(storeUserPassword(*m_userList, account.userId, u"Titok123"_s));
-    EXPECT_EQ(storedDigest(0), GetMD5HashString(u"Titok123"_s));
+    EXPECT_TRUE(isNewForm(storedDigest(0), u"Titok123"_s));
     EXPECT_EQ(dialog.passwordChangedBalloon().text, u"Insert new password before login"_s);
 
     EXPECT_FALSE(m_users->AdministratorPasswordMustChange());
@@ -263,7 +264,7 @@ TEST_F(UserLoginTest, APasswordOfAnAccountDeletedMeanwhileIsNotReportedAsStored)
     EXPECT_FALSE(db().scalar(u"SELECT ID FROM USERLIST WHERE ID=?"_s, {Anna}).isValid());
     // The others are still changed as usual.
     EXPECT_TRUE(storeUserPassword(*m_userList, Boss, u"ujjelszo"_s));
-    EXPECT_EQ(storedDigest(Boss), GetMD5HashString(u"ujjelszo"_s));
+    EXPECT_TRUE(isNewForm(storedDigest(Boss), u"ujjelszo"_s));
 }
 
 TEST_F(UserLoginTest, NewPasswordsAreCheckedInOrder)

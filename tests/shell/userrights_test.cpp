@@ -45,7 +45,7 @@ protected:
         LedgoraApplication &app = application([](TMainForm &mainForm) {
             LedgoraApplication &application = mainForm.Application();
             application.LoginedUser =
-                application.UserServices()->FillUserDataByLogin(u"clerk"_s, u"titok1"_s, true);
+                application.UserServices()->FillUserDataByLogin(u"clerk"_s, u"titok1"_s);
             application.UserServices()->LoginUser(application.LoginedUser.UserId);
             return true;
         });

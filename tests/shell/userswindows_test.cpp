@@ -1,4 +1,5 @@
 #include "userpagetesting.h"
+#include "passwordtesting.h"
 
 #include "shell/users/ui/tusereditform.h"
 #include "shell/users/ui/tuserloglistform.h"
@@ -286,7 +287,7 @@ TEST_F(UsersWindowsTest, ASupervisorAddsAUserThroughTheEditor)
         db().scalar(u"SELECT ID FROM USERLIST WHERE USERNAME = ?"_s, {u"cecília"_s}).toInt();
     const QVariantMap row = stored(id);
     EXPECT_EQ(row.value(u"FULLNAME"_s).toString(), u"Kiss Cecília"_s);
-    EXPECT_EQ(row.value(u"USERPASSWORD"_s).toString(), GetMD5HashString(u"titok12"_s));
+    EXPECT_TRUE(isNewForm(row.value(u"USERPASSWORD"_s).toString(), u"titok12"_s));
     EXPECT_EQ(row.value(u"ACCESS"_s).toString(), access({0, 10, 38, 48}));
     EXPECT_EQ(child<TKvDBGridXE>(&page, u"DbgUsers"_s)->model()->rowCount(), 5);
 }

@@ -78,13 +78,7 @@ WebshopCommand::WebshopCommand(TDataForm &data, TWSDataForm &ws, TProxyAuthHandl
 
 bool WebshopCommand::isBareFileName(const QString &name)
 {
-    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.size() > 255)
-        return false;
-    for (const QChar ch : name) {
-        if (ch == u'/' || ch == u'\\' || ch == u':' || ch.unicode() < 0x20)
-            return false;
-    }
-    return true;
+    return ::isBareFileName(name);
 }
 
 QString WebshopCommand::imageName(const QString &name)

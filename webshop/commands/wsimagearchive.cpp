@@ -1,7 +1,5 @@
 #include "webshop/commands/wsimagearchive.h"
 
-#include "webshop/commands/wscommand.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -11,6 +9,8 @@
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcWebshopCommand)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -101,7 +101,7 @@ bool extractImageArchive(const QByteArray &archive, const QString &folder, QStri
     for (const Member &member : *members) {
         if (member.type != '0' && member.type != '\0')
             continue; // folders, links and the like
-        if (!WebshopCommand::isBareFileName(member.name)) {
+        if (!isBareFileName(member.name)) {
             qCWarning(lcWebshopCommand) << "image archive member left out:" << member.name;
             continue;
         }
@@ -120,6 +120,17 @@ bool extractImageArchive(const QByteArray &archive, const QString &folder, QStri
         }
         if (written)
             written->append(member.name);
+    }
+    return true;
+}
+
+bool isBareFileName(const QString &name)
+{
+    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.size() > 255)
+        return false;
+    for (const QChar ch : name) {
+        if (ch == u'/' || ch == u'\\' || ch == u':' || ch.unicode() < 0x20)
+            return false;
     }
     return true;
 }

@@ -12,3 +12,6 @@
 // temporary name and renamed once whole. written gets the names written.
 bool extractImageArchive(const QByteArray &archive, const QString &folder,
                          QStringList *written = nullptr);
+// A name that stays in the folder it is joined to: not empty, "." or "..", at most 255
+// characters, without "/", "\\", ":" or control characters.
+bool isBareFileName(const QString &name);

@@ -164,7 +164,7 @@ void TLostSupervisorPaswortForm::BuOkClick()
         QString loginTo;
         const bool stored =
             m_users.CheckUser(m_users.GetUserNameByUserId(BuiltInAdministrator::UserId),
-                              GetMD5HashString(password), userId, loginTo, false) == 0 &&
+                              password, userId, loginTo, false) == 0 &&
             userId == BuiltInAdministrator::UserId;
         if (!stored) {
             m_dialogs.Information(Provider()->GetValue(u"SupervisorPasswordNotChangedError"_s),

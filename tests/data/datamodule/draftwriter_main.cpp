@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
         TLoginedUserData user;
         Users users(form.DataBase, shell, dialogs, provider, user, clock);
         user = users.FillUserDataByLogin(QString::fromLocal8Bit(argv[2]),
-                                         QString::fromLocal8Bit(argv[3]), true);
+                                         QString::fromLocal8Bit(argv[3]));
         if (user.UserName.isEmpty()) {
             std::fputs("login refused\n", stderr);
             return 3;

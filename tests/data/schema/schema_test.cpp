@@ -1,4 +1,5 @@
 #include "data/schema/schemainstaller.h"
+#include "data/users/passwordhash.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
@@ -119,7 +120,7 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         {u"CATEGORYDESCRIPTION"_s, 2, u"LOCALE VARCHAR(3) DEFAULT '0'"_s},
         {u"INVOICEBOOKS"_s, -1, u"TEMPLATEID INTEGER"_s},
         // Users, settings, reporting and templates
-        {u"USERLIST"_s, 3, u"USERPASSWORD VARCHAR(32)"_s},
+        {u"USERLIST"_s, 3, u"USERPASSWORD VARCHAR(128)"_s},
         {u"LOCKTABLE"_s, 2, u"LOCKEDBY VARCHAR(128)"_s},
         {u"BARCODESABLON"_s, 3, u"ID INTEGER NOT NULL"_s},
         {u"QUILMOERRORS"_s, -1, u"RELATEDINVOICES BLOB SUB_TYPE 1"_s},
@@ -320,7 +321,8 @@ TEST_F(SchemaTables, BuiltInAdministratorHasEveryRightAndTheOneTimePassword)
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.toInt(0), 0);
     EXPECT_EQ(row.toString(1), u"admin"_s);
-    EXPECT_EQ(row.toString(2), u"21232F297A57A5A743894A0E4A801FC3"_s); // MD5 of "admin"
+    EXPECT_TRUE(row.toString(2).startsWith(u"pbkdf2-sha256$"_s)) << qPrintable(row.toString(2));
+    EXPECT_TRUE(PasswordHash::matches(row.toString(2), u"admin"_s));
     EXPECT_EQ(row.toString(3), QString(64, u'1'));
     EXPECT_EQ(row.toInt(4), 1);
     EXPECT_EQ(row.toString(5), QString()); // logged out
@@ -403,8 +405,9 @@ TEST(SchemaInstaller, InstallStepTakesTheAdministratorsFirstPasswordFromTheSetti
     params.database = SchemaInstaller::programDatabasePath(programFolder.path());
     params.user = SchemaInstaller::databaseOwner();
     db.open(params);
-    EXPECT_EQ(db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=0"_s).toString(),
-              u"B66A9C99B3C07E934405377288125B18"_s); // MD5 of "Kezdo-1234"
+    const QString stored = db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=0"_s).toString();
+    EXPECT_TRUE(stored.startsWith(u"pbkdf2-sha256$"_s)) << qPrintable(stored);
+    EXPECT_TRUE(PasswordHash::matches(stored, u"Kezdo-1234"_s));
     EXPECT_EQ(db.scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='AdminPasswordMustChange'"_s)
                   .toString(),
               u"1"_s);

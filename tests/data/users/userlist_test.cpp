@@ -1,3 +1,4 @@
+#include "data/users/passwordhash.h"
 #include "data/users/quilmoauthdata.h"
 #include "data/users/userlist.h"
 #include "userstesting.h"
@@ -64,11 +65,14 @@ TEST_F(UserListTest, FirstAccountBecomesTheBuiltInAdministratorAndLaterOnesGetNe
 {
     list().CreateNewUserAccount(u"főnök"_s, u"titok"_s, GetAccountStringSuperVisor(),
                                 u"Nagy Főnök"_s, {}, true);
-    list().CreateNewUserAccount(u"anna"_s, u"alma"_s, Rights, u"Kovács Anna"_s, {}, false);
+    list().CreateNewUserAccount(u"anna"_s, u"titok"_s, Rights, u"Kovács Anna"_s, {}, false);
 
+    // Salted: the same password is kept as two different texts.
     const QVariantMap boss = stored(u"főnök"_s);
     EXPECT_EQ(boss.value(u"ID"_s).toInt(), 0);
-    EXPECT_EQ(boss.value(u"USERPASSWORD"_s).toString(), GetMD5HashString(u"titok"_s));
+    const QString bossPassword = boss.value(u"USERPASSWORD"_s).toString();
+    EXPECT_TRUE(bossPassword.startsWith(u"pbkdf2-sha256$"_s)) << qPrintable(bossPassword);
+    EXPECT_TRUE(PasswordHash::matches(bossPassword, u"titok"_s));
     EXPECT_EQ(boss.value(u"SUPERVISOR"_s).toInt(), 1);
     EXPECT_EQ(boss.value(u"FULLNAME"_s).toString(), u"Nagy Főnök"_s);
 
@@ -76,6 +80,8 @@ TEST_F(UserListTest, FirstAccountBecomesTheBuiltInAdministratorAndLaterOnesGetNe
     EXPECT_GT(anna.value(u"ID"_s).toInt(), 0);
     EXPECT_EQ(anna.value(u"ACCESS"_s).toString(), Rights);
     EXPECT_EQ(anna.value(u"SUPERVISOR"_s).toInt(), 0);
+    EXPECT_TRUE(PasswordHash::matches(anna.value(u"USERPASSWORD"_s).toString(), u"titok"_s));
+    EXPECT_NE(anna.value(u"USERPASSWORD"_s).toString(), bossPassword);
     EXPECT_EQ(userListT().recordCount(), 2);
 }
 
@@ -136,6 +142,7 @@ TEST_F(UserListTest, ModifyChangesTheAccountButNotItsPassword)
 {
     list().CreateNewUserAccount(u"anna"_s, u"alma"_s, Rights, u"Kovács Anna"_s, {}, false);
     ASSERT_TRUE(userListT().locate(u"USERNAME"_s, u"anna"_s));
+    const QString password = stored(u"anna"_s).value(u"USERPASSWORD"_s).toString();
     list().ModifyUserAccount(u"Anna K."_s, u"másik"_s, GetAccountStringSuperVisor(), u"Kiss Anna"_s,
                              {}, true);
 
@@ -144,7 +151,7 @@ TEST_F(UserListTest, ModifyChangesTheAccountButNotItsPassword)
     EXPECT_EQ(renamed.value(u"FULLNAME"_s).toString(), u"Kiss Anna"_s);
     EXPECT_EQ(renamed.value(u"SUPERVISOR"_s).toInt(), 1);
     EXPECT_EQ(renamed.value(u"ACCESS"_s).toString(), GetAccountStringSuperVisor());
-    EXPECT_EQ(renamed.value(u"USERPASSWORD"_s).toString(), GetMD5HashString(u"alma"_s));
+    EXPECT_EQ(renamed.value(u"USERPASSWORD"_s).toString(), password);
 }
 
 TEST_F(UserListTest, DeleteAsksFirstAndKeepsTheAccountOnNo)

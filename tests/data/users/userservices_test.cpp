@@ -1,5 +1,7 @@
 #include "userstesting.h"
 
+#include "data/users/passwordhash.h"
+
 #include "tests/support/liveloginmark.h"
 #include "tests/support/tempdatabase.h"
 
@@ -69,7 +71,7 @@ TEST_F(UserServicesTest, CheckUserAnswersByNamePasswordAndLoginMark)
         int userId = -1;
         QString where = u"stale"_s;
         EXPECT_EQ(
-            users().CheckUser(row.name, GetMD5HashString(row.password), userId, where, row.oldMode),
+            users().CheckUser(row.name, row.password, userId, where, row.oldMode),
             row.result);
         EXPECT_EQ(userId, row.userId);
         EXPECT_EQ(where, row.loginTo);
@@ -78,7 +80,7 @@ TEST_F(UserServicesTest, CheckUserAnswersByNamePasswordAndLoginMark)
 
 TEST_F(UserServicesTest, FillUserDataByLoginReadsTheMatchingAccount)
 {
-    const TLoginedUserData anna = users().FillUserDataByLogin(u"anna"_s, u"alma"_s, true);
+    const TLoginedUserData anna = users().FillUserDataByLogin(u"anna"_s, u"alma"_s);
     EXPECT_EQ(anna.UserId, 1);
     EXPECT_EQ(anna.UserName, u"anna"_s);
     EXPECT_EQ(anna.FullName, u"Kovács Anna"_s);
@@ -87,11 +89,11 @@ TEST_F(UserServicesTest, FillUserDataByLoginReadsTheMatchingAccount)
     EXPECT_EQ(anna.LoginDate, desk().clock.current);
 
     const TLoginedUserData admin =
-        users().FillUserDataByLogin(u"admin"_s, GetMD5HashString(u"admin"_s), false);
+        users().FillUserDataByLogin(u"admin"_s, u"admin"_s);
     EXPECT_EQ(admin.UserId, 0);
     EXPECT_TRUE(admin.Supervisor);
 
-    const TLoginedUserData nobody = users().FillUserDataByLogin(u"anna"_s, u"körte"_s, true);
+    const TLoginedUserData nobody = users().FillUserDataByLogin(u"anna"_s, u"körte"_s);
     EXPECT_EQ(nobody.UserId, 0);
     EXPECT_TRUE(nobody.UserName.isEmpty());
     EXPECT_TRUE(nobody.Access.isEmpty());
@@ -124,7 +126,7 @@ TEST_F(UserServicesTest, CheckLoginFillsTheAccountFromTheRowItAccepts)
         account.UserId = 77;
         account.UserName = u"stale"_s;
         QString where = u"stale"_s;
-        EXPECT_EQ(users().CheckLogin(row.name, GetMD5HashString(row.password), account, where),
+        EXPECT_EQ(users().CheckLogin(row.name, row.password, account, where),
                   row.result);
         EXPECT_EQ(account.UserId, row.userId);
         EXPECT_EQ(account.UserName, row.userName);
@@ -133,23 +135,73 @@ TEST_F(UserServicesTest, CheckLoginFillsTheAccountFromTheRowItAccepts)
 
     TLoginedUserData anna;
     QString where;
-    ASSERT_EQ(users().CheckLogin(u"anna"_s, GetMD5HashString(u"alma"_s), anna, where), 3);
+    ASSERT_EQ(users().CheckLogin(u"anna"_s, u"alma"_s, anna, where), 3);
     db().execute(u"UPDATE USERLIST SET LOGINTO = '' WHERE ID = 1"_s);
-    ASSERT_EQ(users().CheckLogin(u"anna"_s, GetMD5HashString(u"alma"_s), anna, where), 0);
+    ASSERT_EQ(users().CheckLogin(u"anna"_s, u"alma"_s, anna, where), 0);
     EXPECT_EQ(anna.FullName, u"Kovács Anna"_s);
     EXPECT_EQ(anna.Access, u"101"_s + QString(61, u'0'));
     EXPECT_FALSE(anna.Supervisor);
     EXPECT_EQ(anna.LoginDate, desk().clock.current);
     TLoginedUserData admin;
-    ASSERT_EQ(users().CheckLogin(u"admin"_s, GetMD5HashString(u"admin"_s), admin, where), 0);
+    ASSERT_EQ(users().CheckLogin(u"admin"_s, u"admin"_s, admin, where), 0);
     EXPECT_TRUE(admin.Supervisor);
     EXPECT_EQ(admin.Access, QString(64, u'1'));
 }
 
+TEST_F(UserServicesTest, LoginWritesAnOldDigestAnewAndRefusesWrongPasswordsInBothForms)
+{
+    const auto storedOf = [this](int userId) {
+        return db().scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID = ?"_s, {userId}).toString();
+    };
+    ASSERT_EQ(storedOf(1), GetMD5HashString(u"alma"_s));
+    TLoginedUserData account;
+    QString where;
+    // A wrong password leaves the old row as it is.
+    EXPECT_EQ(users().CheckLogin(u"anna"_s, u"körte"_s, account, where), Users::WrongPassword);
+    EXPECT_EQ(storedOf(1), GetMD5HashString(u"alma"_s));
+
+    ASSERT_EQ(users().CheckLogin(u"anna"_s, u"alma"_s, account, where), Users::Accepted);
+    EXPECT_EQ(account.UserId, 1);
+    const QString renewed = storedOf(1);
+    EXPECT_TRUE(renewed.startsWith(u"pbkdf2-sha256$"_s)) << qPrintable(renewed);
+    EXPECT_TRUE(PasswordHash::matches(renewed, u"alma"_s));
+
+    // The new form opens with the same password, the next login leaves it be, and every check
+    // refuses a wrong one.
+    ASSERT_EQ(users().CheckLogin(u"anna"_s, u"alma"_s, account, where), Users::Accepted);
+    EXPECT_EQ(storedOf(1), renewed);
+    EXPECT_EQ(users().CheckLogin(u"anna"_s, u"Alma"_s, account, where), Users::WrongPassword);
+    int userId = -1;
+    for (const bool oldMode : {false, true}) {
+        EXPECT_EQ(users().CheckUser(u"anna"_s, u"alma"_s, userId, where, oldMode), Users::Accepted);
+        EXPECT_EQ(users().CheckUser(u"anna"_s, u"alm"_s, userId, where, oldMode),
+                  Users::WrongPassword);
+    }
+    EXPECT_TRUE(IsCurrentPassword(db(), 1, u"alma"_s));
+    EXPECT_FALSE(IsCurrentPassword(db(), 1, u"körte"_s));
+
+    // The old mode (the administrator window's database, maybe not upgraded) writes nothing.
+    ASSERT_EQ(users().CheckUser(u"O'Brien"_s, u"körte"_s, userId, where, true), Users::Accepted);
+    EXPECT_EQ(storedOf(2), GetMD5HashString(u"körte"_s));
+}
+
+TEST_F(UserServicesTest, LoginKeepsWorkingWhereTheOldDigestCannotBeReplaced)
+{
+    // As a database whose password column still has the old width: the new text is refused.
+    db().execute(u"ALTER TABLE USERLIST ADD CONSTRAINT OLD_PASSWORD_WIDTH"
+                 " CHECK (CHAR_LENGTH(USERPASSWORD) <= 32)"_s);
+    TLoginedUserData account;
+    QString where;
+    EXPECT_EQ(users().CheckLogin(u"O'Brien"_s, u"körte"_s, account, where), Users::Accepted);
+    EXPECT_EQ(account.UserId, 2);
+    EXPECT_EQ(db().scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID = 2"_s).toString(),
+              GetMD5HashString(u"körte"_s));
+}
+
 TEST_F(UserServicesTest, IdAndNameLookUps)
 {
-    EXPECT_EQ(users().GetUserIDByLogin(u"O'Brien"_s, GetMD5HashString(u"körte"_s)), 2);
-    EXPECT_EQ(users().GetUserIDByLogin(u"O'Brien"_s, GetMD5HashString(u"alma"_s)), 0);
+    EXPECT_EQ(users().GetUserIDByLogin(u"O'Brien"_s, u"körte"_s), 2);
+    EXPECT_EQ(users().GetUserIDByLogin(u"O'Brien"_s, u"alma"_s), 0);
     EXPECT_EQ(users().GetUserNameByUserId(2), u"O'Brien"_s);
     EXPECT_EQ(users().GetUserNameByUserId(99), QString());
 }
@@ -236,8 +288,7 @@ TEST_F(UserServicesTest, SupervisorPasswordChangesOnlyTheBuiltInAdministrator)
     users().SetSupervisorPassword(u"új jelszó"_s);
     int userId = -1;
     QString where;
-    EXPECT_EQ(users().CheckUser(u"admin"_s, GetMD5HashString(u"új jelszó"_s), userId, where, false),
-              0);
-    EXPECT_EQ(users().CheckUser(u"admin"_s, GetMD5HashString(u"admin"_s), userId, where, false), 2);
-    EXPECT_EQ(users().CheckUser(u"anna"_s, GetMD5HashString(u"alma"_s), userId, where, false), 0);
+    EXPECT_EQ(users().CheckUser(u"admin"_s, u"új jelszó"_s, userId, where, false), 0);
+    EXPECT_EQ(users().CheckUser(u"admin"_s, u"admin"_s, userId, where, false), 2);
+    EXPECT_EQ(users().CheckUser(u"anna"_s, u"alma"_s, userId, where, false), 0);
 }

@@ -34,11 +34,18 @@ Workstation::Workstation(const ConnectionParams &params, const QString &computer
 
 void Workstation::logIn(int userId)
 {
-    Cursor cursor =
-        db.openCursor(u"SELECT USERNAME, USERPASSWORD FROM USERLIST WHERE ID = ?"_s, {userId});
+    // The account as the login reads it, without its password (the tests know the row only).
+    Cursor cursor = db.openCursor(
+        u"SELECT ID, USERNAME, FULLNAME, ACCESS, SUPERVISOR FROM USERLIST WHERE ID = ?"_s, {userId});
     if (!cursor.next())
         return;
-    loginedUser = users.FillUserDataByLogin(cursor.toString(0), cursor.toString(1), false);
+    loginedUser = TLoginedUserData{};
+    loginedUser.UserId = qint32(cursor.toInt(0));
+    loginedUser.UserName = cursor.toString(1);
+    loginedUser.FullName = cursor.toString(2);
+    loginedUser.Access = cursor.toString(3);
+    loginedUser.Supervisor = cursor.toInt(4) == 1;
+    loginedUser.LoginDate = clock.now();
     users.LoginUser(userId);
 }
 

@@ -87,7 +87,7 @@ void workstationWhoseLoginMarkVanishedIsForcedOut(const ConnectionParams &params
 int loginAnswer(Workstation &workstation, QString &where)
 {
     TLoginedUserData account;
-    return workstation.users.CheckLogin(u"anna"_s, GetMD5HashString(u"alma"_s), account, where);
+    return workstation.users.CheckLogin(u"anna"_s, u"alma"_s, account, where);
 }
 
 QStringList userLog(Connection &db, int userId)

@@ -63,7 +63,7 @@ protected:
         options.login = [](TMainForm &mainForm) {
             LedgoraApplication &app = mainForm.Application();
             app.LoginedUser =
-                app.UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s, true);
+                app.UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s);
             app.UserServices()->LoginUser(app.LoginedUser.UserId);
             // The old database has no invoice book of this year: the administrator has switched
             // the start's new-year warning off.

@@ -62,7 +62,14 @@ TEST_F(AdminTasksTest, OnlyASupervisorWithTheRightPasswordIsAnAdministrator)
     EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"admin"_s), 3);
     EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"wrong"_s), 2);
     m_application->UserServices()->SetSupervisorPassword(u"admin2"_s);
-    EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"admin2"_s), 0);
+    EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"admin2"_s), 0); // the salted form
+    EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"admin"_s), 2);
+    // A supervisor whose password an earlier version stored as its MD5 digest.
+    db().execute(u"INSERT INTO USERLIST (ID, SUPERVISOR, ACCESS, USERPASSWORD, USERNAME) "
+                 "VALUES (78, 1, '', ?, 'chief')"_s,
+                 {GetMD5HashString(u"regi-9"_s)});
+    EXPECT_EQ(m_tasks->checkAdministrator(u"chief"_s, u"regi-9"_s), 0);
+    EXPECT_EQ(m_tasks->checkAdministrator(u"chief"_s, u"regi-8"_s), 2);
     EXPECT_EQ(m_tasks->checkAdministrator(u"clerk"_s, u"pw"_s), 1);
     EXPECT_EQ(m_tasks->checkAdministrator(u"nobody"_s, u"admin"_s), 1);
     EXPECT_EQ(m_tasks->checkAdministrator(u"x' OR '1'='1"_s, u"admin"_s), 1);

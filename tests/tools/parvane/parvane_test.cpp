@@ -151,6 +151,35 @@ TEST_F(ParvaneTest, TheSupervisorUpgradesTheFolderAndTheProgramRestartsByItsFull
     EXPECT_TRUE(QDir(folder()).entryList({u".upgrade-*"_s}, QDir::Dirs | QDir::Hidden).isEmpty());
 }
 
+TEST_F(ParvaneTest, TheAdministratorCheckTakesTheSaltedAndTheOldPasswordForm)
+{
+    using ParvaneUpgrade::AdminCheck;
+    // "admin" holds the salted form of a new database, "chief" an earlier version's MD5 digest.
+    db().execute(u"INSERT INTO USERLIST (ID, USERNAME, USERPASSWORD, SUPERVISOR, ACCESS) "
+                 "VALUES (8, 'chief', ?, 1, ?)"_s,
+                 {GetMD5HashString(u"regi-9"_s), QString(64, u'1')});
+    ASSERT_TRUE(db().scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=0"_s)
+                    .toString()
+                    .startsWith(u"pbkdf2-sha256$"_s));
+    const struct
+    {
+        QString name;
+        QString password;
+        AdminCheck expected;
+    } cases[] = {
+        {u"admin"_s, u"admin"_s, AdminCheck::Passed},
+        {u"admin"_s, u"Admin"_s, AdminCheck::WrongPassword},
+        {u"chief"_s, u"regi-9"_s, AdminCheck::Passed},
+        {u"chief"_s, u"regi-8"_s, AdminCheck::WrongPassword},
+        {u"clerk"_s, u"pw"_s, AdminCheck::NotSupervisor},
+        {u"nobody"_s, u"admin"_s, AdminCheck::UnknownName},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.name + u'/' + c.password).toStdString());
+        EXPECT_EQ(ParvaneUpgrade::checkAdministrator(db(), c.name, c.password), c.expected);
+    }
+}
+
 TEST_F(ParvaneTest, RefusedRunsLeaveTheFolderAsItWas)
 {
     struct Case
