@@ -13,8 +13,8 @@
 #include "tests/documents/conversions/conversiontesting.h"
 
 #include "benchmarks/benchpairs.h"
-#include "documents/conversions/conversionsources.h"
-#include "documents/conversions/documentconversions.h"
+#include "salesdocs/conversions/conversionsources.h"
+#include "salesdocs/conversions/documentconversions.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/tablecolumns.h"
 #include "foundation/settings/tconfig.h"

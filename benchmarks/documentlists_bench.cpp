@@ -13,7 +13,7 @@
 #include "documents/cashvouchers/cashvoucherlist.h"
 #include "documents/editor/documentlist.h"
 #include "documents/goodsreceipts/goodsreceiptlist.h"
-#include "documents/quotations/quotationlist.h"
+#include "salesdocs/quotations/quotationlist.h"
 
 #include "benchmarks/benchpairs.h"
 #include "foundation/dataset/dataset.h"

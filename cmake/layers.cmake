@@ -5,7 +5,7 @@
 
 # The folders of the foundation, the data layer and the work areas.
 set(LEDGORA_BELOW_SHELL foundation data webshop stock printing masterdata invoice documents
-    reporting exchange)
+    reporting exchange salesdocs)
 
 # The targets defined in <dir> and the folders below it, into <out>.
 function(ledgora_targets_below dir out)

@@ -1,7 +1,7 @@
 #include "documentlist.h"
 
-#include "invoice/register/invoicelistmarks.h"
-#include "invoice/register/invoicelistquery.h"
+#include "data/lists/listmarks.h"
+#include "data/lists/listorder.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/lists/listdatasets.h"
@@ -129,7 +129,7 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
     s.sql = sql;
     if (!order.isEmpty()) {
         s.sql += u" ORDER BY "_s + order;
-        s.reversedSql = sql + u" ORDER BY "_s + InvoiceListQuery::reversedOrderTerms(order);
+        s.reversedSql = sql + u" ORDER BY "_s + reversedOrderTerms(order);
     }
     return s;
 }

@@ -4,31 +4,45 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// What every kind names alike: the stored and draft tables from the tables' stem ("SZLEV":
+// SZLEVF, SZLEVT, SZLEVF_TMP, SZLEVT_TMP), and the books, the close's locks, the last book's
+// key, the log texts, the tab sheets and the currency list from the kind's name ("Delivery").
+DocumentPageKind describedKind(TMainCertificateType type, TPageType page, const QString &stem,
+                               const QString &name)
+{
+    DocumentPageKind k;
+    k.type = type;
+    k.page = page;
+    k.headTable = stem + u'F';
+    k.lineTable = stem + u'T';
+    k.draftHeadTable = k.headTable + u"_TMP"_s;
+    k.draftLineTable = k.lineTable + u"_TMP"_s;
+    k.bookTable = name.toUpper() + u"BOOKS"_s;
+    k.bookColumn = name.toUpper() + u"BOOKID"_s;
+    k.closeLockTables = k.headTable + u',' + k.lineTable + u",PRODUCT,PRODUCTDESCRIPTION,CUSTOMER"_s;
+    k.lastUsedBookKey = u"LastUsed"_s + name + u"BookID"_s;
+    k.newLogKey = u"UserLogRecord_New"_s + name;
+    k.modifyLogKey = u"UserLogRecord_Modify"_s + name;
+    k.editorSheet = u"MTsNew"_s + name;
+    k.listSheet = u"MTs"_s + name + u"Query"_s;
+    k.currencyControl = u"CbCurrencyList_New"_s + name;
+    return k;
+}
+
+} // namespace
+
 const DocumentPageKind &deliveryNoteKind()
 {
     static const DocumentPageKind kind = [] {
-        DocumentPageKind k;
-        k.type = ctDelivery;
-        k.page = pgSzallitolevel;
-        k.headTable = u"SZLEVF"_s;
-        k.lineTable = u"SZLEVT"_s;
-        k.draftHeadTable = u"SZLEVF_TMP"_s;
-        k.draftLineTable = u"SZLEVT_TMP"_s;
-        k.bookTable = u"DELIVERYBOOKS"_s;
-        k.bookColumn = u"DELIVERYBOOKID"_s;
+        DocumentPageKind k = describedKind(ctDelivery, pgSzallitolevel, u"SZLEV"_s, u"Delivery"_s);
         k.editRight = AccessRight::NewDelivery;
         k.listRight = AccessRight::DeliveryList;
-        k.closeLockTables = u"SZLEVF,SZLEVT,PRODUCT,PRODUCTDESCRIPTION,CUSTOMER"_s;
         k.modifyClaimKey = u"ModSzlev_ID"_s;
         k.moveStockKey = u"Szlev_ModifyKeszlet"_s;
         k.confirmMoveStockKey = u"Confirm_ModifyKeszlet"_s;
-        k.lastUsedBookKey = u"LastUsedDeliveryBookID"_s;
         k.captionKey = u"DeliveryCaption"_s;
-        k.newLogKey = u"UserLogRecord_NewDelivery"_s;
-        k.modifyLogKey = u"UserLogRecord_ModifyDelivery"_s;
-        k.editorSheet = u"MTsNewDelivery"_s;
-        k.listSheet = u"MTsDeliveryQuery"_s;
-        k.currencyControl = u"CbCurrencyList_NewDelivery"_s;
         k.rateControl = u"ESzleSzorzo"_s;
         return k;
     }();
@@ -38,28 +52,16 @@ const DocumentPageKind &deliveryNoteKind()
 const DocumentPageKind &goodsReceiptKind()
 {
     static const DocumentPageKind kind = [] {
-        DocumentPageKind k;
-        k.type = ctIncomingCert;
-        k.page = pgBejovoBizonylat;
-        k.headTable = u"BEBIZF"_s;
-        k.lineTable = u"BEBIZT"_s;
-        k.draftHeadTable = u"BEBIZF_TMP"_s;
-        k.draftLineTable = u"BEBIZT_TMP"_s;
-        k.bookTable = u"INCOMINGCERTBOOKS"_s;
-        k.bookColumn = u"INCOMINGCERTBOOKID"_s;
+        DocumentPageKind k =
+            describedKind(ctIncomingCert, pgBejovoBizonylat, u"BEBIZ"_s, u"IncomingCert"_s);
         k.stockDirection = 1;
         k.storesStockCounter = true;
         k.editRight = AccessRight::NewIncoming;
         k.listRight = AccessRight::IncomingList;
-        k.closeLockTables = u"BEBIZF,BEBIZT,PRODUCT,PRODUCTDESCRIPTION,CUSTOMER"_s;
         k.modifyClaimKey = u"ModBebiz_ID"_s;
         k.confirmMoveStockKey = u"Confirm_ModifyKeszlet"_s;
-        k.lastUsedBookKey = u"LastUsedIncomingCertBookID"_s;
         k.captionKey = u"IncomingCertificateCaption"_s;
-        k.newLogKey = u"UserLogRecord_NewIncomingCert"_s;
-        k.modifyLogKey = u"UserLogRecord_ModifyIncomingCert"_s;
-        k.editorSheet = u"MTsNewIncomingCert"_s;
-        k.listSheet = u"MTsIncomingCertQuery"_s;
+        k.currencyControl.clear(); // the goods receipt's currency has no balloon
         return k;
     }();
     return kind;
@@ -68,27 +70,12 @@ const DocumentPageKind &goodsReceiptKind()
 const DocumentPageKind &quotationKind()
 {
     static const DocumentPageKind kind = [] {
-        DocumentPageKind k;
-        k.type = ctQuotation;
-        k.page = pgAjanlat;
-        k.headTable = u"AJANLF"_s;
-        k.lineTable = u"AJANLT"_s;
-        k.draftHeadTable = u"AJANLF_TMP"_s;
-        k.draftLineTable = u"AJANLT_TMP"_s;
-        k.bookTable = u"QUOTATIONBOOKS"_s;
-        k.bookColumn = u"QUOTATIONBOOKID"_s;
+        DocumentPageKind k = describedKind(ctQuotation, pgAjanlat, u"AJANL"_s, u"Quotation"_s);
         k.stockDirection = 0;
         k.editRight = AccessRight::NewQuotation;
         k.listRight = AccessRight::QuotationList;
-        k.closeLockTables = u"AJANLF,AJANLT,PRODUCT,PRODUCTDESCRIPTION,CUSTOMER"_s;
         k.modifyClaimKey = u"ModAjanlat_ID"_s;
-        k.lastUsedBookKey = u"LastUsedQuotationBookID"_s;
         k.captionKey = u"QuotationCaption"_s;
-        k.newLogKey = u"UserLogRecord_NewQuotation"_s;
-        k.modifyLogKey = u"UserLogRecord_ModifyQuotation"_s;
-        k.editorSheet = u"MTsNewQuotation"_s;
-        k.listSheet = u"MTsQuotationQuery"_s;
-        k.currencyControl = u"CbCurrencyList_NewQuotation"_s;
         k.rateControl = u"EAjanlSzorzo"_s;
         return k;
     }();

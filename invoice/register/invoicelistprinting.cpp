@@ -8,7 +8,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
 #include "invoice/editor/invoiceprinting.h"
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,6 @@
 #include "invoice/register/invoicelistquery.h"
 
+#include "data/lists/listorder.h"
 #include "foundation/db/sqlliteral.h"
 
 #include <QDateTime>
@@ -314,19 +315,6 @@ QString InvoiceListQuery::listOrder(int order, bool needValutaGroup, bool revers
     const QString terms = (needValutaGroup ? u"ValutaId,"_s : QString()) +
                           QLatin1StringView(columns[index]);
     return u" Order by "_s + (reversed ? reversedOrderTerms(terms) : terms);
-}
-
-QString InvoiceListQuery::reversedOrderTerms(const QString &terms)
-{
-    // Descending puts nulls last where ascending put them first: the exact reverse.
-    QStringList reversed;
-    for (const QString &term : terms.split(u',')) {
-        const QString column = term.trimmed();
-        reversed.append(column.endsWith(u" DESC"_s, Qt::CaseInsensitive)
-                            ? column.chopped(5).trimmed()
-                            : column + u" DESC"_s);
-    }
-    return reversed.join(u',');
 }
 
 QString InvoiceListQuery::productListOrder(int order, bool needValutaGroup)

@@ -88,9 +88,6 @@ public:
     // invoices with lines.
     static QString headerFragments(const InvoiceListFilter &filter);
     static QString listOrder(int order, bool needValutaGroup, bool reversed = false);
-    // The terms of an ORDER BY ("A, B DESC") each turned the other way ("A DESC,B"): the same
-    // rows in the opposite order, for a list that reads its last rows first.
-    static QString reversedOrderTerms(const QString &terms);
     static QString productListOrder(int order, bool needValutaGroup);
 
     // The fragments of the filters, each empty when its filter is off or has nothing to select.

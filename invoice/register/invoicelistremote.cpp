@@ -3,7 +3,7 @@
 #include "invoice/register/invoicelistprinting.h"
 
 #include "invoice/editor/invoiceprinting.h"
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"

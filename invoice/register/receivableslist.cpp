@@ -9,7 +9,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/invoicepagesetup.h"
 #include "invoice/editor/invoicetotals.h"
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
-#include "masterdata/products/ean13.h"
+#include "foundation/text/ean13.h"
 
 #include <QRandomGenerator>
 

@@ -1,12 +1,12 @@
 #include "shell/pages/conversionwiring.h"
 
 #include "shell/tmainform.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
-#include "documents/conversions/ui/quotationdepositinput.h"
-#include "documents/quotations/quotationconversions.h"
-#include "documents/quotations/ui/tquotationframe.h"
+#include "salesdocs/conversions/ui/quotationdepositinput.h"
+#include "salesdocs/quotations/quotationconversions.h"
+#include "salesdocs/quotations/ui/tquotationframe.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/conversions/documentconversions.h"
+#include "salesdocs/conversions/documentconversions.h"
 
 #include <memory>
 

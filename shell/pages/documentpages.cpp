@@ -16,9 +16,9 @@
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
 
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
-#include "documents/quotations/ui/tquotationframe.h"
+#include "salesdocs/quotations/ui/tquotationframe.h"
 #include "printing/documents/documentprint.h"
 #include "webshop/commands/wsstocksender.h"
 #include "printing/documents/ui/documentpreview.h"
@@ -35,6 +35,22 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The main window's balloon at a control and its tab-sheet switch, as every document page
+// gets them.
+auto mainWindowBalloon(TMainForm &main)
+{
+    return [&main](const QString &title, const QString &text, QWidget *control,
+                   TInformationType icon) {
+        main.ShowInformationBalloon(title, text, control,
+                                    icon == itWarning ? 1 : (icon == itError ? 2 : 0));
+    };
+}
+
+auto mainTabShower(TMainForm &main)
+{
+    return [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); };
+}
 
 // The print of a stored delivery note: the report window gets the note's print datasets (the
 // data module's Qprintszlev_fej and Qprintszlev_tetel, filled before) and its copy counters,
@@ -103,13 +119,8 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
         .printerFound = [&app] { return app.PrinterInstalled; },
         .secondLanguageChosen = [&main] { return main.NeedSecondLanguage; },
         .negativeOrMinimumStock = {},
-        .balloon =
-            [&main](const QString &title, const QString &text, QWidget *control,
-                    TInformationType icon) {
-                main.ShowInformationBalloon(title, text, control,
-                                            icon == itWarning ? 1 : (icon == itError ? 2 : 0));
-            },
-        .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); }};
+        .balloon = mainWindowBalloon(main),
+        .showMainTab = mainTabShower(main)};
     services.toInvoice = [&main](int noteId) {
         const auto conversions = mainWindowConversions(main);
         return conversions && conversions->toInvoice(ConversionSource::DeliveryNote, noteId);
@@ -195,13 +206,8 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
         .printerFound = [&app] { return app.PrinterInstalled; },
         .webshopLink = [&app] { return app.WebshopEnabled; },
         .webshopUpload = {},
-        .balloon =
-            [&main](const QString &title, const QString &text, QWidget *control,
-                    TInformationType icon) {
-                main.ShowInformationBalloon(title, text, control,
-                                            icon == itWarning ? 1 : (icon == itError ? 2 : 0));
-            },
-        .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); },
+        .balloon = mainWindowBalloon(main),
+        .showMainTab = mainTabShower(main),
         .lists = app.ListDataSetsOf()};
     if (TWSDataForm *ws = app.WSDataForm()) {
         const auto sender = std::make_shared<WebshopStockSender>(
@@ -242,14 +248,56 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
     return frame;
 }
 
+// What the main window's steps over every document page run on a page that is made.
+enum class DocumentStep { Release, ApplyRights, FindOpenDraft };
+
+template <class Frame, void (Frame::*findOpenDraft)()>
+bool runDocumentStep(TBaseFrame *page, DocumentStep step)
+{
+    auto *frame = qobject_cast<Frame *>(page);
+    if (!frame)
+        return false;
+    switch (step) {
+    case DocumentStep::Release:
+        frame->ReleaseDataModule();
+        break;
+    case DocumentStep::ApplyRights:
+        frame->UserTiltHandler();
+        break;
+    case DocumentStep::FindOpenDraft:
+        (frame->*findOpenDraft)();
+        break;
+    }
+    return true;
+}
+
+// The document pages, in the order their drafts are looked for: the main window's member that
+// holds the page, its tab sheet, its draft head table, and the steps on its frame (false when
+// the page is not made yet).
+struct DocumentPage
+{
+    TBaseFrame *TMainForm::*frame;
+    QString sheet;
+    QString draftTable;
+    bool (*run)(TBaseFrame *page, DocumentStep step);
+};
+
+const QList<DocumentPage> &documentPages()
+{
+    static const QList<DocumentPage> pages{
+        {&TMainForm::IncomingCertFrame, u"MTsIncomingCert"_s, u"BEBIZF_TMP"_s,
+         runDocumentStep<TGoodsReceiptFrame, &TGoodsReceiptFrame::FindOpenIncomingCert>},
+        {&TMainForm::DeliveryFrame, u"MTsDelivery"_s, u"SZLEVF_TMP"_s,
+         runDocumentStep<TDeliveryFrame, &TDeliveryFrame::FindOpenDelivery>},
+        {&TMainForm::QuotationFrame, u"MTsQuotation"_s, u"AJANLF_TMP"_s,
+         runDocumentStep<TQuotationFrame, &TQuotationFrame::FindOpenQuotation>}};
+    return pages;
+}
+
 void releaseDocuments(TMainForm &main)
 {
-    if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame))
-        delivery->ReleaseDataModule();
-    if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
-        receipts->ReleaseDataModule();
-    if (auto *quotations = qobject_cast<TQuotationFrame *>(main.QuotationFrame))
-        quotations->ReleaseDataModule();
+    for (const DocumentPage &page : documentPages())
+        page.run(main.*page.frame, DocumentStep::Release);
 }
 
 void findOpenDocumentDrafts(TMainForm &main)
@@ -262,28 +310,15 @@ void findOpenDocumentDrafts(TMainForm &main)
                                .toInt() > 0;
     };
     // A page is made for a user who left a draft on it (its making loads it).
-    if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
-        receipts->FindOpenIncomingCert();
-    else if (leftDraft(u"BEBIZF_TMP"_s))
-        main.PageOf(u"MTsIncomingCert"_s);
-    if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame))
-        delivery->FindOpenDelivery();
-    else if (leftDraft(u"SZLEVF_TMP"_s))
-        main.PageOf(u"MTsDelivery"_s);
-    if (auto *quotations = qobject_cast<TQuotationFrame *>(main.QuotationFrame))
-        quotations->FindOpenQuotation();
-    else if (leftDraft(u"AJANLF_TMP"_s))
-        main.PageOf(u"MTsQuotation"_s);
+    for (const DocumentPage &page : documentPages())
+        if (!page.run(main.*page.frame, DocumentStep::FindOpenDraft) && leftDraft(page.draftTable))
+            main.PageOf(page.sheet);
 }
 
 void applyDocumentRights(TMainForm &main)
 {
-    if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame))
-        delivery->UserTiltHandler();
-    if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
-        receipts->UserTiltHandler();
-    if (auto *quotations = qobject_cast<TQuotationFrame *>(main.QuotationFrame))
-        quotations->UserTiltHandler();
+    for (const DocumentPage &page : documentPages())
+        page.run(main.*page.frame, DocumentStep::ApplyRights);
 }
 
 // The print of a stored quotation in its copies: the quotation or, with the pro forma setting
@@ -329,13 +364,8 @@ TBaseFrame *makeQuotationPage(PageWiring &wiring)
         .users = app.UserServices(),
         .lockOwner = main.GetLockName(),
         .printerFound = [&app] { return app.PrinterInstalled; },
-        .balloon =
-            [&main](const QString &title, const QString &text, QWidget *control,
-                    TInformationType icon) {
-                main.ShowInformationBalloon(title, text, control,
-                                            icon == itWarning ? 1 : (icon == itError ? 2 : 0));
-            },
-        .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); },
+        .balloon = mainWindowBalloon(main),
+        .showMainTab = mainTabShower(main),
         .importedInvoiceId = [&main] { return main.ActImportQuotationID; },
         .importedInvoiceUsed = [&main] { main.ActImportQuotationID = 0; },
         .secondLanguageChosen = [&main] { return main.NeedSecondLanguage; }};

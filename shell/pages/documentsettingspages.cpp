@@ -6,6 +6,7 @@
 
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "documents/settings/ui/tdocumentsettingsframe.h"
+#include "invoice/editor/ui/tsablonforms.h"
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 
@@ -28,6 +29,10 @@ void wireDocumentSettings(PageWiring &wiring)
                                                   [&host]() -> TConfig & { return host.config(); }};
                 services.otherLoggedInUsers = host.otherLoggedInUsers;
                 services.showBalloon = host.showBalloon;
+                services.selectTemplate = [&host](QWidget *parent) {
+                    TSelectSablonForm window(host.data, parent);
+                    return window.exec() == QDialog::Accepted;
+                };
                 // The goods-receipt editor shows or hides its price columns at once.
                 services.incomingPriceChanged = [&main] {
                     if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))

@@ -4,8 +4,8 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
-#include "documents/delivery/deliverynoteeditor.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/deliverynoteeditor.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "foundation/dataset/dataset.h"
 #include "invoice/editor/invoicecopy.h"
 #include "invoice/editor/ui/tinvoiceframe.h"

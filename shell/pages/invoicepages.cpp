@@ -6,7 +6,7 @@
 #include "shell/pages/accountingexporthook.h"
 #include "shell/pages/customerdocumentwiring.h"
 #include "shell/pages/receiptpage.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 
 #include "shell/cashvoucherhost.h"
 #include "shell/pages/cashvoucherwiring.h"
@@ -23,6 +23,7 @@
 #include "shell/webshopstockupload.h"
 
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "exchange/listexport/ui/registerexports.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tconfirmationforms.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
@@ -250,6 +251,10 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
         addCashInVoucherAction(query, wiring, vouchers);
         addInvoiceToDeliveryAction(query, main);
         addChequeActions(query, wiring);
+    };
+    services.addQueryExports = [data, &app, &main](TInvoiceQueryPage &page, KeyedTexts &texts) {
+        addRegisterExportButtons(page, *data, app.Dialogs(),
+                                 [&main]() -> TConfig & { return *main.config(); }, texts);
     };
     if (app.ReportForm()) {
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {

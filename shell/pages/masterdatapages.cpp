@@ -16,6 +16,7 @@
 #include "shell/producteditorhost.h"
 #include "shell/tmainform.h"
 
+#include "exchange/masterdatacsv/ui/masterdatacsvwindows.h"
 #include "masterdata/customers/ui/tcustomergroupforms.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "masterdata/products/ui/autoproductexporter.h"
@@ -59,16 +60,27 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
     TMainForm &main = wiring.mainForm();
     auto *page = new TProductListFrame(*data, *ws, app.Dialogs(), host,
                                        [&host] { return host.settings(); });
-    page->setLinks({[&main] { return main.config(); },
-                    [&main](int position) { main.OpenSettingsPosition(position); },
-                    [&main](bool showMessage, bool automatic) {
-                        WebshopRefreshDriver *driver = webshopRefreshDriver(main);
-                        return driver ? driver->UploadProducts(showMessage, automatic) : -1;
-                    },
-                    [&main](bool allData, bool images) {
-                        WebshopRefreshDriver *driver = webshopRefreshDriver(main);
-                        return driver ? driver->ProductRefresh(true, allData, false, images) : -1;
-                    }});
+    ProductListLinks links{[&main] { return main.config(); },
+                           [&main](int position) { main.OpenSettingsPosition(position); },
+                           [&main](bool showMessage, bool automatic) {
+                               WebshopRefreshDriver *driver = webshopRefreshDriver(main);
+                               return driver ? driver->UploadProducts(showMessage, automatic) : -1;
+                           },
+                           [&main](bool allData, bool images) {
+                               WebshopRefreshDriver *driver = webshopRefreshDriver(main);
+                               return driver ? driver->ProductRefresh(true, allData, false, images)
+                                             : -1;
+                           }};
+    const MasterDataCsvWindows csv{*data, *ws, app.Dialogs(), [&main] { return main.config(); }};
+    links.exportCsv = [csv](QWidget *parent, const std::function<QString()> &chooseFile) {
+        csv.exportProducts(parent, chooseFile);
+    };
+    links.importCsv = [csv](QWidget *parent, const QString &file, bool webshopEnabled,
+                            const TKorvProvider *texts) {
+        return csv.importProducts(parent, file, webshopEnabled, texts);
+    };
+    links.exportCategoriesCsv = [csv](QWidget *parent) { csv.exportCategories(parent); };
+    page->setLinks(std::move(links));
     installProductRegisterActions(wiring, *page);
     installPriceListMenu(app, main, *page);
     installProductLabelLinks(app, main, *page);
@@ -83,6 +95,8 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
     TWSDataForm *ws = app.WSDataForm();
     if (!ws || !app.DataForm() || !app.UserServices())
         return placeholderPage(u"CustomerFrame"_s);
+    const MasterDataCsvWindows csv{*app.DataForm(), *ws, app.Dialogs(),
+                                   [&main] { return main.config(); }};
     auto *page = new TCustomerServiceFrame(CustomerPageServices{
         *ws,
         *app.DataForm(),
@@ -104,6 +118,12 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
         customerDocumentHook(main),
         [&main](const QString &number, CustomerAddressDownload &fields) {
             return downloadCustomerAddress(main, number, fields);
+        },
+        [csv](QWidget *parent, const std::function<QString()> &chooseFile) {
+            csv.exportCustomers(parent, chooseFile);
+        },
+        [csv](QWidget *parent, const QString &file, const TKorvProvider *texts) {
+            return csv.importCustomers(parent, file, texts);
         },
     });
     page->WebshopGUIHandler(app.WebshopEnabled);

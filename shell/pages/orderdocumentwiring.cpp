@@ -5,7 +5,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
-#include "documents/quotations/ui/tquotationframe.h"
+#include "salesdocs/quotations/ui/tquotationframe.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -14,7 +14,7 @@
 #include "invoice/editor/invoicecopy.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
-#include "webshop/orderdocs/ordertodocument.h"
+#include "salesdocs/orderdocs/ordertodocument.h"
 #include "webshop/ui/ordersheet.h"
 #include "webshop/ui/tcustomerassingform.h"
 #include "webshop/wsdataform.h"

@@ -14,7 +14,7 @@
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/invoiceeditor.h"

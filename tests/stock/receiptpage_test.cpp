@@ -10,7 +10,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "invoice/editor/invoiceclose.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "webshop/wsdataform.h"

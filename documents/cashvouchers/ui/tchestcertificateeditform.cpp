@@ -30,6 +30,13 @@ TChestCertificateEditForm::TChestCertificateEditForm(CashVoucherEnvironment env,
     setObjectName(u"ChestCertificateEditForm"_s);
     setClientSize(600, 420);
     buildUi();
+    m_run.number = ui.EdSorszam;
+    m_run.strictMark = ui.ImStrictReconing;
+    m_run.books = ui.DbcChestInBookID;
+    m_run.date = ui.DtpBefizDatum;
+    m_run.amountBox = ui.DbeBefizOsszeg;
+    m_run.amountShown = ui.PaBefizOsszeg;
+    m_run.bookName = ui.PaBookName;
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
 }
@@ -209,60 +216,24 @@ void TChestCertificateEditForm::writeTypedFields()
 void TChestCertificateEditForm::PrepareNew(int InvoiceType, int SzamlaAzo, double BefizOsszeg)
 {
     m_vouchers.NewBePenztarBiz(InvoiceType, SzamlaAzo, BefizOsszeg);
-    showVoucher();
-    DisplaySorszam();
+    m_run.showNew();
 }
 
 void TChestCertificateEditForm::NewBePenztarBiz(int InvoiceType, int SzamlaAzo,
                                                 double BefizOsszeg)
 {
     PrepareNew(InvoiceType, SzamlaAzo, BefizOsszeg);
-    try {
-        exec();
-    } catch (...) {
-        m_vouchers.Finish();
-        throw;
-    }
-    m_vouchers.Finish();
+    m_run.execNew();
 }
 
 bool TChestCertificateEditForm::EditBePenztarBiz(int ChestId)
 {
-    if (!m_vouchers.OpenForEdit(ChestId))
-        return false;
-    showVoucher();
-    ui.EdSorszam->setText(m_vouchers.DisplaySorszam());
-    ui.ImStrictReconing->hide();
-    bool saved = false;
-    try {
-        if (exec() == mrOk) {
-            writeTypedFields();
-            m_vouchers.SaveEdit(ui.DtpBefizDatum->date());
-            saved = true;
-        } else {
-            m_vouchers.Discard();
-        }
-    } catch (...) {
-        m_vouchers.Finish();
-        throw;
-    }
-    m_vouchers.Finish();
-    return saved;
+    return m_run.edit(ChestId);
 }
 
 void TChestCertificateEditForm::ViewBePenztarBiz(int PenztarbizAzo, bool StrictReconing)
 {
-    ui.ImStrictReconing->setVisible(StrictReconing);
-    if (!m_vouchers.OpenForView(PenztarbizAzo)) {
-        m_vouchers.Finish();
-        return;
-    }
-    showVoucher();
-    DisplaySorszam();
-    ui.PaBefizOsszeg->setText(m_vouchers.AmountDisplay());
-    ui.PaBookName->setText(u' ' + m_vouchers.BookName());
-    exec();
-    m_vouchers.Finish();
+    m_run.view(PenztarbizAzo, StrictReconing);
 }
 
 bool TChestCertificateEditForm::BePenzBizExists(int SzamlaAzo, const QString &LeftSymbol,
@@ -274,9 +245,7 @@ bool TChestCertificateEditForm::BePenzBizExists(int SzamlaAzo, const QString &Le
 
 void TChestCertificateEditForm::DbcChestInBookIDClick()
 {
-    SetSorszamByBook();
-    DisplaySorszam();
-    CheckBookCurrency();
+    m_run.bookChosen([this] { CheckBookCurrency(); });
 }
 
 void TChestCertificateEditForm::SetSorszamByBook()
@@ -288,20 +257,13 @@ void TChestCertificateEditForm::SetSorszamByBook()
 
 void TChestCertificateEditForm::DisplaySorszam()
 {
-    ui.EdSorszam->setText(m_vouchers.DisplaySorszam());
-    ui.ImStrictReconing->setVisible(m_vouchers.BookStrictReconing());
+    m_run.displayNumber();
 }
 
 void TChestCertificateEditForm::CheckBookCurrency()
 {
-    m_lastBalloonText.clear();
-    if (closeBalloon)
-        closeBalloon();
-    if (!m_vouchers.voucher().isActive() || !m_vouchers.CheckBookCurrency())
-        return;
-    m_lastBalloonText = m_vouchers.CurrencyWarningText();
-    if (balloon)
-        balloon(ui.DbeBefizOsszeg, caption(u"WarningCaption"_s) + u'!', m_lastBalloonText);
+    m_lastBalloonText =
+        m_run.checkBookCurrency(closeBalloon, balloon, caption(u"WarningCaption"_s) + u'!');
 }
 
 void TChestCertificateEditForm::FormActivate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/cashvouchers/cashinvouchers.h"
+#include "documents/cashvouchers/ui/cashvoucherwindowrun.h"
 #include "foundation/ui/tbaseform.h"
 
 #include <functional>
@@ -66,6 +67,8 @@ private:
 
     CashInVouchers m_vouchers;
     QString m_lastBalloonText;
+    CashVoucherWindowRun m_run{*this, m_vouchers, [this] { showVoucher(); },
+                               [this] { writeTypedFields(); }};
     // The amount as the box was filled: unchanged text keeps the stored value.
     QString m_shownAmount;
     bool m_filling = false;

@@ -30,6 +30,13 @@ TOutgoingChestCertificateEditForm::TOutgoingChestCertificateEditForm(CashVoucher
     setObjectName(u"OutgoingChestCertificateEditForm"_s);
     setClientSize(600, 470);
     buildUi();
+    m_run.number = ui.EdSorszam;
+    m_run.strictMark = ui.ImStrictReconing;
+    m_run.books = ui.DbcChestInBookID;
+    m_run.date = ui.DtpDatum;
+    m_run.amountBox = ui.DbeOsszeg;
+    m_run.amountShown = ui.PaOsszeg;
+    m_run.bookName = ui.PaBookName;
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
 }
@@ -197,59 +204,23 @@ void TOutgoingChestCertificateEditForm::writeTypedFields()
 void TOutgoingChestCertificateEditForm::PrepareNew(int SzamlaAzo, double BefizOsszeg)
 {
     m_vouchers.NewKiPenztarBiz(SzamlaAzo, BefizOsszeg);
-    showVoucher();
-    DisplaySorszam();
+    m_run.showNew();
 }
 
 void TOutgoingChestCertificateEditForm::NewKiPenztarBiz(int SzamlaAzo, double BefizOsszeg)
 {
     PrepareNew(SzamlaAzo, BefizOsszeg);
-    try {
-        exec();
-    } catch (...) {
-        m_vouchers.Finish();
-        throw;
-    }
-    m_vouchers.Finish();
+    m_run.execNew();
 }
 
 bool TOutgoingChestCertificateEditForm::EditKiPenztarBiz(int ChestId)
 {
-    if (!m_vouchers.OpenForEdit(ChestId))
-        return false;
-    showVoucher();
-    ui.EdSorszam->setText(m_vouchers.DisplaySorszam());
-    ui.ImStrictReconing->hide();
-    bool saved = false;
-    try {
-        if (exec() == mrOk) {
-            writeTypedFields();
-            m_vouchers.SaveEdit(ui.DtpDatum->date());
-            saved = true;
-        } else {
-            m_vouchers.Discard();
-        }
-    } catch (...) {
-        m_vouchers.Finish();
-        throw;
-    }
-    m_vouchers.Finish();
-    return saved;
+    return m_run.edit(ChestId);
 }
 
 void TOutgoingChestCertificateEditForm::ViewKiPenztarBiz(int PenztarbizAzo, bool StrictReconing)
 {
-    ui.ImStrictReconing->setVisible(StrictReconing);
-    if (!m_vouchers.OpenForView(PenztarbizAzo)) {
-        m_vouchers.Finish();
-        return;
-    }
-    showVoucher();
-    DisplaySorszam();
-    ui.PaOsszeg->setText(m_vouchers.AmountDisplay());
-    ui.PaBookName->setText(u' ' + m_vouchers.BookName());
-    exec();
-    m_vouchers.Finish();
+    m_run.view(PenztarbizAzo, StrictReconing);
 }
 
 bool TOutgoingChestCertificateEditForm::KiPenzBizExists(int SzamlaAzo, const QString &LeftSymbol,
@@ -261,29 +232,18 @@ bool TOutgoingChestCertificateEditForm::KiPenzBizExists(int SzamlaAzo, const QSt
 
 void TOutgoingChestCertificateEditForm::DbcChestInBookIDClick()
 {
-    const QVariant book = ui.DbcChestInBookID->currentData();
-    if (book.isValid())
-        m_vouchers.SetSorszamByBook(book.toInt());
-    DisplaySorszam();
-    CheckBookCurrency();
+    m_run.bookChosen([this] { CheckBookCurrency(); });
 }
 
 void TOutgoingChestCertificateEditForm::DisplaySorszam()
 {
-    ui.EdSorszam->setText(m_vouchers.DisplaySorszam());
-    ui.ImStrictReconing->setVisible(m_vouchers.BookStrictReconing());
+    m_run.displayNumber();
 }
 
 void TOutgoingChestCertificateEditForm::CheckBookCurrency()
 {
-    m_lastBalloonText.clear();
-    if (closeBalloon)
-        closeBalloon();
-    if (!m_vouchers.voucher().isActive() || !m_vouchers.CheckBookCurrency())
-        return;
-    m_lastBalloonText = m_vouchers.CurrencyWarningText();
-    if (balloon)
-        balloon(ui.DbeOsszeg, caption(u"WarningCaption"_s) + u'!', m_lastBalloonText);
+    m_lastBalloonText =
+        m_run.checkBookCurrency(closeBalloon, balloon, caption(u"WarningCaption"_s) + u'!');
 }
 
 void TOutgoingChestCertificateEditForm::FormActivate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/cashvouchers/cashoutvouchers.h"
+#include "documents/cashvouchers/ui/cashvoucherwindowrun.h"
 #include "foundation/ui/tbaseform.h"
 
 #include <functional>
@@ -60,6 +61,8 @@ private:
 
     CashOutVouchers m_vouchers;
     QString m_lastBalloonText;
+    CashVoucherWindowRun m_run{*this, m_vouchers, [this] { showVoucher(); },
+                               [this] { writeTypedFields(); }};
     QString m_shownAmount;
     bool m_filling = false;
 

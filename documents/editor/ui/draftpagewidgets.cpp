@@ -8,6 +8,7 @@
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
+#include <QBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,36 @@ PartyBlocks partyBlocks(QWidget *parent,
     blocks.customerName = customerEdits[0];
     blocks.customerZip = customerEdits[1];
     return blocks;
+}
+
+EditorHead editorHead(QWidget *sheet, const QString &kind, const QString &numberName,
+                      std::function<QList<DraftDocumentEditor::BookChoice>()> choices,
+                      std::function<void(int bookId)> choose,
+                      const std::function<QList<QWidget *>()> &between,
+                      const std::function<QList<QWidget *>()> &after)
+{
+    EditorHead head;
+    head.layout = new QVBoxLayout(sheet);
+    head.buttons = new QHBoxLayout;
+    head.newButton = namedWidget<QPushButton>(sheet, u"BuNew"_s + kind);
+    head.cancel = namedWidget<QPushButton>(sheet, u"BuCancel"_s + kind);
+    head.close = namedWidget<QPushButton>(sheet, u"BuClose"_s + kind);
+    QList<QWidget *> row{head.newButton, head.cancel, head.close};
+    if (between)
+        row += between();
+    head.number = namedWidget<QLabel>(sheet, numberName);
+    head.book = namedWidget<QPushButton>(sheet, u"BuChange"_s + kind + u"Book"_s);
+    bookMenu(head.book, u"Pm"_s + kind + u"Books"_s, std::move(choices), std::move(choose));
+    row += {head.number, head.book};
+    if (after)
+        row += after();
+    for (QWidget *w : row)
+        head.buttons->addWidget(w);
+    head.buttons->addStretch();
+    head.layout->addLayout(head.buttons);
+    head.editArea = namedWidget<QWidget>(sheet, u"Pa"_s + kind + u"Editor"_s);
+    head.layout->addWidget(head.editArea, 1);
+    return head;
 }
 
 void bookMenu(QPushButton *button, const QString &menuName,

@@ -10,9 +10,11 @@
 class DataSet;
 class DraftLineEntry;
 class FieldBinder;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // Widgets the document pages' editor tabs share.
@@ -35,6 +37,25 @@ struct PartyBlocks
 PartyBlocks partyBlocks(QWidget *parent,
                         const std::function<QLineEdit *(const QString &, const QString &)> &edit,
                         const std::function<QLabel *(const QString &)> &caption);
+
+// The editor tab's head row and the edit area below it, alike on every document page: the new,
+// cancel and close buttons ("BuNew<kind>", "BuCancel<kind>", "BuClose<kind>"), the widgets that
+// between makes, the number (numberName), the book button ("BuChange<kind>Book") with its menu
+// ("Pm<kind>Books", see bookMenu), the widgets that after makes, and the edit area
+// ("Pa<kind>Editor") taking the rest of the sheet. Each widget is made in the row's order.
+struct EditorHead
+{
+    QVBoxLayout *layout = nullptr;
+    QHBoxLayout *buttons = nullptr;
+    QPushButton *newButton = nullptr, *cancel = nullptr, *close = nullptr, *book = nullptr;
+    QLabel *number = nullptr;
+    QWidget *editArea = nullptr;
+};
+EditorHead editorHead(QWidget *sheet, const QString &kind, const QString &numberName,
+                      std::function<QList<DraftDocumentEditor::BookChoice>()> choices,
+                      std::function<void(int bookId)> choose,
+                      const std::function<QList<QWidget *>()> &between = {},
+                      const std::function<QList<QWidget *>()> &after = {});
 
 // The book button's menu (named menuName): filled with the books when it opens, a click
 // choosing one.

@@ -128,26 +128,17 @@ QLabel *TGoodsReceiptFrame::caption(const QString &key)
 
 void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
 {
-    auto *layout = new QVBoxLayout(sheet);
-    auto *buttons = new QHBoxLayout;
-    m_new = namedWidget<QPushButton>(sheet, u"BuNewIncomingCert"_s);
-    m_cancel = namedWidget<QPushButton>(sheet, u"BuCancelIncomingCert"_s);
-    m_close = namedWidget<QPushButton>(sheet, u"BuCloseIncomingCert"_s);
-    m_number = namedWidget<QLabel>(sheet, u"LaIncomingCertNumber"_s);
-    m_bookButton = namedWidget<QPushButton>(sheet, u"BuChangeIncomingCertBook"_s);
-    DraftPageWidgets::bookMenu(
-        m_bookButton, u"PmIncomingCertBooks"_s, [this] { return m_editor->bookChoices(); },
-        [this](int id) { m_editor->chooseBook(id); });
-    for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_cancel),
-                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number),
-                       static_cast<QWidget *>(m_bookButton)})
-        buttons->addWidget(w);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    m_editorButtons = buttons;
-
-    m_editArea = namedWidget<QWidget>(sheet, u"PaIncomingCertEditor"_s);
-    layout->addWidget(m_editArea, 1);
+    const DraftPageWidgets::EditorHead top = DraftPageWidgets::editorHead(
+        sheet, u"IncomingCert"_s, u"LaIncomingCertNumber"_s,
+        [this] { return m_editor->bookChoices(); }, [this](int id) { m_editor->chooseBook(id); });
+    QVBoxLayout *layout = top.layout;
+    m_new = top.newButton;
+    m_cancel = top.cancel;
+    m_close = top.close;
+    m_number = top.number;
+    m_bookButton = top.book;
+    m_editorButtons = top.buttons;
+    m_editArea = top.editArea;
     auto *area = new QVBoxLayout(m_editArea);
 
     // The supplier's block and the own firm's.

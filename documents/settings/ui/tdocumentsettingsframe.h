@@ -37,6 +37,10 @@ struct DocumentSettingsServices
         showBalloon = {};
     // The goods-receipt price option changed: the editor shows or hides its price columns.
     std::function<void()> incomingPriceChanged = {};
+    // The template picker of the delivery-note and quotation pages (the invoice's template
+    // window): true on OK, the choice being the data module's current template. Unset: nothing
+    // is chosen.
+    std::function<bool(QWidget *parent)> selectTemplate = {};
 };
 
 // The four document settings pages of the settings tree: delivery notes, quotations, goods

@@ -3,8 +3,6 @@
 
 #include "tdocumentsettingsframe.h"
 
-#include "invoice/editor/ui/tsablonforms.h"
-
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
@@ -39,8 +37,7 @@ void TDocumentSettingsFrame::buildTemplateRow(QWidget *sheet)
     connect(BuSelectTemplate, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuSelectTemplateClick(); }); });
     selectTemplate = [this] {
-        TSelectSablonForm window(m_services.data, this);
-        return window.exec() == QDialog::Accepted;
+        return m_services.selectTemplate && m_services.selectTemplate(this);
     };
 }
 

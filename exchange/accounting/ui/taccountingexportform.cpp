@@ -10,7 +10,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 
 #include <QApplication>
 #include <QCheckBox>

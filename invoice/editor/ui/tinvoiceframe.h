@@ -77,6 +77,9 @@ struct InvoiceFrameServices
     // preview, print, ...) into its services; unset, or an action left unset: its button stays
     // disabled.
     std::function<void(InvoiceQueryPageServices &)> queryActions = {};
+    // Adds the list's export buttons (the list's files for other programs) to the Queries tab's
+    // invoice list, their texts named in the page's texts; unset: none.
+    std::function<void(TInvoiceQueryPage &, KeyedTexts &)> addQueryExports = {};
     // The data module's receivables overview (the Queries tab's receivables node); unset: that
     // node shows no list.
     ListDataSets *lists = nullptr;

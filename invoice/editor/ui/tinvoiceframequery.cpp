@@ -5,7 +5,6 @@
 
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/invoiceprinting.h"
-#include "invoice/editor/ui/registerexports.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/tdepositinvoiceviewform.h"
 #include "invoice/register/ui/tinvoiceviewform.h"
@@ -56,8 +55,8 @@ void TInvoiceFrame::buildQueryPage()
     ui.MTsInvoiceQuery->layout()->addWidget(m_queryPage);
     buildReceivablesPanel();
     buildRegisterListPanels();
-    addRegisterExportButtons(*m_queryPage, m_services.data, m_services.dialogs, m_services.config,
-                             m_texts);
+    if (m_services.addQueryExports)
+        m_services.addQueryExports(*m_queryPage, m_texts);
 }
 
 void TInvoiceFrame::buildReceivablesPanel()

@@ -5,7 +5,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "invoice/register/invoicelistballoons.h"
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 #include "invoice/register/invoicelistrows.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"

@@ -1,7 +1,7 @@
 // The query tree's width and the invoice list's popup menu with its optional columns.
 #include "invoice/register/ui/tinvoicequerypage.h"
 
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/querypagecontrols.h"
 

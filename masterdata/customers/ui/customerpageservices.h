@@ -9,6 +9,8 @@
 
 class DataSet;
 class DialogService;
+class QWidget;
+class TKorvProvider;
 class ShellServices;
 class TDataForm;
 class TWSDataForm;
@@ -87,6 +89,12 @@ struct CustomerPageServices
     std::function<CustomerAddressDownloadResult(const QString &taxNumber,
                                                 CustomerAddressDownload &fields)>
         downloadAddress = {};
+    // The CSV windows, which live above master data: the customer list into a file, its name
+    // from chooseFile (unset: the window asks); a file's customers through their preview, in the
+    // page's language, true when any were written. Unset: the buttons do nothing.
+    std::function<void(QWidget *parent, const std::function<QString()> &chooseFile)> exportCsv = {};
+    std::function<bool(QWidget *parent, const QString &file, const TKorvProvider *texts)>
+        importCsv = {};
 };
 
 // The open draft header of a document kind; null when the kind has no draft here.

@@ -10,9 +10,6 @@
 #include "foundation/ui/uienvironment.h"
 #include "foundation/text/texthelpers.h"
 #include "foundation/translation/tkorvprovider.h"
-#include "exchange/masterdatacsv/customercsv.h"
-#include "exchange/masterdatacsv/ui/tmasterdataexportform.h"
-#include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
 #include "foundation/shared/dialogservice.h"
 #include "webshop/wsdataform.h"
@@ -455,20 +452,8 @@ void TCustomerServiceFrame::BuMailClick()
 
 void TCustomerServiceFrame::BuExportClick()
 {
-    if (!m_services.shell.config())
-        return;
-    TMasterDataExportForm form(
-        TMasterDataExportForm::Kind::Customers, CustomerCsv::columns(), m_services.dialogs,
-        [this]() -> TConfig & { return *m_services.shell.config(); },
-        [this](const QString &path, const QStringList &chosen, bool, bool captionsHeader) {
-            return CustomerCsv::exportCustomers(m_services.ws.CustomerT(),
-                                                *m_services.shell.config(), path, chosen,
-                                                captionsHeader);
-        },
-        this);
-    if (chooseExportFile)
-        form.chooseFile = chooseExportFile;
-    form.exec();
+    if (m_services.shell.config() && m_services.exportCsv)
+        m_services.exportCsv(this, chooseExportFile);
 }
 
 // The file's rows are shown for correction first; the preview's Import writes them.
@@ -479,34 +464,9 @@ void TCustomerServiceFrame::BuImportClick()
                                           : QFileDialog::getOpenFileName(
                                                 this, QString(), config ? config->GetDataexport_Path() : QString(),
                                                 u"CSV file (*.csv)"_s);
-    if (!config || file.isEmpty())
+    if (!config || file.isEmpty() || !m_services.importCsv)
         return;
-    const StagedRead read = CustomerCsv::readFile(*config, file);
-    if (!read.ok) {
-        m_services.dialogs.Information(TextOr(Provider(), read.error, read.error) + u" ("_s +
-                                           read.errorValue + u')',
-                                       false, itError);
-        return;
-    }
-    bool imported = false;
-    TMasterDataImportViewForm preview(
-        TMasterDataImportViewForm::Kind::Customers, read, m_services.dialogs,
-        [this, &imported](const QList<StagedRow> &rows, const QString &, bool) {
-            bool emptyClears = false;
-            if (StagedRows::hasEmptyValues(rows)) {
-                ConfirmationRequest request;
-                request.text = TextOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
-                                      u"Clear the stored values with the empty ones?"_s);
-                emptyClears = m_services.dialogs.Confirmation(request) == crYes;
-            }
-            const CustomerCsv::ImportResult result =
-                CustomerCsv::importCustomers(m_services.data, rows, emptyClears);
-            imported = imported || result.ok;
-            return MasterDataImportRun{result.ok, result.error, result.left};
-        },
-        {}, {}, this);
-    preview.exec();
-    if (imported)
+    if (m_services.importCsv(this, file, Provider()))
         m_list.refresh();
 }
 

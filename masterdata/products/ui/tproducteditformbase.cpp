@@ -11,7 +11,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
-#include "masterdata/products/ean13.h"
+#include "foundation/text/ean13.h"
 #include "masterdata/products/ui/producteditwidgets.h"
 #include "masterdata/products/ui/producttexts.h"
 #include "masterdata/products/ui/tcategoryassignform.h"

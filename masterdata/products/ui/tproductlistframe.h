@@ -40,6 +40,15 @@ struct ProductListLinks
     std::function<int(bool showMessage, bool automatic)> uploadProducts;
     // The product download: changed data only, or everything (images when asked).
     std::function<int(bool allData, bool images)> downloadProducts;
+    // The CSV windows, which live above master data: the product list into a file, its name
+    // from chooseFile (unset: the window asks); a file's products through their preview, in the
+    // page's language, true when any were written; the products of chosen categories into a
+    // file. Unset: the items do nothing.
+    std::function<void(QWidget *parent, const std::function<QString()> &chooseFile)> exportCsv = {};
+    std::function<bool(QWidget *parent, const QString &file, bool webshopEnabled,
+                       const TKorvProvider *texts)>
+        importCsv = {};
+    std::function<void(QWidget *parent)> exportCategoriesCsv = {};
 };
 
 // One product's barcode label: its code, name and price text with its currency's symbols.

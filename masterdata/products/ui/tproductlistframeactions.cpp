@@ -15,6 +15,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
 
@@ -274,4 +275,31 @@ void TProductListFrame::ShowSoldQuantity()
                                 text(u"SoldCaption"_s, u"Sold"_s) + u": "_s +
                                 generalFloatText(sold, {}) + u' ' + unit,
                             mtInformation);
+}
+
+void TProductListFrame::ExportProductsCsv()
+{
+    if (m_links.config && m_links.config() && m_links.exportCsv)
+        m_links.exportCsv(this, chooseCsvExportFile);
+}
+
+void TProductListFrame::ImportProductsCsv()
+{
+    TConfig *config = m_links.config ? m_links.config() : nullptr;
+    if (!config || !m_host.productsChangeable())
+        return;
+    const QString file = chooseCsvImportFile ? chooseCsvImportFile()
+                                             : QFileDialog::getOpenFileName(
+                                                   this, QString(), QString(),
+                                                   u"CSV file (*.csv)"_s);
+    if (file.isEmpty() || !m_links.importCsv)
+        return;
+    if (m_links.importCsv(this, file, m_host.webshopEnabled(), Provider()))
+        RefreshList();
+}
+
+void TProductListFrame::ExportCategoriesCsv()
+{
+    if (m_links.config && m_links.config() && m_links.exportCategoriesCsv)
+        m_links.exportCategoriesCsv(this);
 }

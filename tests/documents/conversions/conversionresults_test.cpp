@@ -10,8 +10,8 @@
 
 #include "conversionresults_expected.h"
 
-#include "documents/conversions/conversionsources.h"
-#include "documents/conversions/documentconversions.h"
+#include "salesdocs/conversions/conversionsources.h"
+#include "salesdocs/conversions/documentconversions.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"

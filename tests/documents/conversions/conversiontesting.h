@@ -2,7 +2,7 @@
 
 #include "tests/invoice/editor/webshopeditortesting.h"
 
-#include "documents/conversions/documentconversions.h"
+#include "salesdocs/conversions/documentconversions.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "tests/documents/delivery/deliverypagetesting.h"
 
 #include "data/datamodule/tdataform.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/invoiceclose.h"
@@ -14,7 +14,7 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
-#include "documents/conversions/ui/quotationdepositinput.h"
+#include "salesdocs/conversions/ui/quotationdepositinput.h"
 #include "shell/pages/conversionwiring.h"
 
 #include <QApplication>

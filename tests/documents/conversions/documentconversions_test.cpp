@@ -4,8 +4,8 @@
 
 #include "conversiontesting.h"
 
-#include "documents/conversions/conversionsources.h"
-#include "documents/conversions/documentconversions.h"
+#include "salesdocs/conversions/conversionsources.h"
+#include "salesdocs/conversions/documentconversions.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedraftsources.h"
 #include "data/datamodule/tdataform.h"

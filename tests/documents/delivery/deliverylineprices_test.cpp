@@ -6,7 +6,7 @@
 #include "deliverypagetesting.h"
 
 #include "data/datamodule/tdataform.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/settings/tconfig.h"

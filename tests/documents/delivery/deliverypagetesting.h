@@ -4,7 +4,7 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "foundation/db/connection.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/tmainform.h"

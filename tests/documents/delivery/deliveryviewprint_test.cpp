@@ -6,8 +6,8 @@
 #include "deliverypagetesting.h"
 
 #include "data/datamodule/tdataform.h"
-#include "documents/delivery/ui/tdeliveryframe.h"
-#include "documents/delivery/ui/tdeliveryviewform.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryviewform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/translation/tkorvlanguage.h"

@@ -4,7 +4,7 @@
 
 #include "documents/editor/documentlist.h"
 #include "documents/goodsreceipts/goodsreceiptlist.h"
-#include "documents/quotations/quotationlist.h"
+#include "salesdocs/quotations/quotationlist.h"
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"

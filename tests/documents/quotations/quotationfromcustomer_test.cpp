@@ -5,7 +5,7 @@
 
 #include "quotationpagetesting.h"
 
-#include "documents/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "foundation/dataset/dataset.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "shell/tmainform.h"

@@ -4,9 +4,9 @@
 
 #include "quotationpagetesting.h"
 
-#include "documents/quotations/ui/quotationlistpaint.h"
+#include "salesdocs/quotations/ui/quotationlistpaint.h"
 
-#include "documents/quotations/ui/tquotationcreditspanel.h"
+#include "salesdocs/quotations/ui/tquotationcreditspanel.h"
 #include "invoice/register/paymentreminders.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/colormath.h"

@@ -4,8 +4,8 @@
 
 #include "quotationpagetesting.h"
 
-#include "documents/delivery/ui/tdeliveryviewform.h"
-#include "documents/quotations/quotationlist.h"
+#include "salesdocs/delivery/ui/tdeliveryviewform.h"
+#include "salesdocs/quotations/quotationlist.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"

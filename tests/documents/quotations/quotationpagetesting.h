@@ -4,7 +4,7 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
-#include "documents/quotations/ui/tquotationframe.h"
+#include "salesdocs/quotations/ui/tquotationframe.h"
 #include "foundation/db/connection.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"

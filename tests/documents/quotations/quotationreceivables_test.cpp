@@ -4,9 +4,9 @@
 
 #include "quotationpagetesting.h"
 
-#include "documents/quotations/quotationreceivables.h"
-#include "documents/quotations/ui/tquotationcreditspanel.h"
-#include "invoice/register/invoicelistmarks.h"
+#include "salesdocs/quotations/quotationreceivables.h"
+#include "salesdocs/quotations/ui/tquotationcreditspanel.h"
+#include "data/lists/listmarks.h"
 #include "tests/support/smtptestserver.h"
 #include "tests/support/testcertificates.h"
 

@@ -1,7 +1,7 @@
 // Row marks on a list read from the database in portions: Insert and the numeric-pad keys'
 // actions, the marks kept while more rows are read and gone when the list is read again.
 
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"

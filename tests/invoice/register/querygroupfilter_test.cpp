@@ -9,7 +9,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 #include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/treceivablespanel.h"

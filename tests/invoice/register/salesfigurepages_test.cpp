@@ -10,7 +10,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
-#include "invoice/register/invoicelistmarks.h"
+#include "data/lists/listmarks.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tsalesfigurepanels.h"

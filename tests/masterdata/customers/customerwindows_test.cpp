@@ -1,3 +1,4 @@
+#include "exchange/masterdatacsv/ui/masterdatacsvwindows.h"
 #include "exchange/masterdatacsv/customercsv.h"
 #include "foundation/formats/tcsvparser.h"
 #include "foundation/db/connection.h"
@@ -91,9 +92,20 @@ protected:
         m_language.setFilename(QStringLiteral(LEDGORA_LANGUAGE_DIR "/KVI_hungarian.lng"));
         m_language.loadlanguage();
         uiEnvironment().language = &m_language;
-        m_frame = std::make_unique<TCustomerServiceFrame>(CustomerPageServices{
+        CustomerPageServices services{
             ws(), data(), *m_users, m_dialogs, m_shell, [this] { return m_allowed; },
-            [this] { return m_page; }, [this](TPageType page) { m_page = page; }});
+            [this] { return m_page; }, [this](TPageType page) { m_page = page; }};
+        // The CSV windows as the shell hands them over.
+        const MasterDataCsvWindows csv{data(), ws(), m_dialogs,
+                                       [this] { return m_shell.config(); }};
+        services.exportCsv = [csv](QWidget *parent, const std::function<QString()> &chooseFile) {
+            csv.exportCustomers(parent, chooseFile);
+        };
+        services.importCsv = [csv](QWidget *parent, const QString &file,
+                                   const TKorvProvider *texts) {
+            return csv.importCustomers(parent, file, texts);
+        };
+        m_frame = std::make_unique<TCustomerServiceFrame>(std::move(services));
         // Bound to the language as the main window binds its pages.
         m_frame->RegisterFrame();
         m_frame->SetLanguage();

@@ -9,7 +9,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
-#include "masterdata/products/ean13.h"
+#include "foundation/text/ean13.h"
 #include "masterdata/products/ui/producttexts.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "printing/labels/ean13codes.h"

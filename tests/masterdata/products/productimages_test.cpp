@@ -1,6 +1,6 @@
 // The picture rules: name and size limits and the copy into the pictures folder.
 
-#include "masterdata/products/ean13.h"
+#include "foundation/text/ean13.h"
 #include "masterdata/products/productimages.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "tests/shell/settings/languagescan.h"
 #include "tests/shell/shelltesting.h"
 
-#include "documents/quotations/ui/tquotationframe.h"
+#include "salesdocs/quotations/ui/tquotationframe.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "shell/settings/ui/tsettingsframe.h"

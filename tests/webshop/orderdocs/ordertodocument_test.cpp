@@ -12,7 +12,7 @@
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "webshop/commands/wscommand.h"
-#include "webshop/orderdocs/ordertodocument.h"
+#include "salesdocs/orderdocs/ordertodocument.h"
 #include "webshop/refresh/wsordercustomer.h"
 #include "webshop/refresh/wsrefreshdriver.h"
 #include "webshop/wsdataform.h"

@@ -1,0 +1,437 @@
+#include "documentconversions.h"
+
+#include "salesdocs/delivery/deliverynoteeditor.h"
+#include "invoice/editor/draftcopyparts.h"
+#include "invoice/editor/invoicecopy.h"
+#include "invoice/editor/invoicedeposit.h"
+#include "invoice/editor/invoicedraftsources.h"
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoicenumbering.h"
+#include "invoice/editor/invoicepageview.h"
+
+#include "data/datamodule/booksheld.h"
+#include "data/datamodule/documentcopies.h"
+#include "data/datamodule/draftlines.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "webshop/wsdataform.h"
+
+#include <QScopeGuard>
+
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int NoteLength = 254;
+
+QList<int> parsedIds(const QString &text)
+{
+    QList<int> ids;
+    for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = item.trimmed().toInt(&ok);
+        if (!ok || id < 1)
+            return {};
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+// A note without its trailing line breaks, and a line break before what follows it (none after
+// a note that is blank).
+QString noteBeforeAddition(const QString &note)
+{
+    QString kept = note;
+    while (!kept.isEmpty() && (kept.endsWith(u'\r') || kept.endsWith(u'\n')))
+        kept.chop(1);
+    return kept.trimmed().isEmpty() ? QString() : kept + u"\r\n"_s;
+}
+
+// Runs the copy into the invoice draft and the steps that fill its header in one transaction.
+// When one of them fails nothing of them stays: the settings are read again from the database,
+// the draft's datasets drop what they hold and are read again as stored, and the error goes on.
+void writeDraftTogether(TDataForm &data, TConfig &config, const std::function<void()> &steps)
+{
+    TransactionScope transaction(data.DataBase);
+    try {
+        steps();
+        transaction.commit();
+    } catch (...) {
+        transaction.rollback();
+        config.Config().ClearCache();
+        const std::initializer_list<DataSet *> deepestFirst{&data.SzlakitT_TMP_EnvFee,
+                                                            &data.SzlakitT_TMP, &data.SzlakifT_TMP};
+        for (DataSet *rows : deepestFirst) {
+            try {
+                if (!rows->isActive())
+                    continue;
+                if (rows->state() == DataSetState::Edit || rows->state() == DataSetState::Insert)
+                    rows->cancel();
+                rows->cancelUpdates();
+            } catch (const std::exception &e) {
+                qWarning("A draft dataset kept its edits after a failed conversion: %s", e.what());
+            }
+        }
+        for (auto rows = std::rbegin(deepestFirst); rows != std::rend(deepestFirst); ++rows) {
+            try {
+                if ((*rows)->isActive())
+                    (*rows)->refresh();
+            } catch (const std::exception &e) {
+                qWarning("A draft dataset was not read again after a failed conversion: %s",
+                         e.what());
+            }
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+DocumentConversions::DocumentConversions(InvoiceEditor &invoice, ConversionPages pages)
+    : m_invoice(invoice)
+    , m_pages(std::move(pages))
+{}
+
+QString DocumentConversions::text(const QString &key) const
+{
+    return m_invoice.environment().text(key);
+}
+
+bool DocumentConversions::refusedRight(int right, const QString &control)
+{
+    const TLoginedUserData &user = m_invoice.environment().user;
+    if (user.UserId < 0 || user.Supervisor || !TiltFunctionThisUser(right, user))
+        return false;
+    if (m_pages.balloon)
+        m_pages.balloon(control, text(u"WarningCaption"_s) + u'!',
+                        text(u"AccessDeniedInformation"_s), itWarning);
+    return true;
+}
+
+void DocumentConversions::warn(const QString &key)
+{
+    m_invoice.environment().dialogs.Information(text(key), false, itWarning);
+}
+
+bool DocumentConversions::asked(const QString &question)
+{
+    ConfirmationRequest request;
+    request.text = question;
+    return m_invoice.environment().dialogs.Confirmation(request) == crYes;
+}
+
+bool DocumentConversions::invoiceDraftsOpen()
+{
+    return userInvoiceDraftsOpen(m_invoice);
+}
+
+bool DocumentConversions::deliveryDraftOpen()
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    const DataSet &draft = env.data.SzlevfT_TMP;
+    return (draft.isActive() && !draft.isEmpty()) ||
+           env.data.DataBase
+                   .scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP WHERE USERID=?"_s, {env.user.UserId})
+                   .toInt() > 0;
+}
+
+void DocumentConversions::showInvoiceDraft()
+{
+    InvoiceCopy(m_invoice).showOpenDraft();
+    if (m_pages.showMainTab)
+        m_pages.showMainTab(u"MTsInvoice"_s);
+}
+
+bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fill)
+{
+    // The books and currencies the fill and the opened draft's refreshes read again are read
+    // once, and so is whether an optional setting is stored.
+    TDataForm::BooksHeld books(m_invoice.environment().data);
+    TDbConfig::KeysHeld keys(m_invoice.environment().config().Config());
+    // The draft's lines take their products as the invoice page enters them: the invoice page is
+    // the page in front while it is filled, not the list the conversion was started from.
+    if (m_pages.showMainTab)
+        m_pages.showMainTab(u"MTsInvoice"_s);
+    try {
+        fill();
+    } catch (...) {
+        // A partly filled draft is shown, so that it can be dropped.
+        if (m_invoice.header().draftOpen(0))
+            showInvoiceDraft();
+        throw;
+    }
+    showInvoiceDraft();
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
+    return true;
+}
+
+bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    const bool quotation = source == ConversionSource::Quotation;
+    if (refusedRight(AccessRight::NewInvoice,
+                     quotation ? u"BuQuotationToInvoice"_s : u"BuSzleToSzamla"_s))
+        return false;
+    if (data.GetDefaultInvoiceBookID() < 1) {
+        warn(u"ValidInvoiceBookNotExistsWarning"_s);
+        return false;
+    }
+    data.CheckCurrencySymbols();
+    if (id < 1)
+        return false;
+    if (invoiceDraftsOpen()) {
+        warn(u"Warn_OpenSzamla"_s);
+        return false;
+    }
+    if (!convertibleState(data.DataBase, source, id)) {
+        warn(u"ConversionDocumentStateWarning"_s);
+        return false;
+    }
+    const bool invoiced =
+        data.DataBase
+            .scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(
+                        conversionTables(source).head),
+                    {id})
+            .toInt() != 0;
+    QString question =
+        quotation ? text(paid ? u"CreatePaidInvoiceConfirmation"_s : u"CreateszlaComfirmAjanlat"_s)
+                  : text(u"CreateszlaComfirmSzlev"_s);
+    if (invoiced)
+        question = text(u"WarnInvoiceFromThis"_s) + u' ' + question;
+    if (!asked(question))
+        return false;
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(source, id, {id}, paid); });
+}
+
+bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
+                                         const QString &idText)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    const QList<int> ids = parsedIds(idText);
+    // The group makes invoices as the single conversion does: the same right.
+    if (refusedRight(AccessRight::NewInvoice, source == ConversionSource::Quotation
+                                                  ? u"BuQuotationGroupToInvoice"_s
+                                                  : u"BuDeliveryGroupToInvoice"_s))
+        return false;
+    if (ids.isEmpty()) {
+        warn(u"ItemsNotSelectedInformation"_s);
+        return false;
+    }
+    if (data.GetDefaultInvoiceBookID() < 1) {
+        warn(u"ValidInvoiceBookNotExistsWarning"_s);
+        return false;
+    }
+    data.CheckCurrencySymbols();
+    if (ids.size() == 1)
+        return toInvoice(source, ids.constFirst());
+    if (masterId < 1)
+        return false;
+    if (invoiceDraftsOpen()) {
+        warn(u"Warn_OpenSzamla"_s);
+        return false;
+    }
+    if (!ids.contains(masterId)) {
+        warn(u"SelectMasterDeliveryToInvoiceInformation"_s);
+        return false;
+    }
+    if (const std::optional<QString> refusal = groupRefusal(data.DataBase, source, ids)) {
+        warn(*refusal);
+        return false;
+    }
+    if (!asked(text(u"CreateInvoiceFromGroupDeliveryConfirm"_s)))
+        return false;
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(source, masterId, ids, false); });
+}
+
+int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
+                                          const QList<int> &ids, bool paid)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    TConfig &config = env.config();
+    InvoiceHeader &headerRules = m_invoice.header();
+    const bool quotation = source == ConversionSource::Quotation;
+    const bool group = ids.size() > 1;
+
+    data.KitoltSemafor = false;
+    const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
+    // The totals are computed once the lines are in, not at each line copied.
+    InvoiceEditor::TotalsHeld totals(m_invoice);
+
+    DataSet head;
+    DataSet sourceLines;
+    openConversionSource(
+        data.DataBase, source, masterId, head, sourceLines,
+        group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
+                                     config.GetDeliveryToInvoiceContractionPriceGroup())
+              : QString());
+    const QDate sourceDate = head.fieldByName(u"ROGZDAT"_s).asDateTime().date();
+    const bool exportUnset = head.fieldByName(u"EXPORTSZAMLA"_s).isNull();
+
+    DataSet &header = data.SzlakifT_TMP;
+    DataSet &lines = data.SzlakitT_TMP;
+    // The draft's datasets are opened first: the rows they read are all read before the
+    // transaction below begins.
+    openInvoiceDraftDataSets(data);
+    const QDate today = QDate::currentDate();
+    int draftId = 0;
+    int customerId = 0;
+    // The copy, the draft's sources and the head's steps are written in one transaction, not
+    // each of them (and each post of the header) in one of its own.
+    writeDraftTogether(data, config, [&] {
+        // The lines take their products' article numbers, barcodes and weights as they are
+        // written; the refresh after the copy then finds nothing to change.
+        draftId =
+            copyIntoInvoiceDraft(data, head, sourceLines, copiedLineProductValues(m_invoice));
+        // The draft names its sources; its close marks them, whoever else converts meanwhile.
+        InvoiceDraftSources::set(
+            config, draftId,
+            quotation ? InvoiceDraftSources::Quotations : InvoiceDraftSources::DeliveryNotes, ids);
+
+        // The book of the document's currency (not a one-stop-shop one), else the default one.
+        const int currencyId = int(header.fieldByName(u"VALUTAID"_s).asInteger());
+        int bookId = data.GetInvoiceBookIDByCurrency(currencyId, false);
+        if (bookId < 1)
+            bookId = data.GetDefaultInvoiceBookID();
+        const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
+        for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
+                                    u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
+            header.fieldByName(zero).setAsInteger(0);
+        header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
+        header.fieldByName(u"ROGZTIME"_s).clear();
+        header.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
+        if (paid)
+            header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(copyDayStart(today));
+        else
+            header.fieldByName(u"FIZETVEDATUM"_s).clear();
+        header.fieldByName(u"PELDANYSZAM"_s)
+            .setAsInteger(data.GetInvoiceBookDataByID(bookId).Copies);
+        header.fieldByName(u"HUFMULTIPLIER"_s).setAsFloat(data.GetHUFFactor());
+        customerId = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
+        header.fieldByName(u"ENVFEE_ENABLED"_s)
+            .setAsInteger(config.GetEnvFeeHandleEnabled() && customerId > 0 &&
+                                  data.GetEnvFeeEnabledForCustomer(customerId)
+                              ? 1
+                              : 0);
+        if (!quotation && config.GetExportSzamlaDef())
+            header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(1);
+        else if (exportUnset)
+            header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(config.GetExportSzamlaDef() ? 1 : 0);
+        headerRules.applyBookOrDefaultTemplate(header, bookId);
+
+        // What the invoice was made from: in the note for one document, in the free text for
+        // several.
+        const QString caption =
+            quotation ? text(config.GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
+                                                            : u"InvoiceByThisQuotationCaption"_s) +
+                            u": "_s
+                      : text(u"DeliveryByThisInvoiceCaption"_s) + u' ';
+        if (group) {
+            header.fieldByName(u"EGYEBSZOVEG"_s)
+                .setAsString(caption + sourceListText(data, source, ids) + u"\r\n"_s +
+                             header.fieldByName(u"EGYEBSZOVEG"_s).asString().trimmed());
+        } else {
+            header.fieldByName(u"MEGJEGYZES"_s)
+                .setAsString((noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) +
+                              caption + sourceNumberText(data.DataBase, source, masterId))
+                                 .left(NoteLength));
+        }
+        header.post();
+        headerRules.applyBookRounding(bookId);
+
+        // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
+        editCopyHeader(header);
+        if (quotation) {
+            env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
+            headerRules.applyPayMode(0, 0);
+        } else {
+            m_invoice.lifecycle().startPayMode(0, header);
+            header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
+        }
+        if (header.state() == DataSetState::Edit)
+            header.post();
+
+        const QDate fulfilment = !quotation && !group &&
+                                         config.GetDeliveryDateToInvoiceFulfillmentDate() &&
+                                         sourceDate.isValid()
+                                     ? sourceDate
+                                     : issue;
+        editCopyHeader(header);
+        header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
+        header.post();
+        env.view.setFulfilmentDate(0, fulfilment, true);
+        headerRules.fulfilmentDateChanged(0);
+
+        TCustomerPaymentData payment;
+        if (customerId >= 1)
+            data.GetCustomerPaymentDataByID(customerId, payment);
+        m_invoice.customer().setCustomerPaymode(0, payment.PaymentID, payment.PaymentDeadline);
+        if (header.state() == DataSetState::Edit)
+            header.post();
+    });
+
+    // Reverse-charge lines, noted before their VAT keys follow the products.
+    const bool reverseChargeLines = data.IsConverseVatPaidCertificate(ctInvoice, draftId, true);
+    // The lines' VAT follows the products, or the export mark.
+    const bool exportInvoice = header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
+    const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
+    const bool hasLines = !lines.isEmpty();
+    // The walks over the lines below read the fee rows once at their end, not at each line.
+    std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
+    if (exportInvoice || reverseCharge) {
+        int exportKey = exportInvoice ? data.GetExportVatKeyID(ctInvoice, true, draftId) : 0;
+        if (exportInvoice && exportKey < 1)
+            exportKey = config.GetLastUsedExportVatID();
+        m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines, exportKey);
+    } else if (hasLines) {
+        data.UpdateAfaKeyInTetelTable(lines);
+    }
+
+    // The product data: from the product list when the setting asks for it, the prices of the
+    // document kept unless the user takes the list's; else the article numbers and barcodes.
+    // The product refresh and the fee lines write fee rows: the lines' fee rows follow them.
+    if (config.GetProductDataRefreshOnCopy())
+        walking.reset();
+    refreshCopiedProductData(m_invoice);
+    walking.reset();
+    if (header.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1)
+        m_invoice.fees().refreshEnvFeeLinesFromProducts();
+
+    walking.emplace(lines);
+    m_invoice.currency().refreshPrice();
+    walking.reset();
+    totals.finishFill();
+    // The book's currency, when the document is in another one: the lines converted.
+    m_invoice.header().takeBookCurrency(0);
+    m_invoice.customer().showCustomer(0, customerId);
+    // Reverse-charge lines for a customer who pays the VAT himself: the user is told to tick it.
+    if (reverseChargeLines && !reverseCharge && customerId > 0 && env.webshop &&
+        env.webshop->GetCustomerConverseVatPay(customerId))
+        env.view.balloon(u"DbchbConverseVatPay"_s, text(u"InformationCaption"_s),
+                         text(quotation ? u"QuotationReverseChargeLinesHint"_s
+                                        : u"DeliveryReverseChargeLinesHint"_s),
+                         itInformation);
+    // A paid invoice is ticked paid as the box does it, today, after the pay mode's rules.
+    const QDate paidOn = paid ? headerRules.paidBoxClicked(0, true, today) : today;
+    env.view.setPaid(0, paid, paidOn);
+    return draftId;
+}

@@ -1,0 +1,20 @@
+#include "quotationdepositinput.h"
+
+#include "salesdocs/conversions/documentconversions.h"
+#include "invoice/editor/ui/tdepositforms.h"
+
+#include <QCheckBox>
+
+using namespace Qt::StringLiterals;
+
+bool quotationToDepositInvoice(QWidget *parent, DocumentConversions &conversions, int quotationId,
+                               const QString &currencySymbol, double grossTotal)
+{
+    TDepositInputForm dialog(parent);
+    dialog.Prepare(currencySymbol, grossTotal);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const auto *full = dialog.findChild<QCheckBox *>(u"ChbFullPrice"_s);
+    return conversions.toDepositInvoice(quotationId, dialog.Result(true),
+                                        full && full->isChecked());
+}
