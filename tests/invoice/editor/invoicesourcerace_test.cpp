@@ -147,7 +147,8 @@ protected:
             return Outcome::Done;
         } catch (const CloseSourceChanged &e) {
             EXPECT_TRUE(e.change == CloseSourceChange::Invoiced ||
-                        e.change == CloseSourceChange::Cancelled);
+                        e.change == CloseSourceChange::Cancelled ||
+                        e.change == CloseSourceChange::StockMoved);
             return Outcome::Refused;
         }
     }
@@ -308,6 +309,50 @@ TEST_F(SourceRaceTest, ANoteCancelledWhileAnotherWorkstationInvoicesItIsOneOrThe
     EXPECT_DOUBLE_EQ(
         check.scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble(),
         CloseWorkload::InitialStock - 2 * (Rounds - cancelled));
+}
+
+// Both workstations invoice one till receipt whose stock no document has moved yet: the
+// receipt's stock goes with one invoice, the other close is refused with its draft whole.
+TEST_F(SourceRaceTest, OneTillReceiptsStockGoesWithOneInvoiceOnly)
+{
+    std::vector<int> receipts;
+    std::vector<std::vector<int>> drafts(2);
+    for (int round = 0; round < Rounds; ++round) {
+        receipts.push_back(newId(db()));
+        db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, "
+                     "STOCKHANDLED, RECEIPTOK) VALUES (?, 3, ?, '2026-03-01', 0, 0)"_s,
+                     {receipts.back(), round + 1});
+        for (int w = 0; w < 2; ++w)
+            drafts[w].push_back(draftOf(w));
+    }
+    FirebirdServer server;
+    const ConnectionParams shared = serve(server);
+    const auto invoice = [&](int w) {
+        return [&, w](Connection &conn, int round) {
+            InvoiceCloseTies ties;
+            ties.receiptId = receipts[round];
+            ties.receiptStockPending = true; // what the draft saw
+            return closeDraft(conn, w, drafts[w][round], ties);
+        };
+    };
+    const auto outcomes = race(shared, invoice(0), invoice(1));
+
+    Connection check;
+    check.open(shared);
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(done(outcomes[0][round]) + done(outcomes[1][round]), 1);
+        EXPECT_EQ(count(check, u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {receipts[round]}),
+                  2);
+        const int winner = outcomes[0][round] == Outcome::Done ? 0 : 1;
+        EXPECT_EQ(count(check, u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=? AND LEZARVA=0"_s,
+                        {drafts[1 - winner][round]}),
+                  1);
+        EXPECT_EQ(count(check, u"SELECT COUNT(*) FROM SZLAKIF WHERE ID=(SELECT INVOICEID FROM "
+                               "RECEIPT WHERE ID=?)"_s,
+                        {receipts[round]}),
+                  1);
+    }
 }
 
 } // namespace

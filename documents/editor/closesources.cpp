@@ -1,8 +1,9 @@
-#include "invoiceclosesources.h"
+#include "closesources.h"
 
-#include "invoicenumbering.h"
+#include "documentnumbering.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/translation/tkorvprovider.h"
 
 #include <algorithm>
 #include <optional>
@@ -20,8 +21,10 @@ QString headTable(CloseSource::Kind kind)
     case CloseSource::Quotation:
         return u"AJANLF"_s;
     case CloseSource::DepositInvoice:
+    case CloseSource::Invoice:
         return u"SZLAKIF"_s;
     case CloseSource::WebshopOrder:
+    case CloseSource::TillReceipt:
         break;
     }
     return {};
@@ -29,7 +32,7 @@ QString headTable(CloseSource::Kind kind)
 
 QString rowNumber(const Cursor &row, int first)
 {
-    return InvoiceNumbering::numberText(row.toString(first),
+    return DocumentNumbering::numberText(row.toString(first),
                                         row.isNull(first + 1) ? 0 : int(row.toInt(first + 1)),
                                         row.isNull(first + 2) ? 0 : int(row.toInt(first + 2)));
 }
@@ -57,8 +60,47 @@ std::optional<OtherInvoice> invoicedAfter(Connection &db, const CloseSource &sou
     return OtherInvoice{int(row.toInt(0)), row.isNull(2) ? QString() : rowNumber(row, 1)};
 }
 
+// The invoice a document was made from: only its being gone, deleted, or cancelled after the
+// draft was made stops the close (marking it again is harmless).
+void lockInvoice(Connection &db, const CloseSource &source, int since)
+{
+    Cursor head = db.openCursor(u"SELECT COALESCE(SZAMLATIP,0), ELOTAG, SORSZAM, UTOTAG FROM "
+                                "SZLAKIF WHERE ID=? WITH LOCK"_s,
+                                {source.id});
+    if (!head.next())
+        throw CloseSourceChanged(source, CloseSourceChange::Deleted, QString::number(source.id));
+    const QString number = rowNumber(head, 1);
+    if (head.toInt(0) == 3)
+        throw CloseSourceChanged(source, CloseSourceChange::Deleted, number);
+    if (head.toInt(0) == 2) {
+        Cursor copy = db.openCursor(u"SELECT FIRST 1 ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE "
+                                    "REFERENCEID=? AND SZAMLATIP=1 AND ID>? ORDER BY ID DESC"_s,
+                                    {source.id, since});
+        if (copy.next())
+            throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number, 0,
+                                     rowNumber(copy, 0));
+    }
+}
+
+// A till receipt whose stock the close moves: it must still be waiting for a document to move
+// it.
+void lockTillReceipt(Connection &db, const CloseSource &source)
+{
+    Cursor receipt = db.openCursor(u"SELECT COALESCE(STOCKHANDLED,0), REPORTNUMBER||'/'||"
+                                   "RECEIPTNUMBER FROM RECEIPT WHERE ID=? WITH LOCK"_s,
+                                   {source.id});
+    if (!receipt.next())
+        throw CloseSourceChanged(source, CloseSourceChange::Deleted, QString::number(source.id));
+    if (receipt.toInt(0) != 0)
+        throw CloseSourceChanged(source, CloseSourceChange::StockMoved, receipt.toString(1));
+}
+
 void lockSource(Connection &db, const CloseSource &source, int invoicedSince)
 {
+    if (source.kind == CloseSource::Invoice)
+        return lockInvoice(db, source, invoicedSince);
+    if (source.kind == CloseSource::TillReceipt)
+        return lockTillReceipt(db, source);
     QString number = QString::number(source.id);
     if (source.kind == CloseSource::WebshopOrder) {
         Cursor order = db.openCursor(u"SELECT ID FROM ORDERS WHERE ID=? WITH LOCK"_s, {source.id});
@@ -94,8 +136,8 @@ void lockSource(Connection &db, const CloseSource &source, int invoicedSince)
 
 CloseSourceChanged::CloseSourceChanged(CloseSource source, CloseSourceChange change, QString number,
                                        int otherInvoiceId, QString otherInvoice)
-    : std::runtime_error("A document the invoice consumes was invoiced, cancelled, deleted or "
-                         "used up meanwhile. Nothing was stored.")
+    : std::runtime_error("A document the close consumes or marks was invoiced, cancelled, "
+                         "deleted or used up meanwhile. Nothing was stored.")
     , source(source)
     , change(change)
     , number(std::move(number))
@@ -143,4 +185,73 @@ CloseSourceChanged depositUsedUp(Connection &db, int depositId)
         db.openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE ID=?"_s, {depositId});
     return CloseSourceChanged({CloseSource::DepositInvoice, depositId}, CloseSourceChange::UsedUp,
                               head.next() ? rowNumber(head, 0) : QString::number(depositId));
+}
+
+namespace {
+
+QString textOr(const TKorvProvider &texts, const QString &key, const QString &fallback)
+{
+    const QString answer = texts.GetValue(key);
+    return answer.isEmpty() ? fallback : answer;
+}
+
+} // namespace
+
+QString closeSourceChangedText(const TKorvProvider &texts, const CloseSourceChanged &e)
+{
+    QString document;
+    switch (e.source.kind) {
+    case CloseSource::DeliveryNote:
+        document = textOr(texts, u"InvEdCloseSourceDeliveryNote"_s, u"A(z) %1 szállítólevél"_s);
+        break;
+    case CloseSource::Quotation:
+        document = textOr(texts, u"InvEdCloseSourceQuotation"_s, u"A(z) %1 árajánlat"_s);
+        break;
+    case CloseSource::DepositInvoice:
+        document = textOr(texts, u"InvEdCloseSourceDeposit"_s, u"A(z) %1 előlegszámla"_s);
+        break;
+    case CloseSource::WebshopOrder:
+        document = textOr(texts, u"InvEdCloseSourceOrder"_s, u"A(z) %1 webshop rendelés"_s);
+        break;
+    case CloseSource::Invoice:
+        document = textOr(texts, u"InvEdCloseSourceInvoice"_s, u"A(z) %1 számla"_s);
+        break;
+    case CloseSource::TillReceipt:
+        document = textOr(texts, u"InvEdCloseSourceReceipt"_s, u"A(z) %1 nyugta"_s);
+        break;
+    }
+    document = document.arg(e.number);
+    switch (e.change) {
+    case CloseSourceChange::Invoiced:
+        if (e.otherInvoice.isEmpty())
+            return textOr(texts, u"InvEdCloseSourceInvoiced"_s,
+                          u"%1 időközben számlázásra került."_s)
+                .arg(document);
+        return textOr(texts, u"InvEdCloseSourceInvoicedBy"_s,
+                      u"%1 időközben számlázásra került a(z) %2 számlával."_s)
+            .arg(document, e.otherInvoice);
+    case CloseSourceChange::Cancelled:
+        if (e.source.kind == CloseSource::Invoice && !e.otherInvoice.isEmpty())
+            return textOr(texts, u"InvEdCloseSourceCancelledBy"_s,
+                          u"%1 időközben sztornózásra került a(z) %2 sztornó számlával; semmi "
+                          "nem változott."_s)
+                .arg(document, e.otherInvoice);
+        return textOr(texts, u"InvEdCloseSourceCancelled"_s,
+                      u"%1 időközben sztornózásra került."_s)
+            .arg(document);
+    case CloseSourceChange::Deleted:
+        return textOr(texts, u"InvEdCloseSourceDeleted"_s, u"%1 időközben törlésre került."_s)
+            .arg(document);
+    case CloseSourceChange::UsedUp:
+        return textOr(texts, u"InvEdCloseSourceUsedUp"_s,
+                      u"%1 időközben felhasználásra került: a maradéka már nem fedezi a "
+                      "levonást."_s)
+            .arg(document);
+    case CloseSourceChange::StockMoved:
+        return textOr(texts, u"InvEdCloseSourceStockMoved"_s,
+                      u"%1 készletét időközben egy másik bizonylat mozgatta; semmi nem "
+                      "változott."_s)
+            .arg(document);
+    }
+    return document;
 }
