@@ -9,13 +9,10 @@
 #include "invoice/register/invoicestornotransaction.h"
 #include "tests/support/firebirdserver.h"
 #include "tests/support/schemadatabase.h"
+#include "tests/support/workstationrace.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <barrier>
-#include <functional>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -30,12 +27,8 @@ int newId(Connection &db)
     return db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
 }
 
-enum class Outcome { Done, Refused };
-
-int done(Outcome outcome)
-{
-    return outcome == Outcome::Done ? 1 : 0;
-}
+using WorkstationRace::done;
+using WorkstationRace::Outcome;
 
 class DocumentSourceRaceTest : public SchemaDatabaseTest
 {
@@ -133,42 +126,11 @@ protected:
             ADD_FAILURE() << server.error().toStdString();
         return server.serveInstallationCopy(params(), u"race.fdb"_s);
     }
-    using Step = std::function<Outcome(Connection &db, int round)>;
-    // Every round, each workstation runs its step at the same moment as the other.
-    std::vector<std::vector<Outcome>> race(const ConnectionParams &shared, const Step &first,
-                                           const Step &second)
+    std::vector<std::vector<Outcome>> race(const ConnectionParams &shared,
+                                           const WorkstationRace::Step &first,
+                                           const WorkstationRace::Step &second)
     {
-        std::vector<std::vector<Outcome>> outcomes(2, std::vector<Outcome>(Rounds));
-        std::barrier together(2);
-        std::atomic<int> failures{0};
-        std::vector<std::thread> workstations;
-        for (int w = 0; w < 2; ++w) {
-            workstations.emplace_back([&, w] {
-                Connection conn;
-                try {
-                    conn.open(shared);
-                } catch (const std::exception &e) {
-                    ADD_FAILURE() << "workstation " << w << ": " << e.what();
-                    ++failures;
-                }
-                for (int round = 0; round < Rounds; ++round) {
-                    together.arrive_and_wait();
-                    if (!conn.isOpen())
-                        continue;
-                    try {
-                        outcomes[w][round] = (w == 0 ? first : second)(conn, round);
-                    } catch (const std::exception &e) {
-                        ADD_FAILURE()
-                            << "workstation " << w << " round " << round << ": " << e.what();
-                        ++failures;
-                    }
-                }
-            });
-        }
-        for (std::thread &t : workstations)
-            t.join();
-        EXPECT_EQ(failures.load(), 0);
-        return outcomes;
+        return WorkstationRace::race(shared, Rounds, first, second);
     }
 
     static int count(Connection &db, const QString &sql, const QVariantList &values = {})

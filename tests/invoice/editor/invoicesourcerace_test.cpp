@@ -11,15 +11,13 @@
 #include "tests/support/closeworkload.h"
 #include "tests/support/firebirdserver.h"
 #include "tests/support/schemadatabase.h"
+#include "tests/support/workstationrace.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 
-#include <atomic>
-#include <barrier>
 #include <functional>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -33,8 +31,7 @@ int newId(Connection &db)
     return db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
 }
 
-// What each workstation did in one round.
-enum class Outcome { Done, Refused };
+using WorkstationRace::Outcome;
 
 class SourceRaceTest : public SchemaDatabaseTest
 {
@@ -84,7 +81,7 @@ protected:
 
     // The installation served through a new server; every round, each workstation runs its
     // step for that round at the same moment as the other.
-    using Step = std::function<Outcome(Connection &db, int round)>;
+    using Step = WorkstationRace::Step;
     ConnectionParams serve(FirebirdServer &server)
     {
         db().close();
@@ -95,37 +92,7 @@ protected:
     std::vector<std::vector<Outcome>> race(const ConnectionParams &shared, const Step &first,
                                            const Step &second)
     {
-        std::vector<std::vector<Outcome>> outcomes(2, std::vector<Outcome>(Rounds));
-        std::barrier together(2);
-        std::atomic<int> failures{0};
-        std::vector<std::thread> workstations;
-        for (int w = 0; w < 2; ++w) {
-            workstations.emplace_back([&, w] {
-                Connection conn;
-                try {
-                    conn.open(shared);
-                } catch (const std::exception &e) {
-                    ADD_FAILURE() << "workstation " << w << ": " << e.what();
-                    ++failures;
-                }
-                for (int round = 0; round < Rounds; ++round) {
-                    together.arrive_and_wait();
-                    if (!conn.isOpen())
-                        continue;
-                    try {
-                        outcomes[w][round] = (w == 0 ? first : second)(conn, round);
-                    } catch (const std::exception &e) {
-                        ADD_FAILURE()
-                            << "workstation " << w << " round " << round << ": " << e.what();
-                        ++failures;
-                    }
-                }
-            });
-        }
-        for (std::thread &t : workstations)
-            t.join();
-        EXPECT_EQ(failures.load(), 0);
-        return outcomes;
+        return WorkstationRace::race(shared, Rounds, first, second);
     }
 
     // A close of the workstation's draft that consumes the sources.
@@ -162,10 +129,7 @@ protected:
     int m_deliveryBook = 0;
 };
 
-int done(Outcome outcome)
-{
-    return outcome == Outcome::Done ? 1 : 0;
-}
+using WorkstationRace::done;
 
 TEST_F(SourceRaceTest, OneNoteInvoicedByTwoWorkstationsAtOnceMakesOneInvoice)
 {
