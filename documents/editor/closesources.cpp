@@ -25,6 +25,7 @@ QString headTable(CloseSource::Kind kind)
         return u"SZLAKIF"_s;
     case CloseSource::WebshopOrder:
     case CloseSource::TillReceipt:
+    case CloseSource::ReceiptStock:
         break;
     }
     return {};
@@ -82,25 +83,42 @@ void lockInvoice(Connection &db, const CloseSource &source, int since)
     }
 }
 
-// A till receipt whose stock the close moves: it must still be waiting for a document to move
-// it.
-void lockTillReceipt(Connection &db, const CloseSource &source)
+// A till receipt an invoice is made from or whose stock the close moves: not reversed, not
+// invoiced since `since` by a valid invoice (being invoiced), its stock still waiting for a
+// document (its stock being moved).
+void lockTillReceipt(Connection &db, const CloseSource &source, int since)
 {
     Cursor receipt = db.openCursor(u"SELECT COALESCE(STOCKHANDLED,0), REPORTNUMBER||'/'||"
-                                   "RECEIPTNUMBER FROM RECEIPT WHERE ID=? WITH LOCK"_s,
+                                   "RECEIPTNUMBER, COALESCE(RECEIPTOK,0), COALESCE(INVOICEID,0) "
+                                   "FROM RECEIPT WHERE ID=? WITH LOCK"_s,
                                    {source.id});
     if (!receipt.next())
         throw CloseSourceChanged(source, CloseSourceChange::Deleted, QString::number(source.id));
-    if (receipt.toInt(0) != 0)
-        throw CloseSourceChanged(source, CloseSourceChange::StockMoved, receipt.toString(1));
+    const QString number = receipt.toString(1);
+    if (receipt.toInt(2) == 2)
+        throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number);
+    if (source.kind == CloseSource::ReceiptStock) {
+        if (receipt.toInt(0) != 0)
+            throw CloseSourceChanged(source, CloseSourceChange::StockMoved, number);
+        return;
+    }
+    const int invoice = int(receipt.toInt(3));
+    if (invoice <= since)
+        return;
+    Cursor other = db.openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE ID=? AND "
+                                 "COALESCE(SZAMLATIP,0)<>2"_s,
+                                 {invoice});
+    if (other.next())
+        throw CloseSourceChanged(source, CloseSourceChange::Invoiced, number, invoice,
+                                 rowNumber(other, 0));
 }
 
 void lockSource(Connection &db, const CloseSource &source, int invoicedSince)
 {
     if (source.kind == CloseSource::Invoice)
         return lockInvoice(db, source, invoicedSince);
-    if (source.kind == CloseSource::TillReceipt)
-        return lockTillReceipt(db, source);
+    if (source.kind == CloseSource::TillReceipt || source.kind == CloseSource::ReceiptStock)
+        return lockTillReceipt(db, source, invoicedSince);
     QString number = QString::number(source.id);
     if (source.kind == CloseSource::WebshopOrder) {
         Cursor order = db.openCursor(u"SELECT ID FROM ORDERS WHERE ID=? WITH LOCK"_s, {source.id});
@@ -217,6 +235,7 @@ QString closeSourceChangedText(const TKorvProvider &texts, const CloseSourceChan
         document = textOr(texts, u"InvEdCloseSourceInvoice"_s, u"A(z) %1 számla"_s);
         break;
     case CloseSource::TillReceipt:
+    case CloseSource::ReceiptStock:
         document = textOr(texts, u"InvEdCloseSourceReceipt"_s, u"A(z) %1 nyugta"_s);
         break;
     }

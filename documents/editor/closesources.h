@@ -10,8 +10,9 @@ class TKorvProvider;
 
 // A stored document a close consumes or marks: a delivery note or quotation an invoice
 // consumes, a deposit invoice it deducts, the webshop order it invoices, the invoice a delivery
-// note was made from (marked by the note's close), a till receipt whose stock the close moves.
-// The kinds' order is the order in which every close locks them.
+// note was made from (marked by the note's close), the till receipt an invoice is made from, a
+// till receipt whose stock the close moves. The kinds' order is the order in which every close
+// locks them.
 struct CloseSource
 {
     enum Kind {
@@ -20,7 +21,8 @@ struct CloseSource
         DepositInvoice = 3,
         WebshopOrder = 4,
         Invoice = 5,
-        TillReceipt = 6
+        TillReceipt = 6,
+        ReceiptStock = 7
     };
     Kind kind = DeliveryNote;
     int id = 0;
@@ -58,8 +60,9 @@ public:
 // id, or the last invoice the user knowingly invoiced it again over: ids come from one
 // generator, so a later invoice has a higher id) fails with CloseSourceChanged before anything
 // is written. An invoice a note was made from fails when it is gone, deleted, or cancelled by a
-// cancelling copy stored after invoicedSince; a till receipt when its stock is no longer
-// waiting to be moved.
+// cancelling copy stored after invoicedSince; a till receipt when it is gone or reversed, or
+// (being invoiced) linked to a valid invoice stored after invoicedSince, or (its stock being
+// moved) its stock no longer waiting for a document.
 void lockCloseSources(Connection &db, QList<CloseSource> sources, int invoicedSince);
 
 // The delivery notes and quotations the invoice consumed, kept with it so that a later close of

@@ -196,7 +196,7 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     if (setup.fromInvoiceId > 0)
         sources.append({CloseSource::Invoice, setup.fromInvoiceId});
     if (setup.stockReceiptId > 0)
-        sources.append({CloseSource::TillReceipt, setup.stockReceiptId});
+        sources.append({CloseSource::ReceiptStock, setup.stockReceiptId});
     lockCloseSources(m_db, sources, draftId);
     if (!stored.modification) {
         DocumentTransactionParts::LockedBook book;

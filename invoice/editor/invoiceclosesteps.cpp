@@ -213,9 +213,12 @@ QList<CloseSource> InvoiceCloseTies::sources(int quotationId) const
         all.append({CloseSource::DepositInvoice, id});
     if (orderId > 0)
         all.append({CloseSource::WebshopOrder, orderId});
-    // The receipt whose stock the invoice moves must still be waiting for it.
-    if (receiptId > 0 && receiptStockPending)
+    // The receipt it is made from: neither reversed nor invoiced meanwhile, and the stock the
+    // invoice moves for it still waiting.
+    if (receiptId > 0)
         all.append({CloseSource::TillReceipt, receiptId});
+    if (receiptId > 0 && receiptStockPending)
+        all.append({CloseSource::ReceiptStock, receiptId});
     return all;
 }
 

@@ -276,8 +276,9 @@ TEST_F(SourceRaceTest, ANoteCancelledWhileAnotherWorkstationInvoicesItIsOneOrThe
 }
 
 // Both workstations invoice one till receipt whose stock no document has moved yet: the
-// receipt's stock goes with one invoice, the other close is refused with its draft whole.
-TEST_F(SourceRaceTest, OneTillReceiptsStockGoesWithOneInvoiceOnly)
+// receipt is invoiced once and its stock goes with that invoice, the other close is refused
+// with its draft whole.
+TEST_F(SourceRaceTest, OneTillReceiptIsInvoicedOnceWithItsStock)
 {
     std::vector<int> receipts;
     std::vector<std::vector<int>> drafts(2);
