@@ -331,10 +331,15 @@ int TStockDataForm::StornoLeltar(int LeltarId, const QString &OldSorszam)
     try {
         retryStockWrite([&] {
             TransactionScope scope(db);
-            Cursor header = db.openCursor(
-                u"SELECT SORSZAM, USERID FROM LELTARF WHERE ID=?"_s, {LeltarId});
+            // Under the inventory's lock: a second cancellation waits here and then finds it
+            // cancelled.
+            Cursor header = db.openCursor(u"SELECT SORSZAM, USERID, COALESCE(LELTARTIP,0) FROM "
+                                          "LELTARF WHERE ID=? WITH LOCK"_s,
+                                          {LeltarId});
             if (!header.next())
                 throw std::invalid_argument("no inventory has the id " + std::to_string(LeltarId));
+            if (header.toInt(2) != 0)
+                throw InventoryAlreadyCancelled();
             oldNumber = int(header.toInt(0));
             const QVariant user = header.value(1);
             header.close();

@@ -14,12 +14,22 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include <memory>
 #include <vector>
 
 class DialogService;
+
+// The inventory to cancel is no longer a normal one: it was cancelled meanwhile.
+class InventoryAlreadyCancelled : public std::runtime_error
+{
+public:
+    InventoryAlreadyCancelled()
+        : std::runtime_error("The inventory has been cancelled meanwhile. Nothing was stored.")
+    {}
+};
 struct StockListOptions;
 class DocumentRounding;
 class ShellServices;
@@ -164,7 +174,9 @@ public:
     // Discards the open inventory of LeltarfT with its lines; no stock changes.
     void CancelInventory();
     // Cancels a closed normal inventory by a cancelling copy that takes back its difference.
-    // Returns the new inventory's id.
+    // Returns the new inventory's id. The inventory is locked and read again first: one
+    // cancelled meanwhile (at another workstation) throws InventoryAlreadyCancelled, nothing
+    // written.
     int StornoLeltar(int LeltarId, const QString &OldSorszam);
     int GetLeltarTypeById(int LeltarId);
     double GetKeszletFromleltar(int LeltarAzo, int CikkAzo);

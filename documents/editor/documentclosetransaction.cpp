@@ -189,7 +189,16 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     if (stored.modification) {
         stored.documentId = setup.modifiedId;
         givenBack = lockModified(stored);
-    } else {
+    }
+    // Before anything is written: a document this close marks, taken or withdrawn meanwhile,
+    // stops it here.
+    QList<CloseSource> sources;
+    if (setup.fromInvoiceId > 0)
+        sources.append({CloseSource::Invoice, setup.fromInvoiceId});
+    if (setup.stockReceiptId > 0)
+        sources.append({CloseSource::ReceiptStock, setup.stockReceiptId});
+    lockCloseSources(m_db, sources, draftId);
+    if (!stored.modification) {
         DocumentTransactionParts::LockedBook book;
         book.number = stored.number;
         book.counter = counter;
@@ -240,6 +249,12 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
 
     if (setup.fromInvoiceId > 0)
         m_db.execute(u"UPDATE SZLAKIF SET INVOICEFROMTHIS=1 WHERE ID=?"_s, {setup.fromInvoiceId});
+    // Its stock went with the document: a later document of the receipt moves it no more.
+    if (setup.stockReceiptId > 0)
+        expectRows(m_db.execute(u"UPDATE RECEIPT SET STOCKHANDLED=2 WHERE ID=? AND "
+                                "STOCKHANDLED=0"_s,
+                                {setup.stockReceiptId}),
+                   1);
     if (setup.afterCopy)
         setup.afterCopy(stored.documentId);
     step(u"links"_s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "closesources.h"
 #include "documentpagekind.h"
 
 #include "foundation/shared/mainparams.h"
@@ -39,8 +40,13 @@ struct DocumentCloseSetup
     // The default currency (0: the draft's values stay) with its symbols.
     int baseCurrencyId = 0;
     QString defaultLeftSymbol, defaultRightSymbol;
-    // The invoice the draft was made from (0: none): marked as having made a document.
+    // The invoice the draft was made from (0: none): locked with the sources and marked as
+    // having made a document; gone, deleted or cancelled since the draft was made, it stops the
+    // close (CloseSourceChanged) before anything is written.
     int fromInvoiceId = 0;
+    // The till receipt whose stock the document moves (0: none): locked with the sources, its
+    // stock still waiting for a document (else CloseSourceChanged), and marked handled.
+    int stockReceiptId = 0;
     // The counter the new lines move (a kind that stores it records it on the document); the
     // old version's move is given back on the counter it recorded, whatever is chosen today.
     StockCounter stockCounter = StockCounter::Program;
@@ -76,13 +82,15 @@ struct DocumentCloseStored
 //
 // In order: the book's row is locked (a second workstation closing in the same book waits until
 // this close ends, then reads the book as this close left it) — a modification locks the stored
-// document instead and keeps its number; the number (the highest serial of the book's prefix
-// and year plus one, or the book's counter while it has none) and the book's counter (a new
-// document only: a modification never moves it); the stored rows of a modified document
-// removed; the draft copied (under the modified document's id, else a fresh one); the invoice it
-// was made from marked; the stock (the old document's quantities given back when it had moved
-// them, the new ones taken when asked, netted per product and moved in the order of product
-// ids); the user log row; the draft removed.
+// document instead and keeps its number; the documents it marks (the invoice it was made from,
+// the till receipt whose stock it moves) locked and read again, in the order of kinds, then
+// ids; the number (the highest serial of the book's prefix and year plus one, or the book's
+// counter while it has none) and the book's counter (a new document only: a modification never
+// moves it); the stored rows of a modified document removed; the draft copied (under the
+// modified document's id, else a fresh one); the invoice it was made from and the till receipt
+// marked; the stock (the old document's quantities given back when it had moved them, the new
+// ones taken when asked, netted per product and moved in the order of product ids); the user
+// log row; the draft removed.
 //
 // A conflict with another transaction after the book was taken rolls everything back and the
 // close runs again after a short random pause, up to Attempts times. Any other failure rolls

@@ -487,6 +487,8 @@ std::optional<DocumentCloseStored> DraftDocumentEditor::closeDraft(DocumentClose
             DocumentCloseTransaction transaction(data.DataBase, m_kind);
             transaction.setStepObserver(m_stepObserver);
             stored = transaction.close(draft, setup);
+        } catch (const CloseSourceChanged &e) {
+            failure = closeSourceChangedText(m_env.texts, e);
         } catch (const DbError &e) {
             failure = e.message();
         } catch (const std::exception &e) {

@@ -211,7 +211,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
             try {
                 stored = transaction.close(draftId, setup);
             } catch (const CloseSourceChanged &e) {
-                result.error = closeSourceChangedText(m_env, e);
+                result.error = closeSourceChangedText(m_env.texts, e);
                 // Invoiced again only when the user says so, over that invoice and no later one.
                 if (e.mayInvoiceAgain() && e.otherInvoiceId > setup.invoicedSince) {
                     waiting.reset();

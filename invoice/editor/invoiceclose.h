@@ -26,9 +26,6 @@ struct InvoiceCloseSetup;
 struct InvoiceCloseStored;
 class CloseSourceChanged;
 
-// The refusal of a close whose source changed since its draft was made: which document and
-// what became of it (with the invoice that took it, when known).
-QString closeSourceChangedText(const InvoiceEditorEnvironment &env, const CloseSourceChanged &e);
 // The question whether a document invoiced meanwhile is invoiced again all the same.
 QString invoiceAgainQuestion(const InvoiceEditorEnvironment &env);
 // The question whether a close that waited the seconds given for another workstation's close in

@@ -213,6 +213,12 @@ QList<CloseSource> InvoiceCloseTies::sources(int quotationId) const
         all.append({CloseSource::DepositInvoice, id});
     if (orderId > 0)
         all.append({CloseSource::WebshopOrder, orderId});
+    // The receipt it is made from: neither reversed nor invoiced meanwhile, and the stock the
+    // invoice moves for it still waiting.
+    if (receiptId > 0)
+        all.append({CloseSource::TillReceipt, receiptId});
+    if (receiptId > 0 && receiptStockPending)
+        all.append({CloseSource::ReceiptStock, receiptId});
     return all;
 }
 
@@ -271,9 +277,10 @@ void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stor
             db.scalar(u"SELECT VEVONEV FROM SZLAKIF WHERE ID=?"_s, {stored.invoiceId}).toString();
         LinkReceiptToInvoice(db, ties.receiptId, stored.invoiceId, customer.left(128));
         // Its stock went with the invoice: a later document of the receipt moves it no more.
-        if (ties.receiptStockPending)
+        if (ties.receiptStockPending &&
             db.execute(u"UPDATE RECEIPT SET STOCKHANDLED=2 WHERE ID=? AND STOCKHANDLED=0"_s,
-                       {ties.receiptId});
+                       {ties.receiptId}) != 1)
+            throw std::runtime_error("The till receipt's stock has been moved meanwhile.");
     }
 
     // The staged rows of the imported invoice (one per line) are done.

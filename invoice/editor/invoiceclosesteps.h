@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoiceclosesources.h"
+#include "documents/editor/closesources.h"
 
 #include <QList>
 #include <QString>

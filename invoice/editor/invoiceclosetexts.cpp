@@ -3,7 +3,7 @@
 // the book it waits for, in the user's language.
 
 #include "invoiceclose.h"
-#include "invoiceclosesources.h"
+#include "documents/editor/closesources.h"
 #include "invoiceeditorenvironment.h"
 #include "data/datamodule/issueraddress.h"
 #include "foundation/settings/tconfig.h"
@@ -76,49 +76,6 @@ QString onlineInvoiceTitle(const InvoiceEditorEnvironment &env, bool error)
     return error ? env.textOr(u"InvEdOnlineInvoiceErrorTitle"_s, u"NAV Online számla hiba!"_s)
                  : env.textOr(u"InvEdOnlineInvoiceWarningTitle"_s,
                               u"NAV Online számla figyelmeztetés!"_s);
-}
-
-QString closeSourceChangedText(const InvoiceEditorEnvironment &env, const CloseSourceChanged &e)
-{
-    QString document;
-    switch (e.source.kind) {
-    case CloseSource::DeliveryNote:
-        document = env.textOr(u"InvEdCloseSourceDeliveryNote"_s, u"A(z) %1 szállítólevél"_s);
-        break;
-    case CloseSource::Quotation:
-        document = env.textOr(u"InvEdCloseSourceQuotation"_s, u"A(z) %1 árajánlat"_s);
-        break;
-    case CloseSource::DepositInvoice:
-        document = env.textOr(u"InvEdCloseSourceDeposit"_s, u"A(z) %1 előlegszámla"_s);
-        break;
-    case CloseSource::WebshopOrder:
-        document = env.textOr(u"InvEdCloseSourceOrder"_s, u"A(z) %1 webshop rendelés"_s);
-        break;
-    }
-    document = document.arg(e.number);
-    switch (e.change) {
-    case CloseSourceChange::Invoiced:
-        if (e.otherInvoice.isEmpty())
-            return env.textOr(u"InvEdCloseSourceInvoiced"_s, u"%1 időközben számlázásra került."_s)
-                .arg(document);
-        return env
-            .textOr(u"InvEdCloseSourceInvoicedBy"_s,
-                    u"%1 időközben számlázásra került a(z) %2 számlával."_s)
-            .arg(document, e.otherInvoice);
-    case CloseSourceChange::Cancelled:
-        return env.textOr(u"InvEdCloseSourceCancelled"_s, u"%1 időközben sztornózásra került."_s)
-            .arg(document);
-    case CloseSourceChange::Deleted:
-        return env.textOr(u"InvEdCloseSourceDeleted"_s, u"%1 időközben törlésre került."_s)
-            .arg(document);
-    case CloseSourceChange::UsedUp:
-        return env
-            .textOr(u"InvEdCloseSourceUsedUp"_s,
-                    u"%1 időközben felhasználásra került: a maradéka már nem fedezi a "
-                    "levonást."_s)
-            .arg(document);
-    }
-    return document;
 }
 
 QString invoiceAgainQuestion(const InvoiceEditorEnvironment &env)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoiceclosesources.h"
+#include "documents/editor/closesources.h"
 
 #include "foundation/shared/mainparams.h"
 

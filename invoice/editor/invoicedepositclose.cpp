@@ -188,7 +188,7 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     } catch (const SilentAbort &) {
         return result; // a rule of the master data refused the new customer and said why
     } catch (const CloseSourceChanged &e) {
-        result.error = closeSourceChangedText(m_env, e);
+        result.error = closeSourceChangedText(m_env.texts, e);
     } catch (const DbError &e) {
         result.error = e.message();
     } catch (const std::exception &e) {

@@ -286,21 +286,18 @@ bool DeliveryNoteEditor::CloseCommand()
         printing.secondLanguageCheckboxText = m_env.text(u"BilingualDeliveryCaption"_s);
         print = m_env.dialogs.Confirmation(printing) == crYes;
     }
-    if (!CloseDelivery(moveStock, print, print && secondLanguageChosen()).has_value())
+    if (!CloseDelivery(moveStock, print, print && secondLanguageChosen(),
+                       receipt > 0 && moveStock ? receipt : 0)
+             .has_value())
         return false;
-    if (receipt > 0) {
-        // Its stock went with the note: a later document of the receipt moves it no more.
-        if (moveStock)
-            m_env.data.DataBase.execute(
-                u"UPDATE RECEIPT SET STOCKHANDLED=2 WHERE ID=? AND STOCKHANDLED=0"_s, {receipt});
-        if (m_env.receiptDone)
-            m_env.receiptDone();
-    }
+    if (receipt > 0 && m_env.receiptDone)
+        m_env.receiptDone();
     return true;
 }
 
 std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveStock, bool print,
-                                                                    bool secondLanguage)
+                                                                    bool secondLanguage,
+                                                                    int stockReceipt)
 {
     if (draftId() == 0)
         return std::nullopt;
@@ -312,6 +309,7 @@ std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveSt
     setup.issueDate = withTimeNow(header().fieldByName(u"ROGZDAT"_s).asDateTime());
     setup.fulfilmentDate = withTimeNow(header().fieldByName(u"TELJDAT"_s).asDateTime());
     setup.fromInvoiceId = config.GetSzlaToSzlevID();
+    setup.stockReceiptId = stockReceipt;
     const std::optional<DocumentCloseStored> stored = closeDraft(setup);
     if (!stored)
         return stored;

@@ -89,9 +89,12 @@ public:
     // Close: the checks, the question, the stock and print decisions, the lock and the close.
     bool CloseCommand();
     // The close after the checks; the stored note, or none after a failure (draft untouched).
-    // secondLanguage: the print in the bilingual template.
+    // secondLanguage: the print in the bilingual template. stockReceipt: the till receipt whose
+    // stock the note moves (0: none), locked in the close and marked handled with it; its stock
+    // moved by another document meanwhile refuses the close.
     std::optional<DocumentCloseStored> CloseDelivery(bool moveStock, bool print,
-                                                     bool secondLanguage = false);
+                                                     bool secondLanguage = false,
+                                                     int stockReceipt = 0);
     // The print question's bilingual box was ticked.
     bool secondLanguageChosen() const
     {

@@ -106,7 +106,18 @@ void TInventoryViewForm::storno()
 {
     if (m_dialogs.Confirmation(text(u"StornoLeltarConfirm"_s), false) != crYes)
         return;
-    m_stornoId = m_stock.StornoLeltar(m_inventoryId, u"%1"_s.arg(m_number, 6, 10, QChar(u'0')));
+    try {
+        m_stornoId =
+            m_stock.StornoLeltar(m_inventoryId, u"%1"_s.arg(m_number, 6, 10, QChar(u'0')));
+    } catch (const InventoryAlreadyCancelled &) {
+        const QString message = text(u"StornoLeltarAlreadyCancelled"_s);
+        m_dialogs.Information(message.isEmpty() ? u"A leltárt időközben sztornózták; semmi nem "
+                                                  "változott."_s
+                                                : message,
+                              false, itWarning);
+        done(mrOk);
+        return;
+    }
     done(mrOk);
 }
 

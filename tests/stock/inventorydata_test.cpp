@@ -185,6 +185,25 @@ TEST_F(Inventories, CancellingTakesBackTheDifferenceFromTheCurrentCounters)
     EXPECT_FALSE(stock().NewLeltarTeletByUser);
 }
 
+// A second cancellation (another workstation's, which read the list before the first one
+// committed) finds the inventory cancelled under its lock: no second copy, no second move.
+TEST_F(Inventories, AnInventoryCancelledMeanwhileIsNotCancelledAgain)
+{
+    ProductRow row;
+    row.quantity = 12;
+    const int a = addProduct(u"Alma"_s, row);
+    const int seven = addInventory(7, 0);
+    addCount(seven, a, 8, 10);
+    stock().StornoLeltar(seven, u"000007"_s);
+    const int inventories = value(u"SELECT COUNT(*) FROM LELTARF"_s).toInt();
+
+    EXPECT_THROW(stock().StornoLeltar(seven, u"000007"_s), InventoryAlreadyCancelled);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM LELTARF"_s).toInt(), inventories);
+    EXPECT_DOUBLE_EQ(quantity(a), 10);
+    EXPECT_EQ(m_stockNeighbours.log.size(), 1);
+    EXPECT_FALSE(stock().NewLeltarTeletByUser);
+}
+
 TEST_F(Inventories, PrintDataSumTheLinesOfOneInventory)
 {
     ProductRow row;

@@ -1,6 +1,7 @@
 // The delivery-note page of the real main window, offscreen, where a careless reading would go
 // wrong: several drafts, a claim taken at the same moment by another user, a factor typed for
-// one note, a close that fails at a step, and a print that fails after the close.
+// one note, a close that fails at a step, a print that fails after the close, and the invoice
+// the note was made from cancelled at another workstation before the close.
 
 #include "deliverypagetesting.h"
 
@@ -214,6 +215,43 @@ TEST_F(DeliveryFaultsTest, AFailedStepLeavesTheDraftAndAFailedPrintLeavesNone)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
     EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE BARCODE='5990001'"_s), 9);
     EXPECT_FALSE(control<QPushButton>(page, u"BuCloseDelivery"_s)->isEnabled());
+}
+
+// The note was made from an invoice that another workstation cancelled before this close: the
+// user is told which invoice and by which cancelling invoice; nothing is stored and the draft
+// stays to be dealt with.
+TEST_F(DeliveryFaultsTest, TheInvoiceTheNoteWasMadeFromCancelledMeanwhileStopsTheClose)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    app.MainForm()->config()->SetSzlev_ModifyKeszlet(true);
+    const int invoice = scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s);
+    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, SZAMLATIP, INVOICEFROMTHIS, "
+                 "VALUTAID, ALAPVALUTAID) VALUES (?, 'SZ', 3, 2026, 0, 0, 1, 1)"_s,
+                 {invoice});
+    TDeliveryFrame &page = deliveryPage(app);
+    typedDraft(app, page);
+    app.MainForm()->config()->SetSzlaToSzlevID(invoice);
+    // The other workstation's cancellation, after the draft was made.
+    db().execute(u"UPDATE SZLAKIF SET SZAMLATIP=2 WHERE ID=?"_s, {invoice});
+    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, SZAMLATIP, REFERENCEID, "
+                 "VALUTAID, ALAPVALUTAID) VALUES (gen_id(IDGEN,1), 'SZ', 4, 2026, 1, ?, 1, 1)"_s,
+                 {invoice});
+
+    m_dialogs.confirmationAnswers = {crYes};
+    m_dialogs.shown.clear();
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    const QString told = m_dialogs.shown.last().text;
+    EXPECT_TRUE(told.contains(u"SZ000003/2026"_s)) << told.toStdString();
+    EXPECT_TRUE(told.contains(u"SZ000004/2026"_s)) << told.toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP WHERE LEZARVA=0"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLAKIF WHERE ID=?"_s, {invoice}), 0);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE BARCODE='5990001'"_s), 10);
+    EXPECT_TRUE(control<QPushButton>(page, u"BuCloseDelivery"_s)->isEnabled());
 }
 
 } // namespace

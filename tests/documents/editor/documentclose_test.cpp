@@ -241,6 +241,94 @@ TEST_F(DocumentCloseTest, AModifiedNoteCancelledMeanwhileOrAMissingDraftClosesNo
     EXPECT_EQ(footprint(db()), before);
 }
 
+// What the close marks is read again under its lock: the invoice the note was made from gone or
+// cancelled after the draft, a till receipt reversed, gone or its stock moved meanwhile stop the
+// close before anything is written; an invoice cancelled before the draft was made does not.
+TEST_F(DocumentCloseTest, AMarkedDocumentChangedSinceTheDraftStopsTheCloseNamingIt)
+{
+    enum class Change { None, InvoiceCancelledBefore, InvoiceCancelledAfter, InvoiceGone,
+                        ReceiptReversed, ReceiptStockMoved, ReceiptGone };
+    struct Case
+    {
+        Change change;
+        bool closes;
+        CloseSourceChange refusal;
+    };
+    const Case cases[] = {
+        {Change::None, true, {}},
+        {Change::InvoiceCancelledBefore, true, {}},
+        {Change::InvoiceCancelledAfter, false, CloseSourceChange::Cancelled},
+        {Change::InvoiceGone, false, CloseSourceChange::Deleted},
+        {Change::ReceiptReversed, false, CloseSourceChange::Cancelled},
+        {Change::ReceiptStockMoved, false, CloseSourceChange::StockMoved},
+        {Change::ReceiptGone, false, CloseSourceChange::Deleted},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.change));
+        const int invoice = newId(db());
+        db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, SZAMLATIP, "
+                     "INVOICEFROMTHIS, VALUTAID, ALAPVALUTAID) VALUES (?, 'SZ', 3, 2026, 0, 0, "
+                     "1, 1)"_s,
+                     {invoice});
+        const int receipt = newId(db());
+        db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, STOCKHANDLED, "
+                     "RECEIPTOK) VALUES (?, 4, 9, 0, 0)"_s,
+                     {receipt});
+        const auto cancelInvoice = [&] {
+            db().execute(u"UPDATE SZLAKIF SET SZAMLATIP=2 WHERE ID=?"_s, {invoice});
+            db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, SZAMLATIP, "
+                         "REFERENCEID, VALUTAID, ALAPVALUTAID) VALUES (?, 'SZ', 4, 2026, 1, ?, 1, "
+                         "1)"_s,
+                         {newId(db()), invoice});
+        };
+        if (c.change == Change::InvoiceCancelledBefore)
+            cancelInvoice();
+        const int draft = writeDraft(db(), 5, m_book, {{m_products[0], 1}});
+        switch (c.change) {
+        case Change::InvoiceCancelledAfter:
+            cancelInvoice();
+            break;
+        case Change::InvoiceGone:
+            db().execute(u"DELETE FROM SZLAKIF WHERE ID=?"_s, {invoice});
+            break;
+        case Change::ReceiptReversed:
+            db().execute(u"UPDATE RECEIPT SET RECEIPTOK=2 WHERE ID=?"_s, {receipt});
+            break;
+        case Change::ReceiptStockMoved:
+            db().execute(u"UPDATE RECEIPT SET STOCKHANDLED=2 WHERE ID=?"_s, {receipt});
+            break;
+        case Change::ReceiptGone:
+            db().execute(u"DELETE FROM RECEIPT WHERE ID=?"_s, {receipt});
+            break;
+        default:
+            break;
+        }
+        DocumentCloseSetup s = setup(true);
+        s.fromInvoiceId = invoice;
+        s.stockReceiptId = receipt;
+        const QStringList before = footprint(db());
+        if (c.closes) {
+            close(draft, s);
+            EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLAKIF WHERE ID=?"_s, {invoice}), 1);
+            EXPECT_EQ(scalar(u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {receipt}), 2);
+            continue;
+        }
+        try {
+            close(draft, s);
+            ADD_FAILURE() << "the close went through";
+        } catch (const CloseSourceChanged &e) {
+            EXPECT_EQ(e.change, c.refusal);
+            EXPECT_FALSE(e.number.isEmpty());
+        }
+        EXPECT_EQ(footprint(db()), before);
+        EXPECT_EQ(scalar(u"SELECT COALESCE(MAX(STOCKHANDLED),0) FROM RECEIPT WHERE ID=?"_s,
+                         {receipt}),
+                  c.change == Change::ReceiptStockMoved ? 2 : 0);
+        db().execute(u"DELETE FROM SZLEVT_TMP"_s);
+        db().execute(u"DELETE FROM SZLEVF_TMP"_s);
+    }
+}
+
 // Two workstations close drafts in the same book through a server at the same time: every
 // number is taken once and none is skipped.
 TEST_F(DocumentCloseTest, TwoWorkstationsInOneBookNeverShareANumber)

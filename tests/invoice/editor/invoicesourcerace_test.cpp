@@ -11,15 +11,13 @@
 #include "tests/support/closeworkload.h"
 #include "tests/support/firebirdserver.h"
 #include "tests/support/schemadatabase.h"
+#include "tests/support/workstationrace.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 
-#include <atomic>
-#include <barrier>
 #include <functional>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -33,8 +31,7 @@ int newId(Connection &db)
     return db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
 }
 
-// What each workstation did in one round.
-enum class Outcome { Done, Refused };
+using WorkstationRace::Outcome;
 
 class SourceRaceTest : public SchemaDatabaseTest
 {
@@ -84,7 +81,7 @@ protected:
 
     // The installation served through a new server; every round, each workstation runs its
     // step for that round at the same moment as the other.
-    using Step = std::function<Outcome(Connection &db, int round)>;
+    using Step = WorkstationRace::Step;
     ConnectionParams serve(FirebirdServer &server)
     {
         db().close();
@@ -95,37 +92,7 @@ protected:
     std::vector<std::vector<Outcome>> race(const ConnectionParams &shared, const Step &first,
                                            const Step &second)
     {
-        std::vector<std::vector<Outcome>> outcomes(2, std::vector<Outcome>(Rounds));
-        std::barrier together(2);
-        std::atomic<int> failures{0};
-        std::vector<std::thread> workstations;
-        for (int w = 0; w < 2; ++w) {
-            workstations.emplace_back([&, w] {
-                Connection conn;
-                try {
-                    conn.open(shared);
-                } catch (const std::exception &e) {
-                    ADD_FAILURE() << "workstation " << w << ": " << e.what();
-                    ++failures;
-                }
-                for (int round = 0; round < Rounds; ++round) {
-                    together.arrive_and_wait();
-                    if (!conn.isOpen())
-                        continue;
-                    try {
-                        outcomes[w][round] = (w == 0 ? first : second)(conn, round);
-                    } catch (const std::exception &e) {
-                        ADD_FAILURE()
-                            << "workstation " << w << " round " << round << ": " << e.what();
-                        ++failures;
-                    }
-                }
-            });
-        }
-        for (std::thread &t : workstations)
-            t.join();
-        EXPECT_EQ(failures.load(), 0);
-        return outcomes;
+        return WorkstationRace::race(shared, Rounds, first, second);
     }
 
     // A close of the workstation's draft that consumes the sources.
@@ -147,7 +114,8 @@ protected:
             return Outcome::Done;
         } catch (const CloseSourceChanged &e) {
             EXPECT_TRUE(e.change == CloseSourceChange::Invoiced ||
-                        e.change == CloseSourceChange::Cancelled);
+                        e.change == CloseSourceChange::Cancelled ||
+                        e.change == CloseSourceChange::StockMoved);
             return Outcome::Refused;
         }
     }
@@ -161,10 +129,7 @@ protected:
     int m_deliveryBook = 0;
 };
 
-int done(Outcome outcome)
-{
-    return outcome == Outcome::Done ? 1 : 0;
-}
+using WorkstationRace::done;
 
 TEST_F(SourceRaceTest, OneNoteInvoicedByTwoWorkstationsAtOnceMakesOneInvoice)
 {
@@ -308,6 +273,51 @@ TEST_F(SourceRaceTest, ANoteCancelledWhileAnotherWorkstationInvoicesItIsOneOrThe
     EXPECT_DOUBLE_EQ(
         check.scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble(),
         CloseWorkload::InitialStock - 2 * (Rounds - cancelled));
+}
+
+// Both workstations invoice one till receipt whose stock no document has moved yet: the
+// receipt is invoiced once and its stock goes with that invoice, the other close is refused
+// with its draft whole.
+TEST_F(SourceRaceTest, OneTillReceiptIsInvoicedOnceWithItsStock)
+{
+    std::vector<int> receipts;
+    std::vector<std::vector<int>> drafts(2);
+    for (int round = 0; round < Rounds; ++round) {
+        receipts.push_back(newId(db()));
+        db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, "
+                     "STOCKHANDLED, RECEIPTOK) VALUES (?, 3, ?, '2026-03-01', 0, 0)"_s,
+                     {receipts.back(), round + 1});
+        for (int w = 0; w < 2; ++w)
+            drafts[w].push_back(draftOf(w));
+    }
+    FirebirdServer server;
+    const ConnectionParams shared = serve(server);
+    const auto invoice = [&](int w) {
+        return [&, w](Connection &conn, int round) {
+            InvoiceCloseTies ties;
+            ties.receiptId = receipts[round];
+            ties.receiptStockPending = true; // what the draft saw
+            return closeDraft(conn, w, drafts[w][round], ties);
+        };
+    };
+    const auto outcomes = race(shared, invoice(0), invoice(1));
+
+    Connection check;
+    check.open(shared);
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(done(outcomes[0][round]) + done(outcomes[1][round]), 1);
+        EXPECT_EQ(count(check, u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {receipts[round]}),
+                  2);
+        const int winner = outcomes[0][round] == Outcome::Done ? 0 : 1;
+        EXPECT_EQ(count(check, u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=? AND LEZARVA=0"_s,
+                        {drafts[1 - winner][round]}),
+                  1);
+        EXPECT_EQ(count(check, u"SELECT COUNT(*) FROM SZLAKIF WHERE ID=(SELECT INVOICEID FROM "
+                               "RECEIPT WHERE ID=?)"_s,
+                        {receipts[round]}),
+                  1);
+    }
 }
 
 } // namespace

@@ -6,24 +6,37 @@
 #include <stdexcept>
 
 class Connection;
+class TKorvProvider;
 
-// A stored document an invoice close consumes: a delivery note or quotation it invoices, a
-// deposit invoice it deducts, the webshop order it invoices. The kinds' order is the order in
-// which every close locks them.
+// A stored document a close consumes or marks: a delivery note or quotation an invoice
+// consumes, a deposit invoice it deducts, the webshop order it invoices, the invoice a delivery
+// note was made from (marked by the note's close), the till receipt an invoice is made from, a
+// till receipt whose stock the close moves. The kinds' order is the order in which every close
+// locks them.
 struct CloseSource
 {
-    enum Kind { DeliveryNote = 1, Quotation = 2, DepositInvoice = 3, WebshopOrder = 4 };
+    enum Kind {
+        DeliveryNote = 1,
+        Quotation = 2,
+        DepositInvoice = 3,
+        WebshopOrder = 4,
+        Invoice = 5,
+        TillReceipt = 6,
+        ReceiptStock = 7
+    };
     Kind kind = DeliveryNote;
     int id = 0;
 
     friend bool operator==(const CloseSource &, const CloseSource &) = default;
 };
 
-// What became of a source since its draft was made.
-enum class CloseSourceChange { Invoiced, Cancelled, Deleted, UsedUp };
+// What became of a source since its draft was made (StockMoved: another document moved a till
+// receipt's stock).
+enum class CloseSourceChange { Invoiced, Cancelled, Deleted, UsedUp, StockMoved };
 
-// A source of the close was invoiced, cancelled, deleted or used up since the draft was made
-// (at another workstation or at this one). Nothing was stored and the draft is as it was.
+// A source of the close was invoiced, cancelled, deleted, used up or had its stock moved since
+// the draft was made (at another workstation or at this one). Nothing was stored and the draft
+// is as it was.
 class CloseSourceChanged : public std::runtime_error
 {
 public:
@@ -46,7 +59,10 @@ public:
 // or a note, quotation or order invoiced by an invoice stored after invoicedSince (the draft's
 // id, or the last invoice the user knowingly invoiced it again over: ids come from one
 // generator, so a later invoice has a higher id) fails with CloseSourceChanged before anything
-// is written.
+// is written. An invoice a note was made from fails when it is gone, deleted, or cancelled by a
+// cancelling copy stored after invoicedSince; a till receipt when it is gone or reversed, or
+// (being invoiced) linked to a valid invoice stored after invoicedSince, or (its stock being
+// moved) its stock no longer waiting for a document.
 void lockCloseSources(Connection &db, QList<CloseSource> sources, int invoicedSince);
 
 // The delivery notes and quotations the invoice consumed, kept with it so that a later close of
@@ -55,3 +71,6 @@ void recordCloseSources(Connection &db, int invoiceId, const QList<CloseSource> 
 
 // The refusal for a deposit invoice whose remainder no longer covers the deduction.
 CloseSourceChanged depositUsedUp(Connection &db, int depositId);
+
+// What the user is told of a refusal, naming the document and what became of it.
+QString closeSourceChangedText(const TKorvProvider &texts, const CloseSourceChanged &e);

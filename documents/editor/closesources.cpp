@@ -1,0 +1,276 @@
+#include "closesources.h"
+
+#include "documentnumbering.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/translation/tkorvprovider.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The head table of a kind whose rows carry a number and a state.
+QString headTable(CloseSource::Kind kind)
+{
+    switch (kind) {
+    case CloseSource::DeliveryNote:
+        return u"SZLEVF"_s;
+    case CloseSource::Quotation:
+        return u"AJANLF"_s;
+    case CloseSource::DepositInvoice:
+    case CloseSource::Invoice:
+        return u"SZLAKIF"_s;
+    case CloseSource::WebshopOrder:
+    case CloseSource::TillReceipt:
+    case CloseSource::ReceiptStock:
+        break;
+    }
+    return {};
+}
+
+QString rowNumber(const Cursor &row, int first)
+{
+    return DocumentNumbering::numberText(row.toString(first),
+                                        row.isNull(first + 1) ? 0 : int(row.toInt(first + 1)),
+                                        row.isNull(first + 2) ? 0 : int(row.toInt(first + 2)));
+}
+
+struct OtherInvoice
+{
+    int id = 0;
+    QString number;
+};
+
+// The latest invoice stored after `since` that consumed the source.
+std::optional<OtherInvoice> invoicedAfter(Connection &db, const CloseSource &source, int since)
+{
+    Cursor row = source.kind == CloseSource::WebshopOrder
+                     ? db.openCursor(u"SELECT FIRST 1 ID, ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF "
+                                     "WHERE ORDERID=? AND ID>? ORDER BY ID DESC"_s,
+                                     {source.id, since})
+                     : db.openCursor(u"SELECT FIRST 1 S.INVOICEID, F.ELOTAG, F.SORSZAM, F.UTOTAG "
+                                     "FROM INVOICESOURCES S LEFT JOIN SZLAKIF F ON "
+                                     "F.ID=S.INVOICEID WHERE S.SOURCEKIND=? AND S.SOURCEID=? AND "
+                                     "S.INVOICEID>? ORDER BY S.INVOICEID DESC"_s,
+                                     {int(source.kind), source.id, since});
+    if (!row.next())
+        return std::nullopt;
+    return OtherInvoice{int(row.toInt(0)), row.isNull(2) ? QString() : rowNumber(row, 1)};
+}
+
+// The invoice a document was made from: only its being gone, deleted, or cancelled after the
+// draft was made stops the close (marking it again is harmless).
+void lockInvoice(Connection &db, const CloseSource &source, int since)
+{
+    Cursor head = db.openCursor(u"SELECT COALESCE(SZAMLATIP,0), ELOTAG, SORSZAM, UTOTAG FROM "
+                                "SZLAKIF WHERE ID=? WITH LOCK"_s,
+                                {source.id});
+    if (!head.next())
+        throw CloseSourceChanged(source, CloseSourceChange::Deleted, QString::number(source.id));
+    const QString number = rowNumber(head, 1);
+    if (head.toInt(0) == 3)
+        throw CloseSourceChanged(source, CloseSourceChange::Deleted, number);
+    if (head.toInt(0) == 2) {
+        Cursor copy = db.openCursor(u"SELECT FIRST 1 ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE "
+                                    "REFERENCEID=? AND SZAMLATIP=1 AND ID>? ORDER BY ID DESC"_s,
+                                    {source.id, since});
+        if (copy.next())
+            throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number, 0,
+                                     rowNumber(copy, 0));
+    }
+}
+
+// A till receipt an invoice is made from or whose stock the close moves: not reversed, not
+// invoiced since `since` by a valid invoice (being invoiced), its stock still waiting for a
+// document (its stock being moved).
+void lockTillReceipt(Connection &db, const CloseSource &source, int since)
+{
+    Cursor receipt = db.openCursor(u"SELECT COALESCE(STOCKHANDLED,0), REPORTNUMBER||'/'||"
+                                   "RECEIPTNUMBER, COALESCE(RECEIPTOK,0), COALESCE(INVOICEID,0) "
+                                   "FROM RECEIPT WHERE ID=? WITH LOCK"_s,
+                                   {source.id});
+    if (!receipt.next())
+        throw CloseSourceChanged(source, CloseSourceChange::Deleted, QString::number(source.id));
+    const QString number = receipt.toString(1);
+    if (receipt.toInt(2) == 2)
+        throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number);
+    if (source.kind == CloseSource::ReceiptStock) {
+        if (receipt.toInt(0) != 0)
+            throw CloseSourceChanged(source, CloseSourceChange::StockMoved, number);
+        return;
+    }
+    const int invoice = int(receipt.toInt(3));
+    if (invoice <= since)
+        return;
+    Cursor other = db.openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE ID=? AND "
+                                 "COALESCE(SZAMLATIP,0)<>2"_s,
+                                 {invoice});
+    if (other.next())
+        throw CloseSourceChanged(source, CloseSourceChange::Invoiced, number, invoice,
+                                 rowNumber(other, 0));
+}
+
+void lockSource(Connection &db, const CloseSource &source, int invoicedSince)
+{
+    if (source.kind == CloseSource::Invoice)
+        return lockInvoice(db, source, invoicedSince);
+    if (source.kind == CloseSource::TillReceipt || source.kind == CloseSource::ReceiptStock)
+        return lockTillReceipt(db, source, invoicedSince);
+    QString number = QString::number(source.id);
+    if (source.kind == CloseSource::WebshopOrder) {
+        Cursor order = db.openCursor(u"SELECT ID FROM ORDERS WHERE ID=? WITH LOCK"_s, {source.id});
+        if (!order.next())
+            throw CloseSourceChanged(source, CloseSourceChange::Deleted, number);
+    } else {
+        // The state under the row's lock: what the draft saw may be stale.
+        Cursor head = db.openCursor(u"SELECT COALESCE(SZAMLATIP,0), ELOTAG, SORSZAM, UTOTAG "
+                                    "FROM %1 WHERE ID=? WITH LOCK"_s.arg(headTable(source.kind)),
+                                    {source.id});
+        if (!head.next())
+            throw CloseSourceChanged(source, CloseSourceChange::Deleted, number);
+        number = rowNumber(head, 1);
+        // A deposit invoice's own kind is not a state; its remainder is checked as it is
+        // settled.
+        if (source.kind == CloseSource::DepositInvoice)
+            return;
+        switch (head.toInt(0)) {
+        case 0:
+            break;
+        case 3:
+            throw CloseSourceChanged(source, CloseSourceChange::Deleted, number);
+        default: // cancelled, or a cancelling copy
+            throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number);
+        }
+    }
+    if (const std::optional<OtherInvoice> other = invoicedAfter(db, source, invoicedSince))
+        throw CloseSourceChanged(source, CloseSourceChange::Invoiced, number, other->id,
+                                 other->number);
+}
+
+} // namespace
+
+CloseSourceChanged::CloseSourceChanged(CloseSource source, CloseSourceChange change, QString number,
+                                       int otherInvoiceId, QString otherInvoice)
+    : std::runtime_error("A document the close consumes or marks was invoiced, cancelled, "
+                         "deleted or used up meanwhile. Nothing was stored.")
+    , source(source)
+    , change(change)
+    , number(std::move(number))
+    , otherInvoiceId(otherInvoiceId)
+    , otherInvoice(std::move(otherInvoice))
+{}
+
+bool CloseSourceChanged::mayInvoiceAgain() const
+{
+    return change == CloseSourceChange::Invoiced &&
+           (source.kind == CloseSource::DeliveryNote || source.kind == CloseSource::Quotation);
+}
+
+void lockCloseSources(Connection &db, QList<CloseSource> sources, int invoicedSince)
+{
+    // One order for every close and cancellation: two of them wait for each other, never in a
+    // circle.
+    std::sort(sources.begin(), sources.end(), [](const CloseSource &a, const CloseSource &b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.id < b.id;
+    });
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    for (const CloseSource &source : std::as_const(sources)) {
+        if (source.id > 0)
+            lockSource(db, source, invoicedSince);
+    }
+}
+
+void recordCloseSources(Connection &db, int invoiceId, const QList<CloseSource> &sources)
+{
+    QList<CloseSource> recorded;
+    for (const CloseSource &source : sources) {
+        if (source.id > 0 && !recorded.contains(source) &&
+            (source.kind == CloseSource::DeliveryNote || source.kind == CloseSource::Quotation))
+            recorded.append(source);
+    }
+    for (const CloseSource &source : std::as_const(recorded))
+        db.execute(u"INSERT INTO INVOICESOURCES (INVOICEID, SOURCEKIND, SOURCEID) VALUES "
+                   "(?, ?, ?)"_s,
+                   {invoiceId, int(source.kind), source.id});
+}
+
+CloseSourceChanged depositUsedUp(Connection &db, int depositId)
+{
+    Cursor head =
+        db.openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE ID=?"_s, {depositId});
+    return CloseSourceChanged({CloseSource::DepositInvoice, depositId}, CloseSourceChange::UsedUp,
+                              head.next() ? rowNumber(head, 0) : QString::number(depositId));
+}
+
+namespace {
+
+QString textOr(const TKorvProvider &texts, const QString &key, const QString &fallback)
+{
+    const QString answer = texts.GetValue(key);
+    return answer.isEmpty() ? fallback : answer;
+}
+
+} // namespace
+
+QString closeSourceChangedText(const TKorvProvider &texts, const CloseSourceChanged &e)
+{
+    QString document;
+    switch (e.source.kind) {
+    case CloseSource::DeliveryNote:
+        document = textOr(texts, u"InvEdCloseSourceDeliveryNote"_s, u"A(z) %1 szállítólevél"_s);
+        break;
+    case CloseSource::Quotation:
+        document = textOr(texts, u"InvEdCloseSourceQuotation"_s, u"A(z) %1 árajánlat"_s);
+        break;
+    case CloseSource::DepositInvoice:
+        document = textOr(texts, u"InvEdCloseSourceDeposit"_s, u"A(z) %1 előlegszámla"_s);
+        break;
+    case CloseSource::WebshopOrder:
+        document = textOr(texts, u"InvEdCloseSourceOrder"_s, u"A(z) %1 webshop rendelés"_s);
+        break;
+    case CloseSource::Invoice:
+        document = textOr(texts, u"InvEdCloseSourceInvoice"_s, u"A(z) %1 számla"_s);
+        break;
+    case CloseSource::TillReceipt:
+    case CloseSource::ReceiptStock:
+        document = textOr(texts, u"InvEdCloseSourceReceipt"_s, u"A(z) %1 nyugta"_s);
+        break;
+    }
+    document = document.arg(e.number);
+    switch (e.change) {
+    case CloseSourceChange::Invoiced:
+        if (e.otherInvoice.isEmpty())
+            return textOr(texts, u"InvEdCloseSourceInvoiced"_s,
+                          u"%1 időközben számlázásra került."_s)
+                .arg(document);
+        return textOr(texts, u"InvEdCloseSourceInvoicedBy"_s,
+                      u"%1 időközben számlázásra került a(z) %2 számlával."_s)
+            .arg(document, e.otherInvoice);
+    case CloseSourceChange::Cancelled:
+        if (e.source.kind == CloseSource::Invoice && !e.otherInvoice.isEmpty())
+            return textOr(texts, u"InvEdCloseSourceCancelledBy"_s,
+                          u"%1 időközben sztornózásra került a(z) %2 sztornó számlával; semmi "
+                          "nem változott."_s)
+                .arg(document, e.otherInvoice);
+        return textOr(texts, u"InvEdCloseSourceCancelled"_s,
+                      u"%1 időközben sztornózásra került."_s)
+            .arg(document);
+    case CloseSourceChange::Deleted:
+        return textOr(texts, u"InvEdCloseSourceDeleted"_s, u"%1 időközben törlésre került."_s)
+            .arg(document);
+    case CloseSourceChange::UsedUp:
+        return textOr(texts, u"InvEdCloseSourceUsedUp"_s,
+                      u"%1 időközben felhasználásra került: a maradéka már nem fedezi a "
+                      "levonást."_s)
+            .arg(document);
+    case CloseSourceChange::StockMoved:
+        return textOr(texts, u"InvEdCloseSourceStockMoved"_s,
+                      u"%1 készletét időközben egy másik bizonylat mozgatta; semmi nem "
+                      "változott."_s)
+            .arg(document);
+    }
+    return document;
+}
