@@ -100,7 +100,7 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
         .rounding = main,
         .users = app.UserServices(),
         .lockOwner = main.GetLockName(),
-        .printerFound = [&app] { return app.PrinterInstalled; },
+        .printerFound = [&app] { return bool(app.PrinterInstalled); },
         .secondLanguageChosen = [&main] { return main.NeedSecondLanguage; },
         .negativeOrMinimumStock = {},
         .balloon =
@@ -192,7 +192,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
         .rounding = main,
         .users = app.UserServices(),
         .lockOwner = main.GetLockName(),
-        .printerFound = [&app] { return app.PrinterInstalled; },
+        .printerFound = [&app] { return bool(app.PrinterInstalled); },
         .webshopLink = [&app] { return app.WebshopEnabled; },
         .webshopUpload = {},
         .balloon =
@@ -328,7 +328,7 @@ TBaseFrame *makeQuotationPage(PageWiring &wiring)
         .rounding = main,
         .users = app.UserServices(),
         .lockOwner = main.GetLockName(),
-        .printerFound = [&app] { return app.PrinterInstalled; },
+        .printerFound = [&app] { return bool(app.PrinterInstalled); },
         .balloon =
             [&main](const QString &title, const QString &text, QWidget *control,
                     TInformationType icon) {
