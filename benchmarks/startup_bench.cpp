@@ -9,14 +9,18 @@
 // their ratios are printed. Not a google-benchmark program.
 //
 //   startup_bench [runs] [--maps] [--title <login window's title>] [--smaps <file>]
+//                 [--also <another build's ledgora>]
 //
-// (default 7 runs of each; --maps lists every window mapped, with its time, on standard error)
+// (default 7 runs of each; --maps lists every window mapped, with its time, on standard error;
+// --also runs a second program binary in the same turns, e.g. the build before a change, so that
+// before and after are measured side by side under the same load)
 //
 // The program starts from a folder of its own (a copy of the binary and its language files beside
 // the connection file and the database), as an installation does.
 
 #include "data/connection/connectionfile.h"
 #include "data/schema/schemainstaller.h"
+#include "foundation/settings/installationkey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -230,6 +234,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 7;
+    std::string alsoProgram;
     Watcher watcher;
     std::string title = DefaultLoginTitle;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -240,6 +245,8 @@ int main(int argc, char **argv)
             memoryMapFile = arguments[++i].toStdString();
         else if (arguments[i] == u"--title"_s && i + 1 < arguments.size())
             title = arguments[++i].toStdString();
+        else if (arguments[i] == u"--also"_s && i + 1 < arguments.size())
+            alsoProgram = arguments[++i].toStdString();
         else
             runs = std::max(1, arguments[i].toInt());
     }
@@ -251,13 +258,26 @@ int main(int argc, char **argv)
     SchemaInstaller::createDatabase(database);
     ConnectionFile::write(folder.path(), database, QString::fromUtf16(ConnectionFile::DatabaseUser),
                           QString());
-    // The program finds its connection file in its own folder.
-    const QString program = QDir(folder.path()).filePath(u"ledgora"_s);
-    if (!QFile::copy(QStringLiteral(LEDGORA_PROGRAM), program)) {
-        std::fprintf(stderr, "cannot copy %s\n", LEDGORA_PROGRAM);
+    // The installation key lies beside the connection file, as the install step leaves it.
+    InstallationKey::openOrCreate(
+        QDir(folder.path()).filePath(QString::fromUtf16(InstallationKey::FileName)));
+    // The program finds its connection file in its own folder; a second binary (--also) lies
+    // beside it under another name and finds the same files.
+    const auto copyProgram = [&folder](const QString &from, const QString &name) {
+        const QString to = QDir(folder.path()).filePath(name);
+        if (!QFile::copy(from, to)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
+            return QString();
+        }
+        QFile::setPermissions(to, QFile::permissions(to) | QFile::ExeOwner);
+        return to;
+    };
+    const QString program = copyProgram(QStringLiteral(LEDGORA_PROGRAM), u"ledgora"_s);
+    const QString other = alsoProgram.empty()
+                              ? QString()
+                              : copyProgram(QString::fromStdString(alsoProgram), u"ledgora-also"_s);
+    if (program.isEmpty() || (!alsoProgram.empty() && other.isEmpty()))
         return 1;
-    }
-    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
     // Its language files lie in its folder's "Language" folder, as the build puts them.
     const QDir languages(QFileInfo(QStringLiteral(LEDGORA_PROGRAM)).dir().filePath(u"Language"_s));
     QDir(folder.path()).mkdir(u"Language"_s);
@@ -283,14 +303,20 @@ int main(int argc, char **argv)
 
     const std::vector<std::string> programRun{program.toStdString()};
     const std::vector<std::string> bareRun{LEDGORA_BARE_PROGRAM, database.toStdString(), title};
+    const std::vector<std::string> otherRun{other.toStdString()};
     Figures warm;
     Figures programFigures;
+    Figures otherFigures;
     Figures bareFigures;
     // One start of each first, not counted: the files come into the page cache.
     bool ok = measure(watcher, display, programRun, title, warm) &&
+              (other.isEmpty() || measure(watcher, display, otherRun, title, warm)) &&
               measure(watcher, display, bareRun, title, warm);
     for (int run = 0; ok && run < runs; ++run) {
         ok = measure(watcher, display, programRun, title, programFigures, memoryMapFile) &&
+             (other.isEmpty() ||
+              measure(watcher, display, otherRun, title, otherFigures,
+                      memoryMapFile.empty() ? std::string() : memoryMapFile + ".also")) &&
              measure(watcher, display, bareRun, title, bareFigures,
                      memoryMapFile.empty() ? std::string() : memoryMapFile + ".bare");
     }
@@ -308,6 +334,8 @@ int main(int argc, char **argv)
                     median(figures.kb) / median(bareFigures.kb));
     };
     row("program (ledgora)", programFigures);
+    if (!other.isEmpty())
+        row("other program (--also)", otherFigures);
     row("bare Qt program, attached", bareFigures);
     return 0;
 }

@@ -51,7 +51,8 @@ Q_LOGGING_CATEGORY(lcApplication, "ledgora.shell.application")
 } // namespace
 
 LedgoraApplication::LedgoraApplication(Options options)
-    : m_options(std::move(options))
+    : PrinterInstalled([] { return !installedPrinterNames().isEmpty(); })
+    , m_options(std::move(options))
 {
     Q_ASSERT(!runningApplication);
     runningApplication = this;
@@ -140,7 +141,6 @@ int LedgoraApplication::run()
 void LedgoraApplication::start()
 {
     CreateSplashForm();
-    CheckPrintersExists();
     CreateWindows();
     freeSplashForm();
     m_upgradeSplash.reset();
@@ -161,11 +161,6 @@ void LedgoraApplication::CreateSplashForm()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_splash->AddProgress(1);
     emit splashCreated(m_splash.get());
-}
-
-void LedgoraApplication::CheckPrintersExists()
-{
-    PrinterInstalled = !installedPrinterNames().isEmpty();
 }
 
 namespace {

@@ -33,6 +33,32 @@ class TKorvLanguage;
 class UserList;
 class OuterRequestServer;
 
+// A yes/no found out the first time it is read and kept from then on; set outright, it is never
+// found out. For what the start need not ask (whether a printer is installed asks the print
+// system, which the login window never uses).
+class FlagReadWhenUsed
+{
+public:
+    explicit FlagReadWhenUsed(std::function<bool()> findOut)
+        : m_findOut(std::move(findOut))
+    {}
+    FlagReadWhenUsed &operator=(bool value)
+    {
+        m_value = value;
+        return *this;
+    }
+    operator bool() const
+    {
+        if (!m_value)
+            m_value = m_findOut();
+        return *m_value;
+    }
+
+private:
+    std::function<bool()> m_findOut;
+    mutable std::optional<bool> m_value;
+};
+
 // The program: it owns the one instance of every window and data module the program block makes
 // (main window, data module, message windows, start-up windows), the logged-in user and the
 // program-wide flags, and runs the start-up order and the message loop. Code reaches the single
@@ -119,7 +145,9 @@ public:
     // The logged-in user; UserId -1 while nobody is.
     TLoginedUserData LoginedUser;
     // Program-wide flags.
-    bool PrinterInstalled = false;
+    // Whether the print system knows a printer: asked at the first read (printing, the printer
+    // settings), not at the start.
+    FlagReadWhenUsed PrinterInstalled;
     bool WebshopEnabled = false; // the logged-in user has right 47
     bool OwnSpecial = false;     // the settings hold "KorvanaOwnSpecial"
     bool FillCityByZipActive = true;
@@ -150,7 +178,6 @@ signals:
 
 private:
     void CreateSplashForm();
-    void CheckPrintersExists();
     void CreateWindows();
     void setProgress(int percent);
     void reportStartUpError(std::exception_ptr error);

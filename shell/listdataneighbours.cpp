@@ -65,6 +65,18 @@ int MainFormListNeighbours::GetSentImperativeCount(int BaseType, int ID) const
         .toInt();
 }
 
+std::optional<QHash<int, int>> MainFormListNeighbours::SentImperativeCountsOfInvoices() const
+{
+    QHash<int, int> counts;
+    Cursor sent = m_db.openCursor(
+        u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES GROUP BY VOUCHERID"_s);
+    while (sent.next()) {
+        if (!sent.isNull(0))
+            counts.insert(int(sent.toInt(0)), int(sent.toInt(1)));
+    }
+    return counts;
+}
+
 QString MainFormListNeighbours::QuilmoStatusText(int Status, int InnerStatus) const
 {
     return InvoiceQuilmoReporting::ListStatusText(Status, InnerStatus, &mainText);

@@ -24,6 +24,7 @@ public:
     QString ShortDateText(const QDate &Date) const override;
     // Reminders sent (SENTIMPERATIVES) for the invoice (base type 1) or to the customer (2).
     int GetSentImperativeCount(int BaseType, int ID) const override;
+    std::optional<QHash<int, int>> SentImperativeCountsOfInvoices() const override;
     int RemotePrintValidDays() const override;
     QString QuilmoStatusText(int Status, int InnerStatus) const override;
     // The invoice page's Queries tab follows the invoice list's current row.

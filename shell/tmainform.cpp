@@ -124,7 +124,6 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
         [this](QWidget *sender, std::exception_ptr error) { KVExceptionHandler(sender, error); });
 
     fImageDir = QDir(fAppDir).filePath(u"Pictures"_s);
-    CheckPrinterStatus();
 
     TLoginedUserData &user = LoginedUser();
     user.UserId = -1;

@@ -172,10 +172,6 @@ public:
     // Refuses printing without an installed printer: a message, then a silent abort.
     void CheckPrintersExists();
     void CheckPrinterIsOK(const QString &PrinterName);
-    // Whether each installed printer can take a print, in the order of the system's list (the
-    // confirmation windows draw it beside the printers); empty without a printer.
-    void CheckPrinterStatus();
-    QList<bool> ImlPrinterStatusList;
 
     // Combo lists, each filled with the translated texts of its keys.
     void CreateInvoiceOrderList(QComboBox *List);

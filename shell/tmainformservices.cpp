@@ -13,7 +13,6 @@
 #include "foundation/ui/uienvironment.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/quilmoauthdata.h"
-#include "printing/engine/printers.h"
 #include "printing/invoice/treportform.h"
 #include "shell/core/mainformservices.h"
 #include "shell/ledgoraapplication.h"
@@ -171,15 +170,6 @@ void TMainForm::CheckPrintersExists()
 }
 
 void TMainForm::CheckPrinterIsOK(const QString &) {}
-
-void TMainForm::CheckPrinterStatus()
-{
-    ImlPrinterStatusList.clear();
-    if (!m_application.PrinterInstalled)
-        return;
-    for (const QString &printer : installedPrinterNames())
-        ImlPrinterStatusList.append(PrinterIsOkByName(printer));
-}
 
 void TMainForm::fillList(QComboBox *list, const QStringList &keys)
 {

@@ -131,6 +131,35 @@ QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRo
     return groups;
 }
 
+QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
+                                                          const QString &invoiceCondition)
+{
+    QHash<int, QList<InvoiceVatGroup>> groups;
+    Cursor lines = db.openCursor(
+        u"SELECT T.SZAMLAAZO, T.AFAAZO, T.AFA, SUM(COALESCE(T.MENNYISEG,0)*COALESCE(T.EGYSEGAR,0)) "
+        "FROM SZLAKIT T WHERE T.ID<>0 AND T.SZAMLAAZO IN (SELECT ID FROM SZLAKIF WHERE %1) "
+        "GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA"_s.arg(invoiceCondition));
+    while (lines.next()) {
+        const int key = lines.isNull(1) ? 0 : int(lines.toInt(1));
+        const double rate = lines.isNull(2) ? 0 : lines.toDouble(2);
+        const long double net = lines.isNull(3) ? 0 : lines.toDouble(3);
+        addToGroup(groups[int(lines.toInt(0))], key, rate, net, net * rate / 100);
+    }
+    lines.close();
+    // The few whose fees are charged beside the prices add their fee rows: read one by one.
+    Cursor charged = db.openCursor(
+        u"SELECT ID FROM SZLAKIF WHERE (%1) AND COALESCE(ENVFEE_ENABLED,0)=1 AND "
+        "COALESCE(ENVFEEINPRODUCTPRICE,0)<>1 AND COALESCE(ENVFEEFUNCTION,0)=1"_s.arg(
+            invoiceCondition));
+    QList<int> withFees;
+    while (charged.next())
+        withFees.append(int(charged.toInt(0)));
+    charged.close();
+    for (const int id : withFees)
+        groups.insert(id, invoiceVatGroups(db, id, InvoiceRows::Stored));
+    return groups;
+}
+
 InvoiceSums invoiceSums(Connection &db, int invoiceId, InvoiceRows rows, quint8 decimals)
 {
     double retention = 0;

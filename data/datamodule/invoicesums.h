@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -73,6 +74,12 @@ enum class InvoiceRows { Stored, Draft };
 // an export invoice).
 QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRows rows,
                                         int exceptLineId = 0);
+
+// The VAT groups of every issued invoice the condition selects (on SZLAKIF, whose columns it names
+// plainly), each as invoiceVatGroups gives it: the lines of all of them in one statement, an
+// invoice whose product fees are charged beside the prices by itself. For a list of many invoices.
+QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
+                                                          const QString &invoiceCondition);
 
 // An invoice's totals from the database: its VAT groups, its retained amounts and its cash
 // rounding mark, rounded to the decimals given. An invoice that is not there comes to 0.

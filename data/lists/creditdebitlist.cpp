@@ -17,6 +17,7 @@
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 
 #include <cmath>
@@ -238,11 +239,26 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
                                   IncomingListGroup);
     query.open();
 
-    Statement paidQuery = m_data.DataBase.prepare(
-        u"SELECT SUM(PAYVALUE) SUMPAYED FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s);
-    auto firstDouble = [](Statement &statement, int id, int column) {
-        Cursor cursor = statement.openCursor({id});
-        return cursor.next() && !cursor.isNull(column) ? cursor.toDouble(column) : 0.0;
+    // What was paid by instalments on each open invoice, its VAT groups, its reminders and each
+    // book's total decimals, read once for the whole list rather than once a row.
+    QHash<int, double> paidByInvoice;
+    {
+        Cursor paid = m_data.DataBase.openCursor(
+            u"SELECT I.INVOICEID, SUM(I.PAYVALUE) FROM INSTALMENT_INVOICE I JOIN SZLAKIF F ON "
+            "F.ID=I.INVOICEID WHERE F.FIZETVE=0 GROUP BY I.INVOICEID"_s);
+        while (paid.next())
+            paidByInvoice.insert(paid.toInt(0), paid.isNull(1) ? 0.0 : paid.toDouble(1));
+    }
+    const QHash<int, QList<InvoiceVatGroup>> vatGroups =
+        storedInvoicesVatGroups(m_data.DataBase, u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s);
+    const std::optional<QHash<int, int>> sentCounts =
+        m_neighbours.SentImperativeCountsOfInvoices();
+    QHash<int, quint8> bookDecimals;
+    const auto totalDecimals = [this, &bookDecimals](int book) {
+        const auto known = bookDecimals.constFind(book);
+        if (known != bookDecimals.cend())
+            return *known;
+        return *bookDecimals.insert(book, invoiceBookTotalDecimals(m_data.DataBase, book));
     };
 
     int expired = 0;
@@ -255,14 +271,12 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
             const double withheld = query.fieldByName(u"RETENTION_W_AMOUNT"_s).asFloat();
             const double retainedForPerformance =
                 query.fieldByName(u"RETENTION_P_AMOUNT"_s).asFloat();
-            const double paid = firstDouble(paidQuery, id, 0);
+            const double paid = paidByInvoice.value(id, 0.0);
             // The gross the invoice was printed with (its product fees charged beside the
             // prices included), less what was paid of it, plus the good-performance retention.
             const int book = int(query.fieldByName(u"INVOICEBOOKID"_s).asInteger());
             const double gross =
-                invoiceSums(invoiceVatGroups(m_data.DataBase, id, InvoiceRows::Stored),
-                            invoiceBookTotalDecimals(m_data.DataBase, book))
-                    .gross;
+                invoiceSums(vatGroups.value(id), totalDecimals(book)).gross;
             const double due = gross - paid + retainedForPerformance;
             const bool retention = withheld + retainedForPerformance != 0;
             // A withheld amount that covers what is left is due only on the retention date.
@@ -301,7 +315,8 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
             table.fieldByName(u"EXPIRED"_s).setAsBoolean(late > 0);
             table.fieldByName(u"DAY"_s).setAsInteger(late);
             table.fieldByName(u"SENTIMPERATIVE"_s)
-                .setAsInteger(m_neighbours.GetSentImperativeCount(1, id));
+                .setAsInteger(sentCounts ? sentCounts->value(id, 0)
+                                         : m_neighbours.GetSentImperativeCount(1, id));
             table.fieldByName(u"SELECTED"_s).setAsBoolean(false);
             table.post();
             if (late > 0)

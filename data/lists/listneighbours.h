@@ -4,7 +4,10 @@
 #include "foundation/shared/mainparams.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 class DataSet;
 
@@ -29,6 +32,12 @@ public:
 
     // The number of reminders sent for an invoice (base type 1) or a customer (2).
     virtual int GetSentImperativeCount(int BaseType, int ID) const = 0;
+    // The same count for every invoice with a reminder at once (invoice id to count; one absent
+    // has none), for a list of many; nothing when only the count above answers.
+    virtual std::optional<QHash<int, int>> SentImperativeCountsOfInvoices() const
+    {
+        return std::nullopt;
+    }
     // Days a remote print stays valid, as last received from the remote-printing service.
     virtual int RemotePrintValidDays() const { return 0; }
     // The online-report state of an invoice in the current language.

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QSettings>
 
-#include <mutex>
-
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -33,8 +31,7 @@ namespace CurlTls {
 
 void initOnce()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    libcurl();
 }
 
 QString configuredCaFile()
@@ -49,18 +46,18 @@ QString configuredCaFile()
 
 void requireVerifiedPeer(CURL *handle, const QByteArray *caFile)
 {
-    curl_easy_setopt(handle, CURLOPT_SSLVERSION,
+    libcurl().easy_setopt(handle, CURLOPT_SSLVERSION,
                      long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_3));
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    libcurl().easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    libcurl().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     // The library's own CA bundle path fails every transfer on a system without that file; the
     // store is built in onSslContext instead.
-    curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, caFile);
+    libcurl().easy_setopt(handle, CURLOPT_CAINFO, nullptr);
+    libcurl().easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+    libcurl().easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+    libcurl().easy_setopt(handle, CURLOPT_SSL_CTX_DATA, caFile);
     // The store is built per transfer, so it must not be shared through the library's cache.
-    curl_easy_setopt(handle, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    libcurl().easy_setopt(handle, CURLOPT_CA_CACHE_TIMEOUT, 0L);
 }
 
 } // namespace CurlTls

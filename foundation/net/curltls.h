@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <curl/curl.h>
+#include "foundation/net/curllibrary.h"
 
 // The TLS rules every transfer of the program over libcurl keeps: TLS 1.2 or 1.3, the peer's
 // certificate valid for the host and leading to a CA of the system's store (where there is
@@ -12,14 +12,14 @@ namespace CurlTls {
 
 struct CurlDeleter
 {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL *handle) const { libcurl().easy_cleanup(handle); }
 };
 struct SlistDeleter
 {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { libcurl().slist_free_all(list); }
 };
 
-// libcurl's global set-up, once per process.
+// libcurl loaded and set up, once per process (see curllibrary.h).
 void initOnce();
 // The "Network/CAFile" entry of Ledgora.ini in the program folder; empty for none.
 QString configuredCaFile();

@@ -65,7 +65,7 @@ FtpUploadResult FtpUpload::store(const FtpUploadRequest &request)
         return {false, u"the export file cannot be read"_s};
 
     CurlTls::initOnce();
-    std::unique_ptr<CURL, CurlTls::CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, CurlTls::CurlDeleter> curl(libcurl().easy_init());
     if (!curl)
         return {false, u"the transfer cannot be started"_s};
     CURL *handle = curl.get();
@@ -79,38 +79,38 @@ FtpUploadResult FtpUpload::store(const FtpUploadRequest &request)
     const QByteArray caFile = QFile::encodeName(
         request.caFile.isEmpty() ? CurlTls::configuredCaFile() : request.caFile);
     // Renamed whole once stored (the names checked above hold no line break).
-    std::unique_ptr<curl_slist, CurlTls::SlistDeleter> after(curl_slist_append(
+    std::unique_ptr<curl_slist, CurlTls::SlistDeleter> after(libcurl().slist_append(
         nullptr, (u"RNFR "_s + partName).toUtf8().constData()));
-    curl_slist_append(after.get(), (u"RNTO "_s + request.remoteName).toUtf8().constData());
+    libcurl().slist_append(after.get(), (u"RNTO "_s + request.remoteName).toUtf8().constData());
     char error[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(handle, CURLOPT_USE_SSL,
+    libcurl().easy_setopt(handle, CURLOPT_URL, url.constData());
+    libcurl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    libcurl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    libcurl().easy_setopt(handle, CURLOPT_USERNAME, user.constData());
+    libcurl().easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
+    libcurl().easy_setopt(handle, CURLOPT_USE_SSL,
                      long(request.allowUnencrypted ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     CurlTls::requireVerifiedPeer(handle, &caFile);
-    curl_easy_setopt(handle, CURLOPT_FTP_USE_EPSV, request.passive ? 1L : 0L);
+    libcurl().easy_setopt(handle, CURLOPT_FTP_USE_EPSV, request.passive ? 1L : 0L);
     if (!request.passive)
-        curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUploadChunk);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &file);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    curl_easy_setopt(handle, CURLOPT_POSTQUOTE, after.get());
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = curl_easy_perform(handle);
+        libcurl().easy_setopt(handle, CURLOPT_FTPPORT, "-");
+    libcurl().easy_setopt(handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+    libcurl().easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    libcurl().easy_setopt(handle, CURLOPT_TRANSFERTEXT, 0L);
+    libcurl().easy_setopt(handle, CURLOPT_READFUNCTION, readUploadChunk);
+    libcurl().easy_setopt(handle, CURLOPT_READDATA, &file);
+    libcurl().easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    libcurl().easy_setopt(handle, CURLOPT_POSTQUOTE, after.get());
+    libcurl().easy_setopt(handle, CURLOPT_NOPROXY, "*");
+    libcurl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
+    libcurl().easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    libcurl().easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 60L);
+    libcurl().easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    const CURLcode code = libcurl().easy_perform(handle);
     if (code != CURLE_OK) {
         const QString reason = error[0] ? QString::fromUtf8(error)
-                                        : QString::fromUtf8(curl_easy_strerror(code));
+                                        : QString::fromUtf8(libcurl().easy_strerror(code));
         return {false, reason};
     }
     return {true, {}};

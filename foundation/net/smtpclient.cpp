@@ -140,7 +140,7 @@ struct SmtpClient::Handle
     ~Handle()
     {
         if (curl)
-            curl_easy_cleanup(curl);
+            libcurl().easy_cleanup(curl);
     }
 };
 
@@ -202,7 +202,7 @@ bool SmtpClient::send(const EmailMessage &message)
     }
     if (!m_handle) {
         auto handle = std::make_unique<Handle>();
-        handle->curl = curl_easy_init();
+        handle->curl = libcurl().easy_init();
         if (!handle->curl) {
             m_lastError = u"The SMTP client could not start."_s;
             return false;
@@ -210,7 +210,7 @@ bool SmtpClient::send(const EmailMessage &message)
         m_handle = std::move(handle);
     }
     CURL *curl = m_handle->curl;
-    curl_easy_reset(curl);
+    libcurl().easy_reset(curl);
 
     const QByteArray urlText = url.toEncoded();
     const QByteArray caFile = QFile::encodeName(m_caFile);
@@ -222,7 +222,7 @@ bool SmtpClient::send(const EmailMessage &message)
         if (address.isEmpty())
             continue;
         const QByteArray line = '<' + address.toLatin1() + '>';
-        if (curl_slist *list = curl_slist_append(recipients.get(), line.constData())) {
+        if (curl_slist *list = libcurl().slist_append(recipients.get(), line.constData())) {
             (void)recipients.release();
             recipients.reset(list);
         }
@@ -231,37 +231,37 @@ bool SmtpClient::send(const EmailMessage &message)
     char errorText[CURL_ERROR_SIZE] = {};
     const long timeoutSeconds = std::max(1L, long((m_settings.timeoutMs + 999) / 1000));
 
-    curl_easy_setopt(curl, CURLOPT_URL, urlText.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, m_settings.implicitTls ? "smtps" : "smtp");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+    libcurl().easy_setopt(curl, CURLOPT_URL, urlText.constData());
+    libcurl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, m_settings.implicitTls ? "smtps" : "smtp");
+    libcurl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    libcurl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.timeoutMs));
+    libcurl().easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
+    libcurl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
     // A password never goes out in clear: a login needs TLS as much as the setting does. Else
     // STARTTLS is taken whenever the server offers it.
     const bool tls = m_settings.requireTls || m_settings.authenticate || m_settings.implicitTls;
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    libcurl().easy_setopt(curl, CURLOPT_USE_SSL, long(tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     CurlTls::requireVerifiedPeer(curl, &caFile);
     if (m_settings.authenticate) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, userName.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        libcurl().easy_setopt(curl, CURLOPT_USERNAME, userName.constData());
+        libcurl().easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
+    libcurl().easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    libcurl().easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.get());
+    libcurl().easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
+    libcurl().easy_setopt(curl, CURLOPT_READDATA, &upload);
+    libcurl().easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
 
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    const CURLcode result = libcurl().easy_perform(curl);
+    libcurl().easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (result == CURLE_OK)
         return true;
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    m_lastError = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(result));
+    libcurl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    m_lastError = QString::fromUtf8(*errorText ? errorText : libcurl().easy_strerror(result));
     if (code > 0)
         m_lastError += u" (%1)"_s.arg(code);
     // A connection that failed is not used again.

@@ -133,7 +133,7 @@ size_t onBody(char *data, size_t size, size_t count, void *userData)
         return 0;
     if (!context->readBegun) {
         curl_off_t announced = -1;
-        curl_easy_getinfo(context->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        libcurl().easy_getinfo(context->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         if (announced > THTTPS::MaxReplySize) {
             context->tooLarge = true;
             return 0;
@@ -319,7 +319,7 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
                                   const QList<QByteArray> &extraHeaders)
 {
     Reply reply;
-    std::unique_ptr<CURL, CurlTls::CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, CurlTls::CurlDeleter> curl(libcurl().easy_init());
     if (!curl)
         return reply;
     CURL *handle = curl.get();
@@ -334,7 +334,7 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
 
     std::unique_ptr<curl_slist, CurlTls::SlistDeleter> headers;
     auto addHeader = [&headers](const QByteArray &line) {
-        if (curl_slist *list = curl_slist_append(headers.get(), line.constData())) {
+        if (curl_slist *list = libcurl().slist_append(headers.get(), line.constData())) {
             (void)headers.release();
             headers.reset(list);
         }
@@ -348,18 +348,18 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     const QByteArray encodedUrl = QUrl(url).toEncoded();
     const QByteArray userAgent = m_userAgent.toUtf8();
 
-    curl_easy_setopt(handle, CURLOPT_URL, encodedUrl.constData());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().easy_setopt(handle, CURLOPT_URL, encodedUrl.constData());
+    libcurl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    libcurl().easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    libcurl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     // A request with a body (its data, often an account) follows a redirect only to https:
     // never in clear to wherever the answer points.
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, postBody ? "https" : "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.constData());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_readTimeout));
+    libcurl().easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, postBody ? "https" : "http,https");
+    libcurl().easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl().easy_setopt(handle, CURLOPT_MAXREDIRS, MaxRedirects);
+    libcurl().easy_setopt(handle, CURLOPT_USERAGENT, userAgent.constData());
+    libcurl().easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    libcurl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_readTimeout));
 
     CurlTls::requireVerifiedPeer(handle, &context.caFile);
 
@@ -367,52 +367,52 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     const QByteArray proxy = m_proxyServer.trimmed().toUtf8();
     const QByteArray proxyUser = m_proxyUser.toUtf8();
     const QByteArray proxyPassword = m_proxyPassword.toUtf8();
-    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData());
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+    libcurl().easy_setopt(handle, CURLOPT_PROXY, proxy.constData());
+    libcurl().easy_setopt(handle, CURLOPT_NOPROXY, "");
     if (!proxy.isEmpty()) {
         if (m_proxyPort > 0)
-            curl_easy_setopt(handle, CURLOPT_PROXYPORT, long(m_proxyPort));
-        curl_easy_setopt(handle, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+            libcurl().easy_setopt(handle, CURLOPT_PROXYPORT, long(m_proxyPort));
+        libcurl().easy_setopt(handle, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
         if (!proxyUser.isEmpty()) {
-            curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-            curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            libcurl().easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            libcurl().easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
         }
     }
 
     if (postBody) {
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postBody->constData());
+        libcurl().easy_setopt(handle, CURLOPT_POST, 1L);
+        libcurl().easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
+        libcurl().easy_setopt(handle, CURLOPT_POSTFIELDS, postBody->constData());
         if (!m_method.isEmpty())
-            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, m_method.constData());
+            libcurl().easy_setopt(handle, CURLOPT_CUSTOMREQUEST, m_method.constData());
     }
 
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &context);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &context);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    libcurl().easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
+    libcurl().easy_setopt(handle, CURLOPT_HEADERDATA, &context);
+    libcurl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
+    libcurl().easy_setopt(handle, CURLOPT_WRITEDATA, &context);
+    libcurl().easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+    libcurl().easy_setopt(handle, CURLOPT_XFERINFODATA, &context);
+    libcurl().easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = libcurl().easy_perform(handle);
     context.endWriting();
     context.endReading();
 
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    libcurl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     if (status == 0)
-        curl_easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &status);
+        libcurl().easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &status);
     const char *replyType = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &replyType);
+    libcurl().easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &replyType);
 
     reply.transferred = result == CURLE_OK;
     // Request bytes reach the counter only once the connection stands; a body counts when all
     // of it went out.
     long requestBytes = 0;
-    curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
+    libcurl().easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
     curl_off_t uploaded = 0;
-    curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    libcurl().easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     reply.requestSent = requestBytes > 0 && (!postBody || uploaded >= curl_off_t(postBody->size()));
     m_lastFailureWasTls = result == CURLE_SSL_CONNECT_ERROR ||
                           result == CURLE_PEER_FAILED_VERIFICATION ||

@@ -250,3 +250,42 @@ TEST_F(InvoiceSumsDatabase, ThePagesGroupsTakeTheEditedLineFromItsDataset)
 }
 
 } // namespace
+
+// A list of many invoices reads their groups at once: each as the invoice's own read gives it,
+// the fees charged beside the prices included, and only the invoices the condition selects.
+TEST_F(InvoiceSumsDatabase, ManyInvoicesGroupsAtOnceAreEachInvoicesOwn)
+{
+    const QVariantMap beside{{u"ENVFEE_ENABLED"_s, 1},
+                             {u"ENVFEEFUNCTION"_s, 1},
+                             {u"ENVFEEINPRODUCTPRICE"_s, 0}};
+    insertHeader(u"SZLAKIF"_s, 501, beside);
+    insertLine(u"SZLAKIT"_s, 5011, 501, 2, 100, 1, 27);
+    insertFeeRow(5011, 0.5, 10, 27);
+    insertLine(u"SZLAKIT"_s, 5012, 501, 3, 33.33, 2, 18);
+    insertHeader(u"SZLAKIF"_s, 502);
+    insertLine(u"SZLAKIT"_s, 5021, 502, 1, 10, 1, 27);
+    insertLine(u"SZLAKIT"_s, 5022, 502, 4, 2.5, 1, 27);
+    insertLine(u"SZLAKIT"_s, 5023, 502, 1, 7, 3, 0);
+    db().execute(u"UPDATE SZLAKIT SET AFAAZO=NULL WHERE ID=5023"_s); // no VAT key: key 0
+    insertHeader(u"SZLAKIF"_s, 503);
+    insertLine(u"SZLAKIT"_s, 5031, 503, 1, 99, 1, 27);
+
+    const QHash<int, QList<InvoiceVatGroup>> groups =
+        storedInvoicesVatGroups(db(), u"ID IN (501, 502)"_s);
+    EXPECT_EQ(groups.size(), 2);
+    EXPECT_FALSE(groups.contains(503));
+    for (const int id : {501, 502}) {
+        SCOPED_TRACE(id);
+        const QList<InvoiceVatGroup> own = invoiceVatGroups(db(), id, InvoiceRows::Stored);
+        const QList<InvoiceVatGroup> listed = groups.value(id);
+        ASSERT_EQ(listed.size(), own.size());
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            EXPECT_EQ(listed[i].vatKeyId, own[i].vatKeyId);
+            EXPECT_EQ(listed[i].vatRate, own[i].vatRate);
+            EXPECT_DOUBLE_EQ(double(listed[i].net), double(own[i].net));
+            EXPECT_DOUBLE_EQ(double(listed[i].vat), double(own[i].vat));
+        }
+    }
+    EXPECT_EQ(groups.value(501).size(), 2);
+    EXPECT_EQ(groups.value(502).size(), 2);
+}

@@ -1,0 +1,191 @@
+// The receivables list over open invoices (two lines each, every tenth partly paid by an
+// instalment, every twentieth with a reminder sent) on a new installation's database: the list's
+// build as the register's receivables panel runs it (ListDataSets::SetCreditDebitList, every open
+// invoice with what is still due on it, its lateness and the sums per currency), beside the
+// list's statement alone read to its end by a cursor (the open invoices with their line totals).
+// At 10,000 and 100,000 open invoices. Interleaved runs, medians. docs/PERFORMANCE.md has the
+// figures.
+//   receivables_bench [runs] [largest]   (default 3 runs; largest 10000 stops after the first size)
+
+#include "data/lists/listdatasets.h"
+#include "data/lists/listneighbours.h"
+#include "foundation/db/connection.h"
+#include "tests/data/datamodule/datamoduletesting.h"
+
+#include "benchmarks/benchpairs.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int s_runs = 3;
+int s_largest = 100000;
+
+// The program's answers where the list asks its neighbours; the reminder count as the program
+// reads it, one statement per invoice or all at once.
+class BenchNeighbours : public ListNeighbours
+{
+public:
+    explicit BenchNeighbours(Connection &db)
+        : m_db(db)
+    {}
+    static TRoundDataStorage rounding()
+    {
+        TRoundDataStorage data;
+        data.TotalData = {u"#,##0.00"_s, 2};
+        return data;
+    }
+    TRoundDataStorage BaseRoundData() const override { return rounding(); }
+    TRoundDataStorage InvoiceRoundData() const override { return rounding(); }
+    TRoundDataStorage QuotationRoundData() const override { return rounding(); }
+    TRoundDataStorage DeliveryRoundData() const override { return rounding(); }
+    TRoundDataStorage IncomingCertRoundData() const override { return rounding(); }
+    TRoundDataStorage ChestInRoundData() const override { return rounding(); }
+    TRoundDataStorage ChestOutRoundData() const override { return rounding(); }
+    NumberFormat ProgramNumberFormat() const override { return {u","_s, u" "_s}; }
+    QString ShortDateText(const QDate &date) const override
+    {
+        return date.toString(u"yyyy.MM.dd"_s);
+    }
+    int GetSentImperativeCount(int baseType, int id) const override
+    {
+        if (baseType != 1)
+            return 0;
+        return m_db.scalar(u"SELECT COUNT(ID) FROM SENTIMPERATIVES WHERE VOUCHERID=?"_s, {id})
+            .toInt();
+    }
+
+    // As the program reads them for the list: all at once.
+    std::optional<QHash<int, int>> SentImperativeCountsOfInvoices() const override
+    {
+        QHash<int, int> counts;
+        Cursor sent = m_db.openCursor(
+            u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES GROUP BY VOUCHERID"_s);
+        while (sent.next())
+            counts.insert(int(sent.toInt(0)), int(sent.toInt(1)));
+        return counts;
+    }
+
+private:
+    Connection &m_db;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+class ReceivablesBench : public DataModuleTest
+{
+protected:
+    int nextIds(int count)
+    {
+        Connection &data = startedDataForm().DataBase;
+        return data.scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(count)).toInt() -
+               count + 1;
+    }
+
+    // count more open invoices, numbered on from the ones there.
+    void fillInvoices(int from, int count)
+    {
+        Connection &data = startedDataForm().DataBase;
+        const int currency = data.scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        const int first = nextIds(count * 3);
+        TransactionScope scope(data);
+        for (int c = 0; c < 400; ++c)
+            data.execute(u"UPDATE OR INSERT INTO CUSTOMER (ID, CUSTOMERGROUPID) VALUES (?, 0) "
+                         "MATCHING (ID)"_s,
+                         {700000 + c});
+        Statement head = data.prepare(
+            u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, FIZETVE, "
+            "SZAMLATIP, VALUTAID, ALAPVALUTAID, ROGZDAT, FIZHATIDO, FIZMOD, RETENTION_W_AMOUNT, "
+            "RETENTION_P_AMOUNT, LEFTSYMBOL, RIGHTSYMBOL) VALUES (?, 'SZ', ?, 2026, ?, ?, 0, 0, "
+            "?, ?, ?, ?, 'Átutalás', 0, 0, '', 'Ft')"_s);
+        Statement line = data.prepare(
+            u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFA, AFAAZO) "
+            "VALUES (?, ?, ?, ?, 27, 1)"_s);
+        Statement instalment = data.prepare(
+            u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE) VALUES (?, ?, 50)"_s);
+        Statement reminder = data.prepare(
+            u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, VOUCHERTYPE) VALUES (?, ?, 1)"_s);
+        const QDate start(2024, 1, 1);
+        int id = first;
+        for (int n = from; n < from + count; ++n) {
+            const int invoice = id++;
+            const QDate day = start.addDays(n / 150);
+            head.execute({invoice, n + 1, 700000 + n % 400, u"Vevő %1 Kft."_s.arg(n % 400),
+                          currency, currency, QDateTime(day, QTime(0, 0)),
+                          QDateTime(day.addDays(8 + n % 30), QTime(0, 0))});
+            for (int l = 0; l < 2; ++l)
+                line.execute({id++, invoice, 1 + l, 100.0 + n % 17});
+            if (n % 10 == 0)
+                instalment.execute({invoice, invoice});
+            if (n % 20 == 0)
+                reminder.execute({invoice, invoice});
+        }
+        scope.commit();
+        BenchPairs::recomputeIndexStatistics(
+            data, {u"SZLAKIF"_s, u"SZLAKIT"_s, u"INSTALMENT_INVOICE"_s, u"SENTIMPERATIVES"_s});
+    }
+};
+
+TEST_F(ReceivablesBench, OpenInvoicesListed)
+{
+    TDataForm &form = startedDataForm();
+    ASSERT_FALSE(HasFatalFailure());
+    BenchNeighbours neighbours(form.DataBase);
+    ListDataSets lists(form, m_shell, m_dialogs, m_provider, neighbours);
+    int filled = 0;
+    for (const int invoices : {10000, 100000}) {
+        if (invoices > s_largest)
+            break;
+        fillInvoices(filled, invoices - filled);
+        filled = invoices;
+        std::vector<double> built, direct;
+        int rows = 0;
+        for (int run = 0; run < s_runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            TCreditDebitResult result;
+            lists.SetCreditDebitList(1, 2, 2, TCreditListFilter{}, result, false);
+            built.push_back(double(timer.nsecsElapsed()) / 1e6);
+            rows = result.IncomingCount;
+
+            timer.start();
+            Cursor cursor = form.DataBase.openCursor(
+                u"SELECT SZLAKIF.ID, SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) FROM SZLAKIF "
+                "JOIN SZLAKIT ON SZLAKIT.SZAMLAAZO=SZLAKIF.ID JOIN CUSTOMER ON "
+                "CUSTOMER.ID=SZLAKIF.VEVOAZO WHERE FIZETVE=0 AND SZAMLATIP IN (0,4) "
+                "GROUP BY SZLAKIF.ID, ROGZDAT ORDER BY ROGZDAT"_s);
+            int read = 0;
+            while (cursor.next())
+                ++read;
+            direct.push_back(double(timer.nsecsElapsed()) / 1e6);
+            EXPECT_EQ(read, invoices);
+        }
+        EXPECT_EQ(rows, invoices);
+        std::printf("%7d open invoices: list built %9.1f ms   its statement alone %8.1f ms   "
+                    "(%d runs, medians)\n",
+                    invoices, median(built), median(direct), s_runs);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 2)
+        s_largest = std::max(1, atoi(argv[2]));
+    return BenchPairs::runBenchmarks(argc, argv, s_runs);
+}
