@@ -759,9 +759,8 @@ bool TInvoiceFrame::envFeeTicked() const
 void TInvoiceFrame::balloon(const QString &controlName, const QString &title, const QString &text,
                             TInformationType icon)
 {
-    QWidget *control = controlName.isEmpty() ? this : findChild<QWidget *>(controlName);
     if (m_services.balloon)
-        m_services.balloon(title, text, control ? control : this, icon);
+        m_services.balloon(title, text, shownControl(controlName), icon);
 }
 
 #include "moc_tinvoiceframe.cpp"

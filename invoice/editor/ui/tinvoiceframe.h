@@ -274,11 +274,16 @@ public:
     bool reverseChargeTicked(int editor) const override;
     int exportVatKeyId() const override;
     bool envFeeTicked() const override;
+    void focusControl(const QString &name) override;
     void balloon(const QString &controlName, const QString &title, const QString &text,
                  TInformationType icon) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The control a balloon or the focus goes to for a control name: the customer's address and
+    // the party panels, which the page shows as the party's name, at that name; a hidden control
+    // at the nearest shown one holding it; the page itself when none.
+    QWidget *shownControl(const QString &name);
 
 private:
     void buildLineEntry(QWidget *editor, QGridLayout *grid, int &row);
