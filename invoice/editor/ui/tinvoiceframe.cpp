@@ -310,6 +310,9 @@ void TInvoiceFrame::ProviderNeedSet()
     };
     if (ui.BuNewTetel) {
         ui.BuNewTetel->setText(caption(u"NewCaption"_s, u"New"_s));
+        ui.BuNewSelectItem->setText(caption(u"NewCaption"_s, u"New"_s) + u" /..."_s);
+        ui.BuNewSelectItem->setToolTip(caption(u"InvoiceMenuNewSelectItemCaption"_s,
+                                               u"Új tétel / kiválaszt"_s));
         ui.BuDelTetel->setText(caption(u"DeleteCaption"_s, u"Delete"_s));
         ui.BuSaveTetel->setText(caption(u"SaveCaption"_s, u"Save"_s));
         ui.BuBarcodeInit->setText(caption(u"VonalkodCaption"_s, u"Barcode"_s));

@@ -168,6 +168,8 @@ public:
     // with a start text; the line buttons; the barcode input box.
     void OpenInputPanel(const QString &startText);
     void BuNewTetelClick();
+    // "Új /...": a new line, then the input panel over the products.
+    void BuNewSelectItemClick();
     void BuDelTetelClick();
     void BuSaveTetelClick();
     void InitBarcodeInput(bool show);
@@ -299,6 +301,8 @@ private:
     bool BarcodeInputKey(QKeyEvent &event);
     void CloseInputPanel(bool take);
     void buildLineGrid(QWidget *editor, QGridLayout *grid, int &row);
+    // The line grid's menu: the editor's buttons as items and the optional net value column.
+    void buildEditorMenu(TKvDBGridXE *items);
     void setupLineGridColumns();
     bool InvoiceItemKeyDown(QKeyEvent &event);
     bool InvoiceItemCellEditorKey(QKeyEvent &event);
@@ -466,6 +470,7 @@ private:
         QWidget *PaInvoiceEditor = nullptr;
         // The line entry.
         QPushButton *BuNewTetel = nullptr;
+        QPushButton *BuNewSelectItem = nullptr;
         QPushButton *BuDelTetel = nullptr;
         QPushButton *BuSaveTetel = nullptr;
         QPushButton *BuBarcodeInit = nullptr;

@@ -154,29 +154,7 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     connect(ui.MiRowDown, &QAction::triggered, this,
             [this] { runGuarded(this, [this] { MoveItemRowDown(); }); });
 
-    // The grid's menu: the optional net value column, kept in the settings.
-    ui.PmInvoicePopup = new QMenu(this);
-    ui.PmInvoicePopup->setObjectName(u"PmInvoicePopup"_s);
-    ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE = ui.PmInvoicePopup->addAction(QString());
-    ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE->setObjectName(
-        u"MiAdditionalColumn_NEWINVOICE_NETSUMVALUE"_s);
-    m_texts.action(ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE, u"NettoertekCaption"_s);
-    ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE->setCheckable(true);
-    connect(ui.PmInvoicePopup, &QMenu::aboutToShow, this, [this] {
-        ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE->setChecked(
-            m_services.config().GetAC_NEWINVOICE_NETSUMVALUE());
-    });
-    connect(ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE, &QAction::triggered, this,
-            [this](bool shown) {
-                runGuarded(this, [this, shown] {
-                    m_services.config().SetAC_NEWINVOICE_NETSUMVALUE(shown);
-                    setupLineGridColumns();
-                });
-            });
-    items->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(items, &QWidget::customContextMenuRequested, this, [this, items](const QPoint &at) {
-        ui.PmInvoicePopup->popup(items->viewport()->mapToGlobal(at));
-    });
+    buildEditorMenu(items);
 
     // The cell editors get the same typing rules as the grid.
     new PageEventFilter(items->viewport(), [this](QEvent &event) {

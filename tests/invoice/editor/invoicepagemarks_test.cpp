@@ -135,6 +135,66 @@ TEST_F(InvoicePageMarksTest, TheLineNetValueColumnFollowsItsMenuItem)
     EXPECT_FALSE(app.MainForm()->config()->GetAC_NEWINVOICE_NETSUMVALUE());
 }
 
+// The grid's menu mirrors the editor's buttons: each item is shown and enabled as its button is
+// when the menu opens, and does what the button does.
+TEST_F(InvoicePageMarksTest, TheEditorMenuItemsFollowAndDoWhatTheirButtonsDo)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = openPage(app);
+    auto *menu = find<QMenu>(page, u"PmInvoicePopup"_s);
+    ASSERT_NE(menu, nullptr);
+    const std::pair<const char16_t *, const char16_t *> mirrors[] = {
+        {u"MiNewInvoice", u"BuNewSzamla"},      {u"MiInvoiceImport", u"BuInvoiceImport"},
+        {u"MiCancelInvoice", u"BuCancelszamla"}, {u"MiCloseInvoice", u"BuCloseszamla"},
+        {u"MiNewItem", u"BuNewTetel"},           {u"MiNewSelectItem", u"BuNewSelectItem"},
+        {u"MiDeleteItem", u"BuDelTetel"},        {u"MiSaveItem", u"BuSaveTetel"},
+        {u"MiPreview", u"BuPreview"},            {u"MiRetention", u"BuRetentionForm"},
+        {u"MiEnvFee", u"BuProductEnvFee"}};
+    const auto item = [&](const QString &name) { return page.findChild<QAction *>(name); };
+    const auto followed = [&](const char *state) {
+        SCOPED_TRACE(state);
+        Q_EMIT menu->aboutToShow();
+        for (const auto &[itemName, buttonName] : mirrors) {
+            const QString name = QString::fromUtf16(itemName);
+            SCOPED_TRACE(name.toStdString());
+            QAction *action = item(name);
+            auto *button = page.findChild<QPushButton *>(QString::fromUtf16(buttonName));
+            ASSERT_TRUE(action && button);
+            EXPECT_FALSE(action->text().isEmpty());
+            const bool shown = button->isVisibleTo(&page);
+            if (name == u"MiInvoiceImport"_s || name == u"MiEnvFee"_s)
+                EXPECT_EQ(action->isVisible(), shown);
+            const bool retentionShown =
+                find<QLabel>(page, u"PaRetentionDisplay"_s)->isVisibleTo(&page);
+            EXPECT_EQ(action->isEnabled(),
+                      button->isEnabled() && (action->isVisible()) &&
+                          (name != u"MiRetention"_s || retentionShown));
+        }
+    };
+    followed("no draft");
+    EXPECT_TRUE(item(u"MiNewInvoice"_s)->isEnabled());
+    EXPECT_FALSE(item(u"MiCloseInvoice"_s)->isEnabled());
+
+    item(u"MiNewInvoice"_s)->trigger();
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
+    followed("draft open");
+    EXPECT_TRUE(item(u"MiNewItem"_s)->isEnabled());
+    EXPECT_TRUE(item(u"MiCloseInvoice"_s)->isEnabled());
+
+    // A new line with the pick panel over the products.
+    item(u"MiNewSelectItem"_s)->trigger();
+    EXPECT_FALSE(find<QFrame>(page, u"PaInputValue"_s)->isHidden());
+    QTest::keyClick(find<QLineEdit>(page, u"Einput"_s), Qt::Key_Escape);
+    EXPECT_TRUE(find<QFrame>(page, u"PaInputValue"_s)->isHidden());
+
+    // Discarded through the menu, as the button does it.
+    m_dialogs.confirmationAnswers = {crYes};
+    Q_EMIT menu->aboutToShow();
+    item(u"MiCancelInvoice"_s)->trigger();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    followed("discarded");
+}
+
 // A customer of a group, with a poor reliability, reminders sent and a paper preference: the
 // input panel's reminder mark lists the reminders, the chosen customer's group shows in its
 // colour and tells its note, and the preference mark opens the customer choice again.
