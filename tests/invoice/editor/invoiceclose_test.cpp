@@ -595,8 +595,12 @@ TEST_F(CloseCommandTest, ARefusedCheckLeavesTheDraftAndNumbersNothing)
         } else {
             ASSERT_EQ(m_view.balloons.size(), 1);
             EXPECT_EQ(m_view.balloons.first().control, c.balloonAt);
-            EXPECT_EQ(m_view.balloons.first().text,
-                      u"Is missing a required data, or the data entered is wrong!"_s);
+            // The missing field named after the text.
+            const QString text = m_view.balloons.first().text;
+            EXPECT_TRUE(text.startsWith(
+                u"Is missing a required data, or the data entered is wrong! ("_s))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(u')') && text.size() > 62) << text.toStdString();
         }
         bool messageShown = false;
         for (const auto &shown : m_dialogs.shown)
