@@ -46,6 +46,7 @@ class TInvoiceDepositSheet;
 class InvoiceDepositDeduction;
 class TInvoiceQueryPage;
 struct InvoiceQueryPageServices;
+class DraftLineGrid;
 class TKvDBGridXE;
 class TWSDataForm;
 class WebshopStockService;
@@ -305,8 +306,6 @@ private:
     void buildEditorMenu(TKvDBGridXE *items);
     void setupLineGridColumns();
     bool InvoiceItemKeyDown(QKeyEvent &event);
-    bool InvoiceItemCellEditorKey(QKeyEvent &event);
-    void InvoiceItemDblClick();
     void InvoiceItemCellButtonClick();
     void placeCellButton();
     void selectLineColumn(const QString &field);
@@ -501,7 +500,6 @@ private:
         QPushButton *BuPreview = nullptr;
         QPushButton *BuSelectDeposit = nullptr;
         // The line grid and its neighbours.
-        QPushButton *BuGridCellButton = nullptr;
         QMenu *PmRowNr = nullptr;
         QMenu *PmInvoicePopup = nullptr;
         QAction *MiAdditionalColumn_NEWINVOICE_NETSUMVALUE = nullptr;
@@ -524,6 +522,7 @@ private:
     // The input panel's state.
     bool m_panelCustomers = false; // the panel shows the customer list
     int m_panelEditor = 0;         // of this editor's draft
+    DraftLineGrid *m_lineGrid = nullptr; // the line grid's typing rules and cell button
     bool m_goInput = true;         // typing into the customer name opens the panel
     bool m_closingPanel = false;
     QString m_tmpKey;              // the last key typed into the customer name

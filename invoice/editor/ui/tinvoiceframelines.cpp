@@ -431,15 +431,8 @@ bool TInvoiceFrame::InvoiceItemKey(QKeyEvent &event)
 {
     if (!m_editor->header().draftOpen(0))
         return false;
-    if (InvoiceItemKeyDown(event))
-        return true;
-    // A key the open cell editor did not take comes on to the grid: the editor's own filter has
-    // applied the typing rules to it already (a second Enter move would skip a column).
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && focused != ui.DbgInvoiceItem &&
-        ui.DbgInvoiceItem->viewport()->isAncestorOf(focused))
-        return false;
-    return InvoiceItemCellEditorKey(event);
+    // The typing rules per column are the line grid's (DraftLineGrid); here the row moves.
+    return InvoiceItemKeyDown(event);
 }
 
 void TInvoiceFrame::BuNewTetelClick()
