@@ -5,6 +5,7 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/balloonwidget.h"
@@ -193,6 +194,33 @@ TEST_F(InvoicePageMarksTest, TheEditorMenuItemsFollowAndDoWhatTheirButtonsDo)
     item(u"MiCancelInvoice"_s)->trigger();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
     followed("discarded");
+}
+
+// The line grid is the document pages' one: Down on the last line starts a new line at the
+// product name.
+TEST_F(InvoicePageMarksTest, TheLineGridStartsANewLineAtTheProductName)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    const int draft = db().scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s).toInt();
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                 "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Festés', 'db', "
+                 "1, 1500, 27, 1, 1)"_s,
+                 {draft});
+    DataSet &lines = app.DataForm()->SzlakitT_TMP;
+    lines.refresh();
+    auto *grid = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_NE(grid, nullptr);
+    const DataSetModel *model = grid->dataModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, modelColumn(*grid, u"ME"_s)));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(lines.state(), DataSetState::Insert);
+    ASSERT_TRUE(grid->currentIndex().isValid());
+    EXPECT_EQ(model->fieldAt(grid->currentIndex().column())->name(), u"CIKKNEV"_s);
+    QTest::keyClick(grid, Qt::Key_Escape);
 }
 
 // A customer of a group, with a poor reliability, reminders sent and a paper preference: the
