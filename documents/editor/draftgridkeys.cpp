@@ -13,9 +13,18 @@ bool named(const QString &field, const QString &name)
 
 } // namespace
 
+bool closedColumn(const QString &field, const Rules &rules)
+{
+    return !rules.onlyField.isEmpty() && !named(field, rules.onlyField);
+}
+
 Press keyPress(const QString &field, QChar key, const Rules &rules)
 {
     Press result;
+    if (closedColumn(field, rules)) {
+        result.action = Action::Swallow;
+        return result;
+    }
     const bool enter = key == u'\r' || key == u'\n';
     const char16_t code = key.unicode();
     result.lineCheck = enter || (code >= u'0' && code <= u'9') || (code >= u'A' && code <= u'Z') ||

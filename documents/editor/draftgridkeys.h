@@ -29,6 +29,8 @@ struct Rules
     QStringList exponentFree;
     // Any letter refused there, a letter other than e with the wrong-number message.
     bool refuseLetters = false;
+    // Set: only this column takes keys (an invoice's deposit line: its VAT name).
+    QString onlyField;
 };
 
 struct Press
@@ -43,5 +45,7 @@ struct Press
 Press keyPress(const QString &field, QChar key, const Rules &rules);
 // A double-click on the column: the VAT or the unit picker, or nothing.
 Action doubleClick(const QString &field, bool vatPickable);
+// The line takes no key and no double click in this column (Rules::onlyField).
+bool closedColumn(const QString &field, const Rules &rules);
 
 } // namespace DraftGridKeys

@@ -381,6 +381,7 @@ bool InvoiceClose::CheckMissingInvoiceData()
     if (missing.isEmpty())
         return true;
     missingDataBalloon(missing);
+    m_env.view.focusControl(missing);
     return false;
 }
 
@@ -388,8 +389,9 @@ void InvoiceClose::missingDataBalloon(const QString &control, const QString &wha
 {
     QString text = textOr(u"MissingDataInformation"_s,
                           u"Is missing a required data, or the data entered is wrong!"_s);
-    if (!what.isEmpty())
-        text += u" ("_s + what + u')';
+    const QString field = what.isEmpty() ? missingFieldWords(m_env, control) : what;
+    if (!field.isEmpty())
+        text += u" ("_s + field + u')';
     m_env.view.balloon(control, textOr(u"WarningCaption"_s, u"Warning"_s) + u'!', text, itWarning);
 }
 

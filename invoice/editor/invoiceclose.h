@@ -46,6 +46,9 @@ QString addressNotSplitText(const InvoiceEditorEnvironment &env, bool supplier);
 // The notice that the issuer's address lacks parts (named in the user's language) and that they
 // are to be given in the issuer's data before closing again.
 QString issuerAddressIncompleteText(const InvoiceEditorEnvironment &env, const TConfig &config);
+// The field of a control of the close's required-field checks in the user's words (its side
+// and name, e.g. "Vevő: Irányítószám"); empty for a control that is no such field.
+QString missingFieldWords(const InvoiceEditorEnvironment &env, const QString &control);
 // The first line of a message about online reporting: its warning or error title.
 QString onlineInvoiceTitle(const InvoiceEditorEnvironment &env, bool error);
 
@@ -123,7 +126,8 @@ public:
     QString fulfilmentWarningText(int limit) const;
     // True when the close may go on: an inactive customer (id 1 or more) needs the user's yes.
     bool confirmActiveCustomer(int customerId);
-    // A balloon at the control of a field that is missing or wrong; what names the field.
+    // A balloon at the control of a field that is missing or wrong; what names the field (by
+    // default the control's field in words).
     void missingDataBalloon(const QString &control, const QString &what = {});
     // An export invoice within the union names both community VAT numbers when the setting
     // binds them; otherwise false, after a balloon at the panel of the side that lacks one.

@@ -52,7 +52,59 @@ QString issuerMissingParts(const InvoiceEditorEnvironment &env, const TConfig &c
     return parts.join(u", "_s);
 }
 
+// The controls of the required-field checks (invoice and deposit invoice): side (0 none, 1 the
+// supplier, 2 the customer) and the key of the field's name.
+struct MissingField
+{
+    const char16_t *control;
+    int side;
+    const char16_t *key, *hungarian;
+};
+const MissingField MissingFields[] = {
+    {u"DBEszallitonev", 1, u"NameCaption", u"Név"},
+    {u"DBEszallitoiranyitoszam", 1, u"ZipCaption", u"Irányítószám"},
+    {u"DBEszallitovaros", 1, u"CityCaption", u"Település"},
+    {u"DBEszallitocim", 1, u"AddressCaption", u"Cím"},
+    {u"DBEszallitoadoszam", 1, u"TaxNumberCaption", u"Adószám"},
+    {u"DBEvevonev", 2, u"NameCaption", u"Név"},
+    {u"DBEvevoiranyitoszam", 2, u"ZipCaption", u"Irányítószám"},
+    {u"DBEvevovaros", 2, u"CityCaption", u"Település"},
+    {u"DBEvevocim", 2, u"AddressCaption", u"Cím"},
+    {u"DbeCustomerAddressType", 2, u"AddressTypeCaption", u"Közterület jellege"},
+    {u"DBCfizmod", 0, u"FizmodCaption", u"Fizetési mód"},
+    {u"DBSzorzo", 0, u"ExchangeRateCaption", u"Árfolyam"},
+    {u"DbgInvoiceItem", 0, u"InvoiceItemCaption", u"Számlatétel"},
+    {u"DbeSupplierName_DepInv", 1, u"NameCaption", u"Név"},
+    {u"DbeSupplierZip_DepInv", 1, u"ZipCaption", u"Irányítószám"},
+    {u"DbeSupplierCity_DepInv", 1, u"CityCaption", u"Település"},
+    {u"DbeSupplierAddress_DepInv", 1, u"AddressCaption", u"Cím"},
+    {u"DbeSupplierTaxNr_DepInv", 1, u"TaxNumberCaption", u"Adószám"},
+    {u"DbeCustomerName_DepInv", 2, u"NameCaption", u"Név"},
+    {u"DbeCustomerZip_DepInv", 2, u"ZipCaption", u"Irányítószám"},
+    {u"DbeCustomerCity_DepInv", 2, u"CityCaption", u"Település"},
+    {u"DbeCustomerAddress_DepInv", 2, u"AddressCaption", u"Cím"},
+    {u"DbcPaymode_DepInv", 0, u"FizmodCaption", u"Fizetési mód"},
+    {u"DbeFactor_DepInv", 0, u"ExchangeRateCaption", u"Árfolyam"},
+    {u"DbgDepositInvoiceItem", 0, u"InvoiceItemCaption", u"Számlatétel"},
+};
+
 } // namespace
+
+QString missingFieldWords(const InvoiceEditorEnvironment &env, const QString &control)
+{
+    for (const MissingField &field : MissingFields) {
+        if (control != QStringView(field.control))
+            continue;
+        const QString name =
+            env.textOr(QString::fromUtf16(field.key), QString::fromUtf16(field.hungarian));
+        if (field.side == 0)
+            return name;
+        const QString side = field.side == 1 ? env.textOr(u"SzallitoCaption"_s, u"Szállító"_s)
+                                             : env.textOr(u"VevoCaption"_s, u"Vevő"_s);
+        return side + u": "_s + name;
+    }
+    return {};
+}
 
 QString addressNotSplitText(const InvoiceEditorEnvironment &env, bool supplier)
 {

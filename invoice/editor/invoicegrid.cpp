@@ -95,18 +95,22 @@ InvoiceGrid::KeyDown InvoiceGrid::keyDown(int key, Qt::KeyboardModifiers modifie
 InvoiceGrid::KeyPress InvoiceGrid::keyPress(const QString &field, QChar key, bool depositLine,
                                             bool lookupArmed, bool vatReadOnly, bool lastColumn)
 {
-    if (depositLine && field.compare(u"AfaNev"_s, Qt::CaseInsensitive) != 0) {
-        KeyPress result;
-        result.action = KeyAction::Swallow;
-        return result;
-    }
+    return DraftGridKeys::keyPress(field, key,
+                                   keyRules(depositLine, lookupArmed, vatReadOnly, lastColumn));
+}
+
+DraftGridKeys::Rules InvoiceGrid::keyRules(bool depositLine, bool lookupArmed, bool vatReadOnly,
+                                           bool lastColumn)
+{
     DraftGridKeys::Rules rules;
+    if (depositLine)
+        rules.onlyField = u"AfaNev"_s;
     rules.lookupArmed = lookupArmed;
     rules.vatPickable = !vatReadOnly;
     rules.lastColumn = lastColumn;
     rules.exponentFree = {u"MENNYISEG"_s};
     rules.refuseLetters = true;
-    return DraftGridKeys::keyPress(field, key, rules);
+    return rules;
 }
 
 InvoiceGrid::KeyAction InvoiceGrid::doubleClick(const QString &field, bool vatReadOnly)

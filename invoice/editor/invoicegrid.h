@@ -67,6 +67,9 @@ public:
     using KeyPress = DraftGridKeys::Press;
     static KeyPress keyPress(const QString &field, QChar key, bool depositLine, bool lookupArmed,
                              bool vatReadOnly, bool lastColumn);
+    // Those rules for the line grid (a deposit line takes keys in its VAT name only).
+    static DraftGridKeys::Rules keyRules(bool depositLine, bool lookupArmed, bool vatReadOnly,
+                                         bool lastColumn = false);
     // A double-click: the VAT or the unit picker, or nothing.
     static KeyAction doubleClick(const QString &field, bool vatReadOnly);
     // The message of a refused quantity key, at the grid.

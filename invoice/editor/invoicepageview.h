@@ -89,6 +89,8 @@ public:
     // filters and is marked to be built again.
     virtual void invoiceListChanged() {}
 
+    // The control of the page (by object name) takes the focus, when it can.
+    virtual void focusControl(const QString &) {}
     // A balloon at a control of the page (by object name).
     virtual void balloon(const QString &controlName, const QString &title, const QString &text,
                          TInformationType icon) = 0;

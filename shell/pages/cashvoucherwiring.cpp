@@ -117,9 +117,18 @@ void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherH
     // The list is a node of the Queries tab, made with it.
     frame.WhenQueryPageMade([services = std::move(services),
                              &main = wiring.mainForm()](TInvoiceQueryPage &page) mutable {
+        // The tab's customer-group filter, shared with its other lists.
+        services.groupFilterSwitched = [&page](bool on) { page.ApplyListCustomerGroupFilter(on); };
+        services.groupMenu = [&page](const QPoint &at) { page.popupCustomerGroupFilterMenu(at); };
+        services.group = [&page] { return page.ListCustomerGroup(); };
         auto *panel = new TCashVoucherListPanel(std::move(services), cashInKind());
         page.setNodePanel(CashInListNode, panel, [panel] { panel->CreateChestList(); },
                           [panel] { panel->ReleaseDataModule(); });
+        page.addGroupFilterList(
+            [panel](bool on, const CustomerGroupChoice &group) {
+                panel->ShowGroupFilter(on, group);
+            },
+            [panel] { panel->SetChestListNeedRefresh(true); });
         applyCashInListRight(main, page);
     });
 }

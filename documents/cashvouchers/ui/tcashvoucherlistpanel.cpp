@@ -16,7 +16,6 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -134,8 +133,7 @@ void TCashVoucherListPanel::buildUi()
     ui.ImGroupFilterPopUp_ChestList =
         named(new QToolButton(this), u"ImGroupFilterPopUp_ChestList"_s);
     ui.ImGroupFilterPopUp_ChestList->setText(u"\u25be"_s);
-    ui.ImGroupFilterPopUp_ChestList->setPopupMode(QToolButton::InstantPopup);
-    ui.ImGroupFilterPopUp_ChestList->setMenu(new QMenu(ui.ImGroupFilterPopUp_ChestList));
+    ui.ImGroupFilterPopUp_ChestList->setEnabled(bool(m_services.groupMenu));
     for (QWidget *group : std::initializer_list<QWidget *>{ui.ChbGroupFilter_ChestList,
                                                            ui.LaGroupFilter_ChestList,
                                                            ui.ImGroupFilterPopUp_ChestList})
@@ -240,8 +238,24 @@ void TCashVoucherListPanel::buildUi()
     });
     for (QDateEdit *edit : {ui.DTPtol, ui.DTPig})
         connect(edit, &QDateEdit::editingFinished, this, [this] { SetChestListNeedRefresh(true); });
-    connect(ui.ChbGroupFilter_ChestList, &QCheckBox::toggled, this,
-            [this] { SetChestListNeedRefresh(true); });
+    connect(ui.ChbGroupFilter_ChestList, &QCheckBox::toggled, this, [this](bool on) {
+        runGuarded(this, [this, on] {
+            if (m_services.groupFilterSwitched)
+                m_services.groupFilterSwitched(on); // every list follows, this one marked
+            else
+                SetChestListNeedRefresh(true);
+        });
+    });
+    connect(ui.ImGroupFilterPopUp_ChestList, &QToolButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            if (!m_services.groupMenu)
+                return;
+            if (!ui.ChbGroupFilter_ChestList->isChecked())
+                ui.ChbGroupFilter_ChestList->setChecked(true);
+            QToolButton *button = ui.ImGroupFilterPopUp_ChestList;
+            m_services.groupMenu(button->mapToGlobal(QPoint(0, button->height())));
+        });
+    });
     connect(ui.CobChestOrder, &QComboBox::currentIndexChanged, this, [this] {
         runGuarded(this, [this] { CreateChestList(); });
     });
@@ -249,10 +263,9 @@ void TCashVoucherListPanel::buildUi()
             [this] { runGuarded(this, [this] { EdSearch_ChestListChange(); }); });
     connect(ui.DtpSearch_ChestList, &QDateEdit::dateChanged, this,
             [this] { runGuarded(this, [this] { DtpSearch_ChestListChange(); }); });
-    connect(ui.ImGroupFilterPopUp_ChestList->menu(), &QMenu::aboutToShow, this,
-            [this] { runGuarded(this, [this] { FillGroupMenu(); }); });
     showSearchByOrder();
-    showGroupName();
+    if (m_kind.incoming && !m_services.group)
+        ShowGroupFilter(false, {});
     connect(ui.DbgChest, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(this, [this] { BuPenztarbizviewClick(); }); });
     connect(ui.DbgChest, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
@@ -328,7 +341,7 @@ void TCashVoucherListPanel::CreateChestList()
     filter.to = ui.DTPig->date();
     filter.order = ui.CobChestOrder->currentIndex();
     filter.group = m_kind.incoming && ui.ChbGroupFilter_ChestList->isChecked();
-    filter.groupId = m_services.config().GetCustomerGroupFilterID();
+    filter.groupId = filter.group ? filterGroup().id : 0;
     DocumentListStatement statement;
     statement.sql = CashVoucherList::sql(m_kind, filter);
     statement.reversedSql = CashVoucherList::reversedSql(m_kind, filter);
@@ -515,45 +528,23 @@ void TCashVoucherListPanel::DtpSearch_ChestListChange()
         RowChanged();
 }
 
-void TCashVoucherListPanel::showGroupName()
+CustomerGroupChoice TCashVoucherListPanel::filterGroup() const
+{
+    return m_services.group ? m_services.group()
+                            : listCustomerGroup(m_services.data.DataBase,
+                                                m_services.config().GetCustomerGroupFilterID());
+}
+
+void TCashVoucherListPanel::ShowGroupFilter(bool on, const CustomerGroupChoice &group)
 {
     if (!m_kind.incoming)
         return;
-    const int group = m_services.config().GetCustomerGroupFilterID();
-    ui.LaGroupFilter_ChestList->setText(
-        group > 0 ? m_services.data.DataBase
-                        .scalar(u"SELECT NAME FROM CUSTOMERGROUP WHERE ID=?"_s, {group})
-                        .toString()
-                  : QString());
-}
-
-void TCashVoucherListPanel::FillGroupMenu()
-{
-    if (!ui.ChbGroupFilter_ChestList->isChecked())
-        ui.ChbGroupFilter_ChestList->setChecked(true); // marks the list
-    QMenu *menu = ui.ImGroupFilterPopUp_ChestList->menu();
-    menu->clear();
-    qDeleteAll(menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
-    const int stored = m_services.config().GetCustomerGroupFilterID();
-    auto *choices = new QActionGroup(menu);
-    Cursor groups =
-        m_services.data.DataBase.openCursor(u"SELECT ID, NAME FROM CUSTOMERGROUP ORDER BY NAME"_s);
-    while (groups.next()) {
-        const int id = int(groups.toInt(0));
-        QAction *item = menu->addAction(groups.toString(1));
-        item->setObjectName(u"MiChestListGroup_"_s + QString::number(id));
-        item->setCheckable(true);
-        item->setChecked(id == stored);
-        choices->addAction(item);
-        connect(item, &QAction::triggered, this, [this, id] {
-            runGuarded(this, [&] {
-                m_services.config().SetCustomerGroupFilterID(id);
-                showGroupName();
-                SetChestListNeedRefresh(true);
-            });
-        });
+    {
+        const QSignalBlocker quiet(ui.ChbGroupFilter_ChestList);
+        ui.ChbGroupFilter_ChestList->setChecked(on);
     }
-    SetChestListNeedRefresh(true);
+    ui.LaGroupFilter_ChestList->setText(on && group.id > 0 ? group.name : u"-"_s);
+    ui.LaGroupFilter_ChestList->setToolTip(on && group.id > 0 ? group.note : QString());
 }
 
 #include "moc_tcashvoucherlistpanel.cpp"

@@ -3,6 +3,7 @@
 #include "documents/cashvouchers/cashvoucherkind.h"
 #include "documents/cashvouchers/cashvoucherlist.h"
 
+#include "data/lists/customergroupchoice.h"
 #include "foundation/shared/mainparams.h"
 
 #include <QWidget>
@@ -46,6 +47,13 @@ struct CashVoucherListServices
     std::function<void(bool on)> onePageTwoChestChanged = {};
     // A balloon at a control without icon (title, text).
     std::function<void(const QString &title, const QString &text, QWidget *control)> balloon = {};
+    // The customer-group filter the cash-in list shares with the lists beside it: its box
+    // switches the filter on or off for every list, its button opens the shared group menu at
+    // the point, and the list applies the shared group. Unset: the box filters on the chosen
+    // group (the default group while none is chosen) and the button stays disabled.
+    std::function<void(bool on)> groupFilterSwitched = {};
+    std::function<void(const QPoint &globalPoint)> groupMenu = {};
+    std::function<CustomerGroupChoice()> group = {};
 };
 
 // The list of stored cash vouchers of one kind (cash-in on the invoice page's query tree,
@@ -74,9 +82,9 @@ public:
     void EdSearch_ChestListChange();
     // In date order: the first voucher paid on the picked day (none on a day without one).
     void DtpSearch_ChestListChange();
-    // The customer-group menu: the group box ticked, the stored group checked; a choice stores
-    // the group the register lists filter by. Each marks the list.
-    void FillGroupMenu();
+    // Shows the shared customer-group filter: the box ticked by on (without switching it
+    // again), the group's name while on. The list is marked by whoever changed the filter.
+    void ShowGroupFilter(bool on, const CustomerGroupChoice &group);
     void ReleaseDataModule();
     // Shows the "two documents on one page" setting changed elsewhere, without telling it back.
     void SetOnePageTwoChest(bool on);
@@ -117,7 +125,8 @@ private:
     bool currentStrict() const;
     void refused(const QString &key);
     bool confirmed(const QString &key);
-    void showGroupName();
+    // The group the list filters on while its box is ticked.
+    CustomerGroupChoice filterGroup() const;
     // The search box in the payer and number orders, the day picker in the date order.
     void showSearchByOrder();
 

@@ -161,8 +161,13 @@ bool DraftEntryControls::newLineWithPick()
 void DraftEntryControls::openCustomers(const QString &startText)
 {
     QLineEdit *name = m_page.partnerName;
-    const QPoint below = name->mapTo(m_page.host, QPoint(5, name->height() + 6));
-    m_panel->openCustomers(startText, below);
+    m_panel->openCustomers(startText, [this, name](const QSize &panel) {
+        const QPoint below = name->mapTo(m_page.host, QPoint(5, name->height() + 6));
+        const QWidget *block = m_page.partnerBlock ? m_page.partnerBlock : name;
+        if (m_page.panelAtPartnerName || block->width() >= panel.width())
+            return below;
+        return QPoint(m_page.host->width() - panel.width() - 25, below.y());
+    });
 }
 
 bool DraftEntryControls::eventFilter(QObject *watched, QEvent *event)

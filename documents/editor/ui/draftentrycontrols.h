@@ -50,6 +50,11 @@ public:
         QLineEdit *partnerName = nullptr, *partnerZip = nullptr, *partnerAddress = nullptr;
         QString nameField = QStringLiteral("VEVONEV"), zipField = QStringLiteral("VEVOIRSZ"),
                 cityField = QStringLiteral("VEVOVAROS");
+        // Where the customer panel opens, under the partner's name: at the name itself (the
+        // goods receipt), or, while the partner's block (null: the name) is narrower than the
+        // panel, at the right edge of the page.
+        QWidget *partnerBlock = nullptr;
+        bool panelAtPartnerName = false;
         // The page's own new-partner mark (null: one is made for the page to place).
         QLabel *newPartnerMark = nullptr;
         // The number columns without exponent, and whether the VAT name follows its rules.

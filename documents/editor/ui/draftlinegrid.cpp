@@ -31,7 +31,9 @@ DraftLineGrid::DraftLineGrid(TKvDBGridXE *grid, Hooks hooks)
     m_cellButton->hide();
     connect(m_cellButton, &QToolButton::clicked, this, [this] {
         runGuarded(m_grid, [this] {
-            if (m_hooks.editProduct)
+            if (m_hooks.cellButtonClicked)
+                m_hooks.cellButtonClicked();
+            else if (m_hooks.editProduct)
                 m_hooks.editProduct();
         });
     });
@@ -79,8 +81,12 @@ void DraftLineGrid::nextColumn()
 void DraftLineGrid::placeCellButton()
 {
     const QModelIndex current = m_grid->currentIndex();
-    if (!m_hooks.editProduct || !current.isValid() || !m_grid->isEnabled() ||
-        currentField().compare(u"CIKKNEV"_s, Qt::CaseInsensitive) != 0) {
+    const bool offered =
+        m_hooks.cellButtonOffered
+            ? m_hooks.cellButtonOffered(currentField())
+            : m_hooks.editProduct &&
+                  currentField().compare(u"CIKKNEV"_s, Qt::CaseInsensitive) == 0;
+    if (!offered || !current.isValid() || !m_grid->isEnabled()) {
         m_cellButton->hide();
         return;
     }
@@ -136,6 +142,8 @@ bool DraftLineGrid::cellKey(QKeyEvent &event)
         if (press.lineCheck)
             m_hooks.data->KitoltSemafor = true;
     }
+    if (press.wrongNumber && m_hooks.wrongNumber)
+        m_hooks.wrongNumber();
     switch (press.action) {
     case DraftGridKeys::Action::Swallow:
         return true;
@@ -184,6 +192,10 @@ bool DraftLineGrid::eventFilter(QObject *watched, QEvent *event)
             } else if (event->type() == QEvent::MouseButtonDblClick && m_hooks.rules) {
                 const DraftGridKeys::Rules rules = m_hooks.rules();
                 const QString field = currentField();
+                if (DraftGridKeys::closedColumn(field, rules)) {
+                    eaten = true;
+                    return;
+                }
                 const DraftGridKeys::Action action = DraftGridKeys::doubleClick(
                     field, rules.vatPickable && rules.vatColumnRuled);
                 if (action == DraftGridKeys::Action::VatPicker && m_hooks.vatPicker) {

@@ -32,6 +32,12 @@ public:
         std::function<void()> editProduct;
         // A column was left (the look-up is armed again).
         std::function<void()> columnLeft;
+        // A letter refused in a number column, to be said (unset: refused silently).
+        std::function<void()> wrongNumber = {};
+        // The ellipsis over other cells too: whether the current cell (its field) offers it and
+        // what it does; unset: the product name's editor above.
+        std::function<bool(const QString &field)> cellButtonOffered = {};
+        std::function<void()> cellButtonClicked = {};
     };
     DraftLineGrid(TKvDBGridXE *grid, Hooks hooks);
 

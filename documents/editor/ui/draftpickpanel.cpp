@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFormLayout>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,7 +57,29 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     m_grid = namedWidget<TKvDBGridXE>(this, u"DbgInputValue"_s);
     m_grid->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     m_grid->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(m_grid, 1);
+    auto *listRow = new QHBoxLayout;
+    listRow->addWidget(m_grid, 1);
+    // The chosen customer's details beside the list (detailed panel, customer mode).
+    m_customerDetails = namedWidget<QFrame>(this, u"PaCustomerDetails"_s);
+    m_customerDetails->setFrameShape(QFrame::StyledPanel);
+    m_customerDetails->setFixedWidth(206);
+    auto *details = new QFormLayout(m_customerDetails);
+    details->setContentsMargins(4, 4, 4, 4);
+    details->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    for (const char16_t *name : {u"DbeCustomerAccount", u"DbeCustomerTaxNr",
+                                 u"DbeCustomerFullAddress", u"DbeCustomerPhone",
+                                 u"DbeCustomerDiscount"}) {
+        auto *caption = new QLabel(m_customerDetails);
+        auto *value = namedWidget<QLabel>(m_customerDetails, QString::fromUtf16(name));
+        value->setTextFormat(Qt::PlainText);
+        value->setWordWrap(true);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        details->addRow(caption, value);
+        m_customerFields.append(qMakePair(caption, value));
+    }
+    m_customerDetails->hide();
+    listRow->addWidget(m_customerDetails);
+    layout->addLayout(listRow, 1);
     m_info = namedWidget<QLabel>(this, u"PaEnterInfo"_s);
     m_info->setWordWrap(true);
     m_info->hide();
@@ -83,10 +107,6 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     entry->addWidget(m_edit);
     entry->addWidget(m_take);
     layout->addLayout(entry);
-    m_customerDetails = namedWidget<QLabel>(this, u"PaCustomerDetails"_s);
-    m_customerDetails->setTextFormat(Qt::PlainText);
-    m_customerDetails->hide();
-    layout->addWidget(m_customerDetails);
     m_note = namedWidget<QLabel>(this, u"DbeInputNote"_s);
     m_note->setTextFormat(Qt::PlainText);
     layout->addWidget(m_note);
@@ -131,11 +151,13 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
     m_warning->setToolTip(texts.GetValue(u"ImperativesCaption"_s));
     m_productInfo = texts.GetValue(u"NewProductEnterInformation"_s);
     m_customerInfo = texts.GetValue(u"NewCustomerEnterInformation"_s);
-    m_customerCaptions.clear();
-    for (const QString &key : {u"AddressCaption"_s, u"TaxNumberCaption"_s,
-                               u"BankAccountCaption"_s, u"TelFaxCaption"_s,
-                               u"KedvezmenyCaption"_s})
-        m_customerCaptions.append(texts.GetValue(key));
+    const QString captions[] = {texts.GetValue(u"BankAccountCaption"_s),
+                                texts.GetValue(u"TaxNumberCaption"_s),
+                                texts.GetValue(u"AddressCaption"_s),
+                                texts.GetValue(u"TelFaxCaption"_s).trimmed(),
+                                texts.GetValue(u"KedvezmenyCaption"_s) + u" (%)"_s};
+    for (qsizetype i = 0; i < m_customerFields.size(); ++i)
+        m_customerFields[i].first->setText(captions[i] + u':');
 }
 
 void DraftPickPanel::setEditors(std::function<bool(int productId)> product,
@@ -177,6 +199,7 @@ void DraftPickPanel::setDetail(bool customers, bool detailed)
     else
         resize(detailed ? 780 : 570, detailed ? 300 : 263);
     m_note->setVisible(detailed);
+    m_detailed = detailed;
 }
 
 bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGrid)
@@ -213,7 +236,8 @@ bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGri
     return true;
 }
 
-bool DraftPickPanel::openCustomers(const QString &startText, const QPoint &at)
+bool DraftPickPanel::openCustomers(const QString &startText,
+                                   const std::function<QPoint(const QSize &panel)> &place)
 {
     DataSet *list = m_hooks.customers ? m_hooks.customers->customerList() : nullptr;
     if (!list)
@@ -222,9 +246,8 @@ bool DraftPickPanel::openCustomers(const QString &startText, const QPoint &at)
     m_grid->setDataSet(list);
     setSearchFields(false, false, true);
     setDetail(true, m_hooks.config().GetInputvalueDetail());
-    QWidget *host = parentWidget();
-    const int left = host ? std::min(at.x(), std::max(0, host->width() - width() - 25)) : at.x();
-    move(QPoint(std::max(0, left), std::max(0, at.y())));
+    const QPoint at = place(size());
+    move(QPoint(std::max(0, at.x()), std::max(0, at.y())));
     QFrame::show();
     raise();
     m_name->setFocus();
@@ -269,6 +292,15 @@ void DraftPickPanel::show(const CustomerPickList::Selection &shown)
 
 void DraftPickPanel::showEntry(const QString &text, bool chosen, bool listEmpty)
 {
+    // The current row stands out only while the typed text found it.
+    if (QItemSelectionModel *selection = m_grid->selectionModel()) {
+        const QModelIndex current = m_grid->currentIndex();
+        if (chosen && current.isValid())
+            selection->select(current, QItemSelectionModel::ClearAndSelect |
+                                           QItemSelectionModel::Rows);
+        else
+            selection->clearSelection();
+    }
     m_enterText->setText(text);
     m_enterText->setToolTip(text);
     m_enterText->setStyleSheet(QString());
@@ -280,23 +312,18 @@ void DraftPickPanel::showEntry(const QString &text, bool chosen, bool listEmpty)
     m_note->setText(chosen && list && list->isActive() && !list->isEmpty()
                         ? list->fieldByName(u"COMMENT"_s).asString()
                         : QString());
-    // The chosen customer's details under the list.
-    const bool customer = m_mode == Mode::Customers && chosen && list && list->isActive() &&
-                          !list->isEmpty() && m_customerCaptions.size() == 5;
-    m_customerDetails->setVisible(customer);
-    if (!customer)
-        return;
-    const auto field = [list](const QString &name) {
-        return list->fieldByName(name).asString().trimmed();
+    // The chosen customer's details beside the list (the detailed panel only).
+    const bool customer = m_mode == Mode::Customers && m_detailed && chosen && list &&
+                          list->isActive() && !list->isEmpty();
+    m_customerDetails->setVisible(m_mode == Mode::Customers && m_detailed);
+    const auto field = [list, customer](const QString &name) {
+        return customer ? list->fieldByName(name).asString().trimmed() : QString();
     };
-    const QString account =
-        (field(u"ACCOUNTPREFIX"_s) + u' ' + field(u"ACCOUNTNR"_s)).trimmed();
-    m_customerDetails->setText(
-        m_customerCaptions[0] + u": "_s + field(u"FullAddress"_s) + u"\n"_s +
-        m_customerCaptions[1] + u": "_s + field(u"TAXNR"_s) + u"   "_s + m_customerCaptions[2] +
-        u": "_s + account + u"\n"_s + m_customerCaptions[3].trimmed() + u' ' +
-        field(u"PHONE"_s) + u"   "_s + m_customerCaptions[4] + u" (%): "_s +
-        field(u"DISCOUNT"_s));
+    const QString values[] = {(field(u"ACCOUNTPREFIX"_s) + u' ' + field(u"ACCOUNTNR"_s)).trimmed(),
+                              field(u"TAXNR"_s), field(u"FullAddress"_s), field(u"PHONE"_s),
+                              field(u"DISCOUNT"_s)};
+    for (qsizetype i = 0; i < m_customerFields.size(); ++i)
+        m_customerFields[i].second->setText(values[i]);
 }
 
 bool DraftPickPanel::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,8 @@
 #include "documents/editor/draftlineentry.h"
 
 #include <QFrame>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -56,8 +58,10 @@ public:
     // start text in the box chosen by the setting "ProductSearchBy". False when there is no
     // list or no draft.
     bool openProducts(const QString &startText, const QRect &itemGrid);
-    // Opens over the customers at this point of the parent, the start text in the name box.
-    bool openCustomers(const QString &startText, const QPoint &at);
+    // Opens over the customers where place puts a panel of that size (a point of the parent),
+    // the start text in the name box.
+    bool openCustomers(const QString &startText,
+                       const std::function<QPoint(const QSize &panel)> &place);
     // Closes: taking the current row or the typed text, or leaving (Esc).
     void close(bool take);
     bool isOpen() const { return !isHidden(); }
@@ -96,7 +100,9 @@ private:
     QToolButton *m_warning = nullptr;
     QPushButton *m_edit = nullptr, *m_take = nullptr;
     QString m_productInfo, m_customerInfo;
-    // The customer details' captions (address, tax number, account, phone, discount).
-    QStringList m_customerCaptions;
-    QLabel *m_customerDetails = nullptr;
+    // The customer details beside the list: account, tax number, address, phone, discount
+    // (caption and value each).
+    QFrame *m_customerDetails = nullptr;
+    QList<QPair<QLabel *, QLabel *>> m_customerFields;
+    bool m_detailed = true;
 };

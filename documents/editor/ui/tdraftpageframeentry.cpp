@@ -41,6 +41,7 @@ void TDraftPageFrame::buildEntryControls(std::function<void()> linesChanged)
         .partnerName = findChild<QLineEdit *>(u"DBEVevoNev"_s),
         .partnerZip = findChild<QLineEdit *>(u"DBEVevoIrsz"_s),
         .partnerAddress = findChild<QLineEdit *>(u"DBEVevoCim"_s),
+        .partnerBlock = findChild<QWidget *>(u"PaCustomer"_s),
         .exponentFree = exponentFreeColumns(),
         .vatColumnRuled = {},
         .linesChanged = linesChanged,

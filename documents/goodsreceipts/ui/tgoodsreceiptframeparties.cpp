@@ -70,6 +70,7 @@ void TGoodsReceiptFrame::buildEntryControls()
         .nameField = u"SZALLITONEV"_s,
         .zipField = u"SZALLITOIRSZ"_s,
         .cityField = u"SZALLITOVAROS"_s,
+        .panelAtPartnerName = true, // the supplier's own place, whatever the block's width
         .newPartnerMark = m_newSupplier,
         .exponentFree = {u"MENNYISEG"_s, u"Egysegar_Calc"_s},
         // The VAT name is picked only while receipts carry purchase prices.

@@ -310,6 +310,9 @@ void TInvoiceFrame::ProviderNeedSet()
     };
     if (ui.BuNewTetel) {
         ui.BuNewTetel->setText(caption(u"NewCaption"_s, u"New"_s));
+        ui.BuNewSelectItem->setText(caption(u"NewCaption"_s, u"New"_s) + u" /..."_s);
+        ui.BuNewSelectItem->setToolTip(caption(u"InvoiceMenuNewSelectItemCaption"_s,
+                                               u"Új tétel / kiválaszt"_s));
         ui.BuDelTetel->setText(caption(u"DeleteCaption"_s, u"Delete"_s));
         ui.BuSaveTetel->setText(caption(u"SaveCaption"_s, u"Save"_s));
         ui.BuBarcodeInit->setText(caption(u"VonalkodCaption"_s, u"Barcode"_s));
@@ -759,9 +762,8 @@ bool TInvoiceFrame::envFeeTicked() const
 void TInvoiceFrame::balloon(const QString &controlName, const QString &title, const QString &text,
                             TInformationType icon)
 {
-    QWidget *control = controlName.isEmpty() ? this : findChild<QWidget *>(controlName);
     if (m_services.balloon)
-        m_services.balloon(title, text, control ? control : this, icon);
+        m_services.balloon(title, text, shownControl(controlName), icon);
 }
 
 #include "moc_tinvoiceframe.cpp"

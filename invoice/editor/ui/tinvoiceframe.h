@@ -46,6 +46,7 @@ class TInvoiceDepositSheet;
 class InvoiceDepositDeduction;
 class TInvoiceQueryPage;
 struct InvoiceQueryPageServices;
+class DraftLineGrid;
 class TKvDBGridXE;
 class TWSDataForm;
 class WebshopStockService;
@@ -171,6 +172,8 @@ public:
     // with a start text; the line buttons; the barcode input box.
     void OpenInputPanel(const QString &startText);
     void BuNewTetelClick();
+    // "Új /...": a new line, then the input panel over the products.
+    void BuNewSelectItemClick();
     void BuDelTetelClick();
     void BuSaveTetelClick();
     void InitBarcodeInput(bool show);
@@ -277,11 +280,16 @@ public:
     bool reverseChargeTicked(int editor) const override;
     int exportVatKeyId() const override;
     bool envFeeTicked() const override;
+    void focusControl(const QString &name) override;
     void balloon(const QString &controlName, const QString &title, const QString &text,
                  TInformationType icon) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The control a balloon or the focus goes to for a control name: the customer's address and
+    // the party panels, which the page shows as the party's name, at that name; a hidden control
+    // at the nearest shown one holding it; the page itself when none.
+    QWidget *shownControl(const QString &name);
 
 private:
     void buildLineEntry(QWidget *editor, QGridLayout *grid, int &row);
@@ -297,10 +305,10 @@ private:
     bool BarcodeInputKey(QKeyEvent &event);
     void CloseInputPanel(bool take);
     void buildLineGrid(QWidget *editor, QGridLayout *grid, int &row);
+    // The line grid's menu: the editor's buttons as items and the optional net value column.
+    void buildEditorMenu(TKvDBGridXE *items);
     void setupLineGridColumns();
     bool InvoiceItemKeyDown(QKeyEvent &event);
-    bool InvoiceItemCellEditorKey(QKeyEvent &event);
-    void InvoiceItemDblClick();
     void InvoiceItemCellButtonClick();
     void placeCellButton();
     void selectLineColumn(const QString &field);
@@ -464,6 +472,7 @@ private:
         QWidget *PaInvoiceEditor = nullptr;
         // The line entry.
         QPushButton *BuNewTetel = nullptr;
+        QPushButton *BuNewSelectItem = nullptr;
         QPushButton *BuDelTetel = nullptr;
         QPushButton *BuSaveTetel = nullptr;
         QPushButton *BuBarcodeInit = nullptr;
@@ -494,7 +503,6 @@ private:
         QPushButton *BuPreview = nullptr;
         QPushButton *BuSelectDeposit = nullptr;
         // The line grid and its neighbours.
-        QPushButton *BuGridCellButton = nullptr;
         QMenu *PmRowNr = nullptr;
         QMenu *PmInvoicePopup = nullptr;
         QAction *MiAdditionalColumn_NEWINVOICE_NETSUMVALUE = nullptr;
@@ -517,6 +525,7 @@ private:
     // The input panel's state.
     bool m_panelCustomers = false; // the panel shows the customer list
     int m_panelEditor = 0;         // of this editor's draft
+    DraftLineGrid *m_lineGrid = nullptr; // the line grid's typing rules and cell button
     bool m_goInput = true;         // typing into the customer name opens the panel
     bool m_closingPanel = false;
     QString m_tmpKey;              // the last key typed into the customer name

@@ -107,6 +107,7 @@ private:
     void showLineNote(bool open);
     bool inVatColumn() const;
     void runVatPicker();
+    void nextLineColumn();
     void fillLists();
     void showHeaderFields();
     void storeText(const QString &field, const QString &text);

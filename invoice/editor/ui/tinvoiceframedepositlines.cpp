@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 void TInvoiceDepositSheet::buildLines(QWidget *editor, QGridLayout *grid, int &row)
@@ -76,16 +78,47 @@ void TInvoiceDepositSheet::buildLines(QWidget *editor, QGridLayout *grid, int &r
         runVatPicker();
         return true;
     });
-    filterKeyPresses(ui.DbgDepositInvoiceItem, [this](QKeyEvent &key) {
-        if (!inVatColumn())
-            return false;
-        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-            runVatPicker();
+    // Enter (after the picker in the VAT column) moves the selection to the next column, from
+    // the last one back to the quantity; in an open cell editor the move commits its text.
+    const auto lineKey = [this](QKeyEvent &key) {
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (enter && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (inVatColumn())
+                runVatPicker();
+            nextLineColumn();
             return true;
         }
+        if (!inVatColumn())
+            return false;
         const QString typed = key.text();
         return typed.size() == 1 && typed.at(0).isPrint();
+    };
+    filterKeyPresses(ui.DbgDepositInvoiceItem, lineKey);
+    new PageEventFilter(ui.DbgDepositInvoiceItem->viewport(), [lineKey](QEvent &event) {
+        if (event.type() != QEvent::ChildPolished)
+            return false;
+        QObject *child = static_cast<QChildEvent &>(event).child();
+        if (child->isWidgetType() && !child->property("DepositLineKeys").toBool()) {
+            child->setProperty("DepositLineKeys", true);
+            filterKeyPresses(child, lineKey);
+        }
+        return false;
     });
+}
+
+void TInvoiceDepositSheet::nextLineColumn()
+{
+    TKvDBGridXE *grid = ui.DbgDepositInvoiceItem;
+    const DataSetModel *model = grid->dataModel();
+    const QModelIndex at = grid->currentIndex();
+    if (!model || !at.isValid())
+        return;
+    int next = at.column() + 1;
+    while (next < model->columnCount() && grid->isColumnHidden(next))
+        ++next;
+    if (next >= model->columnCount())
+        next = std::min(2, model->columnCount() - 1);
+    grid->setCurrentIndex(model->index(at.row(), next));
 }
 
 bool TInvoiceDepositSheet::inVatColumn() const

@@ -4,6 +4,7 @@
 // the input panel is in tinvoiceframecustomer.cpp.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "documents/editor/ui/draftlinegrid.h"
 #include "invoice/editor/ui/pageeventfilter.h"
 #include "invoice/editor/dataerasinglines.h"
 #include "printing/engine/printformatters.h"
@@ -126,14 +127,6 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
         }
     };
 
-    // The cell button floats over the current cell of the columns that have one.
-    ui.BuGridCellButton = gridControl<QPushButton>(items->viewport(), u"BuGridCellButton"_s);
-    ui.BuGridCellButton->setText(u"…"_s);
-    ui.BuGridCellButton->setFocusPolicy(Qt::NoFocus);
-    ui.BuGridCellButton->hide();
-    connect(ui.BuGridCellButton, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { InvoiceItemCellButtonClick(); }); });
-
     ui.PmRowNr = new QMenu(this);
     ui.PmRowNr->setObjectName(u"PmRowNr"_s);
     QAction *order = ui.PmRowNr->addAction(QString());
@@ -154,81 +147,55 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     connect(ui.MiRowDown, &QAction::triggered, this,
             [this] { runGuarded(this, [this] { MoveItemRowDown(); }); });
 
-    // The grid's menu: the optional net value column, kept in the settings.
-    ui.PmInvoicePopup = new QMenu(this);
-    ui.PmInvoicePopup->setObjectName(u"PmInvoicePopup"_s);
-    ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE = ui.PmInvoicePopup->addAction(QString());
-    ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE->setObjectName(
-        u"MiAdditionalColumn_NEWINVOICE_NETSUMVALUE"_s);
-    m_texts.action(ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE, u"NettoertekCaption"_s);
-    ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE->setCheckable(true);
-    connect(ui.PmInvoicePopup, &QMenu::aboutToShow, this, [this] {
-        ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE->setChecked(
-            m_services.config().GetAC_NEWINVOICE_NETSUMVALUE());
-    });
-    connect(ui.MiAdditionalColumn_NEWINVOICE_NETSUMVALUE, &QAction::triggered, this,
-            [this](bool shown) {
-                runGuarded(this, [this, shown] {
-                    m_services.config().SetAC_NEWINVOICE_NETSUMVALUE(shown);
-                    setupLineGridColumns();
-                });
-            });
-    items->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(items, &QWidget::customContextMenuRequested, this, [this, items](const QPoint &at) {
-        ui.PmInvoicePopup->popup(items->viewport()->mapToGlobal(at));
-    });
+    buildEditorMenu(items);
 
-    // The cell editors get the same typing rules as the grid.
-    new PageEventFilter(items->viewport(), [this](QEvent &event) {
-        if (event.type() == QEvent::ChildPolished) {
-            QObject *child = static_cast<QChildEvent &>(event).child();
-            if (child->isWidgetType() && child != ui.BuGridCellButton &&
-                !child->property("LineGridKeys").toBool()) {
-                child->setProperty("LineGridKeys", true);
-                new PageEventFilter(child, [this](QEvent &key) {
-                    return key.type() == QEvent::KeyPress &&
-                           InvoiceItemCellEditorKey(static_cast<QKeyEvent &>(key));
-                });
-            }
+    // The typing rules of the grid and its cell editors, the pickers, the cell button, and what
+    // leaving a column does: the document pages' line grid with the invoice's own rules.
+    DraftLineGrid::Hooks hooks;
+    hooks.data = &m_services.data;
+    hooks.rules = [this] {
+        InvoiceGrid &lines = m_editor->grid();
+        return InvoiceGrid::keyRules(lines.currentIsDeposit(), m_goInput,
+                                     lines.settings().exportInvoice);
+    };
+    hooks.openPanel = [this](const QString &key) {
+        m_editor->grid().checkOrderToInvoiceStock();
+        OpenInputPanel(key);
+    };
+    hooks.vatPicker = [this] { runVatPicker(); };
+    hooks.unitPicker = [this] { runUnitPicker(); };
+    hooks.columnLeft = [this] {
+        // Leaving a column arms the look-up and shows the line in the totals.
+        m_goInput = true;
+        const DataSet &lines = m_services.data.SzlakitT_TMP;
+        if (m_editor->header().draftOpen(0) && lines.isActive())
+            m_editor->totals().recompute(0, lines.isEmpty() &&
+                                                    lines.state() != DataSetState::Insert
+                                                ? -1
+                                                : int(lines.fieldByName(u"ID"_s).asInteger()));
+    };
+    hooks.wrongNumber = [this] { m_editor->grid().warnWrongNumber(); };
+    // The cell button of the row number, the fee, the deposit-return and the product name.
+    hooks.cellButtonOffered = [this](const QString &field) {
+        if (!m_editor->header().draftOpen(0))
+            return false;
+        switch (gridSpecIndexOf(field)) {
+        case InvoiceGrid::ColRowNr:
+        case InvoiceGrid::ColEnvFee:
+        case InvoiceGrid::ColDrs:
+            return true;
+        case InvoiceGrid::ColName:
+            return bool(m_services.editProduct);
+        default:
             return false;
         }
-        if (event.type() == QEvent::MouseButtonDblClick) {
-            const QString field = currentLineField();
-            if (m_editor->grid().currentIsDeposit() &&
-                field.compare(u"AfaNev"_s, Qt::CaseInsensitive) != 0)
-                return true;
-            switch (InvoiceGrid::doubleClick(field, m_editor->grid().settings().exportInvoice)) {
-            case InvoiceGrid::KeyAction::VatPicker:
-                runVatPicker();
-                return true;
-            case InvoiceGrid::KeyAction::UnitPicker:
-                runUnitPicker();
-                return true;
-            default:
-                return false;
-            }
-        }
-        return false;
-    });
+    };
+    hooks.cellButtonClicked = [this] { InvoiceItemCellButtonClick(); };
+    m_lineGrid = new DraftLineGrid(items, std::move(hooks));
+    m_lineGrid->attach();
     if (DataSetModel *model = items->dataModel())
         connect(model, &DataSetModel::currentRowChanged, this,
                 [this] { runGuarded(this, [this] { DisplayEnvFeeCounterForItem(); }); });
-    connect(items->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current, const QModelIndex &previous) {
-                runGuarded(this, [this, current, previous] {
-                    placeCellButton();
-                    if (current.column() != previous.column()) {
-                        // Leaving a column arms the look-up and shows the line in the totals.
-                        m_goInput = true;
-                        const DataSet &lines = m_services.data.SzlakitT_TMP;
-                        if (m_editor->header().draftOpen(0) && lines.isActive())
-                            m_editor->totals().recompute(
-                                0, lines.isEmpty() && lines.state() != DataSetState::Insert
-                                       ? -1
-                                       : int(lines.fieldByName(u"ID"_s).asInteger()));
-                    }
-                });
-            });
     new PageEventFilter(items, [this](QEvent &event) {
         if (event.type() == QEvent::FocusOut)
             m_goInput = true;
@@ -376,32 +343,8 @@ void TInvoiceFrame::selectLineColumn(const QString &field)
 
 void TInvoiceFrame::placeCellButton()
 {
-    if (!ui.BuGridCellButton)
-        return;
-    const QModelIndex current = ui.DbgInvoiceItem->currentIndex();
-    const int spec = current.isValid() ? gridSpecIndexOf(currentLineField()) : -1;
-    bool offered = false;
-    switch (spec) {
-    case InvoiceGrid::ColRowNr:
-    case InvoiceGrid::ColEnvFee:
-    case InvoiceGrid::ColDrs:
-        offered = true;
-        break;
-    case InvoiceGrid::ColName:
-        offered = bool(m_services.editProduct);
-        break;
-    default:
-        break;
-    }
-    if (!offered || !m_editor->header().draftOpen(0)) {
-        ui.BuGridCellButton->hide();
-        return;
-    }
-    const QRect cell = ui.DbgInvoiceItem->visualRect(current);
-    const int side = std::max(12, cell.height());
-    ui.BuGridCellButton->setGeometry(cell.right() - side + 1, cell.top(), side, cell.height());
-    ui.BuGridCellButton->show();
-    ui.BuGridCellButton->raise();
+    if (m_lineGrid)
+        m_lineGrid->placeCellButton();
 }
 
 bool TInvoiceFrame::InvoiceItemKeyDown(QKeyEvent &event)
@@ -415,68 +358,6 @@ bool TInvoiceFrame::InvoiceItemKeyDown(QKeyEvent &event)
     if (down.moveDown)
         MoveItemRowDown();
     return down.eaten;
-}
-
-bool TInvoiceFrame::InvoiceItemCellEditorKey(QKeyEvent &event)
-{
-    if (!m_editor->header().draftOpen(0) ||
-        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    QChar key;
-    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-    if (enter)
-        key = u'\r';
-    else if (event.text().size() == 1)
-        key = event.text().at(0);
-    else
-        return false;
-    InvoiceGrid &grid = m_editor->grid();
-    const DataSetModel *model = ui.DbgInvoiceItem->dataModel();
-    const QModelIndex current = ui.DbgInvoiceItem->currentIndex();
-    const bool lastColumn = model && current.isValid() && current.column() == model->columnCount() - 1;
-    const InvoiceGrid::KeyPress press =
-        InvoiceGrid::keyPress(currentLineField(), key, grid.currentIsDeposit(), m_goInput,
-                              grid.settings().exportInvoice, lastColumn);
-    grid.armLineFlags(press);
-    if (press.wrongNumber)
-        grid.warnWrongNumber();
-    const auto nextColumn = [this] {
-        const QModelIndex at = ui.DbgInvoiceItem->currentIndex();
-        const DataSetModel *shown = ui.DbgInvoiceItem->dataModel();
-        if (shown && at.isValid() && at.column() + 1 < shown->columnCount())
-            ui.DbgInvoiceItem->setCurrentIndex(shown->index(at.row(), at.column() + 1));
-    };
-    switch (press.action) {
-    case InvoiceGrid::KeyAction::Swallow:
-        return true;
-    case InvoiceGrid::KeyAction::OpenPanelTyping:
-        grid.checkOrderToInvoiceStock();
-        OpenInputPanel(QString(key));
-        return true;
-    case InvoiceGrid::KeyAction::OpenPanelEnter:
-        grid.checkOrderToInvoiceStock();
-        OpenInputPanel(QString());
-        return true;
-    case InvoiceGrid::KeyAction::VatPicker:
-        runVatPicker();
-        if (press.nextColumn)
-            nextColumn();
-        return true;
-    case InvoiceGrid::KeyAction::UnitPicker:
-        runUnitPicker();
-        if (press.nextColumn)
-            nextColumn();
-        return true;
-    case InvoiceGrid::KeyAction::Pass:
-        break;
-    }
-    if (!press.nextColumn)
-        return false;
-    // The move commits an open cell editor's text and closes it (as a click into the next cell
-    // does), so the Enter is used up here: left to the editor, it would commit a second time,
-    // later, an editor the grid no longer has.
-    nextColumn();
-    return true;
 }
 
 void TInvoiceFrame::runVatPicker()

@@ -54,11 +54,13 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
 {
     auto *buttons = new QHBoxLayout();
     ui.BuNewTetel = namedWidget<QPushButton>(editor, u"BuNewTetel"_s);
+    ui.BuNewSelectItem = namedWidget<QPushButton>(editor, u"BuNewSelectItem"_s);
     ui.BuDelTetel = namedWidget<QPushButton>(editor, u"BuDelTetel"_s);
     ui.BuSaveTetel = namedWidget<QPushButton>(editor, u"BuSaveTetel"_s);
     ui.BuBarcodeInit = namedWidget<QPushButton>(editor, u"BuBarcodeInit"_s);
     ui.BuBarcodeInit->setCheckable(true);
-    for (QPushButton *button : {ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
+    for (QPushButton *button :
+         {ui.BuNewTetel, ui.BuNewSelectItem, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
         buttons->addWidget(button);
     buttons->addStretch();
     grid->addLayout(buttons, row++, 0, 1, 4);
@@ -152,6 +154,7 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
                 [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
     };
     click(ui.BuNewTetel, &TInvoiceFrame::BuNewTetelClick);
+    click(ui.BuNewSelectItem, &TInvoiceFrame::BuNewSelectItemClick);
     click(ui.BuDelTetel, &TInvoiceFrame::BuDelTetelClick);
     click(ui.BuSaveTetel, &TInvoiceFrame::BuSaveTetelClick);
     connect(ui.BuBarcodeInit, &QPushButton::clicked, this, [this](bool on) {
@@ -272,7 +275,7 @@ void TInvoiceFrame::enableLineEntry(bool enable)
     ui.DBMnote->setEnabled(enable);
     ui.DBEmegrszam->setEnabled(enable && orderNumberEditable());
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
+             ui.BuNewTetel, ui.BuNewSelectItem, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
         widget->setEnabled(enable && m_services.webshop);
     if (!enable) {
         if (!ui.PaInputValue->isHidden())
@@ -428,15 +431,8 @@ bool TInvoiceFrame::InvoiceItemKey(QKeyEvent &event)
 {
     if (!m_editor->header().draftOpen(0))
         return false;
-    if (InvoiceItemKeyDown(event))
-        return true;
-    // A key the open cell editor did not take comes on to the grid: the editor's own filter has
-    // applied the typing rules to it already (a second Enter move would skip a column).
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && focused != ui.DbgInvoiceItem &&
-        ui.DbgInvoiceItem->viewport()->isAncestorOf(focused))
-        return false;
-    return InvoiceItemCellEditorKey(event);
+    // The typing rules per column are the line grid's (DraftLineGrid); here the row moves.
+    return InvoiceItemKeyDown(event);
 }
 
 void TInvoiceFrame::BuNewTetelClick()
@@ -446,6 +442,16 @@ void TInvoiceFrame::BuNewTetelClick()
     m_editor->grid().checkOrderToInvoiceStock();
     ui.DbgInvoiceItem->setFocus();
     selectLineColumn(u"CIKKNEV"_s);
+}
+
+void TInvoiceFrame::BuNewSelectItemClick()
+{
+    if (!m_editor->header().draftOpen(0) || !m_editor->lines().newLine())
+        return;
+    m_editor->grid().checkOrderToInvoiceStock();
+    ui.DbgInvoiceItem->setFocus();
+    selectLineColumn(u"CIKKNEV"_s);
+    OpenInputPanel(QString());
 }
 
 void TInvoiceFrame::BuDelTetelClick()

@@ -325,34 +325,40 @@ TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsF
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(listTab)));
 }
 
+// The list's group button opens the Queries tab's group menu (shared with the tab's other lists):
+// it ticks the list's group box, and a group chosen there is stored and shown on the list.
 TEST_F(CashVoucherListPageTest, TheGroupMenuTicksTheGroupFilterAndStoresTheChosenGroup)
 {
     db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (5, 'Nagyker')"_s);
     db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (6, 'Kisker')"_s);
     LedgoraApplication &app = startedAsAdministrator();
     // The list is a node of the invoice page's Queries tab, made when asked for.
-    qobject_cast<TInvoiceFrame *>(app.MainForm()->PageOf(u"MTsInvoice"_s))->QueryPage();
+    TInvoiceQueryPage *page =
+        qobject_cast<TInvoiceFrame *>(app.MainForm()->PageOf(u"MTsInvoice"_s))->QueryPage();
+    ASSERT_NE(page, nullptr);
     auto *panel = app.MainForm()->findChild<TCashVoucherListPanel *>(u"TREEPaChestList"_s);
     ASSERT_NE(panel, nullptr);
     panel->CreateChestList();
     ASSERT_FALSE(panel->NeedRefresh());
     ASSERT_FALSE(panel->ui.ChbGroupFilter_ChestList->isChecked());
-    QMenu *menu = panel->ui.ImGroupFilterPopUp_ChestList->menu();
+    panel->ui.ImGroupFilterPopUp_ChestList->click();
+    QMenu *menu = page->CustomerGroupFilterMenu();
     ASSERT_NE(menu, nullptr);
-    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(panel->ui.ChbGroupFilter_ChestList->isChecked());
     EXPECT_TRUE(panel->NeedRefresh());
-    auto *wholesale = menu->findChild<QAction *>(u"MiChestListGroup_5"_s);
+    auto *wholesale = menu->findChild<QAction *>(u"MiCustomerGroup_5"_s);
     ASSERT_NE(wholesale, nullptr);
     EXPECT_EQ(menu->actions().size(), 2);
     EXPECT_FALSE(wholesale->isChecked());
     panel->CreateChestList();
     wholesale->trigger();
+    menu->hide();
     EXPECT_EQ(app.MainForm()->config()->GetCustomerGroupFilterID(), 5);
     EXPECT_EQ(panel->ui.LaGroupFilter_ChestList->text(), u"Nagyker"_s);
     EXPECT_TRUE(panel->NeedRefresh());
     Q_EMIT menu->aboutToShow();
-    EXPECT_TRUE(menu->findChild<QAction *>(u"MiChestListGroup_5"_s)->isChecked());
+    EXPECT_TRUE(menu->findChild<QAction *>(u"MiCustomerGroup_5"_s)->isChecked());
 }
 
 } // namespace

@@ -21,9 +21,11 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "shell/tmainform.h"
 #include "stock/tstockdataform.h"
+#include "webshop/wsdataform.h"
 
 #include <QApplication>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,10 +224,31 @@ TEST_F(DocumentEntryPageTest, APartnerIsChosenByTypingItsName)
         keys(u"ova"_s);
         auto *shown = control<QLabel>(*panel, u"PaEnterText"_s);
         EXPECT_EQ(shown->text(), u"Kovacs Kft."_s);
-        // Its details under the list.
-        EXPECT_TRUE(control<QLabel>(*panel, u"PaCustomerDetails"_s)
-                        ->text()
-                        .contains(u"11111111-2-06"_s));
+        // Its details in their panel beside the list.
+        auto *details = control<QFrame>(*panel, u"PaCustomerDetails"_s);
+        auto *list = control<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
+        EXPECT_TRUE(details->isVisible());
+        EXPECT_GE(details->geometry().left(), list->geometry().right());
+        EXPECT_EQ(control<QLabel>(*details, u"DbeCustomerTaxNr"_s)->text(), u"11111111-2-06"_s);
+        EXPECT_EQ(control<QLabel>(*details, u"DbeCustomerFullAddress"_s)->text(),
+                  app.WSDataForm()->CustomerListQ.fieldByName(u"FullAddress"_s).asString());
+        // Found: its row stands out; typed past every name: no row does, no details.
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(list->currentIndex().row()));
+        // Under the partner's name; on the goods receipt at the name itself, on the others at
+        // the page's right edge while the customer's block is narrower than the panel.
+        QWidget *host = panel->parentWidget();
+        const QPoint below = name->mapTo(host, QPoint(5, name->height() + 6));
+        EXPECT_EQ(panel->y(), below.y());
+        auto *block = page.findChild<QWidget *>(u"PaCustomer"_s);
+        const bool atName = c.partnerField == u"SZALLITONEV"_s || !block ||
+                            block->width() >= panel->width();
+        EXPECT_EQ(panel->x(), atName ? below.x() : host->width() - panel->width() - 25);
+        keys(u"qq"_s);
+        EXPECT_FALSE(list->selectionModel()->hasSelection());
+        EXPECT_TRUE(control<QLabel>(*details, u"DbeCustomerTaxNr"_s)->text().isEmpty());
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Backspace);
+        EXPECT_EQ(shown->text(), u"Kovacs Kft."_s);
         // Doubtful: its mark in the panel.
         EXPECT_FALSE(control<QToolButton>(*panel, u"ImCustomerWarning"_s)->isHidden());
         key(Qt::Key_Return);

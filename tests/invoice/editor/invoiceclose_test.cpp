@@ -50,37 +50,6 @@ public:
     void InvoiceClosed(int InvoiceID, int, bool) override { closed.append(InvoiceID); }
 };
 
-// A draft of the given user with two product lines (2 x 1000 at 27 %, 3 x 500 at 5 %), one of
-// them with a fee row; its header id. The products start with a stock of 10.
-int writeCloseDraft(Connection &db, int userId, int bookId, bool paid)
-{
-    auto newId = [&db] {
-        return db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
-    };
-    const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
-    const int draft = newId();
-    db.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, INVOICEBOOKID, ELOTAG, SORSZAM, UTOTAG, "
-               "LEZARVA, FIZMOD, FIZETVE, VOUCHERDATA, VEVONEV, ROGZDAT, EUROSZORZO, "
-               "SZAMLATIP, ENVFEE_ENABLED, VALUTAID, ALAPVALUTAID) VALUES (?, ?, ?, 'D', 0, 0, 0, "
-               "'Készpénz', ?, 'PV-1', 'Vevő Kft.', 'NOW', 1, 0, 0, ?, ?)"_s,
-               {draft, userId, bookId, paid ? 1 : 0, currency, currency});
-    for (const auto &[quantity, price, vat] :
-         {std::tuple{2.0, 1000.0, 27.0}, std::tuple{3.0, 500.0, 5.0}}) {
-        const int product = newId();
-        db.execute(u"INSERT INTO PRODUCT (ID, QUANTITY, PRODUCTTYPE) VALUES (?, 10, 0)"_s,
-                   {product});
-        const int line = newId();
-        db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
-                   "EGYSEGAR, AFA, ROWNR) VALUES (?, ?, ?, 'Termék', ?, ?, ?, ?)"_s,
-                   {line, draft, product, quantity, price, vat, line});
-        if (vat == 27.0)
-            db.execute(u"INSERT INTO SZLAKIT_TMP_ENVFEE (SZLAKITID, ENVFEEID, QUANTITY, NAME, "
-                       "CHARGES) VALUES (?, 7, 2, 'Díj', 57)"_s,
-                       {line});
-    }
-    return draft;
-}
-
 // Everything a close writes, as counts and values, to compare before and after.
 QStringList closeFootprint(Connection &db)
 {
@@ -373,125 +342,6 @@ TEST_F(InvoiceCloseTest, AOneStopShopBooksInvoiceIsMarkedSoAndNotHandedToReporti
     EXPECT_TRUE(m_reporting->closed.isEmpty());
 }
 
-class InvoiceCloseStatements : public SchemaDatabaseTest
-{};
-
-// Each close of a workstation makes its closer anew, as the invoice page does: from the second
-// close of the same shape on, every statement comes prepared from the connection.
-TEST_F(InvoiceCloseStatements, ASecondCloseOfTheSameShapePreparesNoStatement)
-{
-    const int bookId = db().scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
-    db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='P', NUMBER=1"_s);
-    const int drafts[] = {writeCloseDraft(db(), 0, bookId, true),
-                          writeCloseDraft(db(), 0, bookId, true)};
-    InvoiceCloseSetup setup;
-    setup.moveStock = true;
-    setup.userId = 0;
-    setup.userName = u"user"_s;
-    setup.logCaption = u"New invoice"_s;
-    InvoiceCloseTransaction(db()).close(drafts[0], setup);
-    const quint64 before = db().preparedStatements();
-    const InvoiceCloseStored second = InvoiceCloseTransaction(db()).close(drafts[1], setup);
-    EXPECT_EQ(second.number.Sorszam, 2);
-    EXPECT_EQ(db().preparedStatements() - before, 0u);
-}
-
-// Two workstations close drafts in the same book through a server at the same time: every
-// number is taken once, none is skipped, and a failed close in between leaves no gap.
-class InvoiceCloseRace : public SchemaDatabaseTest
-{};
-
-TEST_F(InvoiceCloseRace, TwoWorkstationsNeverShareANumberAndAFailureLeavesNoGap)
-{
-    if (!FirebirdServer::unavailableReason().isEmpty())
-        GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
-    {
-        // The server's user works on the installation's tables as the program's login would.
-        Connection owner;
-        owner.open(params());
-        owner.execute(u"EXECUTE BLOCK AS DECLARE N VARCHAR(64); BEGIN FOR SELECT TRIM("
-                      "RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
-                      "INTO :N DO EXECUTE STATEMENT 'GRANT ALL ON ' || :N || ' TO PUBLIC'; "
-                      "EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE IDGEN TO PUBLIC'; END"_s);
-    }
-    FirebirdServer server;
-    ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const QString path = server.databasePath(u"close.fdb"_s);
-    ASSERT_TRUE(QFile::copy(databasePath(), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::WriteGroup);
-    const ConnectionParams params = server.paramsFor(path);
-
-    constexpr int Workstations = 2;
-    constexpr int ClosesEach = 8;
-    int bookId = 0;
-    std::vector<std::vector<int>> drafts(Workstations);
-    {
-        Connection setup;
-        setup.open(params);
-        bookId = setup.scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
-        setup.execute(u"UPDATE INVOICEBOOKS SET PREFIX='R', NUMBER=1"_s);
-        for (int w = 0; w < Workstations; ++w)
-            for (int i = 0; i < ClosesEach; ++i)
-                drafts[w].push_back(writeCloseDraft(setup, w, bookId, i % 2 == 0));
-    }
-
-    std::atomic<int> failures{0};
-    std::atomic<int> injected{0};
-    std::vector<std::thread> workstations;
-    for (int w = 0; w < Workstations; ++w) {
-        workstations.emplace_back([&, w] {
-            try {
-                Connection db;
-                db.open(params);
-                InvoiceCloseTransaction close(db);
-                InvoiceCloseSetup setup;
-                setup.moveStock = true;
-                setup.userId = w;
-                setup.userName = u"user%1"_s.arg(w);
-                setup.logCaption = u"New invoice"_s;
-                for (int i = 0; i < ClosesEach; ++i) {
-                    // Workstation 1's third close fails after it took its number.
-                    if (w == 1 && i == 2) {
-                        close.setStepObserver([](const QString &step) {
-                            if (step == u"copy"_s)
-                                throw std::runtime_error("injected");
-                        });
-                        try {
-                            close.close(drafts[w][i], setup);
-                        } catch (const std::runtime_error &) {
-                            ++injected;
-                        }
-                        close.setStepObserver({});
-                    }
-                    close.close(drafts[w][i], setup);
-                }
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << "workstation " << w << ": " << e.what();
-                ++failures;
-            }
-        });
-    }
-    for (std::thread &t : workstations)
-        t.join();
-    ASSERT_EQ(failures.load(), 0);
-    EXPECT_EQ(injected.load(), 1);
-
-    Connection check;
-    check.open(params);
-    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), Workstations * ClosesEach);
-    EXPECT_EQ(check.scalar(u"SELECT COUNT(DISTINCT SORSZAM) FROM SZLAKIF"_s).toInt(),
-              Workstations * ClosesEach);
-    EXPECT_EQ(check.scalar(u"SELECT MIN(SORSZAM) FROM SZLAKIF"_s).toInt(), 1);
-    EXPECT_EQ(check.scalar(u"SELECT MAX(SORSZAM) FROM SZLAKIF"_s).toInt(), Workstations * ClosesEach);
-    EXPECT_EQ(check.scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=?"_s, {bookId}).toInt(),
-              Workstations * ClosesEach);
-    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM SZLAKIT"_s).toInt(), 2 * Workstations * ClosesEach);
-    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
-    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s).toInt(),
-              Workstations * ClosesEach / 2);
-}
-
 } // namespace
 
 namespace {
@@ -595,8 +445,12 @@ TEST_F(CloseCommandTest, ARefusedCheckLeavesTheDraftAndNumbersNothing)
         } else {
             ASSERT_EQ(m_view.balloons.size(), 1);
             EXPECT_EQ(m_view.balloons.first().control, c.balloonAt);
-            EXPECT_EQ(m_view.balloons.first().text,
-                      u"Is missing a required data, or the data entered is wrong!"_s);
+            // The missing field named after the text.
+            const QString text = m_view.balloons.first().text;
+            EXPECT_TRUE(text.startsWith(
+                u"Is missing a required data, or the data entered is wrong! ("_s))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(u')') && text.size() > 62) << text.toStdString();
         }
         bool messageShown = false;
         for (const auto &shown : m_dialogs.shown)

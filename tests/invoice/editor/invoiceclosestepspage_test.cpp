@@ -6,6 +6,8 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/balloonwidget.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
@@ -138,3 +140,83 @@ TEST_F(CloseStepsPageTest, ACashInvoiceShowsTheChangeCalculatorAfterTheClose)
 }
 
 } // namespace
+
+// A draft lacking a required field is not closed: the balloon names the field in words and points
+// at the control that shows it (the customer's address at the customer's name, which opens the
+// customer), and that control takes the focus.
+TEST_F(CloseStepsPageTest, TheMissingDataBalloonNamesTheFieldAndPointsAtIt)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    page->Editor().close().setReportingGate(&m_passingGate);
+    app.MainForm()->config()->SetProviderSepAddr(true);
+    app.MainForm()->show();
+    app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    page->findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+    Connection &db = app.DataForm()->DataBase;
+    const int draftId = db.scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s).toInt();
+    ASSERT_GT(draftId, 0);
+
+    struct Case
+    {
+        const char *what;
+        QString set;   // what the whole draft lacks
+        bool line;     // the draft has a line
+        QString side, field; // the keys of the words in the balloon (the side's default: below)
+        QString control;
+    };
+    const QString whole = u"SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', SZALLITOVAROS='Budapest', "
+                          "SZALLITOCIM='Fő utca', SZALLITOADOSZAM='12345678-1-41', "
+                          "VEVONEV='Kovács Bt.', VEVOIRSZ='6720', VEVOVAROS='Szeged', "
+                          "VEVOCIM='Kárász', CUSTOMER_ADDRESSTYPE='utca', EUROSZORZO=1, "
+                          "FIZMOD='Átutalás'"_s;
+    const Case cases[] = {
+        {"supplier's address", u"SZALLITOCIM=''"_s, true, u"SzallitoCaption"_s,
+         u"AddressCaption"_s, u"DBEszallitocim"_s},
+        {"customer's postal code", u"VEVOIRSZ=''"_s, true, u"VevoCaption"_s, u"ZipCaption"_s,
+         u"DBEvevonev"_s},
+        {"customer's address type", u"CUSTOMER_ADDRESSTYPE=''"_s, true, u"VevoCaption"_s,
+         u"AddressTypeCaption"_s, u"DBEvevonev"_s},
+        {"no line", u"VEVONEV='Kovács Bt.'"_s, false, QString(), u"InvoiceItemCaption"_s,
+         u"DbgInvoiceItem"_s},
+    };
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        db.execute(u"UPDATE SZLAKIF_TMP SET "_s + whole + u" WHERE ID=?"_s, {draftId});
+        db.execute(u"UPDATE SZLAKIF_TMP SET "_s + c.set + u" WHERE ID=?"_s, {draftId});
+        if (c.line)
+            db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                       "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Festés', "
+                       "'db', 1, 1500, 27, 1, 1)"_s,
+                       {draftId});
+        app.DataForm()->SzlakifT_TMP.refresh();
+        app.DataForm()->SzlakitT_TMP.refresh();
+        m_dialogs.confirmationAnswers = {crYes, crNo, crNo};
+
+        page->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1"_s).toInt(), 0);
+        BalloonWidget *balloon = app.MainForm()->InformationBalloon();
+        ASSERT_NE(balloon, nullptr);
+        EXPECT_TRUE(balloon->isVisible());
+        QString side = c.side.isEmpty() ? QString() : texts.GetValue(c.side);
+        if (side.isEmpty() && c.side == u"SzallitoCaption"_s)
+            side = u"Szállító"_s; // a key of the language files only
+        const QString words = (side.isEmpty() ? QString() : side + u": "_s) + texts.GetValue(c.field);
+        EXPECT_EQ(balloon->message(),
+                  texts.GetValue(u"MissingDataInformation"_s) + u" ("_s + words + u')');
+        auto *control = page->findChild<QWidget *>(c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isVisible());
+        // The balloon's tail stands at the control's lower edge, inside the window.
+        const QPoint anchor = control->mapToGlobal(QPoint(0, control->height()));
+        EXPECT_EQ(balloon->geometry().top(), anchor.y());
+        EXPECT_LT(anchor.y(), app.MainForm()->mapToGlobal(QPoint(0, app.MainForm()->height())).y());
+        QWidget *focused = app.MainForm()->focusWidget();
+        EXPECT_TRUE(focused == control || control->isAncestorOf(focused));
+        app.MainForm()->CloseInformationBalloon();
+    }
+}

@@ -642,7 +642,8 @@ TEST_F(DepositTabTest, DiscardingTheDepositDraftLeavesTheOpenInvoiceDraftOnItsTa
 } // namespace
 
 // The deposit's VAT key is picked in the line grid (a double click or Enter in its column; other
-// keys are ignored there): the totals follow, and the deposit invoice is stored at that rate.
+// keys are ignored there): the totals follow, Enter moves on, and the deposit invoice is stored
+// at that rate.
 TEST_F(DepositTabTest, TheDepositsVatKeyIsPickedInTheGridAndStoredWithTheInvoice)
 {
     LedgoraApplication &app = startedAsAdministrator();
@@ -706,6 +707,12 @@ TEST_F(DepositTabTest, TheDepositsVatKeyIsPickedInTheGridAndStoredWithTheInvoice
                          c.rate);
         EXPECT_EQ(digits(gross->text()), c.gross);
     }
+    // The Enter that picked the key moved the selection on: to the value, the last column, and
+    // from there Enter goes back to the quantity.
+    EXPECT_EQ(grid->currentIndex().column(), vatColumn + 1);
+    ASSERT_EQ(vatColumn + 1, model->columnCount() - 1);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(model->fieldAt(grid->currentIndex().column())->name(), u"MENNYISEG"_s);
 
     depositControl<QPlainTextEdit>(*page, u"DbmItemNote"_s)->setPlainText(u"Előleg"_s);
     m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print

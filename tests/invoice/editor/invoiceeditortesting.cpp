@@ -1,7 +1,11 @@
 #include "invoiceeditortesting.h"
 
+#include "foundation/db/connection.h"
+
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -65,4 +69,33 @@ void InvoiceEditorTest::insertDraftLine(int draftId, double quantity, double net
                                  {u"AFA"_s, 27},
                                  {u"AFAAZO"_s, 1},
                                  {u"DEPOSITID"_s, 0}});
+}
+
+int writeCloseDraft(Connection &db, int userId, int bookId, bool paid)
+{
+    auto newId = [&db] {
+        return db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
+    };
+    const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
+    const int draft = newId();
+    db.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, INVOICEBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+               "LEZARVA, FIZMOD, FIZETVE, VOUCHERDATA, VEVONEV, ROGZDAT, EUROSZORZO, "
+               "SZAMLATIP, ENVFEE_ENABLED, VALUTAID, ALAPVALUTAID) VALUES (?, ?, ?, 'D', 0, 0, 0, "
+               "'Készpénz', ?, 'PV-1', 'Vevő Kft.', 'NOW', 1, 0, 0, ?, ?)"_s,
+               {draft, userId, bookId, paid ? 1 : 0, currency, currency});
+    for (const auto &[quantity, price, vat] :
+         {std::tuple{2.0, 1000.0, 27.0}, std::tuple{3.0, 500.0, 5.0}}) {
+        const int product = newId();
+        db.execute(u"INSERT INTO PRODUCT (ID, QUANTITY, PRODUCTTYPE) VALUES (?, 10, 0)"_s,
+                   {product});
+        const int line = newId();
+        db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                   "EGYSEGAR, AFA, ROWNR) VALUES (?, ?, ?, 'Termék', ?, ?, ?, ?)"_s,
+                   {line, draft, product, quantity, price, vat, line});
+        if (vat == 27.0)
+            db.execute(u"INSERT INTO SZLAKIT_TMP_ENVFEE (SZLAKITID, ENVFEEID, QUANTITY, NAME, "
+                       "CHARGES) VALUES (?, 7, 2, 'Díj', 57)"_s,
+                       {line});
+    }
+    return draft;
 }

@@ -116,3 +116,8 @@ protected:
     RecordingInvoiceView m_view;
     std::unique_ptr<InvoiceEditor> m_editor;
 };
+
+class Connection;
+// A draft of the given user with two product lines (2 x 1000 at 27 %, 3 x 500 at 5 %), one of
+// them with a fee row; its header id. The products start with a stock of 10.
+int writeCloseDraft(Connection &db, int userId, int bookId, bool paid);

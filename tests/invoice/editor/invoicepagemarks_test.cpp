@@ -5,6 +5,7 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/balloonwidget.h"
@@ -133,6 +134,93 @@ TEST_F(InvoicePageMarksTest, TheLineNetValueColumnFollowsItsMenuItem)
     item->trigger();
     EXPECT_EQ(modelColumn(*grid, u"NettoErtek"_s), -1);
     EXPECT_FALSE(app.MainForm()->config()->GetAC_NEWINVOICE_NETSUMVALUE());
+}
+
+// The grid's menu mirrors the editor's buttons: each item is shown and enabled as its button is
+// when the menu opens, and does what the button does.
+TEST_F(InvoicePageMarksTest, TheEditorMenuItemsFollowAndDoWhatTheirButtonsDo)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = openPage(app);
+    auto *menu = find<QMenu>(page, u"PmInvoicePopup"_s);
+    ASSERT_NE(menu, nullptr);
+    const std::pair<const char16_t *, const char16_t *> mirrors[] = {
+        {u"MiNewInvoice", u"BuNewSzamla"},      {u"MiInvoiceImport", u"BuInvoiceImport"},
+        {u"MiCancelInvoice", u"BuCancelszamla"}, {u"MiCloseInvoice", u"BuCloseszamla"},
+        {u"MiNewItem", u"BuNewTetel"},           {u"MiNewSelectItem", u"BuNewSelectItem"},
+        {u"MiDeleteItem", u"BuDelTetel"},        {u"MiSaveItem", u"BuSaveTetel"},
+        {u"MiPreview", u"BuPreview"},            {u"MiRetention", u"BuRetentionForm"},
+        {u"MiEnvFee", u"BuProductEnvFee"}};
+    const auto item = [&](const QString &name) { return page.findChild<QAction *>(name); };
+    const auto followed = [&](const char *state) {
+        SCOPED_TRACE(state);
+        Q_EMIT menu->aboutToShow();
+        for (const auto &[itemName, buttonName] : mirrors) {
+            const QString name = QString::fromUtf16(itemName);
+            SCOPED_TRACE(name.toStdString());
+            QAction *action = item(name);
+            auto *button = page.findChild<QPushButton *>(QString::fromUtf16(buttonName));
+            ASSERT_TRUE(action && button);
+            EXPECT_FALSE(action->text().isEmpty());
+            const bool shown = button->isVisibleTo(&page);
+            if (name == u"MiInvoiceImport"_s || name == u"MiEnvFee"_s)
+                EXPECT_EQ(action->isVisible(), shown);
+            const bool retentionShown =
+                find<QLabel>(page, u"PaRetentionDisplay"_s)->isVisibleTo(&page);
+            EXPECT_EQ(action->isEnabled(),
+                      button->isEnabled() && (action->isVisible()) &&
+                          (name != u"MiRetention"_s || retentionShown));
+        }
+    };
+    followed("no draft");
+    EXPECT_TRUE(item(u"MiNewInvoice"_s)->isEnabled());
+    EXPECT_FALSE(item(u"MiCloseInvoice"_s)->isEnabled());
+
+    item(u"MiNewInvoice"_s)->trigger();
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
+    followed("draft open");
+    EXPECT_TRUE(item(u"MiNewItem"_s)->isEnabled());
+    EXPECT_TRUE(item(u"MiCloseInvoice"_s)->isEnabled());
+
+    // A new line with the pick panel over the products.
+    item(u"MiNewSelectItem"_s)->trigger();
+    EXPECT_FALSE(find<QFrame>(page, u"PaInputValue"_s)->isHidden());
+    QTest::keyClick(find<QLineEdit>(page, u"Einput"_s), Qt::Key_Escape);
+    EXPECT_TRUE(find<QFrame>(page, u"PaInputValue"_s)->isHidden());
+
+    // Discarded through the menu, as the button does it.
+    m_dialogs.confirmationAnswers = {crYes};
+    Q_EMIT menu->aboutToShow();
+    item(u"MiCancelInvoice"_s)->trigger();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    followed("discarded");
+}
+
+// The line grid is the document pages' one: Down on the last line starts a new line at the
+// product name.
+TEST_F(InvoicePageMarksTest, TheLineGridStartsANewLineAtTheProductName)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    const int draft = db().scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s).toInt();
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                 "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Festés', 'db', "
+                 "1, 1500, 27, 1, 1)"_s,
+                 {draft});
+    DataSet &lines = app.DataForm()->SzlakitT_TMP;
+    lines.refresh();
+    auto *grid = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_NE(grid, nullptr);
+    const DataSetModel *model = grid->dataModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, modelColumn(*grid, u"ME"_s)));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(lines.state(), DataSetState::Insert);
+    ASSERT_TRUE(grid->currentIndex().isValid());
+    EXPECT_EQ(model->fieldAt(grid->currentIndex().column())->name(), u"CIKKNEV"_s);
+    QTest::keyClick(grid, Qt::Key_Escape);
 }
 
 // A customer of a group, with a poor reliability, reminders sent and a paper preference: the

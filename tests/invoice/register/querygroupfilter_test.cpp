@@ -10,6 +10,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "data/lists/listmarks.h"
+#include "documents/cashvouchers/ui/tcashvoucherlistpanel.h"
 #include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/treceivablespanel.h"
@@ -108,7 +109,7 @@ protected:
     {
         QList<bool> ticked;
         for (const char16_t *list :
-             {u"InvoiceList", u"Statistic", u"TopList", u"InvoiceSum", u"Credits"})
+             {u"InvoiceList", u"Statistic", u"TopList", u"InvoiceSum", u"Credits", u"ChestList"})
             ticked.append(control<QCheckBox>(page, u"ChbGroupFilter_"_s + QString::fromUtf16(list))
                               ->isChecked());
         return ticked;
@@ -126,11 +127,11 @@ TEST_F(QueryGroupFilterTest, TheGroupBoxFallsBackToTheDefaultGroupAndTheMenuChoo
     app.MainForm()->config()->SetCustomerGroupFilterID(0);
     TInvoiceQueryPage &page = openInvoiceQueries(app);
     EXPECT_EQ(listed(page), (QList<int>{1, 2, 3}));
-    EXPECT_EQ(groupBoxes(page), (QList<bool>{false, false, false, false, false}));
+    EXPECT_EQ(groupBoxes(page), (QList<bool>{false, false, false, false, false, false}));
 
     control<QCheckBox>(page, u"ChbGroupFilter_InvoiceList"_s)->click();
     EXPECT_TRUE(page.InvoiceListNeedRefresh());
-    EXPECT_EQ(groupBoxes(page), (QList<bool>{true, true, true, true, true}));
+    EXPECT_EQ(groupBoxes(page), (QList<bool>{true, true, true, true, true, true}));
     EXPECT_EQ(control<QLabel>(page, u"LaGroupFilter_InvoiceList"_s)->text(), u"Kisker"_s);
     EXPECT_EQ(listed(page), (QList<int>{1, 3}));
 
@@ -151,7 +152,7 @@ TEST_F(QueryGroupFilterTest, TheGroupBoxFallsBackToTheDefaultGroupAndTheMenuChoo
     wholesale->trigger();
     menu->hide();
     EXPECT_EQ(app.MainForm()->config()->GetCustomerGroupFilterID(), Wholesale);
-    EXPECT_EQ(groupBoxes(page), (QList<bool>{true, true, true, true, true}));
+    EXPECT_EQ(groupBoxes(page), (QList<bool>{true, true, true, true, true, true}));
     EXPECT_EQ(control<QLabel>(receivables, u"LaGroupFilter_Credits"_s)->text(), u"Nagyker"_s);
     EXPECT_EQ(control<QLabel>(page, u"LaGroupFilter_Statistic"_s)->text(), u"Nagyker"_s);
     EXPECT_TRUE(page.InvoiceListNeedRefresh());
@@ -168,7 +169,7 @@ TEST_F(QueryGroupFilterTest, TheGroupBoxFallsBackToTheDefaultGroupAndTheMenuChoo
 
     // Off in one list: off in all, every invoice again.
     control<QCheckBox>(receivables, u"ChbGroupFilter_Credits"_s)->click();
-    EXPECT_EQ(groupBoxes(page), (QList<bool>{false, false, false, false, false}));
+    EXPECT_EQ(groupBoxes(page), (QList<bool>{false, false, false, false, false, false}));
     EXPECT_EQ(listed(page), (QList<int>{1, 2, 3}));
     page.ReleaseDataModule();
 }
@@ -240,4 +241,59 @@ TEST(QueryHelpAddress, TheOnlineReportingHelpIsItsHelpPage)
 {
     EXPECT_EQ(TReportingListPanel::helpAddress().path(), u"/sugo/nav-online-szamla"_s);
     EXPECT_EQ(TReportingListPanel::helpAddress().scheme(), u"https"_s);
+}
+
+// The cash-in voucher list shares the tab's filter: its box switches every list, its button opens
+// the tab's group menu, and it lists the vouchers of the shared group's invoices (the default
+// group while none is chosen).
+TEST_F(QueryGroupFilterTest, TheCashInVoucherListSwitchesWithTheOtherLists)
+{
+    for (const int invoiceId : {1, 2})
+        db().execute(u"INSERT INTO BEPENZTARBIZ (ID, CHESTINBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                     "SZAMLAAZO, BEFIZOSSZEG, CERTTYPE, BEFIZDATUM, BEFIZETONEV) VALUES (?, 0, "
+                     "'KP', ?, 2026, ?, 100, 0, 'TODAY', 'Befizető')"_s,
+                     {960 + invoiceId, invoiceId, invoiceId});
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->config()->SetCustomerGroupFilterID(0);
+    TInvoiceQueryPage &page = openInvoiceQueries(app);
+    auto *panel = control<TCashVoucherListPanel>(page, u"TREEPaChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    DataSet &vouchers = app.DataForm()->BepenztarbizlistaQ;
+    const auto listedVouchers = [&] {
+        panel->CreateChestList();
+        QList<int> invoices;
+        for (vouchers.first(); !vouchers.eof(); vouchers.next())
+            invoices.append(int(vouchers.fieldByName(u"SZAMLAAZO"_s).asInteger()));
+        std::sort(invoices.begin(), invoices.end());
+        return invoices;
+    };
+    EXPECT_EQ(listedVouchers(), (QList<int>{1, 2}));
+
+    // Ticked in the cash-in list: every list, the default group.
+    panel->ui.ChbGroupFilter_ChestList->click();
+    EXPECT_EQ(groupBoxes(page), (QList<bool>{true, true, true, true, true, true}));
+    EXPECT_EQ(panel->ui.LaGroupFilter_ChestList->text(), u"Kisker"_s);
+    EXPECT_TRUE(page.InvoiceListNeedRefresh());
+    EXPECT_TRUE(panel->NeedRefresh());
+    EXPECT_EQ(listedVouchers(), (QList<int>{1}));
+
+    // Its button opens the tab's menu; the group chosen there is the list's too.
+    ASSERT_TRUE(panel->ui.ImGroupFilterPopUp_ChestList->isEnabled());
+    panel->ui.ImGroupFilterPopUp_ChestList->click();
+    QMenu *menu = page.CustomerGroupFilterMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction *wholesale = menu->findChild<QAction *>(u"MiCustomerGroup_52"_s);
+    ASSERT_NE(wholesale, nullptr);
+    wholesale->trigger();
+    menu->hide();
+    EXPECT_EQ(panel->ui.LaGroupFilter_ChestList->text(), u"Nagyker"_s);
+    EXPECT_TRUE(panel->NeedRefresh());
+    EXPECT_EQ(listedVouchers(), (QList<int>{2}));
+
+    // Off in the invoice list: off in the cash-in list, every voucher again.
+    control<QCheckBox>(page, u"ChbGroupFilter_InvoiceList"_s)->click();
+    EXPECT_FALSE(panel->ui.ChbGroupFilter_ChestList->isChecked());
+    EXPECT_TRUE(panel->NeedRefresh());
+    EXPECT_EQ(listedVouchers(), (QList<int>{1, 2}));
+    page.ReleaseDataModule();
 }
