@@ -93,7 +93,7 @@ protected:
         uiEnvironment().language = &m_language;
         m_frame = std::make_unique<TCustomerServiceFrame>(CustomerPageServices{
             ws(), data(), *m_users, m_dialogs, m_shell, [this] { return m_allowed; },
-            [this] { return m_page; }, [this](TPageType page) { m_page = page; }});
+            [this](TPageType page) { m_page = page; }});
         // Bound to the language as the main window binds its pages.
         m_frame->RegisterFrame();
         m_frame->SetLanguage();
@@ -293,7 +293,7 @@ TEST_F(CustomerWindows, TheTaxNumberCheckAsksTheAuthorityAndShowsItsAnswer)
         [](const QString &) { return QString(); });
 
     CustomerPageServices services{ws(), data(), *m_users, m_dialogs, m_shell,
-                                  [] { return true; }, [this] { return m_page; },
+                                  [] { return true; },
                                   [this](TPageType page) { m_page = page; }};
     services.checkTaxNumber = [&lookup](const QString &number) {
         const TaxNumberMessage m = lookup.VerifyTaxNumberOnline(number, false, true);
@@ -421,7 +421,7 @@ TEST_F(CustomerWindows, TheEnvelopeItemsHandOverTheMarkedCustomersOrTheCurrentOn
     QList<int> handed;
     bool labels = false;
     CustomerPageServices services{ws(), data(), *m_users, m_dialogs, m_shell,
-                                  [] { return true; }, [this] { return m_page; },
+                                  [] { return true; },
                                   [this](TPageType page) { m_page = page; }};
     services.envelopes = [&](const QList<int> &ids, bool asLabels) {
         handed = ids;
