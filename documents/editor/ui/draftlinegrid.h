@@ -32,6 +32,8 @@ public:
         std::function<void()> editProduct;
         // A column was left (the look-up is armed again).
         std::function<void()> columnLeft;
+        // A value of the lines changed (a cell written): the footer follows at once.
+        std::function<void()> valuesChanged;
     };
     DraftLineGrid(TKvDBGridXE *grid, Hooks hooks);
 
@@ -40,7 +42,8 @@ public:
     void selectColumn(const QString &field);
     void nextColumn();
     void placeCellButton();
-    // After the grid got its lines: the moves between columns are followed.
+    // After the grid got its lines: the moves between columns and the values written are
+    // followed.
     void attach();
     void setEditProduct(std::function<void()> editProduct);
 
@@ -52,4 +55,5 @@ private:
     TKvDBGridXE *m_grid;
     Hooks m_hooks;
     QToolButton *m_cellButton = nullptr;
+    bool m_followingValues = false; // valuesChanged running: its own writes are not followed
 };
