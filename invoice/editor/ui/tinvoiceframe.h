@@ -9,6 +9,7 @@
 #include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseframe.h"
 
+#include <QPointer>
 #include <QPoint>
 
 #include <functional>
@@ -279,6 +280,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Leaving the page closes its change calculator: it never stays over another page.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildLineEntry(QWidget *editor, QGridLayout *grid, int &row);
@@ -539,4 +542,6 @@ private:
         QLabel *ImEnvFeeWeightForItem = nullptr;
         QLabel *LaEnvFeeWeightForItem = nullptr;
     } fee;
+    // The change calculator of the last cash close, while it is open.
+    QPointer<QWidget> m_changeCalculator;
 };

@@ -465,3 +465,31 @@ TEST_F(InvoicePrintPageTest, ThePriceBelowCostQuestionIsTheListWindowWhereOnlyYe
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), c.closed ? 0 : 1);
     }
 }
+
+// The change calculator of a cash close belongs to the invoice page: shown after the close, it
+// goes when the user leaves the page, and never comes up later over another page.
+TEST_F(InvoicePrintPageTest, TheChangeCalculatorOfACashCloseStaysWithTheInvoicePage)
+{
+    TInvoiceFrame &page = pageWithDraft();
+    TConfig &config = *m_application->MainForm()->config();
+    config.SetChangeCalculatorEnabled(true);
+    config.SetPenztarbizonylat_After_Szamla(false);
+    db().execute(u"UPDATE SZLAKIF_TMP SET FIZMOD='Készpénz'"_s);
+    m_application->DataForm()->SzlakifT_TMP.refresh();
+    const auto calculatorsShown = [] {
+        int shown = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("TChangeCalculationForm") && window->isVisible())
+                ++shown;
+        return shown;
+    };
+
+    close({crNo});
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    EXPECT_EQ(calculatorsShown(), 1);
+
+    m_application->MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ(calculatorsShown(), 0);
+}
