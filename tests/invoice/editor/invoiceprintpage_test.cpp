@@ -18,6 +18,7 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
+#include "tests/invoice/register/querypagetesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <qpdf/QPDF.hh>
@@ -492,4 +494,28 @@ TEST_F(InvoicePrintPageTest, TheChangeCalculatorOfACashCloseStaysWithTheInvoiceP
     QApplication::processEvents();
     EXPECT_FALSE(page.isVisible());
     EXPECT_EQ(calculatorsShown(), 0);
+}
+
+// The invoice list of the Queries tab, built before a close on this workstation, lists the
+// invoice just closed when it is shown again, without "Frissítés".
+TEST_F(InvoicePrintPageTest, TheInvoiceListShowsTheInvoiceJustClosedHere)
+{
+    pageWithDraft();
+    openInvoiceQueries(*m_application);
+    DataSet &list = m_application->DataForm()->SzlalistQ;
+    ASSERT_TRUE(list.isActive());
+    const int before = list.recordCount();
+
+    auto *tabs = m_page->findChild<QTabWidget *>(u"PcInvoice"_s);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    close({crNo});
+    const int invoice = invoiceId();
+    ASSERT_GT(invoice, 0);
+
+    openInvoiceQueries(*m_application);
+    ASSERT_TRUE(list.isActive());
+    EXPECT_EQ(list.recordCount(), before + 1);
+    EXPECT_TRUE(list.locate(u"ID"_s, invoice));
 }
