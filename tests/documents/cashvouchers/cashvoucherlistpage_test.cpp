@@ -326,7 +326,8 @@ TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsF
 }
 
 // The goods-receipt page's cash-out voucher sheet ("Kiad. pb.") lists, each time it is shown,
-// what the database holds: a voucher another workstation wrote meanwhile is there.
+// what the database holds: a voucher another workstation wrote meanwhile is there. Its print
+// question offers the preview and the PDF file without a printer.
 TEST_F(CashVoucherListPageTest, TheCashOutSheetReadsItsListAfreshWhenShown)
 {
     db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
@@ -362,6 +363,16 @@ TEST_F(CashVoucherListPageTest, TheCashOutSheetReadsItsListAfreshWhenShown)
     ASSERT_TRUE(panel->isVisible());
     EXPECT_EQ(list.recordCount(), 2);
     EXPECT_TRUE(list.locate(u"ID"_s, 62));
+
+    // Its print question offers the preview and the PDF file, printer or not.
+    app.PrinterInstalled = false;
+    m_dialogs.requests.clear();
+    m_dialogs.fallback = crNo;
+    ASSERT_TRUE(panel->ui.BuPrintpenztarbiz->isEnabled());
+    panel->ui.BuPrintpenztarbiz->click();
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_FALSE(m_dialogs.requests.first().previewEntry.isEmpty());
+    EXPECT_FALSE(m_dialogs.requests.first().pdfEntry.isEmpty());
 }
 
 TEST_F(CashVoucherListPageTest, TheGroupMenuTicksTheGroupFilterAndStoresTheChosenGroup)
