@@ -43,6 +43,8 @@ struct StornoSource
     QString orderNumber;
     TSzlaSorszam number;
     bool separatedAddress = false;
+    // The customer's address has parts of its own (street type, house number, ...).
+    bool addressHasParts = false;
     QString zip, city, address;
     int currencyId = 0;
     double factor = 0;
@@ -55,7 +57,11 @@ StornoSource lockSource(Connection &db, int sourceId)
         "COALESCE(BASEINVOICEID,0), COALESCE(FIZETVE,0), COALESCE(MODKESZLET,0), "
         "COALESCE(STOCKID,0), ROGZTIME, RENDELESSZAM, ELOTAG, COALESCE(SORSZAM,0), "
         "COALESCE(UTOTAG,0), COALESCE(SEPADDR,0), VEVOIRSZ, VEVOVAROS, VEVOCIM, "
-        "COALESCE(VALUTAID,0), COALESCE(EUROSZORZO,0) FROM SZLAKIF WHERE ID=? WITH LOCK"_s,
+        "COALESCE(VALUTAID,0), COALESCE(EUROSZORZO,0), TRIM(COALESCE(CUSTOMER_ADDRESSTYPE,'')||"
+        "COALESCE(CUSTOMER_HOUSENR,'')||COALESCE(CUSTOMER_LOTNUMBER,'')||"
+        "COALESCE(CUSTOMER_DISTRICT,'')||COALESCE(CUSTOMER_BUILDING,'')||"
+        "COALESCE(CUSTOMER_STAIRWAYNR,'')||COALESCE(CUSTOMER_FLOOR,'')||"
+        "COALESCE(CUSTOMER_DOORNR,'')) FROM SZLAKIF WHERE ID=? WITH LOCK"_s,
         {sourceId});
     if (!head.next())
         throw std::runtime_error("The invoice to cancel is not stored.");
@@ -79,6 +85,7 @@ StornoSource lockSource(Connection &db, int sourceId)
     source.address = head.toString(15);
     source.currencyId = int(head.toInt(16));
     source.factor = head.toDouble(17);
+    source.addressHasParts = !head.toString(18).isEmpty();
     return source;
 }
 
@@ -243,8 +250,12 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
     }
     step(u"lines"_s);
 
-    // A one-line customer address is stored split on the copy.
-    if (!source.separatedAddress) {
+    // A one-line customer address is stored split on the copy. An address held in its parts
+    // already (an invoice closed from a draft carries no mark of its own) keeps them: split
+    // again from its street name alone it would lose the street type and the house number.
+    if (!source.separatedAddress && source.addressHasParts) {
+        m_db.execute(u"UPDATE SZLAKIF SET SEPADDR=1 WHERE ID=?"_s, {stored.copyId});
+    } else if (!source.separatedAddress) {
         const TExplodedAddress parts = ExplodeAddress(source.zip, source.city, source.address);
         m_db.execute(u"UPDATE SZLAKIF SET VEVOIRSZ=?, VEVOVAROS=?, VEVOCIM=?, "
                      "CUSTOMER_ADDRESSTYPE=?, CUSTOMER_HOUSENR=?, CUSTOMER_DISTRICT=?, "

@@ -283,32 +283,10 @@ CustomerEditor::SaveOutcome CustomerEditor::save(const SaveContext &context)
                                       BalloonIcon::Warning}};
     }
 
-    bool posted = false;
-    const auto post = [&] {
-        if (editing())
-            rows.post();
-        posted = true;
-    };
-    if (DestType == dtSzamla && context.activePage == pgCustomer && !context.assignmentVisible) {
-        ConfirmationRequest question;
-        question.text = TextOr(m_texts, u"CanSaveConfirm"_s, u"Do you want to save?"_s);
-        question.enableCancel = true;
-        switch (m_dialogs.Confirmation(question)) {
-        case crYes:
-            post();
-            break;
-        case crNo:
-            rows.cancel();
-            break;
-        default:
-            m_users.UnlockTable(CustomerLock, m_shell.lockName(), false);
-            return {false, std::nullopt};
-        }
-    } else {
-        // Every other opening posts: the checks have passed and the user confirmed with OK.
-        post();
-    }
-    if (posted && NeedVevoBeir && context.draft && context.draft->isActive()
+    // OK is the user's word to save on every page: the checks have passed, nothing more is asked.
+    if (editing())
+        rows.post();
+    if (NeedVevoBeir && context.draft && context.draft->isActive()
         && !context.draft->isEmpty())
         m_data.VevoBeir(*context.draft);
     return {true, std::nullopt};

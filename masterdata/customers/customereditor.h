@@ -71,11 +71,9 @@ public:
     void clearGroup();
     void clearPaymentMode();
 
-    // Where the editor was opened from, as the save step that posts or discards reads it.
+    // The document the saved customer goes into, when the editor serves one.
     struct SaveContext
     {
-        TPageType activePage = pgCustomer;
-        bool assignmentVisible = false;
         DataSet *draft = nullptr; // the header of the document kind DestType names
     };
     struct SaveOutcome

@@ -13,10 +13,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A Hungarian tax number is stored as its 11 digits and shown as "12345678-1-12", with the
+// field's mask or without it; anything else is shown as stored.
+QString shownTaxNumber(const QString &stored)
+{
+    static const QRegularExpression elevenDigits(u"^\\d{11}$"_s);
+    if (!elevenDigits.match(stored).hasMatch())
+        return stored;
+    return stored.left(8) + u'-' + stored.mid(8, 1) + u'-' + stored.mid(9, 2);
+}
+
+} // namespace
 
 IssuerData::IssuerData(TDataForm &data, ShellServices &shell, DialogService &dialogs,
                        const TKorvProvider *texts)
@@ -54,8 +69,8 @@ IssuerFields IssuerData::load() const
     f.postZip = c.GetSzallito_Posta_Irszam();
     f.postCity = c.GetSzallito_Posta_Varos();
     f.postAddress = c.GetSzallito_Posta_Cim();
-    f.taxNumber = c.GetSzallito_adoszam();
-    f.groupMemberTaxNumber = c.GetSzallito_CsoportTagAdoszam();
+    f.taxNumber = shownTaxNumber(c.GetSzallito_adoszam());
+    f.groupMemberTaxNumber = shownTaxNumber(c.GetSzallito_CsoportTagAdoszam());
     f.euTaxNumber = c.GetSzallito_KozAdoszam();
     f.registrationNumber = c.GetSzallito_VallIgSzam();
     f.registrationKind = c.GetSzallito_ValligCegjegyzAzo();

@@ -104,6 +104,13 @@ std::optional<BalloonMessage> ProviderBanks::confirm()
         field.setAsString(field.asString().trimmed().toUpper());
     }
     rows.fieldByName(u"ACCOUNTNUMBER"_s).setAsString(number);
+    // The firm's first account (or one entered while none is the default) is its default at
+    // once, so the issuer's data and the documents show it without a further step.
+    if (state == DataSetState::Insert
+        && m_data.DataBase.scalar(u"SELECT COUNT(*) FROM PROVIDERBANKDATA WHERE DEFAULTRECORD=1"_s)
+                   .toInt()
+               == 0)
+        rows.fieldByName(u"DEFAULTRECORD"_s).setAsInteger(1);
     rows.post();
     if (rows.fieldByName(u"DEFAULTRECORD"_s).asInteger() == 1)
         mirrorIntoSettings();

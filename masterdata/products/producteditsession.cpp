@@ -238,47 +238,24 @@ ProductEditSession::CloseResult ProductEditSession::closeWithOk(const CloseOptio
     if (ProductSaveChecks::refused(results))
         return CloseResult::Aborted;
 
-    bool saving = true;
-    switch (ProductSaveChecks::decide(m_host.actualPage(), m_host.actualList())) {
-    case ProductSaveChecks::SaveDecision::Save:
-        break;
-    case ProductSaveChecks::SaveDecision::Ask:
-        switch (dialogs.askSave()) {
-        case ProductCloseDialogs::Answer::Cancel:
+    // OK saves on every page: the user has said so, no question follows.
+    if (!m_locked) {
+        if (!m_host.lockProductTables())
             return CloseResult::Aborted;
-        case ProductCloseDialogs::Answer::No:
-            saving = false;
-            break;
-        case ProductCloseDialogs::Answer::Yes:
-            break;
-        }
-        break;
-    case ProductSaveChecks::SaveDecision::DontSave:
-        saving = false;
-        break;
+        m_locked = true;
     }
-
-    if (saving) {
-        if (!m_locked) {
-            if (!m_host.lockProductTables())
-                return CloseResult::Aborted;
-            m_locked = true;
-        }
-        const double cost = rowValue(products, u"LASTINITIALCOST"_s).toDouble();
-        if (options.warnPriceTooSmall && cost != 0 &&
-            cost > rowValue(products, u"LISTPRICE"_s).toDouble() && !dialogs.askPriceTooSmall()) {
-            // The window stays open for another try: the lock is not kept meanwhile.
-            m_host.unlockProductTables();
-            m_locked = false;
-            return CloseResult::Aborted;
-        }
-        save(options);
-        takeInventoryLine();
-    } else {
-        discard();
+    const double cost = rowValue(products, u"LASTINITIALCOST"_s).toDouble();
+    if (options.warnPriceTooSmall && cost != 0 &&
+        cost > rowValue(products, u"LISTPRICE"_s).toDouble() && !dialogs.askPriceTooSmall()) {
+        // The window stays open for another try: the lock is not kept meanwhile.
+        m_host.unlockProductTables();
+        m_locked = false;
+        return CloseResult::Aborted;
     }
+    save(options);
+    takeInventoryLine();
     afterClose(productId, dialogs);
-    return saving ? CloseResult::Saved : CloseResult::NotSaved;
+    return CloseResult::Saved;
 }
 
 void ProductEditSession::save(const CloseOptions &options)

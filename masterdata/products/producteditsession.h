@@ -20,8 +20,6 @@ class ProductEditorHost
 public:
     virtual ~ProductEditorHost() = default;
     virtual TPageType actualPage() const = 0;
-    // The main window's current list (the stock list asks before saving).
-    virtual TQueryType actualList() const { return pqSzamla; }
     // The logged-in user holds the webshop right.
     virtual bool webshopEnabled() const = 0;
     // Takes the table lock on "PRODUCT,PRODUCTDESCRIPTION" for this workstation; false when it
@@ -41,11 +39,8 @@ public:
 class ProductCloseDialogs
 {
 public:
-    enum class Answer { Yes, No, Cancel };
     virtual ~ProductCloseDialogs() = default;
     virtual void tell(const ProductCheckResult &result) = 0;
-    // "Do you want to save?"
-    virtual Answer askSave() = 0;
     // The unit price is below the last purchase price: save anyway?
     virtual bool askPriceTooSmall() = 0;
     // The product was made inactive: delete its invoice-import assignments too?
@@ -93,7 +88,7 @@ public:
     void addCategoryLink(int categoryId);
     const QSet<int> &pendingCategoryRemovals() const { return *m_removedCategories; }
 
-    enum class CloseResult { Aborted, Saved, NotSaved };
+    enum class CloseResult { Aborted, Saved };
     struct CloseOptions
     {
         QString name;          // the name edit's text
@@ -102,8 +97,8 @@ public:
         QDate specialExpiry;   // written at 00:00 UTC when specialOn
         bool warnPriceTooSmall = true;
     };
-    // OK: the checks in order, the decision by the page, the lock, the save or the discard, the
-    // hand-off to the document or inventory line, the inactivation question, the unlock.
+    // OK: the checks in order, the lock, the save (OK is the user's word to save: nothing more
+    // is asked), the hand-off to the document or inventory line, the inactivation question, the unlock.
     CloseResult closeWithOk(const CloseOptions &options, ProductCloseDialogs &dialogs);
     // Cancel: every pending change undone, a product new in this opening deleted.
     void closeWithCancel(ProductCloseDialogs &dialogs);

@@ -146,26 +146,6 @@ QList<ProductCheckResult> ProductSaveChecks::run(const ProductSaveInput &input,
     return results;
 }
 
-ProductSaveChecks::SaveDecision ProductSaveChecks::decide(TPageType page, TQueryType list)
-{
-    switch (page) {
-    case pgInvoice:
-    case pgAjanlat:
-    case pgSzallitolevel:
-    case pgBejovoBizonylat:
-    case pgLeltar:
-        return SaveDecision::Save;
-    case pgService:
-    case pgStock:
-    case pgProduct:
-        return SaveDecision::Ask;
-    default:
-        // Any other page asks too: an OK never throws the user's edits away unasked.
-        Q_UNUSED(list)
-        return SaveDecision::Ask;
-    }
-}
-
 ProductWebshopMarks ProductWebshopMarks::forSave(bool isNew, int id, int wsProduct, int status,
                                                  bool box, bool switchOn)
 {

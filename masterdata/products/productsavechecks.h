@@ -88,11 +88,6 @@ inline bool refused(const QList<ProductCheckResult> &results)
     return !results.isEmpty() && results.last().kind == ProductCheckResult::Refusal;
 }
 
-// What OK does on the main window's current page: the document and inventory pages save,
-// every other page asks.
-enum class SaveDecision { Save, Ask, DontSave };
-SaveDecision decide(TPageType page, TQueryType list);
-
 } // namespace ProductSaveChecks
 
 // The webshop marks a save sets on the product row; unset members stay as they are.

@@ -104,10 +104,8 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
         app.Dialogs(),
         main,
         [&app] { return AllowedFunctionThisUser(AccessRight::Customers, app.LoginedUser); },
-        [&main] { return main.ActualPage; },
         [&main](TPageType page) { main.ActualPage = page; },
         [&main](const QString &number) { return checkTaxNumber(main, number); },
-        [] { return false; },
         [&app](const QList<int> &customerIds, bool labels) {
             if (TReportForm *form = app.ReportForm())
                 ShowEnvelopePrint(*form, app.Dialogs(),

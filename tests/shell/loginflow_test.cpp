@@ -256,8 +256,10 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
         UserScript::press(login, u"LaModifyPassword"_s);
     });
     // The one-time password again as the new one is refused.
-    m_user.at(u"ModifyUserPasswordForm"_s, [](QWidget &dialog) {
+    QString focusedAtOpening = u"not read"_s;
+    m_user.at(u"ModifyUserPasswordForm"_s, [&focusedAtOpening](QWidget &dialog) {
         saveFlowScreenshot(dialog, u"modifypassword"_s);
+        focusedAtOpening = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
         UserScript::type(dialog, u"EdPassword1"_s, u"Kezdo123"_s);
         UserScript::type(dialog, u"EdPassword2"_s, u"Kezdo123"_s);
         UserScript::press(dialog, u"BuOk"_s);
@@ -280,6 +282,8 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
 
     EXPECT_TRUE(m_user.finished()) << m_user.left() << " steps left";
     EXPECT_EQ(mustChangeTitle, u"Warning!"_s);
+    // The password dialog opened with the new password's field ready for typing.
+    EXPECT_EQ(focusedAtOpening, u"EdPassword1"_s);
     EXPECT_EQ(passwordLeft, QString());
     ASSERT_FALSE(app.terminated());
     TMainForm &mainForm = *app.MainForm();

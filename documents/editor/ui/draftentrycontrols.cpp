@@ -63,6 +63,10 @@ DraftEntryControls::DraftEntryControls(Page page, QObject *parent)
         if (m_page.totalsChanged)
             m_page.totalsChanged();
     };
+    rules.valuesChanged = [this] {
+        if (m_page.totalsChanged)
+            m_page.totalsChanged();
+    };
     m_grid = new DraftLineGrid(m_page.grid, std::move(rules));
 
     m_newPartner = m_page.newPartnerMark;

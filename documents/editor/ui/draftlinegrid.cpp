@@ -105,6 +105,14 @@ void DraftLineGrid::setEditProduct(std::function<void()> editProduct)
 
 void DraftLineGrid::attach()
 {
+    if (QAbstractItemModel *model = m_grid->model(); model && m_hooks.valuesChanged)
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+            if (m_followingValues)
+                return;
+            m_followingValues = true;
+            runGuarded(m_grid, [this] { m_hooks.valuesChanged(); });
+            m_followingValues = false;
+        });
     QItemSelectionModel *selection = m_grid->selectionModel();
     if (!selection)
         return;

@@ -38,6 +38,8 @@ public:
         // what it does; unset: the product name's editor above.
         std::function<bool(const QString &field)> cellButtonOffered = {};
         std::function<void()> cellButtonClicked = {};
+        // A value of the lines changed (a cell written): the footer follows at once.
+        std::function<void()> valuesChanged = {};
     };
     DraftLineGrid(TKvDBGridXE *grid, Hooks hooks);
 
@@ -46,7 +48,8 @@ public:
     void selectColumn(const QString &field);
     void nextColumn();
     void placeCellButton();
-    // After the grid got its lines: the moves between columns are followed.
+    // After the grid got its lines: the moves between columns and the values written are
+    // followed.
     void attach();
     void setEditProduct(std::function<void()> editProduct);
 
@@ -58,4 +61,5 @@ private:
     TKvDBGridXE *m_grid;
     Hooks m_hooks;
     QToolButton *m_cellButton = nullptr;
+    bool m_followingValues = false; // valuesChanged running: its own writes are not followed
 };

@@ -9,6 +9,7 @@
 #include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseframe.h"
 
+#include <QPointer>
 #include <QPoint>
 
 #include <functional>
@@ -290,6 +291,8 @@ protected:
     // the party panels, which the page shows as the party's name, at that name; a hidden control
     // at the nearest shown one holding it; the page itself when none.
     QWidget *shownControl(const QString &name);
+    // Leaving the page closes its change calculator: it never stays over another page.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildLineEntry(QWidget *editor, QGridLayout *grid, int &row);
@@ -551,4 +554,6 @@ private:
         QLabel *ImEnvFeeWeightForItem = nullptr;
         QLabel *LaEnvFeeWeightForItem = nullptr;
     } fee;
+    // The change calculator of the last cash close, while it is open.
+    QPointer<QWidget> m_changeCalculator;
 };

@@ -13,14 +13,28 @@
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
+#include <QHideEvent>
 
 void TInvoiceFrame::calculateChange(const QString &rightSymbol, bool roundToFive, double payable)
 {
+    // One calculator, for the invoice just closed, and only while its page is in front.
+    if (m_changeCalculator)
+        m_changeCalculator->close();
+    if (!isVisible())
+        return;
     // Beside the page, not over it: the cashier counts the change while the next invoice starts.
     auto *calculator = new TChangeCalculationForm(m_services.config(), this);
     calculator->setAttribute(Qt::WA_DeleteOnClose);
     calculator->Prepare(rightSymbol, roundToFive, payable);
+    m_changeCalculator = calculator;
     calculator->show();
+}
+
+void TInvoiceFrame::hideEvent(QHideEvent *event)
+{
+    TBaseFrame::hideEvent(event);
+    if (m_changeCalculator && !event->spontaneous())
+        m_changeCalculator->close();
 }
 
 void TInvoiceFrame::refreshRetentionImage()

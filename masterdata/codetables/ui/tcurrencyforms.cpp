@@ -319,10 +319,7 @@ bool TCurrencyEditForm::okClicked()
         refuseAt(control, text(refusal.messageKey));
         return false;
     }
-    if (m_currencies.services().dialogs.Confirmation(text(u"CanSaveConfirm"_s), false) != crYes) {
-        done(mrCancel);
-        return false;
-    }
+    // OK is the user's word to save: no question follows it.
     Currencies::fill(m_currencyT, input, m_wasInWebshop);
     return true;
 }

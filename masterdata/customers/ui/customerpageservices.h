@@ -70,13 +70,9 @@ struct CustomerPageServices
     ShellServices &shell;
     // The logged-in user may use the customer page.
     std::function<bool()> accessAllowed;
-    // The main window's active page, which the editor's save step reads.
-    std::function<TPageType()> activePage;
     std::function<void(TPageType)> setActivePage;
     // Checks a tax number at the tax authority; unset: the check button stays disabled.
     std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
-    // The import assignment window is showing.
-    std::function<bool()> assignmentVisible = [] { return false; };
     // The envelope (labels false) or address-label window for the customers; unset: the
     // envelope button says it comes later.
     std::function<void(const QList<int> &customerIds, bool labels)> envelopes = {};

@@ -551,8 +551,6 @@ void TCustomerEditForm::BuOKClick()
 {
     ShellBalloon::close();
     CustomerEditor::SaveContext context;
-    context.activePage = m_services.activePage ? m_services.activePage() : pgCustomer;
-    context.assignmentVisible = m_services.assignmentVisible && m_services.assignmentVisible();
     context.draft = DraftHeaderFor(m_services.data, m_editor.DestType);
     const CustomerEditor::SaveOutcome outcome = m_editor.save(context);
     if (!outcome.close) {

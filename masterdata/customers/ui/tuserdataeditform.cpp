@@ -371,9 +371,7 @@ void TUserDataEditForm::FormShow()
                                   : Provider()->GetValue(u"OKUnderstoodCaption"_s));
     m_edits.value(u"EdOldAddress"_s)->setVisible(oneLine);
     m_edits.value(u"EdOldAddress"_s)->setText(stored.address);
-    for (const QString &bankField :
-         {u"Ebanknev"_s, u"ESzallito_IBAN_elotag"_s, u"Eszallito_bankszamla"_s, u"EdSwiftCode"_s})
-        m_edits.value(bankField)->setReadOnly(!m_firstBankData);
+    showBankFieldsEditable();
     QWidget *focus = CustomFocusedControl ? CustomFocusedControl : m_edits.value(u"Eszallito_nev"_s);
     focus->setFocus();
 }
@@ -398,16 +396,25 @@ void TUserDataEditForm::BuCopyAddressClick()
 
 void TUserDataEditForm::BuBankDataClick()
 {
-    if (!m_bankList->SelectBankData(false))
+    m_bankList->SelectBankData(false);
+    // However the list was closed, the fields show the default account it leaves (the first
+    // account entered there is the default at once); without any account they stay as typed.
+    if (m_issuer.firstBankData())
         return;
-    const DataSet &rows = m_bankList->banks().accounts();
-    if (!rows.isActive() || rows.isEmpty())
-        return;
-    m_edits.value(u"Ebanknev"_s)->setText(rows.fieldByName(u"BANKNAME"_s).asString());
-    m_edits.value(u"ESzallito_IBAN_elotag"_s)->setText(rows.fieldByName(u"IBAN"_s).asString());
-    m_edits.value(u"Eszallito_bankszamla"_s)
-        ->setText(rows.fieldByName(u"ACCOUNTNUMBER"_s).asString());
-    m_edits.value(u"EdSwiftCode"_s)->setText(rows.fieldByName(u"SWIFTCODE"_s).asString());
+    const IssuerFields stored = m_issuer.load();
+    m_edits.value(u"Ebanknev"_s)->setText(stored.bankName);
+    m_edits.value(u"ESzallito_IBAN_elotag"_s)->setText(stored.iban);
+    m_edits.value(u"Eszallito_bankszamla"_s)->setText(stored.accountNumber);
+    m_edits.value(u"EdSwiftCode"_s)->setText(stored.swift);
+    m_firstBankData = false;
+    showBankFieldsEditable();
+}
+
+void TUserDataEditForm::showBankFieldsEditable()
+{
+    for (const QString &bankField :
+         {u"Ebanknev"_s, u"ESzallito_IBAN_elotag"_s, u"Eszallito_bankszamla"_s, u"EdSwiftCode"_s})
+        m_edits.value(bankField)->setReadOnly(!m_firstBankData);
 }
 
 void TUserDataEditForm::BuLogoClick(const QString &fileName)

@@ -47,6 +47,8 @@ protected:
 private:
     void buildUi();
     void showGroupMemberTaxNumber();
+    // The bank fields are typed here only while the firm has no bank account.
+    void showBankFieldsEditable();
     // The tax number's edit mask while "Formázás" is ticked; empty otherwise.
     QString taxMask() const;
     QLineEdit *&edit(const QString &name);

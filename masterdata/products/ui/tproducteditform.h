@@ -175,7 +175,6 @@ private:
 
     // ProductCloseDialogs.
     void tell(const ProductCheckResult &result) override;
-    Answer askSave() override;
     bool askPriceTooSmall() override;
     bool askDeleteImportAssignments() override;
 

@@ -60,21 +60,6 @@ void TProductEditForm::tell(const ProductCheckResult &result)
                                                                          : itInformation);
 }
 
-ProductCloseDialogs::Answer TProductEditForm::askSave()
-{
-    ConfirmationRequest request;
-    request.text = productText(u"CanSaveConfirm"_s, u"Do you want to save?"_s);
-    request.enableCancel = true;
-    switch (m_dialogs.Confirmation(request)) {
-    case crYes:
-        return Answer::Yes;
-    case crNo:
-        return Answer::No;
-    default:
-        return Answer::Cancel;
-    }
-}
-
 bool TProductEditForm::askPriceTooSmall()
 {
     ui.PcProduct->setCurrentIndex(0);

@@ -76,6 +76,8 @@ void TModifyUserPasswordForm::prepare(int UserID, const QString &UserName)
     fUserId = UserID;
     m_userName = UserName;
     ProviderNeedSet();
+    // The dialog opens ready for typing the new password.
+    ui.EdPassword1->setFocus();
 }
 
 bool TModifyUserPasswordForm::InitForm(int UserID, const QString &UserName)

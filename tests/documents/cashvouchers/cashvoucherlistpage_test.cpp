@@ -325,6 +325,56 @@ TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsF
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(listTab)));
 }
 
+// The goods-receipt page's cash-out voucher sheet ("Kiad. pb.") lists, each time it is shown,
+// what the database holds: a voucher another workstation wrote meanwhile is there. Its print
+// question offers the preview and the PDF file without a printer.
+TEST_F(CashVoucherListPageTest, TheCashOutSheetReadsItsListAfreshWhenShown)
+{
+    db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+    book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
+    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+                           "'TODAY', ?)"_s;
+    db().execute(insert, {61, 1, year(), u"Zala Bt."_s});
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->show();
+    app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    auto *panel = app.MainForm()->findChild<TCashVoucherListPanel *>(u"PaOutgoingChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    // Its node of the query tree chosen, as the user clicks it.
+    auto *frame = app.MainForm()->findChild<TGoodsReceiptFrame *>(u"IncomingCertFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    frame->findChild<QTabWidget *>(u"PcIncomingCert"_s)->setCurrentIndex(1);
+    auto *tree = frame->findChild<QTreeWidget *>(u"TvQuery"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_GE(tree->topLevelItemCount(), 3);
+    tree->setCurrentItem(tree->topLevelItem(2));
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    DataSet &list = app.DataForm()->KipenztarbizlistaQ;
+    ASSERT_TRUE(list.isActive());
+    ASSERT_EQ(list.recordCount(), 1);
+
+    db().execute(insert, {62, 2, year(), u"Abonyi Kft."_s}); // written at another desk
+    app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+    QApplication::processEvents();
+    app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(list.recordCount(), 2);
+    EXPECT_TRUE(list.locate(u"ID"_s, 62));
+
+    // Its print question offers the preview and the PDF file, printer or not.
+    app.PrinterInstalled = false;
+    m_dialogs.requests.clear();
+    m_dialogs.fallback = crNo;
+    ASSERT_TRUE(panel->ui.BuPrintpenztarbiz->isEnabled());
+    panel->ui.BuPrintpenztarbiz->click();
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_FALSE(m_dialogs.requests.first().previewEntry.isEmpty());
+    EXPECT_FALSE(m_dialogs.requests.first().pdfEntry.isEmpty());
+}
+
 // The list's group button opens the Queries tab's group menu (shared with the tab's other lists):
 // it ticks the list's group box, and a group chosen there is stored and shown on the list.
 TEST_F(CashVoucherListPageTest, TheGroupMenuTicksTheGroupFilterAndStoresTheChosenGroup)

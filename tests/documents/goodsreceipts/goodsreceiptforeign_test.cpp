@@ -1,10 +1,11 @@
 // The goods receipt's foreign-currency box on the real page, offscreen: checked, every line
 // loses its VAT and the VAT column goes; cleared, the lines take their products' VAT again (a
 // line without a product the default VAT), the prices typed gross follow and the stored net
-// prices stay.
+// prices stay. The footer follows a quantity changed in the line grid at once.
 
 #include "tests/documents/goodsreceipts/goodsreceiptpagetesting.h"
 
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
@@ -112,6 +113,33 @@ TEST_F(GoodsReceiptPageTest, TheForeignCurrencyBoxTakesTheLinesVatAwayAndBackFro
     EXPECT_EQ(scalar(u"SELECT EXPORTSZAMLA FROM BEBIZF"_s), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT WHERE AFA<>0 OR AFAAZO<>0"_s), 0);
     EXPECT_FALSE(foreign->isChecked());
+}
+
+// A quantity changed in the line grid (as its cell editor writes it) shows in the footer at once,
+// without a click elsewhere.
+TEST_F(GoodsReceiptPageTest, TheFooterFollowsAQuantityChangedInTheGrid)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->config()->SetBebizAr(true);
+    addProduct(app, u"Csavar M6"_s);
+    TGoodsReceiptFrame &page = receiptPage(app);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeLine(app, page, u"csav"_s, u"5"_s, u"100"_s);
+    auto *net = control<QLabel>(page, u"LaNetto"_s);
+    ASSERT_TRUE(net->text().contains(u"500"_s)) << net->text().toStdString();
+
+    auto *grid = control<TKvDBGridXE>(page, u"DbgIncomingCertItem"_s);
+    DataSetModel *model = grid->dataModel();
+    ASSERT_NE(model, nullptr);
+    int quantityColumn = -1;
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->fieldAt(column) && model->fieldAt(column)->name() == u"MENNYISEG"_s)
+            quantityColumn = column;
+    ASSERT_GE(quantityColumn, 0);
+    ASSERT_TRUE(model->setData(model->index(0, quantityColumn), u"12,5"_s, Qt::EditRole));
+    QString digits = net->text();
+    digits.removeIf([](QChar c) { return c.isSpace(); }); // the thousands separator
+    EXPECT_TRUE(digits.contains(u"1250"_s)) << net->text().toStdString();
 }
 
 } // namespace

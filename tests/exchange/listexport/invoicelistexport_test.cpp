@@ -4,10 +4,12 @@
 #include "exchange/listexport/kontir2000records.h"
 #include "foundation/dataset/provider.h"
 #include "invoice/register/invoicelistquery.h"
+#include "invoice/register/invoicestornotransaction.h"
 #include "invoicefixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,31 @@ TEST_F(InvoiceListExportTest, TheListAndItsProductsGoIntoCsvFilesByteForByte)
     ASSERT_TRUE(result.ok) << result.detail.toStdString();
     expectGolden(path, u"szamlakivonat_termek.csv"_s);
     products.close();
+}
+
+// An invoice closed from a draft holds the customer's street type and house number in parts of
+// their own (and no mark of a split address): its cancelling invoice keeps them, so its row of
+// the CSV export names the same address as the invoice's.
+TEST_F(InvoiceListExportTest, TheCancellingInvoicesRowKeepsTheStreetTypeAndHouseNumber)
+{
+    db().execute(u"UPDATE SZLAKIF SET VEVOCIM='Irinyi József', CUSTOMER_ADDRESSTYPE='utca', "
+                 "CUSTOMER_HOUSENR='42.', CUSTOMER_DISTRICT='XI.', SEPADDR=NULL WHERE ID=9002"_s);
+    InvoiceStornoSetup setup;
+    setup.reason = u"Hibás"_s;
+    const InvoiceStornoStored stored = InvoiceStornoTransaction(db()).cancel(9002, setup);
+    EXPECT_EQ(db().scalar(u"SELECT SEPADDR FROM SZLAKIF WHERE ID=?"_s, {stored.copyId}).toInt(), 1);
+
+    DataSet &list = openList();
+    const QString path = m_folder.filePath(u"storno.csv"_s);
+    const ExportResult result = InvoiceListCsv::write(
+        list, *m_shell.config(), path, {u"Fullsorszam"_s, u"VevoFullCimToExport"_s}, false);
+    ASSERT_TRUE(result.ok) << result.error.toStdString() << result.detail.toStdString();
+    QStringDecoder win1250("windows-1250");
+    const QString written = win1250(fileBytes(path));
+    const QString address = u"\"6720 Szeged, XI. Irinyi József utca 42.    \""_s;
+    EXPECT_TRUE(written.contains(u"\"SZ000102/2026\";"_s + address)) << written.toStdString();
+    EXPECT_TRUE(written.contains(u'"' + stored.copyNumber + u"\";"_s + address))
+        << written.toStdString();
 }
 
 // The AB4 files of the register's filter, byte for byte; a payment mode with a quote in its

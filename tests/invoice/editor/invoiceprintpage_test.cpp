@@ -19,6 +19,7 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
+#include "tests/invoice/register/querypagetesting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <qpdf/QPDF.hh>
@@ -472,4 +474,56 @@ TEST_F(InvoicePrintPageTest, ThePriceBelowCostQuestionIsTheListWindowWhereOnlyYe
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), before + (c.closed ? 1 : 0));
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), c.closed ? 0 : 1);
     }
+}
+
+// The change calculator of a cash close belongs to the invoice page: shown after the close, it
+// goes when the user leaves the page, and never comes up later over another page.
+TEST_F(InvoicePrintPageTest, TheChangeCalculatorOfACashCloseStaysWithTheInvoicePage)
+{
+    TInvoiceFrame &page = pageWithDraft();
+    TConfig &config = *m_application->MainForm()->config();
+    config.SetChangeCalculatorEnabled(true);
+    config.SetPenztarbizonylat_After_Szamla(false);
+    db().execute(u"UPDATE SZLAKIF_TMP SET FIZMOD='Készpénz'"_s);
+    m_application->DataForm()->SzlakifT_TMP.refresh();
+    const auto calculatorsShown = [] {
+        int shown = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("TChangeCalculationForm") && window->isVisible())
+                ++shown;
+        return shown;
+    };
+
+    close({crNo});
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    EXPECT_EQ(calculatorsShown(), 1);
+
+    m_application->MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ(calculatorsShown(), 0);
+}
+
+// The invoice list of the Queries tab, built before a close on this workstation, lists the
+// invoice just closed when it is shown again, without "Frissítés".
+TEST_F(InvoicePrintPageTest, TheInvoiceListShowsTheInvoiceJustClosedHere)
+{
+    pageWithDraft();
+    openInvoiceQueries(*m_application);
+    DataSet &list = m_application->DataForm()->SzlalistQ;
+    ASSERT_TRUE(list.isActive());
+    const int before = list.recordCount();
+
+    auto *tabs = m_page->findChild<QTabWidget *>(u"PcInvoice"_s);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    close({crNo});
+    const int invoice = invoiceId();
+    ASSERT_GT(invoice, 0);
+
+    openInvoiceQueries(*m_application);
+    ASSERT_TRUE(list.isActive());
+    EXPECT_EQ(list.recordCount(), before + 1);
+    EXPECT_TRUE(list.locate(u"ID"_s, invoice));
 }

@@ -126,6 +126,37 @@ TEST_F(InvoiceStornoPageTest, TheStornoButtonCancelsTheListedInvoiceWithTheReaso
     EXPECT_FALSE(storno->isEnabled());
 }
 
+// On a desktop without a printer the cancellation's print question still offers the preview and
+// the PDF file (they need none); with neither chosen the invoice is cancelled all the same.
+TEST_F(InvoiceStornoPageTest, WithoutAPrinterThePrintQuestionOffersThePreviewAndThePdfFile)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    app.PrinterInstalled = false;
+    TInvoiceQueryPage &page = openQueries(app);
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 2));
+    m_dialogs.confirmationAnswers = {crYes};
+    m_dialogs.fallback = crNo;
+    QTimer::singleShot(0, [] {
+        auto *view = qobject_cast<TInvoiceViewForm *>(QApplication::activeModalWidget());
+        if (!view)
+            return;
+        view->findChild<QPlainTextEdit *>(u"MeStornoMemo"_s)->setPlainText(u"Elírás"_s);
+        view->findChild<QPushButton *>(u"BuStorno"_s)->click();
+        if (view->isVisible())
+            view->close();
+    });
+    page.findChild<QPushButton *>(u"BuStorno"_s)->click();
+
+    const ConfirmationRequest *printQuestion = nullptr;
+    for (const ConfirmationRequest &request : m_dialogs.requests)
+        if (!request.previewEntry.isEmpty() || request.enablePrinterList)
+            printQuestion = &request;
+    ASSERT_NE(printQuestion, nullptr) << "no print question was asked";
+    EXPECT_FALSE(printQuestion->previewEntry.isEmpty());
+    EXPECT_FALSE(printQuestion->pdfEntry.isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF WHERE ID=2"_s).toInt(), 2);
+}
+
 TEST_F(InvoiceStornoPageTest, AListOlderThanTheDatabaseIsRefreshedInsteadOfCancelling)
 {
     LedgoraApplication &app = startedAsAdministrator();

@@ -111,6 +111,20 @@ TEST_F(ReceivablesPanelTest, RefreshListsTheReceivablesAndTheTypeFilterFollowsWi
     EXPECT_EQ(gridRows(), 4);
 }
 
+// Shown again after another page, the panel lists what the database holds now: an invoice
+// issued meanwhile is there without "Frissítés".
+TEST_F(ReceivablesPanelTest, ShownAgainItReadsTheReceivablesAfresh)
+{
+    TReceivablesPanel &p = panel();
+    ASSERT_EQ(gridRows(), 6);
+    p.hide();
+    addInvoice(9, 120, CustomerA, forint());
+    p.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&p));
+    EXPECT_EQ(gridRows(), 7);
+    EXPECT_FALSE(p.creditListNeedsRefresh());
+}
+
 TEST_F(ReceivablesPanelTest, PreviewAndDetailsHandTheRowsInvoiceOn)
 {
     TReceivablesPanel &p = panel();

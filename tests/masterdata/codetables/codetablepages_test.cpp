@@ -162,10 +162,11 @@ TEST_F(CodeTablePagesTest, APaymentModeNeedsItsTerm)
     EXPECT_TRUE(modes.PaWarning()->isVisibleTo(&modes));
 }
 
-TEST_F(CodeTablePagesTest, ACurrencyFromTheCodeMenuIsSavedAfterTheQuestion)
+// OK saves: no question follows it (a "No" would be the answer to one).
+TEST_F(CodeTablePagesTest, ACurrencyFromTheCodeMenuIsSavedWithoutAnotherQuestion)
 {
     TCurrencyServiceFrame currencies(services());
-    m_dialogs.confirmationAnswers = {crYes};
+    m_dialogs.confirmationAnswers = {crNo};
     whileModal([&] { currencies.BuNewClick(); },
                [&](QDialog *editor) {
                    auto *menu = child<QMenu>(editor, u"PmCurrencyCodes"_s);
@@ -181,6 +182,8 @@ TEST_F(CodeTablePagesTest, ACurrencyFromTheCodeMenuIsSavedAfterTheQuestion)
                });
     EXPECT_DOUBLE_EQ(scalarDouble(u"SELECT CVALUE FROM CURRENCY WHERE CODE='USD'"_s), 0.0025);
     EXPECT_EQ(scalarInt(u"SELECT STATUS FROM CURRENCY WHERE CODE='USD'"_s), 0);
+    for (const auto &shown : m_dialogs.shown)
+        EXPECT_NE(shown.kind, u"Confirmation"_s) << shown.text.toStdString();
 }
 
 TEST_F(CodeTablePagesTest, TheExchangeRateDialogAnswersZeroAfterCancelOrNoNumber)

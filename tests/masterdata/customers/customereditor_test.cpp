@@ -180,7 +180,7 @@ TEST_F(CustomerEditing, SavedFromTheInvoiceDraftGoesIntoItsHeader)
     editor().DestType = dtSzamla;
 
     const CustomerEditor::SaveOutcome outcome =
-        editor().save({pgInvoice, false, &data().SzlakifT_TMP});
+        editor().save({&data().SzlakifT_TMP});
     editor().closed();
 
     EXPECT_TRUE(outcome.close);
@@ -200,7 +200,7 @@ TEST_F(CustomerEditing, RefusedChecksPostNothing)
 {
     appendComplete(u"Béta Bt."_s);
     ws().CustomerT().fieldByName(u"ZIP"_s).setAsString(u"111"_s);
-    const CustomerEditor::SaveOutcome outcome = editor().save({pgInvoice, false, nullptr});
+    const CustomerEditor::SaveOutcome outcome = editor().save({nullptr});
     EXPECT_FALSE(outcome.close);
     ASSERT_TRUE(outcome.balloon);
     EXPECT_EQ(outcome.balloon->control, u"DBEvevo_irszam"_s);
@@ -214,7 +214,7 @@ TEST_F(CustomerEditing, ADuplicateNewCustomerIsRefusedAndTheLockReleased)
 {
     addCustomer(u"Gamma Kft."_s);
     appendComplete(u"Gamma Kft."_s);
-    const CustomerEditor::SaveOutcome outcome = editor().save({pgInvoice, false, nullptr});
+    const CustomerEditor::SaveOutcome outcome = editor().save({nullptr});
     EXPECT_FALSE(outcome.close);
     ASSERT_TRUE(outcome.balloon);
     EXPECT_EQ(outcome.balloon->control, u"DBEvevo_nev"_s);
@@ -228,27 +228,20 @@ TEST_F(CustomerEditing, ADuplicateNewCustomerIsRefusedAndTheLockReleased)
     ws().CustomerT().edit();
     ws().CustomerT().fieldByName(u"TAXNR"_s).setAsString(u"12345678-1-42"_s);
     ws().CustomerT().fieldByName(u"TAXPAYERTYPE"_s).setAsInteger(1);
-    EXPECT_TRUE(editor().save({pgInvoice, false, nullptr}).close);
+    EXPECT_TRUE(editor().save({nullptr}).close);
 }
 
-TEST_F(CustomerEditing, TheCustomerPageAsksBeforeSaving)
+// OK is the user's word to save: no question follows it (a "No" there lost the new customer).
+TEST_F(CustomerEditing, OkSavesWithoutAnotherQuestion)
 {
     appendComplete(u"Delta Kft."_s);
-    m_dialogs.confirmationAnswers = {crCancel};
-    EXPECT_FALSE(editor().save({pgCustomer, false, nullptr}).close);
-    EXPECT_EQ(ws().CustomerT().state(), DataSetState::Insert);
-    EXPECT_EQ(customerLocks(), 0);
-
     m_dialogs.confirmationAnswers = {crNo};
-    EXPECT_TRUE(editor().save({pgCustomer, false, nullptr}).close);
-    editor().closed();
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), 0);
-
-    appendComplete(u"Delta Kft."_s);
-    m_dialogs.confirmationAnswers = {crYes};
-    EXPECT_TRUE(editor().save({pgCustomer, false, nullptr}).close);
+    EXPECT_TRUE(editor().save({nullptr}).close);
     editor().closed();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER WHERE NAME='Delta Kft.'"_s), 1);
+    EXPECT_EQ(customerLocks(), 0);
+    for (const auto &shown : m_dialogs.shown)
+        EXPECT_NE(shown.text, u"Menti?"_s);
 }
 
 TEST_F(CustomerEditing, EachOpeningStartsFromTheInvoiceKind)
@@ -256,22 +249,20 @@ TEST_F(CustomerEditing, EachOpeningStartsFromTheInvoiceKind)
     // After serving a delivery note, a new customer of the customer page is asked about again.
     editor().DestType = dtSzallitolevel;
     appendComplete(u"Epszilon Kft."_s);
-    EXPECT_TRUE(editor().save({pgCustomer, false, nullptr}).close);
+    EXPECT_TRUE(editor().save({nullptr}).close);
     editor().closed();
     EXPECT_EQ(editor().DestType, dtSzamla);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), 1);
 
     appendComplete(u"Zéta Kft."_s);
-    m_dialogs.confirmationAnswers = {crYes};
-    EXPECT_TRUE(editor().save({pgCustomer, false, nullptr}).close);
-    ASSERT_FALSE(m_dialogs.shown.isEmpty());
-    EXPECT_EQ(m_dialogs.shown.last().text, u"Menti?"_s);
+    EXPECT_TRUE(editor().save({nullptr}).close);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), 2);
 }
 
 TEST_F(CustomerEditing, OkOnAnotherPageKeepsTheEdits)
 {
     appendComplete(u"Éta Kft."_s);
-    EXPECT_TRUE(editor().save({pgProduct, false, nullptr}).close);
+    EXPECT_TRUE(editor().save({nullptr}).close);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), 1);
 }
 

@@ -94,7 +94,7 @@ protected:
         uiEnvironment().language = &m_language;
         CustomerPageServices services{
             ws(), data(), *m_users, m_dialogs, m_shell, [this] { return m_allowed; },
-            [this] { return m_page; }, [this](TPageType page) { m_page = page; }};
+            [this](TPageType page) { m_page = page; }};
         // The CSV windows as the shell hands them over.
         const MasterDataCsvWindows csv{data(), ws(), m_dialogs,
                                        [this] { return m_shell.config(); }};
@@ -305,7 +305,7 @@ TEST_F(CustomerWindows, TheTaxNumberCheckAsksTheAuthorityAndShowsItsAnswer)
         [](const QString &) { return QString(); });
 
     CustomerPageServices services{ws(), data(), *m_users, m_dialogs, m_shell,
-                                  [] { return true; }, [this] { return m_page; },
+                                  [] { return true; },
                                   [this](TPageType page) { m_page = page; }};
     services.checkTaxNumber = [&lookup](const QString &number) {
         const TaxNumberMessage m = lookup.VerifyTaxNumberOnline(number, false, true);
@@ -433,7 +433,7 @@ TEST_F(CustomerWindows, TheEnvelopeItemsHandOverTheMarkedCustomersOrTheCurrentOn
     QList<int> handed;
     bool labels = false;
     CustomerPageServices services{ws(), data(), *m_users, m_dialogs, m_shell,
-                                  [] { return true; }, [this] { return m_page; },
+                                  [] { return true; },
                                   [this](TPageType page) { m_page = page; }};
     services.envelopes = [&](const QList<int> &ids, bool asLabels) {
         handed = ids;

@@ -116,7 +116,9 @@ TEST_F(Issuer, AVatGroupMembersOwnTaxNumberIsStoredAndCopiedIntoTheInvoiceDraft)
     f.groupMemberTaxNumber = u" 24681357-2-13 "_s;
     EXPECT_TRUE(issuer().save(f, false, dtSzamla, &data().SzlakifT_TMP).close);
     EXPECT_EQ(config().GetSzallito_CsoportTagAdoszam(), u"24681357213"_s);
-    EXPECT_EQ(issuer().load().groupMemberTaxNumber, u"24681357213"_s);
+    // Stored without dashes, shown again in the usual form.
+    EXPECT_EQ(issuer().load().groupMemberTaxNumber, u"24681357-2-13"_s);
+    EXPECT_EQ(issuer().load().taxNumber, u"12345676-5-41"_s);
     EXPECT_EQ(db().scalar(u"SELECT PROVIDER_GROUPMEMBERTAXNUMBER FROM SZLAKIF_TMP"_s).toString(),
               u"24681357213"_s);
 

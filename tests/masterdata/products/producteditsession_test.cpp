@@ -55,18 +55,19 @@ TEST_F(ProductSessionTest, CancelDeletesANewProductWithItsLinksAndFees)
     EXPECT_EQ(m_closeDialogs.assignmentQuestions, 0);
 }
 
-TEST_F(ProductSessionTest, OkAnsweredNoOnTheProductsPageDeletesTheNewProduct)
+// OK is the user's word to save on every page: nothing more is asked.
+TEST_F(ProductSessionTest, OkSavesOnEveryPageWithoutAnotherQuestion)
 {
-    m_host.page = pgProduct;
-    m_closeDialogs.saveAnswers = {ProductCloseDialogs::Answer::Cancel,
-                                  ProductCloseDialogs::Answer::No};
-    session().beginNew();
-    const int id = int(ws().ProductT().fieldByName(u"ID"_s).asInteger());
-    EXPECT_EQ(ok(u"Alátét"_s), CloseResult::Aborted); // Cancel keeps the window open
-    EXPECT_TRUE(session().IsNewCikk);
-    EXPECT_EQ(ok(u"Alátét"_s), CloseResult::NotSaved);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {id}), 0);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE PRODUCTID=?"_s, {id}), 0);
+    for (const TPageType page : {pgProduct, pgService, pgStock, pgSettings}) {
+        m_host.page = page;
+        session().beginNew();
+        const int id = int(ws().ProductT().fieldByName(u"ID"_s).asInteger());
+        EXPECT_EQ(ok(u"Alátét %1"_s.arg(int(page))), CloseResult::Saved) << int(page);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {id}), 1) << int(page);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE PRODUCTID=?"_s, {id}), 1)
+            << int(page);
+    }
+    EXPECT_TRUE(m_closeDialogs.shown.isEmpty());
 }
 
 TEST_F(ProductSessionTest, PriceQuestionAnsweredNoReleasesTheLock)

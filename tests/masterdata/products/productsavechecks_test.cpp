@@ -168,15 +168,6 @@ TEST(ProductSaveChecks, WarningsLetTheSaveGoOn)
     EXPECT_EQ(lookups.units, QStringList{u"db"_s});
 }
 
-TEST(ProductSaveChecks, DecisionByPage)
-{
-    using D = ProductSaveChecks::SaveDecision;
-    for (TPageType page : {pgInvoice, pgAjanlat, pgSzallitolevel, pgBejovoBizonylat, pgLeltar})
-        EXPECT_EQ(ProductSaveChecks::decide(page, pqSzamla), D::Save) << int(page);
-    for (TPageType page : {pgService, pgStock, pgProduct, pgSettings, pgCustomer})
-        EXPECT_EQ(ProductSaveChecks::decide(page, pqSzamla), D::Ask) << int(page);
-}
-
 TEST(ProductSaveChecks, WebshopMarks)
 {
     // A new webshop product waits for its first upload under its negated id.

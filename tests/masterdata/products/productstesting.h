@@ -31,21 +31,12 @@ class ScriptedCloseDialogs : public ProductCloseDialogs
 {
 public:
     QList<ProductCheckResult> shown;
-    std::deque<Answer> saveAnswers;
     bool priceAnswer = true;
     bool assignmentsAnswer = true;
     int priceQuestions = 0;
     int assignmentQuestions = 0;
 
     void tell(const ProductCheckResult &result) override { shown.append(result); }
-    Answer askSave() override
-    {
-        if (saveAnswers.empty())
-            return Answer::Yes;
-        const Answer answer = saveAnswers.front();
-        saveAnswers.pop_front();
-        return answer;
-    }
     bool askPriceTooSmall() override
     {
         ++priceQuestions;

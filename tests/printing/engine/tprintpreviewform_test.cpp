@@ -141,6 +141,27 @@ TEST_F(PreviewWindow, PrintingADraftInvoiceAsksToCloseItFirst)
     EXPECT_FALSE(printed);
 }
 
+// On a machine without a printer an issued invoice's Print and PDF buttons both keep it as a
+// PDF file (there is no paper print to wait for); nothing is printed.
+TEST_F(PreviewWindow, WithoutAPrinterPrintAndPdfKeepTheIssuedInvoiceAsAPdfFile)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    bool printed = false;
+    for (const char *button : {"BuPrint", "BuPDFExport"}) {
+        SCOPED_TRACE(button);
+        QFile::remove(dir.filePath(u"out.pdf"_s));
+        open(1, true);
+        form.InvoicePrintState = ipsEnableInvoicePrint;
+        form.onPrintInvoice = [&printed] { printed = true; };
+        child<QPushButton>(QString::fromLatin1(button))->click();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u" | "_s).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"out.pdf"_s)));
+    }
+    EXPECT_EQ(fileAsks, 2);
+    EXPECT_FALSE(printed);
+}
+
 TEST_F(PreviewWindow, ExportWithoutTheInkSavingFontRegeneratesAroundIt)
 {
     QStringList ecofont;
