@@ -34,26 +34,49 @@ QString SoldQuantityLists::text(const QString &key) const
     return m_provider.GetValue(key);
 }
 
+namespace {
+
+struct ListField
+{
+    const char16_t *name;
+    FieldType type;
+    int size;
+    const char16_t *labelKey;
+};
+
+constexpr ListField ListFields[] = {
+    {u"PRODUCTID", FieldType::Integer, 0, u"ID"},
+    {u"NOR", FieldType::String, 16, u"SZJCaption"},
+    {u"PRODUCTNAME", FieldType::String, 255, u"NameCaption"},
+    {u"PRODUCTPRICE", FieldType::Float, 0, u"EgysegarCaption"},
+    {u"PRODUCTPRICEDISPLAY", FieldType::String, 32, u"EgysegarCaption"},
+    {u"ARTICLENR", FieldType::String, 16, u"CikkszamCaption"},
+    {u"BARCODE", FieldType::String, 16, u"VonalkodCaption"},
+    {u"QUANTITY", FieldType::Float, 0, u"VolumeSoldCaption"},
+    {u"QU", FieldType::String, 16, u"MECaption"},
+    {u"INSTOCK", FieldType::Float, 0, u"StockCaption"},
+    {u"ORIGINALVALUE", FieldType::Float, 0, u"ErtekCaption"},
+    {u"VALUE", FieldType::String, 32, u"ErtekCaption"},
+    {u"CURRENCY", FieldType::String, 16, u"CurrencyCaption"},
+};
+
+} // namespace
+
+void SoldQuantityLists::refreshLabels()
+{
+    for (DataSet *table : {&SoldQuantityMT, &ExcessInventoryMT}) {
+        for (const ListField &field : ListFields)
+            table->setFieldLabel(QString::fromUtf16(field.name),
+                                 text(QString::fromUtf16(field.labelKey)));
+    }
+}
+
 void SoldQuantityLists::defineFields(DataSet &table)
 {
-    const auto add = [&table, this](const QString &name, FieldType type, int size,
-                                    const QString &label) {
-        table.addField(name, type, size).setDisplayLabel(text(label));
-    };
-    add(u"PRODUCTID"_s, FieldType::Integer, 0, u"ID"_s);
+    for (const ListField &field : ListFields)
+        table.addField(QString::fromUtf16(field.name), field.type, field.size)
+            .setDisplayLabel(text(QString::fromUtf16(field.labelKey)));
     table.fieldByName(u"PRODUCTID"_s).setVisible(false);
-    add(u"NOR"_s, FieldType::String, 16, u"SZJCaption"_s);
-    add(u"PRODUCTNAME"_s, FieldType::String, 255, u"NameCaption"_s);
-    add(u"PRODUCTPRICE"_s, FieldType::Float, 0, u"EgysegarCaption"_s);
-    add(u"PRODUCTPRICEDISPLAY"_s, FieldType::String, 32, u"EgysegarCaption"_s);
-    add(u"ARTICLENR"_s, FieldType::String, 16, u"CikkszamCaption"_s);
-    add(u"BARCODE"_s, FieldType::String, 16, u"VonalkodCaption"_s);
-    add(u"QUANTITY"_s, FieldType::Float, 0, u"VolumeSoldCaption"_s);
-    add(u"QU"_s, FieldType::String, 16, u"MECaption"_s);
-    add(u"INSTOCK"_s, FieldType::Float, 0, u"StockCaption"_s);
-    add(u"ORIGINALVALUE"_s, FieldType::Float, 0, u"ErtekCaption"_s);
-    add(u"VALUE"_s, FieldType::String, 32, u"ErtekCaption"_s);
-    add(u"CURRENCY"_s, FieldType::String, 16, u"CurrencyCaption"_s);
     table.addIndex(u"PRODUCTNAME_IDX"_s, u"PRODUCTNAME"_s, IndexOption::CaseInsensitive);
     table.addIndex(u"QUANTITY_IDX"_s, u"QUANTITY"_s, IndexOption::Descending);
     table.setIndexName(u"QUANTITY_IDX"_s);

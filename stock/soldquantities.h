@@ -48,6 +48,8 @@ public:
     static QString soldQuantityFileName(const SoldQuantityOptions &options);
     // 0 by name, 1 by the quantity sold (largest first).
     static void setOrder(DataSet &list, int order);
+    // The lists' column labels in the provider's language (after a change of language).
+    void refreshLabels();
 
     DataSet SoldQuantityMT;
     DataSet ExcessInventoryMT;

@@ -243,8 +243,7 @@ double TStockDataForm::GetEgysegarByCikkAzo(int CikkAzo)
 void TStockDataForm::RefreshDatasetLanguage()
 {
     const auto label = [](DataSet &ds, const QString &field, const QString &caption) {
-        if (Field *f = ds.findField(field))
-            f->setDisplayLabel(caption);
+        ds.setFieldLabel(field, caption);
     };
     label(LeltartT, u"CIKKNEV"_s, text(u"DenominationCaption"_s));
     label(LeltartT, u"CIKKSZAM"_s, text(u"CikkszamCaption"_s));

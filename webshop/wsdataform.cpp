@@ -288,6 +288,7 @@ void TWSDataForm::applyLabels(const DataSet *only)
                     {u"STATUS", t(u"StateCaption"_s)},
                     {u"CONTACT", t(u"ContactPersonCaption"_s)},
                     {u"StatusDisplay", t(u"StatusCaption"_s)},
+                    {u"EMAIL", t(u"EmailCaption"_s)},
                     {u"PaymentStatusName", t(u"FizetveCaption"_s)}});
     labels(OrderHistoryT,
            {{u"StatusName", t(u"StateCaption"_s)}, {u"CreatedDate", t(u"DatumCaption"_s)}});

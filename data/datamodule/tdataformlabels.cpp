@@ -45,10 +45,8 @@ void TDataForm::RefreshDatasetLanguage()
 
 void TDataForm::applyDisplayLabels(DataSet &dataSet)
 {
-    for (const auto &[fieldName, label] : displayLabels(dataSet)) {
-        if (Field *field = dataSet.findField(fieldName))
-            field->setDisplayLabel(label);
-    }
+    for (const auto &[fieldName, label] : displayLabels(dataSet))
+        dataSet.setFieldLabel(fieldName, label);
 }
 
 QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataSet) const

@@ -69,12 +69,9 @@ void captionGoodsReceiptList(DataSet &list, const std::function<QString(const QS
         {u"FIZHATIDO"_s, u"FizhatCaption"_s},         {u"MEGJEGYZES"_s, u"NoteCaption"_s},
         {u"NYOMTATVA"_s, u"PrintedSymbolCaption"_s}};
     for (const auto &[name, key] : captions)
-        if (Field *field = list.findField(name))
-            field->setDisplayLabel(text(key));
-    if (Field *symbols = list.findField(u"SymbolDisplay"_s))
-        symbols->setDisplayLabel(u"\u00a4"_s);
-    if (Field *stock = list.findField(u"MODKESZLET"_s))
-        stock->setDisplayLabel(u"+/-"_s);
+        list.setFieldLabel(name, text(key));
+    list.setFieldLabel(u"SymbolDisplay"_s, u"\u00a4"_s);
+    list.setFieldLabel(u"MODKESZLET"_s, u"+/-"_s);
 }
 
 void exportGoodsReceiptList(DataSet &list, const QString &fileName, const QString &separator,

@@ -225,6 +225,9 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
     field->m_index = int(d->fields.size());
     if (FieldValue::isNumeric(type))
         field->m_alignment = Qt::AlignRight | Qt::AlignVCenter;
+    if (const auto kept = d->keptLabels.find(field->m_name.toUpper().toStdU16String());
+        kept != d->keptLabels.end())
+        field->m_displayLabel = kept->second;
     d->fields.push_back(std::move(field));
     d->dataFieldsStale = true;
     if (!d->fieldNameKeysStale)
@@ -235,6 +238,19 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
         });
     }
     return *d->fields.back();
+}
+
+void DataSet::setFieldLabel(const QString &fieldName, const QString &label)
+{
+    d->keptLabels[fieldName.trimmed().toUpper().toStdU16String()] = label;
+    if (Field *field = d->findField(fieldName))
+        field->setDisplayLabel(label);
+}
+
+QString DataSet::keptFieldLabel(const QString &fieldName) const
+{
+    const auto kept = d->keptLabels.find(fieldName.trimmed().toUpper().toStdU16String());
+    return kept == d->keptLabels.end() ? QString() : kept->second;
 }
 
 void DataSet::removeField(const QString &name)

@@ -213,6 +213,11 @@ public:
     Field &field(int index) const;
     Field &fieldByName(const QString &name) const; // case-insensitive; throws when absent
     Field *findField(const QString &name) const;   // nullptr when absent
+    // A field's display label by its name, kept also while the dataset has no such field
+    // (closed, or not opened yet): a field of that name made later takes it, and a grid over
+    // the closed dataset titles its column with it. Opens nothing.
+    void setFieldLabel(const QString &fieldName, const QString &label);
+    QString keptFieldLabel(const QString &fieldName) const; // empty: none kept
     QStringList fieldNames() const;
 
     void setProvider(std::shared_ptr<DataSetProvider> provider);

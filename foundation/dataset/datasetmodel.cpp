@@ -174,8 +174,11 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::DisplayRole) {
         if (!column.title.isEmpty())
             return column.title;
-        const Field *field = fieldAt(section);
-        return field ? field->displayLabel() : column.fieldName;
+        if (const Field *field = fieldAt(section))
+            return field->displayLabel();
+        // A closed dataset has no fields: the label kept for the name stands in.
+        const QString kept = m_dataSetGone ? QString() : m_dataSet.keptFieldLabel(column.fieldName);
+        return kept.isEmpty() ? column.fieldName : kept;
     }
     return QVariant();
 }

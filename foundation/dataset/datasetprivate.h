@@ -272,6 +272,8 @@ public:
     // compares one name; made again after the fields change (added ones are added to it). Not
     // used while a field's name has other than ASCII characters.
     mutable std::unordered_map<size_t, size_t> fieldByNameKey;
+    // setFieldLabel's labels by the upper-case field name.
+    std::unordered_map<std::u16string, QString> keptLabels;
     mutable bool fieldNameKeysStale = true;
     mutable bool fieldNamesAscii = true;
     void noteFieldNameKey(size_t index) const;

@@ -358,6 +358,8 @@ void TInventoryFrame::ProviderNeedSet()
     ui.BuPrint->setText(text(u"PrintShortCaption"_s));
     ui.BuStorno->setText(text(u"StornoButtonCaption"_s));
     ui.BuExport->setText(text(u"ExportShortCaption"_s));
+    if (ui.PmInventory)
+        syncInventoryPopup(false);
 }
 
 void TInventoryFrame::LoadInventoryState()

@@ -144,6 +144,9 @@ private:
     bool openerOnly(QPushButton *at, const QString &messageKey);
     void stornoRule();
     void buildInventoryPopup();
+    // The list's pop-up menu items read as their buttons and, withState, are on when they are
+    // (as the menu opens).
+    void syncInventoryPopup(bool withState);
     // The count grid's cell button, shown on the current name cell of an open inventory.
     void buildCellButton();
     void placeCellButton();

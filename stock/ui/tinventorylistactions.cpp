@@ -66,18 +66,24 @@ void TInventoryFrame::buildInventoryPopup()
         item->setObjectName(u"Mi"_s + button->objectName().mid(2));
         connect(item, &QAction::triggered, button, &QPushButton::click);
     }
-    connect(ui.PmInventory, &QMenu::aboutToShow, this, [this, buttons] {
-        const QList<QAction *> items = ui.PmInventory->actions();
-        for (int i = 0; i < buttons.size(); ++i) {
-            items.at(i)->setText(buttons.at(i)->text());
-            items.at(i)->setEnabled(buttons.at(i)->isEnabled());
-        }
-    });
+    connect(ui.PmInventory, &QMenu::aboutToShow, this, [this] { syncInventoryPopup(true); });
     ui.DbgInventoryList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui.DbgInventoryList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) {
                 ui.PmInventory->popup(ui.DbgInventoryList->viewport()->mapToGlobal(at));
             });
+}
+
+void TInventoryFrame::syncInventoryPopup(bool withState)
+{
+    const QList<QPushButton *> buttons{ui.BuInventoryPreviewlist, ui.BuStorno, ui.BuPrintPreview,
+                                       ui.BuPrint, ui.BuExport};
+    const QList<QAction *> items = ui.PmInventory->actions();
+    for (int i = 0; i < buttons.size() && i < items.size(); ++i) {
+        items.at(i)->setText(buttons.at(i)->text());
+        if (withState)
+            items.at(i)->setEnabled(buttons.at(i)->isEnabled());
+    }
 }
 
 void TInventoryFrame::NewItem()

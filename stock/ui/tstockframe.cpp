@@ -282,6 +282,7 @@ void TStockFrame::ProviderNeedSet()
     ui.ChB_NemMozgatoBizonylatok->setText(text(u"KeszletetNemMozgatoBizonylatCaption"_s));
     ui.BuStockMoveList->setText(text(u"PrintCaption"_s));
     ui.IM_Balloon->setToolTip(text(u"StockValueByCurrencyHint"_s));
+    movementTexts();
     salesTexts();
 }
 

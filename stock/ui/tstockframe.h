@@ -214,6 +214,8 @@ private:
     void buildUi();
     QWidget *buildStockListTab();
     QWidget *buildMovementTab();
+    // The movement list's column titles in the page's language.
+    void movementTexts();
     QWidget *buildSoldQuantityTab();
     QWidget *buildExcessInventoryTab();
     void salesTexts();

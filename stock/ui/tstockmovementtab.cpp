@@ -29,7 +29,50 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The movement list's columns: field, title's text key (or the title itself), width.
+struct MovementColumn
+{
+    const char16_t *field;
+    const char16_t *title;
+    int width;
+};
+
+const std::array<MovementColumn, 10> &movementColumns()
+{
+    static const std::array<MovementColumn, 10> columns{{
+        {u"Datum", u"DatumCaption", 10},
+        {u"Tipusnev", u"BizonylatPluszSorszamCaption", 30},
+        {u"Mennyiseg", u"MennyisegCaption", 8},
+        {u"ME", u"MECaption", 5},
+        {u"Mozgasirany", u"(?)", 3},
+        {u"Keszlet", u"LocaleStockCaption", 9},
+        {u"WSKeszlet", u"WebshopStockCaption", 9},
+        {u"SumKeszlet", u"SumStockCaption", 9},
+        {u"StockPriceDisplay", u"StockPriceCaption", 14},
+        {u"Note", u"...", 30},
+    }};
+    return columns;
+}
+
+} // namespace
+
+void TStockFrame::movementTexts()
+{
+    // Titled again with every change of language: the page is built before its language is
+    // bound.
+    int index = 0;
+    for (const MovementColumn &column : movementColumns()) {
+        const QString title = QString::fromUtf16(column.title);
+        ui.DbgStockMove->setColumnTitle(index++,
+                                        title.endsWith(u"Caption"_s) ? text(title) : title);
+    }
+}
 
 QWidget *TStockFrame::buildMovementTab()
 {
@@ -55,18 +98,11 @@ QWidget *TStockFrame::buildMovementTab()
     ui.DbgStockMove = named(new TKvDBGridXE(tab), u"DbgStockMove"_s);
     ui.DbgStockMove->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     ui.DbgStockMove->setDataSet(&m_movements->keszletmozgasMT);
-    ui.DbgStockMove->setColumns({
-        GridColumn{u"Datum"_s, text(u"DatumCaption"_s), 10},
-        GridColumn{u"Tipusnev"_s, text(u"BizonylatPluszSorszamCaption"_s), 30},
-        GridColumn{u"Mennyiseg"_s, text(u"MennyisegCaption"_s), 8},
-        GridColumn{u"ME"_s, text(u"MECaption"_s), 5},
-        GridColumn{u"Mozgasirany"_s, u"(?)"_s, 3},
-        GridColumn{u"Keszlet"_s, text(u"LocaleStockCaption"_s), 9},
-        GridColumn{u"WSKeszlet"_s, text(u"WebshopStockCaption"_s), 9},
-        GridColumn{u"SumKeszlet"_s, text(u"SumStockCaption"_s), 9},
-        GridColumn{u"StockPriceDisplay"_s, text(u"StockPriceCaption"_s), 14},
-        GridColumn{u"Note"_s, u"..."_s, 30},
-    });
+    QList<GridColumn> columns;
+    for (const MovementColumn &column : movementColumns())
+        columns.append(GridColumn{QString::fromUtf16(column.field), {}, column.width});
+    ui.DbgStockMove->setColumns(columns);
+    movementTexts();
     ui.DbgStockMove->setStrechedColumnIndex(1);
     const auto label = [tab](QLabel *&member, const QString &name) {
         member = named(new QLabel(tab), name);

@@ -171,6 +171,7 @@ void TStockFrame::connectListPrint(QPushButton *button,
 
 void TStockFrame::salesTexts()
 {
+    m_sold->refreshLabels();
     const QString types[] = {
         text(u"AllCaption"_s) + u" ("_s + text(u"ProductTypeCode"_s) + u" + "_s +
             text(u"ServiceTypeCode"_s) + u" + ?)"_s,

@@ -1,13 +1,29 @@
 #include "tests/shell/captionscan.h"
 
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/dataset/dataset.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,14 +38,30 @@ bool looksLikeTextKey(const QString &text)
     return key.match(text.trimmed()).hasMatch();
 }
 
-// "CIKKSZAM", "VALOSKESZLET_WS", "UserName": a column of a table or of a dataset by its name.
-bool looksLikeFieldName(const QString &text)
+bool isTextKey(const QString &text, const LanguageFileTexts &language)
 {
-    static const QRegularExpression upper(u"^[A-Z][A-Z0-9_]{3,}$"_s);
+    const QString trimmed = text.trimmed();
+    return looksLikeTextKey(trimmed) || (!trimmed.isEmpty() && language.keys.contains(trimmed) &&
+                                         !language.texts.contains(trimmed));
+}
+
+// "CIKKSZAM", "VALOSKESZLET_WS", "AFA_ID", "UserName": a column of a table or of a dataset by
+// its name. An upper-case word the language file gives as a text ("VTSZ") is a text.
+bool looksLikeFieldName(const QString &title, const QString &fieldName,
+                        const LanguageFileTexts &language)
+{
+    static const QRegularExpression joined(u"^[A-Z][A-Z0-9]*_[A-Z0-9_]+$"_s);
+    static const QRegularExpression upper(u"^[A-Z][A-Z0-9]{3,}$"_s);
     static const QRegularExpression camel(u"^[A-Z][a-z]+[A-Z][A-Za-z0-9_]*$"_s);
-    const QString title = text.trimmed();
-    return upper.match(title).hasMatch() || camel.match(title).hasMatch() ||
-           looksLikeTextKey(title);
+    if (joined.match(title).hasMatch() || camel.match(title).hasMatch() ||
+        isTextKey(title, language))
+        return true;
+    if (language.texts.contains(title))
+        return false;
+    return upper.match(title).hasMatch() ||
+           (!fieldName.isEmpty() &&
+            (title == fieldName ||
+             (title == title.toUpper() && title.compare(fieldName, Qt::CaseInsensitive) == 0)));
 }
 
 bool shown(const QWidget *widget, const QWidget &window)
@@ -41,47 +73,256 @@ bool shown(const QWidget *widget, const QWidget &window)
     return widget->window() == window.window();
 }
 
+bool holds(const QLayout *layout, const QWidget *widget)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (item->widget() == widget)
+            return true;
+        if (item->layout() && holds(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
+const QLayout *layoutOf(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    if (!parent || !parent->layout() || !holds(parent->layout(), widget))
+        return nullptr;
+    return parent->layout();
+}
+
+// A form's label: the label column of a form layout somewhere in the parent's layout.
+bool isFormLabel(const QLabel *label)
+{
+    const QWidget *parent = label->parentWidget();
+    if (!parent)
+        return false;
+    for (const QFormLayout *form : parent->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            const QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+            if (item && item->widget() == label)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool headerShown(const QAbstractItemView *view)
+{
+    if (const auto *table = qobject_cast<const QTableView *>(view))
+        return !table->horizontalHeader()->isHidden();
+    if (const auto *tree = qobject_cast<const QTreeView *>(view))
+        return !tree->isHeaderHidden();
+    return false;
+}
+
+bool columnShown(const QAbstractItemView *view, int column)
+{
+    if (const auto *table = qobject_cast<const QTableView *>(view))
+        return !table->isColumnHidden(column) && table->columnWidth(column) > 0;
+    if (const auto *tree = qobject_cast<const QTreeView *>(view))
+        return !tree->isColumnHidden(column) && tree->columnWidth(column) > 0;
+    return false;
+}
+
+int columnWidth(const QAbstractItemView *view, int column)
+{
+    if (const auto *table = qobject_cast<const QTableView *>(view))
+        return table->columnWidth(column);
+    if (const auto *tree = qobject_cast<const QTreeView *>(view))
+        return tree->columnWidth(column);
+    return 0;
+}
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(u"&&"_s, u"\x01"_s);
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
 } // namespace
 
-QStringList unfinishedTexts(const QWidget &window)
+LanguageFileTexts readLanguageFileTexts(const QString &fileName)
+{
+    LanguageFileTexts found;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return found;
+    const QString content = QString::fromUtf8(file.readAll());
+    for (QString line : content.split(u'\n')) {
+        line.remove(u'\r');
+        line.remove(QChar(0xFEFF));
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (key == u"Version"_s || key == u"Language"_s)
+            continue;
+        found.keys.insert(key);
+        found.texts.insert(line.mid(equals + 1).trimmed());
+    }
+    return found;
+}
+
+QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &language)
 {
     QStringList found;
     const auto fault = [&found](const QObject *owner, const QString &what) {
         found.append(owner->objectName() + u": "_s + what);
     };
+    const auto isKey = [&language](const QString &text) { return isTextKey(text, language); };
+    const auto checkActions = [&](const QWidget *owner) {
+        for (const QAction *action : owner->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            if (withoutMnemonic(action->text()).trimmed().isEmpty() && action->icon().isNull())
+                fault(owner, u"menu item without a caption"_s);
+            else if (isKey(withoutMnemonic(action->text())))
+                fault(owner, action->text());
+        }
+    };
+    // The menus of the window's buttons and menu bar open as windows of their own.
+    for (const QMenu *menu : window.findChildren<QMenu *>())
+        checkActions(menu);
     for (const QWidget *widget : window.findChildren<QWidget *>()) {
         if (!shown(widget, window))
             continue;
         if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
-            const bool labelled = !button->text().trimmed().isEmpty() || !button->icon().isNull();
+            const QString text = withoutMnemonic(button->text());
+            // A bare check box beside what it switches names itself in its hint.
+            const bool labelled =
+                !text.trimmed().isEmpty() || !button->icon().isNull() ||
+                (qobject_cast<const QCheckBox *>(button) && !button->toolTip().trimmed().isEmpty());
             if (!labelled && (qobject_cast<const QPushButton *>(button) ||
-                              qobject_cast<const QCheckBox *>(button)))
+                              qobject_cast<const QCheckBox *>(button) ||
+                              qobject_cast<const QRadioButton *>(button)))
                 fault(button, u"no caption"_s);
-            if (looksLikeTextKey(button->text()))
+            if (isKey(text))
                 fault(button, button->text());
         } else if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-            if (looksLikeTextKey(label->text()))
+            if (isKey(label->text()))
                 fault(label, label->text());
+            else if (label->text().trimmed().isEmpty() && label->pixmap().isNull() &&
+                     (label->buddy() || isFormLabel(label)))
+                fault(label, u"empty label of a field"_s);
+        } else if (const auto *group = qobject_cast<const QGroupBox *>(widget)) {
+            if (group->title().trimmed().isEmpty())
+                fault(group, u"group without a title"_s);
+            else if (isKey(group->title()))
+                fault(group, group->title());
         } else if (const auto *tabs = qobject_cast<const QTabWidget *>(widget)) {
             for (int index = 0; index < tabs->count(); ++index) {
                 if (!tabs->isTabVisible(index))
                     continue;
-                const QString caption = tabs->tabText(index);
+                const QString caption = withoutMnemonic(tabs->tabText(index));
                 if (caption.trimmed().isEmpty() && tabs->tabIcon(index).isNull())
                     fault(tabs, u"tab %1 without a caption"_s.arg(index));
-                else if (looksLikeTextKey(caption))
+                else if (isKey(caption))
                     fault(tabs, caption);
             }
         } else if (const auto *view = qobject_cast<const QAbstractItemView *>(widget)) {
             const QAbstractItemModel *model = view->model();
-            for (int column = 0; model && column < model->columnCount(); ++column) {
-                const QString title = model->headerData(column, Qt::Horizontal).toString();
-                if (looksLikeFieldName(title))
+            const auto *data = qobject_cast<const DataSetModel *>(model);
+            for (int column = 0; model && headerShown(view) && column < model->columnCount();
+                 ++column) {
+                if (!columnShown(view, column))
+                    continue;
+                const QString title =
+                    model->headerData(column, Qt::Horizontal).toString().trimmed();
+                const Field *field = data ? data->fieldAt(column) : nullptr;
+                QString fieldName = field ? field->name() : QString();
+                // Over a closed dataset the title of a column without a label is its field's name.
+                // A title the grid gives itself ("OSS") is meant as it stands.
+                bool given = false;
+                for (const GridColumn &gridColumn : data ? data->columns() : QList<GridColumn>()) {
+                    if (gridColumn.title.trimmed() == title && !title.isEmpty())
+                        given = true;
+                    else if (gridColumn.fieldName.compare(title, Qt::CaseInsensitive) == 0)
+                        fieldName = gridColumn.fieldName;
+                }
+                // A narrow column of marks (an icon, a tick) may go without a title.
+                if (title.isEmpty() && columnWidth(view, column) > 30 &&
+                    model->headerData(column, Qt::Horizontal, Qt::DecorationRole).isNull())
+                    fault(view, u"column %1 without a title"_s.arg(column));
+                else if (given ? isTextKey(title, language)
+                               : looksLikeFieldName(title, fieldName, language))
                     fault(view, u"column "_s + title);
             }
+            if (const auto *tree = qobject_cast<const QTreeWidget *>(view)) {
+                QList<const QTreeWidgetItem *> items;
+                for (int index = 0; index < tree->topLevelItemCount(); ++index)
+                    items.append(tree->topLevelItem(index));
+                while (!items.isEmpty()) {
+                    const QTreeWidgetItem *item = items.takeFirst();
+                    for (int index = 0; index < item->childCount(); ++index)
+                        items.append(item->child(index));
+                    if (item->isHidden())
+                        continue;
+                    if (item->text(0).trimmed().isEmpty() && item->icon(0).isNull())
+                        fault(tree, u"item without a caption"_s);
+                    else if (isKey(item->text(0)))
+                        fault(tree, item->text(0));
+                }
+            }
+        } else if (qobject_cast<const QMenuBar *>(widget)) {
+            checkActions(widget);
         }
-        if (looksLikeTextKey(widget->toolTip()))
+        if (isKey(widget->toolTip()))
             fault(widget, widget->toolTip());
+    }
+    return found;
+}
+
+QStringList cutTexts(const QWidget &window)
+{
+    QStringList found;
+    QList<const QWidget *> placed;
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!shown(widget, window))
+            continue;
+        QString text;
+        int needed = 0;
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            if (label->wordWrap() || !label->pixmap().isNull() || label->text().trimmed().isEmpty())
+                continue;
+            text = label->text();
+            needed = label->sizeHint().width();
+        } else if (qobject_cast<const QCheckBox *>(widget) ||
+                   qobject_cast<const QRadioButton *>(widget)) {
+            const auto *button = static_cast<const QAbstractButton *>(widget);
+            text = button->text();
+            needed = button->sizeHint().width();
+        } else if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
+            text = withoutMnemonic(button->text());
+            int widest = 0;
+            for (const QString &line : text.split(u'\n'))
+                widest = std::max(widest, button->fontMetrics().horizontalAdvance(line));
+            needed = widest + (button->icon().isNull() ? 0 : button->iconSize().width() + 4) + 6;
+        } else {
+            continue;
+        }
+        if (text.trimmed().isEmpty())
+            continue;
+        if (!layoutOf(widget))
+            placed.append(widget);
+        if (needed > widget->width())
+            found.append(widget->objectName() + u": "_s + text +
+                         u" (%1 of %2 pixels)"_s.arg(widget->width()).arg(needed));
+    }
+    for (qsizetype first = 0; first < placed.size(); ++first) {
+        for (qsizetype second = first + 1; second < placed.size(); ++second) {
+            const QWidget *a = placed[first];
+            const QWidget *b = placed[second];
+            if (a->parentWidget() != b->parentWidget())
+                continue;
+            const QRect common = a->geometry().intersected(b->geometry());
+            if (common.width() > 2 && common.height() > 2)
+                found.append(a->objectName() + u" overlaps "_s + b->objectName());
+        }
     }
     return found;
 }

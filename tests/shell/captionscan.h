@@ -1,11 +1,30 @@
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <QStringList>
 
 class QWidget;
 
-// What a user reads as unfinished on a window, each as "object name: what": a button, check box
-// or tab without a caption, a caption, hint or column title that is a text key of the language
-// files instead of its text, and a column title that is a field's raw name. Hidden controls and
-// the windows the window holds are passed over.
-QStringList unfinishedTexts(const QWidget &window);
+// The texts of a language file: its keys (without the file's own Version and Language lines)
+// and the texts they give.
+struct LanguageFileTexts
+{
+    QSet<QString> keys;
+    QSet<QString> texts;
+};
+LanguageFileTexts readLanguageFileTexts(const QString &fileName);
+
+// What a user reads as unfinished on a window, each as "object name: what": a button, check box,
+// radio button, group box, tab, menu or tree item without its caption, a label left empty that
+// names a field (its buddy's or a form's label), a caption, hint or column title that is a text
+// key instead of its text, and a column title that is empty or a field's raw name ("NAME",
+// "AFA_ID"). With the texts of the language file shown, a caption equal to one of its keys is
+// a key too, and an upper-case title that is one of its texts ("VTSZ") is no raw name. Hidden
+// controls and the windows the window holds are passed over.
+QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &language = {});
+
+// Labels, buttons, check boxes and radio buttons whose text is wider than the control, and such
+// controls of one parent placed by their own geometry (in no layout) that overlap, each as
+// "object name: text (width of needed pixels)" or "name overlaps name".
+QStringList cutTexts(const QWidget &window);

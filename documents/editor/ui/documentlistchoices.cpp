@@ -2,6 +2,7 @@
 #include "documentlistfilterbar.h"
 
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "webshop/wsdataform.h"
@@ -47,8 +48,8 @@ void DocumentListFilterBar::setChoicePicker(ChoicePicker picker)
 void DocumentListFilterBar::buildChoices()
 {
     const QString listName = objectName().mid(QStringLiteral("PaFilter_").size());
-    auto *row = static_cast<QHBoxLayout *>(layout());
-    int at = row->count() - 1; // before the stretch
+    auto *row = static_cast<FlowLayout *>(layout());
+    int at = row->count();
     for (int i = 0; i < int(m_choices.size()); ++i) {
         const auto kind = Choice(i);
         ChoiceControls &c = m_choices[i];
@@ -60,8 +61,7 @@ void DocumentListFilterBar::buildChoices()
         c.button->setText(u"..."_s);
         c.name->setEnabled(false);
         c.button->setEnabled(false);
-        for (QWidget *w : std::initializer_list<QWidget *>{c.box, c.name, c.button})
-            row->insertWidget(at++, w);
+        row->insertWidget(at++, keptTogether({c.box, c.name, c.button}));
         connect(c.box, &QCheckBox::clicked, this,
                 [this, kind] { runGuarded(this, [&] { choiceTicked(kind); }); });
         connect(c.button, &QPushButton::clicked, this,

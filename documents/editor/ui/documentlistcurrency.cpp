@@ -3,6 +3,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
@@ -20,10 +21,8 @@ void DocumentListFilterBar::setCurrencyFilter(const QString &boxName, const QStr
     m_currencyOn = namedWidget<QCheckBox>(this, boxName);
     m_currency = namedWidget<QComboBox>(this, listName);
     m_currency->setEnabled(false);
-    auto *row = static_cast<QHBoxLayout *>(layout());
-    const int at = row->indexOf(m_order);
-    row->insertWidget(at, m_currency);
-    row->insertWidget(at, m_currencyOn);
+    auto *row = static_cast<FlowLayout *>(layout());
+    row->insertWidget(row->indexOf(m_order), keptTogether({m_currencyOn, m_currency}));
     connect(m_currencyOn, &QCheckBox::clicked, this, [this] {
         runGuarded(this, [this] {
             const bool on = m_currencyOn->isChecked();

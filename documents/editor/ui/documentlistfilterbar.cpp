@@ -5,6 +5,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/text/searchfilter.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
@@ -24,7 +25,8 @@ DocumentListFilterBar::DocumentListFilterBar(const DocumentListKind &kind,
     , m_kind(kind)
 {
     setObjectName(u"PaFilter_"_s + listName);
-    auto *row = new QHBoxLayout(this);
+    // The filters wrap onto further rows where the page is too narrow for one.
+    auto *row = new FlowLayout(this, 4);
     row->setContentsMargins(2, 2, 2, 2);
     m_dateOn = namedWidget<QCheckBox>(this, u"CBdatumhatar_"_s + listName);
     m_from = namedDatePicker(this, u"DTPtol_"_s + listName);
@@ -49,11 +51,13 @@ DocumentListFilterBar::DocumentListFilterBar(const DocumentListKind &kind,
     m_bookLabel = namedWidget<QLabel>(this, u"LaBookFilter_"_s + listName);
     m_bookButton->setVisible(false);
     m_bookLabel->setVisible(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_bookButton, m_bookLabel, m_dateOn, m_from, m_to, m_deleted,
-                                                       m_typeOn, m_type, m_order, m_search,
-                                                       m_refresh})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_bookButton, m_bookLabel})
         row->addWidget(w);
-    row->addStretch();
+    row->addWidget(keptTogether({m_dateOn, m_from, m_to}));
+    row->addWidget(m_deleted);
+    row->addWidget(keptTogether({m_typeOn, m_type}));
+    for (QWidget *w : std::initializer_list<QWidget *>{m_order, m_search, m_refresh})
+        row->addWidget(w);
     m_from->setEnabled(false);
     m_to->setEnabled(false);
     m_type->setEnabled(false);
@@ -112,6 +116,17 @@ DocumentListCaptionTexts DocumentListFilterBar::captionTexts() const
         texts.currency = m_currency->currentText();
     }
     return texts;
+}
+
+QWidget *DocumentListFilterBar::keptTogether(std::initializer_list<QWidget *> controls)
+{
+    auto *group = new QWidget(this);
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (QWidget *control : controls)
+        row->addWidget(control);
+    return group;
 }
 
 void DocumentListFilterBar::setNeedsRefresh(bool needed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "documents/editor/documentlist.h"
 #include "documents/editor/documentlistcaption.h"
 
@@ -69,6 +71,8 @@ public:
                         int chosen, std::function<void(int bookId)> chosenChanged);
 
 private:
+    // The controls side by side in one piece, so that a wrapping row keeps them together.
+    QWidget *keptTogether(std::initializer_list<QWidget *> controls);
     void mark();
     void search();
     void buildChoices(); // documentlistchoices.cpp

@@ -526,6 +526,9 @@ void TGoodsReceiptFrame::translate()
     TKorvProvider &texts = *Provider();
     m_pages->setTabText(0, texts.GetValue(u"NewIncomingCertCaption"_s));
     m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
+    // The list's titles, also before its first query.
+    captionGoodsReceiptList(m_services.stock.BebizlistQ,
+                            [&texts](const QString &key) { return texts.GetValue(key); });
     translateQueryTree(texts);
     m_summary->translate();
     m_new->setText(texts.GetValue(u"NewCaption"_s));

@@ -1,6 +1,7 @@
 #include "exchange/accounting/ui/accountingexportmenu.h"
 
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QBoxLayout>
@@ -15,8 +16,11 @@ QToolButton *addAccountingExportMenu(QWidget *invoicePage,
 {
     auto *strip =
         invoicePage ? invoicePage->findChild<QFrame *>(u"PaInvoiceListButtons"_s) : nullptr;
-    auto *layout = strip ? qobject_cast<QBoxLayout *>(strip->layout()) : nullptr;
-    if (!layout)
+    // The strip's buttons lie in a row that wraps (or, elsewhere, a plain row).
+    QLayout *layout = strip ? strip->layout() : nullptr;
+    auto *flow = dynamic_cast<FlowLayout *>(layout);
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    if (!flow && !box)
         return nullptr;
     const AccountingExportHost first = host();
     const auto text = [&first](const QString &key) {
@@ -46,6 +50,9 @@ QToolButton *addAccountingExportMenu(QWidget *invoicePage,
     const int at = layout->count() > 0 && layout->itemAt(layout->count() - 1)->spacerItem()
                        ? layout->count() - 1
                        : layout->count();
-    layout->insertWidget(at, button);
+    if (flow)
+        flow->insertWidget(at, button);
+    else
+        box->insertWidget(at, button);
     return button;
 }

@@ -4,6 +4,7 @@
 #include "exchange/listexport/ui/tinvoiceexportform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/slotguard.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
@@ -17,8 +18,9 @@ void addRegisterExportButtons(TInvoiceQueryPage &page, TDataForm &data, DialogSe
                               std::function<TConfig &()> config, KeyedTexts &texts)
 {
     auto *print = page.findChild<QPushButton *>(u"BuInvoiceList"_s);
+    // The list's buttons lie in a row that wraps.
     auto *strip = print && print->parentWidget()
-                      ? qobject_cast<QBoxLayout *>(print->parentWidget()->layout())
+                      ? dynamic_cast<FlowLayout *>(print->parentWidget()->layout())
                       : nullptr;
     if (!strip)
         return;

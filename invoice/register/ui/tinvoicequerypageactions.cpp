@@ -1,6 +1,7 @@
 // The buttons under the invoice list, their states, and the grid's keys and cell clicks.
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/querypagecontrols.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 
 #include "data/datamodule/tdataform.h"
@@ -36,7 +37,8 @@ QPushButton *actionButton(QWidget *parent, const QString &name, const QString &c
 QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
 {
     auto *strip = namedWidget<QFrame>(parent, u"PaInvoiceListButtons"_s);
-    auto *layout = new QHBoxLayout(strip);
+    // The buttons wrap onto a second row where the window is too narrow for one.
+    auto *layout = new FlowLayout(strip, 4);
     layout->setContentsMargins(0, 0, 0, 0);
     ui.CobPreview =
         actionButton(strip, u"CobPreview"_s, text(u"ListMenuDetailsCaption"_s, u"Részletek"_s));
@@ -96,7 +98,6 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
           ui.BuHelyesbitoszamla, ui.BuEInvoice, ui.BuRemotePrint, ui.BuStorno, ui.BuFizetve,
           ui.BuIncomingChestCert, ui.BuInvoiceToDelivery})
         layout->addWidget(button);
-    layout->addStretch();
     return strip;
 }
 

@@ -63,7 +63,7 @@ QWidget *TInvoiceSettingsFrame::buildBooksTab()
         GridColumn{u"RoundingMethodDisplay"_s},
         GridColumn{u"COPIES"_s},
         GridColumn{u"BANKDATAID"_s, u"B"_s},
-        GridColumn{u"OSS"_s},
+        GridColumn{u"OSS"_s, u"OSS"_s}, // the EU's one-stop shop, called so in every language
     });
     ui.DbgInvoiceBook->setColumnWidths({18, 160, 50, 70, 70, 50, 40, 140, 50, 20, 32});
     ui.DbgInvoiceBook->setStrechedColumnIndex(1);

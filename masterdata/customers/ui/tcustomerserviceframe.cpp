@@ -253,7 +253,9 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     TBaseFrame::resizeEvent(event);
     const int w = width();
     const int h = height();
-    ui.ChbShowInactive->setGeometry(8, 6, 260, 24);
+    // Texts in their own width: a longer translation is not cut.
+    const int inactiveWidth = std::max(260, ui.ChbShowInactive->sizeHint().width());
+    ui.ChbShowInactive->setGeometry(8, 6, inactiveWidth, 24);
     ui.ShGroupColor->setGeometry(w - 260, 6, 24, 24);
     ui.ImgSelectGroup->setGeometry(w - 232, 6, 24, 24);
     ui.ChbGroupFilter->setGeometry(w - 204, 6, 24, 24);
@@ -273,7 +275,8 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     ui.BuImport->setGeometry(966, y, 70, 30);
     ui.BuEnvelope->setGeometry(1040, y, 110, 30);
     ui.BuNewDocument->setGeometry(w - 216, 4, 100, 28);
-    ui.LaNotSplit->setGeometry(std::max(1154, w - 230), y + 5, 222, 20);
+    const int noteWidth = std::max(222, ui.LaNotSplit->sizeHint().width());
+    ui.LaNotSplit->setGeometry(std::max(1154, w - noteWidth - 8), y + 5, noteWidth, 20);
     ui.PaAccessDenied->setGeometry(0, 0, w, h);
 }
 

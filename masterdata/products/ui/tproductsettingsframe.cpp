@@ -97,6 +97,7 @@ void TProductSettingsFrame::buildUi()
     auto *headerRow = new QHBoxLayout(header);
     ui.ChbPriceListHeader = new QCheckBox(header);
     ui.ChbPriceListHeader->setObjectName(u"ChbPriceListHeader"_s);
+    ui.ChbPriceListHeader->setText(productText(u"HandlingOnCaption"_s, u"Bekapcsolva"_s));
     ui.EdImagePath = new QLineEdit(header);
     ui.EdImagePath->setObjectName(u"EdImagePath"_s);
     ui.EdImagePath->setReadOnly(true);

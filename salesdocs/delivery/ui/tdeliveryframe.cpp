@@ -433,6 +433,8 @@ void TDeliveryFrame::translate()
     translateConversions();
     m_filterBar->translate(texts);
     translateCaptions(texts);
+    // The line entry's filters, buttons and barcode switch, with or without a draft.
+    showDraftPanels();
 }
 
 void TDeliveryFrame::Init()

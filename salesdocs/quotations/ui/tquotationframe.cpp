@@ -16,6 +16,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -182,8 +183,19 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
     buildPartyButtons(blocks.customer, m_supplierBlock, parties);
     area->addLayout(parties);
 
-    // Dates, payment mode and due date, the VAT flags, the order number.
-    auto *head = new QHBoxLayout;
+    // Dates, payment mode and due date, the VAT flags, the order number: a row that wraps
+    // where the page is too narrow for it, each caption kept with its field.
+    auto *headRow = new QWidget(m_editArea);
+    auto *head = new FlowLayout(headRow, 4);
+    head->setContentsMargins(0, 0, 0, 0);
+    const auto together = [headRow](QWidget *first, QWidget *second) {
+        auto *pair = new QWidget(headRow);
+        auto *row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(first);
+        row->addWidget(second);
+        return pair;
+    };
     m_issueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPAjanlDatum"_s);
     m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPteljdate"_s);
     m_dueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
@@ -196,19 +208,15 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
     m_payment->setEditable(true);
     m_foreign = namedWidget<QCheckBox>(m_editArea, u"DBChBexportszamla"_s);
     m_reverse = namedWidget<QCheckBox>(m_editArea, u"DbchbConverseVatPay"_s);
-    head->addWidget(caption(u"BizonylatKelteCaption"_s));
-    head->addWidget(m_issueDate);
-    head->addWidget(caption(u"TeljkeltCaption"_s));
-    head->addWidget(m_fulfilmentDate);
-    head->addWidget(caption(u"FizmodCaption"_s));
-    head->addWidget(m_payment);
-    head->addWidget(m_dueCaption);
-    head->addWidget(m_dueDate);
+    head->addWidget(together(caption(u"BizonylatKelteCaption"_s), m_issueDate));
+    head->addWidget(together(caption(u"TeljkeltCaption"_s), m_fulfilmentDate));
+    head->addWidget(together(caption(u"FizmodCaption"_s), m_payment));
+    head->addWidget(together(m_dueCaption, m_dueDate));
     head->addWidget(m_foreign);
     head->addWidget(m_reverse);
-    head->addWidget(caption(u"QuotationOrderNumberCaption"_s));
-    head->addWidget(boundEdit(u"DBERendelesSzam"_s, u"RENDELESSZAM"_s));
-    area->addLayout(head);
+    head->addWidget(together(caption(u"QuotationOrderNumberCaption"_s),
+                             boundEdit(u"DBERendelesSzam"_s, u"RENDELESSZAM"_s)));
+    area->addWidget(headRow);
     buildCurrency(area);
 
     const auto onDate = [this](QDateTimeEdit *picker, void (QuotationEditor::*rule)(const QDate &)) {
@@ -303,9 +311,14 @@ void TQuotationFrame::translate()
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
     m_view->setText(texts.GetValue(u"ViewCertShortCaption"_s));
     translateConversions(texts);
+    // The column that marks a quotation an invoice was made from.
+    m_services.data.AjanlatlistaQ.setFieldLabel(u"INVOICEFROMTHIS"_s,
+                                                texts.GetValue(u"SzamlaCaption"_s));
     m_filterBar->translate(texts);
     translateCaptions(texts);
     showMode();
+    // The line entry's filters, buttons and barcode switch, with or without a draft.
+    showDraftPanels();
 }
 
 void TQuotationFrame::showMode()

@@ -74,13 +74,13 @@ void TQuotationFrame::buildList(QWidget *sheet)
     layout->addWidget(m_filterBar);
     m_list = namedWidget<TKvDBGridXE>(sheet, u"DbgQuotationList"_s);
     m_list->installEventFilter(this);
-    m_list->setColumns({{u"EXPORTSZAMLA"_s},
+    m_list->setColumns({{u"EXPORTSZAMLA"_s, u"\u20ac"_s},
                         {u"Fullsorszam"_s},
                         {u"ROGZDAT"_s},
                         {u"VEVONEV"_s},
                         {u"VEVOFULLADDRESS"_s},
                         {u"SUMBRUTTO"_s},
-                        {u"SYMBOLDISPLAY"_s},
+                        {u"SYMBOLDISPLAY"_s, u"\u00a4"_s},
                         {u"PARTNERTEL"_s},
                         {u"MEGJEGYZES"_s},
                         {u"FIZHATIDO"_s},

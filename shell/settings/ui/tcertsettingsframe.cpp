@@ -162,6 +162,7 @@ QWidget *TCertSettingsFrame::buildSettingsTab()
     auto *fee = m_texts.caption(new QGroupBox(tab), u"EnvFeeHandlingCaption"_s);
     ui.ChbEnvFeeEnabled = new QCheckBox(fee);
     ui.ChbEnvFeeEnabled->setObjectName(u"ChbEnvFeeEnabled"_s);
+    m_texts.caption(ui.ChbEnvFeeEnabled, u"HandlingOnCaption"_s, u"Bekapcsolva"_s);
     ui.CobEnvFeeFunction = new QComboBox(fee);
     ui.CobEnvFeeFunction->setObjectName(u"CobEnvFeeFunction"_s);
     ui.CobEnvFeeFunction->addItems({QString(), QString()});
@@ -187,6 +188,7 @@ QWidget *TCertSettingsFrame::buildSettingsTab()
                                   if (m_services.drsChanged)
                                       m_services.drsChanged(on);
                               });
+    m_texts.caption(ui.ChbDRSEnabled, u"HandlingOnCaption"_s, u"Bekapcsolva"_s);
     (new QVBoxLayout(drs))->addWidget(ui.ChbDRSEnabled);
     layout->addWidget(drs);
     layout->addStretch();
@@ -341,6 +343,7 @@ QWidget *TCertSettingsFrame::buildMoreTab()
             ui.ChbDataErasingCodeUseMask->setEnabled(on);
             reloadMaintenance();
         });
+    m_texts.caption(ui.ChbDataErasingCodeEnabled, u"HandlingOnCaption"_s, u"Bekapcsolva"_s);
     auto *erasingLayout = new QVBoxLayout(erasing);
     erasingLayout->addWidget(ui.ChbDataErasingCodeEnabled);
     erasingLayout->addWidget(ui.ChbDataErasingCodeUseMask);

@@ -226,6 +226,14 @@ void TReceiptFrame::ProviderNeedSet()
     ui.BuECRRefresh->setText(text(u"RefreshCaption"_s));
     ui.BuReceiptToDelivery->setText(text(u"ProviderCaption"_s));
     ui.BuStornoReceipt->setText(text(u"StornoCaption"_s));
+    // The list's titles: its query's columns have no labels of their own.
+    const std::pair<int, QString> titles[] = {{0, u"SorszamCaption"_s},
+                                              {1, u"DateCaption"_s},
+                                              {2, u"BruttoErtekCaption"_s},
+                                              {4, u"ClerkCaption"_s},
+                                              {6, u"InvoiceNameCaption"_s}};
+    for (const auto &[column, key] : titles)
+        ui.DbgReceiptList->setColumnTitle(column, text(key));
     ShowListening(m_services.session && m_services.session->isListening());
     const int order = ui.CobOrderBy->currentIndex();
     ui.CobOrderBy->clear();

@@ -285,3 +285,25 @@ TEST_F(DataSetModelTest, SilentWhileControlsAreDisabledAndResetAfter)
 }
 
 } // namespace
+
+// A list shown before its first query (or after it was closed) has no fields: its columns are
+// titled with the labels the dataset keeps by name, and the fields made at the open take them.
+TEST_F(DataSetModelTest, AClosedDataSetsColumnsShowTheLabelsKeptForTheirFields)
+{
+    m_products.setFieldLabel(u"name"_s, u"Megnevezés"_s);
+    DataSetModel model(m_products);
+    model.setColumns({GridColumn{u"NAME"_s}, GridColumn{u"CODE"_s}});
+    ASSERT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), u"Megnevezés"_s);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), u"CODE"_s); // nothing kept
+
+    m_products.open();
+    EXPECT_EQ(m_products.fieldByName(u"NAME"_s).displayLabel(), u"Megnevezés"_s);
+    // A new language's label reaches the open field and stays for the next open.
+    m_products.setFieldLabel(u"NAME"_s, u"Name"_s);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), u"Name"_s);
+    m_products.close();
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), u"Name"_s);
+    m_products.open();
+    EXPECT_EQ(m_products.fieldByName(u"NAME"_s).displayLabel(), u"Name"_s);
+}

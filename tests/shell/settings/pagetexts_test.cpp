@@ -10,15 +10,22 @@
 #include "salesdocs/quotations/ui/tquotationframe.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/tsettingcontrollframe.h"
+#include "shell/navigation/ui/tmenuform.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +51,84 @@ protected:
         for (const char *name : {"KVI_hungarian", "KVI_english", "KVI_germany"})
             files << QString::fromLatin1(name) + u".lng"_s << QString::fromLatin1(name) + u".flg"_s;
         ASSERT_EQ(copyShippedLanguageFiles(folder(), files), QStringList());
+        // A little of what a firm keeps, so that the lists have rows to show.
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, SEPADDR, ZIP, CITY, ADDRESS) "
+                     "VALUES (9601, 'Első Vevő Kft.', 1, 1, '1117', 'Budapest', 'Irinyi')"_s);
+        db().execute(u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, "
+                     "ACTIVEITEM, QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (9701, 1200, 0, 0, 0, "
+                     "1, 5, 27, 0, 'db', '5990001')"_s);
+        db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) "
+                     "VALUES (9701, 'hu', 'Csavar')"_s);
         startedAsAdministrator();
         chooseLanguage();
     }
 
     TMainForm &mainForm() { return *m_application->MainForm(); }
+
+    LanguageFileTexts languageTexts() const
+    {
+        return readLanguageFileTexts(QDir(folder()).filePath(
+            u"Language/"_s + QString::fromLatin1(GetParam().file) + u".lng"_s));
+    }
+
+    // Every tab of the window's page controls, each brought forward in turn (with the page
+    // controls it holds), and every page of its settings trees, each selected in turn: what
+    // each shows is scanned, the faults gathered as "where: fault".
+    void walk(QWidget &window, const QString &where, QSet<QString> &faults)
+    {
+        QApplication::processEvents();
+        const auto note = [&](const QStringList &found, const QString &kind) {
+            for (const QString &fault : found)
+                faults.insert(where + u" ["_s + kind + u"] "_s + fault);
+        };
+        note(unfinishedTexts(window, m_language), u"text"_s);
+        note(cutTexts(window), u"cut"_s);
+        // "Osszes" for "Összes": a Hungarian word that lost its accent.
+        static const QRegularExpression unaccented(u"\\bOssz"_s);
+        QStringList unaccentedWords = hungarianTexts(window);
+        unaccentedWords.removeIf(
+            [](const QString &text) { return !unaccented.match(text).hasMatch(); });
+        note(unaccentedWords, u"accent"_s);
+        for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
+            if (outermost(tabs, window) != tabs || !tabs->isVisibleTo(&window))
+                continue;
+            const int was = tabs->currentIndex();
+            for (int index = 0; index < tabs->count(); ++index) {
+                if (!tabs->isTabVisible(index) || !tabs->isTabEnabled(index))
+                    continue;
+                tabs->setCurrentIndex(index);
+                walk(*tabs->widget(index), where + u" > "_s + tabs->tabText(index), faults);
+            }
+            tabs->setCurrentIndex(was);
+        }
+        for (TSettingControllFrame *tree : window.findChildren<TSettingControllFrame *>()) {
+            if (outermost(tree, window) != tree || !tree->isVisibleTo(&window))
+                continue;
+            const int was = tree->Selected();
+            for (int position = 0; position < int(tree->SettingFrames().size()); ++position) {
+                tree->SetSelected(position);
+                QApplication::processEvents();
+                TSettingFrameEntry *entry = tree->ActiveFrame();
+                if (entry && entry->Frame())
+                    walk(*entry->Frame(), where + u" > "_s + entry->VisibleName(), faults);
+            }
+            tree->SetSelected(was);
+        }
+    }
+
+    // The page control or settings tree nearest the window that holds the widget.
+    static QWidget *outermost(QWidget *widget, const QWidget &window)
+    {
+        QWidget *found = widget;
+        for (QWidget *step = widget->parentWidget(); step && step != &window;
+             step = step->parentWidget()) {
+            if (qobject_cast<QTabWidget *>(step) || qobject_cast<TSettingControllFrame *>(step))
+                found = step;
+        }
+        return found;
+    }
+
+    LanguageFileTexts m_language;
 
     void chooseLanguage()
     {
@@ -65,6 +145,49 @@ protected:
 };
 
 } // namespace
+
+// Every page the tree menu opens, as a user opens it (a double-click on its node), with each of
+// its tabs, each page of its settings trees and each list's column titles.
+TEST_P(PageTextsTest, EveryPageTheTreeMenuOpensShowsItsTexts)
+{
+    m_language = languageTexts();
+    ASSERT_FALSE(m_language.keys.isEmpty());
+    // On a common small desktop (a laptop's 1366 × 768).
+    mainForm().setWindowState(Qt::WindowNoState);
+    mainForm().resize(1366, 768);
+    mainForm().show();
+    mainForm().BuTreeMenuClick();
+    QApplication::processEvents();
+    TMenuForm &menu = *m_application->MenuForm();
+    auto *tree = menu.findChild<QTreeWidget *>(u"TvMenu"_s);
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    QSet<QString> faults;
+    for (const QString &fault : unfinishedTexts(menu, m_language))
+        faults.insert(u"tree menu: "_s + fault);
+    const PageTable &table = menu.Navigation().table();
+    for (int node = 0; node < PageTable::NodeCount; ++node) {
+        QTreeWidgetItem *item = menu.nodeItem(node);
+        ASSERT_NE(item, nullptr) << node;
+        // A node with pages below it is walked through them.
+        if (item->childCount() > 0)
+            continue;
+        const QString sheetName = table.page(table.pageOfNode(node)).tabSheet;
+        SCOPED_TRACE(sheetName.toStdString());
+        // The node chosen and Enter pressed, as a double-click on its text: the page opens.
+        tree->setCurrentItem(item);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QApplication::processEvents();
+        auto *sheet = mainForm().findChild<QWidget *>(sheetName);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isVisible());
+        walk(*sheet, item->text(0), faults);
+    }
+    QStringList sorted(faults.begin(), faults.end());
+    sorted.sort();
+    EXPECT_TRUE(sorted.isEmpty()) << sorted.size() << " faults:\n"
+                                  << sorted.join(u'\n').toStdString();
+}
 
 TEST_P(PageTextsTest, TheInventoryPageShowsItsCaptionsAndColumnTitles)
 {
