@@ -11,9 +11,13 @@
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
+#include "shell/users/ui/tusereditform.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,11 +69,26 @@ TEST_F(ShellTest, InvoicePageReportingGetsTheProgramsSoftwareDataAndTheSettingsP
 }
 
 // A user without a reporting login is told after the login, once; the window's function button
-// leads to the user administration where the login is set.
+// leads to the user administration, where the user's own record opens on its reporting tab.
 TEST_F(ShellTest, AUserWithoutAReportingLoginIsAskedToSetItAfterTheLogin)
 {
     m_reportingInformationAnswer = true;
+    // The user editor is modal: what it shows is noted and the window closed.
+    QString editedUser, shownTab;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *editor = qobject_cast<TUserEditForm *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        watch.stop();
+        editedUser = editor->findChild<QLineEdit *>(u"EdUsername"_s)->text();
+        shownTab = editor->findChild<QTabWidget *>(u"PcUserData"_s)->currentWidget()->objectName();
+        editor->reject();
+    });
+    watch.start(0);
     LedgoraApplication &app = startedAsAdministrator();
+    EXPECT_EQ(editedUser, app.LoginedUser.UserName);
+    EXPECT_EQ(shownTab, u"TsQUILMO"_s);
 
     ASSERT_EQ(m_reportingInformation.size(), 1);
     EXPECT_EQ(m_reportingInformation.first().title,

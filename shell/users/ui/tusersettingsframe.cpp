@@ -237,6 +237,20 @@ void TUserSettingsFrame::BuModifyClick()
     editor.InitForm(UserEditor::ModifyUser, m_page.selectedUserId(), m_page.selectedIsSupervisor());
 }
 
+void TUserSettingsFrame::OpenReportingSheet(int userId)
+{
+    DataSet &users = m_services.userList.UserListT();
+    if (!users.isActive() || !users.locate(u"ID"_s, userId))
+        return; // the page stays open on the list
+    if (const auto refusal = m_page.BuModifyClick()) {
+        showBalloon(refusal);
+        return;
+    }
+    TUserEditForm editor(m_services, this);
+    editor.startOnReportingTab();
+    editor.InitForm(UserEditor::ModifyUser, userId, m_page.selectedIsSupervisor());
+}
+
 void TUserSettingsFrame::BuDeleteClick()
 {
     showBalloon(m_page.BuDeleteClick());
