@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,22 +72,18 @@ TEST_F(ShellTest, InvoicePageReportingGetsTheProgramsSoftwareDataAndTheSettingsP
 TEST_F(ShellTest, AUserWithoutAReportingLoginIsAskedToSetItAfterTheLogin)
 {
     m_reportingInformationAnswer = true;
-    // The user editor is modal: what it shows is noted and the window closed.
-    QString editedUser, shownTab;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *editor = qobject_cast<TUserEditForm *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
-        watch.stop();
-        editedUser = editor->findChild<QLineEdit *>(u"EdUsername"_s)->text();
-        shownTab = editor->findChild<QTabWidget *>(u"PcUserData"_s)->currentWidget()->objectName();
-        editor->reject();
-    });
-    watch.start(0);
     LedgoraApplication &app = startedAsAdministrator();
-    EXPECT_EQ(editedUser, app.LoginedUser.UserName);
-    EXPECT_EQ(shownTab, u"TsQUILMO"_s);
+    // The user's own record, on its reporting tab, opened without waiting for it.
+    TUserEditForm *editor = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<TUserEditForm *>(window); found && found->isVisible())
+            editor = found;
+    }
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QLineEdit *>(u"EdUsername"_s)->text(), app.LoginedUser.UserName);
+    EXPECT_EQ(editor->findChild<QTabWidget *>(u"PcUserData"_s)->currentWidget()->objectName(),
+              u"TsQUILMO"_s);
+    editor->reject();
 
     ASSERT_EQ(m_reportingInformation.size(), 1);
     EXPECT_EQ(m_reportingInformation.first().title,

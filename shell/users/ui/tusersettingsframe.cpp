@@ -246,9 +246,12 @@ void TUserSettingsFrame::OpenReportingSheet(int userId)
         showBalloon(refusal);
         return;
     }
-    TUserEditForm editor(m_services, this);
-    editor.startOnReportingTab();
-    editor.InitForm(UserEditor::ModifyUser, userId, m_page.selectedIsSupervisor());
+    // Opened without waiting for it: the close or the login that asked goes on meanwhile.
+    auto *editor = new TUserEditForm(m_services, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->startOnReportingTab();
+    editor->prepare(UserEditor::ModifyUser, m_page.selectedIsSupervisor());
+    editor->open();
 }
 
 void TUserSettingsFrame::BuDeleteClick()
