@@ -372,6 +372,12 @@ bool QuilmoReporting::QUILMO_RefreshAllPendingInvoice(bool silentMode, TQuilmoOp
                                       u"A frissítés sikeres volt, de egy vagy több számla további "
                                       "beavatkozást igényelhet, ellenőrizze a kérdéses számlákat "
                                       "a [Státusz részletek] funkcióval!"_s));
+                else if (open.isEmpty())
+                    // Nothing was asked: no invoice waits for the authority's answer, and an
+                    // invoice whose upload failed has not reached it yet.
+                    m_ui.Information(text(u"RepNothingToQueryInformation"_s,
+                                          u"Nincs lekérdezhető státusz: egyetlen számla sem "
+                                          "vár a NAV válaszára."_s));
                 else if (m_ui.SimplifiedFeedback())
                     m_ui.Balloon(IQuilmoReportingUI::BalloonAt::ReportingList,
                                  informationTitle(*this),

@@ -19,6 +19,9 @@ PACKAGES=(
     lld
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-tools-dev libgl-dev
     qt6-l10n-tools libqt6svg6 fonts-dejavu-core
+    # Qt's own translations (qtbase_hu.qm, …): the file dialogs and message box buttons in the
+    # program's language.
+    qt6-translations-l10n
     # Metric-compatible with Arial, the font the printed documents are laid out in.
     fonts-liberation
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server

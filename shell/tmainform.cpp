@@ -24,6 +24,7 @@
 #include "shell/pages/duelistwiring.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/requests/outerrequests.h"
+#include "shell/settings/languagefiles.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "reporting/ui/tquilmoinformationform.h"
@@ -153,8 +154,9 @@ TMainForm::~TMainForm()
     if (PcMain)
         disconnect(PcMain, nullptr, this, nullptr);
     setExceptionHandler({});
-    // The language's locale goes with the window that set it.
+    // The language's locale and Qt's translation go with the window that set them.
     QLocale::setDefault(QLocale::system());
+    LanguageFiles::useQtTranslation(std::nullopt);
 }
 
 TLoginedUserData &TMainForm::LoginedUser() const

@@ -586,6 +586,8 @@ private:
     void ProviderNeedDefaults();
     // The texts of a language file of the program's Language folder (the built-in ones without it).
     void loadLanguageFile(const QString &fileName);
+    // The locale of the program's language: the default one, Qt's translation, every window.
+    void useProgramLocale(const QLocale &locale);
     void storeGeometry();
     void showBalloon(const QString &title, const QString &text, const QPoint &globalAnchor,
                      int icon, int width);

@@ -19,6 +19,7 @@
 #include "shell/settings/languagefiles.h"
 #include "shell/startlanguage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -264,7 +265,20 @@ void TMainForm::loadLanguageFile(const QString &fileName)
     m_defaultsBehindLanguageFile = false;
     // Dates, month names and number boxes follow the program's language, not the desktop's.
     if (const std::optional<QLocale> locale = LanguageFiles::programLocale(fileName))
-        QLocale::setDefault(*locale);
+        useProgramLocale(*locale);
+}
+
+void TMainForm::useProgramLocale(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+    // Qt's own dialogs (Save As, the message boxes' buttons) in the same language.
+    LanguageFiles::useQtTranslation(locale);
+    // A window keeps the locale it was made with: those made before the language was known
+    // (the pages among them) take it now, with every control in them that has none of its own.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->testAttribute(Qt::WA_SetLocale))
+            window->unsetLocale();
+    }
 }
 
 bool TMainForm::IsValidNewLanguage(const QString &FileName)

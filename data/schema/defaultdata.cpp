@@ -104,7 +104,8 @@ void insertBuiltInAdministrator(Writer &w, const QString &password)
 void insertLanguageAndWebshopRows(Writer &w)
 {
     // The only language of a new database is its default one; product names are kept under it.
-    w.insert(u"LANGUAGE"_s, {u"LOCALE"_s, u"NAME"_s, u"ISDEFAULT"_s}, {u"hu"_s, u"Hungarian"_s, 1});
+    // Named in its own language, as the program's language list names each language.
+    w.insert(u"LANGUAGE"_s, {u"LOCALE"_s, u"NAME"_s, u"ISDEFAULT"_s}, {u"hu"_s, u"Magyar"_s, 1});
     w.insert(u"NEWSLETTERGROUP"_s, {u"ID"_s, u"NAME"_s, u"STATUS"_s}, {0, u"n./a."_s, 0});
     w.insert(u"MANUFACTURER"_s,
              {u"ID"_s, u"NAME"_s, u"STATUS"_s, u"IMAGE"_s, u"URL"_s, u"PLAZAMANUFACTURERID"_s},

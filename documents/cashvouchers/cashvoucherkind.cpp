@@ -1,6 +1,7 @@
 #include "cashvoucherkind.h"
 
 #include "data/users/accessrights.h"
+#include "foundation/translation/tkorvprovider.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +19,8 @@ const CashVoucherKind &cashInKind()
                                       AccessRight::NewInvoice,
                                       u"Új bevételi pénztárbizonylat"_s,
                                       u"Bevételi pénztárbizonylat érvénytelenítés"_s,
-                                      u"Bevételi pénztárbizonylat törlés"_s};
+                                      u"Bevételi pénztárbizonylat törlés"_s,
+                                      u"PrintPenztarBizConfirm"_s};
     return kind;
 }
 
@@ -36,6 +38,16 @@ const CashVoucherKind &cashOutKind()
                                       AccessRight::NewIncoming,
                                       u"Új kiadási pénztárbizonylat"_s,
                                       u"Kiadási pénztárbizonylat érvénytelenítés"_s,
-                                      u"Kiadási pénztárbizonylat törlés"_s};
+                                      u"Kiadási pénztárbizonylat törlés"_s,
+                                      u"PrintCashOutVoucherConfirm"_s};
     return kind;
+}
+
+QString printQuestion(const CashVoucherKind &kind, const TKorvProvider &texts)
+{
+    const QString question = texts.GetValue(kind.printQuestionKey);
+    if (!question.isEmpty())
+        return question;
+    return kind.incoming ? u"Kinyomtatja ezt a bevételi pénztárbizonylatot?"_s
+                         : u"Kinyomtatja ezt a kiadási pénztárbizonylatot?"_s;
 }

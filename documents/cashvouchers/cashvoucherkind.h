@@ -19,7 +19,13 @@ struct CashVoucherKind
     int right = 0;        // the user right of editing, voiding and deleting
     int createRight = 0;  // the user right of making one (for the document it pays)
     QString newLog, voidLog, deleteLog; // the user log's texts before the number
+    QString printQuestionKey; // the text key of the question whether to print one
 };
+
+class TKorvProvider;
+
+// The question whether to print a voucher of the kind, in the program's language.
+QString printQuestion(const CashVoucherKind &kind, const TKorvProvider &texts);
 
 const CashVoucherKind &cashInKind();
 const CashVoucherKind &cashOutKind();

@@ -204,7 +204,7 @@ CashVouchers::SaveResult CashVouchers::SaveNew(const QDate &date)
                                       .arg(shown, CashVoucherRules::fullNumber(saved.number)));
     if (m_env.dialogs.Confirmation([this] {
             ConfirmationRequest request;
-            request.text = text(u"PrintPenztarBizConfirm"_s);
+            request.text = printQuestion(m_kind, m_env.texts);
             request.enablePrinterList = true;
             return request;
         }()) == crYes)

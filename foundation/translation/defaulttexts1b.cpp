@@ -339,7 +339,7 @@ const DefaultText entries1b[] = {
     {u"LockCaption", u"Lock"},
     {u"LockedTablesCaption", u"Locked tables"},
     {u"LoginAndLoadSettingsCaption", u"Login and loading settings..."},
-    {u"LoginByNewPasswordInformation", u"Insert new password before login"},
+    {u"LoginByNewPasswordInformation", u"Your password has been changed. Log in with the new password!"},
     {u"LoginCaption", u"Login"},
     {u"LoginNameCaption", u"Login name"},
     {u"LoginTimeCaption", u"Login time"},

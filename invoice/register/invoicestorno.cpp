@@ -19,6 +19,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
+#include "reporting/quilmotypes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -242,11 +243,26 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
     }
     if (stored.reported && m_services.reporting) {
         if (InvoiceReportingHandler *reporting = m_services.reporting()) {
-            if (!config.GetQuilmoSimplifiedFeedback())
-                warn(textOr(u"InvRegStornoReportedInformation"_s,
-                            u"Az eredeti számla el lett küldve a NAV-hoz, így az érvénytelenítője "
-                            "is lejelentésre kerül. A művelet kis időt vehet igénybe..."_s),
+            if (!config.GetQuilmoSimplifiedFeedback()) {
+                // Only an invoice the authority has received is said to have been sent.
+                const int sourceStatus =
+                    data.DataBase
+                        .scalar(u"SELECT QUILMOINNERSTATUS FROM SZLAKIF WHERE ID=?"_s,
+                                {stored.sourceId})
+                        .toInt();
+                const bool sourceSent = sourceStatus == int(TQuilmoInnerStatus::Sent) ||
+                                        sourceStatus == int(TQuilmoInnerStatus::DoneWithMessages);
+                warn(sourceSent
+                         ? textOr(u"InvRegStornoReportedInformation"_s,
+                                  u"Az eredeti számla el lett küldve a NAV-hoz, így az "
+                                  "érvénytelenítője is lejelentésre kerül. A művelet kis időt "
+                                  "vehet igénybe..."_s)
+                         : textOr(u"InvRegStornoSourceNotReportedInformation"_s,
+                                  u"Az eredeti számla még nincs lejelentve a NAV-hoz. Az "
+                                  "érvénytelenítő számla is lejelentésre vár; állapotukat az "
+                                  "Online Számla listában követheti."_s),
                      itNAV);
+            }
             reporting->InvoiceClosed(stored.copyId, stored.sourceId, true);
         }
     }

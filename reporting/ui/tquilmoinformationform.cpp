@@ -66,8 +66,8 @@ QString TQuilmoInformationForm::HelpAddress()
 
 QString TQuilmoInformationForm::closeCaption() const
 {
-    const QString text = texts ? texts(u"CloseCaption"_s) : QString();
-    return text.isEmpty() ? u"Close"_s : text;
+    const QString text = texts ? texts(u"CloseCaption"_s) : mainText(u"CloseCaption"_s);
+    return text.isEmpty() ? u"Bezárás"_s : text;
 }
 
 void TQuilmoInformationForm::Prepare(const QString &titleText, const QString &informationText,

@@ -20,6 +20,7 @@
 #include "shell/reportneighbours.h"
 #include "shell/settings/settingstree.h"
 #include "shell/tmainform.h"
+#include "shell/users/ui/tusersettingsframe.h"
 #include "shell/webshopstockupload.h"
 
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
@@ -171,9 +172,15 @@ std::unique_ptr<InvoiceQuilmoReporting> makeReporting(PageWiring &wiring, TInvoi
     quilmo->openCredentialsPage = [&main](bool singleUser) {
         main.OpenSettingsPosition(singleUser ? SettingsTree::ProgramPosition
                                              : SettingsTree::UsersPosition);
-        if (singleUser && main.SettingsHost)
+        if (!main.SettingsHost)
+            return;
+        if (singleUser) {
             if (auto *tabs = main.SettingsHost->findChild<QTabWidget *>(u"PcProgramSettings"_s))
                 tabs->setCurrentIndex(3);
+        } else if (auto *users = main.SettingsHost->findChild<TUserSettingsFrame *>()) {
+            // The logged-in user's own record, on its reporting tab.
+            users->OpenReportingSheet(main.LoginedUser().UserId);
+        }
     };
     return reporting;
 }

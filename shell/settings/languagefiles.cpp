@@ -3,9 +3,14 @@
 #include "foundation/db/connection.h"
 #include "foundation/text/codepage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +85,25 @@ std::optional<QLocale> programLocale(const QString &fileName)
     if (name == u"kvi_germany.lng"_s)
         return QLocale(QLocale::German, QLocale::Germany);
     return std::nullopt;
+}
+
+bool useQtTranslation(const std::optional<QLocale> &locale, const QString &folder)
+{
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    if (!locale)
+        return false;
+    auto translator = std::make_unique<QTranslator>();
+    const QString where =
+        folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (!translator->load(*locale, u"qtbase"_s, u"_"_s, where))
+        return false;
+    QCoreApplication::installTranslator(translator.get());
+    installed = std::move(translator);
+    return true;
 }
 
 } // namespace LanguageFiles

@@ -29,6 +29,10 @@ QList<LanguageFile> scan(const QString &folder);
 int selectedIndex(const QList<LanguageFile> &files, const QString &configured);
 // The locale of a shipped language file (dates, month names, number boxes); none for another.
 std::optional<QLocale> programLocale(const QString &fileName);
+// Qt's own texts (file dialogs, message box buttons) in the locale's language, from Qt's
+// translation in Qt's translations folder (or the folder given); none (Qt's English) for no
+// locale or when that file is absent. True when a translation was installed.
+bool useQtTranslation(const std::optional<QLocale> &locale, const QString &folder = {});
 // Names the deposit product (id -1) in the current language.
 void renameDepositProduct(Connection &db, const QString &name);
 

@@ -40,6 +40,14 @@ void CashRegisterSession::failed(const QString &text)
 
 CashRegisterSession::ReadResult CashRegisterSession::readSales()
 {
+    if (!m_links.config().GetECR_Micra_Connected()) {
+        QString notice = m_links.text(u"ECR_NoRegisterSetUpInformation"_s);
+        if (notice.isEmpty())
+            notice = u"Nincs pénztárgép beállítva. A pénztárgépet a Beállítások → Pénztárgép "
+                     "oldalon kapcsolhatja be és állíthatja be."_s;
+        m_links.dialogs.Information(notice, false, itInformation);
+        return ReadResult::Refused;
+    }
     if (!m_import.registerTaxesAssigned()) {
         m_links.dialogs.Information(m_links.text(u"ECR_TaxUnassignedError"_s), false, itWarning);
         return ReadResult::Refused;

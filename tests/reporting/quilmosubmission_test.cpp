@@ -102,6 +102,24 @@ TEST_F(QuilmoSubmissionTest, FailedTokenRequestMarksOnlyWhatIsStillWaiting)
     EXPECT_EQ(m_authority->submissionsPerInvoice(), eachOnce(1, 3));
 }
 
+// An upload that could not reach the authority leaves nothing to ask about: the status query
+// right after it says so, instead of a finished query's success.
+TEST_F(QuilmoSubmissionTest, AQueryAfterAFailedUploadDoesNotSayDone)
+{
+    closedInvoice(1, {{u"QUILMOINNERSTATUS"_s, 1}});
+    m_authority.reset();
+    QuilmoReporting reporting(*m_handler, m_ui);
+    TQuilmoOperationInfo info;
+    EXPECT_FALSE(reporting.QUILMO_UploadAllPendingInvoice(false, info));
+    ASSERT_EQ(column(1, u"QUILMOINNERSTATUS"_s).toInt(), 2);
+    m_ui.shown.clear();
+    EXPECT_TRUE(reporting.QUILMO_RefreshAllPendingInvoice(false, info));
+    EXPECT_EQ(m_ui.shown.filter(u"success: "_s), QStringList());
+    ASSERT_FALSE(m_ui.shown.isEmpty());
+    EXPECT_EQ(m_ui.shown.first(),
+              u"info: Nincs lekérdezhető státusz: egyetlen számla sem vár a NAV válaszára."_s);
+}
+
 // What the claim of a submission and the failure mark of a token request take: an invoice
 // waiting and free, nothing else.
 TEST_F(QuilmoSubmissionTest, ClaimAndFailureMarkTakeOnlyWaitingInvoicesNobodyHolds)

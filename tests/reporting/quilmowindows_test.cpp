@@ -32,8 +32,8 @@ TEST(QuilmoInformationForm, CloseUnlocksAfterTheDelay)
         form.DelayTimerTimer();
         captions << form.BuClose->text() + (form.BuClose->isEnabled() ? u"+"_s : u"-"_s);
     }
-    EXPECT_EQ(captions, (QStringList{u"Close (3)-"_s, u"Close (2)-"_s, u"Close (1)-"_s,
-                                     u"Close+"_s}));
+    EXPECT_EQ(captions, (QStringList{u"Bezárás (3)-"_s, u"Bezárás (2)-"_s, u"Bezárás (1)-"_s,
+                                     u"Bezárás+"_s}));
 
     TQuilmoInformationForm immediate;
     immediate.Prepare(u"Cím"_s, u"Szöveg"_s, 0, u"Adatok beállítása"_s);

@@ -270,7 +270,7 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
         UserScript::type(dialog, u"EdPassword2"_s, u"Titok123"_s);
         UserScript::press(dialog, u"BuOk"_s);
     });
-    m_user.balloon(u"Insert new password before login"_s);
+    m_user.balloon(u"Your password has been changed. Log in with the new password!"_s);
     QString passwordLeft = u"not read"_s;
     m_user.at(u"UserLoginForm"_s, [&](QWidget &login) {
         passwordLeft = login.findChild<QLineEdit *>(u"EdPassword"_s)->text();

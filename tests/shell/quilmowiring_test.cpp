@@ -11,7 +11,10 @@
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
+#include "shell/users/ui/tusereditform.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -65,11 +68,22 @@ TEST_F(ShellTest, InvoicePageReportingGetsTheProgramsSoftwareDataAndTheSettingsP
 }
 
 // A user without a reporting login is told after the login, once; the window's function button
-// leads to the user administration where the login is set.
+// leads to the user administration, where the user's own record opens on its reporting tab.
 TEST_F(ShellTest, AUserWithoutAReportingLoginIsAskedToSetItAfterTheLogin)
 {
     m_reportingInformationAnswer = true;
     LedgoraApplication &app = startedAsAdministrator();
+    // The user's own record, on its reporting tab, opened without waiting for it.
+    TUserEditForm *editor = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<TUserEditForm *>(window); found && found->isVisible())
+            editor = found;
+    }
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QLineEdit *>(u"EdUsername"_s)->text(), app.LoginedUser.UserName);
+    EXPECT_EQ(editor->findChild<QTabWidget *>(u"PcUserData"_s)->currentWidget()->objectName(),
+              u"TsQUILMO"_s);
+    editor->reject();
 
     ASSERT_EQ(m_reportingInformation.size(), 1);
     EXPECT_EQ(m_reportingInformation.first().title,

@@ -216,7 +216,8 @@ TEST_F(UserLoginTest, TheAdministratorChangesTheOneTimePasswordAndLogsInWithTheN
     EXPECT_EQ(account.userId, 0);
     ASSERT_TRUE(storeUserPassword(*m_userList, account.userId, u"Titok123"_s));
     EXPECT_TRUE(isNewForm(storedDigest(0), u"Titok123"_s));
-    EXPECT_EQ(dialog.passwordChangedBalloon().text, u"Insert new password before login"_s);
+    EXPECT_EQ(dialog.passwordChangedBalloon().text,
+              u"Your password has been changed. Log in with the new password!"_s);
 
     EXPECT_FALSE(m_users->AdministratorPasswordMustChange());
 

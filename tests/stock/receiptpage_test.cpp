@@ -152,6 +152,7 @@ TEST_F(ReceiptPageTest, TheRegistersSalesAreListedAndAReversalGivesTheStockBack)
                           sale(2, 1, u"5995"_s, 1)};
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
+    mainForm.config()->SetECR_Micra_Connected(true);
     TReceiptFrame &page = openReceiptPage(mainForm);
     TKvDBGridXE *grid = page.ui.DbgReceiptList;
     EXPECT_EQ(grid->model()->rowCount(), 0);
@@ -190,6 +191,17 @@ TEST_F(ReceiptPageTest, ARegisterThatDoesNotAnswerIsShownAndNothingIsImported)
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TReceiptFrame &page = openReceiptPage(mainForm);
+    // No register set up yet: the read says so and where to set one up; the register is not
+    // called, and no tax slot is blamed.
+    page.ui.BuECRRefresh->click();
+    EXPECT_TRUE(m_register.calls.isEmpty());
+    ASSERT_EQ(m_dialogs.texts().size(), 1);
+    EXPECT_TRUE(m_dialogs.texts()[0].startsWith(u"Nincs pénztárgép beállítva."_s))
+        << m_dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(m_dialogs.texts()[0].contains(u"Beállítások → Pénztárgép"_s));
+    m_dialogs.shown.clear();
+
+    mainForm.config()->SetECR_Micra_Connected(true);
     page.ui.BuECRRefresh->click();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM RECEIPT"_s).toInt(), 0);
     EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());

@@ -75,12 +75,30 @@ std::unique_ptr<Command> WebshopRefreshDriver::make(bool showMessage, bool progr
         m_data, m_ws, m_hooks.proxyAuth, showMessage ? m_hooks.messages : TMessageHandler{},
         m_hooks.allower, m_hooks.disabled);
     prepare(*command, showMessage, progress);
+    m_messagesWanted = showMessage;
     return command;
+}
+
+bool WebshopRefreshDriver::webshopSetUp() const
+{
+    return !account().userName.trimmed().isEmpty();
 }
 
 int WebshopRefreshDriver::download(const QString &captionKey, bool fullRefresh,
                                    const std::function<int()> &run)
 {
+    if (!webshopSetUp()) {
+        // Nothing to ask: a missing webshop is no communication error.
+        if (m_messagesWanted && !m_log) {
+            QString notice = text(u"WsNoWebshopSetUpInformation"_s);
+            if (notice.isEmpty())
+                notice = u"Nincs webáruház beállítva. A webáruház fiókját a Beállítások → "
+                         "Webáruház oldalon adhatja meg vagy regisztrálhatja."_s;
+            m_dialogs.Information(notice, false, itInformation);
+        }
+        qCWarning(lcWebshopRefresh) << captionKey << "skipped: no webshop is set up";
+        return TCommonCommand::NoReply;
+    }
     const QString caption = text(captionKey);
     const bool inLog = fullRefresh && m_log;
     if (inLog)

@@ -144,7 +144,10 @@ private:
     WebshopAccount account() const;
     WebshopAccount userAccount() const;
     // The common frame of a download: progress or a log line, the run, the outcome.
+    // Without a webshop account nothing is asked: the user is told where to set one up (when the
+    // command last made shows messages) and the download fails.
     int download(const QString &captionKey, bool fullRefresh, const std::function<int()> &run);
+    bool webshopSetUp() const;
     void succeeded(bool showMessage, const QString &messageKey);
     QString text(const QString &key) const;
     bool openLog();
@@ -159,4 +162,5 @@ private:
     WebshopRefreshHooks m_hooks;
     QString m_caFile, m_imageFolder;
     std::unique_ptr<RefreshLog> m_log;
+    bool m_messagesWanted = false; // the last command made shows its messages
 };

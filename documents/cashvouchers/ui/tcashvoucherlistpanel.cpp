@@ -454,7 +454,7 @@ void TCashVoucherListPanel::BuPrintpenztarbizClick()
     if (!m_services.print || id <= 0)
         return;
     ConfirmationRequest request;
-    request.text = text(u"PrintPenztarBizConfirm"_s);
+    request.text = printQuestion(m_kind, m_services.texts);
     request.enablePrinterList = true;
     // Without a printer the voucher can still be seen and kept on file.
     if (m_services.preview)

@@ -95,8 +95,10 @@ void TInvoiceFrame::OpenCustomerPanel(const QString &startText, int editor)
              ui.ChbOnlyInStockFilter_NewInvoice, ui.Esearchcikkszam, ui.EdSearchBarcode})
         widget->hide();
     ui.DbgInputValue->setDataSet(list);
-    ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s}, GridColumn{u"CITY"_s},
-                                  GridColumn{u"ADDRESS"_s}});
+    const TKorvProvider &texts = *Provider();
+    ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s, texts.GetValue(u"NameCaption"_s)},
+                                  GridColumn{u"CITY"_s, texts.GetValue(u"CityCaption"_s)},
+                                  GridColumn{u"ADDRESS"_s, texts.GetValue(u"AddressCaption"_s)}});
     const bool detailed = m_services.config().GetInputvalueDetail();
     ui.PaInputValue->resize(detailed ? 649 : 440, detailed ? 300 : 263);
     // The panel floats over the editor whose name is typed.

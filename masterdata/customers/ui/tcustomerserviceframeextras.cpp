@@ -22,7 +22,6 @@ constexpr int WebIdColumn = 1;
 
 void TCustomerServiceFrame::buildExtras()
 {
-    const QString later = TextOr(Provider(), u"LaterReleaseInformation"_s, u""_s);
     // The envelope window also for its templates: on its envelope or its label tab.
     QMenu *envelopes = ui.BuEnvelope->menu();
     const auto templates = [this](bool labels) {
@@ -33,18 +32,18 @@ void TCustomerServiceFrame::buildExtras()
         });
     };
     envelopes->addSeparator();
-    envelopes->addAction(TextOr(Provider(), u"EnvelopeTemplateCaption"_s, u"Envelope templates"_s),
-                         this, [templates] { templates(false); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
-    envelopes->addAction(TextOr(Provider(), u"EtiquetteTemplateCaption"_s, u"Label templates"_s),
-                         this, [templates] { templates(true); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+    QAction *envelopeTemplates =
+        envelopes->addAction(QString(), this, [templates] { templates(false); });
+    envelopeTemplates->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
+    m_texts.action(envelopeTemplates, u"EnvelopeTemplateCaption"_s, u"Borítéksablonok"_s);
+    QAction *labelTemplates =
+        envelopes->addAction(QString(), this, [templates] { templates(true); });
+    labelTemplates->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+    m_texts.action(labelTemplates, u"EtiquetteTemplateCaption"_s, u"Címkesablonok"_s);
 
     ui.BuNewDocument = new QToolButton(this);
     ui.BuNewDocument->setObjectName(u"BuNewDocument"_s);
-    ui.BuNewDocument->setText(TextOr(Provider(), u"NewDocumentCaption"_s, u"New document"_s));
-    ui.BuNewDocument->setToolTip(
-        TextOr(Provider(), u"NewDocumentToCustomerHint"_s, u"New document for the customer"_s));
+    m_texts.caption(ui.BuNewDocument, u"NewDocumentCaption"_s, u"Új bizonylat"_s);
     ui.BuNewDocument->setPopupMode(QToolButton::InstantPopup);
     auto *documents = new QMenu(ui.BuNewDocument);
     documents->setObjectName(u"PmNewDocument"_s);
@@ -53,29 +52,32 @@ void TCustomerServiceFrame::buildExtras()
         TDestType kind;
         QString name, key, fallback;
     } kinds[] = {
-        {dtSzamla, u"MiNewInvoice"_s, u"NewInvoiceItemCaption"_s, u"Invoice"_s},
+        {dtSzamla, u"MiNewInvoice"_s, u"NewInvoiceItemCaption"_s, u"Számla"_s},
         {dtElolegSzamla, u"MiNewDepositInvoice"_s, u"DepositInvoiceCaption"_s,
-         u"Deposit invoice"_s},
-        {dtSzallitolevel, u"MiNewDelivery"_s, u"DeliveryNoteItemCaption"_s, u"Delivery note"_s},
+         u"Előlegszámla"_s},
+        {dtSzallitolevel, u"MiNewDelivery"_s, u"DeliveryNoteItemCaption"_s, u"Szállítólevél"_s},
         {dtAjanlat, u"MiNewQuotation"_s, u"QuotationProFormaItemCaption"_s,
-         u"Quotation / pro forma"_s},
+         u"Ajánlat / Díjbekérő"_s},
         {dtBebizonylat, u"MiNewIncomingCert"_s, u"NewIncomingCertItemCaption"_s,
-         u"Goods receipt"_s},
+         u"Bevételezési bizonylat"_s},
     };
     for (const auto &k : kinds) {
-        QAction *item = documents->addAction(TextOr(Provider(), k.key, k.fallback), this,
+        QAction *item = documents->addAction(QString(), this,
                                              [this, kind = k.kind] {
                                                  runGuarded(this, [this, kind] {
                                                      NewDocumentForCustomer(kind);
                                                  });
                                              });
         item->setObjectName(k.name);
+        m_texts.action(item, k.key, k.fallback);
     }
     ui.BuNewDocument->setMenu(documents);
-    if (!m_services.newDocument) {
-        ui.BuNewDocument->setEnabled(false);
-        ui.BuNewDocument->setToolTip(later);
-    }
+    ui.BuNewDocument->setEnabled(bool(m_services.newDocument));
+    if (m_services.newDocument)
+        m_texts.hint(ui.BuNewDocument, u"NewDocumentToCustomerHint"_s,
+                     u"Új bizonylat készítése a kiválasztott vevőnek"_s);
+    else
+        m_texts.hint(ui.BuNewDocument, u"LaterReleaseInformation"_s);
 
     // The grid's context menu: the new document and the envelope items.
     ui.DbgCustomerList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -85,7 +87,7 @@ void TCustomerServiceFrame::buildExtras()
                 menu.addMenu(envelopes)->setText(ui.BuEnvelope->text());
                 QAction *newDocument = menu.addMenu(documents);
                 newDocument->setText(TextOr(Provider(), u"NewDocumentToCustomerCaption"_s,
-                                            u"New document for the customer"_s));
+                                            u"Új bizonylat a vevőnek"_s));
                 newDocument->setEnabled(bool(m_services.newDocument));
                 menu.exec(ui.DbgCustomerList->viewport()->mapToGlobal(at));
             });

@@ -2,6 +2,8 @@
 
 #include "printing/engine/reportoutput.h"
 
+#include "foundation/ui/uienvironment.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -37,7 +39,8 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *parent)
 
 QString TPrintPreviewForm::caption(const QString &key, const QString &fallback) const
 {
-    const QString value = text ? text(key) : QString();
+    // Without texts of its own the window speaks the main window's language.
+    const QString value = text ? text(key) : mainText(key);
     return value.isEmpty() ? fallback : value;
 }
 
@@ -138,6 +141,7 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     m_portrait = Portrait;
     for (const KeyedCaption &keyed : std::as_const(m_captions))
         keyed.button->setText(caption(keyed.key, keyed.fallback));
+    setWindowTitle(caption(u"PrintPreviewSzamla"_s, u"Nyomtatási kép"_s));
     for (QPushButton *b : {ui.BuPrint, ui.BuPDFExport, ui.BuExport})
         b->setVisible(Enableprint);
     ui.CobLanguage->clear();

@@ -308,6 +308,9 @@ void TDiagramForm::showKind(TDiagramType type)
     for (const QString &line : std::as_const(m_title))
         titles.append(line.toHtmlEscaped());
     chart->setTitle(titles.join(u"<br>"_s));
+    // The axes write their numbers as the program's language does.
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
     // The pie shows every point; the others the current page's.
     const QList<ChartPoint> points = type == dtPie ? m_points : pagePoints();
     QStringList labels;

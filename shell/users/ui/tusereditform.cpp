@@ -417,6 +417,10 @@ int TUserEditForm::InitForm(int FormKind, int userId, bool Supervisor)
 void TUserEditForm::FormActivate()
 {
     TBaseForm::FormActivate();
+    if (m_reportingFirst && ui.PcUserData->isTabEnabled(ui.PcUserData->indexOf(ui.TsQUILMO))) {
+        ui.PcUserData->setCurrentWidget(ui.TsQUILMO);
+        return;
+    }
     ui.PcUserData->setCurrentWidget(ui.TsBaseData);
     if (ui.EdUsername->isEnabled())
         ui.EdUsername->setFocus();

@@ -35,6 +35,8 @@ public:
     int InitForm(int FormKind, int userId, bool Supervisor);
     // The preparation of InitForm without showing the window.
     void prepare(int FormKind, bool Supervisor);
+    // The window opens on the online-reporting tab instead of the login data.
+    void startOnReportingTab() { m_reportingFirst = true; }
     void LoadAccessPoints(const TAccountPointArray &flags);
     TAccountPointArray SaveCheckedAccessPoints() const;
     std::optional<BalloonMessage> ValidateNewUser();
@@ -67,6 +69,7 @@ private:
     UserEditor m_editor;
     QMap<int, QCheckBox *> m_boxes;
     KeyedTexts m_texts;
+    bool m_reportingFirst = false;
 
     struct
     {

@@ -237,6 +237,23 @@ void TUserSettingsFrame::BuModifyClick()
     editor.InitForm(UserEditor::ModifyUser, m_page.selectedUserId(), m_page.selectedIsSupervisor());
 }
 
+void TUserSettingsFrame::OpenReportingSheet(int userId)
+{
+    DataSet &users = m_services.userList.UserListT();
+    if (!users.isActive() || !users.locate(u"ID"_s, userId))
+        return; // the page stays open on the list
+    if (const auto refusal = m_page.BuModifyClick()) {
+        showBalloon(refusal);
+        return;
+    }
+    // Opened without waiting for it: the close or the login that asked goes on meanwhile.
+    auto *editor = new TUserEditForm(m_services, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->startOnReportingTab();
+    editor->prepare(UserEditor::ModifyUser, m_page.selectedIsSupervisor());
+    editor->open();
+}
+
 void TUserSettingsFrame::BuDeleteClick()
 {
     showBalloon(m_page.BuDeleteClick());

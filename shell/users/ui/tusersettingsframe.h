@@ -26,6 +26,9 @@ public:
     void Load();
     // Covers the page with the no-right panel when the logged-in user lacks the users page.
     void UserTiltHandler();
+    // Opens the user's record on its online-reporting tab, where the reporting login is
+    // entered; a user who may not edit users is told so at the modify button.
+    void OpenReportingSheet(int userId);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -312,6 +312,9 @@ TEST_F(SchemaTables, ProductViewOfAWorkstationShowsTheAdvancePaymentProduct)
     EXPECT_EQ(row.toInt(1), -1);
     EXPECT_EQ(row.toString(2), u"X"_s);
     EXPECT_EQ(db().scalar(u"SELECT LOCALE FROM LANGUAGE WHERE ISDEFAULT=1;"_s).toString(), u"hu"_s);
+    // Named as the program's language list names it: in its own language.
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM LANGUAGE WHERE ISDEFAULT=1;"_s).toString(),
+              u"Magyar"_s);
 }
 
 TEST_F(SchemaTables, BuiltInAdministratorHasEveryRightAndTheOneTimePassword)

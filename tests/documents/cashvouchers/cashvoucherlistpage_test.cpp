@@ -185,6 +185,13 @@ TEST_F(CashVoucherListPageTest, TheGoodsReceiptListMakesACashOutVoucherListedOnI
     answerWindow<TOutgoingChestCertificateEditForm>(frame, number);
     create->click();
     EXPECT_EQ(number, u"KK000001/%1"_s.arg(year()));
+    // The print question after the save names the kind of voucher: a cash-out one.
+    QStringList printQuestions;
+    for (const ConfirmationRequest &request : m_dialogs.requests) {
+        if (request.enablePrinterList)
+            printQuestions.append(request.text);
+    }
+    EXPECT_EQ(printQuestions, QStringList{u"Kinyomtatja ezt a kiadási pénztárbizonylatot?"_s});
     Cursor stored = db().openCursor(u"SELECT OSSZEG, ATVEVO, ALAPSZAMLAAZO, JOGCIM, CERTTYPE FROM "
                                     "KIPENZTARBIZ"_s);
     ASSERT_TRUE(stored.next());

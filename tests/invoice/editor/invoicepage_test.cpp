@@ -6,6 +6,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include "invoice/editor/invoiceclose.h"
@@ -225,6 +226,28 @@ TEST_F(InvoicePageTest, TypingAProductNameAndEnterPutsTheProductIntoTheDraft)
     QTest::keyClick(input, Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisibleTo(&page));
     EXPECT_EQ(draftLines(), 2);
+}
+
+// The customer pick list titles its columns in the program's language, not by their fields.
+TEST_F(InvoicePageTest, TheCustomerPickListTitlesItsColumns)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+    page.OpenCustomerPanel(u"K"_s);
+    auto *panel = control<QFrame>(page, u"PaInputValue"_s);
+    ASSERT_TRUE(panel->isVisibleTo(&page));
+    auto *grid = panel->findChild<TKvDBGridXE *>(u"DbgInputValue"_s);
+    ASSERT_NE(grid, nullptr);
+    QStringList titles;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        titles.append(grid->model()->headerData(column, Qt::Horizontal).toString());
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+    EXPECT_EQ(titles, (QStringList{texts.GetValue(u"NameCaption"_s),
+                                   texts.GetValue(u"CityCaption"_s),
+                                   texts.GetValue(u"AddressCaption"_s)}));
 }
 
 TEST_F(InvoicePageTest, TheBarcodeBoxAddsAProductOnceAndRaisesItsLineOnTheNextScan)

@@ -122,6 +122,41 @@ TEST_F(InvoiceStornoFlow, TheReportGoesOutOnlyAfterTheCommitAsAModification)
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE REFERENCEID=9001"_s).toInt(), 1);
 }
 
+// The cancellation's report is announced by what the authority has of the original: only an
+// invoice it received is said to have been sent.
+TEST_F(InvoiceStornoFlow, TheReportNoticeSaysWhetherTheOriginalReachedTheAuthority)
+{
+    const struct
+    {
+        const char *name;
+        QVariant inner, authority;
+        bool sent;
+    } cases[] = {
+        {"received", 3, 3, true},
+        {"received with warnings", 4, 3, true},
+        {"waiting", 1, QVariant(), false},
+        {"failed to send", 2, QVariant(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(u"DELETE FROM SZLAKIF WHERE REFERENCEID=9001"_s);
+        db().execute(u"UPDATE SZLAKIF SET SZAMLATIP=0, QUILMOINNERSTATUS=?, QUILMOSTATUS=? "
+                     "WHERE ID=9001"_s,
+                     {c.inner, c.authority});
+        m_dialogs.shown.clear();
+        InvoiceStorno storno(services());
+        const InvoiceStornoResult result = storno.CreateStornoInvoice(row(), u"Hibás"_s);
+        ASSERT_TRUE(result.cancelled) << result.error.toStdString();
+        const QStringList shown = informations();
+        const bool saysSent =
+            shown.filter(u"Az eredeti számla el lett küldve a NAV-hoz"_s).size() == 1;
+        const bool saysNotYet =
+            shown.filter(u"Az eredeti számla még nincs lejelentve a NAV-hoz"_s).size() == 1;
+        EXPECT_EQ(saysSent, c.sent) << shown.join(u" | "_s).toStdString();
+        EXPECT_EQ(saysNotYet, !c.sent) << shown.join(u" | "_s).toStdString();
+    }
+}
+
 TEST_F(InvoiceStornoFlow, AListThatNoLongerMatchesIsRefreshedAndAnOpenReportNeedsAYes)
 {
     InvoiceStorno storno(services());

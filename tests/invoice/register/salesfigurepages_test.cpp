@@ -22,6 +22,7 @@
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPrinter>
@@ -106,6 +107,10 @@ protected:
                 points = chart->shownPoints();
                 if (title)
                     *title = chart->titleText();
+                // The axes write their numbers as the program's language does.
+                auto *view = chart->findChild<QChartView *>(u"DBCdiagram"_s);
+                EXPECT_TRUE(view && view->chart()->localizeNumbers());
+                EXPECT_TRUE(view && view->chart()->locale() == QLocale());
                 chart->accept();
             }
         });

@@ -9,6 +9,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/settings/tconfig.h"
+#include "masterdata/customers/ui/countrylist.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "shell/tmainform.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSet>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -221,4 +223,20 @@ TEST_F(CustomerPageTest, TheMailButtonOpensOnlyALinkToOneMailbox)
             EXPECT_EQ(m_openedUrls.first().toString(), row.opened);
         }
     }
+}
+
+// The customer editor's country box offers each country once, by its Hungarian name.
+TEST(CustomerCountriesTest, EachCountryIsOfferedOnceByItsHungarianName)
+{
+    const QStringList countries = CustomerCountries();
+    EXPECT_EQ(QSet<QString>(countries.begin(), countries.end()).size(), countries.size());
+    QStringList english;
+    for (const QString &country : countries) {
+        for (const QString &word : {u" and "_s, u"Isl"_s, u"Terr"_s, u"Island"_s, u"St."_s,
+                                    u"Zone"_s, u"Cameroon"_s, u"Philippines"_s})
+            if (country.contains(word))
+                english.append(country);
+    }
+    EXPECT_EQ(english, QStringList());
+    EXPECT_TRUE(countries.contains(u"Magyarország"_s));
 }

@@ -9,23 +9,34 @@
 
 #include "salesdocs/quotations/ui/tquotationframe.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include "shell/navigation/ui/tmenuform.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "reporting/ui/tquilmoinformationform.h"
+#include "shell/settings/languagefiles.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
 
+#include <QDateEdit>
 #include <QApplication>
 #include <QDir>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +75,11 @@ protected:
     }
 
     TMainForm &mainForm() { return *m_application->MainForm(); }
+    QString text(const QString &key) { return mainForm().Provider()->GetValue(key); }
+    QLocale languageLocale() const
+    {
+        return *LanguageFiles::programLocale(QString::fromLatin1(GetParam().file) + u".lng"_s);
+    }
 
     LanguageFileTexts languageTexts() const
     {
@@ -249,6 +265,91 @@ TEST_P(PageTextsTest, TheDocumentSettingsPagesShowTheirTexts)
             EXPECT_FALSE(tabs->tabText(index).trimmed().isEmpty()) << index;
         }
     }
+}
+
+// Dates, numbers and Qt's own dialogs follow the chosen language: the default locale, every
+// control of the main window built before the choice, and Qt's own texts (when Qt's translation
+// of the language is installed).
+TEST_P(PageTextsTest, TheProgramsLocaleAndQtsOwnTextsFollowItsLanguage)
+{
+    const QLocale::Language language = languageLocale().language();
+    EXPECT_EQ(QLocale().language(), language);
+    QStringList otherLocale;
+    for (QWidget *widget : mainForm().findChildren<QWidget *>()) {
+        if (widget->locale().language() != language)
+            otherLocale.append(widget->objectName() + u'/' +
+                               QString::fromLatin1(widget->metaObject()->className()));
+    }
+    otherLocale.removeDuplicates();
+    EXPECT_EQ(otherLocale.mid(0, 10), QStringList()) << otherLocale.size() << " controls";
+    // A date box and a number box as the pages show them.
+    for (auto *box : mainForm().findChildren<QDateEdit *>()) {
+        if (box->locale().language() != language)
+            continue;
+        EXPECT_EQ(box->text(), box->locale().toString(box->date(), box->displayFormat()));
+    }
+    EXPECT_EQ(QLocale().toString(15115.0, 'f', 0),
+              language == QLocale::English ? u"15,115"_s
+              : language == QLocale::German ? u"15.115"_s
+                                            : u"15\u00a0115"_s);
+
+    const QString qtFile = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                               .filePath(u"qtbase_%1.qm"_s.arg(languageLocale().name().left(2)));
+    if (language == QLocale::English || !QFileInfo::exists(qtFile))
+        return; // Qt speaks English itself
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_NE(box.button(QMessageBox::Yes)->text(), u"&Yes"_s);
+    EXPECT_NE(box.button(QMessageBox::Cancel)->text(), u"Cancel"_s);
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Save As"), u"Save As"_s);
+}
+
+// The invoice preview (the program's one preview window) and the online-reporting information
+// window speak the program's language.
+TEST_P(PageTextsTest, ThePreviewAndTheReportingInformationSpeakTheProgramsLanguage)
+{
+    TPrintPreviewForm &preview = *m_application->PrintPreviewForm();
+    preview.InitialPreview(0, true, true, [](bool, int) { return PreparedReport(); }, false, {}, 0,
+                           0);
+    EXPECT_EQ(preview.windowTitle(), text(u"PrintPreviewSzamla"_s));
+    for (const auto &[name, key] :
+         {std::pair{u"BuSinglePage"_s, u"PreviewWholePageCaption"_s},
+          std::pair{u"BuDoublePage"_s, u"PreviewTwoPagesCaption"_s},
+          std::pair{u"BuOriginalSize"_s, u"PreviewOriginalSizeCaption"_s},
+          std::pair{u"BuPageWidth"_s, u"PageWidthCaption"_s},
+          std::pair{u"BuPrint"_s, u"PrintCaption"_s},
+          std::pair{u"BuClose1"_s, u"CloseWindowShortCaption"_s}}) {
+        auto *button = preview.findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        EXPECT_EQ(button->text(), text(key)) << name.toStdString();
+    }
+    preview.close();
+
+    TQuilmoInformationForm information(&mainForm());
+    information.Prepare(u"t"_s, u"i"_s, 0, QString());
+    information.DelayTimerTimer();
+    EXPECT_EQ(information.BuClose->text(), text(u"CloseCaption"_s));
+}
+
+// The customer page's new document button and its menu.
+TEST_P(PageTextsTest, TheCustomersNewDocumentMenuSpeaksTheProgramsLanguage)
+{
+    mainForm().tabSheetHandler(true, u"MTsCustomer"_s, true);
+    QApplication::processEvents();
+    ASSERT_NE(mainForm().CustomerFrame, nullptr);
+    auto *button = mainForm().CustomerFrame->findChild<QToolButton *>(u"BuNewDocument"_s);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), text(u"NewDocumentCaption"_s));
+    EXPECT_EQ(button->toolTip(), text(u"NewDocumentToCustomerHint"_s));
+    ASSERT_NE(button->menu(), nullptr);
+    QStringList items;
+    for (QAction *item : button->menu()->actions())
+        items.append(item->text());
+    EXPECT_EQ(items, (QStringList{text(u"NewInvoiceItemCaption"_s),
+                                  text(u"DepositInvoiceCaption"_s),
+                                  text(u"DeliveryNoteItemCaption"_s),
+                                  text(u"QuotationProFormaItemCaption"_s),
+                                  text(u"NewIncomingCertItemCaption"_s)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, PageTextsTest,

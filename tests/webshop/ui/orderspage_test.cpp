@@ -111,6 +111,33 @@ TEST_F(OrdersPageTest, AnOrderArrivesAndItsStatusChangesWithTheTemplateText)
     EXPECT_TRUE(app.WSDataForm()->IsInvoicedOrder(901));
 }
 
+// Before a webshop account is set up the page's refresh asks nobody and says where to set one
+// up, instead of reporting a communication error.
+TEST_F(OrdersPageTest, WithoutAWebshopTheRefreshSaysWhereToSetOneUp)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TOrderFrame &page = openOrdersPage(app);
+    TConfig &config = *app.MainForm()->config();
+    config.SetUserName(QString());
+    config.SetPassword(QString());
+    const int connections = m_service->server().connectionCount();
+
+    page.ui.BuRefresh->click();
+    EXPECT_EQ(m_service->server().connectionCount(), connections);
+    ASSERT_EQ(m_dialogs.texts().size(), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(m_dialogs.texts()[0].startsWith(u"Nincs webáruház beállítva."_s));
+    EXPECT_TRUE(m_dialogs.texts()[0].contains(u"Beállítások → Webáruház"_s));
+    EXPECT_EQ(page.listedOrders(), 0);
+
+    // The full refresh of the settings page says it once as well.
+    m_dialogs.shown.clear();
+    WebshopRefreshDriver *driver = webshopRefreshDriver(*app.MainForm());
+    ASSERT_NE(driver, nullptr);
+    EXPECT_FALSE(driver->Refresh());
+    EXPECT_EQ(m_dialogs.texts().size(), 1);
+    EXPECT_EQ(m_service->server().connectionCount(), connections);
+}
+
 TEST_F(OrdersPageTest, TheBuyersAddressIsOpenedEncodedOrNotAtAll)
 {
     LedgoraApplication &app = startedAsAdministrator();
