@@ -43,7 +43,7 @@ int provisionalSerial(Connection &db, const DocumentPageKind &kind,
 
 } // namespace
 
-QString DraftEditorEnvironment::text(const QString &key) const
+QString DocumentEditorBasics::text(const QString &key) const
 {
     return texts.GetValue(key);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentclosetransaction.h"
+#include "documenteditorbasics.h"
 #include "documentpagekind.h"
 #include "documentpageview.h"
 
@@ -13,35 +14,13 @@
 #include <optional>
 
 class DataSet;
-class DialogService;
-class DocumentRounding;
-class TConfig;
 class TDataForm;
-class TKorvProvider;
-class TWSDataForm;
-class Users;
 struct TCertificateBookData;
-struct TLoginedUserData;
 
 // What a document editor works with; the frame (or a test) fills it once.
-struct DraftEditorEnvironment
+struct DraftEditorEnvironment : DocumentEditorBasics
 {
-    TDataForm &data;
-    DialogService &dialogs;
-    const TKorvProvider &texts;
-    const TLoginedUserData &user;
-    std::function<TConfig &()> config;
     DocumentPageView &view;
-    DocumentRounding &rounding;
-    // The cooperative table locks and their owner; null: no locks (one workstation).
-    Users *users = nullptr;
-    QString lockOwner;
-    // Whether a printer was found at start-up (the print question is asked only then).
-    std::function<bool()> printerFound;
-    // The webshop module: the lines' prices from their products at a typed factor (null: none).
-    TWSDataForm *webshop = nullptr;
-
-    QString text(const QString &key) const;
 };
 
 // The life cycle every document page with a per-user draft shares, over the kind's tables: the

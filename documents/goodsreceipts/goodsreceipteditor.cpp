@@ -41,11 +41,6 @@ const DocumentPageKind &kind()
 
 } // namespace
 
-QString GoodsReceiptEnvironment::text(const QString &key) const
-{
-    return texts.GetValue(key);
-}
-
 GoodsReceiptEditor::GoodsReceiptEditor(GoodsReceiptEnvironment env)
     : m_env(std::move(env))
     , m_lines({.data = m_env.data,

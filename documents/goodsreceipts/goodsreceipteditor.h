@@ -10,15 +10,7 @@
 #include <functional>
 #include <optional>
 
-class DialogService;
-class DocumentRounding;
-class TConfig;
-class TDataForm;
-class TKorvProvider;
 class TStockDataForm;
-class TWSDataForm;
-class Users;
-struct TLoginedUserData;
 
 // What the goods-receipt editor shows through its page (the frame implements it; tests fake it).
 class GoodsReceiptPageView
@@ -45,20 +37,10 @@ public:
     virtual bool PrintGoodsReceipt(int receiptId, int copies, bool secondLanguage) = 0;
 };
 
-struct GoodsReceiptEnvironment
+struct GoodsReceiptEnvironment : DocumentEditorBasics
 {
-    TDataForm &data;
     TStockDataForm &stock;
-    TWSDataForm *webshop = nullptr;
-    DialogService &dialogs;
-    const TKorvProvider &texts;
-    const TLoginedUserData &user;
-    std::function<TConfig &()> config;
     GoodsReceiptPageView &view;
-    DocumentRounding &rounding;
-    Users *users = nullptr; // the cooperative table locks; null: none
-    QString lockOwner;
-    std::function<bool()> printerFound;
     // The webshop link is active for the logged-in user.
     std::function<bool()> webshopLink;
     // Sends a stored receipt's quantities to the webshop (negated when decrease); true when the
@@ -69,8 +51,6 @@ struct GoodsReceiptEnvironment
     std::function<bool(const QList<QPair<int, double>> &productQuantities)> webshopQuantities;
     // Whether the named printer (empty: the system's default) is ready; unset: taken as ready.
     std::function<bool(const QString &printerName)> printerUsable;
-
-    QString text(const QString &key) const;
 };
 
 // The goods-receipt editor: new receipt in the user's draft (BebizfT_TMP / BebiztT_TMP of the

@@ -40,23 +40,8 @@ QDateTime withTimeNow(const QDateTime &date)
 
 } // namespace
 
-QString DeliveryEditorEnvironment::text(const QString &key) const
-{
-    return texts.GetValue(key);
-}
-
 DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
-    : DraftDocumentEditor({.data = env.data,
-                           .dialogs = env.dialogs,
-                           .texts = env.texts,
-                           .user = env.user,
-                           .config = env.config,
-                           .view = env.view,
-                           .rounding = env.rounding,
-                           .users = env.users,
-                           .lockOwner = env.lockOwner,
-                           .printerFound = env.printerFound,
-                           .webshop = env.webshop},
+    : DraftDocumentEditor({static_cast<const DocumentEditorBasics &>(env), env.view},
                           deliveryNoteKind(), env.data.SzlevfT_TMP, env.data.SzlevtT_TMP,
                           env.data.SzlevfT, env.data.SzlevtT)
     , m_env(std::move(env))

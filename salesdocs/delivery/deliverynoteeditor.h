@@ -14,32 +14,11 @@
 #include <optional>
 
 class DataSet;
-class DialogService;
-class DocumentRounding;
-class TConfig;
-class TDataForm;
-class TKorvProvider;
-class TWSDataForm;
-class Users;
-struct TLoginedUserData;
 
 // What the delivery-note editor works with; the frame (or a test) fills it once.
-struct DeliveryEditorEnvironment
+struct DeliveryEditorEnvironment : DocumentEditorBasics
 {
-    TDataForm &data;
-    TWSDataForm *webshop = nullptr;
-    DialogService &dialogs;
-    const TKorvProvider &texts;
-    const TLoginedUserData &user;
-    std::function<TConfig &()> config;
     DeliveryPageView &view;
-    DocumentRounding &rounding; // the main window's rounding of each kind
-    // The cooperative table locks and their owner name; null: no locks (tests of one
-    // workstation).
-    Users *users = nullptr;
-    QString lockOwner;
-    // Whether a printer was found at start-up (the print question is asked only then).
-    std::function<bool()> printerFound;
     // Whether the print question's bilingual box was ticked (the main window's
     // NeedSecondLanguage, set by the question); unset: never.
     std::function<bool()> secondLanguageChosen;
@@ -50,8 +29,6 @@ struct DeliveryEditorEnvironment
     std::function<int()> receiptId;
     // Called once a note made from a till receipt is closed.
     std::function<void()> receiptDone;
-
-    QString text(const QString &key) const;
 };
 
 // The delivery-note editor: its life cycle (new with the rights, the default book and the

@@ -36,20 +36,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The main window's balloon at a control and its tab-sheet switch, as every document page
-// gets them.
-auto mainWindowBalloon(TMainForm &main)
+// What every document page with a draft editor gets from the main window and the application:
+// the modules, the user, the settings, the locks, the printer, the balloon and the tab switch.
+DocumentPageServices documentPageServices(TMainForm &main, LedgoraApplication &app)
 {
-    return [&main](const QString &title, const QString &text, QWidget *control,
-                   TInformationType icon) {
+    DocumentPageServices services{DocumentServices{
+        .user = main.LoginedUser(),
+        .config = [&main]() -> TConfig & { return *main.config(); },
+        .data = *app.DataForm(),
+        .webshop = app.WSDataForm(),
+        .dialogs = app.Dialogs(),
+        .rounding = main,
+        .users = app.UserServices(),
+        .lockOwner = main.GetLockName(),
+        .printerFound = [&app] { return bool(app.PrinterInstalled); }}};
+    services.balloon = [&main](const QString &title, const QString &text, QWidget *control,
+                               TInformationType icon) {
         main.ShowInformationBalloon(title, text, control,
                                     icon == itWarning ? 1 : (icon == itError ? 2 : 0));
     };
-}
-
-auto mainTabShower(TMainForm &main)
-{
-    return [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); };
+    services.showMainTab = [&main](const QString &sheet) {
+        main.tabSheetHandler(true, sheet, true);
+    };
+    return services;
 }
 
 // The print of a stored delivery note: the report window gets the note's print datasets (the
@@ -107,20 +116,8 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
     LedgoraApplication &app = wiring.application();
-    DeliveryFrameServices services{
-        .data = *app.DataForm(),
-        .webshop = app.WSDataForm(),
-        .dialogs = app.Dialogs(),
-        .user = main.LoginedUser(),
-        .config = [&main]() -> TConfig & { return *main.config(); },
-        .rounding = main,
-        .users = app.UserServices(),
-        .lockOwner = main.GetLockName(),
-        .printerFound = [&app] { return bool(app.PrinterInstalled); },
-        .secondLanguageChosen = [&main] { return main.NeedSecondLanguage; },
-        .negativeOrMinimumStock = {},
-        .balloon = mainWindowBalloon(main),
-        .showMainTab = mainTabShower(main)};
+    DeliveryFrameServices services{documentPageServices(main, app)};
+    services.secondLanguageChosen = [&main] { return main.NeedSecondLanguage; };
     services.toInvoice = [&main](int noteId) {
         const auto conversions = mainWindowConversions(main);
         return conversions && conversions->toInvoice(ConversionSource::DeliveryNote, noteId);
@@ -193,22 +190,9 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
         return placeholderPage(u"IncomingCertFrame"_s, u"PcIncomingCert"_s,
                                {{u"MTsNewIncomingCert", u"NewIncomingCertCaption"},
                                 {u"MTsIncomingCertQuery", u"QueryCaption"}});
-    GoodsReceiptFrameServices services{
-        .data = *app.DataForm(),
-        .stock = *stock,
-        .webshop = app.WSDataForm(),
-        .dialogs = app.Dialogs(),
-        .user = main.LoginedUser(),
-        .config = [&main]() -> TConfig & { return *main.config(); },
-        .rounding = main,
-        .users = app.UserServices(),
-        .lockOwner = main.GetLockName(),
-        .printerFound = [&app] { return bool(app.PrinterInstalled); },
-        .webshopLink = [&app] { return app.WebshopEnabled; },
-        .webshopUpload = {},
-        .balloon = mainWindowBalloon(main),
-        .showMainTab = mainTabShower(main),
-        .lists = app.ListDataSetsOf()};
+    GoodsReceiptFrameServices services{documentPageServices(main, app), *stock};
+    services.webshopLink = [&app] { return app.WebshopEnabled; };
+    services.lists = app.ListDataSetsOf();
     if (TWSDataForm *ws = app.WSDataForm()) {
         const auto sender = std::make_shared<WebshopStockSender>(
             *app.DataForm(), *ws, app.Dialogs(), *main.Provider(),
@@ -354,21 +338,10 @@ TBaseFrame *makeQuotationPage(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
     LedgoraApplication &app = wiring.application();
-    QuotationFrameServices services{
-        .data = *app.DataForm(),
-        .webshop = app.WSDataForm(),
-        .dialogs = app.Dialogs(),
-        .user = main.LoginedUser(),
-        .config = [&main]() -> TConfig & { return *main.config(); },
-        .rounding = main,
-        .users = app.UserServices(),
-        .lockOwner = main.GetLockName(),
-        .printerFound = [&app] { return bool(app.PrinterInstalled); },
-        .balloon = mainWindowBalloon(main),
-        .showMainTab = mainTabShower(main),
-        .importedInvoiceId = [&main] { return main.ActImportQuotationID; },
-        .importedInvoiceUsed = [&main] { main.ActImportQuotationID = 0; },
-        .secondLanguageChosen = [&main] { return main.NeedSecondLanguage; }};
+    QuotationFrameServices services{documentPageServices(main, app)};
+    services.importedInvoiceId = [&main] { return main.ActImportQuotationID; };
+    services.importedInvoiceUsed = [&main] { main.ActImportQuotationID = 0; };
+    services.secondLanguageChosen = [&main] { return main.NeedSecondLanguage; };
     if (app.ReportForm() && app.PrintPreviewForm())
         services.preview = [&app](int quotationId, bool draft) {
             ShowDocumentPreview(*app.PrintPreviewForm(), *app.ReportForm(),

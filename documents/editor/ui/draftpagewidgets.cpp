@@ -5,6 +5,7 @@
 #include "masterdata/customers/ui/fieldbinder.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -132,6 +134,20 @@ QLineEdit *barcodeBox(QWidget *parent, DraftLineEntry &lines, std::function<void
         });
     });
     return box;
+}
+
+void finishPage(QWidget *page, TKorvProvider &texts, QTabWidget *pages, QWidget *listSheet,
+                std::function<void()> refreshList, std::function<void()> translate)
+{
+    QObject::connect(pages, &QTabWidget::currentChanged, page,
+                     [page, pages, listSheet, refreshList = std::move(refreshList)] {
+                         runGuarded(page, [&] {
+                             if (pages->currentWidget() == listSheet)
+                                 refreshList();
+                         });
+                     });
+    texts.setOnNeedSet([translate](QObject *) { translate(); });
+    translate();
 }
 
 } // namespace DraftPageWidgets

@@ -14,6 +14,8 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
+class TKorvProvider;
 class QVBoxLayout;
 class QWidget;
 
@@ -68,5 +70,11 @@ void bookMenu(QPushButton *button, const QString &menuName,
 // is emptied either way.
 QLineEdit *barcodeBox(QWidget *parent, DraftLineEntry &lines, std::function<void()> linesChanged,
                       std::function<void()> unknown);
+
+// The last steps of a document page's set-up: the list is built again (refreshList) whenever
+// the list sheet comes to the front of pages, and the page's texts follow the language of texts
+// (translate, run once now).
+void finishPage(QWidget *page, TKorvProvider &texts, QTabWidget *pages, QWidget *listSheet,
+                std::function<void()> refreshList, std::function<void()> translate);
 
 } // namespace DraftPageWidgets

@@ -51,22 +51,13 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     , m_services(std::move(services))
 {
     setObjectName(u"IncomingCertFrame"_s);
-    GoodsReceiptEnvironment env{.data = m_services.data,
-                                .stock = m_services.stock,
-                                .webshop = m_services.webshop,
-                                .dialogs = m_services.dialogs,
-                                .texts = *Provider(),
-                                .user = m_services.user,
-                                .config = m_services.config,
-                                .view = *this,
-                                .rounding = m_services.rounding,
-                                .users = m_services.users,
-                                .lockOwner = m_services.lockOwner,
-                                .printerFound = m_services.printerFound,
-                                .webshopLink = m_services.webshopLink,
-                                .webshopUpload = m_services.webshopUpload,
-                                .webshopQuantities = m_services.webshopQuantities,
-                                .printerUsable = m_services.printerUsable};
+    GoodsReceiptEnvironment env{documentEditorBasics(m_services, *Provider()),
+                                m_services.stock,
+                                *this,
+                                m_services.webshopLink,
+                                m_services.webshopUpload,
+                                m_services.webshopQuantities,
+                                m_services.printerUsable};
     m_editor = std::make_unique<GoodsReceiptEditor>(std::move(env));
     m_binder = std::make_unique<FieldBinder>(
         [this]() -> DataSet & { return m_services.stock.BebizfT_TMP; });
@@ -88,14 +79,9 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     if (m_services.webshop)
         m_summary->setPicker(DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
     buildQueryTree(m_listSheet);
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
-        guarded([this] {
-            if (m_pages->currentWidget() == m_listSheet)
-                RefreshIncomingCertList();
-        });
-    });
-    Provider()->setOnNeedSet([this](QObject *) { translate(); });
-    translate();
+    DraftPageWidgets::finishPage(
+        this, *Provider(), m_pages, m_listSheet, [this] { RefreshIncomingCertList(); },
+        [this] { translate(); });
 }
 
 TGoodsReceiptFrame::~TGoodsReceiptFrame() = default;

@@ -4,6 +4,7 @@
 #include "documents/goodsreceipts/ui/tgoodsreceiptsummarypanel.h"
 #include "documents/goodsreceipts/ui/tincomingcertviewform.h"
 
+#include "documents/editor/ui/documentpageservices.h"
 #include "documents/editor/ui/draftentrycontrols.h"
 #include "foundation/ui/tbaseframe.h"
 #include "masterdata/customers/ui/customerpageservices.h"
@@ -36,34 +37,15 @@ class QTabWidget;
 class TKvDBGridXE;
 
 // What the shell hands the goods-receipt page.
-struct GoodsReceiptFrameServices
+struct GoodsReceiptFrameServices : DocumentPageServices
 {
-    TDataForm &data;
     TStockDataForm &stock;
-    TWSDataForm *webshop = nullptr;
-    DialogService &dialogs;
-    const TLoginedUserData &user;
-    std::function<TConfig &()> config;
-    DocumentRounding &rounding;
-    Users *users = nullptr;
-    QString lockOwner;
-    std::function<bool()> printerFound;
     std::function<bool()> webshopLink;
     std::function<bool(int receiptId, bool decrease)> webshopUpload;
     std::function<bool(const QList<QPair<int, double>> &productQuantities)> webshopQuantities;
     std::function<bool(const QString &printerName)> printerUsable;
-    // The preview window over a goods receipt: a stored one, or the user's draft (unset: the
-    // preview buttons stay disabled).
-    std::function<void(int receiptId, bool draft)> preview;
-    std::function<void(const QString &title, const QString &text, QWidget *control,
-                       TInformationType icon)>
-        balloon;
-    std::function<void(const QString &sheet)> showMainTab;
     // The payables list (OutgoingListT of the data module); null: no payables list.
     ListDataSets *lists = nullptr;
-    // The preview of the printed list of the listed receipts under this filter line (unset: the
-    // list button stays disabled).
-    std::function<void(const QString &filterCaption)> printList;
     // The preview of the printed summary (unset: the summary button stays disabled).
     TGoodsReceiptSummaryPanel::Print printSummary;
     // The preview of the printed payables list as the page filters it (unset: its button stays

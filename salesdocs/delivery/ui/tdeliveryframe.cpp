@@ -62,20 +62,9 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
     , m_services(std::move(services))
 {
     setObjectName(u"DeliveryFrame"_s);
-    DeliveryEditorEnvironment env{.data = m_services.data,
-                                  .webshop = m_services.webshop,
-                                  .dialogs = m_services.dialogs,
-                                  .texts = *Provider(),
-                                  .user = m_services.user,
-                                  .config = m_services.config,
-                                  .view = *this,
-                                  .rounding = m_services.rounding,
-                                  .users = m_services.users,
-                                  .lockOwner = m_services.lockOwner,
-                                  .printerFound = m_services.printerFound,
-                                  .secondLanguageChosen = m_services.secondLanguageChosen,
-                                  .negativeOrMinimumStock = m_services.negativeOrMinimumStock,
-                                  .receiptId = {}};
+    DeliveryEditorEnvironment env{documentEditorBasics(m_services, *Provider()), *this,
+                                  m_services.secondLanguageChosen,
+                                  m_services.negativeOrMinimumStock};
     m_editor = std::make_unique<DeliveryNoteEditor>(std::move(env));
     m_withdrawal = std::make_unique<DeliveryWithdrawal>(*m_editor);
     m_binder = std::make_unique<FieldBinder>(
@@ -88,14 +77,9 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
     auto *listPanel = namedWidget<QWidget>(m_listSheet, u"TREEPaDeliveryList"_s);
     addQueryNode(listPanel, u"DeliveryListCaption"_s);
     buildList(listPanel);
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
-        guarded([this] {
-            if (m_pages->currentWidget() == m_listSheet)
-                RefreshDeliveryList();
-        });
-    });
-    Provider()->setOnNeedSet([this](QObject *) { translate(); });
-    translate();
+    DraftPageWidgets::finishPage(
+        this, *Provider(), m_pages, m_listSheet, [this] { RefreshDeliveryList(); },
+        [this] { translate(); });
 }
 
 TDeliveryFrame::~TDeliveryFrame() = default;

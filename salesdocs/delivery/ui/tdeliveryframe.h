@@ -3,6 +3,7 @@
 #include "salesdocs/delivery/deliverynoteeditor.h"
 #include "documents/editor/documentlist.h"
 
+#include "documents/editor/ui/documentpageservices.h"
 #include "documents/editor/ui/tdraftpageframe.h"
 
 #include <QList>
@@ -27,37 +28,17 @@ class DocumentListFilterBar;
 class TDeliveryViewForm;
 
 // What the shell hands the delivery-note page.
-struct DeliveryFrameServices
+struct DeliveryFrameServices : DocumentPageServices
 {
-    TDataForm &data;
-    TWSDataForm *webshop = nullptr;
-    DialogService &dialogs;
-    const TLoginedUserData &user;
-    std::function<TConfig &()> config;
-    DocumentRounding &rounding;
-    Users *users = nullptr;
-    QString lockOwner;
-    std::function<bool()> printerFound;
     // The print question's bilingual box was ticked (unset: never).
     std::function<bool()> secondLanguageChosen;
     std::function<int(int productId, double quantity)> negativeOrMinimumStock;
-    // The main window's balloon at a control.
-    std::function<void(const QString &title, const QString &text, QWidget *control,
-                       TInformationType icon)>
-        balloon;
-    // Brings a tab sheet of the main window to the front.
-    std::function<void(const QString &sheet)> showMainTab;
-    // The preview window over a delivery note: a stored one, or the user's draft (unset: none).
-    std::function<void(int noteId, bool draft)> preview;
     // The conversions of the list's notes (unset: their buttons stay disabled): the current note
     // to a new invoice, the marked notes to one invoice with the current one as master, and the
     // current note copied into a new delivery note. True when the new draft is open.
     std::function<bool(int noteId)> toInvoice;
     std::function<bool(int masterId, const QString &ids)> groupToInvoice;
     std::function<bool(int noteId)> toNewNote;
-    // The preview of the printed list of the listed notes under this filter line (unset: the
-    // list button stays disabled).
-    std::function<void(const QString &filterCaption)> printList;
 };
 
 // The delivery-note page: the editor tab (head, supplier and customer blocks, currency and

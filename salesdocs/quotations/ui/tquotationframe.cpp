@@ -58,17 +58,7 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
 {
     setObjectName(u"QuotationFrame"_s);
     QuotationEditorEnvironment env{
-        .editor = {.data = m_services.data,
-                   .dialogs = m_services.dialogs,
-                   .texts = *Provider(),
-                   .user = m_services.user,
-                   .config = m_services.config,
-                   .view = *this,
-                   .rounding = m_services.rounding,
-                   .users = m_services.users,
-                   .lockOwner = m_services.lockOwner,
-                   .printerFound = m_services.printerFound,
-                   .webshop = m_services.webshop},
+        .editor = {documentEditorBasics(m_services, *Provider()), *this},
         .webshop = m_services.webshop,
         .importedInvoiceId = m_services.importedInvoiceId,
         .importedInvoiceUsed = m_services.importedInvoiceUsed,
@@ -93,14 +83,13 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
                                itWarning);
     });
     addQueryNode(m_credits, u"QuotationCreditsCaption"_s);
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
-        guarded([this] {
-            if (m_pages->currentWidget() == m_listSheet && m_filterBar->needsRefresh())
+    DraftPageWidgets::finishPage(
+        this, *Provider(), m_pages, m_listSheet,
+        [this] {
+            if (m_filterBar->needsRefresh())
                 CreateQuotationList();
-        });
-    });
-    Provider()->setOnNeedSet([this](QObject *) { translate(); });
-    translate();
+        },
+        [this] { translate(); });
 }
 
 TQuotationFrame::~TQuotationFrame() = default;

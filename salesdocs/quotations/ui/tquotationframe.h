@@ -3,6 +3,7 @@
 #include "salesdocs/quotations/quotationconversions.h"
 #include "salesdocs/quotations/quotationeditor.h"
 
+#include "documents/editor/ui/documentpageservices.h"
 #include "documents/editor/ui/tdraftpageframe.h"
 
 #include <QList>
@@ -27,32 +28,12 @@ class TQuotationCreditsPanel;
 class TDeliveryViewForm;
 
 // What the shell hands the quotation page.
-struct QuotationFrameServices
+struct QuotationFrameServices : DocumentPageServices
 {
-    TDataForm &data;
-    TWSDataForm *webshop = nullptr;
-    DialogService &dialogs;
-    const TLoginedUserData &user;
-    std::function<TConfig &()> config;
-    DocumentRounding &rounding;
-    Users *users = nullptr;
-    QString lockOwner;
-    std::function<bool()> printerFound;
-    // The main window's balloon at a control.
-    std::function<void(const QString &title, const QString &text, QWidget *control,
-                       TInformationType icon)>
-        balloon;
-    // Brings a tab sheet of the main window to the front.
-    std::function<void(const QString &sheet)> showMainTab;
-    // The preview window over a quotation: a stored one, or the user's draft (unset: none).
-    std::function<void(int quotationId, bool draft)> preview;
     // The imported invoice a quotation is built from, its release, the print's language choice.
     std::function<int()> importedInvoiceId;
     std::function<void()> importedInvoiceUsed;
     std::function<bool()> secondLanguageChosen;
-    // The preview of the printed list of the listed quotations under this filter line (unset:
-    // the list button stays disabled).
-    std::function<void(const QString &filterCaption)> printList;
 };
 
 // The quotation and pro forma page: the editor tab (header with the pro forma mode, supplier and
