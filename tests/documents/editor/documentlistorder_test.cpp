@@ -6,6 +6,7 @@
 #include "documents/goodsreceipts/goodsreceiptlist.h"
 #include "salesdocs/quotations/quotationlist.h"
 
+#include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
@@ -137,6 +138,67 @@ TEST_F(DeliveryListOrderTest, ABuildReturnsToItsNoteWhereverItIsAndToTheLastRowW
     openDocumentList(list, statement, expected[120]);
     EXPECT_EQ(currentId(list), expected.last());
     EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes - 1);
+}
+
+// A note in the middle: the list opens there without reading the rows before it, each side of
+// the note entered on the order's index at the note's values; scrolling reads on both ways in
+// the list's order. Notes without a note text come first in that order.
+TEST_F(DeliveryListOrderTest, AReturnToANoteInTheMiddleReadsFromItsPlaceBothWays)
+{
+    m_old.db().execute(u"UPDATE SZLEVF SET MEGJEGYZES=NULL WHERE MOD(ID, 10)=3"_s);
+    const char *indexes[] = {"SZLEVF_DATEORDER", "SZLEVF_NUMBERORDER", "SZLEVF_VEVO",
+                             "SZLEVF_NOTEORDER"};
+    for (int order = 0; order < 4; ++order) {
+        DocumentListFilter filter;
+        filter.order = order;
+        const DocumentListStatement statement =
+            documentListStatement(deliveryNoteListKind(), filter);
+        QList<int> expected; // the list's order as the engine gives it
+        for (Cursor all = m_old.db().openCursor(statement.sql); all.next();)
+            expected.append(int(all.toInt(0)));
+        ASSERT_EQ(expected.size(), OrderTestNotes);
+        // In the middle; the first note without a note text; the very first and last rows.
+        const int nullNote = int(std::find_if(expected.begin(), expected.end(), [](int id) {
+                                     return id % 10 == 3;
+                                 }) - expected.begin());
+        for (const int row : {OrderTestNotes / 2, nullNote + 1, 0, OrderTestNotes - 1}) {
+            SCOPED_TRACE(u"order %1, row %2"_s.arg(order).arg(row).toStdString());
+            DataSet list;
+            list.setProvider(std::make_shared<QueryProvider>(m_old.db(), QString()));
+            openDocumentList(list, statement, expected[row]);
+            EXPECT_EQ(currentId(list), expected[row]);
+            EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
+            QList<int> listed{currentId(list)};
+            for (list.prior(); !list.bof(); list.prior())
+                listed.prepend(currentId(list));
+            EXPECT_EQ(list.moveBy(row), row);
+            EXPECT_EQ(currentId(list), expected[row]);
+            for (list.next(); !list.eof(); list.next())
+                listed.append(currentId(list));
+            EXPECT_EQ(listed, expected);
+        }
+        // Both statements around a note enter the order's index, neither sorts.
+        QVariantMap params;
+        params[u"LISTROWID"_s] = expected[OrderTestNotes / 2];
+        Cursor key = m_old.db().openCursor(statement.holdsSql, params);
+        ASSERT_TRUE(key.next());
+        QVariantList values;
+        for (int column = 1; column < key.columnCount(); ++column)
+            values.append(key.value(column));
+        const ListAroundStatements around =
+            listAroundStatements(statement.rowsSql, statement.order, values);
+        QStringList names;
+        const QString from =
+            m_old.db().prepare(NamedParameters::translate(around.from.front(), &names)).plan();
+        const QString before =
+            m_old.db().prepare(NamedParameters::translate(around.before.front(), &names)).plan();
+        EXPECT_TRUE(from.contains(u"H ORDER %1,"_s.arg(QLatin1StringView(indexes[order]))))
+            << qPrintable(from);
+        EXPECT_TRUE(before.contains(u"H ORDER %1_DESC,"_s.arg(QLatin1StringView(indexes[order]))))
+            << qPrintable(before);
+        EXPECT_FALSE(from.contains(u"SORT"_s));
+        EXPECT_FALSE(before.contains(u"SORT"_s));
+    }
 }
 
 namespace {
