@@ -105,7 +105,7 @@ protected:
 
     // The list opened again on a row in its middle (a page's refresh returning to the row shown
     // last), against the same look-up and the 100 rows from the row on and the 100 before it
-    // read by cursors.
+    // read by cursors through the same statements.
     void returnToTheMiddle(const DocumentListStatement &statement, int id, const QString &what)
     {
         BenchPairs::Pair pair;
@@ -132,11 +132,14 @@ protected:
                     listAroundStatements(statement.rowsSql, statement.order, key);
                 for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
                     params[it.key()] = it.value();
-                for (const QString &sql : {around.from.front(), around.before.front()}) {
-                    Cursor cursor = db().openCursor(sql, params);
-                    for (int r = 0; r < 100 && cursor.next(); ++r)
-                        for (int c = 0; c < cursor.columnCount(); ++c)
-                            (void)cursor.value(c);
+                for (const QStringList &side : {around.from, around.before}) {
+                    int r = 0;
+                    for (qsizetype i = 0; i < side.size() && r < 100; ++i) {
+                        Cursor cursor = db().openCursor(side[i], params);
+                        for (; r < 100 && cursor.next(); ++r)
+                            for (int c = 0; c < cursor.columnCount(); ++c)
+                                (void)cursor.value(c);
+                    }
                 }
             }));
         }

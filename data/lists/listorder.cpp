@@ -51,8 +51,10 @@ QString orderColumns(const QString &terms)
     return columns.join(u", "_s);
 }
 
-// Nulls come first in an ascending order and last in a descending one. A term's value cut
-// three ways: the rows after it in the order, those equal to it, those before it.
+// Nulls come first in an ascending order and last in a descending one. Each side is read as a
+// sequence of statements, each a range of the order's index: the rows whose leading terms equal
+// the row's and whose next term lies beyond the row's value, the longest equal lead first. A
+// term's range that takes the nulls too is two statements, the nulls where the order puts them.
 ListAroundStatements listAroundStatements(const QString &rows, const QString &terms,
                                           const QVariantList &key)
 {
@@ -60,51 +62,42 @@ ListAroundStatements listAroundStatements(const QString &rows, const QString &te
     if (split.size() != size_t(key.size()))
         throw std::invalid_argument("a list's row: one value per order term");
     ListAroundStatements s;
-    QStringList after, equal, before;
+    QStringList equal;
+    // The conditions of a term's range beyond the row's value, in the side's reading order.
+    std::vector<QStringList> after, atOrAfter, before;
     for (size_t i = 0; i < split.size(); ++i) {
         const QString &c = split[i].column;
         const QString p = u":LISTKEY"_s + QString::number(i);
         const bool null = key[qsizetype(i)].isNull();
         if (!null)
             s.params[p.mid(1)] = key[qsizetype(i)];
-        const QString smaller = u"(%1 < %2 OR %1 IS NULL)"_s.arg(c, p);
-        const QString greater = c + u" > "_s + p;
+        const QString isNull = c + u" IS NULL"_s, notNull = c + u" IS NOT NULL"_s;
+        equal.append(null ? isNull : c + u" = "_s + p);
         if (split[i].descending) {
-            after.append(null ? u"1=0"_s : smaller);
-            before.append(null ? c + u" IS NOT NULL"_s : greater);
+            after.push_back(null ? QStringList{} : QStringList{c + u" < "_s + p, isNull});
+            atOrAfter.push_back(null ? QStringList{isNull} : QStringList{c + u" <= "_s + p, isNull});
+            before.push_back(null ? QStringList{notNull} : QStringList{c + u" > "_s + p});
         } else {
-            after.append(null ? c + u" IS NOT NULL"_s : greater);
-            before.append(null ? u"1=0"_s : smaller);
+            after.push_back(null ? QStringList{notNull} : QStringList{c + u" > "_s + p});
+            atOrAfter.push_back(null ? QStringList{QString()} : QStringList{c + u" >= "_s + p});
+            before.push_back(null ? QStringList{} : QStringList{c + u" < "_s + p, isNull});
         }
-        equal.append(null ? c + u" IS NULL"_s : c + u" = "_s + p);
-    }
-    // From the last term backwards: after OR (equal AND the rest), the last one taking its equal
-    // rows on the "from" side.
-    QString from = u"(%1 OR %2)"_s.arg(after.last(), equal.last());
-    QString earlier = before.last();
-    for (qsizetype i = qsizetype(split.size()) - 2; i >= 0; --i) {
-        from = u"(%1 OR (%2 AND %3))"_s.arg(after[i], equal[i], from);
-        earlier = u"(%1 OR (%2 AND %3))"_s.arg(before[i], equal[i], earlier);
     }
     const QString order = u" ORDER BY "_s + terms;
     const QString reversed = u" ORDER BY "_s + reversedOrderTerms(terms);
-    const Term &first = split.front();
-    if (key.front().isNull()) {
-        s.from = {rows + u" AND "_s + from + order};
-        s.before = {rows + u" AND "_s + earlier + reversed};
-        return s;
-    }
-    // The first term bounds each statement, so that the order's index is entered at the value;
-    // its null rows, which no bound takes, are read last on their side.
-    const QString nulls = rows + u" AND "_s + first.column + u" IS NULL"_s;
-    if (first.descending) {
-        s.from = {rows + u" AND "_s + first.column + u" <= :LISTKEY0 AND "_s + from + order,
-                  nulls + order};
-        s.before = {rows + u" AND "_s + first.column + u" >= :LISTKEY0 AND "_s + earlier + reversed};
-    } else {
-        s.from = {rows + u" AND "_s + first.column + u" >= :LISTKEY0 AND "_s + from + order};
-        s.before = {rows + u" AND "_s + first.column + u" <= :LISTKEY0 AND "_s + earlier + reversed,
-                    nulls + reversed};
+    const auto statement = [&](qsizetype lead, const QString &range, const QString &orderBy) {
+        QStringList conditions = equal.mid(0, lead);
+        if (!range.isEmpty())
+            conditions.append(range);
+        return rows + (conditions.isEmpty() ? QString() : u" AND "_s + conditions.join(u" AND "_s)) +
+               orderBy;
+    };
+    const qsizetype last = qsizetype(split.size()) - 1;
+    for (qsizetype i = last; i >= 0; --i) {
+        for (const QString &range : i == last ? atOrAfter[size_t(i)] : after[size_t(i)])
+            s.from.append(statement(i, range, order));
+        for (const QString &range : before[size_t(i)])
+            s.before.append(statement(i, range, reversed));
     }
     return s;
 }

@@ -14,9 +14,10 @@ QString orderColumns(const QString &terms);
 
 // The statements that open a list on a row in its middle (QueryProvider::setAroundCommandTexts):
 // the rows at the row's place in the order or after it, in the list's order, and the rows before
-// it, nearest first. Each side may be two statements read one after the other, so that every
-// statement starts on the order's index at the row's first value. Rows of equal order values
-// come with the rows from the place on.
+// it, nearest first. Each side is several statements read one after the other, each entering the
+// order's index at the row's values (equal leading terms, the next one beyond the row's value),
+// so that none reads the rows before the place. Rows of equal order values come with the rows
+// from the place on.
 struct ListAroundStatements
 {
     QStringList from, before;

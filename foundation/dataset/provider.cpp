@@ -271,6 +271,9 @@ std::vector<ColumnBinding> bindColumns(DataSet &dataSet, const Cursor &cursor,
 }
 
 // Reads up to limit rows (0: every row); false when the rows ended.
+// Rows loaded by this thread so far, so that reading through several statements can count them.
+thread_local qint64 t_rowsLoaded = 0;
+
 bool loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding> &bindings,
               int limit = 0)
 {
@@ -288,6 +291,7 @@ bool loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding>
         for (const ColumnBinding &binding : bindings)
             row.push_back(readColumn(cursor, binding));
         dataSet.loadRow(std::move(row));
+        ++t_rowsLoaded;
     }
     return true;
 }
@@ -643,13 +647,18 @@ public:
         , m_open(std::move(open))
     {}
 
+    // Up to count rows, through as many statements as it takes.
     bool fetch(DataSet &dataSet, int count) override
     {
+        const qint64 start = t_rowsLoaded;
         if (m_current && m_current->fetch(dataSet, count))
             return true;
         m_current.reset();
         while (!m_rest.isEmpty()) {
-            m_current = m_open(m_rest.takeFirst(), std::max(count, 1));
+            const qint64 left = qint64(std::max(count, 1)) - (t_rowsLoaded - start);
+            if (left <= 0)
+                return true;
+            m_current = m_open(m_rest.takeFirst(), int(left));
             if (m_current)
                 return true;
         }
@@ -669,16 +678,15 @@ std::unique_ptr<RowFetcher> QueryProvider::loadAround(DataSet &dataSet,
                                                       bool before)
 {
     Q_UNUSED(masterValues)
-    QStringList statements = before ? m_beforeSql : m_fromSql;
+    const QStringList &statements = before ? m_beforeSql : m_fromSql;
     if (statements.isEmpty())
         return DataSetProvider::loadAround(dataSet, masterValues, rows, before);
     const auto open = [this, &dataSet](const QString &sql, int count) {
         return openRows(sql, dataSet, count);
     };
-    std::unique_ptr<RowFetcher> current = open(statements.takeFirst(), rows);
-    if (statements.isEmpty())
-        return current;
-    auto chained = std::make_unique<ChainedRowFetcher>(std::move(current), statements, open);
+    auto chained = std::make_unique<ChainedRowFetcher>(nullptr, statements, open);
+    if (!chained->fetch(dataSet, rows))
+        return nullptr;
     return chained;
 }
 

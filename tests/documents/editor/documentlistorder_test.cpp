@@ -1,6 +1,7 @@
 // The document lists on a database upgraded from the version before the lists' indexes: the
 // engine walks an index in each order instead of sorting every document, a list shows its last
-// rows having read only the first and the last ones, and its rows stay in the same order.
+// rows having read only the first and the last ones, or opens on a document in its middle reading
+// from there, and its rows stay in the same order.
 
 #include "documents/editor/documentlist.h"
 #include "documents/goodsreceipts/goodsreceiptlist.h"
@@ -177,7 +178,8 @@ TEST_F(DeliveryListOrderTest, AReturnToANoteInTheMiddleReadsFromItsPlaceBothWays
                 listed.append(currentId(list));
             EXPECT_EQ(listed, expected);
         }
-        // Both statements around a note enter the order's index, neither sorts.
+        // Every statement around a note walks the order's index from the note's values; none
+        // sorts.
         QVariantMap params;
         params[u"LISTROWID"_s] = expected[OrderTestNotes / 2];
         Cursor key = m_old.db().openCursor(statement.holdsSql, params);
@@ -187,17 +189,17 @@ TEST_F(DeliveryListOrderTest, AReturnToANoteInTheMiddleReadsFromItsPlaceBothWays
             values.append(key.value(column));
         const ListAroundStatements around =
             listAroundStatements(statement.rowsSql, statement.order, values);
-        QStringList names;
-        const QString from =
-            m_old.db().prepare(NamedParameters::translate(around.from.front(), &names)).plan();
-        const QString before =
-            m_old.db().prepare(NamedParameters::translate(around.before.front(), &names)).plan();
-        EXPECT_TRUE(from.contains(u"H ORDER %1,"_s.arg(QLatin1StringView(indexes[order]))))
-            << qPrintable(from);
-        EXPECT_TRUE(before.contains(u"H ORDER %1_DESC,"_s.arg(QLatin1StringView(indexes[order]))))
-            << qPrintable(before);
-        EXPECT_FALSE(from.contains(u"SORT"_s));
-        EXPECT_FALSE(before.contains(u"SORT"_s));
+        for (const auto &[statements, index] :
+             {std::pair{around.from, QString::fromLatin1(indexes[order])},
+              std::pair{around.before, QString::fromLatin1(indexes[order]) + u"_DESC"_s}}) {
+            for (const QString &sql : statements) {
+                QStringList names;
+                const QString plan =
+                    m_old.db().prepare(NamedParameters::translate(sql, &names)).plan();
+                EXPECT_TRUE(plan.contains(u"H ORDER "_s + index)) << qPrintable(plan);
+                EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+            }
+        }
     }
 }
 
@@ -286,6 +288,16 @@ TEST_P(ListOrderTest, EachOrderWalksItsIndexFromEitherEndAndListsEveryRowInOrder
         EXPECT_EQ(int(list.fieldByName(u"ID"_s).asInteger()), expected.last());
         EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
         QList<int> listed;
+        for (list.first(); !list.eof(); list.next())
+            listed.append(int(list.fieldByName(u"ID"_s).asInteger()));
+        EXPECT_EQ(listed, expected);
+
+        // Back to a document in the middle: the list opens at it, its rows before and after it
+        // read on in the same order.
+        openDocumentList(list, statement, expected[OrderTestNotes / 2]);
+        EXPECT_EQ(int(list.fieldByName(u"ID"_s).asInteger()), expected[OrderTestNotes / 2]);
+        EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
+        listed.clear();
         for (list.first(); !list.eof(); list.next())
             listed.append(int(list.fieldByName(u"ID"_s).asInteger()));
         EXPECT_EQ(listed, expected);
