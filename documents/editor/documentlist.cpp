@@ -191,6 +191,10 @@ bool locateListRow(DataSet &list, const DocumentListStatement &statement, int do
         return list.locate(u"ID"_s, documentId, {});
     if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
         return true;
+    // The newest documents, those most often returned to: among the last rows.
+    list.last();
+    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
+        return true;
     auto &provider = dynamic_cast<QueryProvider &>(*list.provider());
     QVariantMap params = statement.params;
     params[u"LISTROWID"_s] = documentId;
