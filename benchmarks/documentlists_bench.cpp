@@ -16,6 +16,7 @@
 #include "salesdocs/quotations/quotationlist.h"
 
 #include "benchmarks/benchpairs.h"
+#include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "tests/support/schemadatabase.h"
@@ -61,7 +62,8 @@ protected:
                count + 1;
     }
 
-    void fillDocuments(const ListTables &t)
+    // The documents of one list; the id of the first one (a document's lines follow its id).
+    int fillDocuments(const ListTables &t)
     {
         Connection &data = db();
         const int currency = data.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
@@ -98,6 +100,52 @@ protected:
         }
         scope.commit();
         BenchPairs::recomputeIndexStatistics(data, {t.head, t.lines});
+        return first;
+    }
+
+    // The list opened again on a row in its middle (a page's refresh returning to the row shown
+    // last), against the same look-up and the 100 rows from the row on and the 100 before it
+    // read by cursors through the same statements.
+    void returnToTheMiddle(const DocumentListStatement &statement, int id, const QString &what)
+    {
+        BenchPairs::Pair pair;
+        bool found = true;
+        int read = 0;
+        for (int run = 0; run < s_runs; ++run) {
+            pair.program.push_back(BenchPairs::timed([&] {
+                DataSet list;
+                auto provider = std::make_shared<QueryProvider>(db(), statement.sql);
+                list.setProvider(provider);
+                openDocumentList(list, statement, id);
+                found = found && list.fieldByName(u"ID"_s).asInteger() == id;
+                read = list.fetchedRecordCount();
+            }));
+            pair.direct.push_back(BenchPairs::timed([&] {
+                QVariantMap params = statement.params;
+                params[u"LISTROWID"_s] = id;
+                Cursor holds = db().openCursor(statement.holdsSql, params);
+                holds.next();
+                QVariantList key;
+                for (int c = 1; c < holds.columnCount(); ++c)
+                    key.append(holds.value(c));
+                const ListAroundStatements around =
+                    listAroundStatements(statement.rowsSql, statement.order, key);
+                for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
+                    params[it.key()] = it.value();
+                for (const QStringList &side : {around.from, around.before}) {
+                    int r = 0;
+                    for (qsizetype i = 0; i < side.size() && r < 100; ++i) {
+                        Cursor cursor = db().openCursor(side[i], params);
+                        for (; r < 100 && cursor.next(); ++r)
+                            for (int c = 0; c < cursor.columnCount(); ++c)
+                                (void)cursor.value(c);
+                    }
+                }
+            }));
+        }
+        ASSERT_TRUE(found);
+        std::printf("(rows read: %d)\n", read);
+        pair.print(qPrintable(what + u" (vs look-up + 2 x 100 rows)"_s));
     }
 
     // Vouchers of one kind; the id of the first one.
@@ -127,7 +175,8 @@ protected:
 TEST_F(DocumentListsBench, FirstRowsOfOneHundredThousandDocuments)
 {
     for (const ListTables &t : DocumentLists) {
-        fillDocuments(t);
+        // A document in the middle of the list (not a deleted one).
+        const int middle = fillDocuments(t) + (Notes / 2 + 1) * (LinesPerNote + 1);
         const int orders = t.kind().orderColumns.isEmpty() ? 4 : int(t.kind().orderColumns.size());
         for (int order = 0; order < orders; ++order) {
             DocumentListFilter filter;
@@ -157,6 +206,10 @@ TEST_F(DocumentListsBench, FirstRowsOfOneHundredThousandDocuments)
             std::printf("(rows read: %d)\n", read);
             pair.print(qPrintable(u"%1, 100k, order %2 (vs 2 x 100 rows)"_s.arg(
                 QString::fromLatin1(t.name)).arg(order)));
+            if (!statement.order.isEmpty())
+                returnToTheMiddle(statement, middle,
+                                  u"%1, 100k, order %2, back to one in the middle"_s.arg(
+                                      QString::fromLatin1(t.name)).arg(order));
         }
     }
 }
@@ -175,6 +228,8 @@ TEST_F(DocumentListsBench, CashVoucherListsOfOneHundredThousandVouchers)
             statement.sql = CashVoucherList::sql(*kind, filter);
             statement.reversedSql = CashVoucherList::reversedSql(*kind, filter);
             statement.holdsSql = CashVoucherList::holdsSql(*kind, filter);
+            statement.rowsSql = CashVoucherList::rowsSql(*kind, filter);
+            statement.order = CashVoucherList::orderBy(*kind, filter);
             const auto open = [&](DataSet &list) {
                 auto provider = std::make_shared<QueryProvider>(db(), statement.sql);
                 provider->setReversedCommandText(statement.reversedSql);
@@ -210,6 +265,7 @@ TEST_F(DocumentListsBench, CashVoucherListsOfOneHundredThousandVouchers)
             shown.print(qPrintable(what + u" (vs 100 rows)"_s));
             returnedNewest.print(qPrintable(what + u", back to the newest"_s));
             returnedMiddle.print(qPrintable(what + u", back to one in the middle"_s));
+            returnToTheMiddle(statement, middle, what + u", back to one in the middle"_s);
         }
     }
 }

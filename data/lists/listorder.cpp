@@ -1,8 +1,34 @@
 #include "data/lists/listorder.h"
 
-#include <QStringList>
+#include <stdexcept>
+#include <vector>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Term
+{
+    QString column;
+    bool descending = false;
+};
+
+std::vector<Term> splitTerms(const QString &terms)
+{
+    std::vector<Term> split;
+    for (const QString &term : terms.split(u',')) {
+        QString column = term.trimmed();
+        const bool descending = column.endsWith(u" DESC"_s, Qt::CaseInsensitive);
+        if (descending)
+            column = column.chopped(5).trimmed();
+        else if (column.endsWith(u" ASC"_s, Qt::CaseInsensitive))
+            column = column.chopped(4).trimmed();
+        split.push_back({column, descending});
+    }
+    return split;
+}
+
+} // namespace
 
 QString reversedOrderTerms(const QString &terms)
 {
@@ -15,4 +41,63 @@ QString reversedOrderTerms(const QString &terms)
                             : column + u" DESC"_s);
     }
     return reversed.join(u',');
+}
+
+QString orderColumns(const QString &terms)
+{
+    QStringList columns;
+    for (const Term &term : splitTerms(terms))
+        columns.append(term.column);
+    return columns.join(u", "_s);
+}
+
+// Nulls come first in an ascending order and last in a descending one. Each side is read as a
+// sequence of statements, each a range of the order's index: the rows whose leading terms equal
+// the row's and whose next term lies beyond the row's value, the longest equal lead first. A
+// term's range that takes the nulls too is two statements, the nulls where the order puts them.
+ListAroundStatements listAroundStatements(const QString &rows, const QString &terms,
+                                          const QVariantList &key)
+{
+    const std::vector<Term> split = splitTerms(terms);
+    if (split.size() != size_t(key.size()))
+        throw std::invalid_argument("a list's row: one value per order term");
+    ListAroundStatements s;
+    QStringList equal;
+    // The conditions of a term's range beyond the row's value, in the side's reading order.
+    std::vector<QStringList> after, atOrAfter, before;
+    for (size_t i = 0; i < split.size(); ++i) {
+        const QString &c = split[i].column;
+        const QString p = u":LISTKEY"_s + QString::number(i);
+        const bool null = key[qsizetype(i)].isNull();
+        if (!null)
+            s.params[p.mid(1)] = key[qsizetype(i)];
+        const QString isNull = c + u" IS NULL"_s, notNull = c + u" IS NOT NULL"_s;
+        equal.append(null ? isNull : c + u" = "_s + p);
+        if (split[i].descending) {
+            after.push_back(null ? QStringList{} : QStringList{c + u" < "_s + p, isNull});
+            atOrAfter.push_back(null ? QStringList{isNull} : QStringList{c + u" <= "_s + p, isNull});
+            before.push_back(null ? QStringList{notNull} : QStringList{c + u" > "_s + p});
+        } else {
+            after.push_back(null ? QStringList{notNull} : QStringList{c + u" > "_s + p});
+            atOrAfter.push_back(null ? QStringList{QString()} : QStringList{c + u" >= "_s + p});
+            before.push_back(null ? QStringList{} : QStringList{c + u" < "_s + p, isNull});
+        }
+    }
+    const QString order = u" ORDER BY "_s + terms;
+    const QString reversed = u" ORDER BY "_s + reversedOrderTerms(terms);
+    const auto statement = [&](qsizetype lead, const QString &range, const QString &orderBy) {
+        QStringList conditions = equal.mid(0, lead);
+        if (!range.isEmpty())
+            conditions.append(range);
+        return rows + (conditions.isEmpty() ? QString() : u" AND "_s + conditions.join(u" AND "_s)) +
+               orderBy;
+    };
+    const qsizetype last = qsizetype(split.size()) - 1;
+    for (qsizetype i = last; i >= 0; --i) {
+        for (const QString &range : i == last ? atOrAfter[size_t(i)] : after[size_t(i)])
+            s.from.append(statement(i, range, order));
+        for (const QString &range : before[size_t(i)])
+            s.before.append(statement(i, range, reversed));
+    }
+    return s;
 }

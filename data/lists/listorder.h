@@ -1,7 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 // The terms of an ORDER BY ("A, B DESC") each turned the other way ("A DESC,B"): the same rows in
 // the opposite order, for a list that reads its last rows first.
 QString reversedOrderTerms(const QString &terms);
+
+// The columns of the terms of an ORDER BY, without their direction ("A, B DESC" -> "A, B").
+QString orderColumns(const QString &terms);
+
+// The statements that open a list on a row in its middle (QueryProvider::setAroundCommandTexts):
+// the rows at the row's place in the order or after it, in the list's order, and the rows before
+// it, nearest first. Each side is several statements read one after the other, each entering the
+// order's index at the row's values (equal leading terms, the next one beyond the row's value),
+// so that none reads the rows before the place. Rows of equal order values come with the rows
+// from the place on.
+struct ListAroundStatements
+{
+    QStringList from, before;
+    QVariantMap params; // :LISTKEY0, :LISTKEY1 … the row's values of the terms
+};
+// rows: the list's statement without its ORDER BY, with a WHERE; terms: its ORDER BY; key: the
+// row's values of the terms, in their order.
+ListAroundStatements listAroundStatements(const QString &rows, const QString &terms,
+                                          const QVariantList &key);

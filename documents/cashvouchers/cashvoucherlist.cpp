@@ -56,7 +56,7 @@ QString selectOf(const CashVoucherKind &kind, const Filter &filter)
 
 QString sql(const CashVoucherKind &kind, const Filter &filter)
 {
-    return selectOf(kind, filter) + u" ORDER BY "_s + orderTerms(kind, filter).join(u", "_s);
+    return selectOf(kind, filter) + u" ORDER BY "_s + orderBy(kind, filter);
 }
 
 QString reversedSql(const CashVoucherKind &kind, const Filter &filter)
@@ -69,8 +69,18 @@ QString reversedSql(const CashVoucherKind &kind, const Filter &filter)
 
 QString holdsSql(const CashVoucherKind &kind, const Filter &filter)
 {
-    return u"SELECT FIRST 1 V.ID FROM %1 V WHERE V.ID=:LISTROWID%2"_s.arg(kind.table,
-                                                                       whereOf(kind, filter));
+    return u"SELECT FIRST 1 V.ID, %1 FROM %2 V WHERE V.ID=:LISTROWID%3"_s.arg(
+        orderTerms(kind, filter).join(u", "_s), kind.table, whereOf(kind, filter));
+}
+
+QString rowsSql(const CashVoucherKind &kind, const Filter &filter)
+{
+    return selectOf(kind, filter);
+}
+
+QString orderBy(const CashVoucherKind &kind, const Filter &filter)
+{
+    return orderTerms(kind, filter).join(u", "_s);
 }
 
 RowActions rowActions(int certType, bool strict)

@@ -29,7 +29,12 @@ QString sql(const CashVoucherKind &kind, const Filter &filter);
 // The same rows in the opposite order (the list's last rows read without the others), and the
 // look-up telling whether the list holds the voucher :LISTROWID.
 QString reversedSql(const CashVoucherKind &kind, const Filter &filter);
+// (its ID, then its values of the order's columns).
 QString holdsSql(const CashVoucherKind &kind, const Filter &filter);
+// The statement without its ORDER BY, and the order's terms: the list opens on a voucher in its
+// middle from them.
+QString rowsSql(const CashVoucherKind &kind, const Filter &filter);
+QString orderBy(const CashVoucherKind &kind, const Filter &filter);
 // The column the quick search and the first order go by: the payer of a cash-in voucher, the
 // recipient of a cash-out voucher.
 QString partyColumn(const CashVoucherKind &kind);

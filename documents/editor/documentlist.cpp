@@ -124,10 +124,14 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
                     : columns[filter.order];
     if (filter.currencyFirst)
         order = order.isEmpty() ? u"H.VALUTAID"_s : u"H.VALUTAID, "_s + order;
-    s.holdsSql = u"SELECT FIRST 1 H.ID"_s + sql.mid(sql.indexOf(u" FROM "_s + page.headTable + u" H "_s)) +
+    s.holdsSql = u"SELECT FIRST 1 H.ID"_s +
+                 (order.isEmpty() ? QString() : u", "_s + orderColumns(order)) +
+                 sql.mid(sql.indexOf(u" FROM "_s + page.headTable + u" H "_s)) +
                  u" AND (H.ID=:LISTROWID)"_s;
     s.sql = sql;
     if (!order.isEmpty()) {
+        s.rowsSql = sql;
+        s.order = order;
         s.sql += u" ORDER BY "_s + order;
         s.reversedSql = sql + u" ORDER BY "_s + reversedOrderTerms(order);
     }
@@ -187,15 +191,32 @@ bool locateListRow(DataSet &list, const DocumentListStatement &statement, int do
         return list.locate(u"ID"_s, documentId, {});
     if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
         return true;
+    // The newest documents, those most often returned to: among the last rows.
     list.last();
     if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
         return true;
+    auto &provider = dynamic_cast<QueryProvider &>(*list.provider());
     QVariantMap params = statement.params;
     params[u"LISTROWID"_s] = documentId;
-    Cursor holds = dynamic_cast<QueryProvider &>(*list.provider())
-                       .connection()
-                       .openCursor(statement.holdsSql, params);
-    return holds.next() && list.locate(u"ID"_s, documentId, {});
+    Cursor holds = provider.connection().openCursor(statement.holdsSql, params);
+    if (!holds.next())
+        return false;
+    if (!statement.order.isEmpty() && !statement.rowsSql.isEmpty()) {
+        QVariantList key;
+        for (int column = 1; column < holds.columnCount(); ++column)
+            key.append(holds.value(column));
+        const ListAroundStatements around =
+            listAroundStatements(statement.rowsSql, statement.order, key);
+        for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
+            provider.setParam(it.key(), it.value());
+        provider.setAroundCommandTexts(around.from, around.before);
+        const bool opened = list.openAround();
+        provider.setAroundCommandTexts({}, {});
+        // Rows of equal order values come first on the place's side.
+        if (opened && ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
+            return true;
+    }
+    return list.locate(u"ID"_s, documentId, {});
 }
 
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId)

@@ -79,8 +79,13 @@ struct DocumentListStatement
     // the others (empty: the list has no order to reverse).
     QString reversedSql;
     // The first row of the list's rows whose ID is :LISTROWID (empty: not built), telling
-    // whether the list holds a document without reading the list.
+    // whether the list holds a document without reading the list: its ID, then its values of
+    // the order's columns.
     QString holdsSql;
+    // The statement without its ORDER BY and the order's terms (empty: no order), so that the
+    // list opens on a row in its middle without reading the rows before it.
+    QString rowsSql;
+    QString order;
 };
 
 // The list: the closed documents with at least one line, one row per document with its net,
@@ -109,12 +114,13 @@ QString selectedDocumentIds(DataSet &list);
 
 // Builds the list: the dataset (a query dataset) takes the statement and opens, on the row of
 // returnToId when the list still holds it, else on its last row. The marks start empty. With a
-// reversed statement only the first and the last rows are read, unless returnToId is elsewhere
-// in the list.
+// reversed statement only the first and the last rows are read, or, when returnToId is elsewhere
+// in the list, the rows around it.
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId);
-// The document's row of an open list: among the first rows read, else among the last ones; the
-// rest of the list is read only when the list holds the document elsewhere (one look-up by its
-// key tells).
+// The document's row of an open list: among the first rows read, else among the last ones, else
+// the list reads its rows again from the document's place in its order (one look-up by its key
+// tells whether the list holds it, and where), so that the rows before and after it are read as
+// the cursor moves to them. False when the list does not hold the document.
 bool locateListRow(DataSet &list, const DocumentListStatement &statement, int documentId);
 
 // The lines of one stored document for its view window, in line order: SZJ, CIKKNEV,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -151,6 +152,11 @@ void DataSetPrivate::loadFromProvider(bool fromEnd)
             values = QVariantList(QStringView(detailFields).split(u';', Qt::SkipEmptyParts).size());
     }
     const int firstRows = mayReadLater() ? FetchRows : 0;
+    const bool around = std::exchange(openAroundNext, false);
+    if (around && !fromEnd && firstRows > 0 && provider->readsAround()) {
+        loadAround(values, firstRows);
+        return;
+    }
     store->backward = fromEnd && firstRows > 0 && provider->readsBackward();
     ++loadDepth;
     try {
@@ -165,6 +171,29 @@ void DataSetPrivate::loadFromProvider(bool fromEnd)
     --loadDepth;
     if (store->backward)
         store->placeFetchedFirst(0);
+}
+
+// The rows from the provider's place on, then a few before it (nearest first), so that the rows
+// above the cursor show too.
+void DataSetPrivate::loadAround(const QVariantList &values, int rows)
+{
+    store->startAround();
+    store->backward = false;
+    ++loadDepth;
+    try {
+        store->fetcher = provider->loadAround(*q, values, rows, false);
+        store->backward = true;
+        const size_t before = store->natural.size();
+        store->fetcherBefore = provider->loadAround(*q, values, rows, true);
+        store->placeFetchedFirst(before);
+        aroundRowsBefore = int(store->natural.size() - before);
+    } catch (...) {
+        --loadDepth;
+        store->backward = false;
+        throw;
+    }
+    store->backward = false;
+    --loadDepth;
 }
 
 // Loads the shared rows again (from the last one backwards when fromEnd); every cursor over them
@@ -332,6 +361,34 @@ void DataSet::setAutoApply(bool on)
     d->autoApply = on;
 }
 
+bool DataSet::openAround()
+{
+    d->aroundRowsBefore = -1;
+    d->openAroundNext = true;
+    try {
+        if (d->state == DataSetState::Inactive) {
+            open();
+        } else if (d->mayReadLater() && d->store->pending.empty() &&
+                   std::all_of(d->store->cursors.begin(), d->store->cursors.end(),
+                               [](const DataSetPrivate *cursor) {
+                                   return cursor->state == DataSetState::Browse;
+                               })) {
+            d->reload(false);
+            d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        }
+    } catch (...) {
+        d->openAroundNext = false;
+        throw;
+    }
+    d->openAroundNext = false;
+    if (d->state == DataSetState::Inactive || d->aroundRowsBefore < 0)
+        return false;
+    // The cursor goes to the first row read from the place, after the rows read before it.
+    const int at = d->aroundRowsBefore;
+    d->scroll([&] { d->placeCursor(at); });
+    return true;
+}
+
 void DataSet::open()
 {
     d->openPending = false;
@@ -346,6 +403,7 @@ void DataSet::open()
         d->hasMasterRow = false;
         d->masterValues = d->masterLinkValues(&d->hasMasterRow);
         d->loadFromProvider();
+        d->openAroundNext = false;
         d->opening = false;
         d->bindFilter();
         d->resolveOrder();

@@ -235,6 +235,13 @@ public:
 
     // Cursor.
     void open();
+    // Opens on a place in the middle of the rows, when the provider reads from there both ways
+    // (DataSetProvider::readsAround) and the rows may be read later: the rows from that place
+    // on are read first and the cursor is on the first of them; the rows before it are read
+    // nearest first as the cursor moves up to them (rowsWaitBefore), the rows after it as it
+    // moves down. An open dataset reads its rows again so, unless changes wait or a cursor over
+    // its rows edits. False when it could not (then it opened as open() does, or stayed as it was).
+    bool openAround();
     void close(); // drops an edit; and an open waiting for the first use
     // Opens the first time anything reads the dataset (its state, a row, a value, a count, a
     // search, a bound control), not now; a filter or an index may be set before. Close cancels.
@@ -256,10 +263,12 @@ public:
                              // unread before: among the rows read)
     int fetchedRecordCount() const; // rows of the view read so far; reads no more
     bool canFetchMore() const;      // rows wait unread
-    bool rowsWaitBefore() const;    // the rows unread come before the first row read (after Last)
-    // Reads the next rows (or, after Last, the rows before the first one read); links learn of
-    // them by rowsAppended (rowsPrepended).
+    bool rowsWaitBefore() const;    // rows unread come before the first row read (after Last)
+    bool rowsWaitAfter() const;     // rows unread come after the last row read
+    // Reads the next rows (or, when none wait there, the rows before the first one read); links
+    // learn of them by rowsAppended (rowsPrepended).
     void fetchMore();
+    void fetchMoreBefore(); // the rows before the first one read, nearest first
     void setRecNo(int recNo);
 
     // Editing. Moving the cursor, Insert, Refresh and a filter or index change first post a

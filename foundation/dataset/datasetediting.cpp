@@ -139,7 +139,7 @@ void DataSetPrivate::startInsert(bool atEnd)
 {
     checkActive();
     checkBrowseMode();
-    if (atEnd && !moreRowsBefore())
+    if (atEnd && moreRowsAtEnd())
         fetchAll(); // the new row goes after the last row, read or not
     fire(q->beforeInsert);
     fire(q->beforeScroll);

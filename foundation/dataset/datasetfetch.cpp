@@ -33,8 +33,8 @@ bool DataSetPrivate::mayReadLater() const
 
 bool DataSetPrivate::fetchRows(int count)
 {
-    if (!moreRows())
-        return false;
+    if (!moreRowsAtEnd())
+        return fetchRowsBefore(count);
     const size_t before = store->natural.size();
     bool more = true;
     ++loadDepth;
@@ -42,17 +42,42 @@ bool DataSetPrivate::fetchRows(int count)
         more = store->fetcher->fetch(*q, count);
     } catch (...) {
         --loadDepth;
-        if (store->backward)
-            store->placeFetchedFirst(before);
         rowsFetched(before); // the rows read before the failure stay
         throw;
     }
     --loadDepth;
     if (!more)
         store->fetcher.reset();
-    if (store->backward)
-        store->placeFetchedFirst(before);
     rowsFetched(before);
+    return store->natural.size() > before;
+}
+
+// Read backwards from the last row (fetcher), or opened in the middle (fetcherBefore).
+bool DataSetPrivate::fetchRowsBefore(int count)
+{
+    if (!moreRowsBefore())
+        return false;
+    std::unique_ptr<RowFetcher> &fetcher = store->fetcherBefore ? store->fetcherBefore
+                                                                : store->fetcher;
+    const bool wasBackward = std::exchange(store->backward, true);
+    const size_t before = store->natural.size();
+    bool more = true;
+    ++loadDepth;
+    try {
+        more = fetcher->fetch(*q, count);
+    } catch (...) {
+        --loadDepth;
+        store->placeFetchedFirst(before);
+        rowsFetched(before); // the rows read before the failure stay
+        store->backward = wasBackward;
+        throw;
+    }
+    --loadDepth;
+    if (!more)
+        fetcher.reset();
+    store->placeFetchedFirst(before);
+    rowsFetched(before);
+    store->backward = wasBackward;
     return store->natural.size() > before;
 }
 
@@ -71,7 +96,7 @@ void DataSetPrivate::fetchUntil(size_t viewRows)
 void DataSetPrivate::fetchBefore(int viewRows)
 {
     while (pos < viewRows && moreRowsBefore())
-        fetchRows(std::max(FetchRows, viewRows - pos));
+        fetchRowsBefore(std::max(FetchRows, viewRows - pos));
 }
 
 // Last on rows read from the first, when the provider can read them backwards: the rows read so
@@ -158,6 +183,17 @@ bool DataSet::canFetchMore() const
 bool DataSet::rowsWaitBefore() const
 {
     return d->active() && d->moreRowsBefore();
+}
+
+bool DataSet::rowsWaitAfter() const
+{
+    return d->active() && d->moreRowsAtEnd();
+}
+
+void DataSet::fetchMoreBefore()
+{
+    d->checkActive();
+    d->fetchRowsBefore(FetchRows);
 }
 
 void DataSet::fetchMore()

@@ -209,8 +209,7 @@ void DataSetModel::dataSetChanged()
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_dataSetGone && !m_fetchFailed && m_dataSet.canFetchMore() &&
-           !m_dataSet.rowsWaitBefore();
+    return !parent.isValid() && !m_dataSetGone && !m_fetchFailed && m_dataSet.rowsWaitAfter();
 }
 
 void DataSetModel::fetchMore(const QModelIndex &parent)
@@ -220,10 +219,13 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
 }
 
 // Called by the views while they lay out or paint: nothing may unwind through them.
-void DataSetModel::readMoreRows()
+void DataSetModel::readMoreRows(bool before)
 {
     try {
-        m_dataSet.fetchMore();
+        if (before)
+            m_dataSet.fetchMoreBefore();
+        else
+            m_dataSet.fetchMore();
     } catch (const SilentAbort &) {
         m_fetchFailed = true;
     } catch (const std::exception &error) {
@@ -250,7 +252,7 @@ void DataSetModel::fetchBefore()
 {
     m_fetchBeforeQueued = false;
     if (!m_fetchFailed && m_dataSet.rowsWaitBefore())
-        readMoreRows();
+        readMoreRows(true);
 }
 
 // Rows added before the first: the views keep their place (the rows they showed) and selection.

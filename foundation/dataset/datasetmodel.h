@@ -79,7 +79,7 @@ private:
     void recordChanged(const Field *field) override;
     void editingChanged(DataSetState state) override;
 
-    void readMoreRows(); // the dataset's next rows; a failure goes to the error handler
+    void readMoreRows(bool before = false); // the dataset's next (or earlier) rows; a failure goes to the error handler
     bool isCell(const QModelIndex &index) const;
     void rebuild(); // model reset over the dataset's present rows and fields
     bool rowCountChanged() const;

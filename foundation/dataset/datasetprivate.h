@@ -96,6 +96,10 @@ public:
     // The rows are read from the last one backwards: the rows not read yet come before the
     // first row read. Rows read so have no load position (bookmarks hold their ids only).
     bool backward = false;
+    // Opened in the middle: fetcher reads on after the rows read, fetcherBefore reads the rows
+    // before them, nearest first (while it reads, backward is true).
+    std::unique_ptr<RowFetcher> fetcherBefore;
+    void startAround(); // the rows read from here on get room for rows before them
     // Backwards: the rows read since natural[before] came last-first at the end; they move
     // before the others, in their order.
     void placeFetchedFirst(size_t before);
@@ -222,6 +226,9 @@ public:
     void checkLoadedRow(qsizetype valueCount);
     void addLoadedRow(std::span<QVariant> values); // one per field, moved from
     void loadFromProvider(bool fromEnd = false);
+    bool openAroundNext = false; // openAround(): the next load starts at the provider's place
+    int aroundRowsBefore = -1;   // rows read before that place at the load; -1: not so read
+    void loadAround(const QVariantList &values, int rows);
     void reload(bool fromEnd);
 
     // Rows read on demand (datasetfetch.cpp). Only while every cursor over the rows shows them
@@ -229,10 +236,14 @@ public:
     // are then the first rows of each view.
     bool showsLoadOrder() const;
     bool mayReadLater() const;
-    bool moreRows() const { return store && store->fetcher; }
-    bool moreRowsAtEnd() const { return moreRows() && !store->backward; }
-    bool moreRowsBefore() const { return moreRows() && store->backward; }
-    bool fetchRows(int count); // true when rows were added
+    bool moreRows() const { return store && (store->fetcher || store->fetcherBefore); }
+    bool moreRowsAtEnd() const { return store && store->fetcher && !store->backward; }
+    bool moreRowsBefore() const
+    {
+        return store && ((store->fetcher && store->backward) || store->fetcherBefore);
+    }
+    bool fetchRows(int count); // at the end while rows wait there, else before; true when added
+    bool fetchRowsBefore(int count);
     void fetchAll();
     void fetchUntil(size_t viewRows); // until the view holds so many rows, or every row is read
     void fetchBefore(int viewRows); // backwards: until pos has so many rows before it, or none

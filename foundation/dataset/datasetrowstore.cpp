@@ -97,7 +97,8 @@ Row *RowStore::addRow(std::span<QVariant> values, quint64 seq)
 Row *RowStore::appendLoadedRow(std::span<QVariant> values)
 {
     if (!backward)
-        return addRow(values, natural.empty() ? SeqStep : natural.back()->seq + SeqStep);
+        return addRow(values, natural.empty() ? m_firstSeq + SeqStep
+                                              : natural.back()->seq + SeqStep);
     // Each row read goes before the ones read so far; placeFetchedFirst() puts it in its place.
     if (natural.empty())
         m_firstSeq = quint64(1) << 62;
@@ -133,9 +134,16 @@ void RowStore::removeRow(Row *row)
         value = QVariant();
 }
 
+void RowStore::startAround()
+{
+    m_firstSeq = quint64(1) << 62;
+}
+
 void RowStore::clear()
 {
     fetcher.reset();
+    fetcherBefore.reset();
+    m_firstSeq = 0;
     natural.clear();
     m_byId.clear();
     releaseStorage();

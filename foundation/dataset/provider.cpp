@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -270,6 +271,9 @@ std::vector<ColumnBinding> bindColumns(DataSet &dataSet, const Cursor &cursor,
 }
 
 // Reads up to limit rows (0: every row); false when the rows ended.
+// Rows loaded by this thread so far, so that reading through several statements can count them.
+thread_local qint64 t_rowsLoaded = 0;
+
 bool loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding> &bindings,
               int limit = 0)
 {
@@ -287,6 +291,7 @@ bool loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding>
         for (const ColumnBinding &binding : bindings)
             row.push_back(readColumn(cursor, binding));
         dataSet.loadRow(std::move(row));
+        ++t_rowsLoaded;
     }
     return true;
 }
@@ -487,6 +492,11 @@ std::unique_ptr<RowFetcher> DataSetProvider::loadLast(DataSet &, const QVariantL
     throw std::logic_error("this provider does not read its rows backwards");
 }
 
+std::unique_ptr<RowFetcher> DataSetProvider::loadAround(DataSet &, const QVariantList &, int, bool)
+{
+    throw std::logic_error("this provider does not read from the middle of its rows");
+}
+
 TableProvider::TableProvider(Connection &db, const QString &table, const QString &keyFields)
     : m_db(db)
     , m_table(identifier(table))
@@ -569,6 +579,14 @@ void QueryProvider::setCommandText(const QString &sql)
 {
     m_sql = sql;
     m_reversedSql.clear();
+    m_fromSql.clear();
+    m_beforeSql.clear();
+}
+
+void QueryProvider::setAroundCommandTexts(const QStringList &fromSql, const QStringList &beforeSql)
+{
+    m_fromSql = fromSql;
+    m_beforeSql = beforeSql;
 }
 
 void QueryProvider::setReversedCommandText(const QString &sql)
@@ -614,6 +632,62 @@ std::unique_ptr<RowFetcher> QueryProvider::loadLast(DataSet &dataSet,
     if (m_reversedSql.isEmpty())
         return DataSetProvider::loadLast(dataSet, masterValues, lastRows);
     return openRows(m_reversedSql, dataSet, lastRows);
+}
+
+namespace {
+
+// Statements read one after another: the next opens when the one before has no row left.
+class ChainedRowFetcher : public RowFetcher
+{
+public:
+    using Open = std::function<std::unique_ptr<RowFetcher>(const QString &, int)>;
+    ChainedRowFetcher(std::unique_ptr<RowFetcher> current, QStringList rest, Open open)
+        : m_current(std::move(current))
+        , m_rest(std::move(rest))
+        , m_open(std::move(open))
+    {}
+
+    // Up to count rows, through as many statements as it takes.
+    bool fetch(DataSet &dataSet, int count) override
+    {
+        const qint64 start = t_rowsLoaded;
+        if (m_current && m_current->fetch(dataSet, count))
+            return true;
+        m_current.reset();
+        while (!m_rest.isEmpty()) {
+            const qint64 left = qint64(std::max(count, 1)) - (t_rowsLoaded - start);
+            if (left <= 0)
+                return true;
+            m_current = m_open(m_rest.takeFirst(), int(left));
+            if (m_current)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<RowFetcher> m_current;
+    QStringList m_rest;
+    Open m_open;
+};
+
+} // namespace
+
+std::unique_ptr<RowFetcher> QueryProvider::loadAround(DataSet &dataSet,
+                                                      const QVariantList &masterValues, int rows,
+                                                      bool before)
+{
+    Q_UNUSED(masterValues)
+    const QStringList &statements = before ? m_beforeSql : m_fromSql;
+    if (statements.isEmpty())
+        return DataSetProvider::loadAround(dataSet, masterValues, rows, before);
+    const auto open = [this, &dataSet](const QString &sql, int count) {
+        return openRows(sql, dataSet, count);
+    };
+    auto chained = std::make_unique<ChainedRowFetcher>(nullptr, statements, open);
+    if (!chained->fetch(dataSet, rows))
+        return nullptr;
+    return chained;
 }
 
 std::unique_ptr<RowFetcher> QueryProvider::openRows(const QString &sql, DataSet &dataSet,

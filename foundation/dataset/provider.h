@@ -59,6 +59,13 @@ public:
     // it hands back reads on towards the first row.
     virtual std::unique_ptr<RowFetcher> loadLast(DataSet &dataSet,
                                                  const QVariantList &masterValues, int lastRows);
+    // True when loadAround() can read from a place in the middle of the rows both ways.
+    virtual bool readsAround() const { return false; }
+    // Reads up to rows rows from that place on (before: the rows before it, nearest first) and
+    // hands back what reads on; null when every such row was read.
+    virtual std::unique_ptr<RowFetcher> loadAround(DataSet &dataSet,
+                                                   const QVariantList &masterValues, int rows,
+                                                   bool before);
     // Sends one change; throws DbError on failure.
     virtual void apply(DataSet &dataSet, const PendingChange &change) = 0;
     virtual bool isReadOnly() const = 0;
@@ -122,6 +129,10 @@ public:
     // The same rows in the opposite order (every ORDER BY term reversed), so that Last reads the
     // last rows first instead of every row. Rows of equal order may come in another order.
     void setReversedCommandText(const QString &sql);
+    // The rows from a place in the middle on, and the rows before it in the opposite order
+    // (nearest first), for DataSet::openAround: each side reads its statements one after
+    // another. The place's values go in as parameters; setCommandText clears them.
+    void setAroundCommandTexts(const QStringList &fromSql, const QStringList &beforeSql);
     void setParam(const QString &name, const QVariant &value);
     void clearParams();
     const QVariantMap &params() const { return m_params; }
@@ -134,6 +145,9 @@ public:
     std::unique_ptr<RowFetcher> loadFirst(DataSet &dataSet, const QVariantList &masterValues,
                                           int firstRows) override;
     bool readsBackward() const override { return !m_reversedSql.isEmpty(); }
+    bool readsAround() const override { return !m_fromSql.isEmpty(); }
+    std::unique_ptr<RowFetcher> loadAround(DataSet &dataSet, const QVariantList &masterValues,
+                                           int rows, bool before) override;
     std::unique_ptr<RowFetcher> loadLast(DataSet &dataSet, const QVariantList &masterValues,
                                          int lastRows) override;
     void apply(DataSet &dataSet, const PendingChange &change) override;
@@ -146,6 +160,7 @@ private:
     Connection &m_db;
     QString m_sql;
     QString m_reversedSql;
+    QStringList m_fromSql, m_beforeSql;
     QVariantMap m_params;
     std::unique_ptr<TableWriter> m_writer;
     // Fields defined from the columns at an earlier load, per dataset.

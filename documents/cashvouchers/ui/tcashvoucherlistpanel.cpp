@@ -346,6 +346,8 @@ void TCashVoucherListPanel::CreateChestList()
     statement.sql = CashVoucherList::sql(m_kind, filter);
     statement.reversedSql = CashVoucherList::reversedSql(m_kind, filter);
     statement.holdsSql = CashVoucherList::holdsSql(m_kind, filter);
+    statement.rowsSql = CashVoucherList::rowsSql(m_kind, filter);
+    statement.order = CashVoucherList::orderBy(m_kind, filter);
     provider->setCommandText(statement.sql);
     provider->setReversedCommandText(statement.reversedSql);
     list.open();

@@ -1,11 +1,13 @@
 // The document lists on a database upgraded from the version before the lists' indexes: the
 // engine walks an index in each order instead of sorting every document, a list shows its last
-// rows having read only the first and the last ones, and its rows stay in the same order.
+// rows having read only the first and the last ones, or opens on a document in its middle reading
+// from there, and its rows stay in the same order.
 
 #include "documents/editor/documentlist.h"
 #include "documents/goodsreceipts/goodsreceiptlist.h"
 #include "salesdocs/quotations/quotationlist.h"
 
+#include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
@@ -139,6 +141,68 @@ TEST_F(DeliveryListOrderTest, ABuildReturnsToItsNoteWhereverItIsAndToTheLastRowW
     EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes - 1);
 }
 
+// A note in the middle: the list opens there without reading the rows before it, each side of
+// the note entered on the order's index at the note's values; scrolling reads on both ways in
+// the list's order. Notes without a note text come first in that order.
+TEST_F(DeliveryListOrderTest, AReturnToANoteInTheMiddleReadsFromItsPlaceBothWays)
+{
+    m_old.db().execute(u"UPDATE SZLEVF SET MEGJEGYZES=NULL WHERE MOD(ID, 10)=3"_s);
+    const char *indexes[] = {"SZLEVF_DATEORDER", "SZLEVF_NUMBERORDER", "SZLEVF_VEVO",
+                             "SZLEVF_NOTEORDER"};
+    for (int order = 0; order < 4; ++order) {
+        DocumentListFilter filter;
+        filter.order = order;
+        const DocumentListStatement statement =
+            documentListStatement(deliveryNoteListKind(), filter);
+        QList<int> expected; // the list's order as the engine gives it
+        for (Cursor all = m_old.db().openCursor(statement.sql); all.next();)
+            expected.append(int(all.toInt(0)));
+        ASSERT_EQ(expected.size(), OrderTestNotes);
+        // In the middle; the first note without a note text; the very first and last rows.
+        const int nullNote = int(std::find_if(expected.begin(), expected.end(), [](int id) {
+                                     return id % 10 == 3;
+                                 }) - expected.begin());
+        for (const int row : {OrderTestNotes / 2, nullNote + 1, 0, OrderTestNotes - 1}) {
+            SCOPED_TRACE(u"order %1, row %2"_s.arg(order).arg(row).toStdString());
+            DataSet list;
+            list.setProvider(std::make_shared<QueryProvider>(m_old.db(), QString()));
+            openDocumentList(list, statement, expected[row]);
+            EXPECT_EQ(currentId(list), expected[row]);
+            EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
+            QList<int> listed{currentId(list)};
+            for (list.prior(); !list.bof(); list.prior())
+                listed.prepend(currentId(list));
+            EXPECT_EQ(list.moveBy(row), row);
+            EXPECT_EQ(currentId(list), expected[row]);
+            for (list.next(); !list.eof(); list.next())
+                listed.append(currentId(list));
+            EXPECT_EQ(listed, expected);
+        }
+        // Every statement around a note walks the order's index from the note's values; none
+        // sorts.
+        QVariantMap params;
+        params[u"LISTROWID"_s] = expected[OrderTestNotes / 2];
+        Cursor key = m_old.db().openCursor(statement.holdsSql, params);
+        ASSERT_TRUE(key.next());
+        QVariantList values;
+        for (int column = 1; column < key.columnCount(); ++column)
+            values.append(key.value(column));
+        const ListAroundStatements around =
+            listAroundStatements(statement.rowsSql, statement.order, values);
+        for (const auto &[statements, index] :
+             {std::pair{around.from, QString::fromLatin1(indexes[order])},
+              std::pair{around.before, QString::fromLatin1(indexes[order]) + u"_DESC"_s}}) {
+            for (const QString &sql : statements) {
+                QStringList names;
+                const QString plan =
+                    m_old.db().prepare(NamedParameters::translate(sql, &names)).plan();
+                EXPECT_TRUE(plan.contains(u"H ORDER "_s + index)) << qPrintable(plan);
+                EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+            }
+        }
+    }
+}
+
 namespace {
 
 // One list of the kinds that share the delivery note's statement, and the index each of its
@@ -224,6 +288,16 @@ TEST_P(ListOrderTest, EachOrderWalksItsIndexFromEitherEndAndListsEveryRowInOrder
         EXPECT_EQ(int(list.fieldByName(u"ID"_s).asInteger()), expected.last());
         EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
         QList<int> listed;
+        for (list.first(); !list.eof(); list.next())
+            listed.append(int(list.fieldByName(u"ID"_s).asInteger()));
+        EXPECT_EQ(listed, expected);
+
+        // Back to a document in the middle: the list opens at it, its rows before and after it
+        // read on in the same order.
+        openDocumentList(list, statement, expected[OrderTestNotes / 2]);
+        EXPECT_EQ(int(list.fieldByName(u"ID"_s).asInteger()), expected[OrderTestNotes / 2]);
+        EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
+        listed.clear();
         for (list.first(); !list.eof(); list.next())
             listed.append(int(list.fieldByName(u"ID"_s).asInteger()));
         EXPECT_EQ(listed, expected);

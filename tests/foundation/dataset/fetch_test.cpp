@@ -533,3 +533,61 @@ TEST_F(FetchTest, TheGridModelReadsTheRowsBeforeOnceItShowsTheFirstRowRead)
     EXPECT_EQ(model.rowCount(), RowCount);
     EXPECT_FALSE(dataSet->canFetchMore());
 }
+
+// Opened around a place in the middle: the rows from it on first, with the cursor on the first of
+// them, and a few before it; each side reads on as the cursor moves to it, through each of its
+// statements in turn, and the rows stay in one order.
+TEST_F(FetchTest, OpenAroundStartsAtThePlaceAndReadsOnBothWays)
+{
+    auto dataSet = itemsFromEnd();
+    auto *provider = static_cast<QueryProvider *>(dataSet->provider());
+    const QString rows = u"SELECT * FROM ITEM WHERE "_s;
+    provider->setParam(u"PLACE"_s, 120);
+    provider->setAroundCommandTexts(
+        {rows + u"ID >= :PLACE AND ID < 200 ORDER BY ID"_s, rows + u"ID >= 200 ORDER BY ID"_s},
+        {rows + u"ID < :PLACE AND ID >= 50 ORDER BY ID DESC"_s,
+         rows + u"ID < 50 ORDER BY ID DESC"_s});
+    DataSetModel model(*dataSet);
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen);
+        if (reopen) {
+            dataSet->first(); // an open dataset that read every row reads them again so
+            EXPECT_EQ(dataSet->fetchedRecordCount(), RowCount);
+        }
+        EXPECT_TRUE(dataSet->openAround());
+        EXPECT_EQ(currentId(*dataSet), 120);
+        EXPECT_FALSE(dataSet->bof());
+        EXPECT_FALSE(dataSet->eof());
+        EXPECT_LT(dataSet->fetchedRecordCount(), RowCount);
+        EXPECT_TRUE(dataSet->rowsWaitBefore());
+        EXPECT_TRUE(dataSet->rowsWaitAfter());
+        EXPECT_TRUE(model.canFetchMore(QModelIndex()));
+
+        QList<qint64> up;
+        for (dataSet->prior(); !dataSet->bof(); dataSet->prior())
+            up.prepend(currentId(*dataSet));
+        EXPECT_EQ(up, range(1, 119)) << up.size();
+        EXPECT_FALSE(dataSet->rowsWaitBefore());
+        EXPECT_EQ(dataSet->moveBy(119), 119);
+        EXPECT_EQ(currentId(*dataSet), 120);
+        QList<qint64> down;
+        for (; !dataSet->eof(); dataSet->next())
+            down.append(currentId(*dataSet));
+        EXPECT_EQ(down, range(120, RowCount));
+        EXPECT_FALSE(dataSet->canFetchMore());
+        EXPECT_EQ(model.rowCount(), RowCount);
+    }
+}
+
+// A place after every row: the cursor is on the last row, the rows before it read on.
+TEST_F(FetchTest, OpenAroundAPlaceNoRowHoldsShowsTheRowsBeforeIt)
+{
+    auto dataSet = items();
+    auto *provider = static_cast<QueryProvider *>(dataSet->provider());
+    provider->setAroundCommandTexts({u"SELECT * FROM ITEM WHERE ID > 1000 ORDER BY ID"_s},
+                                    {u"SELECT * FROM ITEM WHERE ID <= 1000 ORDER BY ID DESC"_s});
+    EXPECT_TRUE(dataSet->openAround());
+    EXPECT_EQ(currentId(*dataSet), RowCount);
+    EXPECT_EQ(dataSet->recordCount(), RowCount);
+    EXPECT_EQ(fetchedIds(*dataSet), range(1, RowCount));
+}
