@@ -26,6 +26,7 @@ QString headTable(CloseSource::Kind kind)
     case CloseSource::WebshopOrder:
     case CloseSource::TillReceipt:
     case CloseSource::ReceiptStock:
+    case CloseSource::ImportedInvoice:
         break;
     }
     return {};
@@ -113,8 +114,23 @@ void lockTillReceipt(Connection &db, const CloseSource &source, int since)
                                  rowNumber(other, 0));
 }
 
+// The staged rows of an imported invoice: each locked; one already marked imported means another
+// close made an invoice of it meanwhile (the import window converts only an unmarked one).
+void lockImportedInvoice(Connection &db, const CloseSource &source)
+{
+    Cursor rows = db.openCursor(
+        u"SELECT COALESCE(IMPORTED,0) FROM SZLAIMPORT WHERE INVOICEID=? WITH LOCK"_s, {source.id});
+    bool imported = false;
+    while (rows.next())
+        imported = imported || rows.toInt(0) == 1;
+    if (imported)
+        throw CloseSourceChanged(source, CloseSourceChange::Invoiced, QString::number(source.id));
+}
+
 void lockSource(Connection &db, const CloseSource &source, int invoicedSince)
 {
+    if (source.kind == CloseSource::ImportedInvoice)
+        return lockImportedInvoice(db, source);
     if (source.kind == CloseSource::Invoice)
         return lockInvoice(db, source, invoicedSince);
     if (source.kind == CloseSource::TillReceipt || source.kind == CloseSource::ReceiptStock)
@@ -237,6 +253,9 @@ QString closeSourceChangedText(const TKorvProvider &texts, const CloseSourceChan
     case CloseSource::TillReceipt:
     case CloseSource::ReceiptStock:
         document = textOr(texts, u"InvEdCloseSourceReceipt"_s, u"A(z) %1 nyugta"_s);
+        break;
+    case CloseSource::ImportedInvoice:
+        document = textOr(texts, u"InvEdCloseSourceImport"_s, u"A(z) %1 importált számla"_s);
         break;
     }
     document = document.arg(e.number);

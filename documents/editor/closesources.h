@@ -11,7 +11,8 @@ class TKorvProvider;
 // A stored document a close consumes or marks: a delivery note or quotation an invoice
 // consumes, a deposit invoice it deducts, the webshop order it invoices, the invoice a delivery
 // note was made from (marked by the note's close), the till receipt an invoice is made from, a
-// till receipt whose stock the close moves. The kinds' order is the order in which every close
+// till receipt whose stock the close moves, the staged rows of an imported invoice. The kinds'
+// order is the order in which every close
 // locks them.
 struct CloseSource
 {
@@ -22,7 +23,8 @@ struct CloseSource
         WebshopOrder = 4,
         Invoice = 5,
         TillReceipt = 6,
-        ReceiptStock = 7
+        ReceiptStock = 7,
+        ImportedInvoice = 8 // id: the staged invoice's INVOICEID
     };
     Kind kind = DeliveryNote;
     int id = 0;
@@ -62,7 +64,9 @@ public:
 // is written. An invoice a note was made from fails when it is gone, deleted, or cancelled by a
 // cancelling copy stored after invoicedSince; a till receipt when it is gone or reversed, or
 // (being invoiced) linked to a valid invoice stored after invoicedSince, or (its stock being
-// moved) its stock no longer waiting for a document.
+// moved) its stock no longer waiting for a document; the staged rows of an imported invoice when
+// another close marked them imported meanwhile (rows removed from the import window stop
+// nothing).
 void lockCloseSources(Connection &db, QList<CloseSource> sources, int invoicedSince);
 
 // The delivery notes and quotations the invoice consumed, kept with it so that a later close of

@@ -219,6 +219,9 @@ QList<CloseSource> InvoiceCloseTies::sources(int quotationId) const
         all.append({CloseSource::TillReceipt, receiptId});
     if (receiptId > 0 && receiptStockPending)
         all.append({CloseSource::ReceiptStock, receiptId});
+    // The imported invoice it is made from: not made into an invoice by another close meanwhile.
+    if (importId > 0)
+        all.append({CloseSource::ImportedInvoice, importId});
     return all;
 }
 

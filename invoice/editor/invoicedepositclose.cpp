@@ -178,6 +178,9 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     // meanwhile, or invoiced since the draft was made, stops it.
     if (quotationId > 0)
         setup.sources.append({CloseSource::Quotation, quotationId});
+    // So is the imported invoice it was made from: made into an invoice meanwhile, it stops it.
+    if (importId > 0)
+        setup.sources.append({CloseSource::ImportedInvoice, importId});
 
     InvoiceCloseStored stored;
     try {

@@ -278,6 +278,47 @@ TEST_F(SourceRaceTest, ANoteCancelledWhileAnotherWorkstationInvoicesItIsOneOrThe
 // Both workstations invoice one till receipt whose stock no document has moved yet: the
 // receipt is invoiced once and its stock goes with that invoice, the other close is refused
 // with its draft whole.
+// The same imported invoice made into an invoice at both workstations: one close marks its
+// staged rows imported, the other is refused with its draft whole.
+TEST_F(SourceRaceTest, OneImportedInvoiceIsInvoicedOnce)
+{
+    std::vector<int> imports;
+    std::vector<std::vector<int>> drafts(2);
+    for (int round = 0; round < Rounds; ++round) {
+        imports.push_back(7000 + round);
+        for (int line = 0; line < 2; ++line)
+            db().execute(u"INSERT INTO SZLAIMPORT (ID, INVOICEID, IMPORTED, CHECKOK) VALUES "
+                         "(?, ?, 0, 0)"_s,
+                         {newId(db()), imports.back()});
+        for (int w = 0; w < 2; ++w)
+            drafts[w].push_back(draftOf(w));
+    }
+    FirebirdServer server;
+    const ConnectionParams shared = serve(server);
+    const auto invoice = [&](int w) {
+        return [&, w](Connection &conn, int round) {
+            InvoiceCloseTies ties;
+            ties.importId = imports[round];
+            return closeDraft(conn, w, drafts[w][round], ties);
+        };
+    };
+    const auto outcomes = race(shared, invoice(0), invoice(1));
+
+    Connection check;
+    check.open(shared);
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(done(outcomes[0][round]) + done(outcomes[1][round]), 1);
+        EXPECT_EQ(count(check, u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=? AND IMPORTED=1"_s,
+                        {imports[round]}),
+                  2);
+        const int winner = outcomes[0][round] == Outcome::Done ? 0 : 1;
+        EXPECT_EQ(count(check, u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=? AND LEZARVA=0"_s,
+                        {drafts[1 - winner][round]}),
+                  1);
+    }
+}
+
 TEST_F(SourceRaceTest, OneTillReceiptIsInvoicedOnceWithItsStock)
 {
     std::vector<int> receipts;
