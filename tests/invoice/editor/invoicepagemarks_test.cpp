@@ -163,8 +163,9 @@ TEST_F(InvoicePageMarksTest, TheEditorMenuItemsFollowAndDoWhatTheirButtonsDo)
             ASSERT_TRUE(action && button);
             EXPECT_FALSE(action->text().isEmpty());
             const bool shown = button->isVisibleTo(&page);
-            if (name == u"MiInvoiceImport"_s || name == u"MiEnvFee"_s)
+            if (name == u"MiInvoiceImport"_s || name == u"MiEnvFee"_s) {
                 EXPECT_EQ(action->isVisible(), shown);
+            }
             const bool retentionShown =
                 find<QLabel>(page, u"PaRetentionDisplay"_s)->isVisibleTo(&page);
             EXPECT_EQ(action->isEnabled(),
