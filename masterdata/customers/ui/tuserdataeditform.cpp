@@ -68,9 +68,9 @@ void TUserDataEditForm::buildUi()
     setClientSize(760, 620);
     QWidget *p = PaMain();
     int y = 8;
-    const auto row = [&](const QString &caption) {
+    const auto row = [&](const QString &caption, int x = 8, int width = 170) {
         auto *label = new QLabel(caption, p);
-        label->setGeometry(8, y + 3, 170, 20);
+        label->setGeometry(x, y + 3, width, 20);
     };
     const auto line = [&](const QString &name, int x, int width, int length = 0) {
         auto *control = new QLineEdit(p);
@@ -142,12 +142,13 @@ void TUserDataEditForm::buildUi()
     line(u"EdPostalAddress"_s, 180, 560);
     y += 30;
     row(TextOr(Provider(), u"ProviderTaxNumberCaption"_s, u"Tax Administr. No."_s) + u':');
-    line(u"Eszallito_adoszam"_s, 180, 200, 13);
+    line(u"Eszallito_adoszam"_s, 180, 120, 13);
     ui.ChbTaxMask = new QCheckBox(TextOr(Provider(), u"MaskedCaption"_s, u"Formázás"_s), p);
     ui.ChbTaxMask->setObjectName(u"ChbTaxMask"_s);
     ui.ChbTaxMask->setToolTip(TextOr(Provider(), u"UseTaxMask"_s, u"Masked tax number"_s));
-    ui.ChbTaxMask->setGeometry(384, y, 100, 24);
-    row(Provider()->GetValue(u"KozAdoszamCaption"_s) + u':');
+    ui.ChbTaxMask->setGeometry(304, y, 90, 24);
+    // The community tax number's label stands before its field, beside the tax number's.
+    row(Provider()->GetValue(u"KozAdoszamCaption"_s) + u':', 398, 140);
     line(u"MEkozadoszam"_s, 540, 200);
     y += 30;
     ui.CoBvalligszam = new QComboBox(p);
