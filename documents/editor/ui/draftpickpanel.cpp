@@ -171,9 +171,11 @@ void DraftPickPanel::setEditors(std::function<bool(int productId)> product,
 }
 
 void DraftPickPanel::setCustomerTaking(
-    std::function<CustomerPickList::Taken(const QString &)> take)
+    std::function<CustomerPickList::Taken(const QString &)> take,
+    std::function<void(const QString &firstKey)> cancel)
 {
     m_hooks.takeCustomer = std::move(take);
+    m_hooks.cancelCustomer = std::move(cancel);
 }
 
 void DraftPickPanel::setProductPlace(std::function<QPoint(const QSize &, const QRect &)> place)
@@ -459,9 +461,11 @@ void DraftPickPanel::close(bool take)
         else if (take)
             result.customer = m_hooks.customers->takeCustomer(
                 enterText, m_hooks.lines->header(), m_hooks.lines->draftNumber());
+        else if (const QString key = m_hooks.firstKey ? m_hooks.firstKey() : QString();
+                 m_hooks.cancelCustomer)
+            m_hooks.cancelCustomer(key);
         else
-            m_hooks.customers->cancelCustomer(m_hooks.firstKey ? m_hooks.firstKey() : QString(),
-                                              m_hooks.lines->header(),
+            m_hooks.customers->cancelCustomer(key, m_hooks.lines->header(),
                                               m_hooks.lines->draftNumber());
     } else if (take) {
         result.product = m_hooks.lines->takeProduct(enterText);

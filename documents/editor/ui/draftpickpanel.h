@@ -54,6 +54,8 @@ public:
         // The page's own taking of the customer shown (e.g. with its own checks and editor);
         // unset: the customer list takes it into the draft's header.
         std::function<CustomerPickList::Taken(const QString &enterText)> takeCustomer;
+        // The same for Esc over the customers (firstKey: the key that opened the panel).
+        std::function<void(const QString &firstKey)> cancelCustomer;
         // Where the product panel stands (a point of the parent) over the item grid; unset:
         // near the grid's left edge, centred on it.
         std::function<QPoint(const QSize &panel, const QRect &itemGrid)> placeProducts;
@@ -79,7 +81,8 @@ public:
     // The editors of the row under the cursor (the edit button).
     void setEditors(std::function<bool(int productId)> product,
                     std::function<bool(int customerId)> customer);
-    void setCustomerTaking(std::function<CustomerPickList::Taken(const QString &)> take);
+    void setCustomerTaking(std::function<CustomerPickList::Taken(const QString &)> take,
+                           std::function<void(const QString &firstKey)> cancel);
     void setProductPlace(std::function<QPoint(const QSize &, const QRect &)> place);
     // A row of the page's own product filters, shown under the list while over the products
     // (the panel takes it over).

@@ -326,11 +326,13 @@ TEST_F(DocumentEntryPageTest, ThePickPanelTakesAPagesOwnFiltersPlaceTakingAndHos
         overGrid = itemGrid;
         return QPoint(itemGrid.left() + itemGrid.width() / 4, itemGrid.top());
     });
-    QStringList taken;
-    panel->setCustomerTaking([&taken](const QString &enterText) {
-        taken.append(enterText);
-        return CustomerPickList::Taken::Customer;
-    });
+    QStringList taken, cancelled;
+    panel->setCustomerTaking(
+        [&taken](const QString &enterText) {
+            taken.append(enterText);
+            return CustomerPickList::Taken::Customer;
+        },
+        [&cancelled](const QString &firstKey) { cancelled.append(firstKey); });
 
     // Over the customers: no product filters; Enter hands the shown customer to the page.
     auto *name = control<QLineEdit>(page, c.partnerName);
@@ -342,6 +344,13 @@ TEST_F(DocumentEntryPageTest, ThePickPanelTakesAPagesOwnFiltersPlaceTakingAndHos
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(taken, QStringList{u"Kovacs Kft."_s});
     EXPECT_EQ(value(u"SELECT COALESCE(VEVOAZO, 0) FROM "_s + c.header).toInt(), 0);
+    // Esc too goes to the page (with the opening key); the header keeps its partner's name.
+    const QString before = value(u"SELECT "_s + c.partnerField + u" FROM "_s + c.header).toString();
+    ASSERT_TRUE(panel->openCustomers(u"q"_s, [](const QSize &) { return QPoint(); }));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(cancelled.size(), 1);
+    EXPECT_EQ(value(u"SELECT "_s + c.partnerField + u" FROM "_s + c.header).toString(), before);
 
     // Over the products: the filters inside the panel, the panel where the page puts it.
     control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
