@@ -36,6 +36,7 @@ constexpr int PageRows = 7;
 DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     : QFrame(parent)
     , m_hooks(std::move(hooks))
+    , m_home(parent)
 {
     setObjectName(u"PaInputValue"_s);
     setFrameShape(QFrame::Box);
@@ -110,6 +111,8 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     m_note = namedWidget<QLabel>(this, u"DbeInputNote"_s);
     m_note->setTextFormat(Qt::PlainText);
     layout->addWidget(m_note);
+    m_filterRow = new QHBoxLayout;
+    layout->addLayout(m_filterRow);
     hide();
 
     for (QLineEdit *box : {m_name, m_article, m_barcode})
@@ -167,6 +170,37 @@ void DraftPickPanel::setEditors(std::function<bool(int productId)> product,
     m_hooks.editCustomer = std::move(customer);
 }
 
+void DraftPickPanel::setCustomerTaking(
+    std::function<CustomerPickList::Taken(const QString &)> take,
+    std::function<void(const QString &firstKey)> cancel)
+{
+    m_hooks.takeCustomer = std::move(take);
+    m_hooks.cancelCustomer = std::move(cancel);
+}
+
+void DraftPickPanel::setProductPlace(std::function<QPoint(const QSize &, const QRect &)> place)
+{
+    m_hooks.placeProducts = std::move(place);
+}
+
+void DraftPickPanel::setProductFilters(QWidget *row)
+{
+    if (m_filters)
+        delete m_filters;
+    m_filters = row;
+    if (!row)
+        return;
+    row->setParent(this);
+    m_filterRow->addWidget(row);
+    row->setVisible(!isHidden() && m_mode == Mode::Products);
+}
+
+void DraftPickPanel::moveTo(QWidget *host)
+{
+    if (host && parentWidget() != host)
+        setParent(host); // hides: the opening shows it again
+}
+
 void DraftPickPanel::setSearchFields(bool articleBox, bool barcodeBox, bool customers)
 {
     m_article->clear();
@@ -209,14 +243,19 @@ bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGri
     if (!list || !lines->beginLineEntry())
         return false;
     m_mode = Mode::Products;
+    moveTo(m_home);
     TConfig &config = m_hooks.config();
     m_warning->hide();
+    if (m_filters)
+        m_filters->show();
     m_grid->setDataSet(list);
     setSearchFields(config.GetEnableCikkszamSearch(), config.GetEnableBarcodeSearch(), false);
     m_name->clear();
     setDetail(false, config.GetInputvalueDetail());
-    move(QPoint(std::max(0, itemGrid.left() + 20),
-                std::max(0, itemGrid.center().y() - height() / 2)));
+    const QPoint at = m_hooks.placeProducts
+                          ? m_hooks.placeProducts(size(), itemGrid)
+                          : QPoint(itemGrid.left() + 20, itemGrid.center().y() - height() / 2);
+    move(QPoint(std::max(0, at.x()), std::max(0, at.y())));
     m_barcodeEnterArmed = false;
     QFrame::show();
     raise();
@@ -237,12 +276,16 @@ bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGri
 }
 
 bool DraftPickPanel::openCustomers(const QString &startText,
-                                   const std::function<QPoint(const QSize &panel)> &place)
+                                   const std::function<QPoint(const QSize &panel)> &place,
+                                   QWidget *host)
 {
     DataSet *list = m_hooks.customers ? m_hooks.customers->customerList() : nullptr;
     if (!list)
         return false;
     m_mode = Mode::Customers;
+    moveTo(host ? host : m_home);
+    if (m_filters)
+        m_filters->hide();
     m_grid->setDataSet(list);
     setSearchFields(false, false, true);
     setDetail(true, m_hooks.config().GetInputvalueDetail());
@@ -413,12 +456,16 @@ void DraftPickPanel::close(bool take)
     result.mode = m_mode;
     result.escaped = !take;
     if (m_mode == Mode::Customers) {
-        if (take)
+        if (take && m_hooks.takeCustomer)
+            result.customer = m_hooks.takeCustomer(enterText);
+        else if (take)
             result.customer = m_hooks.customers->takeCustomer(
                 enterText, m_hooks.lines->header(), m_hooks.lines->draftNumber());
+        else if (const QString key = m_hooks.firstKey ? m_hooks.firstKey() : QString();
+                 m_hooks.cancelCustomer)
+            m_hooks.cancelCustomer(key);
         else
-            m_hooks.customers->cancelCustomer(m_hooks.firstKey ? m_hooks.firstKey() : QString(),
-                                              m_hooks.lines->header(),
+            m_hooks.customers->cancelCustomer(key, m_hooks.lines->header(),
                                               m_hooks.lines->draftNumber());
     } else if (take) {
         result.product = m_hooks.lines->takeProduct(enterText);

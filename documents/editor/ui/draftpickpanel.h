@@ -12,6 +12,7 @@
 #include <functional>
 
 class DataSet;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +51,14 @@ public:
         std::function<void(int customerId, const QString &name)> showDunning;
         // Esc in customer mode: the key that opened the panel, put back into the partner name.
         std::function<QString()> firstKey;
+        // The page's own taking of the customer shown (e.g. with its own checks and editor);
+        // unset: the customer list takes it into the draft's header.
+        std::function<CustomerPickList::Taken(const QString &enterText)> takeCustomer;
+        // The same for Esc over the customers (firstKey: the key that opened the panel).
+        std::function<void(const QString &firstKey)> cancelCustomer;
+        // Where the product panel stands (a point of the parent) over the item grid; unset:
+        // near the grid's left edge, centred on it.
+        std::function<QPoint(const QSize &panel, const QRect &itemGrid)> placeProducts;
         std::function<void(const Result &)> closed;
     };
     DraftPickPanel(QWidget *parent, Hooks hooks);
@@ -58,10 +67,12 @@ public:
     // start text in the box chosen by the setting "ProductSearchBy". False when there is no
     // list or no draft.
     bool openProducts(const QString &startText, const QRect &itemGrid);
-    // Opens over the customers where place puts a panel of that size (a point of the parent),
-    // the start text in the name box.
+    // Opens over the customers where place puts a panel of that size (a point of host, or of
+    // the panel's own parent), the start text in the name box. A host other than the own
+    // parent carries the panel until the next opening over the products.
     bool openCustomers(const QString &startText,
-                       const std::function<QPoint(const QSize &panel)> &place);
+                       const std::function<QPoint(const QSize &panel)> &place,
+                       QWidget *host = nullptr);
     // Closes: taking the current row or the typed text, or leaving (Esc).
     void close(bool take);
     bool isOpen() const { return !isHidden(); }
@@ -70,6 +81,12 @@ public:
     // The editors of the row under the cursor (the edit button).
     void setEditors(std::function<bool(int productId)> product,
                     std::function<bool(int customerId)> customer);
+    void setCustomerTaking(std::function<CustomerPickList::Taken(const QString &)> take,
+                           std::function<void(const QString &firstKey)> cancel);
+    void setProductPlace(std::function<QPoint(const QSize &, const QRect &)> place);
+    // A row of the page's own product filters, shown under the list while over the products
+    // (the panel takes it over).
+    void setProductFilters(QWidget *row);
 
     QLineEdit *nameBox() const { return m_name; }
 
@@ -88,6 +105,7 @@ private:
     void editRow();
     void focusLeft(QWidget *now);
     void guarded(const std::function<void()> &work);
+    void moveTo(QWidget *host);
 
     Hooks m_hooks;
     Mode m_mode = Mode::Products;
@@ -98,6 +116,8 @@ private:
     TKvDBGridXE *m_grid = nullptr;
     QLabel *m_enterText = nullptr, *m_more = nullptr, *m_info = nullptr, *m_note = nullptr;
     QToolButton *m_warning = nullptr;
+    QWidget *m_home = nullptr, *m_filters = nullptr;
+    QHBoxLayout *m_filterRow = nullptr;
     QPushButton *m_edit = nullptr, *m_take = nullptr;
     QString m_productInfo, m_customerInfo;
     // The customer details beside the list: account, tax number, address, phone, discount

@@ -12,6 +12,7 @@
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "documents/editor/ui/draftentrycontrols.h"
 #include "documents/editor/ui/draftlinegrid.h"
+#include "documents/editor/ui/draftpickpanel.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "salesdocs/quotations/ui/tquotationframe.h"
@@ -24,6 +25,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -298,6 +300,82 @@ TEST_F(DocumentEntryPageTest, APartnerIsChosenByTypingItsName)
         EXPECT_EQ(name->text(), u"xy"_s);
         cancelDraft(page, c);
     }
+}
+
+// The panel's options for a page that needs more than the document pages: its own product
+// filters, its own place over the grid, its own taking of a customer, another sheet as host.
+TEST_F(DocumentEntryPageTest, ThePickPanelTakesAPagesOwnFiltersPlaceTakingAndHost)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    threeScrews(app);
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, RELIABILITY) VALUES (501, "
+                 "'Kovacs Kft.', 1, 10)"_s);
+    if (app.WSDataForm()->CustomerListQ.isActive())
+        app.WSDataForm()->CustomerListQ.refresh();
+    const PageCase &c = Pages[0];
+    QWidget &page = openPage(app, c);
+    control<QPushButton>(page, c.newButton)->click();
+    auto *panel = page.findChild<DraftPickPanel *>(u"PaInputValue"_s);
+    ASSERT_NE(panel, nullptr);
+    QWidget *home = panel->parentWidget();
+    auto *filter = new QCheckBox(u"Raktáron"_s);
+    filter->setObjectName(u"ChbOwnFilter"_s);
+    panel->setProductFilters(filter);
+    QRect overGrid;
+    panel->setProductPlace([&overGrid](const QSize &, const QRect &itemGrid) {
+        overGrid = itemGrid;
+        return QPoint(itemGrid.left() + itemGrid.width() / 4, itemGrid.top());
+    });
+    QStringList taken, cancelled;
+    panel->setCustomerTaking(
+        [&taken](const QString &enterText) {
+            taken.append(enterText);
+            return CustomerPickList::Taken::Customer;
+        },
+        [&cancelled](const QString &firstKey) { cancelled.append(firstKey); });
+
+    // Over the customers: no product filters; Enter hands the shown customer to the page.
+    auto *name = control<QLineEdit>(page, c.partnerName);
+    name->setFocus();
+    keys(u"kov"_s);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(filter->isHidden());
+    key(Qt::Key_Return);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(taken, QStringList{u"Kovacs Kft."_s});
+    EXPECT_EQ(value(u"SELECT COALESCE(VEVOAZO, 0) FROM "_s + c.header).toInt(), 0);
+    // Esc too goes to the page (with the opening key); the header keeps its partner's name.
+    const QString before = value(u"SELECT "_s + c.partnerField + u" FROM "_s + c.header).toString();
+    ASSERT_TRUE(panel->openCustomers(u"q"_s, [](const QSize &) { return QPoint(); }));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(cancelled.size(), 1);
+    EXPECT_EQ(value(u"SELECT "_s + c.partnerField + u" FROM "_s + c.header).toString(), before);
+
+    // Over the products: the filters inside the panel, the panel where the page puts it.
+    control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(filter->parentWidget(), panel);
+    EXPECT_TRUE(filter->isVisible());
+    ASSERT_TRUE(overGrid.isValid());
+    EXPECT_EQ(panel->pos(), QPoint(overGrid.left() + overGrid.width() / 4, overGrid.top()));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(panel->isHidden());
+
+    // Another sheet carries it over the customers; the products bring it home again.
+    QWidget host(&page);
+    host.resize(900, 500);
+    host.show();
+    ASSERT_TRUE(panel->openCustomers(u"k"_s, [](const QSize &) { return QPoint(3, 4); }, &host));
+    EXPECT_EQ(panel->parentWidget(), &host);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pos(), QPoint(3, 4));
+    panel->close(false);
+    ASSERT_TRUE(panel->openProducts(QString(), overGrid));
+    EXPECT_EQ(panel->parentWidget(), home);
+    EXPECT_TRUE(panel->isVisible());
+    panel->close(false);
+    cancelDraft(page, c);
 }
 
 TEST_F(DocumentEntryPageTest, TheLineGridFollowsItsRulesPerColumn)
