@@ -61,11 +61,13 @@ public:
     // when enterText is its name (needsEditor: the customer's address is not stored in parts),
     // else a new customer of the typed name (address type "utca"). The list's filter is switched
     // off.
-    enum class Taken { Nothing, Customer, NewCustomer };
+    using Taken = CustomerPickList::Taken;
     Taken takeCustomer(const QString &enterText, bool &needsEditor, int editor = 0);
     // Esc: the draft's customer is cleared, the name keeping only firstKey (may be empty).
     void cancelCustomer(const QString &firstKey, int editor = 0);
     void closeCustomerList() { m_pick.closeCustomerList(); }
+    // The list itself, for the pick panel.
+    CustomerPickList &pickList() { return m_pick; }
 
     // The customer of the typed name (trimmed, in any case); 0 when there is none.
     int customerIdByName(const QString &name) const;

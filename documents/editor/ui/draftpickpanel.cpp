@@ -151,9 +151,11 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
     m_barcodeCaption->setText(texts.GetValue(u"VonalkodCaption"_s) + u":"_s);
     m_edit->setToolTip(texts.GetValue(u"ModifyCaption"_s));
     m_take->setToolTip(texts.GetValue(u"EnterCaption"_s));
-    m_warning->setToolTip(texts.GetValue(u"ImperativesCaption"_s));
+    m_warning->setToolTip(texts.GetValue(u"ReminderLettersMarkCaption"_s));
     m_productInfo = texts.GetValue(u"NewProductEnterInformation"_s);
     m_customerInfo = texts.GetValue(u"NewCustomerEnterInformation"_s);
+    m_titles = {texts.GetValue(u"NameCaption"_s), texts.GetValue(u"CikkszamCaption"_s),
+                texts.GetValue(u"VonalkodCaption"_s)};
     const QString captions[] = {texts.GetValue(u"BankAccountCaption"_s),
                                 texts.GetValue(u"TaxNumberCaption"_s),
                                 texts.GetValue(u"AddressCaption"_s),
@@ -220,9 +222,10 @@ void DraftPickPanel::setSearchFields(bool articleBox, bool barcodeBox, bool cust
     }
     m_name->setFixedWidth(nameWidth);
     const int second = articleBox && barcodeBox ? 142 : 160;
-    m_grid->setColumns({GridColumn{u"NAME"_s},
-                        GridColumn{u"ARTICLENR"_s, {}, 0, {}, articleBox && !customers},
-                        GridColumn{u"BARCODE"_s, {}, 0, {}, barcodeBox && !customers}});
+    m_grid->setColumns(
+        {GridColumn{u"NAME"_s, m_titles.value(0)},
+         GridColumn{u"ARTICLENR"_s, m_titles.value(1), 0, {}, articleBox && !customers},
+         GridColumn{u"BARCODE"_s, m_titles.value(2), 0, {}, barcodeBox && !customers}});
     m_grid->setColumnWidths({firstColumn, 160, second});
 }
 
@@ -307,6 +310,24 @@ void DraftPickPanel::search()
         show(m_hooks.customers->searchCustomer(text));
     else
         show(m_hooks.lines->searchProduct(text));
+}
+
+void DraftPickPanel::searchAgain()
+{
+    if (isHidden() || m_mode != Mode::Products)
+        return;
+    auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (box == m_article || box == m_barcode)
+        Q_EMIT box->textEdited(box->text());
+    else
+        search();
+}
+
+void DraftPickPanel::release()
+{
+    const QScopedValueRollback closing(m_closing, true);
+    hide();
+    m_grid->setDataSet(nullptr);
 }
 
 void DraftPickPanel::moveList(int rows)
@@ -491,6 +512,7 @@ void DraftPickPanel::editRow()
         m_grid->setDataSet(nullptr);
         m_hooks.lines->closeProductList();
         Result result;
+        result.edited = true;
         result.product = m_hooks.editProduct(id) ? DraftLineEntry::Taken::Product
                                                  : DraftLineEntry::Taken::Nothing;
         if (m_hooks.closed)
@@ -505,6 +527,7 @@ void DraftPickPanel::editRow()
     m_hooks.customers->closeCustomerList();
     Result result;
     result.mode = Mode::Customers;
+    result.edited = true;
     result.customer = m_hooks.editCustomer(id) ? CustomerPickList::Taken::Customer
                                                : CustomerPickList::Taken::Nothing;
     if (m_hooks.closed)

@@ -35,6 +35,7 @@ public:
     {
         Mode mode = Mode::Products;
         bool escaped = false;
+        bool edited = false; // the row's editor ran (the edit button); nothing else was taken
         DraftLineEntry::Taken product = DraftLineEntry::Taken::Nothing;
         CustomerPickList::Taken customer = CustomerPickList::Taken::Nothing;
     };
@@ -75,6 +76,11 @@ public:
                        QWidget *host = nullptr);
     // Closes: taking the current row or the typed text, or leaving (Esc).
     void close(bool take);
+    // Runs the search of the focused box again (the name box when none has the focus), e.g.
+    // after the page's filters changed the product list; only while open over the products.
+    void searchAgain();
+    // Lets go of the list it shows without closing (the data module goes away).
+    void release();
     bool isOpen() const { return !isHidden(); }
     Mode mode() const { return m_mode; }
     void translate(const TKorvProvider &texts);
@@ -120,6 +126,7 @@ private:
     QHBoxLayout *m_filterRow = nullptr;
     QPushButton *m_edit = nullptr, *m_take = nullptr;
     QString m_productInfo, m_customerInfo;
+    QStringList m_titles; // name, article number, barcode
     // The customer details beside the list: account, tax number, address, phone, discount
     // (caption and value each).
     QFrame *m_customerDetails = nullptr;

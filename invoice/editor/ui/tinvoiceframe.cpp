@@ -80,8 +80,8 @@ void TInvoiceFrame::ReleaseDataModule()
 {
     if (ui.DbgInvoiceItem)
         ui.DbgInvoiceItem->setDataSet(nullptr);
-    if (ui.DbgInputValue)
-        ui.DbgInputValue->setDataSet(nullptr);
+    if (ui.PaInputValue)
+        ui.PaInputValue->release();
     if (m_depositSheet)
         m_depositSheet->ReleaseDataModule();
     if (m_receivablesPanel)
@@ -341,6 +341,7 @@ void TInvoiceFrame::ProviderNeedSet()
         texts.GetValue(u"CheckFulfilmentDateHint"_s));
     ui.PaCustomerImperative1->setText(texts.GetValue(u"ReminderLettersMarkCaption"_s));
     setFieldLabelTexts(texts);
+    ui.PaInputValue->translate(texts);
     setupLineGridColumns(); // the column titles
     showNote();             // the order number's label
     m_texts.apply(texts);

@@ -5,6 +5,8 @@
 #include "invoice/editor/invoicepagesetup.h"
 #include "invoice/editor/invoicepageview.h"
 
+#include "documents/editor/ui/draftpickpanel.h"
+
 #include "foundation/shared/mainparams.h"
 #include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseframe.h"
@@ -189,7 +191,6 @@ public:
     void MoveItemRowUp();
     void MoveItemRowDown();
     void DisplayEnvFeeCounterForItem();
-    void BuEditProductClick();
     // The fee controls of a line (tinvoiceframefees.cpp): the fee picker of the current line's
     // product (true on OK), the product fee button, the weight editor of the line's fee lines.
     bool SelectEnvFeeForProduct(int productId);
@@ -302,11 +303,11 @@ private:
     // The order number (a correcting invoice's: the corrected invoice's number, then fixed).
     void DBEmegrszamExit();
     bool orderNumberEditable() const;
-    void showInputSelection(const InvoiceLines::Selection &shown);
-    bool InputPanelKey(QLineEdit *field, QKeyEvent &event);
+    // The pick panel (the document pages' one) over the products and the customers.
+    void buildPickPanel(QWidget *editor);
     bool InvoiceItemKey(QKeyEvent &event);
     bool BarcodeInputKey(QKeyEvent &event);
-    void CloseInputPanel(bool take);
+    void PickPanelClosed(const DraftPickPanel::Result &result);
     void buildLineGrid(QWidget *editor, QGridLayout *grid, int &row);
     // The line grid's menu: the editor's buttons as items and the optional net value column.
     void buildEditorMenu(TKvDBGridXE *items);
@@ -323,19 +324,17 @@ private:
     void dataErasingCodeMenu();
     void showFeeState();
     void EnvFeePresenceClick(bool ticked);
-    void InputPanelFocusLeft(QWidget *now);
     // The customer entry (tinvoiceframecustomer.cpp).
     QLineEdit *customerNameEdit(int editor) const;
     void ConnectCustomerName(int editor, QLineEdit *name);
     void CustomerNameKey(int editor, QKeyEvent &event, bool &eaten);
-    void showCustomerSelection(const InvoiceCustomer::Selection &shown);
-    void CloseCustomerPanel(bool take);
+    void CustomerPanelClosed(const DraftPickPanel::Result &result);
     // The customer marks' clicks (tinvoiceframecustomer.cpp).
     void connectCustomerMarks();
     void LaCustomerGroupDisplay_CreateInvoiceClick();
     void ImCustomerPrintPreferenceClick();
-    void ImCustomerWarningClick();
-    void EditPanelCustomer();
+    void ImCustomerWarningClick(int customerId, const QString &name);
+    bool EditPanelCustomer(int customerId);
     void ProductFilterChange();
     void RefreshSumWeight();
     void setBarcodeFieldColor(const QColor &color);
@@ -479,12 +478,7 @@ private:
         QPushButton *BuDelTetel = nullptr;
         QPushButton *BuSaveTetel = nullptr;
         QPushButton *BuBarcodeInit = nullptr;
-        QFrame *PaInputValue = nullptr;
-        QLineEdit *Einput = nullptr;
-        QLineEdit *Esearchcikkszam = nullptr;
-        QLineEdit *EdSearchBarcode = nullptr;
-        TKvDBGridXE *DbgInputValue = nullptr;
-        QLabel *PaEnterText = nullptr;
+        DraftPickPanel *PaInputValue = nullptr;
         QFrame *PaBarcodeInput = nullptr;
         QLineEdit *EdBarcodeInput = nullptr;
         QPlainTextEdit *DBMnote = nullptr;
@@ -516,21 +510,18 @@ private:
         QFrame *PaSumWeightDisplay = nullptr;
         QLabel *LaSumWeight = nullptr;
         QPushButton *BuSumWeightDisplayRefresh = nullptr;
-        QPushButton *BuEditProduct = nullptr;
         QCheckBox *ChbCategoryFilter_NewInvoice = nullptr;
         QComboBox *DbcCategoryFilter_Invoice = nullptr;
         QCheckBox *ChbOnlyInStockFilter_NewInvoice = nullptr;
-        QLabel *ImCustomerWarning = nullptr;
         QSpinBox *SpeBarcodeQuantity = nullptr;
         QTimer *BarcodTimer = nullptr;
     } ui;
     QPoint m_barcodeDrag;         // where the barcode panel was grabbed; null: not dragged
     // The input panel's state.
-    bool m_panelCustomers = false; // the panel shows the customer list
-    int m_panelEditor = 0;         // of this editor's draft
+    int m_panelEditor = 0;               // the customer list is of this editor's draft
     DraftLineGrid *m_lineGrid = nullptr; // the line grid's typing rules and cell button
     bool m_goInput = true;         // typing into the customer name opens the panel
-    bool m_closingPanel = false;
+    bool m_customerEditorNeeded = false; // the customer taken has its address in one piece
     QString m_tmpKey;              // the last key typed into the customer name
     // The currency and factor controls, the export key menu, the list filter (header part).
     struct

@@ -1,5 +1,5 @@
 // The invoice page's customer entry, one for both editors (0 the invoice, 1 the deposit
-// invoice): typing into an editor's customer name opens the input panel on the customer list
+// invoice): typing into an editor's customer name opens the pick panel on the customer list
 // under it, the panel's choice (or the typed name) goes into that editor's draft, and the
 // chosen customer can be edited from the panel. The rules are InvoiceCustomer's; this file only
 // wires the controls.
@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +49,7 @@ void TInvoiceFrame::ConnectCustomerName(int editor, QLineEdit *name)
     connect(name, &QLineEdit::textEdited, this, [this, editor](const QString &text) {
         runGuarded(this, [this, editor, text] {
             // Typed without the panel (after Esc): the name as it stands.
-            if (m_showing || !m_editor->header().draftOpen(editor) || !ui.PaInputValue->isHidden())
+            if (m_showing || !m_editor->header().draftOpen(editor) || ui.PaInputValue->isOpen())
                 return;
             DataSet &header = m_editor->header().header(editor);
             if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
@@ -61,7 +62,7 @@ void TInvoiceFrame::ConnectCustomerName(int editor, QLineEdit *name)
 
 void TInvoiceFrame::CustomerNameKey(int editor, QKeyEvent &event, bool &eaten)
 {
-    if (!m_editor->header().draftOpen(editor) || !ui.PaInputValue->isHidden())
+    if (!m_editor->header().draftOpen(editor) || ui.PaInputValue->isOpen())
         return;
     const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
     const QString typed = event.text();
@@ -84,84 +85,35 @@ void TInvoiceFrame::CustomerNameKey(int editor, QKeyEvent &event, bool &eaten)
 
 void TInvoiceFrame::OpenCustomerPanel(const QString &startText, int editor)
 {
-    DataSet *list = m_editor->customer().customerList();
-    if (!list || !m_editor->header().draftOpen(editor))
+    if (!m_editor->customer().customerList() || !m_editor->header().draftOpen(editor))
         return;
-    m_panelCustomers = true;
     m_panelEditor = editor;
-    m_services.data.TetelExitSemafor = false;
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.ChbCategoryFilter_NewInvoice, ui.DbcCategoryFilter_Invoice,
-             ui.ChbOnlyInStockFilter_NewInvoice, ui.Esearchcikkszam, ui.EdSearchBarcode})
-        widget->hide();
-    ui.DbgInputValue->setDataSet(list);
-    const TKorvProvider &texts = *Provider();
-    ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s, texts.GetValue(u"NameCaption"_s)},
-                                  GridColumn{u"CITY"_s, texts.GetValue(u"CityCaption"_s)},
-                                  GridColumn{u"ADDRESS"_s, texts.GetValue(u"AddressCaption"_s)}});
-    const bool detailed = m_services.config().GetInputvalueDetail();
-    ui.PaInputValue->resize(detailed ? 649 : 440, detailed ? 300 : 263);
-    // The panel floats over the editor whose name is typed.
-    QWidget *host = editor == 1 && m_depositSheet ? static_cast<QWidget *>(m_depositSheet)
-                                                  : ui.PaInvoiceEditor;
-    if (ui.PaInputValue->parentWidget() != host)
-        ui.PaInputValue->setParent(host);
+    // The panel floats over the editor whose name is typed, under the name, inside the editor.
+    QWidget *host =
+        editor == 1 && m_depositSheet ? static_cast<QWidget *>(m_depositSheet) : ui.PaInvoiceEditor;
     QLineEdit *name = customerNameEdit(editor);
-    const QPoint below = name->mapTo(host, QPoint(0, name->height()));
-    ui.PaInputValue->move(std::max(0, std::min(below.x(), host->width() - ui.PaInputValue->width())),
-                          below.y());
-    ui.Einput->clear();
-    ui.PaInputValue->show();
-    ui.PaInputValue->raise();
-    ui.Einput->setFocus();
-    ui.Einput->setText(startText);
-    ui.Einput->setCursorPosition(startText.size());
-    showCustomerSelection(m_editor->customer().searchCustomer(startText));
+    const auto place = [host, name](const QSize &panel) {
+        const QPoint below = name->mapTo(host, QPoint(0, name->height()));
+        return QPoint(std::min(below.x(), host->width() - panel.width()), below.y());
+    };
+    m_services.data.TetelExitSemafor = false;
+    if (!ui.PaInputValue->openCustomers(startText, place, host))
+        m_services.data.TetelExitSemafor = true;
 }
 
-void TInvoiceFrame::showCustomerSelection(const InvoiceCustomer::Selection &shown)
-{
-    ui.PaEnterText->setText(shown.enterText);
-    ui.PaEnterText->setToolTip(shown.listEmpty
-                                   ? Provider()->GetValue(u"NewCustomerEnterInformation"_s)
-                                   : shown.enterText);
-    // The chosen customer may be edited when the page has the customer editor.
-    ui.BuEditProduct->setEnabled(shown.entryChosen && bool(m_services.editCustomer));
-    ui.ImCustomerWarning->setVisible(shown.reliabilityWarning);
-    const int reliability = shown.reliability;
-    ui.PaEnterText->setStyleSheet(reliability >= 1 && reliability <= 3   ? u"color: red;"_s
-                                  : reliability >= 4 && reliability <= 7 ? u"color: rgb(180,140,0);"_s
-                                                                         : QString());
-}
-
-void TInvoiceFrame::CloseCustomerPanel(bool take)
+void TInvoiceFrame::CustomerPanelClosed(const DraftPickPanel::Result &result)
 {
     const int editor = m_panelEditor;
-    // The panel lives on the invoice editor between its uses.
-    if (ui.PaInputValue->parentWidget() != ui.PaInvoiceEditor)
-        ui.PaInputValue->setParent(ui.PaInvoiceEditor);
-    bool editorNeeded = false;
-    InvoiceCustomer::Taken taken = InvoiceCustomer::Taken::Nothing;
-    if (take) {
-        taken = m_editor->customer().takeCustomer(ui.PaEnterText->text(), editorNeeded, editor);
-    } else {
-        // Esc: the customer goes, the name keeps the first key typed.
-        m_goInput = false;
-        const QString key = m_tmpKey.size() == 1 && m_tmpKey.at(0).unicode() > 32
-                                ? m_tmpKey
-                                : QString();
-        m_editor->customer().cancelCustomer(key, editor);
-    }
-    ui.ImCustomerWarning->hide();
+    const bool editorNeeded = std::exchange(m_customerEditorNeeded, false);
     if (editor == 1 && m_depositSheet)
         m_depositSheet->ShowDraft();
     else
         showHeaderFields();
     QLineEdit *name = customerNameEdit(editor);
-    if (!take) {
+    if (result.escaped) {
         name->setFocus();
-        name->setCursorPosition(name->text().size());
-    } else if (taken == InvoiceCustomer::Taken::Customer) {
+        name->setCursorPosition(int(name->text().size()));
+    } else if (result.customer == InvoiceCustomer::Taken::Customer) {
         if (editor == 1 && m_depositSheet) {
             m_depositSheet->FocusLines();
         } else {
@@ -173,32 +125,29 @@ void TInvoiceFrame::CloseCustomerPanel(bool take)
     }
     if (editorNeeded)
         balloon(name->objectName(), Provider()->GetValue(u"WarningCaption"_s) + u'!',
-                Provider()->GetValue(u"CustomerAddressNotSplitWarning"_s),
-                itWarning);
+                Provider()->GetValue(u"CustomerAddressNotSplitWarning"_s), itWarning);
 }
 
-void TInvoiceFrame::EditPanelCustomer()
+bool TInvoiceFrame::EditPanelCustomer(int customerId)
 {
-    if (!m_services.editCustomer || !ui.BuEditProduct->isEnabled())
-        return;
-    DataSet *list = m_editor->customer().customerList();
-    if (!list || list->isEmpty())
-        return;
-    const int customerId = int(list->fieldByName(u"ID"_s).asInteger());
     if (customerId <= 0 || !m_services.editCustomer(m_panelEditor, customerId))
-        return;
-    // The list shows the saved customer; the choice ends with it.
-    if (list->isActive()) {
+        return false;
+    // The saved customer, read anew, is the choice.
+    DataSet *list = m_editor->customer().customerList();
+    if (list && list->isActive()) {
         list->refresh();
         list->locate(u"ID"_s, customerId);
     }
-    if (!list->isEmpty() && list->fieldByName(u"ID"_s).asInteger() == customerId)
-        ui.PaEnterText->setText(list->fieldByName(u"NAME"_s).asString());
-    CloseInputPanel(true);
+    const bool found = list && list->isActive() && !list->isEmpty() &&
+                       list->fieldByName(u"ID"_s).asInteger() == customerId;
+    if (found)
+        m_editor->customer().takeCustomer(list->fieldByName(u"NAME"_s).asString(),
+                                          m_customerEditorNeeded, m_panelEditor);
+    return true;
 }
 
 // The customer marks that answer a click: the group shows its name and note in a balloon, the
-// print preference opens the customer choice, and the input panel's dunning mark lists the
+// print preference opens the customer choice, and the pick panel's dunning mark lists the
 // reminders sent to the customer of the panel's row.
 void TInvoiceFrame::connectCustomerMarks()
 {
@@ -214,7 +163,6 @@ void TInvoiceFrame::connectCustomerMarks()
     };
     onClick(ui.PaCustomerGroupDisplay_CreateInvoice, [this] { LaCustomerGroupDisplay_CreateInvoiceClick(); });
     onClick(ui.PaCustomerPrintPreference, [this] { ImCustomerPrintPreferenceClick(); });
-    onClick(ui.ImCustomerWarning, [this] { ImCustomerWarningClick(); });
 }
 
 void TInvoiceFrame::LaCustomerGroupDisplay_CreateInvoiceClick()
@@ -229,14 +177,9 @@ void TInvoiceFrame::ImCustomerPrintPreferenceClick()
     OpenCustomerPanel(ui.DBEvevonev->text().trimmed(), 0);
 }
 
-void TInvoiceFrame::ImCustomerWarningClick()
+void TInvoiceFrame::ImCustomerWarningClick(int customerId, const QString &name)
 {
-    DataSet *list = m_editor->customer().customerList();
-    if (!list || !list->isActive() || list->isEmpty())
-        return;
-    const int customerId = int(list->fieldByName(u"ID"_s).asInteger());
     m_services.dialogs.ListInformation(
-        Provider()->GetValue(u"ImperativesCaption"_s) + u" ("_s +
-            list->fieldByName(u"NAME"_s).asString() + u')',
+        Provider()->GetValue(u"ImperativesCaption"_s) + u" ("_s + name + u')',
         m_services.data.GetImperativeDataForCustomer(customerId), litInformation, true);
 }

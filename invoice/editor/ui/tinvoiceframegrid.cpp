@@ -250,13 +250,6 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     ui.DBEvevonev->setReadOnly(false);
     ConnectCustomerName(0, ui.DBEvevonev);
 
-    // Leaving the input panel takes what it shows.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        runGuarded(this, [this, now] { InputPanelFocusLeft(now); });
-    });
-
-    connect(ui.BuEditProduct, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { BuEditProductClick(); }); });
     connect(ui.ChbCategoryFilter_NewInvoice, &QCheckBox::clicked, this,
             [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
     connect(ui.ChbOnlyInStockFilter_NewInvoice, &QCheckBox::clicked, this,
@@ -265,7 +258,6 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
             [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
     m_texts.caption(ui.ChbCategoryFilter_NewInvoice, u"CategoryCaption"_s);
     m_texts.caption(ui.ChbOnlyInStockFilter_NewInvoice, u"OnlyInStockFilterCaption"_s);
-    ui.BuEditProduct->setText(u"…"_s);
     ui.DbcCategoryFilter_Invoice->setEnabled(false);
 
     m_editor->onSelectLineColumn = [this](bool deposit, const QString &field) {
@@ -496,31 +488,6 @@ void TInvoiceFrame::editLineProduct()
     m_editor->totals().recompute(0, -1);
 }
 
-void TInvoiceFrame::BuEditProductClick()
-{
-    if (!ui.PaInputValue->isHidden() && m_panelCustomers) {
-        EditPanelCustomer();
-        return;
-    }
-    if (ui.PaInputValue->isHidden() || m_panelCustomers || !m_services.editProduct)
-        return;
-    InvoiceGrid &grid = m_editor->grid();
-    if (!grid.productEditAllowed() || grid.currentIsDeposit())
-        return;
-    DataSet *list = m_editor->lines().productList();
-    if (!list || list->isEmpty())
-        return;
-    const int productId = int(list->fieldByName(u"ID"_s).asInteger());
-    // The editor writes the product into the line; the panel takes nothing.
-    CloseInputPanel(false);
-    if (m_services.editProduct(productId)) {
-        ui.DbgInvoiceItem->setFocus();
-        selectLineColumn(u"MENNYISEG"_s);
-    }
-    DisplayEnvFeeCounterForItem();
-    m_editor->totals().recompute(0, -1);
-}
-
 void TInvoiceFrame::DisplayEnvFeeCounterForItem()
 {
     if (!ui.PaEnvFeeForItem)
@@ -577,20 +544,5 @@ void TInvoiceFrame::ProductFilterChange()
     const int categoryId = byCategory ? ui.DbcCategoryFilter_Invoice->currentData().toInt() : 0;
     m_editor->lines().setProductFilter(categoryId,
                                        ui.ChbOnlyInStockFilter_NewInvoice->isChecked());
-    if (!ui.PaInputValue->isHidden() && !m_panelCustomers) {
-        showInputSelection(m_editor->lines().searchProduct(ui.Einput->text()));
-        ui.Einput->setFocus();
-    }
-}
-
-void TInvoiceFrame::InputPanelFocusLeft(QWidget *now)
-{
-    if (m_closingPanel || !now || ui.PaInputValue->isHidden())
-        return;
-    if (now == ui.PaInputValue || ui.PaInputValue->isAncestorOf(now))
-        return;
-    // Focus went into another window (a message, a picker): the panel stays.
-    if (now->window() != window())
-        return;
-    CloseInputPanel(true);
+    ui.PaInputValue->searchAgain();
 }

@@ -1,5 +1,6 @@
-// The invoice page's line entry: the input panel over the product pick list, the line buttons
-// and the barcode input box. The work is InvoiceLines'; this file only wires the controls.
+// The invoice page's line entry: the pick panel (the document pages' one) over the product pick
+// list, the line buttons and the barcode input box. The work is InvoiceLines'; this file only
+// wires the controls.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/namedwidget.h"
@@ -36,12 +37,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int PageRows = 7;
-
-} // namespace
-
 void TInvoiceFrame::showEvent(QShowEvent *event)
 {
     TBaseFrame::showEvent(event);
@@ -65,50 +60,8 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     buttons->addStretch();
     grid->addLayout(buttons, row++, 0, 1, 4);
 
-    // The input panel floats over the editor.
-    ui.PaInputValue = namedWidget<QFrame>(editor, u"PaInputValue"_s);
-    ui.PaInputValue->setFrameShape(QFrame::Box);
-    ui.PaInputValue->setAutoFillBackground(true);
-    auto *panel = new QVBoxLayout(ui.PaInputValue);
-    auto *fields = new QHBoxLayout();
-    ui.Einput = namedWidget<QLineEdit>(ui.PaInputValue, u"Einput"_s);
-    ui.Esearchcikkszam = namedWidget<QLineEdit>(ui.PaInputValue, u"Esearchcikkszam"_s);
-    ui.EdSearchBarcode = namedWidget<QLineEdit>(ui.PaInputValue, u"EdSearchBarcode"_s);
-    fields->addWidget(ui.Einput, 1);
-    fields->addWidget(ui.Esearchcikkszam);
-    fields->addWidget(ui.EdSearchBarcode);
-    panel->addLayout(fields);
-    ui.DbgInputValue = namedWidget<TKvDBGridXE>(ui.PaInputValue, u"DbgInputValue"_s);
-    ui.DbgInputValue->setFocusPolicy(Qt::NoFocus);
-    panel->addWidget(ui.DbgInputValue, 1);
-    ui.PaEnterText = namedWidget<QLabel>(ui.PaInputValue, u"PaEnterText"_s);
-    auto *choice = new QHBoxLayout();
-    ui.ImCustomerWarning = namedWidget<QLabel>(ui.PaInputValue, u"ImCustomerWarning"_s);
-    ui.ImCustomerWarning->setText(u"!"_s);
-    m_texts.hint(ui.ImCustomerWarning, u"ReminderLettersMarkCaption"_s);
-    ui.ImCustomerWarning->hide();
-    ui.BuEditProduct = namedWidget<QPushButton>(ui.PaInputValue, u"BuEditProduct"_s);
-    ui.BuEditProduct->setFocusPolicy(Qt::NoFocus);
-    choice->addWidget(ui.ImCustomerWarning);
-    choice->addWidget(ui.PaEnterText, 1);
-    choice->addWidget(ui.BuEditProduct);
-    panel->addLayout(choice);
-    auto *filters = new QHBoxLayout();
-    ui.ChbCategoryFilter_NewInvoice =
-        namedWidget<QCheckBox>(ui.PaInputValue, u"ChbCategoryFilter_NewInvoice"_s);
-    ui.DbcCategoryFilter_Invoice =
-        namedWidget<QComboBox>(ui.PaInputValue, u"DbcCategoryFilter_Invoice"_s);
-    ui.ChbOnlyInStockFilter_NewInvoice =
-        namedWidget<QCheckBox>(ui.PaInputValue, u"ChbOnlyInStockFilter_NewInvoice"_s);
-    for (QWidget *widget : std::initializer_list<QWidget *>{ui.ChbCategoryFilter_NewInvoice,
-                                                            ui.DbcCategoryFilter_Invoice,
-                                                            ui.ChbOnlyInStockFilter_NewInvoice}) {
-        widget->setFocusPolicy(Qt::NoFocus);
-        filters->addWidget(widget);
-    }
-    filters->addStretch();
-    panel->addLayout(filters);
-    ui.PaInputValue->hide();
+    // The pick panel floats over the editor.
+    buildPickPanel(editor);
 
     ui.LaMegrszam = namedWidget<QLabel>(editor, u"LaMegrszam"_s);
     ui.DBEmegrszam = namedWidget<QLineEdit>(editor, u"DBEmegrszam"_s);
@@ -157,31 +110,8 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     click(ui.BuNewSelectItem, &TInvoiceFrame::BuNewSelectItemClick);
     click(ui.BuDelTetel, &TInvoiceFrame::BuDelTetelClick);
     click(ui.BuSaveTetel, &TInvoiceFrame::BuSaveTetelClick);
-    connect(ui.BuBarcodeInit, &QPushButton::clicked, this, [this](bool on) {
-        runGuarded(this, [this, on] { InitBarcodeInput(on); });
-    });
-    connect(ui.Einput, &QLineEdit::textEdited, this, [this](const QString &text) {
-        runGuarded(this, [this, text] {
-            if (m_panelCustomers)
-                showCustomerSelection(m_editor->customer().searchCustomer(text));
-            else
-                showInputSelection(m_editor->lines().searchProduct(text));
-        });
-    });
-    connect(ui.Esearchcikkszam, &QLineEdit::textEdited, this, [this](const QString &text) {
-        runGuarded(this, [this, text] {
-            showInputSelection(m_editor->lines().locateProduct(u"ARTICLENR"_s, text, true));
-        });
-    });
-    connect(ui.EdSearchBarcode, &QLineEdit::textEdited, this, [this](const QString &text) {
-        runGuarded(this, [this, text] {
-            showInputSelection(m_editor->lines().locateProduct(u"BARCODE"_s, text, false));
-        });
-    });
-    for (QLineEdit *field : {ui.Einput, ui.Esearchcikkszam, ui.EdSearchBarcode})
-        filterKeyPresses(field, [this, field](QKeyEvent &event) {
-            return InputPanelKey(field, event);
-        });
+    connect(ui.BuBarcodeInit, &QPushButton::clicked, this,
+            [this](bool on) { runGuarded(this, [this, on] { InitBarcodeInput(on); }); });
     filterKeyPresses(ui.DbgInvoiceItem,
                            [this](QKeyEvent &event) { return InvoiceItemKey(event); });
     buildLineGrid(editor, grid, row);
@@ -278,152 +208,99 @@ void TInvoiceFrame::enableLineEntry(bool enable)
              ui.BuNewTetel, ui.BuNewSelectItem, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
         widget->setEnabled(enable && m_services.webshop);
     if (!enable) {
-        if (!ui.PaInputValue->isHidden())
-            CloseInputPanel(false);
+        if (ui.PaInputValue->isOpen())
+            ui.PaInputValue->close(false);
         InitBarcodeInput(false);
     }
 }
 
-void TInvoiceFrame::OpenInputPanel(const QString &startText)
+void TInvoiceFrame::buildPickPanel(QWidget *editor)
 {
-    DataSet *list = m_editor->lines().productList();
-    if (!list || !m_editor->lines().beginLineEntry())
-        return;
-    m_panelCustomers = false;
-    m_services.data.TetelExitSemafor = false;
+    DraftPickPanel::Hooks hooks;
+    hooks.lines = &m_editor->lines();
+    hooks.customers = &m_editor->customer().pickList();
+    hooks.config = [this]() -> TConfig & { return m_services.config(); };
+    hooks.showDunning = [this](int customerId, const QString &name) {
+        ImCustomerWarningClick(customerId, name);
+    };
+    // Esc over the customers: the name keeps the first key typed.
+    hooks.firstKey = [this] {
+        return m_tmpKey.size() == 1 && m_tmpKey.at(0).unicode() > 32 ? m_tmpKey : QString();
+    };
+    hooks.takeCustomer = [this](const QString &enterText) {
+        return m_editor->customer().takeCustomer(enterText, m_customerEditorNeeded, m_panelEditor);
+    };
+    hooks.cancelCustomer = [this](const QString &firstKey) {
+        m_goInput = false;
+        m_editor->customer().cancelCustomer(firstKey, m_panelEditor);
+    };
+    // Over the products: a quarter into the item grid, centred on it.
+    hooks.placeProducts = [](const QSize &panel, const QRect &items) {
+        return QPoint(items.left() + items.width() / 4, items.center().y() - panel.height() / 2);
+    };
+    hooks.closed = [this](const DraftPickPanel::Result &result) { PickPanelClosed(result); };
+    ui.PaInputValue = new DraftPickPanel(editor, std::move(hooks));
+    // The edit button opens the editor of the row (products: right 48, not on a deposit line).
+    std::function<bool(int)> editProduct, editCustomer;
+    if (m_services.editProduct)
+        editProduct = [this](int productId) {
+            InvoiceGrid &grid = m_editor->grid();
+            return grid.productEditAllowed() && !grid.currentIsDeposit() &&
+                   m_services.editProduct(productId);
+        };
+    if (m_services.editCustomer)
+        editCustomer = [this](int customerId) { return EditPanelCustomer(customerId); };
+    ui.PaInputValue->setEditors(std::move(editProduct), std::move(editCustomer));
+
+    // The product filters under the list.
+    auto *filters = new QWidget();
+    auto *row = new QHBoxLayout(filters);
+    row->setContentsMargins(0, 0, 0, 0);
+    ui.ChbCategoryFilter_NewInvoice =
+        namedWidget<QCheckBox>(filters, u"ChbCategoryFilter_NewInvoice"_s);
+    ui.DbcCategoryFilter_Invoice = namedWidget<QComboBox>(filters, u"DbcCategoryFilter_Invoice"_s);
+    ui.ChbOnlyInStockFilter_NewInvoice =
+        namedWidget<QCheckBox>(filters, u"ChbOnlyInStockFilter_NewInvoice"_s);
     for (QWidget *widget : std::initializer_list<QWidget *>{ui.ChbCategoryFilter_NewInvoice,
                                                             ui.DbcCategoryFilter_Invoice,
-                                                            ui.ChbOnlyInStockFilter_NewInvoice})
-        widget->show();
-    ui.ImCustomerWarning->hide();
-    TConfig &config = m_services.config();
-    ui.DbgInputValue->setDataSet(list);
-    ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s},
-                                  GridColumn{u"ARTICLENR"_s, {}, 0, {},
-                                             config.GetEnableCikkszamSearch()},
-                                  GridColumn{u"BARCODE"_s, {}, 0, {},
-                                             config.GetEnableBarcodeSearch()}});
-    ui.Esearchcikkszam->setVisible(config.GetEnableCikkszamSearch());
-    ui.EdSearchBarcode->setVisible(config.GetEnableBarcodeSearch());
-    for (QLineEdit *field : {ui.Einput, ui.Esearchcikkszam, ui.EdSearchBarcode})
-        field->clear();
-    const bool detailed = config.GetInputvalueDetail();
-    ui.PaInputValue->resize(detailed ? 780 : 570, detailed ? 300 : 263);
-    const QRect items = ui.DbgInvoiceItem->geometry();
-    ui.PaInputValue->move(items.left() + items.width() / 4,
-                          std::max(0, items.center().y() - ui.PaInputValue->height() / 2));
-    ui.PaInputValue->show();
-    ui.PaInputValue->raise();
-
-    QLineEdit *field = ui.Einput;
-    const int searchBy = config.GetProductSearchBy();
-    if (searchBy == 2 && ui.Esearchcikkszam->isVisibleTo(ui.PaInputValue))
-        field = ui.Esearchcikkszam;
-    else if (searchBy == 3 && ui.EdSearchBarcode->isVisibleTo(ui.PaInputValue))
-        field = ui.EdSearchBarcode;
-    field->setFocus();
-    field->setText(startText);
-    field->setCursorPosition(startText.size());
-    if (field == ui.Einput)
-        showInputSelection(m_editor->lines().searchProduct(startText));
-    else if (field == ui.Esearchcikkszam)
-        showInputSelection(m_editor->lines().locateProduct(u"ARTICLENR"_s, startText, true));
-    else
-        showInputSelection(m_editor->lines().locateProduct(u"BARCODE"_s, startText, false));
-}
-
-void TInvoiceFrame::showInputSelection(const InvoiceLines::Selection &shown)
-{
-    ui.BuEditProduct->setEnabled(shown.entryChosen && m_services.editProduct);
-    ui.PaEnterText->setText(shown.enterText);
-    ui.PaEnterText->setToolTip(shown.enterText);
-    if (shown.listEmpty)
-        ui.PaEnterText->setToolTip(Provider()->GetValue(u"NewProductEnterInformation"_s));
-}
-
-bool TInvoiceFrame::InputPanelKey(QLineEdit *field, QKeyEvent &event)
-{
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (field == ui.EdSearchBarcode && ui.PaEnterText->text().isEmpty())
-            return true;
-        CloseInputPanel(true);
-        return true;
-    case Qt::Key_Escape:
-        CloseInputPanel(false);
-        return true;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const int step = (event.key() == Qt::Key_PageUp || event.key() == Qt::Key_PageDown)
-                             ? PageRows
-                             : 1;
-        const bool up = event.key() == Qt::Key_PageUp || event.key() == Qt::Key_Up;
-        if (m_panelCustomers)
-            showCustomerSelection(
-                m_editor->customer().moveCustomerList(up ? -step : step, ui.Einput->text()));
-        else
-            showInputSelection(m_editor->lines().moveProductList(up ? -step : step,
-                                                                 ui.Einput->text()));
-        return true;
+                                                            ui.ChbOnlyInStockFilter_NewInvoice}) {
+        widget->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(widget);
     }
-    case Qt::Key_Right:
-        if (field == ui.Einput && field->cursorPosition() == field->text().size()) {
-            if (ui.Esearchcikkszam->isVisible())
-                ui.Esearchcikkszam->setFocus();
-            else if (ui.EdSearchBarcode->isVisible())
-                ui.EdSearchBarcode->setFocus();
-            else
-                return false;
-            return true;
-        }
-        if (field == ui.Esearchcikkszam && field->cursorPosition() == field->text().size() &&
-            ui.EdSearchBarcode->isVisible()) {
-            ui.EdSearchBarcode->setFocus();
-            return true;
-        }
-        return false;
-    case Qt::Key_Left:
-        if (field == ui.Esearchcikkszam && field->cursorPosition() == 0) {
-            ui.Einput->setFocus();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
+    row->addStretch();
+    ui.PaInputValue->setProductFilters(filters);
 }
 
-void TInvoiceFrame::CloseInputPanel(bool take)
+void TInvoiceFrame::OpenInputPanel(const QString &startText)
 {
-    if (m_closingPanel || ui.PaInputValue->isHidden())
-        return;
-    const QScopedValueRollback closing(m_closingPanel, true);
-    ui.PaInputValue->hide();
-    ui.DbgInputValue->setDataSet(nullptr);
+    // The line-leave check waits while the panel is open.
+    m_services.data.TetelExitSemafor = false;
+    if (!ui.PaInputValue->openProducts(startText, ui.DbgInvoiceItem->geometry()))
+        m_services.data.TetelExitSemafor = true;
+}
+
+void TInvoiceFrame::PickPanelClosed(const DraftPickPanel::Result &result)
+{
     m_services.data.TetelExitSemafor = true;
-    if (m_panelCustomers) {
-        CloseCustomerPanel(take);
+    if (result.mode == DraftPickPanel::Mode::Customers) {
+        CustomerPanelClosed(result);
         return;
     }
-    InvoiceLines::Taken taken = InvoiceLines::Taken::Nothing;
-    if (take) {
-        taken = m_editor->lines().takeProduct(ui.PaEnterText->text());
-    } else {
-        m_editor->lines().closeProductList();
+    if (result.escaped)
         m_goInput = false;
-    }
-    if (take)
+    else
         m_editor->totals().recompute(0, -1);
     ui.DbgInvoiceItem->setFocus();
-    if (taken == InvoiceLines::Taken::Product) {
+    if (result.product == InvoiceLines::Taken::Product) {
         DisplayEnvFeeCounterForItem();
         selectLineColumn(u"MENNYISEG"_s);
-        m_editor->grid().showProductMultipleAlert();
-    } else if (taken == InvoiceLines::Taken::FreeText) {
+        // The editor wrote the product into the line: no repeated-product check.
+        if (!result.edited)
+            m_editor->grid().showProductMultipleAlert();
+    } else if (result.product == InvoiceLines::Taken::FreeText) {
         selectLineColumn(u"ME"_s);
+    } else if (result.edited) {
+        DisplayEnvFeeCounterForItem();
     }
 }
 

@@ -245,9 +245,8 @@ TEST_F(InvoicePageTest, TheCustomerPickListTitlesItsColumns)
     for (int column = 0; column < grid->model()->columnCount(); ++column)
         titles.append(grid->model()->headerData(column, Qt::Horizontal).toString());
     const TKorvProvider &texts = *app.MainForm()->Provider();
-    EXPECT_EQ(titles, (QStringList{texts.GetValue(u"NameCaption"_s),
-                                   texts.GetValue(u"CityCaption"_s),
-                                   texts.GetValue(u"AddressCaption"_s)}));
+    // The name alone; the address stands in the details beside the list.
+    EXPECT_EQ(titles, QStringList{texts.GetValue(u"NameCaption"_s)});
 }
 
 TEST_F(InvoicePageTest, TheBarcodeBoxAddsAProductOnceAndRaisesItsLineOnTheNextScan)

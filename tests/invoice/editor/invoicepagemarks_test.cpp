@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST_F(InvoicePageMarksTest, TheCustomersMarksShowAndAnswerTheirClicks)
     auto *name = find<QLineEdit>(page, u"DBEvevonev"_s);
     auto *panel = find<QFrame>(page, u"PaInputValue"_s);
     auto *input = find<QLineEdit>(page, u"Einput"_s);
-    auto *warning = find<QLabel>(page, u"ImCustomerWarning"_s);
+    auto *warning = find<QToolButton>(page, u"ImCustomerWarning"_s);
     ASSERT_TRUE(name && panel && input && warning);
 
     QTest::keyClick(name, Qt::Key_A);

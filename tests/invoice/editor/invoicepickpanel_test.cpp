@@ -1,0 +1,212 @@
+// The invoice page's pick panel in the real main window (offscreen), as the user types: a
+// customer chosen by its name with its details beside the list and its row marked only while
+// the typed text finds it; the second of three products of one beginning chosen with the keys,
+// with the page's product filters under the list.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/editor/ui/draftpickpanel.h"
+#include "documents/editor/ui/reliabilitystyle.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "shell/tmainform.h"
+#include "tests/invoice/editor/passingreportinggate.h"
+#include "webshop/wsdataform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoicePickPanelTest : public ShellTest
+{
+protected:
+    TInvoiceFrame &openPage(LedgoraApplication &app)
+    {
+        auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        EXPECT_NE(page, nullptr);
+        page->Editor().close().setReportingGate(&m_reportingGate);
+        app.MainForm()->resize(1400, 900);
+        app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+        // Shown and active, so that keys go to the widget with the focus.
+        app.MainForm()->show();
+        app.MainForm()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainForm()));
+        return *page;
+    }
+    template <typename T>
+    T *find(QWidget &parent, const QString &name)
+    {
+        T *found = parent.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    void product(LedgoraApplication &app, const QString &name, double price)
+    {
+        TDataForm &data = *app.DataForm();
+        const int id = data.GetNewID();
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
+            "QUANTITY, TAX, TAXID, QU) VALUES (?, ?, 0, 0, 0, 1, 0, 27, 0, 'db')"_s,
+            {id, price});
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
+            {id, name});
+    }
+    // Keys go where the user's focus is.
+    static void keys(const QString &text)
+    {
+        for (QChar c : text) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClick(focused, c.toLatin1());
+        }
+    }
+    static void key(Qt::Key pressed)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, pressed);
+    }
+    static QString currentLineField(TKvDBGridXE &grid)
+    {
+        const DataSetModel *model = grid.dataModel();
+        const QModelIndex at = grid.currentIndex();
+        return model && at.isValid() && model->fieldAt(at.column())
+                   ? model->fieldAt(at.column())->name().toUpper()
+                   : QString();
+    }
+    PassingReportingGate m_reportingGate;
+};
+
+} // namespace
+
+TEST_F(InvoicePickPanelTest, ACustomerIsChosenByTypingItsNameWithItsDetailsBesideTheList)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, TAXNR, ACTIVEITEM, "
+                 "RELIABILITY, SEPADDR) VALUES (501, 'Kovacs Kft.', '6720', 'Szeged', "
+                 "'Fő tér 1.', '11111111-2-06', 1, 5, 1)"_s);
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, RELIABILITY, SEPADDR) VALUES "
+                 "(502, 'Kovi Bt.', 1, 10, 1)"_s);
+    if (app.WSDataForm()->CustomerListQ.isActive())
+        app.WSDataForm()->CustomerListQ.refresh();
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *name = find<QLineEdit>(page, u"DBEvevonev"_s);
+    auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+    ASSERT_TRUE(name && panel);
+    EXPECT_FALSE(panel->isOpen());
+
+    name->setFocus();
+    keys(u"k"_s);
+    ASSERT_TRUE(panel->isOpen());
+    EXPECT_EQ(panel->mode(), DraftPickPanel::Mode::Customers);
+    keys(u"ova"_s);
+    auto *shown = find<QLabel>(*panel, u"PaEnterText"_s);
+    auto *list = find<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
+    auto *details = find<QFrame>(*panel, u"PaCustomerDetails"_s);
+    auto *taxNumber = find<QLabel>(*panel, u"DbeCustomerTaxNr"_s);
+    EXPECT_EQ(shown->text(), u"Kovacs Kft."_s);
+    // Under the customer's name, the details to the right of the list.
+    EXPECT_EQ(panel->y(), name->mapTo(panel->parentWidget(), QPoint(0, name->height())).y());
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_GE(details->geometry().left(), list->geometry().right());
+    EXPECT_EQ(taxNumber->text(), u"11111111-2-06"_s);
+    EXPECT_EQ(find<QLabel>(*panel, u"DbeCustomerFullAddress"_s)->text(),
+              u"6720 Szeged Fő tér 1."_s);
+    // Found: its row stands out, doubtful: its mark and its colours; the product filters are
+    // not there over the customers.
+    EXPECT_TRUE(list->selectionModel()->isRowSelected(list->currentIndex().row()));
+    EXPECT_FALSE(find<QToolButton>(*panel, u"ImCustomerWarning"_s)->isHidden());
+    EXPECT_EQ(shown->styleSheet(), reliabilityStyle(5));
+    EXPECT_FALSE(find<QCheckBox>(*panel, u"ChbCategoryFilter_NewInvoice"_s)->isVisibleTo(panel));
+    // Typed past every name: no row stands out, no details, the typed text would be taken.
+    keys(u"qq"_s);
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
+    EXPECT_TRUE(taxNumber->text().isEmpty());
+    EXPECT_EQ(shown->text(), u"kovaqq"_s);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(shown->text(), u"Kovacs Kft."_s);
+
+    key(Qt::Key_Return);
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_EQ(db().scalar(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s).toInt(), 501);
+    EXPECT_EQ(db().scalar(u"SELECT VEVOVAROS FROM SZLAKIF_TMP"_s).toString(), u"Szeged"_s);
+    EXPECT_EQ(name->text(), u"Kovacs Kft."_s);
+    // On to the lines.
+    EXPECT_EQ(QApplication::focusWidget(), find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s));
+
+    // Esc: the customer goes, the key that opened the panel stays as the name.
+    name->setFocus();
+    name->selectAll();
+    keys(u"x"_s);
+    ASSERT_TRUE(panel->isOpen());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_EQ(db().scalar(u"SELECT COALESCE(VEVOAZO, 0) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    EXPECT_EQ(name->text(), u"x"_s);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+}
+
+TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    product(app, u"Csavar M4"_s, 10);
+    product(app, u"Csavar M5"_s, 20);
+    product(app, u"Csavar M6"_s, 30);
+    product(app, u"Alátét"_s, 5);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_TRUE(panel && items);
+
+    find<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+    ASSERT_TRUE(panel->isOpen());
+    EXPECT_EQ(panel->mode(), DraftPickPanel::Mode::Products);
+    // A quarter into the item grid; the page's filters under the list, no customer details.
+    EXPECT_EQ(panel->x(), items->geometry().left() + items->geometry().width() / 4);
+    EXPECT_TRUE(find<QCheckBox>(*panel, u"ChbCategoryFilter_NewInvoice"_s)->isVisibleTo(panel));
+    EXPECT_TRUE(find<QCheckBox>(*panel, u"ChbOnlyInStockFilter_NewInvoice"_s)->isVisibleTo(panel));
+    EXPECT_FALSE(find<QFrame>(*panel, u"PaCustomerDetails"_s)->isVisibleTo(panel));
+    auto *input = find<QLineEdit>(*panel, u"Einput"_s);
+    EXPECT_EQ(QApplication::focusWidget(), input);
+
+    keys(u"csav"_s);
+    auto *shown = find<QLabel>(*panel, u"PaEnterText"_s);
+    auto *list = find<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
+    EXPECT_EQ(shown->text(), u"Csavar M4"_s);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    EXPECT_TRUE(list->selectionModel()->isRowSelected(list->currentIndex().row()));
+    key(Qt::Key_Down);
+    EXPECT_EQ(shown->text(), u"Csavar M5"_s);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(shown->text(), u"Csavar M6"_s);
+    key(Qt::Key_Up);
+    EXPECT_EQ(shown->text(), u"Csavar M5"_s);
+    key(Qt::Key_Return);
+
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_EQ(db().scalar(u"SELECT LIST(CIKKNEV) FROM SZLAKIT_TMP"_s).toString(), u"Csavar M5"_s);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EGYSEGAR FROM SZLAKIT_TMP"_s).toDouble(), 20);
+    // The cursor waits in the quantity; the list's filter is gone.
+    EXPECT_EQ(QApplication::focusWidget(), items);
+    EXPECT_EQ(currentLineField(*items), u"MENNYISEG"_s);
+    EXPECT_FALSE(app.WSDataForm()->ProductListQ.filtered());
+}
