@@ -95,22 +95,8 @@ protected:
     }
     QVariant value(const QString &sql) { return db().scalar(sql); }
     // Keys go where the user's focus is.
-    static void keys(const QString &text)
-    {
-        for (QChar c : text) {
-            QWidget *focused = QApplication::focusWidget();
-            ASSERT_NE(focused, nullptr);
-            QTest::keyClick(focused, c.toLatin1());
-            QCoreApplication::processEvents();
-        }
-    }
-    static void key(Qt::Key pressed)
-    {
-        QWidget *focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, pressed);
-        QCoreApplication::processEvents();
-    }
+    static void keys(const QString &text) { DocumentPageTesting::focusedKeys(text); }
+    static void key(Qt::Key pressed) { DocumentPageTesting::focusedKey(pressed); }
     void threeScrews(LedgoraApplication &app)
     {
         DocumentPageTesting::addProduct(app, u"Csavar M4"_s, 10, u"111"_s);

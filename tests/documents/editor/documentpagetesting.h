@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -77,6 +78,25 @@ inline void answerSelectWindow(int id, int &opened)
         else
             form->reject();
     });
+}
+
+// Keys go where the user's focus is, the window's events handled after each.
+inline void focusedKey(Qt::Key pressed)
+{
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, pressed);
+    QCoreApplication::processEvents();
+}
+
+inline void focusedKeys(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, c.toLatin1());
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace DocumentPageTesting

@@ -3,6 +3,7 @@
 // the typed text finds it; the second of three products of one beginning chosen with the keys,
 // with the page's product filters under the list.
 
+#include "tests/documents/editor/documentpagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -55,33 +56,9 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    void product(LedgoraApplication &app, const QString &name, double price)
-    {
-        TDataForm &data = *app.DataForm();
-        const int id = data.GetNewID();
-        data.DataBase.execute(
-            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
-            "QUANTITY, TAX, TAXID, QU) VALUES (?, ?, 0, 0, 0, 1, 0, 27, 0, 'db')"_s,
-            {id, price});
-        data.DataBase.execute(
-            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
-            {id, name});
-    }
     // Keys go where the user's focus is.
-    static void keys(const QString &text)
-    {
-        for (QChar c : text) {
-            QWidget *focused = QApplication::focusWidget();
-            ASSERT_NE(focused, nullptr);
-            QTest::keyClick(focused, c.toLatin1());
-        }
-    }
-    static void key(Qt::Key pressed)
-    {
-        QWidget *focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, pressed);
-    }
+    static void keys(const QString &text) { DocumentPageTesting::focusedKeys(text); }
+    static void key(Qt::Key pressed) { DocumentPageTesting::focusedKey(pressed); }
     static QString currentLineField(TKvDBGridXE &grid)
     {
         const DataSetModel *model = grid.dataModel();
@@ -167,10 +144,10 @@ TEST_F(InvoicePickPanelTest, ACustomerIsChosenByTypingItsNameWithItsDetailsBesid
 TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys)
 {
     LedgoraApplication &app = startedAsAdministrator();
-    product(app, u"Csavar M4"_s, 10);
-    product(app, u"Csavar M5"_s, 20);
-    product(app, u"Csavar M6"_s, 30);
-    product(app, u"Alátét"_s, 5);
+    DocumentPageTesting::addProduct(app, u"Csavar M4"_s, 10, u"111"_s);
+    DocumentPageTesting::addProduct(app, u"Csavar M5"_s, 20, u"222"_s);
+    DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 30, u"333"_s);
+    DocumentPageTesting::addProduct(app, u"Alátét"_s, 5, u"444"_s);
     TInvoiceFrame &page = openPage(app);
     find<QPushButton>(page, u"BuNewSzamla"_s)->click();
     auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
