@@ -1,7 +1,7 @@
 // The invoice page's pick panel in the real main window (offscreen), as the user types: a
 // customer chosen by its name with its details beside the list and its row marked only while
 // the typed text finds it; the second of three products of one beginning chosen with the keys,
-// with the page's product filters under the list.
+// with the page's product filters under the list searching again.
 
 #include "tests/documents/editor/documentpagetesting.h"
 #include "tests/shell/shelltesting.h"
@@ -144,7 +144,8 @@ TEST_F(InvoicePickPanelTest, ACustomerIsChosenByTypingItsNameWithItsDetailsBesid
 TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys)
 {
     LedgoraApplication &app = startedAsAdministrator();
-    DocumentPageTesting::addProduct(app, u"Csavar M4"_s, 10, u"111"_s);
+    const int outOfStock = DocumentPageTesting::addProduct(app, u"Csavar M4"_s, 10, u"111"_s);
+    db().execute(u"UPDATE PRODUCT SET QUANTITY=0 WHERE ID=?"_s, {outOfStock});
     DocumentPageTesting::addProduct(app, u"Csavar M5"_s, 20, u"222"_s);
     DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 30, u"333"_s);
     DocumentPageTesting::addProduct(app, u"Alátét"_s, 5, u"444"_s);
@@ -171,6 +172,15 @@ TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys
     EXPECT_EQ(shown->text(), u"Csavar M4"_s);
     EXPECT_EQ(list->model()->rowCount(), 3);
     EXPECT_TRUE(list->selectionModel()->isRowSelected(list->currentIndex().row()));
+    // The in-stock filter under the list searches again for the typed text, and back.
+    auto *inStock = find<QCheckBox>(*panel, u"ChbOnlyInStockFilter_NewInvoice"_s);
+    inStock->click();
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(shown->text(), u"Csavar M5"_s);
+    EXPECT_EQ(QApplication::focusWidget(), input);
+    inStock->click();
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(shown->text(), u"Csavar M4"_s);
     key(Qt::Key_Down);
     EXPECT_EQ(shown->text(), u"Csavar M5"_s);
     key(Qt::Key_PageDown);
