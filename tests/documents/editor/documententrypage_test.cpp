@@ -97,13 +97,7 @@ protected:
     // Keys go where the user's focus is.
     static void keys(const QString &text) { DocumentPageTesting::focusedKeys(text); }
     static void key(Qt::Key pressed) { DocumentPageTesting::focusedKey(pressed); }
-    void threeScrews(LedgoraApplication &app)
-    {
-        DocumentPageTesting::addProduct(app, u"Csavar M4"_s, 10, u"111"_s);
-        DocumentPageTesting::addProduct(app, u"Csavar M5"_s, 20, u"222"_s);
-        DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 30, u"333"_s);
-        DocumentPageTesting::addProduct(app, u"Alátét"_s, 5, u"444"_s);
-    }
+    void threeScrews(LedgoraApplication &app) { DocumentPageTesting::addThreeScrews(app); }
     // The draft dropped, for the next page.
     void cancelDraft(QWidget &page, const PageCase &c)
     {
@@ -132,15 +126,8 @@ TEST_F(DocumentEntryPageTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKey
         name->setFocus();
         keys(u"csav"_s);
         auto *shown = control<QLabel>(*panel, u"PaEnterText"_s);
-        EXPECT_EQ(shown->text(), u"Csavar M4"_s);
         // The list shows the three; Down moves to the second, Up and Down again come back to it.
-        EXPECT_EQ(control<TKvDBGridXE>(*panel, u"DbgInputValue"_s)->model()->rowCount(), 3);
-        key(Qt::Key_Down);
-        EXPECT_EQ(shown->text(), u"Csavar M5"_s);
-        key(Qt::Key_PageDown);
-        EXPECT_EQ(shown->text(), u"Csavar M6"_s);
-        key(Qt::Key_Up);
-        EXPECT_EQ(shown->text(), u"Csavar M5"_s);
+        DocumentPageTesting::moveToTheSecondScrew(*panel);
         key(Qt::Key_Return);
         EXPECT_TRUE(panel->isHidden());
         EXPECT_EQ(value(u"SELECT LIST(CIKKNEV) FROM "_s + c.lines).toString(), u"Csavar M5"_s);

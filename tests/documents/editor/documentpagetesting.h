@@ -9,6 +9,7 @@
 #include "foundation/ui/tselectform.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,38 @@ inline void focusedKeys(const QString &text)
         QTest::keyClick(focused, c.toLatin1());
         QCoreApplication::processEvents();
     }
+}
+
+// Three products of one beginning and another: "Csavar M4", "M5", "M6" (10, 20, 30) and
+// "Alátét"; the first id is returned.
+inline int addThreeScrews(LedgoraApplication &app)
+{
+    const int first = addProduct(app, QStringLiteral("Csavar M4"), 10, QStringLiteral("111"));
+    addProduct(app, QStringLiteral("Csavar M5"), 20, QStringLiteral("222"));
+    addProduct(app, QStringLiteral("Csavar M6"), 30, QStringLiteral("333"));
+    addProduct(app, QStringLiteral("Alátét"), 5, QStringLiteral("444"));
+    return first;
+}
+
+// In the open pick panel with its name box focused (the screws' "csav" typed, the first shown,
+// the list holding the three), the keys move to the second: Down, Page Down to the third, Up.
+// Enter is the caller's.
+inline void moveToTheSecondScrew(QWidget &panel)
+{
+    const auto shown = [&panel] {
+        auto *line = panel.findChild<QLabel *>(QStringLiteral("PaEnterText"));
+        return line ? line->text() : QString();
+    };
+    EXPECT_EQ(shown(), QStringLiteral("Csavar M4"));
+    auto *list = panel.findChild<TKvDBGridXE *>(QStringLiteral("DbgInputValue"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    focusedKey(Qt::Key_Down);
+    EXPECT_EQ(shown(), QStringLiteral("Csavar M5"));
+    focusedKey(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), QStringLiteral("Csavar M6"));
+    focusedKey(Qt::Key_Up);
+    EXPECT_EQ(shown(), QStringLiteral("Csavar M5"));
 }
 
 } // namespace DocumentPageTesting

@@ -144,11 +144,8 @@ TEST_F(InvoicePickPanelTest, ACustomerIsChosenByTypingItsNameWithItsDetailsBesid
 TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys)
 {
     LedgoraApplication &app = startedAsAdministrator();
-    const int outOfStock = DocumentPageTesting::addProduct(app, u"Csavar M4"_s, 10, u"111"_s);
+    const int outOfStock = DocumentPageTesting::addThreeScrews(app);
     db().execute(u"UPDATE PRODUCT SET QUANTITY=0 WHERE ID=?"_s, {outOfStock});
-    DocumentPageTesting::addProduct(app, u"Csavar M5"_s, 20, u"222"_s);
-    DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 30, u"333"_s);
-    DocumentPageTesting::addProduct(app, u"Alátét"_s, 5, u"444"_s);
     TInvoiceFrame &page = openPage(app);
     find<QPushButton>(page, u"BuNewSzamla"_s)->click();
     auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
@@ -179,14 +176,7 @@ TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys
     EXPECT_EQ(shown->text(), u"Csavar M5"_s);
     EXPECT_EQ(QApplication::focusWidget(), input);
     inStock->click();
-    EXPECT_EQ(list->model()->rowCount(), 3);
-    EXPECT_EQ(shown->text(), u"Csavar M4"_s);
-    key(Qt::Key_Down);
-    EXPECT_EQ(shown->text(), u"Csavar M5"_s);
-    key(Qt::Key_PageDown);
-    EXPECT_EQ(shown->text(), u"Csavar M6"_s);
-    key(Qt::Key_Up);
-    EXPECT_EQ(shown->text(), u"Csavar M5"_s);
+    DocumentPageTesting::moveToTheSecondScrew(*panel);
     key(Qt::Key_Return);
 
     EXPECT_FALSE(panel->isOpen());
