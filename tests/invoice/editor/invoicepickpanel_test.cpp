@@ -134,8 +134,10 @@ TEST_F(InvoicePickPanelTest, ACustomerIsChosenByTypingItsNameWithItsDetailsBesid
     name->selectAll();
     keys(u"x"_s);
     ASSERT_TRUE(panel->isOpen());
+    EXPECT_FALSE(app.DataForm()->TetelExitSemafor);
     key(Qt::Key_Escape);
     EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(app.DataForm()->TetelExitSemafor);
     EXPECT_EQ(db().scalar(u"SELECT COALESCE(VEVOAZO, 0) FROM SZLAKIF_TMP"_s).toInt(), 0);
     EXPECT_EQ(name->text(), u"x"_s);
     EXPECT_EQ(QApplication::focusWidget(), name);
@@ -155,6 +157,8 @@ TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys
     find<QPushButton>(page, u"BuNewSelectItem"_s)->click();
     ASSERT_TRUE(panel->isOpen());
     EXPECT_EQ(panel->mode(), DraftPickPanel::Mode::Products);
+    // The line-leave check waits while the panel is open.
+    EXPECT_FALSE(app.DataForm()->TetelExitSemafor);
     // A quarter into the item grid; the page's filters under the list, no customer details.
     EXPECT_EQ(panel->x(), items->geometry().left() + items->geometry().width() / 4);
     EXPECT_TRUE(find<QCheckBox>(*panel, u"ChbCategoryFilter_NewInvoice"_s)->isVisibleTo(panel));
@@ -180,6 +184,7 @@ TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys
     key(Qt::Key_Return);
 
     EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(app.DataForm()->TetelExitSemafor);
     EXPECT_EQ(db().scalar(u"SELECT LIST(CIKKNEV) FROM SZLAKIT_TMP"_s).toString(), u"Csavar M5"_s);
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EGYSEGAR FROM SZLAKIT_TMP"_s).toDouble(), 20);
     // The cursor waits in the quantity; the list's filter is gone.
