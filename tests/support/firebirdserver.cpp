@@ -35,7 +35,7 @@ const QString ServerProgram = u"/usr/sbin/firebird"_s;
 const QString IsqlProgram = u"/usr/bin/isql-fb"_s;
 const QString PackageSecurityDatabase = u"/var/lib/firebird/3.0/system/security3.fdb"_s;
 
-constexpr auto StartTimeout = std::chrono::seconds(20);
+constexpr auto StartTimeout = std::chrono::seconds(60);
 constexpr unsigned long PollInterval = 25; // milliseconds
 
 // A port nobody listens on right now, chosen by the system.
@@ -361,7 +361,42 @@ void FirebirdServer::kill()
 bool FirebirdServer::restart()
 {
     kill();
-    return launch() && waitUntilListening();
+    return launch() && waitUntilListening() && waitUntilServing();
+}
+
+bool FirebirdServer::waitUntilServing()
+{
+    // Listening is not yet serving: a server still recovering after a kill may turn an
+    // attachment away for a while ("connection rejected by remote interface"), longer on a busy
+    // machine. Ready is when a real attachment to a database of its own succeeds.
+    const QString probe = databasePath(u"ready"_s);
+    try {
+        if (!QFileInfo::exists(probe)) {
+            ConnectionParams local;
+            local.database = probe;
+            local.user = m_user;
+            local.password = m_password;
+            Connection::createDatabase(local, 8192, false);
+        }
+    } catch (const DbError &e) {
+        m_error = u"Cannot make the server's probe database: "_s + e.message();
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
+    QString lastError;
+    while (std::chrono::steady_clock::now() < deadline) {
+        try {
+            Connection probeConnection;
+            probeConnection.open(paramsFor(probe));
+            probeConnection.close();
+            return true;
+        } catch (const DbError &e) {
+            lastError = e.message();
+        }
+        QThread::msleep(PollInterval);
+    }
+    m_error = u"The restarted server listens but takes no attachment: "_s + lastError;
+    return false;
 }
 
 QList<FirebirdServer::ListeningSocket> FirebirdServer::listeningSockets() const

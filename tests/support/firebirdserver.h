@@ -31,7 +31,7 @@ public:
     void kill();
     // Starts the server again after kill(), on the same port with the same databases, as an
     // administrator restarting it would. False, with the reason in error(), when it does not
-    // listen again.
+    // listen again or takes no attachment in time.
     bool restart();
 
     quint16 port() const { return m_port; }
@@ -66,6 +66,7 @@ private:
     bool createUser();
     bool launch();
     bool waitUntilListening();
+    bool waitUntilServing();
 
     QTemporaryDir m_root;
     QString m_error;
