@@ -27,14 +27,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The open invoices with a line, in the order of their dates; what is due on each follows from
-// its VAT groups, read beside it.
+// The open invoices in the order of their dates; what is due on each follows from its VAT
+// groups, read beside it (an invoice without a line has none and is not listed).
+const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
 const QString IncomingListSql =
     u"SELECT SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, INVOICEBOOKID, VEVONEV, VEVOAZO, ROGZDAT, "
     u"FIZMOD, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RETENTIONDATE, FIZHATIDO, LEFTSYMBOL, "
     u"RIGHTSYMBOL, VALUTAID, CUSTOMER.CUSTOMERGROUPID FROM SZLAKIF JOIN CUSTOMER ON "
-    u"SZLAKIF.VEVOAZO = CUSTOMER.ID WHERE (FIZETVE=0) AND (SZLAKIF.SZAMLATIP IN (0,4)) AND "
-    u"EXISTS (SELECT 1 FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO = SZLAKIF.ID) "_s;
+    u"SZLAKIF.VEVOAZO = CUSTOMER.ID WHERE (FIZETVE=0) AND (SZLAKIF.SZAMLATIP IN (0,4)) "_s;
 const QString IncomingListOrder = u"ORDER BY ROGZDAT"_s;
 const QString OutgoingListSql =
     u"SELECT ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, ROGZDAT, FIZMOD, FIZHATIDO, "
@@ -238,7 +238,7 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
             paidByInvoice.insert(paid.toInt(0), paid.isNull(1) ? 0.0 : paid.toDouble(1));
     }
     const QHash<int, QList<InvoiceVatGroup>> vatGroups =
-        storedInvoicesVatGroups(m_data.DataBase, u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s);
+        storedInvoicesVatGroups(m_data.DataBase, OpenInvoices);
     const std::optional<QHash<int, int>> sentCounts =
         m_neighbours.SentImperativeCountsOfInvoices();
     QHash<int, quint8> bookDecimals;
@@ -282,8 +282,11 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
         while (query.next()) {
             if (rows % 256 == 0)
                 m_dialogs.UpdateStaticProgress();
-            ++rows;
             const int id = int(query.toInt(Id));
+            const auto groups = vatGroups.constFind(id);
+            if (groups == vatGroups.cend() || groups->isEmpty())
+                continue; // no line
+            ++rows;
             const double withheld = query.isNull(Withheld) ? 0 : query.toDouble(Withheld);
             const double retainedForPerformance =
                 query.isNull(Retained) ? 0 : query.toDouble(Retained);
@@ -291,7 +294,7 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
             // The gross the invoice was printed with (its product fees charged beside the
             // prices included), less what was paid of it, plus the good-performance retention.
             const int book = query.isNull(Book) ? 0 : int(query.toInt(Book));
-            const double gross = invoiceSums(vatGroups.value(id), totalDecimals(book)).gross;
+            const double gross = invoiceSums(*groups, totalDecimals(book)).gross;
             const double dueAmount = gross - paid + retainedForPerformance;
             const bool retention = withheld + retainedForPerformance != 0;
             // A withheld amount that covers what is left is due only on the retention date.
