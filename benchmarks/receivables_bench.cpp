@@ -204,6 +204,63 @@ DirectList directList(Connection &db)
     return list;
 }
 
+// What a list read in pages would need at least, done directly: the first 100 open invoices in
+// the order of their due dates (the index of the due date) with what is due on each (their line
+// groups and instalments read for those invoices), and the database's own sums per currency of
+// the open invoices' lines (unrounded: the speed of the statement, not the list's figures).
+struct PagedProbe
+{
+    double firstPageMs = 0, sqlSumsMs = 0;
+};
+
+PagedProbe pagedProbe(Connection &db)
+{
+    PagedProbe probe;
+    QElapsedTimer timer;
+    timer.start();
+    QList<int> ids;
+    {
+        Cursor heads = db.openCursor(
+            u"SELECT FIRST 100 F.ID, F.VALUTAID, F.FIZHATIDO, F.VEVONEV FROM SZLAKIF F "
+            "WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) ORDER BY F.FIZHATIDO"_s);
+        while (heads.next())
+            ids.append(int(heads.toInt(0)));
+    }
+    QStringList listed;
+    for (const int id : ids)
+        listed.append(QString::number(id));
+    QHash<int, QList<InvoiceVatGroup>> groups;
+    {
+        Cursor lines = db.openCursor(
+            u"SELECT SZAMLAAZO, AFAAZO, AFA, SUM(MENNYISEG*EGYSEGAR) FROM SZLAKIT WHERE "
+            "SZAMLAAZO IN (%1) GROUP BY SZAMLAAZO, AFAAZO, AFA"_s.arg(listed.join(u',')));
+        while (lines.next())
+            addToVatGroups(groups[int(lines.toInt(0))], int(lines.toInt(1)), lines.toDouble(2),
+                           lines.toDouble(3));
+    }
+    QHash<int, double> paid;
+    {
+        Cursor rows = db.openCursor(
+            u"SELECT INVOICEID, SUM(PAYVALUE) FROM INSTALMENT_INVOICE WHERE INVOICEID IN (%1) "
+            "GROUP BY INVOICEID"_s.arg(listed.join(u',')));
+        while (rows.next())
+            paid.insert(int(rows.toInt(0)), rows.toDouble(1));
+    }
+    double shown = 0;
+    for (const int id : ids)
+        shown += invoiceSums(groups.value(id), 2).gross - paid.value(id);
+    probe.firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.start();
+    Cursor sums = db.openCursor(
+        u"SELECT F.VALUTAID, SUM(T.MENNYISEG*T.EGYSEGAR*(1+T.AFA/100)) FROM SZLAKIF F JOIN "
+        "SZLAKIT T ON T.SZAMLAAZO=F.ID WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) "
+        "GROUP BY F.VALUTAID"_s);
+    while (sums.next())
+        shown += sums.toDouble(1);
+    probe.sqlSumsMs = double(timer.nsecsElapsed()) / 1e6;
+    return probe;
+}
+
 TEST_F(ReceivablesBench, OpenInvoicesListed)
 {
     TDataForm &form = startedDataForm();
@@ -217,7 +274,7 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
         fillInvoices(filled, invoices - filled);
         filled = invoices;
         BenchPairs::Pair built;
-        std::vector<double> heads, groups, others;
+        std::vector<double> heads, groups, others, firstPage, sqlSums;
         int rows = 0;
         for (int run = 0; run < s_runs; ++run) {
             built.program.push_back(BenchPairs::timed([&] {
@@ -232,6 +289,9 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
             groups.push_back(direct.groupsMs);
             others.push_back(direct.othersMs);
             EXPECT_EQ(direct.rows, invoices);
+            const PagedProbe probe = pagedProbe(form.DataBase);
+            firstPage.push_back(probe.firstPageMs);
+            sqlSums.push_back(probe.sqlSumsMs);
         }
         EXPECT_EQ(rows, invoices);
         std::printf("%7d open invoices (%d runs, medians):\n", invoices, s_runs);
@@ -239,6 +299,9 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
         std::printf("  direct form's parts: line groups %.1f ms, instalments and reminders "
                     "%.1f ms, heads with the sums %.1f ms\n",
                     median(groups), median(others), median(heads));
+        std::printf("  read in pages, directly: the first 100 by due date with what is due "
+                    "%.1f ms; the database's unrounded sums per currency %.1f ms\n",
+                    median(firstPage), median(sqlSums));
         std::fflush(stdout);
     }
 }
