@@ -8,6 +8,7 @@
 //   receivables_bench [runs] [largest]   (default 3 runs; largest 10000 stops after the first size)
 
 #include "data/lists/listdatasets.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/lists/listneighbours.h"
 #include "foundation/db/connection.h"
 #include "tests/data/datamodule/datamoduletesting.h"
@@ -139,6 +140,127 @@ protected:
     }
 };
 
+// The same list done directly: the open invoices' heads, their lines grouped by invoice and VAT
+// group, the instalments and the reminders read by cursors, what is due on each invoice computed
+// with the same rounding, and the sums per currency.
+struct DirectList
+{
+    int rows = 0;
+    int reminders = 0;
+    QHash<int, double> sums;
+    double headsMs = 0, groupsMs = 0, othersMs = 0;
+};
+
+DirectList directList(Connection &db)
+{
+    DirectList list;
+    const QDate today = QDate::currentDate();
+    QElapsedTimer phase;
+    phase.start();
+    QHash<int, QList<InvoiceVatGroup>> groups;
+    {
+        Cursor lines = db.openCursor(
+            u"SELECT T.SZAMLAAZO, T.AFAAZO, T.AFA, SUM(T.MENNYISEG*T.EGYSEGAR) FROM SZLAKIT T "
+            "JOIN SZLAKIF F ON F.ID=T.SZAMLAAZO WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) "
+            "GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA"_s);
+        while (lines.next())
+            addToVatGroups(groups[int(lines.toInt(0))], int(lines.toInt(1)), lines.toDouble(2),
+                           lines.toDouble(3));
+    }
+    list.groupsMs = double(phase.nsecsElapsed()) / 1e6;
+    phase.start();
+    QHash<int, double> paid;
+    {
+        Cursor rows = db.openCursor(
+            u"SELECT I.INVOICEID, SUM(I.PAYVALUE) FROM INSTALMENT_INVOICE I JOIN SZLAKIF F ON "
+            "F.ID=I.INVOICEID WHERE F.FIZETVE=0 GROUP BY I.INVOICEID"_s);
+        while (rows.next())
+            paid.insert(int(rows.toInt(0)), rows.toDouble(1));
+    }
+    QHash<int, int> sent;
+    {
+        Cursor rows = db.openCursor(
+            u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES GROUP BY VOUCHERID"_s);
+        while (rows.next())
+            sent.insert(int(rows.toInt(0)), int(rows.toInt(1)));
+    }
+    list.othersMs = double(phase.nsecsElapsed()) / 1e6;
+    phase.start();
+    Cursor heads = db.openCursor(
+        u"SELECT F.ID, F.VALUTAID, F.FIZHATIDO, F.RETENTION_P_AMOUNT, F.VEVONEV FROM SZLAKIF F "
+        "JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) "
+        "ORDER BY F.ROGZDAT"_s);
+    int reminders = 0;
+    while (heads.next()) {
+        const int id = int(heads.toInt(0));
+        const double due = invoiceSums(groups.value(id), 2).gross - paid.value(id) +
+                           (heads.isNull(3) ? 0 : heads.toDouble(3));
+        list.sums[int(heads.toInt(1))] += due;
+        reminders += heads.toDate(2) < today ? sent.value(id) : 0; // lateness and reminders
+        ++list.rows;
+    }
+    list.headsMs = double(phase.nsecsElapsed()) / 1e6;
+    list.reminders = reminders;
+    return list;
+}
+
+// What a list read in pages would need at least, done directly: the first 100 open invoices in
+// the order of their due dates (the index of the due date) with what is due on each (their line
+// groups and instalments read for those invoices), and the database's own sums per currency of
+// the open invoices' lines (unrounded: the speed of the statement, not the list's figures).
+struct PagedProbe
+{
+    double firstPageMs = 0, sqlSumsMs = 0;
+};
+
+PagedProbe pagedProbe(Connection &db)
+{
+    PagedProbe probe;
+    QElapsedTimer timer;
+    timer.start();
+    QList<int> ids;
+    {
+        Cursor heads = db.openCursor(
+            u"SELECT FIRST 100 F.ID, F.VALUTAID, F.FIZHATIDO, F.VEVONEV FROM SZLAKIF F "
+            "WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) ORDER BY F.FIZHATIDO"_s);
+        while (heads.next())
+            ids.append(int(heads.toInt(0)));
+    }
+    QStringList listed;
+    for (const int id : ids)
+        listed.append(QString::number(id));
+    QHash<int, QList<InvoiceVatGroup>> groups;
+    {
+        Cursor lines = db.openCursor(
+            u"SELECT SZAMLAAZO, AFAAZO, AFA, SUM(MENNYISEG*EGYSEGAR) FROM SZLAKIT WHERE "
+            "SZAMLAAZO IN (%1) GROUP BY SZAMLAAZO, AFAAZO, AFA"_s.arg(listed.join(u',')));
+        while (lines.next())
+            addToVatGroups(groups[int(lines.toInt(0))], int(lines.toInt(1)), lines.toDouble(2),
+                           lines.toDouble(3));
+    }
+    QHash<int, double> paid;
+    {
+        Cursor rows = db.openCursor(
+            u"SELECT INVOICEID, SUM(PAYVALUE) FROM INSTALMENT_INVOICE WHERE INVOICEID IN (%1) "
+            "GROUP BY INVOICEID"_s.arg(listed.join(u',')));
+        while (rows.next())
+            paid.insert(int(rows.toInt(0)), rows.toDouble(1));
+    }
+    double shown = 0;
+    for (const int id : ids)
+        shown += invoiceSums(groups.value(id), 2).gross - paid.value(id);
+    probe.firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.start();
+    Cursor sums = db.openCursor(
+        u"SELECT F.VALUTAID, SUM(T.MENNYISEG*T.EGYSEGAR*(1+T.AFA/100)) FROM SZLAKIF F JOIN "
+        "SZLAKIT T ON T.SZAMLAAZO=F.ID WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) "
+        "GROUP BY F.VALUTAID"_s);
+    while (sums.next())
+        shown += sums.toDouble(1);
+    probe.sqlSumsMs = double(timer.nsecsElapsed()) / 1e6;
+    return probe;
+}
+
 TEST_F(ReceivablesBench, OpenInvoicesListed)
 {
     TDataForm &form = startedDataForm();
@@ -151,32 +273,35 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
             break;
         fillInvoices(filled, invoices - filled);
         filled = invoices;
-        std::vector<double> built, direct;
+        BenchPairs::Pair built;
+        std::vector<double> heads, groups, others, firstPage, sqlSums;
         int rows = 0;
         for (int run = 0; run < s_runs; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            TCreditDebitResult result;
-            lists.SetCreditDebitList(1, 2, 2, TCreditListFilter{}, result, false);
-            built.push_back(double(timer.nsecsElapsed()) / 1e6);
-            rows = result.IncomingCount;
-
-            timer.start();
-            Cursor cursor = form.DataBase.openCursor(
-                u"SELECT SZLAKIF.ID, SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) FROM SZLAKIF "
-                "JOIN SZLAKIT ON SZLAKIT.SZAMLAAZO=SZLAKIF.ID JOIN CUSTOMER ON "
-                "CUSTOMER.ID=SZLAKIF.VEVOAZO WHERE FIZETVE=0 AND SZAMLATIP IN (0,4) "
-                "GROUP BY SZLAKIF.ID, ROGZDAT ORDER BY ROGZDAT"_s);
-            int read = 0;
-            while (cursor.next())
-                ++read;
-            direct.push_back(double(timer.nsecsElapsed()) / 1e6);
-            EXPECT_EQ(read, invoices);
+            built.program.push_back(BenchPairs::timed([&] {
+                TCreditDebitResult result;
+                lists.SetCreditDebitList(1, 2, 2, TCreditListFilter{}, result, false);
+                form.IncomingListT.first(); // the first row shown
+                rows = result.IncomingCount;
+            }));
+            DirectList direct;
+            built.direct.push_back(BenchPairs::timed([&] { direct = directList(form.DataBase); }));
+            heads.push_back(direct.headsMs);
+            groups.push_back(direct.groupsMs);
+            others.push_back(direct.othersMs);
+            EXPECT_EQ(direct.rows, invoices);
+            const PagedProbe probe = pagedProbe(form.DataBase);
+            firstPage.push_back(probe.firstPageMs);
+            sqlSums.push_back(probe.sqlSumsMs);
         }
         EXPECT_EQ(rows, invoices);
-        std::printf("%7d open invoices: list built %9.1f ms   its statement alone %8.1f ms   "
-                    "(%d runs, medians)\n",
-                    invoices, median(built), median(direct), s_runs);
+        std::printf("%7d open invoices (%d runs, medians):\n", invoices, s_runs);
+        built.print("  list and totals shown");
+        std::printf("  direct form's parts: line groups %.1f ms, instalments and reminders "
+                    "%.1f ms, heads with the sums %.1f ms\n",
+                    median(groups), median(others), median(heads));
+        std::printf("  read in pages, directly: the first 100 by due date with what is due "
+                    "%.1f ms; the database's unrounded sums per currency %.1f ms\n",
+                    median(firstPage), median(sqlSums));
         std::fflush(stdout);
     }
 }

@@ -137,8 +137,8 @@ QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
     QHash<int, QList<InvoiceVatGroup>> groups;
     Cursor lines = db.openCursor(
         u"SELECT T.SZAMLAAZO, T.AFAAZO, T.AFA, SUM(COALESCE(T.MENNYISEG,0)*COALESCE(T.EGYSEGAR,0)) "
-        "FROM SZLAKIT T WHERE T.ID<>0 AND T.SZAMLAAZO IN (SELECT ID FROM SZLAKIF WHERE %1) "
-        "GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA"_s.arg(invoiceCondition));
+        "FROM (SELECT ID FROM SZLAKIF WHERE %1) F JOIN SZLAKIT T ON T.SZAMLAAZO=F.ID "
+        "WHERE T.ID<>0 GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA"_s.arg(invoiceCondition));
     while (lines.next()) {
         const int key = lines.isNull(1) ? 0 : int(lines.toInt(1));
         const double rate = lines.isNull(2) ? 0 : lines.toDouble(2);

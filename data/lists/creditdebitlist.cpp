@@ -27,19 +27,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The open invoices in the order of their dates; what is due on each follows from its VAT
+// groups, read beside it (an invoice without a line has none and is not listed).
+const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
 const QString IncomingListSql =
     u"SELECT SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, INVOICEBOOKID, VEVONEV, VEVOAZO, ROGZDAT, "
-    u"FIZMOD, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RETENTIONDATE, "
-    u"SZLAKIF.ENVFEEINPRODUCTPRICE, SZLAKIF.ENVFEE_ENABLED, FIZHATIDO, "
-    u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) SUMBRUTTO, LEFTSYMBOL, RIGHTSYMBOL, VALUTAID, "
-    u"CUSTOMER.CUSTOMERGROUPID CUSTOMERGROUPID FROM SZLAKIF, SZLAKIT, CUSTOMER WHERE (FIZETVE=0) "
-    u"AND (SZLAKIF.ID=SZLAKIT.SZAMLAAZO) AND (SZLAKIF.VEVOAZO = CUSTOMER.ID) AND "
-    u"(SZLAKIF.SZAMLATIP IN (0,4)) "_s;
-const QString IncomingListGroup =
-    u"GROUP BY SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, INVOICEBOOKID, VEVONEV, VEVOAZO, ROGZDAT, "
-    u"FIZMOD, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RETENTIONDATE, "
-    u"SZLAKIF.ENVFEEINPRODUCTPRICE, SZLAKIF.ENVFEE_ENABLED, FIZHATIDO, LEFTSYMBOL, RIGHTSYMBOL, "
-    u"VALUTAID, CUSTOMER.CUSTOMERGROUPID ORDER BY ROGZDAT;"_s;
+    u"FIZMOD, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RETENTIONDATE, FIZHATIDO, LEFTSYMBOL, "
+    u"RIGHTSYMBOL, VALUTAID, CUSTOMER.CUSTOMERGROUPID FROM SZLAKIF JOIN CUSTOMER ON "
+    u"SZLAKIF.VEVOAZO = CUSTOMER.ID WHERE (FIZETVE=0) AND (SZLAKIF.SZAMLATIP IN (0,4)) "_s;
+const QString IncomingListOrder = u"ORDER BY ROGZDAT"_s;
 const QString OutgoingListSql =
     u"SELECT ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, ROGZDAT, FIZMOD, FIZHATIDO, "
     u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) SUMBRUTTO, LEFTSYMBOL, RIGHTSYMBOL FROM BEBIZF, BEBIZT "
@@ -68,9 +64,8 @@ QString documentNumber(const DataSet &query)
 }
 
 // Days a document is late: none until the day after its due date.
-int daysLate(const QDate &due)
+int daysLate(const QDate &due, const QDate &today)
 {
-    const QDate today = QDate::currentDate();
     return due.isValid() && today > due ? int(due.daysTo(today)) : 0;
 }
 
@@ -232,13 +227,6 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
         groupCondition =
             u" AND (CUSTOMER.CUSTOMERGROUPID = %1) "_s.arg(SqlLiteral::integer(group));
     }
-    DataSet &query = m_data.IncomingListQ;
-    if (query.isActive())
-        query.close();
-    queryOf(query).setCommandText(IncomingListSql + dateCondition + groupCondition +
-                                  IncomingListGroup);
-    query.open();
-
     // What was paid by instalments on each open invoice, its VAT groups, its reminders and each
     // book's total decimals, read once for the whole list rather than once a row.
     QHash<int, double> paidByInvoice;
@@ -250,7 +238,7 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
             paidByInvoice.insert(paid.toInt(0), paid.isNull(1) ? 0.0 : paid.toDouble(1));
     }
     const QHash<int, QList<InvoiceVatGroup>> vatGroups =
-        storedInvoicesVatGroups(m_data.DataBase, u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s);
+        storedInvoicesVatGroups(m_data.DataBase, OpenInvoices);
     const std::optional<QHash<int, int>> sentCounts =
         m_neighbours.SentImperativeCountsOfInvoices();
     QHash<int, quint8> bookDecimals;
@@ -261,73 +249,102 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
         return *bookDecimals.insert(book, invoiceBookTotalDecimals(m_data.DataBase, book));
     };
 
+    // The rows go into the table together (one sort at the end), each as its data fields' values.
+    QHash<QString, size_t> column;
+    for (int i = 0, at = 0; i < table.fieldCount(); ++i) {
+        if (table.field(i).kind() == FieldKind::Data)
+            column.insert(table.field(i).name().toUpper(), size_t(at++));
+    }
+    const auto slot = [&column](const QString &name) { return column.value(name); };
+    const size_t certType = slot(u"CERTTYPE"_s), certId = slot(u"CERTID"_s),
+                 certBook = slot(u"CERTBOOKID"_s), fullNumber = slot(u"FULLSORSZAM"_s),
+                 prefixAt = slot(u"PREFIX"_s), serialAt = slot(u"SORSZAM"_s),
+                 yearAt = slot(u"YEAR"_s), name = slot(u"NEV"_s), customer = slot(u"CUSTOMERID"_s),
+                 group = slot(u"CUSTOMERGROUPID"_s), date = slot(u"ROGZDAT"_s),
+                 payMode = slot(u"FIZMOD"_s), retentionAt = slot(u"RETENTION"_s),
+                 amount = slot(u"SUMBRUTTO"_s), instalment = slot(u"INSTALMENT"_s),
+                 left = slot(u"LEFTSYMBOL"_s), right = slot(u"RIGHTSYMBOL"_s),
+                 currency = slot(u"CURRENCYID"_s), due = slot(u"FIZHATIDO"_s),
+                 expiredAt = slot(u"EXPIRED"_s), day = slot(u"DAY"_s),
+                 reminders = slot(u"SENTIMPERATIVE"_s), selected = slot(u"SELECTED"_s);
+    std::vector<QVariant> values;
+    enum Column { Id, Prefix, Serial, Year, Book, Name, Customer, Date, PayMode, Withheld,
+                  Retained, RetentionDate, DueDate, Left, Right, Currency, Group };
+
+    const QDate today = QDate::currentDate(); // asked once: each call reads the time zone
+    int rows = 0;
     int expired = 0;
     m_dialogs.StartStaticProgress(text(u"Refresh"_s) + u"..."_s);
-    table.disableControls();
+    table.beginLoad();
     try {
-        for (query.first(); !query.eof(); query.next()) {
-            m_dialogs.UpdateStaticProgress();
-            const int id = int(query.fieldByName(u"ID"_s).asInteger());
-            const double withheld = query.fieldByName(u"RETENTION_W_AMOUNT"_s).asFloat();
+        Cursor query = m_data.DataBase.openCursor(IncomingListSql + dateCondition +
+                                                  groupCondition + IncomingListOrder);
+        while (query.next()) {
+            if (rows % 256 == 0)
+                m_dialogs.UpdateStaticProgress();
+            const int id = int(query.toInt(Id));
+            const auto groups = vatGroups.constFind(id);
+            if (groups == vatGroups.cend() || groups->isEmpty())
+                continue; // no line
+            ++rows;
+            const double withheld = query.isNull(Withheld) ? 0 : query.toDouble(Withheld);
             const double retainedForPerformance =
-                query.fieldByName(u"RETENTION_P_AMOUNT"_s).asFloat();
+                query.isNull(Retained) ? 0 : query.toDouble(Retained);
             const double paid = paidByInvoice.value(id, 0.0);
             // The gross the invoice was printed with (its product fees charged beside the
             // prices included), less what was paid of it, plus the good-performance retention.
-            const int book = int(query.fieldByName(u"INVOICEBOOKID"_s).asInteger());
-            const double gross =
-                invoiceSums(vatGroups.value(id), totalDecimals(book)).gross;
-            const double due = gross - paid + retainedForPerformance;
+            const int book = query.isNull(Book) ? 0 : int(query.toInt(Book));
+            const double gross = invoiceSums(*groups, totalDecimals(book)).gross;
+            const double dueAmount = gross - paid + retainedForPerformance;
             const bool retention = withheld + retainedForPerformance != 0;
             // A withheld amount that covers what is left is due only on the retention date.
-            QDate dueDate = dateOf(query.fieldByName(u"FIZHATIDO"_s));
-            if (retention && std::fabs(withheld) >= due) {
-                const QDate retentionDate = dateOf(query.fieldByName(u"RETENTIONDATE"_s));
+            QDate dueDate = query.isNull(DueDate) ? QDate() : query.toDate(DueDate);
+            if (retention && std::fabs(withheld) >= dueAmount) {
+                const QDate retentionDate =
+                    query.isNull(RetentionDate) ? QDate() : query.toDate(RetentionDate);
                 if (retentionDate.isValid() && retentionDate > QDate(1899, 12, 30))
                     dueDate = retentionDate;
             }
-            const int late = daysLate(dueDate);
+            const int late = daysLate(dueDate, today);
+            const QString prefix = query.isNull(Prefix) ? QString() : query.toString(Prefix);
+            const QString year = query.isNull(Year) ? QString() : query.toString(Year);
 
-            table.append();
-            table.fieldByName(u"CERTTYPE"_s).setAsInteger(1);
-            table.fieldByName(u"CERTID"_s).setAsInteger(id);
-            table.fieldByName(u"CERTBOOKID"_s)
-                .setValue(query.fieldByName(u"INVOICEBOOKID"_s).value());
-            table.fieldByName(u"FULLSORSZAM"_s).setAsString(documentNumber(query));
-            table.fieldByName(u"PREFIX"_s).setValue(query.fieldByName(u"ELOTAG"_s).value());
-            table.fieldByName(u"SORSZAM"_s).setValue(query.fieldByName(u"SORSZAM"_s).value());
-            table.fieldByName(u"YEAR"_s).setValue(query.fieldByName(u"UTOTAG"_s).value());
-            table.fieldByName(u"NEV"_s).setValue(query.fieldByName(u"VEVONEV"_s).value());
-            table.fieldByName(u"CUSTOMERID"_s).setValue(query.fieldByName(u"VEVOAZO"_s).value());
-            table.fieldByName(u"CUSTOMERGROUPID"_s)
-                .setValue(query.fieldByName(u"CUSTOMERGROUPID"_s).value());
-            table.fieldByName(u"ROGZDAT"_s).setValue(query.fieldByName(u"ROGZDAT"_s).value());
-            table.fieldByName(u"FIZMOD"_s).setValue(query.fieldByName(u"FIZMOD"_s).value());
-            table.fieldByName(u"RETENTION"_s).setAsBoolean(retention);
-            table.fieldByName(u"SUMBRUTTO"_s).setAsFloat(due);
-            table.fieldByName(u"INSTALMENT"_s).setAsBoolean(paid > 0);
-            table.fieldByName(u"LEFTSYMBOL"_s).setValue(query.fieldByName(u"LEFTSYMBOL"_s).value());
-            table.fieldByName(u"RIGHTSYMBOL"_s)
-                .setValue(query.fieldByName(u"RIGHTSYMBOL"_s).value());
-            table.fieldByName(u"CURRENCYID"_s).setValue(query.fieldByName(u"VALUTAID"_s).value());
-            table.fieldByName(u"FIZHATIDO"_s)
-                .setValue(dueDate.isValid() ? QVariant(QDateTime(dueDate, {})) : QVariant());
-            table.fieldByName(u"EXPIRED"_s).setAsBoolean(late > 0);
-            table.fieldByName(u"DAY"_s).setAsInteger(late);
-            table.fieldByName(u"SENTIMPERATIVE"_s)
-                .setAsInteger(sentCounts ? sentCounts->value(id, 0)
-                                         : m_neighbours.GetSentImperativeCount(1, id));
-            table.fieldByName(u"SELECTED"_s).setAsBoolean(false);
-            table.post();
+            values.assign(column.size(), QVariant());
+            values[certType] = 1;
+            values[certId] = id;
+            values[certBook] = query.value(Book);
+            values[fullNumber] =
+                FullNumber(prefix, query.isNull(Serial) ? 0 : query.toInt(Serial), year, true);
+            values[prefixAt] = query.value(Prefix);
+            values[serialAt] = query.value(Serial);
+            values[yearAt] = query.value(Year);
+            values[name] = query.value(Name);
+            values[customer] = query.value(Customer);
+            values[group] = query.value(Group);
+            values[date] = query.value(Date);
+            values[payMode] = query.value(PayMode);
+            values[retentionAt] = retention;
+            values[amount] = dueAmount;
+            values[instalment] = paid > 0;
+            values[left] = query.value(Left);
+            values[right] = query.value(Right);
+            values[currency] = query.value(Currency);
+            values[due] = dueDate.isValid() ? QVariant(QDateTime(dueDate, {})) : QVariant();
+            values[expiredAt] = late > 0;
+            values[day] = late;
+            values[reminders] = sentCounts ? sentCounts->value(id, 0)
+                                           : m_neighbours.GetSentImperativeCount(1, id);
+            values[selected] = false;
+            table.loadRow(std::move(values));
             if (late > 0)
                 ++expired;
         }
     } catch (...) {
-        table.enableControls();
+        table.endLoad();
         m_dialogs.StopStaticprogress();
         throw;
     }
-    table.enableControls();
+    table.endLoad();
     m_dialogs.StopStaticprogress();
 
     table.setFiltered(wasFiltered);
@@ -336,9 +353,8 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
                                       u"NEV_IDX"_s, u"SUMBRUTTO_IDX"_s, u"FIZHATIDO_IDX"_s};
     if (filter.OrderType >= 0 && filter.OrderType <= 5)
         table.setIndexName(indexes[filter.OrderType]);
-    result.IncomingCount = query.recordCount();
+    result.IncomingCount = rows;
     result.ExpiredIncomingCount = expired;
-    query.close();
 }
 
 void ListDataSets::payables(int debitInputType, TCreditDebitResult &result)
@@ -355,11 +371,12 @@ void ListDataSets::payables(int debitInputType, TCreditDebitResult &result)
     queryOf(query).setCommandText(OutgoingListSql);
     query.open();
     const TRoundDataStorage rounding = m_neighbours.IncomingCertRoundData();
+    const QDate today = QDate::currentDate();
     int expired = 0;
     table.disableControls();
     for (query.first(); !query.eof(); query.next()) {
         const QDate due = dateOf(query.fieldByName(u"FIZHATIDO"_s));
-        const int late = daysLate(due);
+        const int late = daysLate(due, today);
         table.append();
         table.fieldByName(u"CERTTYPE"_s).setAsInteger(4);
         table.fieldByName(u"FULLSORSZAM"_s).setAsString(documentNumber(query));

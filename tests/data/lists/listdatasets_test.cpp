@@ -491,6 +491,41 @@ TEST_F(CreditDebitTest, DateAndGroupConditionsAndTheRememberedFilter)
     EXPECT_EQ(result.IncomingCount, 5);
 }
 
+TEST_F(CreditDebitTest, EachBuildShowsItsOrderWithEqualValuesInDateOrder)
+{
+    // An open invoice without a line is no receivable.
+    addInvoice(8, -3, form().DataBase.scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s)
+                          .toInt());
+    form().DataBase.execute(u"DELETE FROM SZLAKIT WHERE SZAMLAAZO=8"_s);
+
+    struct Case
+    {
+        int order;
+        QList<int> ids;
+    };
+    // Each build follows the one before, whose order the table still has while it fills.
+    const Case cases[] = {
+        {0, {2, 1, 3, 4, 5}}, // days late, most first; the rest in date order
+        {4, {4, 1, 2, 3, 5}}, // the amount due: 27 before the four of 127
+        {5, {2, 1, 5, 4, 3}}, // the due date, invoice 3's the retention date
+        {1, {1, 2, 3, 4, 5}},
+        {0, {2, 1, 3, 4, 5}},
+    };
+    DataSet &incoming = form().IncomingListT;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.order);
+        TCreditListFilter filter;
+        filter.OrderType = c.order;
+        TCreditDebitResult result;
+        lists().SetCreditDebitList(1, 0, 0, filter, result, false);
+        EXPECT_EQ(result.IncomingCount, 5);
+        QList<int> ids;
+        for (incoming.first(); !incoming.eof(); incoming.next())
+            ids.append(int(incoming.fieldByName(u"CERTID"_s).asInteger()));
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 TEST_F(CreditDebitTest, GoFirstSelectedFindsTheFirstMarkedRow)
 {
     TCreditDebitResult result;
