@@ -102,8 +102,8 @@ BENCHMARK(BM_Close_InvoiceCloseTransaction)
     ->Arg(100)
     ->Iterations(50);
 
-QStringList sharedColumns(Connection &db, const QString &from, const QString &to,
-                          const QStringList &without)
+QStringList readSharedColumns(Connection &db, const QString &from, const QString &to,
+                              const QStringList &without)
 {
     QStringList columns;
     Cursor cursor = db.openCursor(
@@ -120,14 +120,14 @@ QStringList sharedColumns(Connection &db, const QString &from, const QString &to
 void BM_Close_DirectSql(benchmark::State &state)
 {
     Connection &db = database();
-    const QStringList head = sharedColumns(db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
+    const QStringList head = readSharedColumns(db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
     const QStringList lines =
-        sharedColumns(db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+        readSharedColumns(db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
     QStringList lineValues = lines;
     lineValues[lineValues.indexOf(u"EGYSEGAR"_s)] =
         u"COALESCE(EGYSEGAR,0)+COALESCE(ENVFEEPRICE,0)"_s;
     const QStringList fees =
-        sharedColumns(db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
+        readSharedColumns(db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
 
     Statement readHead = db.prepare(
         u"SELECT INVOICEBOOKID, COALESCE(FIZETVE,0), COALESCE(ENVFEE_ENABLED,0), VOUCHERDATA, "
