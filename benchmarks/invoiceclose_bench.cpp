@@ -155,7 +155,7 @@ void BM_Close_DirectSql(benchmark::State &state)
                    "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=?"_s.arg(fees.join(u", "_s)));
     Statement status = db.prepare(u"UPDATE SZLAKIF SET QUILMOINNERSTATUS=? WHERE ID=?"_s);
     Statement stockLines = db.prepare(
-        u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO>0"_s);
+        u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO+0>0"_s);
     Statement lockStock = db.prepare(u"SELECT QUANTITY FROM PRODUCT WHERE ID=? WITH LOCK"_s);
     Statement writeStock = db.prepare(u"UPDATE PRODUCT SET QUANTITY=? WHERE ID=?"_s);
     Statement gross = db.prepare(u"SELECT SUM(COALESCE(MENNYISEG,0)*COALESCE(EGYSEGAR,0)*"

@@ -98,7 +98,7 @@ DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
     QList<StockMove> lines;
     if (moved) {
         Cursor rows = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
-                                      "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
+                                      "SZAMLAAZO=? AND CIKKAZO+0>0"_s.arg(m_kind.lineTable),
                                       {stored.documentId});
         while (rows.next())
             lines.append({int(rows.toInt(0)), counter, -m_kind.stockDirection * rows.toDouble(1)});
@@ -146,8 +146,10 @@ DocumentCloseTransaction::moveStock(const QList<StockMove> &givenBack, int docum
     for (const StockMove &move : givenBack)
         change[{move.product, int(move.counter)}] += move.delta;
     if (setup.moveStock) {
+        // CIKKAZO+0: found by the document's index alone; the product index's range would be
+        // read over every stored line.
         Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
-                                       "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
+                                       "SZAMLAAZO=? AND CIKKAZO+0>0"_s.arg(m_kind.lineTable),
                                        {documentId});
         while (lines.next())
             change[{int(lines.toInt(0)), int(setup.stockCounter)}] +=
