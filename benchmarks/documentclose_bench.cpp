@@ -103,15 +103,15 @@ protected:
             , draftLines(db.prepare(
                   u"SELECT ID FROM %1 WHERE SZAMLAAZO=? ORDER BY ID"_s.arg(kind.draftLineTable)))
             , stockLines(db.prepare(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
-                                    "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(kind.lineTable)))
+                                    "SZAMLAAZO=? AND CIKKAZO+0>0"_s.arg(kind.lineTable)))
             , stockId(db.prepare(kind.storesStockCounter
                                    ? u"UPDATE %1 SET STOCKID=0 WHERE ID=?"_s.arg(kind.headTable)
                                    : u"SELECT 1 FROM RDB$DATABASE WHERE 0=?"_s))
             , lockStock(db.prepare(u"SELECT QUANTITY FROM PRODUCT WHERE ID=? WITH LOCK"_s))
             , writeStock(db.prepare(u"UPDATE PRODUCT SET QUANTITY=? WHERE ID=?"_s))
             , prices(db.prepare(u"SELECT T.CIKKAZO, COALESCE(T.EGYSEGAR,0) FROM BEBIZT T JOIN "
-                                "PRODUCT P ON P.ID=T.CIKKAZO WHERE T.SZAMLAAZO=? AND "
-                                "T.CIKKAZO>0 ORDER BY T.ID"_s))
+                                "PRODUCT P ON P.ID=T.CIKKAZO+0 WHERE T.SZAMLAAZO=? "
+                                "AND T.CIKKAZO+0>0 ORDER BY T.ID"_s))
             , price(db.prepare(u"UPDATE PRODUCT SET LASTINITIALCOST=? WHERE ID=?"_s))
             , log(db.prepare(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES "
                              "(?, ?, ?, ?)"_s))

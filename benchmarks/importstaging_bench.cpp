@@ -2,9 +2,10 @@
 // their check bits by ImportData::stage, then the 150 sender keys that had no pairing yet paired
 // one by one (createPairing, each checking the rows of its key again), beside the same work run
 // directly on the same database in one run, interleaved:
-//   direct: one transaction; the staged invoice ids read once; every row's four pairing look-ups
-//           and its insert run as prepared statements, its bits worked out in the program; then
-//           the 150 pairing inserts and the clearing of their bit in the rows of their key.
+//   direct: one transaction; the staged invoice ids read once; each key's pairing looked up once
+//           and every row's insert run as prepared statements, its bits worked out in the
+//           program; then the 150 pairing inserts and the clearing of their bit in the rows of
+//           their key.
 // Half the customer and product keys (and every pay mode and currency) are paired beforehand.
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   importstaging_bench [runs]   (default 5)
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -123,6 +125,7 @@ protected:
             find.push_back(data.prepare(u"SELECT FIRST 1 ID FROM %1 WHERE FOREIGNKEY = ?"_s.arg(
                 QString::fromUtf16(lookup[0]))));
         QSet<qint64> staged;
+        QHash<qint64, bool> paired[4]; // each key looked up once
         {
             Cursor known = data.openCursor(u"SELECT DISTINCT INVOICEID FROM SZLAIMPORT"_s);
             while (known.next())
@@ -133,9 +136,14 @@ protected:
                 continue;
             int bits = 0;
             for (int kind = 0; kind < 4; ++kind) {
-                Cursor hit =
-                    find[kind].openCursor({row.values.value(QString::fromUtf16(lookups[kind][1]))});
-                if (!hit.next())
+                const qint64 key =
+                    row.values.value(QString::fromUtf16(lookups[kind][1])).toLongLong();
+                auto hit = paired[kind].constFind(key);
+                if (hit == paired[kind].cend()) {
+                    Cursor row = find[kind].openCursor({key});
+                    hit = paired[kind].insert(key, row.next());
+                }
+                if (!*hit)
                     bits |= 1 << kind;
             }
             QVariantList params{bits, bits == 0 ? 1 : 0};

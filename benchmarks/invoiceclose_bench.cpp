@@ -102,8 +102,8 @@ BENCHMARK(BM_Close_InvoiceCloseTransaction)
     ->Arg(100)
     ->Iterations(50);
 
-QStringList sharedColumns(Connection &db, const QString &from, const QString &to,
-                          const QStringList &without)
+QStringList readSharedColumns(Connection &db, const QString &from, const QString &to,
+                              const QStringList &without)
 {
     QStringList columns;
     Cursor cursor = db.openCursor(
@@ -120,14 +120,14 @@ QStringList sharedColumns(Connection &db, const QString &from, const QString &to
 void BM_Close_DirectSql(benchmark::State &state)
 {
     Connection &db = database();
-    const QStringList head = sharedColumns(db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
+    const QStringList head = readSharedColumns(db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
     const QStringList lines =
-        sharedColumns(db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+        readSharedColumns(db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
     QStringList lineValues = lines;
     lineValues[lineValues.indexOf(u"EGYSEGAR"_s)] =
         u"COALESCE(EGYSEGAR,0)+COALESCE(ENVFEEPRICE,0)"_s;
     const QStringList fees =
-        sharedColumns(db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
+        readSharedColumns(db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
 
     Statement readHead = db.prepare(
         u"SELECT INVOICEBOOKID, COALESCE(FIZETVE,0), COALESCE(ENVFEE_ENABLED,0), VOUCHERDATA, "
@@ -155,7 +155,7 @@ void BM_Close_DirectSql(benchmark::State &state)
                    "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=?"_s.arg(fees.join(u", "_s)));
     Statement status = db.prepare(u"UPDATE SZLAKIF SET QUILMOINNERSTATUS=? WHERE ID=?"_s);
     Statement stockLines = db.prepare(
-        u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO>0"_s);
+        u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO+0>0"_s);
     Statement lockStock = db.prepare(u"SELECT QUANTITY FROM PRODUCT WHERE ID=? WITH LOCK"_s);
     Statement writeStock = db.prepare(u"UPDATE PRODUCT SET QUANTITY=? WHERE ID=?"_s);
     Statement gross = db.prepare(u"SELECT SUM(COALESCE(MENNYISEG,0)*COALESCE(EGYSEGAR,0)*"

@@ -98,27 +98,24 @@ DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
     QList<StockMove> lines;
     if (moved) {
         Cursor rows = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
-                                      "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
+                                      "SZAMLAAZO=? AND CIKKAZO+0>0"_s.arg(m_kind.lineTable),
                                       {stored.documentId});
         while (rows.next())
-            lines.append({int(rows.toInt(0)), counter,
-                          -m_kind.stockDirection * rows.toDouble(1)});
+            lines.append({int(rows.toInt(0)), counter, -m_kind.stockDirection * rows.toDouble(1)});
     }
     return lines;
 }
 
 int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
 {
-    if (!m_headColumns) {
-        m_headColumns = sharedColumns(m_db, m_kind.draftHeadTable, m_kind.headTable, {u"ID"_s});
-        m_lineColumns =
-            sharedColumns(m_db, m_kind.draftLineTable, m_kind.lineTable, {u"ID"_s, u"SZAMLAAZO"_s});
-    }
-    expectRows(
-        m_db.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
-                         m_kind.headTable, m_headColumns->join(u", "_s), m_kind.draftHeadTable),
-                     {documentId, draftId}),
-        1);
+    // The column lists are kept by the connection; the same texts at every close, so the
+    // connection prepares each statement once and keeps it.
+    const QString headColumns =
+        sharedColumns(m_db, m_kind.draftHeadTable, m_kind.headTable, {u"ID"_s}).join(u", "_s);
+    expectRows(m_db.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
+                                m_kind.headTable, headColumns, m_kind.draftHeadTable),
+                            {documentId, draftId}),
+               1);
     QList<int> draftLines;
     {
         Cursor lines = m_db.openCursor(
@@ -129,11 +126,14 @@ int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
     }
     if (draftLines.isEmpty())
         return 0;
-    Statement copyLine =
-        m_db.prepare(u"INSERT INTO %1 (ID, SZAMLAAZO, %2) SELECT ?, ?, %2 FROM %3 WHERE ID=?"_s.arg(
-            m_kind.lineTable, m_lineColumns->join(u", "_s), m_kind.draftLineTable));
+    const QString copyLine =
+        u"INSERT INTO %1 (ID, SZAMLAAZO, %2) SELECT ?, ?, %2 FROM %3 WHERE ID=?"_s.arg(
+            m_kind.lineTable,
+            sharedColumns(m_db, m_kind.draftLineTable, m_kind.lineTable, {u"ID"_s, u"SZAMLAAZO"_s})
+                .join(u", "_s),
+            m_kind.draftLineTable);
     for (const int line : std::as_const(draftLines))
-        expectRows(copyLine.execute({newId(), documentId, line}), 1);
+        expectRows(m_db.execute(copyLine, {newId(), documentId, line}), 1);
     return int(draftLines.size());
 }
 
@@ -146,8 +146,10 @@ DocumentCloseTransaction::moveStock(const QList<StockMove> &givenBack, int docum
     for (const StockMove &move : givenBack)
         change[{move.product, int(move.counter)}] += move.delta;
     if (setup.moveStock) {
+        // CIKKAZO+0: found by the document's index alone; the product index's range would be
+        // read over every stored line.
         Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
-                                       "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
+                                       "SZAMLAAZO=? AND CIKKAZO+0>0"_s.arg(m_kind.lineTable),
                                        {documentId});
         while (lines.next())
             change[{int(lines.toInt(0)), int(setup.stockCounter)}] +=

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 class Connection;
@@ -131,5 +130,4 @@ private:
     const DocumentPageKind &m_kind;
     std::function<void(const QString &)> m_stepObserver;
     std::chrono::seconds m_lockTimeout = LockTimeout;
-    std::optional<QStringList> m_headColumns, m_lineColumns;
 };

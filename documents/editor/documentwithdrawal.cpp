@@ -101,7 +101,7 @@ void DocumentWithdrawal::giveStockBack(int documentId, double sign,
 {
     QMap<int, double> change;
     Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
-                                   "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
+                                   "SZAMLAAZO=? AND CIKKAZO+0>0"_s.arg(m_kind.lineTable),
                                    {documentId});
     while (lines.next())
         change[int(lines.toInt(0))] += sign * lines.toDouble(1);

@@ -47,9 +47,11 @@ void GoodsReceiptStore::recordPrices(int documentId, const PriceConverter &conve
                                       {documentId});
         if (head.next())
             currency = int(head.toInt(0));
+        // CIKKAZO+0: the lines found by the receipt's index, each product by its key (not every
+        // product, nor the product index's range over every stored line).
         Cursor rows = m_db.openCursor(
             u"SELECT T.CIKKAZO, COALESCE(P.CURRENCYID,0), COALESCE(T.EGYSEGAR,0) FROM BEBIZT T "
-            "JOIN PRODUCT P ON P.ID=T.CIKKAZO WHERE T.SZAMLAAZO=? AND T.CIKKAZO>0 "
+            "JOIN PRODUCT P ON P.ID=T.CIKKAZO+0 WHERE T.SZAMLAAZO=? AND T.CIKKAZO+0>0 "
             "ORDER BY T.ID"_s,
             {documentId});
         while (rows.next())
@@ -122,7 +124,7 @@ GoodsReceiptStore::Deleted GoodsReceiptStore::remove(int receiptId, const Delete
         QMap<int, double> quantities; // in the order of product ids
         {
             Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM BEBIZT "
-                                           "WHERE SZAMLAAZO=? AND CIKKAZO>0"_s,
+                                           "WHERE SZAMLAAZO=? AND CIKKAZO+0>0"_s,
                                            {receiptId});
             while (lines.next())
                 quantities[int(lines.toInt(0))] += lines.toDouble(1);

@@ -37,12 +37,15 @@ QString str(const char16_t *text)
     return QString::fromUtf16(text);
 }
 
-// The bits of a staged row S: one per kind whose key has no pairing.
-QString checkExpression()
+// The bits of a staged row S: one per kind whose key has no pairing. A kind known to be paired
+// for every row checked adds nothing and is not looked up.
+QString checkExpression(std::optional<PairingKind> paired)
 {
     QStringList terms;
     for (PairingKind kind : {PairingKind::Customer, PairingKind::Product, PairingKind::PayMode,
                              PairingKind::Currency}) {
+        if (kind == paired)
+            continue;
         const KindTables &t = tables(kind);
         terms << u"(CASE WHEN EXISTS (SELECT 1 FROM %1 P WHERE P.FOREIGNKEY = S.%2) THEN 0 "
                  "ELSE %3 END)"_s.arg(str(t.table), str(t.stagedKey))
@@ -79,11 +82,64 @@ bool ImportData::allows(int right) const
 }
 
 StagingError::StagingError(int line, const QString &message)
-    : std::runtime_error(message.toStdString()), m_line(line)
-{
-}
+    : std::runtime_error(message.toStdString())
+    , m_line(line)
+{}
 
-ImportData::ImportData(Connection &db) : m_db(db) {}
+ImportData::ImportData(Connection &db)
+    : m_db(db)
+{}
+
+namespace {
+
+// The check bits of rows being staged, worked out in the program: each key of a kind is looked
+// up in its pairing table once per staging (the transaction's view of the table).
+class StagingBits
+{
+public:
+    explicit StagingBits(Connection &db)
+        : m_db(db)
+    {}
+
+    int of(const QHash<QString, QVariant> &values)
+    {
+        int bits = 0;
+        for (PairingKind kind : {PairingKind::Customer, PairingKind::Product, PairingKind::PayMode,
+                                 PairingKind::Currency}) {
+            if (!paired(kind, values.value(str(tables(kind).stagedKey))))
+                bits |= pairingBit(kind);
+        }
+        return bits;
+    }
+
+private:
+    // As the column would hold the value: a row without the key is unpaired.
+    bool paired(PairingKind kind, const QVariant &key)
+    {
+        if (key.isNull())
+            return false;
+        const int type = key.typeId();
+        const bool whole = type == QMetaType::LongLong || type == QMetaType::Int;
+        QHash<qint64, bool> &known = m_known[int(kind)];
+        if (whole) {
+            const auto hit = known.constFind(key.toLongLong());
+            if (hit != known.cend())
+                return *hit;
+        }
+        const bool found = m_db.scalar(u"SELECT FIRST 1 1 FROM %1 WHERE FOREIGNKEY = ?"_s.arg(
+                                           str(tables(kind).table)),
+                                       {key})
+                               .isValid();
+        if (whole)
+            known.insert(key.toLongLong(), found);
+        return found;
+    }
+
+    Connection &m_db;
+    QHash<qint64, bool> m_known[4];
+};
+
+} // namespace
 
 ImportData::StagingResult ImportData::stage(const QList<InvoiceImportFiles::Row> &rows)
 {
@@ -97,6 +153,10 @@ ImportData::StagingResult ImportData::stage(const QList<InvoiceImportFiles::Row>
     }
     QSet<qint64> fresh;
     const QDate today = QDate::currentDate();
+    StagingBits bits(m_db);
+    // The rows of a file share their columns: one statement serves every row of the same shape.
+    QStringList shape;
+    QString insert;
     for (const InvoiceImportFiles::Row &row : rows) {
         const qint64 invoiceId = row.invoiceId();
         if (staged.contains(invoiceId)) {
@@ -107,63 +167,76 @@ ImportData::StagingResult ImportData::stage(const QList<InvoiceImportFiles::Row>
             fresh.insert(invoiceId);
             result.stagedInvoices.append(invoiceId);
         }
-        // The column names are the table's own (the reader keeps only those), in a fixed order
-        // so that one statement text serves every row of the same shape.
+        // The column names are the table's own (the reader keeps only those), in a fixed order.
         QStringList names = row.values.keys();
         names.sort();
-        QStringList columns{u"ID"_s, u"IMPORTED"_s, u"CHECKOK"_s, u"IMPORTABLE"_s,
-                            u"TOQUOTATION"_s};
-        QStringList marks{u"gen_id(IDGEN,1)"_s, u"0"_s, u"-1"_s, u"-1"_s, u"0"_s};
-        QVariantList params;
-        if (!row.values.contains(u"PERFORMDATE"_s)) {
-            columns << u"PERFORMDATE"_s;
-            marks << u"?"_s;
+        const bool dated = row.values.contains(u"PERFORMDATE"_s);
+        if (insert.isEmpty() || names != shape) {
+            shape = names;
+            QStringList columns{u"ID"_s, u"IMPORTED"_s, u"CHECKOK"_s, u"IMPORTABLE"_s,
+                                u"TOQUOTATION"_s};
+            QStringList marks{u"gen_id(IDGEN,1)"_s, u"0"_s, u"?"_s, u"?"_s, u"0"_s};
+            if (!dated) {
+                columns << u"PERFORMDATE"_s;
+                marks << u"?"_s;
+            }
+            columns << names;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                marks << u"?"_s;
+            insert = u"INSERT INTO SZLAIMPORT (%1) VALUES (%2)"_s.arg(columns.join(u','),
+                                                                      marks.join(u','));
+        }
+        const int check = bits.of(row.values);
+        QVariantList params{check, check == 0 ? 1 : 0};
+        params.reserve(names.size() + 3);
+        if (!dated)
             params << today;
-        }
-        for (const QString &name : names) {
-            columns << name;
-            marks << u"?"_s;
+        for (const QString &name : std::as_const(names))
             params << row.values.value(name);
-        }
         try {
-            m_db.execute(u"INSERT INTO SZLAIMPORT (%1) VALUES (%2)"_s.arg(columns.join(u','),
-                                                                        marks.join(u',')),
-                         params);
+            m_db.execute(insert, params);
         } catch (const DbError &e) {
             throw StagingError(row.line, QString::fromUtf8(e.what()));
         }
         ++result.stagedRows;
     }
+    // Rows left unchecked before (none that this staging wrote).
     checkAllNewInvoice();
     scope.commit();
     return result;
 }
 
-void ImportData::checkRows(const QString &condition, const QVariantList &params)
+void ImportData::checkRows(const QString &condition, const QVariant &key,
+                           std::optional<PairingKind> paired)
 {
-    const QString bits = checkExpression();
-    m_db.execute(u"UPDATE SZLAIMPORT S SET CHECKOK = %1, IMPORTABLE = CASE WHEN %1 = 0 THEN 1 "
-                 "ELSE 0 END WHERE %2"_s.arg(bits, condition),
-                 params);
+    // The bits worked out once per row, not once for each column they set.
+    const QString block =
+        u"EXECUTE BLOCK %1AS DECLARE BITS INTEGER; BEGIN FOR SELECT %2 AS BITS FROM "
+        "SZLAIMPORT S WHERE %3 INTO :BITS AS CURSOR CHECKED DO UPDATE SZLAIMPORT SET CHECKOK = "
+        ":BITS, "
+        "IMPORTABLE = CASE WHEN :BITS = 0 THEN 1 ELSE 0 END WHERE CURRENT OF CHECKED; END"_s.arg(
+            key.isValid() ? u"(KEY INTEGER = ?) "_s : QString(), checkExpression(paired),
+            condition);
+    m_db.execute(block, key.isValid() ? QVariantList{key} : QVariantList{});
 }
 
 void ImportData::checkAllNewInvoice()
 {
-    checkRows(u"S.CHECKOK IS NULL OR S.CHECKOK < 0"_s, {});
+    checkRows(u"S.CHECKOK IS NULL OR S.CHECKOK < 0"_s, {}, std::nullopt);
 }
 
 void ImportData::updateCheckOkField(PairingKind kind, qint64 foreignKey)
 {
-    checkRows(u"S.%1 = ?"_s.arg(str(tables(kind).stagedKey)), {foreignKey});
+    checkRows(u"S.%1 = :KEY"_s.arg(str(tables(kind).stagedKey)), foreignKey, std::nullopt);
 }
 
 int ImportData::getForeignKey(PairingKind kind, qint64 foreignKey)
 {
     const KindTables &t = tables(kind);
-    const QVariant local = m_db.scalar(
-        u"SELECT FIRST 1 %1 FROM %2 WHERE FOREIGNKEY = ? ORDER BY ID"_s.arg(str(t.localColumn),
-                                                                         str(t.table)),
-        {foreignKey});
+    const QVariant local =
+        m_db.scalar(u"SELECT FIRST 1 %1 FROM %2 WHERE FOREIGNKEY = ? ORDER BY ID"_s.arg(
+                        str(t.localColumn), str(t.table)),
+                    {foreignKey});
     return local.isValid() ? local.toInt() : -1;
 }
 
@@ -180,7 +253,8 @@ bool ImportData::createPairing(PairingKind kind, qint64 foreignKey, const QStrin
         m_db.execute(u"INSERT INTO %1 (ID, %2, FOREIGNKEY, FOREIGNNAME, ISLOCAL) VALUES "
                      "(gen_id(IDGEN,1), ?, ?, ?, 0)"_s.arg(str(t.table), str(t.localColumn)),
                      {localId, foreignKey, foreignName.left(t.nameLength)});
-    updateCheckOkField(kind, foreignKey);
+    // The key is paired now: its rows are checked again for the other kinds.
+    checkRows(u"S.%1 = :KEY"_s.arg(str(t.stagedKey)), foreignKey, kind);
     scope.commit();
     return !exists;
 }
@@ -189,9 +263,9 @@ void ImportData::changePairing(PairingKind kind, qint64 foreignKey, int localId)
 {
     const KindTables &t = tables(kind);
     TransactionScope scope(m_db);
-    m_db.execute(u"UPDATE %1 SET %2 = ? WHERE FOREIGNKEY = ?"_s.arg(str(t.table),
-                                                                  str(t.localColumn)),
-                 {localId, foreignKey});
+    m_db.execute(
+        u"UPDATE %1 SET %2 = ? WHERE FOREIGNKEY = ?"_s.arg(str(t.table), str(t.localColumn)),
+        {localId, foreignKey});
     updateCheckOkField(kind, foreignKey);
     scope.commit();
 }
@@ -218,9 +292,9 @@ QList<ImportData::Pairing> ImportData::pairings(PairingKind kind)
 {
     const KindTables &t = tables(kind);
     QList<Pairing> result;
-    Cursor rows = m_db.openCursor(u"SELECT ID, %1, FOREIGNKEY, FOREIGNNAME FROM %2 "
-                                  "ORDER BY FOREIGNNAME, ID"_s.arg(str(t.localColumn),
-                                                                   str(t.table)));
+    Cursor rows =
+        m_db.openCursor(u"SELECT ID, %1, FOREIGNKEY, FOREIGNNAME FROM %2 "
+                        "ORDER BY FOREIGNNAME, ID"_s.arg(str(t.localColumn), str(t.table)));
     while (rows.next())
         result.append({int(rows.toInt(0)), int(rows.toInt(1)), rows.toInt(2), rows.toString(3)});
     return result;
@@ -385,9 +459,9 @@ int ImportData::remove(Removal removal, qint64 invoiceId)
 
 double ImportData::exchangeFactor(qint64 invoiceId)
 {
-    const QVariant currency = m_db.scalar(
-        u"SELECT FIRST 1 CURRENCYID FROM SZLAIMPORT WHERE INVOICEID = ? ORDER BY ID"_s,
-        {invoiceId});
+    const QVariant currency =
+        m_db.scalar(u"SELECT FIRST 1 CURRENCYID FROM SZLAIMPORT WHERE INVOICEID = ? ORDER BY ID"_s,
+                    {invoiceId});
     if (!currency.isValid())
         return -1;
     const int local = getForeignKey(PairingKind::Currency, currency.toLongLong());

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class Connection;
 struct TLoginedUserData;
 
@@ -81,8 +83,8 @@ public:
     struct StagingResult
     {
         int stagedRows = 0;
-        int skippedRows = 0;           // lines of invoices already staged
-        QList<qint64> stagedInvoices;  // the new invoices, in file order
+        int skippedRows = 0;          // lines of invoices already staged
+        QList<qint64> stagedInvoices; // the new invoices, in file order
     };
     StagingResult stage(const QList<InvoiceImportFiles::Row> &rows);
 
@@ -139,7 +141,10 @@ public:
     double exchangeFactor(qint64 invoiceId);
 
 private:
-    void checkRows(const QString &condition, const QVariantList &params);
+    // Sets the check bits of the rows of the condition (:KEY in it is the key given); a kind
+    // given is paired for each of them.
+    void checkRows(const QString &condition, const QVariant &key,
+                   std::optional<PairingKind> paired);
 
     Connection &m_db;
     const TLoginedUserData *m_user = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <chrono>
@@ -160,6 +161,8 @@ private:
     friend class TransactionScope;
     friend class StatementPrivate;
     friend class CursorPrivate;
+    friend QStringList sharedColumns(Connection &, const QString &, const QString &,
+                                     const QStringList &);
     class Private;
     std::unique_ptr<Private> d;
 };

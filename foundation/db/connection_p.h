@@ -7,6 +7,7 @@
 #include "dberror.h"
 
 #include <QLoggingCategory>
+#include <QHash>
 #include <QSet>
 
 #include <cstdint>
@@ -112,6 +113,9 @@ public:
         quint64 lastUse = 0;
     };
     std::unordered_multimap<QString, CachedStatement> statementCache;
+    // The column lists sharedColumns() read, by the two tables' names: kept and dropped with the
+    // prepared statements (a schema change or a failed statement drops them).
+    QHash<QString, QStringList> sharedColumns;
     quint64 statementUses = 0;
     quint64 statementsPrepared = 0;
 };

@@ -63,7 +63,13 @@ std::shared_ptr<StatementPrivate> Connection::Private::cachedStatement(const QSt
             return it->second.statement;
         }
     }
-    auto statement = std::make_shared<StatementPrivate>(this, sql, preparing());
+    std::shared_ptr<StatementPrivate> statement;
+    try {
+        statement = std::make_shared<StatementPrivate>(this, sql, preparing());
+    } catch (...) {
+        sharedColumns.clear(); // a statement built from a column list may name what is gone
+        throw;
+    }
     if (statement->statementType == isc_info_sql_stmt_ddl)
         return statement; // run once; it empties the cache when it runs
     if (statementCache.size() >= MaxCachedStatements) {
@@ -83,6 +89,7 @@ std::shared_ptr<StatementPrivate> Connection::Private::cachedStatement(const QSt
 void Connection::Private::forgetStatement(
     const std::shared_ptr<StatementPrivate> &statement) noexcept
 {
+    sharedColumns.clear();
     for (auto it = statementCache.begin(); it != statementCache.end(); ++it) {
         if (it->second.statement == statement) {
             statementCache.erase(it);
@@ -93,6 +100,7 @@ void Connection::Private::forgetStatement(
 
 void Connection::Private::forgetStatements() noexcept
 {
+    sharedColumns.clear();
     statementCache.clear();
 }
 

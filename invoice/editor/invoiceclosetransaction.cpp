@@ -177,9 +177,11 @@ void moveInvoiceStock(Connection &db, int invoiceId, StockCounter counter,
     StockCounters stock(db, rounding);
     QList<QPair<int, double>> moves;
     {
+        // CIKKAZO+0: found by the invoice's index alone; the product index's range would be read
+        // over every stored line.
         Cursor lines = db.openCursor(
-            u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO>0 "
-            "ORDER BY CIKKAZO, ID"_s,
+            u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND "
+            "CIKKAZO+0>0 ORDER BY CIKKAZO, ID"_s,
             {invoiceId});
         while (lines.next())
             moves.append({int(lines.toInt(0)), lines.toDouble(1)});

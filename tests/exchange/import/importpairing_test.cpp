@@ -48,8 +48,7 @@ TEST_F(ImportPairingTest, AnInvoiceIsReadyOnlyWhenEveryPairingIsMade)
     data().createPairing(PairingKind::Product, 1002, u"Anya M6"_s, 2);
     EXPECT_EQ(bitsOf(501), 0);
     EXPECT_TRUE(data().invoice(501).ready());
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTABLE=1"_s),
-              2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTABLE=1"_s), 2);
     // A second pairing of a key writes nothing.
     EXPECT_FALSE(data().createPairing(PairingKind::Customer, 71, u"Más"_s, 2));
     EXPECT_EQ(data().getForeignKey(PairingKind::Customer, 71), 1);
@@ -82,8 +81,7 @@ TEST_F(ImportPairingTest, RemovingAPairingSetsItsBitWithoutDisturbingTheOthers)
                  "(gen_id(IDGEN,1), 1, 71, 'Kovács', 0)"_s);
     data().removePairing(PairingKind::Customer, data().pairings(PairingKind::Customer).at(0).id);
     EXPECT_EQ(rowBits(501, 1001), 3);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTABLE=0"_s),
-              2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTABLE=0"_s), 2);
 }
 
 TEST_F(ImportPairingTest, TheListShowsEachInvoiceOnceWithTheStateOfAllItsLines)
@@ -128,6 +126,62 @@ TEST_F(ImportPairingTest, RemovalsWorkOnTheirRows)
     EXPECT_EQ(data().remove(ImportData::Removal::Done), 0);
     EXPECT_EQ(data().remove(ImportData::Removal::Invoice, 501), 1);
     EXPECT_EQ(stagedRows(), 0);
+}
+
+TEST_F(ImportPairingTest, StagedRowsGetTheBitsOfThePairingsMadeBefore)
+{
+    data().createPairing(PairingKind::Customer, 71, u"Kovács"_s, 1);
+    data().createPairing(PairingKind::Product, 1001, u"Csavar"_s, 1);
+    data().createPairing(PairingKind::PayMode, 3, u"Átutalás"_s, anyLocal(u"FIZMOD"_s));
+    // A row an earlier staging left unchecked is checked with the next file's rows.
+    db().execute(u"INSERT INTO SZLAIMPORT (ID, INVOICEID, CUSTOMERID, ARTICLEID, PAYMODEID, "
+                 "CURRENCYID, IMPORTED) VALUES (gen_id(IDGEN,1), 503, 71, 1002, 3, 9, 0)"_s);
+    struct Case
+    {
+        qint64 invoice;
+        QVariant customer, product; // invalid: the file has no such column for the row
+        int bits;
+    };
+    const Case cases[] = {
+        {600, qint64(71), qint64(1001), 8}, // only the currency unpaired
+        {600, qint64(71), qint64(1002), 8 | 2}, {601, qint64(72), qint64(1001), 8 | 1},
+        {602, QVariant(), qint64(1001), 8 | 1}, // no customer key: unpaired
+        {602, qint64(71), QVariant(), 8 | 2},
+    };
+    QList<InvoiceImportFiles::Row> rows;
+    for (const Case &c : cases) {
+        InvoiceImportFiles::Row row;
+        row.line = int(rows.size()) + 1;
+        row.values = {
+            {u"INVOICEID"_s, c.invoice}, {u"PAYMODEID"_s, qint64(3)}, {u"CURRENCYID"_s, qint64(9)}};
+        if (c.customer.isValid())
+            row.values.insert(u"CUSTOMERID"_s, c.customer);
+        if (c.product.isValid())
+            row.values.insert(u"ARTICLEID"_s, c.product);
+        rows.append(row);
+    }
+    ASSERT_EQ(data().stage(rows).stagedRows, int(std::size(cases)));
+    const auto bitsAndImportable = [this](int row) {
+        Cursor cursor = db().openCursor(u"SELECT CHECKOK, IMPORTABLE FROM SZLAIMPORT WHERE "
+                                        "INVOICEID >= 600 ORDER BY ID"_s);
+        for (int i = 0; i <= row; ++i)
+            cursor.next();
+        return std::pair{int(cursor.toInt(0)), int(cursor.toInt(1))};
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(bitsAndImportable(i), std::pair(cases[i].bits, 0)) << "row " << i;
+    EXPECT_EQ(count(u"SELECT CHECKOK FROM SZLAIMPORT WHERE INVOICEID=503"_s), 8 | 2);
+
+    data().createPairing(PairingKind::Currency, 9, u"Forint"_s, anyLocal(u"CURRENCY"_s));
+    EXPECT_EQ(bitsAndImportable(0), std::pair(0, 1));
+    EXPECT_EQ(bitsAndImportable(3), std::pair(1, 0));
+    // A pairing removed elsewhere (a product deleted) leaves stale bits; pairing the customer
+    // again checks its rows for every other kind.
+    db().execute(u"DELETE FROM CIKKSYNC WHERE FOREIGNKEY=1001"_s);
+    EXPECT_EQ(bitsAndImportable(0), std::pair(0, 1));
+    EXPECT_FALSE(data().createPairing(PairingKind::Customer, 71, u"Kovács"_s, 1));
+    EXPECT_EQ(bitsAndImportable(0), std::pair(2, 0));
+    EXPECT_EQ(bitsAndImportable(2), std::pair(1, 0)); // customer 72: not checked again
 }
 
 TEST_F(ImportPairingTest, TheExchangeFactorIsThePairedCurrencys)

@@ -1,5 +1,6 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/tablecolumns.h"
 #include "tests/support/tempdatabase.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +204,28 @@ TEST_F(StatementCacheTest, AStatementThatFailedIsPreparedAgain)
     EXPECT_THROW(db().execute(rename, {u"b"_s, 1}), DbError);
     other->execute(u"DROP TRIGGER NO_RENAME_T"_s);
     EXPECT_EQ(db().execute(rename, {u"b"_s, 1}), 1);
+}
+
+TEST_F(StatementCacheTest, SharedColumnsAreKeptUntilTheSchemaChangesOrAStatementFails)
+{
+    db().execute(u"CREATE TABLE ITEM_DRAFT (ID INTEGER, NAME VARCHAR(20), NOTE VARCHAR(20))"_s);
+    const auto shared = [this] {
+        return sharedColumns(db(), u"ITEM_DRAFT"_s, u"ITEM"_s, {u"ID"_s});
+    };
+    EXPECT_EQ(shared(), QStringList{u"NAME"_s});
+    EXPECT_EQ(sharedColumns(db(), u"ITEM_DRAFT"_s, u"ITEM"_s, {}),
+              (QStringList{u"ID"_s, u"NAME"_s}));
+
+    // Here, through this connection: the next list has the new column.
+    db().execute(u"ALTER TABLE ITEM ADD NOTE VARCHAR(20)"_s);
+    EXPECT_EQ(shared(), (QStringList{u"NAME"_s, u"NOTE"_s}));
+
+    // At another workstation: the copy by the old list fails (here when it is prepared), and
+    // the list is read again.
+    openSecondConnection()->execute(u"ALTER TABLE ITEM_DRAFT DROP NOTE"_s);
+    EXPECT_EQ(shared(), (QStringList{u"NAME"_s, u"NOTE"_s}));
+    EXPECT_THROW(db().execute(u"INSERT INTO ITEM (ID, NAME, NOTE) SELECT 9, NAME, NOTE FROM "
+                              "ITEM_DRAFT"_s),
+                 DbError);
+    EXPECT_EQ(shared(), QStringList{u"NAME"_s});
 }
