@@ -104,7 +104,14 @@ void TUserDataEditForm::buildUi()
     line(u"EdSzallito_Hazszam"_s, 608, 60);
     line(u"EdProvider_LotNumber"_s, 672, 68);
     y += 30;
-    row(Provider()->GetValue(u"DistrictBuildingStairFloorDoorCaption"_s) + u':');
+    // Five parts named: the label takes as many lines as it needs, in the free column beside the
+    // address-split panel below it.
+    {
+        auto *label =
+            new QLabel(Provider()->GetValue(u"DistrictBuildingStairFloorDoorCaption"_s) + u':', p);
+        label->setWordWrap(true);
+        label->setGeometry(8, y + 3, 170, label->heightForWidth(170));
+    }
     line(u"EdSzallito_Kerulet"_s, 180, 100);
     line(u"EdSzallito_Epulet"_s, 284, 100);
     line(u"EdSzallito_Lepcsohaz"_s, 388, 100);
