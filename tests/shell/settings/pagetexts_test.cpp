@@ -304,6 +304,18 @@ TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
          {}},
         {"cash-out voucher", cashOutWindow, u"OutgoingChestCertificateEditForm"_s, {}},
         {"print question", printQuestion, u"TConfirmationForm"_s, {}},
+        {"goods-receipt view",
+         [&] {
+             auto *receipts = qobject_cast<TGoodsReceiptFrame *>(page(u"MTsIncomingCert"_s));
+             receipts->RefreshIncomingCertList();
+             press(receipts, u"CobPreview"_s);
+         },
+         u"IncomingCertViewForm"_s,
+         {}},
+        {"new goods-receipt book",
+         [&] { press(mainForm().SettingsPage()->Page(u"IncomingCert"_s), u"BuNewBook0"_s); },
+         u"DocumentBookEditForm"_s,
+         {}},
         {"customer editor", [&] { press(page(u"MTsCustomer"_s), u"BuNew"_s); },
          u"CustomerEditForm"_s,
          {}},
