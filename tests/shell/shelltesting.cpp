@@ -51,8 +51,8 @@ LedgoraApplication &ShellTest::application(std::function<bool(TMainForm &)> logi
     LedgoraApplication::Options options;
     options.programFolder = folder();
     options.dialogs = &m_dialogs;
-    options.reportingInformation = [this](const QString &title, const QString &text,
-                                          int closeDelay, const QString &functionButton) {
+    options.reportingInformation = [this](const QString &title, const QString &text, int closeDelay,
+                                          const QString &functionButton) {
         m_reportingInformation.append({title, closeDelay, functionButton, text});
         return m_reportingInformationAnswer;
     };

@@ -67,8 +67,8 @@ QLabel *keyedCaption(KeyedTexts &texts, QLabel *label, const QString &key, const
     return label;
 }
 
-QLabel *keyedCaption(KeyedTexts &texts, QWidget *parent, const QString &key,
-                     const QString &before, const QString &after, int x, int y, int width = 205)
+QLabel *keyedCaption(KeyedTexts &texts, QWidget *parent, const QString &key, const QString &before,
+                     const QString &after, int x, int y, int width = 205)
 {
     return keyedCaption(texts, caption(parent, QString(), x, y, width), key, before, after);
 }
@@ -167,8 +167,8 @@ void TCustomerEditForm::buildUi()
     keyedCaption(m_texts, ui.PaOldAddress, u"OriginalAddressCaption"_s, {}, u":"_s, 4, 2, 90);
     ui.EdOldAddress = placed<QLineEdit>(ui.PaOldAddress, u"EdOldAddress"_s, 96, 2, 385);
     ui.EdOldAddress->setReadOnly(true);
-    ui.BuCloseOldAddress = placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 485, 2,
-                                               26, 24);
+    ui.BuCloseOldAddress =
+        placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 485, 2, 26, 24);
     ui.BuCloseOldAddress->setText(u"x"_s);
     m_texts.hint(ui.BuCloseOldAddress, u"CloseHelperPanelHint"_s);
     ui.PaSepAddressInfo = placed<QLabel>(p, u"PaSepAddressInfo"_s, 8, 200, 517, 24);

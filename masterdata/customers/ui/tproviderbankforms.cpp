@@ -42,8 +42,8 @@ TBankDataEditForm::TBankDataEditForm(ProviderBanks &banks, TDataForm &data, QWid
     ui.DBEIBAN->setToolTip(u"IBAN"_s);
     // One character more than the column holds, so that a longer number is refused with a
     // message instead of being cut.
-    ui.DBEAccountNumber = edit(u"DBEAccountNumber"_s, 228, 40, 266,
-                               ProviderBanks::AccountNumberColumnSize + 4);
+    ui.DBEAccountNumber =
+        edit(u"DBEAccountNumber"_s, 228, 40, 266, ProviderBanks::AccountNumberColumnSize + 4);
     label(TextOr(Provider(), u"SwiftCodeCaption"_s, u"SWIFT/BIC code"_s) + u':', 70);
     ui.DBESwiftCode = edit(u"DBESwiftCode"_s, 174, 70, 140, 11);
     label(TextOr(Provider(), u"CurrencyCaption"_s, u"Currency"_s) + u':', 100);

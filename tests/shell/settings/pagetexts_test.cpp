@@ -265,13 +265,15 @@ TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
     };
     // The program's last question with the printer list, asked in its real window.
     const auto printQuestion = [&] {
-        whenWindowShown(u"OutgoingChestCertificateEditForm"_s, cashOutWindow, [&](QWidget &voucher) {
-            voucher.findChild<QLineEdit *>(u"DbeJogcim"_s)->setText(u"Áru"_s);
-            m_dialogs.confirmationAnswers = {crNo};
-            press(&voucher, u"BuOK"_s);
-        });
-        const auto asked = std::find_if(m_dialogs.requests.rbegin(), m_dialogs.requests.rend(),
-                                        [](const auto &request) { return request.enablePrinterList; });
+        whenWindowShown(u"OutgoingChestCertificateEditForm"_s, cashOutWindow,
+                        [&](QWidget &voucher) {
+                            voucher.findChild<QLineEdit *>(u"DbeJogcim"_s)->setText(u"Áru"_s);
+                            m_dialogs.confirmationAnswers = {crNo};
+                            press(&voucher, u"BuOK"_s);
+                        });
+        const auto asked =
+            std::find_if(m_dialogs.requests.rbegin(), m_dialogs.requests.rend(),
+                         [](const auto &request) { return request.enablePrinterList; });
         if (asked == m_dialogs.requests.rend())
             throw std::runtime_error("no print question");
         WindowDialogService().Confirmation(*asked);
@@ -316,10 +318,12 @@ TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
          [&] { press(mainForm().SettingsPage()->Page(u"IncomingCert"_s), u"BuNewBook0"_s); },
          u"DocumentBookEditForm"_s,
          {}},
-        {"customer editor", [&] { press(page(u"MTsCustomer"_s), u"BuNew"_s); },
+        {"customer editor",
+         [&] { press(page(u"MTsCustomer"_s), u"BuNew"_s); },
          u"CustomerEditForm"_s,
          {}},
-        {"product editor", [&] { press(page(u"MTsProducts"_s), u"BuNew"_s); },
+        {"product editor",
+         [&] { press(page(u"MTsProducts"_s), u"BuNew"_s); },
          u"ProductEditForm"_s,
          {}},
         {"password change",
