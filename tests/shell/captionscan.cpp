@@ -287,8 +287,16 @@ QStringList cutTexts(const QWidget &window)
         QString text;
         int needed = 0;
         if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-            if (label->wordWrap() || !label->pixmap().isNull() || label->text().trimmed().isEmpty())
+            if (!label->pixmap().isNull() || label->text().trimmed().isEmpty())
                 continue;
+            // A wrapped text needs the height of its lines at the label's width.
+            if (label->wordWrap()) {
+                const int lines = label->heightForWidth(label->width());
+                if (!layoutOf(widget) && lines > label->height())
+                    found.append(label->objectName() + u": "_s + label->text() +
+                                 u" (%1 of %2 pixels high)"_s.arg(label->height()).arg(lines));
+                continue;
+            }
             text = label->text();
             needed = label->sizeHint().width();
         } else if (qobject_cast<const QCheckBox *>(widget) ||
@@ -307,8 +315,19 @@ QStringList cutTexts(const QWidget &window)
         }
         if (text.trimmed().isEmpty())
             continue;
-        if (!layoutOf(widget))
+        if (!layoutOf(widget)) {
             placed.append(widget);
+            // Placed partly outside its parent, it is clipped there.
+            const QWidget *parent = widget->parentWidget();
+            if (parent && !parent->rect().contains(widget->geometry()))
+                found.append(widget->objectName() + u": "_s + text +
+                             u" outside its parent (%1,%2 %3×%4 in %5×%6)"_s.arg(widget->x())
+                                 .arg(widget->y())
+                                 .arg(widget->width())
+                                 .arg(widget->height())
+                                 .arg(parent->width())
+                                 .arg(parent->height()));
+        }
         if (needed > widget->width())
             found.append(widget->objectName() + u": "_s + text +
                          u" (%1 of %2 pixels)"_s.arg(widget->width()).arg(needed));

@@ -24,7 +24,8 @@ LanguageFileTexts readLanguageFileTexts(const QString &fileName);
 // controls and the windows the window holds are passed over.
 QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &language = {});
 
-// Labels, buttons, check boxes and radio buttons whose text is wider than the control, and such
-// controls of one parent placed by their own geometry (in no layout) that overlap, each as
-// "object name: text (width of needed pixels)" or "name overlaps name".
+// Labels, buttons, check boxes and radio buttons whose text is wider than the control (a wrapped
+// label: whose lines are higher than it), and such controls placed by their own geometry (in no
+// layout) that lie partly outside their parent or overlap another of the same parent, each as
+// "object name: text (width of needed pixels)", "… outside its parent (…)" or "name overlaps name".
 QStringList cutTexts(const QWidget &window);

@@ -51,9 +51,9 @@ LedgoraApplication &ShellTest::application(std::function<bool(TMainForm &)> logi
     LedgoraApplication::Options options;
     options.programFolder = folder();
     options.dialogs = &m_dialogs;
-    options.reportingInformation = [this](const QString &title, const QString &, int closeDelay,
+    options.reportingInformation = [this](const QString &title, const QString &text, int closeDelay,
                                           const QString &functionButton) {
-        m_reportingInformation.append({title, closeDelay, functionButton});
+        m_reportingInformation.append({title, closeDelay, functionButton, text});
         return m_reportingInformationAnswer;
     };
     options.login = login ? std::move(login) : [](TMainForm &) { return true; };

@@ -54,6 +54,7 @@ protected:
         QString title;
         int closeDelay = 0;
         QString functionButton;
+        QString text;
     };
     QList<ShownInformation> m_reportingInformation;
     bool m_reportingInformationAnswer = false;

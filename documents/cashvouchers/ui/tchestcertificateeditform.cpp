@@ -28,7 +28,7 @@ TChestCertificateEditForm::TChestCertificateEditForm(CashVoucherEnvironment env,
     : TBaseForm(parent), m_vouchers(std::move(env))
 {
     setObjectName(u"ChestCertificateEditForm"_s);
-    setClientSize(600, 420);
+    setClientSize(600, 450);
     buildUi();
     m_run.number = ui.EdSorszam;
     m_run.strictMark = ui.ImStrictReconing;
@@ -45,7 +45,8 @@ void TChestCertificateEditForm::buildUi()
 {
     ui.PaEdit = new QFrame(PaMain());
     ui.PaEdit->setObjectName(u"PaEdit"_s);
-    ui.PaEdit->setGeometry(0, 30, 600, 340);
+    // Tall enough for its last row, the amount.
+    ui.PaEdit->setGeometry(0, 30, 600, 370);
     QWidget *p = ui.PaEdit;
     int y = 8;
     const auto label = [p](const QString &name, int x, int top, int width) {
@@ -115,7 +116,7 @@ void TChestCertificateEditForm::buildUi()
     const auto button = [this](const QString &name, int x) {
         auto *control = new QPushButton(PaMain());
         control->setObjectName(name);
-        control->setGeometry(x, 380, 100, 28);
+        control->setGeometry(x, 410, 100, 28);
         return control;
     };
     ui.BuOK = button(u"BuOK"_s, 380);

@@ -50,7 +50,7 @@ Control *placed(QWidget *parent, const QString &name, int x, int y, int width, i
     return control;
 }
 
-QLabel *caption(QWidget *parent, const QString &text, int x, int y, int width = 150)
+QLabel *caption(QWidget *parent, const QString &text, int x, int y, int width = 205)
 {
     auto *label = new QLabel(text, parent);
     label->setGeometry(x, y + 3, width, 20);
@@ -67,8 +67,8 @@ QLabel *keyedCaption(KeyedTexts &texts, QLabel *label, const QString &key, const
     return label;
 }
 
-QLabel *keyedCaption(KeyedTexts &texts, QWidget *parent, const QString &key,
-                     const QString &before, const QString &after, int x, int y, int width = 150)
+QLabel *keyedCaption(KeyedTexts &texts, QWidget *parent, const QString &key, const QString &before,
+                     const QString &after, int x, int y, int width = 205)
 {
     return keyedCaption(texts, caption(parent, QString(), x, y, width), key, before, after);
 }
@@ -105,7 +105,7 @@ void TCustomerEditForm::buildUi()
 {
     setObjectName(u"CustomerEditForm"_s);
     m_texts.text(this, u"VevoCaption"_s, [this](const QString &text) { setVisualCaption(text); });
-    setClientSize(980, 650);
+    setClientSize(1080, 650);
     QWidget *p = PaMain();
     auto bold = [](QLabel *label) {
         QFont font = label->font();
@@ -118,88 +118,88 @@ void TCustomerEditForm::buildUi()
     bold(keyedCaption(m_texts, p, u"InvoiceAddressCaption"_s, u" "_s, u" "_s, 8, 8,
                  300));
     keyedCaption(m_texts, p, u"NameCaption"_s, {}, u":"_s, 8, 34);
-    ui.DBEvevo_nev = placed<QLineEdit>(p, u"DBEvevo_nev"_s, 160, 34, 310);
+    ui.DBEvevo_nev = placed<QLineEdit>(p, u"DBEvevo_nev"_s, 215, 34, 310);
     m_binder.bind(ui.DBEvevo_nev, u"NAME"_s);
     keyedCaption(m_texts, p, u"CountryZipCityCaption"_s, {}, u":"_s, 8, 62);
     QStringList countries = CustomerCountries();
     countries.sort(Qt::CaseInsensitive);
-    ui.DBCvevo_orszag = editableBox(p, u"DBCvevo_orszag"_s, 160, 62, 130, countries);
+    ui.DBCvevo_orszag = editableBox(p, u"DBCvevo_orszag"_s, 215, 62, 130, countries);
     m_binder.bind(ui.DBCvevo_orszag, u"COUNTRY"_s);
-    ui.DBCvevo_orszagkod = placed<QLineEdit>(p, u"DBCvevo_orszagkod"_s, 294, 62, 30);
+    ui.DBCvevo_orszagkod = placed<QLineEdit>(p, u"DBCvevo_orszagkod"_s, 349, 62, 30);
     m_binder.bind(ui.DBCvevo_orszagkod, u"COUNTRYCODE"_s);
-    ui.DBEvevo_irszam = placed<QLineEdit>(p, u"DBEvevo_irszam"_s, 328, 62, 50);
+    ui.DBEvevo_irszam = placed<QLineEdit>(p, u"DBEvevo_irszam"_s, 383, 62, 50);
     m_binder.bind(ui.DBEvevo_irszam, u"ZIP"_s);
-    ui.DBEvevo_varos = placed<QLineEdit>(p, u"DBEvevo_varos"_s, 382, 62, 88);
+    ui.DBEvevo_varos = placed<QLineEdit>(p, u"DBEvevo_varos"_s, 437, 62, 88);
     m_binder.bind(ui.DBEvevo_varos, u"CITY"_s);
     keyedCaption(m_texts, p, u"PublicAreaNameTypeCaption"_s, {}, u":"_s, 8, 90);
-    ui.DBEvevo_cim = placed<QLineEdit>(p, u"DBEvevo_cim"_s, 160, 90, 200);
+    ui.DBEvevo_cim = placed<QLineEdit>(p, u"DBEvevo_cim"_s, 215, 90, 200);
     m_binder.bind(ui.DBEvevo_cim, u"ADDRESS"_s);
-    ui.DbcAddressType = editableBox(p, u"DbcAddressType"_s, 364, 90, 106, CustomerAddressTypes());
+    ui.DbcAddressType = editableBox(p, u"DbcAddressType"_s, 419, 90, 106, CustomerAddressTypes());
     m_binder.bind(ui.DbcAddressType, u"ADDRESSTYPE"_s);
     keyedCaption(m_texts, p, u"HouseNrLotDistrictCaption"_s, {}, u":"_s, 8, 118);
-    ui.DbeHouseNr = placed<QLineEdit>(p, u"DbeHouseNr"_s, 160, 118, 60);
+    ui.DbeHouseNr = placed<QLineEdit>(p, u"DbeHouseNr"_s, 215, 118, 60);
     m_binder.bind(ui.DbeHouseNr, u"HOUSENR"_s);
-    ui.DbeLotNumber = placed<QLineEdit>(p, u"DbeLotNumber"_s, 224, 118, 120);
+    ui.DbeLotNumber = placed<QLineEdit>(p, u"DbeLotNumber"_s, 279, 118, 120);
     m_binder.bind(ui.DbeLotNumber, u"LOTNUMBER"_s);
-    ui.DbeDistrict = placed<QLineEdit>(p, u"DbeDistrict"_s, 348, 118, 60);
+    ui.DbeDistrict = placed<QLineEdit>(p, u"DbeDistrict"_s, 403, 118, 60);
     m_binder.bind(ui.DbeDistrict, u"DISTRICT"_s);
     keyedCaption(m_texts, p, u"BuildingStairFloorDoorCaption"_s, {}, u":"_s, 8, 146);
-    ui.DbeBuilding = placed<QLineEdit>(p, u"DbeBuilding"_s, 160, 146, 70);
+    ui.DbeBuilding = placed<QLineEdit>(p, u"DbeBuilding"_s, 215, 146, 70);
     m_binder.bind(ui.DbeBuilding, u"BUILDING"_s);
-    ui.DbeStairway = placed<QLineEdit>(p, u"DbeStairway"_s, 234, 146, 70);
+    ui.DbeStairway = placed<QLineEdit>(p, u"DbeStairway"_s, 289, 146, 70);
     m_binder.bind(ui.DbeStairway, u"STAIRWAYNR"_s);
-    ui.DbeFloor = placed<QLineEdit>(p, u"DbeFloor"_s, 308, 146, 70);
+    ui.DbeFloor = placed<QLineEdit>(p, u"DbeFloor"_s, 363, 146, 70);
     m_binder.bind(ui.DbeFloor, u"FLOOR"_s);
-    ui.DbeDoor = placed<QLineEdit>(p, u"DbeDoor"_s, 382, 146, 88);
+    ui.DbeDoor = placed<QLineEdit>(p, u"DbeDoor"_s, 437, 146, 88);
     m_binder.bind(ui.DbeDoor, u"DOORNR"_s);
-    ui.DbcIsForeignAddr = placed<QCheckBox>(p, u"DbcIsForeignAddr"_s, 160, 174, 300);
+    ui.DbcIsForeignAddr = placed<QCheckBox>(p, u"DbcIsForeignAddr"_s, 215, 174, 300);
     m_texts.caption(ui.DbcIsForeignAddr, u"SimplifiedAddressCaption"_s);
     m_binder.bind(ui.DbcIsForeignAddr, u"ISFOREIGNADDR"_s);
 
-    ui.PaSepAddr = placed<QFrame>(p, u"PaSepAddr"_s, 8, 200, 462, 92);
+    ui.PaSepAddr = placed<QFrame>(p, u"PaSepAddr"_s, 8, 200, 517, 92);
     ui.PaSepAddr->setFrameShape(QFrame::StyledPanel);
     auto *sepText = m_texts.caption(new QLabel(ui.PaSepAddr), u"AddressSplitForTaxAuditNote"_s);
     sepText->setWordWrap(true);
-    sepText->setGeometry(6, 4, 450, 52);
-    ui.BuSepAddr = placed<QPushButton>(ui.PaSepAddr, u"BuSepAddr"_s, 300, 60, 156, 26);
+    sepText->setGeometry(6, 4, 505, 52);
+    ui.BuSepAddr = placed<QPushButton>(ui.PaSepAddr, u"BuSepAddr"_s, 355, 60, 156, 26);
     m_texts.caption(ui.BuSepAddr, u"SeparateAddressCaption"_s);
-    ui.PaOldAddress = placed<QFrame>(p, u"PaOldAddress"_s, 8, 296, 462, 30);
+    ui.PaOldAddress = placed<QFrame>(p, u"PaOldAddress"_s, 8, 296, 517, 30);
     keyedCaption(m_texts, ui.PaOldAddress, u"OriginalAddressCaption"_s, {}, u":"_s, 4, 2, 90);
-    ui.EdOldAddress = placed<QLineEdit>(ui.PaOldAddress, u"EdOldAddress"_s, 96, 2, 330);
+    ui.EdOldAddress = placed<QLineEdit>(ui.PaOldAddress, u"EdOldAddress"_s, 96, 2, 385);
     ui.EdOldAddress->setReadOnly(true);
-    ui.BuCloseOldAddress = placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 430, 2,
-                                               26, 24);
+    ui.BuCloseOldAddress =
+        placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 485, 2, 26, 24);
     ui.BuCloseOldAddress->setText(u"x"_s);
     m_texts.hint(ui.BuCloseOldAddress, u"CloseHelperPanelHint"_s);
-    ui.PaSepAddressInfo = placed<QLabel>(p, u"PaSepAddressInfo"_s, 8, 200, 462, 24);
+    ui.PaSepAddressInfo = placed<QLabel>(p, u"PaSepAddressInfo"_s, 8, 200, 517, 24);
     m_texts.caption(ui.PaSepAddressInfo, u"SeparatedAddressCaption"_s);
 
     // Postal address.
     bold(keyedCaption(m_texts, p, u"MailingAddressCaption"_s, u" "_s, u" "_s, 8, 334,
                  300));
     keyedCaption(m_texts, p, u"NameCaption"_s, {}, u":"_s, 8, 360);
-    ui.DBEvevo_lev_nev = placed<QLineEdit>(p, u"DBEvevo_lev_nev"_s, 160, 360, 280);
+    ui.DBEvevo_lev_nev = placed<QLineEdit>(p, u"DBEvevo_lev_nev"_s, 215, 360, 280);
     m_binder.bind(ui.DBEvevo_lev_nev, u"POSTNAME"_s);
-    ui.BuCopyAddress = placed<QPushButton>(p, u"BuCopyAddress"_s, 444, 360, 26, 24);
+    ui.BuCopyAddress = placed<QPushButton>(p, u"BuCopyAddress"_s, 499, 360, 26, 24);
     ui.BuCopyAddress->setText(u"⇩"_s);
     m_texts.hint(ui.BuCopyAddress, u"CopyBillingAddressHint"_s);
     keyedCaption(m_texts, p, u"CountryZipCityCaption"_s, {}, u":"_s, 8, 388);
-    ui.DBCvevo_lev_orszag = editableBox(p, u"DBCvevo_lev_orszag"_s, 160, 388, 130, countries);
+    ui.DBCvevo_lev_orszag = editableBox(p, u"DBCvevo_lev_orszag"_s, 215, 388, 130, countries);
     m_binder.bind(ui.DBCvevo_lev_orszag, u"POSTCOUNTRY"_s);
-    ui.DBEvevo_lev_irszam = placed<QLineEdit>(p, u"DBEvevo_lev_irszam"_s, 294, 388, 60);
+    ui.DBEvevo_lev_irszam = placed<QLineEdit>(p, u"DBEvevo_lev_irszam"_s, 349, 388, 60);
     m_binder.bind(ui.DBEvevo_lev_irszam, u"POSTZIP"_s);
-    ui.DBEvevo_lev_varos = placed<QLineEdit>(p, u"DBEvevo_lev_varos"_s, 358, 388, 112);
+    ui.DBEvevo_lev_varos = placed<QLineEdit>(p, u"DBEvevo_lev_varos"_s, 413, 388, 112);
     m_binder.bind(ui.DBEvevo_lev_varos, u"POSTCITY"_s);
     keyedCaption(m_texts, p, u"AddressCaption"_s, {}, u":"_s, 8, 416);
-    ui.DBEvevo_lev_cim = placed<QLineEdit>(p, u"DBEvevo_lev_cim"_s, 160, 416, 310);
+    ui.DBEvevo_lev_cim = placed<QLineEdit>(p, u"DBEvevo_lev_cim"_s, 215, 416, 310);
     m_binder.bind(ui.DBEvevo_lev_cim, u"POSTADDRESS"_s);
 
     // Tax data.
-    ui.PaTaxData = placed<QFrame>(p, u"PaTaxData"_s, 8, 448, 462, 150);
+    ui.PaTaxData = placed<QFrame>(p, u"PaTaxData"_s, 8, 448, 517, 150);
     ui.PaTaxData->setFrameShape(QFrame::StyledPanel);
     QWidget *t = ui.PaTaxData;
-    keyedCaption(m_texts, t, u"TaxPayerStatusCaption"_s, {}, u":"_s, 6, 4);
-    ui.CobTaxPayerType = placed<QComboBox>(t, u"CobTaxPayerType"_s, 150, 4, 200);
+    keyedCaption(m_texts, t, u"TaxPayerStatusCaption"_s, {}, u":"_s, 6, 4, 195);
+    ui.CobTaxPayerType = placed<QComboBox>(t, u"CobTaxPayerType"_s, 205, 4, 200);
     ui.CobTaxPayerType->addItems(QStringList(3, QString()));
     m_texts.listItem(ui.CobTaxPayerType, 0, u"TaxPayerPrivatePersonItem"_s);
     m_texts.listItem(ui.CobTaxPayerType, 1, u"TaxPayerDomesticItem"_s);
@@ -209,36 +209,36 @@ void TCustomerEditForm::buildUi()
     m_texts.listItem(ui.CobTaxNumberType, 0, u"TaxNumberCaption"_s);
     m_texts.listItem(ui.CobTaxNumberType, 1, u"TaxIdentificationNumberCaption"_s);
     m_texts.hint(ui.CobTaxNumberType, u"TaxNumberKindsHint"_s);
-    ui.DBEvevo_adoszam = placed<QLineEdit>(t, u"DBEvevo_adoszam"_s, 150, 32, 200);
+    ui.DBEvevo_adoszam = placed<QLineEdit>(t, u"DBEvevo_adoszam"_s, 205, 32, 150);
     m_binder.bindMasked(ui.DBEvevo_adoszam, u"TAXNR"_s);
-    ui.ChbTaxNumberMask = placed<QCheckBox>(t, u"ChbTaxNumberMask"_s, 354, 60, 100);
+    ui.ChbTaxNumberMask = placed<QCheckBox>(t, u"ChbTaxNumberMask"_s, 359, 60, 100);
     m_texts.caption(ui.ChbTaxNumberMask, u"MaskedCaption"_s, u"Formázás"_s);
     m_texts.hint(ui.ChbTaxNumberMask, u"CustomerTaxNumberMaskHint"_s, u"Adószám formázása"_s);
     connect(ui.ChbTaxNumberMask, &QCheckBox::clicked, this, [this](bool masked) {
         runGuarded(this, [this, masked] { ChbTaxNumberMaskClick(masked); });
     });
-    ui.BuTaxNumberCheck = placed<QPushButton>(t, u"BuTaxNumberCheck"_s, 354, 32, 100, 24);
+    ui.BuTaxNumberCheck = placed<QPushButton>(t, u"BuTaxNumberCheck"_s, 359, 32, 150, 24);
     m_texts.caption(ui.BuTaxNumberCheck, u"TaxNumberCheckButtonCaption"_s);
     ui.BuTaxNumberCheck->setEnabled(bool(m_services.checkTaxNumber));
     m_texts.hint(ui.BuTaxNumberCheck, u"OnlineTaxNumberVerificationCaption"_s);
     buildAddressDownload(t);
-    keyedCaption(m_texts, t, u"GroupNumberCaption"_s, {}, u":"_s, 6, 60);
-    ui.DbeTaxGroupIDNumber = placed<QLineEdit>(t, u"DbeTaxGroupIDNumber"_s, 150, 60, 200);
+    keyedCaption(m_texts, t, u"GroupNumberCaption"_s, {}, u":"_s, 6, 60, 195);
+    ui.DbeTaxGroupIDNumber = placed<QLineEdit>(t, u"DbeTaxGroupIDNumber"_s, 205, 60, 150);
     m_binder.bind(ui.DbeTaxGroupIDNumber, u"TAXGROUPIDNR"_s);
-    ui.DBChbEUCommunityMember = placed<QCheckBox>(t, u"DBChbEUCommunityMember"_s, 6, 88, 140);
+    ui.DBChbEUCommunityMember = placed<QCheckBox>(t, u"DBChbEUCommunityMember"_s, 6, 88, 195);
     m_texts.caption(ui.DBChbEUCommunityMember, u"EUCommunityMemberCaption"_s);
     m_texts.hint(ui.DBChbEUCommunityMember, u"EUCommunityMemberHint"_s);
     m_binder.bind(ui.DBChbEUCommunityMember, u"EUCOMMUNITYMEMBER"_s);
-    ui.DBEvevo_kozadoszam = placed<QLineEdit>(t, u"DBEvevo_kozadoszam"_s, 150, 88, 145);
+    ui.DBEvevo_kozadoszam = placed<QLineEdit>(t, u"DBEvevo_kozadoszam"_s, 205, 88, 145);
     m_binder.bind(ui.DBEvevo_kozadoszam, u"EUTAXNR"_s);
-    ui.DbeThirdStateTaxID = placed<QLineEdit>(t, u"DbeThirdStateTaxID"_s, 300, 88, 154);
+    ui.DbeThirdStateTaxID = placed<QLineEdit>(t, u"DbeThirdStateTaxID"_s, 354, 88, 155);
     m_binder.bind(ui.DbeThirdStateTaxID, u"THIRDSTATETAXID"_s);
-    ui.DbcConverseVat = placed<QCheckBox>(t, u"DbcConverseVat"_s, 6, 118, 440);
+    ui.DbcConverseVat = placed<QCheckBox>(t, u"DbcConverseVat"_s, 6, 118, 500);
     m_texts.caption(ui.DbcConverseVat, u"ReverseChargeSaleEnabledCaption"_s);
     m_binder.bind(ui.DbcConverseVat, u"CONVERSEVATPAY"_s);
 
     // Other data.
-    const int x = 490;
+    const int x = 545;
     bold(keyedCaption(m_texts, p, u"MoreDataCaption"_s, u" "_s, u" "_s, x, 8, 300));
     keyedCaption(m_texts, p, u"BankAccountCaption"_s, {}, u":"_s, x, 34, 120);
     ui.DBEvevo_bank_elotag = placed<QLineEdit>(p, u"DBEvevo_bank_elotag"_s, x + 124, 34, 50);
@@ -266,8 +266,8 @@ void TCustomerEditForm::buildUi()
     keyedCaption(m_texts, p, u"CommentCaption"_s, {}, u":"_s, x, 174, 120);
     ui.DBEmegjegyzes = placed<QLineEdit>(p, u"DBEmegjegyzes"_s, x + 124, 174, 354);
     m_binder.bind(ui.DBEmegjegyzes, u"COMMENT"_s);
-    keyedCaption(m_texts, p, u"PaymentDeadlineDaysCaption"_s, {}, u":"_s, x, 202, 150);
-    ui.DbePaymentDeadline = placed<QLineEdit>(p, u"DbePaymentDeadline"_s, x + 154, 202, 50);
+    keyedCaption(m_texts, p, u"PaymentDeadlineDaysCaption"_s, {}, u":"_s, x, 202, 190);
+    ui.DbePaymentDeadline = placed<QLineEdit>(p, u"DbePaymentDeadline"_s, x + 194, 202, 50);
     m_binder.bind(ui.DbePaymentDeadline, u"PAYMENTDEADLINE"_s);
     ui.DbcActive = placed<QCheckBox>(p, u"DbcActive"_s, x, 232, 100);
     m_texts.caption(ui.DbcActive, u"ActiveCaption"_s);
@@ -277,10 +277,10 @@ void TCustomerEditForm::buildUi()
     m_texts.listItem(ui.CobPrintPreference, 0, u"PrintPreferenceItem"_s);
     m_texts.listItem(ui.CobPrintPreference, 1, u"PaperInvoiceItem"_s);
     m_texts.listItem(ui.CobPrintPreference, 2, u"RemotePrintedInvoiceItem"_s);
-    ui.DbvEnvFeeEnabled = placed<QCheckBox>(p, u"DbvEnvFeeEnabled"_s, x, 260, 478);
+    ui.DbvEnvFeeEnabled = placed<QCheckBox>(p, u"DbvEnvFeeEnabled"_s, x, 260, 525);
     m_texts.caption(ui.DbvEnvFeeEnabled, u"ShowEnvFeeForCustomerCaption"_s);
     m_binder.bind(ui.DbvEnvFeeEnabled, u"ENVFEE_ENABLED"_s);
-    ui.DbcContinuousFulfillment = placed<QCheckBox>(p, u"DbcContinuousFulfillment"_s, x, 286, 478);
+    ui.DbcContinuousFulfillment = placed<QCheckBox>(p, u"DbcContinuousFulfillment"_s, x, 286, 525);
     m_texts.caption(ui.DbcContinuousFulfillment, u"ContinuousFulfilmentCustomerCaption"_s);
     m_binder.bind(ui.DbcContinuousFulfillment, u"CONTINUOUSFULFILLMENT"_s);
     keyedCaption(m_texts, p, u"CustomerGroupCaption"_s, {}, u":"_s, x, 314, 120);

@@ -37,12 +37,13 @@ void TCustomerEditForm::buildAddressDownload(QWidget *taxPanel)
     ui.BuAddressDownload = new QPushButton(taxPanel);
     m_texts.caption(ui.BuAddressDownload, u"AddressDownloadShortCaption"_s);
     ui.BuAddressDownload->setObjectName(u"BuAddressDownload"_s);
-    ui.BuAddressDownload->setGeometry(458, 32, 56, 24);
+    // Beside the tax payer status, right of its box.
+    ui.BuAddressDownload->setGeometry(409, 4, 72, 24);
     ui.BuAddressDownload->setAutoDefault(false);
     ui.BuAddressDownload->setEnabled(bool(m_services.downloadAddress));
     ui.ImAddressDownloadSettings = new QToolButton(taxPanel);
     ui.ImAddressDownloadSettings->setObjectName(u"ImAddressDownloadSettings"_s);
-    ui.ImAddressDownloadSettings->setGeometry(516, 32, 24, 24);
+    ui.ImAddressDownloadSettings->setGeometry(485, 4, 24, 24);
     ui.ImAddressDownloadSettings->setText(u"⚙"_s);
     ui.ImAddressDownloadSettings->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(ui.ImAddressDownloadSettings);

@@ -260,7 +260,11 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     ui.ImgSelectGroup->setGeometry(w - 232, 6, 24, 24);
     ui.ChbGroupFilter->setGeometry(w - 204, 6, 24, 24);
     ui.BuRefresh->setGeometry(w - 108, 4, 100, 28);
-    ui.DbgCustomerList->setGeometry(8, 36, w - 16, h - 36 - 44);
+    // The note of unsplit addresses stands right of the buttons, or above them when the page is
+    // too narrow for it there.
+    const int noteWidth = std::max(222, ui.LaNotSplit->sizeHint().width());
+    const bool noteBeside = w - 8 - 1154 >= noteWidth;
+    ui.DbgCustomerList->setGeometry(8, 36, w - 16, h - 36 - 44 - (noteBeside ? 0 : 24));
     const int y = h - 38;
     ui.BuNew->setGeometry(8, y, 90, 30);
     ui.BuModify->setGeometry(102, y, 90, 30);
@@ -275,8 +279,8 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     ui.BuImport->setGeometry(966, y, 70, 30);
     ui.BuEnvelope->setGeometry(1040, y, 110, 30);
     ui.BuNewDocument->setGeometry(w - 216, 4, 100, 28);
-    const int noteWidth = std::max(222, ui.LaNotSplit->sizeHint().width());
-    ui.LaNotSplit->setGeometry(std::max(1154, w - noteWidth - 8), y + 5, noteWidth, 20);
+    ui.LaNotSplit->setGeometry(std::max(8, w - noteWidth - 8), noteBeside ? y + 5 : y - 24,
+                               noteWidth, 20);
     ui.PaAccessDenied->setGeometry(0, 0, w, h);
 }
 

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TBankDataEditForm::TBankDataEditForm(ProviderBanks &banks, TDataForm &data, QWidget *parent)
@@ -19,11 +21,11 @@ TBankDataEditForm::TBankDataEditForm(ProviderBanks &banks, TDataForm &data, QWid
 {
     setObjectName(u"BankDataEditForm"_s);
     setVisualCaption(TextOr(Provider(), u"BankDataCaption"_s, u"Bank datas"_s));
-    setClientSize(470, 200);
+    setClientSize(510, 200);
     QWidget *p = PaMain();
     const auto label = [p](const QString &text, int y) {
         auto *caption = new QLabel(text, p);
-        caption->setGeometry(10, y + 3, 120, 20);
+        caption->setGeometry(10, y + 3, 160, 20);
     };
     const auto edit = [p](const QString &name, int x, int y, int width, int length) {
         auto *control = new QLineEdit(p);
@@ -33,28 +35,28 @@ TBankDataEditForm::TBankDataEditForm(ProviderBanks &banks, TDataForm &data, QWid
         return control;
     };
     label(TextOr(Provider(), u"BankNameCaption"_s, u"Bank name"_s) + u':', 10);
-    ui.DBEBankName = edit(u"DBEBankName"_s, 134, 10, 320, 32);
+    ui.DBEBankName = edit(u"DBEBankName"_s, 174, 10, 320, 32);
     label(u"IBAN / "_s + TextOr(Provider(), u"BankAccountCaption"_s, u"Bank account"_s) + u':',
           40);
-    ui.DBEIBAN = edit(u"DBEIBAN"_s, 134, 40, 50, 4);
+    ui.DBEIBAN = edit(u"DBEIBAN"_s, 174, 40, 50, 4);
     ui.DBEIBAN->setToolTip(u"IBAN"_s);
     // One character more than the column holds, so that a longer number is refused with a
     // message instead of being cut.
-    ui.DBEAccountNumber = edit(u"DBEAccountNumber"_s, 188, 40, 266,
-                               ProviderBanks::AccountNumberColumnSize + 4);
+    ui.DBEAccountNumber =
+        edit(u"DBEAccountNumber"_s, 228, 40, 266, ProviderBanks::AccountNumberColumnSize + 4);
     label(TextOr(Provider(), u"SwiftCodeCaption"_s, u"SWIFT/BIC code"_s) + u':', 70);
-    ui.DBESwiftCode = edit(u"DBESwiftCode"_s, 134, 70, 140, 11);
+    ui.DBESwiftCode = edit(u"DBESwiftCode"_s, 174, 70, 140, 11);
     label(TextOr(Provider(), u"CurrencyCaption"_s, u"Currency"_s) + u':', 100);
     ui.DblcCurrency = new QComboBox(p);
     ui.DblcCurrency->setObjectName(u"DblcCurrency"_s);
-    ui.DblcCurrency->setGeometry(134, 100, 140, 24);
+    ui.DblcCurrency->setGeometry(174, 100, 140, 24);
     ui.BuOK = new QPushButton(TextOr(Provider(), u"OKCaption"_s, u"OK"_s), p);
     ui.BuOK->setObjectName(u"BuOK"_s);
-    ui.BuOK->setGeometry(250, 160, 100, 30);
+    ui.BuOK->setGeometry(290, 160, 100, 30);
     ui.BuOK->setDefault(true);
     ui.BuCancel = new QPushButton(TextOr(Provider(), u"CancelCaption"_s, u"Mégsem"_s), p);
     ui.BuCancel->setObjectName(u"BuCancel"_s);
-    ui.BuCancel->setGeometry(356, 160, 100, 30);
+    ui.BuCancel->setGeometry(396, 160, 100, 30);
     connect(ui.BuOK, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { BuOKClick(); }); });
     connect(ui.BuCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
@@ -132,8 +134,10 @@ TProviderBankServiceForm::TProviderBankServiceForm(TDataForm &data, ShellService
         member = new QPushButton(text, p);
         member->setObjectName(name);
         member->setAutoDefault(false);
-        member->setGeometry(x, 318, 112, 30);
-        x += 118;
+        // As wide as its text needs, at least as the others.
+        const int width = std::max(104, member->fontMetrics().horizontalAdvance(text) + 16);
+        member->setGeometry(x, 318, width, 30);
+        x += width + 6;
     };
     button(ui.BuNew, u"BuNew"_s, TextOr(Provider(), u"NewCaption"_s, u"Új"_s));
     button(ui.BuModify, u"BuModify"_s, TextOr(Provider(), u"ModifyCaption"_s, u"Módosítás"_s));
@@ -142,6 +146,11 @@ TProviderBankServiceForm::TProviderBankServiceForm(TDataForm &data, ShellService
            TextOr(Provider(), u"SelectToDefaultCaption"_s, u"Select > default"_s));
     button(ui.BuSelect, u"BuSelect"_s, TextOr(Provider(), u"SelectCaption"_s, u"Select"_s));
     button(ui.BuCloseList, u"BuCloseList"_s, TextOr(Provider(), u"CloseCaption"_s, u"Close"_s));
+    // Wider than the window when the buttons' texts are long: the window takes them.
+    if (x + 2 > 720) {
+        setClientSize(x + 2, 360);
+        ui.DbgBankData->setGeometry(8, 8, x - 14, 300);
+    }
     const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
     connect(ui.BuNew, &QPushButton::clicked, this, guarded([this] { BuNewClick(); }));
     connect(ui.BuModify, &QPushButton::clicked, this, guarded([this] { BuModifyClick(); }));

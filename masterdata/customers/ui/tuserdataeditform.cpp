@@ -104,7 +104,14 @@ void TUserDataEditForm::buildUi()
     line(u"EdSzallito_Hazszam"_s, 608, 60);
     line(u"EdProvider_LotNumber"_s, 672, 68);
     y += 30;
-    row(Provider()->GetValue(u"DistrictBuildingStairFloorDoorCaption"_s) + u':');
+    // Five parts named: the label takes as many lines as it needs, in the free column beside the
+    // address-split panel below it.
+    {
+        auto *label =
+            new QLabel(Provider()->GetValue(u"DistrictBuildingStairFloorDoorCaption"_s) + u':', p);
+        label->setWordWrap(true);
+        label->setGeometry(8, y + 3, 170, label->heightForWidth(170));
+    }
     line(u"EdSzallito_Kerulet"_s, 180, 100);
     line(u"EdSzallito_Epulet"_s, 284, 100);
     line(u"EdSzallito_Lepcsohaz"_s, 388, 100);
@@ -368,6 +375,7 @@ void TUserDataEditForm::FormShow()
                       TextOr(Provider(), u"IssuerEdSplitAddressRequiredNote"_s,
                              u"2016.01.01-től pedig csak ilyen megbontott címadattal lehet "
                              "számlát kiállítani."_s));
+    fitSplitNote();
     ui.BuSepAddr->setText(oneLine ? Provider()->GetValue(u"SeparateAddressCaption"_s)
                                   : Provider()->GetValue(u"OKUnderstoodCaption"_s));
     m_edits.value(u"EdOldAddress"_s)->setVisible(oneLine);
@@ -375,6 +383,27 @@ void TUserDataEditForm::FormShow()
     showBankFieldsEditable();
     QWidget *focus = CustomFocusedControl ? CustomFocusedControl : m_edits.value(u"Eszallito_nev"_s);
     focus->setFocus();
+}
+
+// A longer note (a translation) takes the lines it needs: the panel, and all that stands below
+// it, make room.
+void TUserDataEditForm::fitSplitNote()
+{
+    const int grow = ui.LaSepAddr->heightForWidth(ui.LaSepAddr->width()) - ui.LaSepAddr->height();
+    if (grow <= 0)
+        return;
+    const int below = ui.PaSepAddr->geometry().bottom();
+    for (QWidget *control : PaMain()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->y() > below)
+            control->move(control->x(), control->y() + grow);
+    }
+    for (QWidget *control : ui.PaSepAddr->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != ui.LaSepAddr)
+            control->move(control->x(), control->y() + grow);
+    }
+    ui.LaSepAddr->resize(ui.LaSepAddr->width(), ui.LaSepAddr->height() + grow);
+    ui.PaSepAddr->resize(ui.PaSepAddr->width(), ui.PaSepAddr->height() + grow);
+    setClientSize(width(), height() + grow);
 }
 
 void TUserDataEditForm::BuSepAddrClick()

@@ -32,6 +32,7 @@ public:
     IssuerFields fields() const;
     void showFields(const IssuerFields &fields);
 
+    void fitSplitNote();
     void BuSepAddrClick();
     void BuCopyAddressClick();
     void BuBankDataClick();

@@ -125,6 +125,7 @@ QWidget *TProductEditForm::buildBaseTab()
                                    u"EdGrossSpecial"_s);
     ui.ChbSpecial = named(new QCheckBox(page), u"ChbSpecial"_s);
     special->insertWidget(0, ui.ChbSpecial);
+    ui.ChbSpecial->setToolTip(productText(u"SpecialPriceCaption"_s, u"Special price"_s));
     ui.EdDiscount = priceEdit(page, u"EdDiscount"_s);
     ui.DeSpecialExpire = named(new QDateEdit(page), u"DeSpecialExpire"_s);
     ui.DeSpecialExpire->setCalendarPopup(true);

@@ -33,7 +33,7 @@ void TModifyUserPasswordForm::buildUi()
 
     ui.LaPassword1 = new QLabel(PaMain());
     ui.LaPassword1->setObjectName(u"LaPassword1"_s);
-    ui.LaPassword1->setGeometry(20, 24, 130, 22);
+    ui.LaPassword1->setGeometry(14, 24, 142, 22);
     ui.EdPassword1 = new QLineEdit(PaMain());
     ui.EdPassword1->setObjectName(u"EdPassword1"_s);
     ui.EdPassword1->setGeometry(160, 22, 180, 24);
@@ -41,7 +41,7 @@ void TModifyUserPasswordForm::buildUi()
 
     ui.LaPassword2 = new QLabel(PaMain());
     ui.LaPassword2->setObjectName(u"LaPassword2"_s);
-    ui.LaPassword2->setGeometry(20, 58, 130, 22);
+    ui.LaPassword2->setGeometry(14, 58, 142, 22);
     ui.EdPassword2 = new QLineEdit(PaMain());
     ui.EdPassword2->setObjectName(u"EdPassword2"_s);
     ui.EdPassword2->setGeometry(160, 56, 180, 24);

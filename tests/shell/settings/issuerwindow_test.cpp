@@ -2,7 +2,9 @@
 // as a new firm fills it in: its first bank account and its tax number as they are shown when
 // the window is opened again.
 
+#include "tests/shell/captionscan.h"
 #include "tests/shell/shelltesting.h"
+#include "tests/shell/windowwatch.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,24 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs work on the modal window of that name once it is shown (from the event loop of the
-// window that opens it); false is left in ran when it never came.
-void issuerWhenShown(const QString &name, std::function<void(QWidget &)> work, bool &ran)
-{
-    ran = false;
-    auto look = std::make_shared<std::function<void()>>();
-    *look = [name, work, &ran, look] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name && modal->isVisible()) {
-            ran = true;
-            work(*modal);
-            return;
-        }
-        QTimer::singleShot(10, *look);
-    };
-    QTimer::singleShot(0, *look);
-}
 
 QLineEdit &issuerField(QWidget &window, const QString &name)
 {
@@ -68,10 +51,9 @@ protected:
         TSettingsFrame &settings = *m_application->MainForm()->SettingsPage();
         auto *documents = qobject_cast<TCertSettingsFrame *>(settings.Page(u"Certificate"_s));
         ASSERT_NE(documents, nullptr);
-        bool ran = false;
-        issuerWhenShown(u"UserDataEditForm"_s, work, ran);
-        issuerPress(*documents, u"BuSetUserData"_s);
-        EXPECT_TRUE(ran) << "the issuer's window was not shown";
+        EXPECT_TRUE(whenWindowShown(
+            u"UserDataEditForm"_s, [&] { issuerPress(*documents, u"BuSetUserData"_s); }, work))
+            << "the issuer's window was not shown";
     }
 };
 
@@ -91,26 +73,18 @@ TEST_F(IssuerWindowTest, TheFirstBankAccountAndTheTaxNumberAreShownWhenTheWindow
         taxNumber.setFocus();
         taxNumber.setCursorPosition(0);
         QTest::keyClicks(&taxNumber, u"12345676241"_s);
-        bool listShown = false;
-        issuerWhenShown(
-            u"ProviderBankServiceForm"_s,
+        EXPECT_TRUE(whenWindowShown(
+            u"ProviderBankServiceForm"_s, [&] { issuerPress(issuer, u"BuBankData"_s); },
             [](QWidget &list) {
-                bool editorShown = false;
-                issuerWhenShown(
-                    u"BankDataEditForm"_s,
+                EXPECT_TRUE(whenWindowShown(
+                    u"BankDataEditForm"_s, [&] { issuerPress(list, u"BuNew"_s); },
                     [](QWidget &editor) {
                         issuerField(editor, u"DBEBankName"_s).setText(u"Minta Bank"_s);
                         issuerField(editor, u"DBEAccountNumber"_s).setText(u"11111111-22222222"_s);
                         issuerPress(editor, u"BuOK"_s);
-                    },
-                    editorShown);
-                issuerPress(list, u"BuNew"_s);
-                EXPECT_TRUE(editorShown);
+                    }));
                 issuerPress(list, u"BuCloseList"_s);
-            },
-            listShown);
-        issuerPress(issuer, u"BuBankData"_s);
-        EXPECT_TRUE(listShown);
+            }));
         shownAfterTheList = issuerField(issuer, u"Eszallito_bankszamla"_s).text();
         // The address is left incomplete: saved after the question.
         m_dialogs.confirmationAnswers = {crYes};
@@ -142,6 +116,18 @@ TEST_F(IssuerWindowTest, TheFirstBankAccountAndTheTaxNumberAreShownWhenTheWindow
         issuer.close();
     });
     EXPECT_EQ(taxNumberShown, u"12345676-2-41"_s);
+}
+
+// Every label, box and button of the window shows its whole text, none laid over another.
+TEST_F(IssuerWindowTest, EveryTextOfTheWindowFitsItsControl)
+{
+    startedAsAdministrator();
+    QStringList cut{u"not scanned"_s};
+    inIssuerWindow([&](QWidget &issuer) {
+        cut = cutTexts(issuer);
+        issuer.close();
+    });
+    EXPECT_EQ(cut, QStringList());
 }
 
 } // namespace

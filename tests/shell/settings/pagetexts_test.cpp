@@ -6,8 +6,14 @@
 #include "tests/shell/captionscan.h"
 #include "tests/shell/settings/languagescan.h"
 #include "tests/shell/shelltesting.h"
+#include "tests/shell/windowwatch.h"
 
 #include "salesdocs/quotations/ui/tquotationframe.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
+#include "foundation/ui/windowdialogservice.h"
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "shell/users/ui/tusersettingsframe.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -21,7 +27,9 @@
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
 
+#include <QDate>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QCoreApplication>
@@ -198,6 +206,185 @@ TEST_P(PageTextsTest, EveryPageTheTreeMenuOpensShowsItsTexts)
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isVisible());
         walk(*sheet, item->text(0), faults);
+    }
+    QStringList sorted(faults.begin(), faults.end());
+    sorted.sort();
+    EXPECT_TRUE(sorted.isEmpty()) << sorted.size() << " faults:\n"
+                                  << sorted.join(u'\n').toStdString();
+}
+
+// The windows a user opens from the pages, each opened as the user opens it and each window it
+// leads to in turn (a button of the window opens the next): no control without its caption, no
+// text key, no raw column name, no text cut by its control, no controls laid over each other.
+TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
+{
+    m_language = languageTexts();
+    const int year = QDate::currentDate().year();
+    // A cash book of each kind, an invoice paid in cash and a goods receipt to pay.
+    db().execute(u"UPDATE CHESTINBOOKS SET ISDEFAULT=0"_s);
+    db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+    for (const QString &table : {u"CHESTINBOOKS"_s, u"CHESTOUTBOOKS"_s})
+        db().execute(u"INSERT INTO %1 (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, SUFFIX, COPIES, "
+                     "ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (501, 'Pénztár', 'KP', 1, 0, ?, 2, "
+                     "1, 1, (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1))"_s.arg(table),
+                     {year});
+    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID, "
+                 "SZAMLATIP, VEVONEV, SZALLITONEV, ROUNDTOFIVE) VALUES (900, 'SZ', 12, ?, 0, 0, 0, "
+                 "'Első Vevő Kft.', 'Minta Kft.', 1)"_s,
+                 {year});
+    db().execute(u"INSERT INTO BEBIZF (ID, INCOMINGCERTBOOKID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, "
+                 "SZAMLATIP, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, SZALLITONEV, VALUTAID, "
+                 "ALAPVALUTAID, ROUNDTOFIVE, ROGZDAT, LEFTSYMBOL, RIGHTSYMBOL) VALUES (800, 0, "
+                 "'BB', 7, ?, 1, 0, 'Minta Kft.', '1117', 'Budapest', 'Irinyi József utca 4.', "
+                 "'Nagyker Zrt.', (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), (SELECT "
+                 "MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), 0, 'TODAY', '', 'Ft')"_s,
+                 {year});
+    db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                 "VALUES (801, 800, 0, 'Áru', 1, 1000, 27)"_s);
+    mainForm().setWindowState(Qt::WindowNoState);
+    mainForm().resize(1366, 768);
+    mainForm().show();
+
+    const auto press = [](QWidget *window, const QString &name) {
+        auto *button = window ? window->findChild<QAbstractButton *>(name) : nullptr;
+        if (!button)
+            throw std::runtime_error(("no button " + name).toStdString());
+        button->click();
+    };
+    const auto page = [this](const QString &sheet) {
+        mainForm().tabSheetHandler(true, sheet, true);
+        QApplication::processEvents();
+        return mainForm().PageOf(sheet);
+    };
+    const auto cashOutWindow = [&] {
+        auto *receipts = qobject_cast<TGoodsReceiptFrame *>(page(u"MTsIncomingCert"_s));
+        receipts->RefreshIncomingCertList();
+        // "A voucher for this receipt?" answered yes.
+        m_dialogs.confirmationAnswers = {crYes};
+        press(receipts, u"BuOutgoingChestCert"_s);
+    };
+    // The program's last question with the printer list, asked in its real window.
+    const auto printQuestion = [&] {
+        whenWindowShown(u"OutgoingChestCertificateEditForm"_s, cashOutWindow,
+                        [&](QWidget &voucher) {
+                            voucher.findChild<QLineEdit *>(u"DbeJogcim"_s)->setText(u"Áru"_s);
+                            m_dialogs.confirmationAnswers = {crNo};
+                            press(&voucher, u"BuOK"_s);
+                        });
+        const auto asked =
+            std::find_if(m_dialogs.requests.rbegin(), m_dialogs.requests.rend(),
+                         [](const auto &request) { return request.enablePrinterList; });
+        if (asked == m_dialogs.requests.rend())
+            throw std::runtime_error("no print question");
+        WindowDialogService().Confirmation(*asked);
+    };
+    struct Step
+    {
+        QString button; // in the window before
+        QString window;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+        QString window;
+        QList<Step> then;
+        // How it is closed, when not as its close box closes it.
+        std::function<void(QWidget &)> close = closeWindow;
+    };
+    const QList<Case> cases = {
+        {"issuer's data",
+         [&] { press(mainForm().SettingsPage()->Page(u"Certificate"_s), u"BuSetUserData"_s); },
+         u"UserDataEditForm"_s,
+         {{u"BuBankData"_s, u"ProviderBankServiceForm"_s}, {u"BuNew"_s, u"BankDataEditForm"_s}}},
+        {"cash-in voucher",
+         [&] {
+             auto *invoices = qobject_cast<TInvoiceFrame *>(page(u"MTsInvoice"_s));
+             invoices->Editor().environment().newCashInVoucher(0, 900, 1232.4);
+         },
+         u"ChestCertificateEditForm"_s,
+         {}},
+        {"cash-out voucher", cashOutWindow, u"OutgoingChestCertificateEditForm"_s, {}},
+        {"print question", printQuestion, u"TConfirmationForm"_s, {}},
+        {"goods-receipt view",
+         [&] {
+             auto *receipts = qobject_cast<TGoodsReceiptFrame *>(page(u"MTsIncomingCert"_s));
+             receipts->RefreshIncomingCertList();
+             press(receipts, u"CobPreview"_s);
+         },
+         u"IncomingCertViewForm"_s,
+         {}},
+        {"new goods-receipt book",
+         [&] { press(mainForm().SettingsPage()->Page(u"IncomingCert"_s), u"BuNewBook0"_s); },
+         u"DocumentBookEditForm"_s,
+         {}},
+        {"customer editor",
+         [&] { press(page(u"MTsCustomer"_s), u"BuNew"_s); },
+         u"CustomerEditForm"_s,
+         {}},
+        {"product editor",
+         [&] { press(page(u"MTsProducts"_s), u"BuNew"_s); },
+         u"ProductEditForm"_s,
+         {}},
+        {"password change",
+         [&] {
+             press(mainForm().SettingsPage()->findChild<TUserSettingsFrame *>(),
+                   u"BuModifyPassword"_s);
+         },
+         u"ModifyUserPasswordForm"_s,
+         {}},
+        {"reporting information",
+         [&] {
+             m_reportingInformation.clear();
+             mainForm().QuilmoLoginReminder();
+             if (m_reportingInformation.isEmpty())
+                 throw std::runtime_error("no reporting information");
+             const ShownInformation &shown = m_reportingInformation.first();
+             TQuilmoInformationForm(&mainForm())
+                 .ShowQuilmoInformation(shown.title, shown.text, shown.closeDelay,
+                                        shown.functionButton);
+         },
+         u"QuilmoInformationForm"_s,
+         {},
+         // Its close button is locked for a few seconds: the seconds counted down at once.
+         [](QWidget &window) {
+             auto &information = static_cast<TQuilmoInformationForm &>(window);
+             while (!information.BuClose->isEnabled())
+                 information.DelayTimerTimer();
+             information.BuClose->click();
+         }},
+    };
+    QSet<QString> faults;
+    for (const Case &shown : cases) {
+        SCOPED_TRACE(shown.name);
+        // Scans the window, opens the next one from it, and closes it.
+        std::function<void(QWidget &, qsizetype)> scan = [&](QWidget &window, qsizetype step) {
+            QApplication::processEvents();
+            const QString where = QString::fromUtf8(shown.name) + u" > "_s + window.objectName();
+            for (const QString &fault : unfinishedTexts(window, m_language))
+                faults.insert(where + u" [text] "_s + fault);
+            for (const QString &fault : cutTexts(window))
+                faults.insert(where + u" [cut] "_s + fault);
+            if (step < shown.then.size()) {
+                const Step &next = shown.then.at(step);
+                EXPECT_TRUE(whenWindowShown(
+                    next.window, [&] { press(&window, next.button); },
+                    [&](QWidget &opened) { scan(opened, step + 1); }))
+                    << next.window.toStdString();
+            }
+            if (step == 0)
+                shown.close(window);
+            else
+                closeWindow(window);
+        };
+        try {
+            EXPECT_TRUE(whenWindowShown(shown.window, shown.open,
+                                        [&](QWidget &window) { scan(window, 0); }))
+                << "not shown: " << shown.window.toStdString();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        m_dialogs.confirmationAnswers.clear();
     }
     QStringList sorted(faults.begin(), faults.end());
     sorted.sort();
