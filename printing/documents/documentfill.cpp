@@ -84,6 +84,14 @@ void DocumentFill::beforePrintBand(Band &band)
         band.visible = !row(u"EGYEBSZOVEG"_s).isEmpty();
 }
 
+QString DocumentFill::vatName(int taxId) const
+{
+    auto kept = m_vatNames.constFind(taxId);
+    if (kept == m_vatNames.cend())
+        kept = m_vatNames.insert(taxId, m_data.GetAfaNevByAzo(taxId));
+    return *kept;
+}
+
 QString DocumentFill::documentNumber() const
 {
     return m_conventions.inlinePair(u"OtherSorszamCaption"_s) + u": "_s + row(u"ELOTAG"_s) +
@@ -361,7 +369,7 @@ void DocumentFill::fillLineCells(ReportObject &object, bool exportDoc, bool show
         if (exportDoc)
             object.text = u"-"_s;
         else
-            m_conventions.setVatRate(object, m_data.GetAfaNevByAzo(rowInt(m_lines, u"AFAAZO"_s)));
+            m_conventions.setVatRate(object, vatName(rowInt(m_lines, u"AFAAZO"_s)));
     }
     if (is(object, {u"Mtetelnote"})) {
         object.text = lineNote();
