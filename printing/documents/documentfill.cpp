@@ -143,6 +143,10 @@ double DocumentFill::sumOverLines(const std::function<double()> &value) const
 
 bool DocumentFill::discountsOnLines() const
 {
+    // The delivery note's and the quotation's header rows bring the sum along: walking the lines
+    // would read every line of a long document before its first page.
+    if (const Field *sum = rowField(m_header, u"SUMKEDVEZMENY"_s))
+        return !sum->isNull() && sum->asFloat() > 0;
     return sumOverLines([this] { return rowFloat(m_lines, u"KEDVEZMENY"_s); }) > 0;
 }
 
