@@ -1,11 +1,14 @@
 // The delivery note's print, each beside its direct form, in one run, interleaved:
 //   to PDF:  a stored 100-line delivery note written to PDF by DeliveryNotePrint::writePdf (the
 //            page's PDF export: the print data loaded, FRszlev built by the report engine, the
-//            print run written), beside QPdfWriter drawing the same strings at the same places;
+//            print run written), beside the direct form: the note's header with its sums and its
+//            lines read with one statement each, the growing texts measured, and QPdfWriter
+//            drawing the same objects (texts in their fonts, lines, boxes) at the same places;
 //   preview: a stored 1,000-line note shown in the preview window (TPrintPreviewForm, as the
 //            page opens it: the report built through the window's progress), timed until its
-//            first page is drawn (while the rest are built), beside the first page's strings
-//            drawn by QPainter into a pixmap of the preview's page size.
+//            first page is drawn (while the rest are built), beside the header and the first
+//            page's lines read, its growing texts measured and its objects drawn by QPainter
+//            into a pixmap of the preview's page size, shown in a bare window.
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   deliverynoteprint_bench [runs]   (default 5)
 
@@ -41,6 +44,62 @@ using BenchRatio::median;
 using BenchRatio::report;
 
 int s_runs = 5;
+
+// The page's preview of the note, as the page opens it: the report built through the window's
+// progress, then shown whole.
+[[gnu::noinline]] void openPreview(TPrintPreviewForm &window, TReportForm &form, int noteId)
+{
+    window.InitialPreview(
+        0, true, true,
+        [&form, noteId](bool bilingual, int) {
+            return DeliveryNotePrint(form).preview(noteId, false, bilingual);
+        },
+        false);
+    window.ShowReport(window.Generate(false, 0));
+    QApplication::processEvents();
+}
+
+// What a direct program reads to print a note: its header with the lines' sums (one statement)
+// and its lines (one statement; the first `lines` of them for a first page, 0: all), every value
+// turned into text as a print shows it. Returns the characters read, so that nothing is left out.
+[[gnu::noinline]] qsizetype readNoteDirect(Connection &db, int noteId, int lines)
+{
+    qsizetype read = 0;
+    const auto take = [&read](Cursor &row) {
+        for (int i = 0; i < row.columnCount(); ++i)
+            if (!row.isNull(i))
+                read += row.toString(i).size();
+    };
+    Cursor header = db.openCursor(
+        u"SELECT H.ELOTAG, H.SORSZAM, H.UTOTAG, H.SZALLITONEV, H.SZALLITOIRSZ, H.SZALLITOVAROS, "
+        "H.SZALLITOCIM, H.SZALLITOADOSZAM, H.VEVONEV, H.VEVOIRSZ, H.VEVOVAROS, H.VEVOCIM, "
+        "H.VEVOADOSZAM, H.ROGZDAT, H.TELJDAT, H.RENDELESSZAM, H.MEGJEGYZES, H.EGYEBSZOVEG, "
+        "H.SZAMLATIP, H.EXPORTSZAMLA, H.RIGHTSYMBOL, S.NETTO, S.AFA, S.KEDVEZMENY FROM SZLEVF H "
+        "CROSS JOIN (SELECT SUM(MENNYISEG*EGYSEGAR) NETTO, SUM(MENNYISEG*EGYSEGAR*AFA/100) AFA, "
+        "SUM(KEDVEZMENY) KEDVEZMENY FROM SZLEVT WHERE SZAMLAAZO=?) S WHERE H.ID=?"_s,
+        {noteId, noteId});
+    while (header.next())
+        take(header);
+    Cursor line = db.openCursor(
+        u"SELECT %1CIKKNEV, SZJ, ME, MENNYISEG, EGYSEGAR, AFA, KEDVEZMENY, MEGJEGYZES, "
+        "MENNYISEG*EGYSEGAR FROM SZLEVT WHERE SZAMLAAZO=? ORDER BY ID"_s.arg(
+            lines > 0 ? u"FIRST %1 "_s.arg(lines) : QString()),
+        {noteId});
+    while (line.next())
+        take(line);
+    return read;
+}
+
+// The note's print data loaded and its report built until the first page is made: where the
+// preview's first page comes from, without the window (the build stops at the second page).
+[[gnu::noinline]] void buildFirstPageOnly(TReportForm &form, int noteId)
+{
+    ReportProgressScope stop([](int page) { return page < 2; });
+    try {
+        DeliveryNotePrint(form).preview(noteId, false, false);
+    } catch (const ReportError &) {
+    }
+}
 
 class DeliveryNotePrintBench : public InvoicePrintTest
 {
@@ -83,7 +142,8 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
     insertNote(11, 2, 1000);
     QTemporaryDir dir;
     const double k = 300 / 25.4;
-    std::vector<double> pdf, pdfDirect, preview, previewDirect, buildOnly, whole, loadOnly;
+    std::vector<double> pdf, pdfDirect, preview, previewDirect, buildOnly, whole, loadOnly,
+        firstOnly;
     int pdfPages = 0, previewPages = 0;
     DeliveryNotePrint(*m_report).writePdf(10, false, dir.filePath(u"warm.pdf"_s));
     for (int run = 0; run < s_runs; ++run) {
@@ -96,6 +156,7 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
         pdfPages = int(built.pages.size());
         timer.restart();
         {
+            readNoteDirect(db(), 10, 0);
             QPdfWriter writer(dir.filePath(u"direct.pdf"_s));
             writer.setResolution(300);
             writer.setPageSize(QPageSize(QPageSize::A4));
@@ -103,7 +164,8 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
             for (int page = 0; page < built.pages.size(); ++page) {
                 if (page > 0)
                     writer.newPage();
-                drawReportStrings(painter, built.pages[page], k);
+                measureGrowingTexts(built.pages[page]);
+                drawReportObjects(painter, built.pages[page], k);
             }
         }
         pdfDirect.push_back(timer.nsecsElapsed() / 1e6);
@@ -117,14 +179,7 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
                 if (firstDrawn < 0)
                     firstDrawn = timer.nsecsElapsed() / 1e6;
             });
-            window.InitialPreview(0, true, true,
-                                  [this](bool bilingual, int) {
-                                      return DeliveryNotePrint(*m_report).preview(11, false,
-                                                                                  bilingual);
-                                  },
-                                  false);
-            window.ShowReport(window.Generate(false, 0));
-            QApplication::processEvents();
+            openPreview(window, *m_report, 11);
             preview.push_back(firstDrawn);
             whole.push_back(timer.nsecsElapsed() / 1e6);
             previewPages = window.MaxPageCount();
@@ -140,14 +195,27 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
         m_report->data().GetSzlePrintData(11, false);
         loadOnly.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
+        buildFirstPageOnly(*m_report, 11);
+        firstOnly.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
         const PreparedReport long_ = DeliveryNotePrint(*m_report).preview(11, false, false);
         buildOnly.push_back(timer.nsecsElapsed() / 1e6);
+        // The page's lines: the line-name objects on it.
+        const int firstPageLines = int(long_.pages.first().findAll(u"Mcikknev"_s).size());
         timer.restart();
         {
+            readNoteDirect(db(), 11, firstPageLines);
+            measureGrowingTexts(long_.pages.first());
             QPixmap pixmap(pageSize);
             pixmap.fill(Qt::white);
-            QPainter painter(&pixmap);
-            drawReportStrings(painter, long_.pages.first(), pageSize.width() / 210.0);
+            {
+                QPainter painter(&pixmap);
+                drawReportObjects(painter, long_.pages.first(), pageSize.width() / 210.0);
+            }
+            QLabel window;
+            window.setPixmap(pixmap);
+            window.show();
+            QApplication::processEvents();
         }
         previewDirect.push_back(timer.nsecsElapsed() / 1e6);
     }
@@ -158,6 +226,9 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
                 median(whole));
     std::printf("1,000-line note loaded and built without the window: %.1f ms (median)\n",
                 median(buildOnly));
+    std::printf("1,000-line note loaded and built to its first page without the window: %.1f ms "
+                "(median)\n",
+                median(firstOnly));
     std::printf("1,000-line note's print data loaded alone: %.1f ms (median)\n",
                 median(loadOnly));
 }

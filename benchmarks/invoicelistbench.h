@@ -168,6 +168,10 @@ protected:
     void compare(const char *what, const QStringList &files, const std::function<void()> &exported,
                  const std::function<void()> &direct)
     {
+        // LEDGORA_BENCH_ONLY=<part of a name> times only the exports so named (for a profile).
+        const QByteArray only = qgetenv("LEDGORA_BENCH_ONLY");
+        if (!only.isEmpty() && !QByteArray(what).contains(only))
+            return;
         std::vector<double> e, d;
         for (int run = 0; run < s_runs; ++run) {
             QElapsedTimer timer;

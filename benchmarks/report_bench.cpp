@@ -1,5 +1,6 @@
 // A 100-line invoice to PDF: the report engine building the invoice template from its rows and
-// writing the PDF, against QPdfWriter drawing the same strings at the same places directly.
+// writing the PDF, against the direct form: the growing texts measured (as any layout must) and
+// QPdfWriter drawing the same objects (texts in their fonts, lines, boxes) at the same places.
 // docs/PERFORMANCE.md has the figures.
 
 #include "benchmarks/reportstrings.h"
@@ -103,7 +104,8 @@ void BM_DirectToPdf(benchmark::State &state)
         for (int page = 0; page < report.pages.size(); ++page) {
             if (page > 0)
                 writer.newPage();
-            drawReportStrings(painter, report.pages[page], k);
+            measureGrowingTexts(report.pages[page]);
+            drawReportObjects(painter, report.pages[page], k);
         }
     }
 }

@@ -107,11 +107,20 @@ void openInvoiceSummaries(TDataForm &f, const InvoiceTables &t, int id, bool neg
 }
 
 // The sums of a delivery note's or quotation's lines, for its header.
-QString documentSums(const QString &lines, int id)
+// The document's sums as columns of its header row: net, VAT, gross and the lines' discounts
+// (whether the discount column prints), all read in one pass over the lines. Put before FROM,
+// with documentSumsJoin after the header's table.
+QString documentSums()
 {
-    return u"(select sum(mennyiseg*egysegar) from %1 where SzamlaAzo=%2) SumNetto, "
-           "(select sum(mennyiseg*egysegar*afa/100) from %1 where SzamlaAzo=%2) SumAfa, "
-           "(select sum(mennyiseg*egysegar*(afa/100+1)) from %1 where SzamlaAzo=%2) SumBrutto "_s
+    return u"DOCUMENTSUMS.SumNetto, DOCUMENTSUMS.SumAfa, DOCUMENTSUMS.SumBrutto, "
+           "DOCUMENTSUMS.SumKedvezmeny "_s;
+}
+
+QString documentSumsJoin(const QString &lines, int id)
+{
+    return u"CROSS JOIN (select sum(mennyiseg*egysegar) SumNetto, "
+           "sum(mennyiseg*egysegar*afa/100) SumAfa, sum(mennyiseg*egysegar*(afa/100+1)) SumBrutto, "
+           "sum(kedvezmeny) SumKedvezmeny from %1 where SzamlaAzo=%2) DOCUMENTSUMS "_s
                .arg(lines, sqlId(id));
 }
 
@@ -213,8 +222,9 @@ void TDataForm::GetSzlePrintData(int SzleId, bool NewDelivery)
         "VevoAdoszam, VevoBankElotag, VevoBank, VEVOAZO, Rendelesszam, Fizmod, Rogzdat, "
         "Fizhatido, TeljDat, ALAPVALUTAID, VALUTAID, Megjegyzes, SzamlaTip, EXPORTSZAMLA, Fizetve, "
         "Nyomtatva, Peldanyszam, Lezarva, LEFTSYMBOL, RIGHTSYMBOL, DEFAULTLEFTSYMBOL, "
-        "DEFAULTRIGHTSYMBOL, Euroszorzo, Egyebszoveg, %1 FROMTMP, DELIVERYBOOKID, %2FROM %3 WHERE "
-        "Id=%4;"_s.arg(NewDelivery ? u"1"_s : u"0"_s, documentSums(lines, SzleId), header, id));
+        "DEFAULTRIGHTSYMBOL, Euroszorzo, Egyebszoveg, %1 FROMTMP, DELIVERYBOOKID, %2FROM %3 %4"
+        "WHERE Id=%5;"_s.arg(NewDelivery ? u"1"_s : u"0"_s, documentSums(), header,
+                             documentSumsJoin(lines, SzleId), id));
     openPrintQuery(Qprintszlev_tetel,
                    u"select id, SzamlaAzo, Cikknev, SZJ, GyartSzam, ME, Mennyiseg, Egysegar, Afa, "
                    "AfaAzo, KEDVEZMENY, UNITWEIGHT, Cikkszam, Vonalkod, Megjegyzes, "_s +
@@ -242,8 +252,9 @@ void TDataForm::GetQuotationPrintData(int AjanlatId, bool NewQuotation)
         "Megjegyzes, Egyebszoveg, SzamlaTip, EXPORTSZAMLA, CONVERSEVATPAY, "
         "CUSTOMER_THIRDSTATETAXID, TAXGROUPIDNR, Fizetve, Nyomtatva, Peldanyszam, Lezarva, "
         "LEFTSYMBOL, RIGHTSYMBOL, DEFAULTLEFTSYMBOL, DEFAULTRIGHTSYMBOL, Euroszorzo, %2 FROMTMP, "
-        "QUOTATIONBOOKID, %3FROM %4 WHERE Id=%5;"_s.arg(
-            parties, NewQuotation ? u"1"_s : u"0"_s, documentSums(lines, AjanlatId), header, id));
+        "QUOTATIONBOOKID, %3FROM %4 %5WHERE Id=%6;"_s.arg(
+            parties, NewQuotation ? u"1"_s : u"0"_s, documentSums(), header,
+            documentSumsJoin(lines, AjanlatId), id));
     openPrintQuery(Qprintajanlat_tetel,
                    u"select id, SzamlaAzo, Cikknev, SZJ, GyartSzam, ME, Mennyiseg, Kedvezmeny, "
                    "Egysegar, Afa, AfaAzo, Megjegyzes, Cikkszam, Vonalkod, "_s +

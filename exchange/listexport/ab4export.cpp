@@ -56,12 +56,11 @@ ExportResult Ab4Export::writeCustomers(TDataForm &data, TConfig &config,
           {u"KULF"_s});
     Cursor invoice = data.DataBase.openCursor(invoicesSql(filter, currencyFirst));
     while (invoice.next()) {
+        // The identifier, new name, telephone and fax columns are left empty.
         rows.append();
         const auto set = [&](const QString &field, const QVariant &value) {
             rows.fieldByName(field).setValue(value);
         };
-        for (const QString &empty : {u"AZONOSIT"_s, u"NAMENEW"_s, u"TELEFON"_s, u"FAX"_s})
-            set(empty, QString());
         set(u"NAME"_s, invoice.toString(1));
         set(u"ZIPCODE"_s, invoice.toString(2));
         set(u"VAROS"_s, invoice.toString(3));
@@ -116,23 +115,32 @@ ExportResult Ab4Export::writeItems(TDataForm &data, TConfig &config,
     };
     Cursor invoice = data.DataBase.openCursor(invoicesSql(filter, currencyFirst));
     while (invoice.next()) {
-        for (const Group &group : groupsOf.value(int(invoice.toInt(0)))) {
+        const QList<Group> invoiceGroups = groupsOf.value(int(invoice.toInt(0)));
+        if (invoiceGroups.isEmpty())
+            continue;
+        // The invoice's own values, the same on each of its rows.
+        const QString issued = shortDate(invoice.value(8));
+        const QString fulfilled = shortDate(invoice.value(9));
+        const QString due = shortDate(invoice.value(10));
+        const QString customer = QString::number(invoice.toInt(7));
+        const QString currency = invoice.toString(11) + invoice.toString(12);
+        const QString factor = amount(invoice.toDouble(13));
+        for (const Group &group : invoiceGroups) {
+            // A column left unset is written empty, as an empty text is.
             rows.append();
-            for (Field *field : std::as_const(fields))
-                field->setValue(QString());
             set(u"BTIP"_s, u"3"_s);
-            set(u"KDATE"_s, shortDate(invoice.value(8)));
-            set(u"SDATE"_s, shortDate(invoice.value(8)));
-            set(u"TDATE"_s, shortDate(invoice.value(9)));
-            set(u"EDATE"_s, shortDate(invoice.value(10)));
+            set(u"KDATE"_s, issued);
+            set(u"SDATE"_s, issued);
+            set(u"TDATE"_s, fulfilled);
+            set(u"EDATE"_s, due);
             set(u"ADOALAP"_s, amount(group.net));
             set(u"ADO"_s, amount(group.vat));
             set(u"AFAKLCS"_s, amount(group.rate));
             set(u"AFAMOD"_s, u"4671"_s);
             set(u"SZKAT"_s, u"VEVO"_s);
-            set(u"UGYFEL"_s, QString::number(invoice.toInt(7)));
-            set(u"DNEM"_s, invoice.toString(11) + invoice.toString(12));
-            set(u"DARF"_s, amount(invoice.toDouble(13)));
+            set(u"UGYFEL"_s, customer);
+            set(u"DNEM"_s, currency);
+            set(u"DARF"_s, factor);
             set(u"DEGYS"_s, u"1"_s);
             set(u"DOSSZEG"_s, amount(group.gross));
             set(u"MEGJEGY"_s, group.note);

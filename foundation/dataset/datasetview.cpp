@@ -247,6 +247,10 @@ int DataSetPrivate::viewInsert(Row *row)
 
 int DataSetPrivate::indexInView(const Row *row) const
 {
+    // Mostly the current row is asked for (the new row when it is posted): found at once, a
+    // table filled row by row does not search its whole view for every row it posts.
+    if (pos >= 0 && size_t(pos) < view.size() && view[size_t(pos)] == row)
+        return pos;
     const auto found = std::find(view.begin(), view.end(), row);
     return found == view.end() ? -1 : int(found - view.begin());
 }

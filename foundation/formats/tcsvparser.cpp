@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -167,6 +168,10 @@ bool TCSVParser::run()
 
 QString TCSVParser::preparedText(const QString &text) const
 {
+    // Most values hold nothing to double or replace: they are written as they are.
+    if (!text.contains(FStringMarker) &&
+        !(FRemoveNewLineChars && std::any_of(text.begin(), text.end(), isLineBreak)))
+        return text;
     QString prepared;
     prepared.reserve(text.size());
     for (const QChar ch : text) {

@@ -19,7 +19,7 @@ DeliveryNoteFill::DeliveryNoteFill(TReportForm &form, bool bilingual)
 
 bool DeliveryNoteFill::exportNote() const
 {
-    return rowNumber(u"EXPORTSZAMLA"_s) == 1;
+    return readOnce(m_export, [this] { return rowNumber(u"EXPORTSZAMLA"_s) == 1; });
 }
 
 bool DeliveryNoteFill::SZLEV_CheckReduction() const
@@ -122,7 +122,9 @@ void DeliveryNoteFill::fillDocument(ReportObject &object)
     TConfig &config = c.config();
     fillColumnCaptions(object, m_bilingual);
     // Both templates leave the VAT out of an export note.
-    fillLineCells(object, exportNote(), config.GetShowProductionNumber_In_Delivery());
+    fillLineCells(object, exportNote(), readOnce(m_productionNumber, [&config] {
+                      return config.GetShowProductionNumber_In_Delivery();
+                  }));
 
     if (is(object, {u"Mtitle", u"Mtitle1"}))
         object.text = SZLEV_GetTitle();

@@ -31,4 +31,5 @@ protected:
 private:
     bool exportNote() const;
     bool m_bilingual;
+    mutable std::optional<bool> m_export, m_productionNumber;
 };

@@ -84,6 +84,14 @@ void DocumentFill::beforePrintBand(Band &band)
         band.visible = !row(u"EGYEBSZOVEG"_s).isEmpty();
 }
 
+QString DocumentFill::vatName(int taxId) const
+{
+    auto kept = m_vatNames.constFind(taxId);
+    if (kept == m_vatNames.cend())
+        kept = m_vatNames.insert(taxId, m_data.GetAfaNevByAzo(taxId));
+    return *kept;
+}
+
 QString DocumentFill::documentNumber() const
 {
     return m_conventions.inlinePair(u"OtherSorszamCaption"_s) + u": "_s + row(u"ELOTAG"_s) +
@@ -135,6 +143,10 @@ double DocumentFill::sumOverLines(const std::function<double()> &value) const
 
 bool DocumentFill::discountsOnLines() const
 {
+    // The delivery note's and the quotation's header rows bring the sum along: walking the lines
+    // would read every line of a long document before its first page.
+    if (const Field *sum = rowField(m_header, u"SUMKEDVEZMENY"_s))
+        return !sum->isNull() && sum->asFloat() > 0;
     return sumOverLines([this] { return rowFloat(m_lines, u"KEDVEZMENY"_s); }) > 0;
 }
 
@@ -361,7 +373,7 @@ void DocumentFill::fillLineCells(ReportObject &object, bool exportDoc, bool show
         if (exportDoc)
             object.text = u"-"_s;
         else
-            m_conventions.setVatRate(object, m_data.GetAfaNevByAzo(rowInt(m_lines, u"AFAAZO"_s)));
+            m_conventions.setVatRate(object, vatName(rowInt(m_lines, u"AFAAZO"_s)));
     }
     if (is(object, {u"Mtetelnote"})) {
         object.text = lineNote();

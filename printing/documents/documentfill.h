@@ -6,6 +6,7 @@
 #include "printing/engine/reportengine.h"
 #include "printing/invoice/reportconventions.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -90,6 +91,17 @@ protected:
     QString itemValue(const QString &column) const;
     // The payment mode: a text longer than the limit is set in 7 points, centred vertically.
     void setPaymentMode(ReportObject &object, qsizetype limit) const;
+    // A flag read at its first use and kept for the rest of the build: the header row and the
+    // settings stay as they are while a report is built, and the handlers ask for every object.
+    template <class Read>
+    static bool readOnce(std::optional<bool> &kept, Read read)
+    {
+        if (!kept)
+            kept = bool(read());
+        return *kept;
+    }
+    // The VAT key's name, read once per key and build.
+    QString vatName(int taxId) const;
 
     TReportForm &m_form;
     TDataForm &m_data;
@@ -98,4 +110,7 @@ protected:
     DataSet &m_lines;
     ReportConventions m_conventions;
     TRoundDataStorage m_rounding;
+
+private:
+    mutable QHash<int, QString> m_vatNames;
 };

@@ -18,7 +18,7 @@ GoodsReceiptFill::GoodsReceiptFill(TReportForm &form, DataSet &header, DataSet &
 
 bool GoodsReceiptFill::exportVoucher() const
 {
-    return rowNumber(u"EXPORTSZAMLA"_s) == 1;
+    return readOnce(m_export, [this] { return rowNumber(u"EXPORTSZAMLA"_s) == 1; });
 }
 
 bool GoodsReceiptFill::BEBIZ_NeedRoundToFive() const
@@ -82,7 +82,9 @@ void GoodsReceiptFill::fillDocument(ReportObject &object)
     const ReportConventions &c = m_conventions;
     TConfig &config = c.config();
     fillColumnCaptions(object, false);
-    fillLineCells(object, exportVoucher(), config.GetShowProductionNumber_In_IncomingCert());
+    fillLineCells(object, exportVoucher(), readOnce(m_productionNumber, [&config] {
+                      return config.GetShowProductionNumber_In_IncomingCert();
+                  }));
     // The discount: the plain number when above zero.
     if (is(object, {u"Mkedvezmeny"})) {
         const double discount = rowFloat(m_lines, u"KEDVEZMENY"_s);

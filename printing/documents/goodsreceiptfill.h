@@ -23,4 +23,5 @@ protected:
 
 private:
     bool exportVoucher() const;
+    mutable std::optional<bool> m_export, m_productionNumber;
 };

@@ -26,12 +26,14 @@ QuotationFill::QuotationFill(TReportForm &form, bool proForma, bool bilingual)
 
 bool QuotationFill::exportDoc() const
 {
-    return rowNumber(u"EXPORTSZAMLA"_s) == 1;
+    return readOnce(m_export, [this] { return rowNumber(u"EXPORTSZAMLA"_s) == 1; });
 }
 
 bool QuotationFill::noVatDoc() const
 {
-    return rowNumber(u"EXPORTSZAMLA"_s) + rowNumber(u"CONVERSEVATPAY"_s) >= 1;
+    return readOnce(m_noVat, [this] {
+        return rowNumber(u"EXPORTSZAMLA"_s) + rowNumber(u"CONVERSEVATPAY"_s) >= 1;
+    });
 }
 
 bool QuotationFill::AJANL_CheckReduction() const
@@ -242,7 +244,9 @@ void QuotationFill::fillDocument(ReportObject &object)
     // prints them on a reverse-charge one.
     const bool dashVat = pf || !m_bilingual ? noVatDoc() : exportDoc();
     const QString rate = is(object, {u"Mafa"}) && exportDoc() ? u"-"_s : QString();
-    fillLineCells(object, false, config.GetShowProductionNumber_In_Quotation());
+    fillLineCells(object, false, readOnce(m_productionNumber, [&config] {
+                      return config.GetShowProductionNumber_In_Quotation();
+                  }));
     if (is(object, {u"Mafa"}) && !rate.isEmpty())
         object.text = rate;
     if (is(object, {u"Mafaertek"}) && dashVat)

@@ -37,4 +37,5 @@ private:
     QString dateText(const QString &column) const;
     bool m_proForma;
     bool m_bilingual;
+    mutable std::optional<bool> m_export, m_noVat, m_productionNumber;
 };

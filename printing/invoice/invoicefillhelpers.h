@@ -56,9 +56,13 @@ inline QDate rowDate(const DataSet &dataSet, const QString &name)
 // The object bears one of the names (letter case aside).
 inline bool is(const ReportObject &object, std::initializer_list<const char16_t *> names)
 {
-    for (const char16_t *name : names)
-        if (object.name.compare(QString::fromUtf16(name), Qt::CaseInsensitive) == 0)
+    // Compared in place: a handler asks this for every object of every row.
+    for (const char16_t *name : names) {
+        const QStringView view(name);
+        if (view.size() == object.name.size() &&
+            QStringView(object.name).compare(view, Qt::CaseInsensitive) == 0)
             return true;
+    }
     return false;
 }
 

@@ -82,7 +82,7 @@ const QString DeliveryHeader =
     "VevoBank, VEVOAZO, Rendelesszam, Fizmod, Rogzdat, Fizhatido, TeljDat, ALAPVALUTAID, "
     "VALUTAID, Megjegyzes, SzamlaTip, EXPORTSZAMLA, Fizetve, Nyomtatva, Peldanyszam, Lezarva, "
     "LEFTSYMBOL, RIGHTSYMBOL, DEFAULTLEFTSYMBOL, DEFAULTRIGHTSYMBOL, Euroszorzo, Egyebszoveg, "
-    "FROMTMP, DELIVERYBOOKID, SumNetto, SumAfa, SumBrutto"_s;
+    "FROMTMP, DELIVERYBOOKID, SumNetto, SumAfa, SumBrutto, SumKedvezmeny"_s;
 const QString DeliveryLines =
     u"id, SzamlaAzo, Cikknev, SZJ, GyartSzam, ME, Mennyiseg, Egysegar, Afa, AfaAzo, KEDVEZMENY, "
     "UNITWEIGHT, Cikkszam, Vonalkod, Megjegyzes, nettoertek, afaertek, bruttoertek, Sumertek"_s;
@@ -97,7 +97,7 @@ QString quotationHeader(const QString &parties)
            "SzamlaTip, EXPORTSZAMLA, CONVERSEVATPAY, CUSTOMER_THIRDSTATETAXID, TAXGROUPIDNR, "
            "Fizetve, Nyomtatva, Peldanyszam, Lezarva, LEFTSYMBOL, RIGHTSYMBOL, DEFAULTLEFTSYMBOL, "
            "DEFAULTRIGHTSYMBOL, Euroszorzo, FROMTMP, QUOTATIONBOOKID, SumNetto, SumAfa, "
-           "SumBrutto"_s;
+           "SumBrutto, SumKedvezmeny"_s;
 }
 const QString QuotationLines =
     u"id, SzamlaAzo, Cikknev, SZJ, GyartSzam, ME, Mennyiseg, Kedvezmeny, Egysegar, Afa, AfaAzo, "
@@ -320,9 +320,9 @@ TEST_F(PrintData, DeliveryNoteDraftSumsCoverOnlyItsOwnLines)
                    {{u"USERID"_s, 1}});
     insertDocument(u"SZLEVF_TMP"_s, u"DELIVERYBOOKID"_s, 11, 1, u"SL"_s, 1, 2024,
                    {{u"USERID"_s, 2}});
-    insertLine(u"SZLEVT_TMP"_s, 20, 10, 2, 100, 27);
+    insertLine(u"SZLEVT_TMP"_s, 20, 10, 2, 100, 27, {{u"KEDVEZMENY"_s, 2.5}});
     insertLine(u"SZLEVT_TMP"_s, 21, 10, 1, 100, 0);
-    insertLine(u"SZLEVT_TMP"_s, 22, 11, 9, 1000, 27);
+    insertLine(u"SZLEVT_TMP"_s, 22, 11, 9, 1000, 27, {{u"KEDVEZMENY"_s, 40}});
 
     form().GetSzlePrintData(10, true);
 
@@ -332,6 +332,9 @@ TEST_F(PrintData, DeliveryNoteDraftSumsCoverOnlyItsOwnLines)
         EXPECT_DOUBLE_EQ(lines.fieldByName(u"SUMERTEK"_s).asFloat(), 354);
     DataSet &header = form().Qprintszlev_fej;
     EXPECT_DOUBLE_EQ(header.fieldByName(u"SUMBRUTTO"_s).asFloat(), 354);
+    EXPECT_DOUBLE_EQ(header.fieldByName(u"SUMNETTO"_s).asFloat(), 300);
+    EXPECT_DOUBLE_EQ(header.fieldByName(u"SUMAFA"_s).asFloat(), 54);
+    EXPECT_DOUBLE_EQ(header.fieldByName(u"SUMKEDVEZMENY"_s).asFloat(), 2.5);
     EXPECT_EQ(header.fieldByName(u"FROMTMP"_s).asInteger(), 1);
     EXPECT_TRUE(header.fieldByName(u"VEVOADOSZAM"_s).editMask().isEmpty());
 
