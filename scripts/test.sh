@@ -21,5 +21,10 @@ if [ -n "${LEDGORA_TEST_TMPDIR:-}" ]; then
     export TMPDIR=$LEDGORA_TEST_TMPDIR
 fi
 
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$(nproc)" \
+# LEDGORA_JOBS caps the test programs run side by side as it caps the compilations.
+jobs=$(nproc)
+if [ -n "${LEDGORA_JOBS:-}" ] && [ "$LEDGORA_JOBS" -lt "$jobs" ]; then
+    jobs=$LEDGORA_JOBS
+fi
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$jobs" \
     --timeout 600

@@ -2,6 +2,8 @@
 #include "shell/core/terminationsignals.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,46 @@ TEST(GraphicalSession, ASignalToEndEndsTheRunningProgram)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
+}
+
+// Started as start.sh starts it, by a user for whom nobody chose the engine's lock folder (the
+// system's one may belong to the firebird user), the program keeps its engine's lock files beside
+// its database, where the install step and every other program opening that file keep theirs.
+TEST(GraphicalSession, TheProgramKeepsItsEnginesLocksBesideItsDatabase)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(u"ledgora"_s);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LEDGORA_PROGRAM), program));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"FIREBIRD_LOCK"_s);
+    QProcess install;
+    install.setProcessEnvironment(environment);
+    install.start(QString::fromUtf8(DBINIT_PROGRAM), {folder.path()});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    QDir lockFolder(folder.filePath(u"GDBDatabase/firebird-lock"_s));
+    ASSERT_TRUE(lockFolder.exists(u"fb_init"_s));
+    ASSERT_TRUE(lockFolder.removeRecursively());
+
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForStarted());
+    // The login window waits with the database open, so the engine has made its lock files.
+    QDeadlineTimer deadline(120000);
+    while (!lockFolder.exists(u"fb_init"_s) && process.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        QThread::msleep(100);
+    EXPECT_TRUE(lockFolder.exists(u"fb_init"_s));
+    EXPECT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
 
 // The signals wait for the program's event loop, which hands each one to the program.
