@@ -9,11 +9,13 @@
 // their ratios are printed. Not a google-benchmark program.
 //
 //   startup_bench [runs] [--maps] [--title <login window's title>] [--smaps <file>]
-//                 [--also <another build's ledgora>]
+//                 [--also <another build's ledgora>] [--prepare <folder>]
 //
 // (default 7 runs of each; --maps lists every window mapped, with its time, on standard error;
 // --also runs a second program binary in the same turns, e.g. the build before a change, so that
-// before and after are measured side by side under the same load)
+// before and after are measured side by side under the same load; --prepare only lays out the
+// installation folder (program, language files, connection file, database, key) in <folder> and
+// ends, to start the program there by hand, e.g. under a profiler)
 //
 // The program starts from a folder of its own (a copy of the binary and its language files beside
 // the connection file and the database), as an installation does.
@@ -235,6 +237,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int runs = 7;
     std::string alsoProgram;
+    QString prepareFolder;
     Watcher watcher;
     std::string title = DefaultLoginTitle;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -247,12 +250,17 @@ int main(int argc, char **argv)
             title = arguments[++i].toStdString();
         else if (arguments[i] == u"--also"_s && i + 1 < arguments.size())
             alsoProgram = arguments[++i].toStdString();
+        else if (arguments[i] == u"--prepare"_s && i + 1 < arguments.size())
+            prepareFolder = arguments[++i];
         else
             runs = std::max(1, arguments[i].toInt());
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    const QDir folder(prepareFolder.isEmpty() ? temporary.path() : prepareFolder);
+    if (!prepareFolder.isEmpty())
+        QDir().mkpath(folder.path());
     const QString database = SchemaInstaller::programDatabasePath(folder.path());
     QDir().mkpath(QFileInfo(database).path());
     SchemaInstaller::createDatabase(database);
@@ -283,6 +291,8 @@ int main(int argc, char **argv)
     QDir(folder.path()).mkdir(u"Language"_s);
     for (const QString &name : languages.entryList(QDir::Files))
         QFile::copy(languages.filePath(name), QDir(folder.path()).filePath(u"Language/"_s + name));
+    if (!prepareFolder.isEmpty())
+        return 0;
 
     pid_t server = 0;
     const std::optional<int> number = startXServer(server);
