@@ -4,8 +4,8 @@
 // benchmark starts (Xvfb) and watches for windows being mapped: a run is the time from just
 // before the process is started (fork and exec) to the map of its login window (the program's,
 // found by its title; the bare program's one dialog, given the same title), with the process's
-// resident memory (VmRSS) and CPU time (user and system, every thread, from /proc) read at that
-// moment; the process is then killed. The sides run in turn (interleaved) and the medians and
+// resident memory (VmRSS), CPU time (user and system, every thread) and page faults (from /proc)
+// read at that moment; the process is then killed. The sides run in turn (interleaved) and the medians and
 // their ratios are printed. Not a google-benchmark program.
 //
 //   startup_bench [runs] [--maps] [--title <login window's title>] [--smaps <file>]
@@ -161,6 +161,7 @@ struct Figures
     std::vector<double> ms;
     std::vector<double> cpuMs;
     std::vector<double> kb;
+    std::vector<double> faults;
 };
 
 double median(std::vector<double> values)
@@ -179,6 +180,18 @@ long residentKilobytes(pid_t pid)
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// The page faults the process took (minor and major), fields 10 and 12 of /proc/<pid>/stat: unlike
+// the times they do not move with the machine's load.
+double pageFaults(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.value(7).toDouble() + fields.value(9).toDouble();
 }
 
 double cpuMilliseconds(pid_t pid)
@@ -222,6 +235,7 @@ bool measure(Watcher &watcher, const std::string &display, const std::vector<std
         figures.ms.push_back(elapsed);
         figures.kb.push_back(double(residentKilobytes(pid)));
         figures.cpuMs.push_back(cpuMilliseconds(pid));
+        figures.faults.push_back(pageFaults(pid));
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -335,10 +349,11 @@ int main(int argc, char **argv)
         return 1;
 
     std::printf("runs of each: %d (medians), exec to the login window mapped\n", runs);
-    std::printf("%-28s %9s %9s %9s\n", "", "wall ms", "CPU ms", "RSS MB");
+    std::printf("%-28s %9s %9s %9s %9s\n", "", "wall ms", "CPU ms", "RSS MB", "faults");
     const auto row = [&bareFigures](const char *name, const Figures &figures) {
-        std::printf("%-28s %9.0f %9.0f %9.1f   (x %.2f, %.2f, %.2f)\n", name,
+        std::printf("%-28s %9.0f %9.0f %9.1f %9.0f   (x %.2f, %.2f, %.2f)\n", name,
                     median(figures.ms), median(figures.cpuMs), median(figures.kb) / 1024.0,
+                    median(figures.faults),
                     median(figures.ms) / median(bareFigures.ms),
                     median(figures.cpuMs) / median(bareFigures.cpuMs),
                     median(figures.kb) / median(bareFigures.kb));

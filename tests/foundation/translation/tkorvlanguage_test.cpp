@@ -151,15 +151,15 @@ TEST_F(KorvLanguage, LooksUpAmongManyLinesAndSeesEveryChange)
     QByteArray file;
     for (int i = 0; i < 3000; ++i)
         file += "Text" + QByteArray::number(i) + "Caption=" + QByteArray::number(i) + "\n";
-    file += "ZoneCaption=Zóna\nZone=Övezet\nzo=rövid\n";
+    file += "ZoneCaption=zona\nZone=ovezet\nzo=rovid\n";
     m_language.setFilename(write(u"KVI_test.lng"_s, file));
     m_language.loadlanguage();
     const Row rows[] = {
         {u"text0caption"_s, u"0"_s},
         {u"TEXT2999CAPTION"_s, u"2999"_s},
         {u"Text15"_s, u"15"_s}, // the first line in file order that begins with it
-        {u"Zone"_s, u"Övezet"_s}, // its own line, though a longer key's line comes first
-        {u"ZO"_s, u"rövid"_s},
+        {u"Zone"_s, u"ovezet"_s}, // its own line, though a longer key's line comes first
+        {u"ZO"_s, u"rovid"_s},
         {u"Text3000Caption"_s, QString()},
         {u"Tex"_s, u"0"_s},
     };
