@@ -183,6 +183,7 @@ TEST_F(KorvLanguage, LooksUpAmongManyLinesAndSeesEveryChange)
     EXPECT_EQ(m_language.getvalue(u"Text5Caption"_s), QString());
     EXPECT_EQ(m_language.getvalue(u"Text6Caption"_s), u"hat"_s);
     EXPECT_EQ(m_language.getvalue(u"Text5"_s), u"50"_s);
+    EXPECT_EQ(m_language.getvalue(u"ZoneCaption"_s), u"zona"_s); // one line earlier now
     m_language.setItems({u"Text1Caption=egy"_s});
     EXPECT_EQ(m_language.getvalue(u"Text1Caption"_s), u"egy"_s);
     EXPECT_EQ(m_language.getvalue(u"Text2Caption"_s), QString());
