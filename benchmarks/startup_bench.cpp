@@ -4,16 +4,18 @@
 // benchmark starts (Xvfb) and watches for windows being mapped: a run is the time from just
 // before the process is started (fork and exec) to the map of its login window (the program's,
 // found by its title; the bare program's one dialog, given the same title), with the process's
-// resident memory (VmRSS) and CPU time (user and system, every thread, from /proc) read at that
-// moment; the process is then killed. The sides run in turn (interleaved) and the medians and
+// resident memory (VmRSS), CPU time (user and system, every thread) and page faults (from /proc)
+// read at that moment; the process is then killed. The sides run in turn (interleaved) and the medians and
 // their ratios are printed. Not a google-benchmark program.
 //
 //   startup_bench [runs] [--maps] [--title <login window's title>] [--smaps <file>]
-//                 [--also <another build's ledgora>]
+//                 [--also <another build's ledgora>] [--prepare <folder>]
 //
 // (default 7 runs of each; --maps lists every window mapped, with its time, on standard error;
 // --also runs a second program binary in the same turns, e.g. the build before a change, so that
-// before and after are measured side by side under the same load)
+// before and after are measured side by side under the same load; --prepare only lays out the
+// installation folder (program, language files, connection file, database, key) in <folder> and
+// ends, to start the program there by hand, e.g. under a profiler)
 //
 // The program starts from a folder of its own (a copy of the binary and its language files beside
 // the connection file and the database), as an installation does.
@@ -159,6 +161,7 @@ struct Figures
     std::vector<double> ms;
     std::vector<double> cpuMs;
     std::vector<double> kb;
+    std::vector<double> faults;
 };
 
 double median(std::vector<double> values)
@@ -177,6 +180,18 @@ long residentKilobytes(pid_t pid)
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// The page faults the process took (minor and major), fields 10 and 12 of /proc/<pid>/stat: unlike
+// the times they do not move with the machine's load.
+double pageFaults(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.value(7).toDouble() + fields.value(9).toDouble();
 }
 
 double cpuMilliseconds(pid_t pid)
@@ -220,6 +235,7 @@ bool measure(Watcher &watcher, const std::string &display, const std::vector<std
         figures.ms.push_back(elapsed);
         figures.kb.push_back(double(residentKilobytes(pid)));
         figures.cpuMs.push_back(cpuMilliseconds(pid));
+        figures.faults.push_back(pageFaults(pid));
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -235,6 +251,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int runs = 7;
     std::string alsoProgram;
+    QString prepareFolder;
     Watcher watcher;
     std::string title = DefaultLoginTitle;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -247,12 +264,17 @@ int main(int argc, char **argv)
             title = arguments[++i].toStdString();
         else if (arguments[i] == u"--also"_s && i + 1 < arguments.size())
             alsoProgram = arguments[++i].toStdString();
+        else if (arguments[i] == u"--prepare"_s && i + 1 < arguments.size())
+            prepareFolder = arguments[++i];
         else
             runs = std::max(1, arguments[i].toInt());
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    const QDir folder(prepareFolder.isEmpty() ? temporary.path() : prepareFolder);
+    if (!prepareFolder.isEmpty())
+        QDir().mkpath(folder.path());
     const QString database = SchemaInstaller::programDatabasePath(folder.path());
     QDir().mkpath(QFileInfo(database).path());
     SchemaInstaller::createDatabase(database);
@@ -283,6 +305,8 @@ int main(int argc, char **argv)
     QDir(folder.path()).mkdir(u"Language"_s);
     for (const QString &name : languages.entryList(QDir::Files))
         QFile::copy(languages.filePath(name), QDir(folder.path()).filePath(u"Language/"_s + name));
+    if (!prepareFolder.isEmpty())
+        return 0;
 
     pid_t server = 0;
     const std::optional<int> number = startXServer(server);
@@ -325,10 +349,11 @@ int main(int argc, char **argv)
         return 1;
 
     std::printf("runs of each: %d (medians), exec to the login window mapped\n", runs);
-    std::printf("%-28s %9s %9s %9s\n", "", "wall ms", "CPU ms", "RSS MB");
+    std::printf("%-28s %9s %9s %9s %9s\n", "", "wall ms", "CPU ms", "RSS MB", "faults");
     const auto row = [&bareFigures](const char *name, const Figures &figures) {
-        std::printf("%-28s %9.0f %9.0f %9.1f   (x %.2f, %.2f, %.2f)\n", name,
+        std::printf("%-28s %9.0f %9.0f %9.1f %9.0f   (x %.2f, %.2f, %.2f)\n", name,
                     median(figures.ms), median(figures.cpuMs), median(figures.kb) / 1024.0,
+                    median(figures.faults),
                     median(figures.ms) / median(bareFigures.ms),
                     median(figures.cpuMs) / median(bareFigures.cpuMs),
                     median(figures.kb) / median(bareFigures.kb));

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,13 @@ bool beginsWithKey(QStringView line, QStringView key)
             return false;
     }
     return true;
+}
+
+// The first two characters of a line or key, ASCII letters without case: the lines that can begin
+// with a key of two or more characters are the lines of its pair.
+quint64 leadingPair(QStringView text)
+{
+    return (quint64(asciiUpper(text[0].unicode())) << 16) | asciiUpper(text[1].unicode());
 }
 
 // Blanks and control characters, as a text line's ends are cleaned.
@@ -311,6 +319,7 @@ void TKorvLanguage::loadlanguage()
         return;
     try {
         m_items = readTextLines(m_filename);
+        textsReplaced();
         fileTextsLoaded();
         loadusrfile(withExtension(m_filename, u".usr"));
         fileTextsLoaded();
@@ -346,12 +355,14 @@ void TKorvLanguage::fileTextsLoaded()
 void TKorvLanguage::setItems(const QStringList &items)
 {
     m_items = items;
+    textsReplaced();
     m_fileLineCount = 0;
 }
 
 void TKorvLanguage::loaddeflanguage()
 {
     m_items.clear();
+    textsReplaced();
     m_fileLineCount = 0;
     if (m_onNeedDefaults)
         m_onNeedDefaults(this);
@@ -391,18 +402,7 @@ QString TKorvLanguage::getvalue(const QString &id) const
     // first line that begins with it ("Brutto" by "BruttoCaption"). So a language file that
     // lacks a key, but has a longer one that begins with it, does not answer for it: the
     // built-in text behind the file does.
-    qsizetype answer = -1;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        const QString &line = m_items[i];
-        if (!beginsWithKey(line, id))
-            continue;
-        if (isOwnLine(line, id.size())) {
-            answer = i;
-            break;
-        }
-        if (answer < 0)
-            answer = i;
-    }
+    const qsizetype answer = answeringLine(id);
     if (m_fileLineCount > 0 && (answer < 0 || answer >= m_fileLineCount))
         reportMissingKey(id);
     if (answer < 0)
@@ -410,6 +410,55 @@ QString TKorvLanguage::getvalue(const QString &id) const
     const QString &line = m_items[answer];
     const qsizetype equals = line.indexOf(u'=');
     return trimmedText(QStringView(line).sliced(equals + 1)).toString();
+}
+
+qsizetype TKorvLanguage::answeringLine(const QString &id) const
+{
+    // Lines appended since the order was made are looked at one by one, up to a few.
+    constexpr qsizetype UnorderedLines = 64;
+    if (m_items.size() - m_orderedLines > UnorderedLines) {
+        // Each line as its leading pair above its number, so that in order the lines of a pair
+        // lie together by their numbers; the new lines are ordered and merged in.
+        const qsizetype ordered = m_lineOrder.size();
+        for (qsizetype i = m_orderedLines; i < m_items.size(); ++i) {
+            if (m_items[i].size() >= 2)
+                m_lineOrder.append((leadingPair(m_items[i]) << 32) | quint64(i));
+        }
+        std::sort(m_lineOrder.begin() + ordered, m_lineOrder.end());
+        std::inplace_merge(m_lineOrder.begin(), m_lineOrder.begin() + ordered, m_lineOrder.end());
+        m_orderedLines = m_items.size();
+    }
+    // The key's own line with the lowest number answers, else the lowest that begins with it.
+    qsizetype ownLine = -1;
+    qsizetype firstLine = -1;
+    const auto consider = [&](qsizetype i) {
+        if (!beginsWithKey(m_items[i], id))
+            return;
+        if (ownLine < 0 && isOwnLine(m_items[i], id.size()))
+            ownLine = i;
+        if (firstLine < 0)
+            firstLine = i;
+    };
+    qsizetype unordered = m_orderedLines;
+    if (id.size() < 2) {
+        // Lines of one character are in no pair: a key that short looks at every line.
+        unordered = 0;
+    } else {
+        const quint64 pair = leadingPair(id);
+        for (auto at = std::lower_bound(m_lineOrder.cbegin(), m_lineOrder.cend(), pair << 32);
+             at != m_lineOrder.cend() && (*at >> 32) == pair && ownLine < 0; ++at) {
+            consider(qsizetype(*at & 0xFFFFFFFFu));
+        }
+    }
+    for (qsizetype i = unordered; i < m_items.size() && ownLine < 0; ++i)
+        consider(i);
+    return ownLine >= 0 ? ownLine : firstLine;
+}
+
+void TKorvLanguage::textsReplaced()
+{
+    m_lineOrder.clear();
+    m_orderedLines = 0;
 }
 
 void TKorvLanguage::reportMissingKey(const QString &id) const
@@ -473,6 +522,7 @@ void TKorvLanguage::loadusrfile(const QString &filename)
             m_items.removeAt(index);
         }
     }
+    textsReplaced();
 }
 
 void TKorvLanguage::loadFlagFile(const QString &fileName)

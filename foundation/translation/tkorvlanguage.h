@@ -77,6 +77,10 @@ private:
     void loadFlagFile(const QString &fileName);
     void fileTextsLoaded();
     void reportMissingKey(const QString &id) const;
+    // The number of the line that answers the key, or -1.
+    qsizetype answeringLine(const QString &id) const;
+    // After lines were replaced or removed: the look-up order is made again when next needed.
+    void textsReplaced();
     QList<QPointer<QObject>> registeredWindows() const;
 
     QString m_language;
@@ -87,6 +91,11 @@ private:
     // the texts are not a file's.
     qsizetype m_fileLineCount = 0;
     mutable QSet<QString> m_reportedKeys;
+    // The first m_orderedLines lines (those of two or more characters) by their first two
+    // characters, ASCII letters without case, then by number: a key's lines lie together. Made at
+    // a look-up; lines appended since are looked at one by one until there are enough to order.
+    mutable QList<quint64> m_lineOrder;
+    mutable qsizetype m_orderedLines = 0;
     TNotifyEvent m_onNeedDefaults;
     TNotifyEvent m_onNeedSet;
     // A released window drops out by itself instead of being served after its end.

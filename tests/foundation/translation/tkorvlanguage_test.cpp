@@ -144,6 +144,51 @@ TEST_F(KorvLanguage, SetValueAppendsSoAnEarlierLineStillAnswers)
     EXPECT_EQ(m_language.getvalue(u"okcaption"_s), u"OK"_s);
 }
 
+// A language of some thousand lines: a look-up finds its line among them, and what changes the
+// lines (appending, a user file, new texts) is seen by the next look-up.
+TEST_F(KorvLanguage, LooksUpAmongManyLinesAndSeesEveryChange)
+{
+    QByteArray file;
+    for (int i = 0; i < 3000; ++i)
+        file += "Text" + QByteArray::number(i) + "Caption=" + QByteArray::number(i) + "\n";
+    file += "ZoneCaption=zona\nZone=ovezet\nzo=rovid\n";
+    m_language.setFilename(write(u"KVI_test.lng"_s, file));
+    m_language.loadlanguage();
+    const Row rows[] = {
+        {u"text0caption"_s, u"0"_s},
+        {u"TEXT2999CAPTION"_s, u"2999"_s},
+        {u"Text15"_s, u"15"_s}, // the first line in file order that begins with it
+        {u"Zone"_s, u"ovezet"_s}, // its own line, though a longer key's line comes first
+        {u"ZO"_s, u"rovid"_s},
+        {u"Text3000Caption"_s, QString()},
+        {u"Tex"_s, u"0"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key.toStdString());
+        EXPECT_EQ(m_language.getvalue(row.key), row.expected);
+    }
+
+    // Appended lines answer the keys no earlier line has, few or many of them.
+    m_language.setvalue(u"Text7Caption"_s, u"later"_s);
+    m_language.setvalue(u"NewCaption"_s, u"Új"_s);
+    EXPECT_EQ(m_language.getvalue(u"Text7Caption"_s), u"7"_s);
+    EXPECT_EQ(m_language.getvalue(u"newcaption"_s), u"Új"_s);
+    for (int i = 0; i < 200; ++i)
+        m_language.setvalue(u"Added%1"_s.arg(i), QString::number(i));
+    EXPECT_EQ(m_language.getvalue(u"Added199"_s), u"199"_s);
+    EXPECT_EQ(m_language.getvalue(u"NewCaption"_s), u"Új"_s);
+
+    // A user file removes and replaces lines; new texts replace all of them.
+    m_language.loadusrfile(write(u"KVI_test.usr"_s, "Text5Caption=\nText6Caption=hat\n"));
+    EXPECT_EQ(m_language.getvalue(u"Text5Caption"_s), QString());
+    EXPECT_EQ(m_language.getvalue(u"Text6Caption"_s), u"hat"_s);
+    EXPECT_EQ(m_language.getvalue(u"Text5"_s), u"50"_s);
+    EXPECT_EQ(m_language.getvalue(u"ZoneCaption"_s), u"zona"_s); // one line earlier now
+    m_language.setItems({u"Text1Caption=egy"_s});
+    EXPECT_EQ(m_language.getvalue(u"Text1Caption"_s), u"egy"_s);
+    EXPECT_EQ(m_language.getvalue(u"Text2Caption"_s), QString());
+}
+
 TEST_F(KorvLanguage, ReadsEachEncodingOfTheLanguageFile)
 {
     struct File
