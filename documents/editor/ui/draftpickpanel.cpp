@@ -58,7 +58,7 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     m_grid = namedWidget<TKvDBGridXE>(this, u"DbgInputValue"_s);
     m_grid->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     m_grid->setFocusPolicy(Qt::NoFocus);
-    auto *listRow = new QHBoxLayout;
+    auto *listRow = m_listRow = new QHBoxLayout;
     listRow->addWidget(m_grid, 1);
     // The chosen customer's details beside the list (detailed panel, customer mode).
     m_customerDetails = namedWidget<QFrame>(this, u"PaCustomerDetails"_s);
@@ -197,6 +197,22 @@ void DraftPickPanel::setProductFilters(QWidget *row)
     row->setVisible(!isHidden() && m_mode == Mode::Products);
 }
 
+void DraftPickPanel::setProductDetails(QWidget *details, std::function<void(bool chosen)> refresh)
+{
+    m_productDetails = details;
+    m_productDetailsShown = std::move(refresh);
+    details->setParent(this);
+    details->setFixedWidth(m_customerDetails->width());
+    m_listRow->insertWidget(1, details);
+    details->setVisible(!isHidden() && m_mode == Mode::Products);
+}
+
+void DraftPickPanel::resizeByDetail()
+{
+    if (!isHidden())
+        setDetail(m_mode == Mode::Customers, m_hooks.config().GetInputvalueDetail());
+}
+
 void DraftPickPanel::moveTo(QWidget *host)
 {
     if (host && parentWidget() != host)
@@ -251,6 +267,8 @@ bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGri
     m_warning->hide();
     if (m_filters)
         m_filters->show();
+    if (m_productDetails)
+        m_productDetails->show();
     m_grid->setDataSet(list);
     setSearchFields(config.GetEnableCikkszamSearch(), config.GetEnableBarcodeSearch(), false);
     m_name->clear();
@@ -289,6 +307,8 @@ bool DraftPickPanel::openCustomers(const QString &startText,
     moveTo(host ? host : m_home);
     if (m_filters)
         m_filters->hide();
+    if (m_productDetails)
+        m_productDetails->hide();
     m_grid->setDataSet(list);
     setSearchFields(false, false, true);
     setDetail(true, m_hooks.config().GetInputvalueDetail());
@@ -343,6 +363,8 @@ void DraftPickPanel::show(const DraftLineEntry::Selection &shown)
 {
     showEntry(shown.enterText, shown.entryChosen, shown.listEmpty);
     m_edit->setEnabled(shown.entryChosen && bool(m_hooks.editProduct));
+    if (m_productDetailsShown)
+        m_productDetailsShown(shown.entryChosen);
 }
 
 void DraftPickPanel::show(const CustomerPickList::Selection &shown)

@@ -93,6 +93,11 @@ public:
     // A row of the page's own product filters, shown under the list while over the products
     // (the panel takes it over).
     void setProductFilters(QWidget *row);
+    // The page's own details of the product under the cursor, on the right of the list while
+    // over the products; refresh(chosen) runs whenever the list shows another row.
+    void setProductDetails(QWidget *details, std::function<void(bool chosen)> refresh);
+    // The size again from the setting "InputvalueDetail" (the detail switch was toggled).
+    void resizeByDetail();
 
     QLineEdit *nameBox() const { return m_name; }
 
@@ -123,7 +128,9 @@ private:
     QLabel *m_enterText = nullptr, *m_more = nullptr, *m_info = nullptr, *m_note = nullptr;
     QToolButton *m_warning = nullptr;
     QWidget *m_home = nullptr, *m_filters = nullptr;
-    QHBoxLayout *m_filterRow = nullptr;
+    QHBoxLayout *m_filterRow = nullptr, *m_listRow = nullptr;
+    QWidget *m_productDetails = nullptr;
+    std::function<void(bool chosen)> m_productDetailsShown;
     QPushButton *m_edit = nullptr, *m_take = nullptr;
     QString m_productInfo, m_customerInfo;
     QStringList m_titles; // name, article number, barcode

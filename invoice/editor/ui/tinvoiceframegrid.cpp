@@ -250,16 +250,6 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     ui.DBEvevonev->setReadOnly(false);
     ConnectCustomerName(0, ui.DBEvevonev);
 
-    connect(ui.ChbCategoryFilter_NewInvoice, &QCheckBox::clicked, this,
-            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
-    connect(ui.ChbOnlyInStockFilter_NewInvoice, &QCheckBox::clicked, this,
-            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
-    connect(ui.DbcCategoryFilter_Invoice, &QComboBox::activated, this,
-            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
-    m_texts.caption(ui.ChbCategoryFilter_NewInvoice, u"CategoryCaption"_s);
-    m_texts.caption(ui.ChbOnlyInStockFilter_NewInvoice, u"OnlyInStockFilterCaption"_s);
-    ui.DbcCategoryFilter_Invoice->setEnabled(false);
-
     m_editor->onSelectLineColumn = [this](bool deposit, const QString &field) {
         if (!deposit)
             selectLineColumn(field);
@@ -533,16 +523,3 @@ void TInvoiceFrame::RefreshSumWeight()
     ui.LaSumWeight->setText(QLocale().toString(m_editor->fees().sumWeight(), 'f', 2) + u" kg"_s);
 }
 
-void TInvoiceFrame::ProductFilterChange()
-{
-    const bool byCategory = ui.ChbCategoryFilter_NewInvoice->isChecked();
-    ui.DbcCategoryFilter_Invoice->setEnabled(byCategory);
-    if (byCategory && ui.DbcCategoryFilter_Invoice->count() == 0) {
-        for (const InvoiceLines::Category &category : m_editor->lines().categories())
-            ui.DbcCategoryFilter_Invoice->addItem(category.name, category.id);
-    }
-    const int categoryId = byCategory ? ui.DbcCategoryFilter_Invoice->currentData().toInt() : 0;
-    m_editor->lines().setProductFilter(categoryId,
-                                       ui.ChbOnlyInStockFilter_NewInvoice->isChecked());
-    ui.PaInputValue->searchAgain();
-}

@@ -11,6 +11,8 @@
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/datasetmodel.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,4 +194,84 @@ TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys
     EXPECT_EQ(QApplication::focusWidget(), items);
     EXPECT_EQ(currentLineField(*items), u"MENNYISEG"_s);
     EXPECT_FALSE(app.WSDataForm()->ProductListQ.filtered());
+}
+
+TEST_F(InvoicePickPanelTest, TheProductsDetailsStandBesideTheListAndTheCategoryIsKept)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int first = DocumentPageTesting::addThreeScrews(app);
+    const int service = first + 2; // "Csavar M6"
+    db().execute(u"UPDATE PRODUCT SET PRODUCTTYPE=2 WHERE ID=?"_s, {service});
+    db().execute(u"INSERT INTO CATEGORY (ID, NAME, CORDER) VALUES (8101, 'Kötőelemek', 1)"_s);
+    for (int id : {first, service})
+        db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, 8101)"_s,
+                     {id});
+    TConfig &config = *app.MainForm()->config();
+    config.SetLastCategoryFilterID(0);
+    config.SetInputvalueDetail(true);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+    ASSERT_TRUE(panel);
+    const auto open = [&] {
+        find<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        ASSERT_TRUE(panel->isOpen());
+        keys(u"csav"_s);
+    };
+    open();
+    auto *list = find<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
+    auto *details = find<QLabel>(*panel, u"PaInputValueDetail"_s);
+    auto *serviceCover = find<QLabel>(*panel, u"PaStockHider"_s);
+    auto *category = find<QCheckBox>(*panel, u"ChbCategoryFilter_NewInvoice"_s);
+    auto *categories = find<QComboBox>(*panel, u"DbcCategoryFilter_Invoice"_s);
+    auto *detailSwitch = find<QToolButton>(*panel, u"SBinputvalueDetail"_s);
+    ASSERT_TRUE(list && details && serviceCover && category && categories && detailSwitch);
+    EXPECT_FALSE(category->isChecked());
+    EXPECT_EQ(list->model()->rowCount(), 3);
+
+    // The current product's stock and prices on the right of the list; a service shows the
+    // cover instead of a stock.
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_GE(details->mapTo(panel, QPoint(0, 0)).x(), list->geometry().right());
+    EXPECT_TRUE(details->text().contains(u"10 db"_s)) << details->text().toStdString();
+    EXPECT_FALSE(serviceCover->isVisible());
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(find<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Csavar M6"_s);
+    EXPECT_TRUE(serviceCover->isVisible());
+    EXPECT_EQ(serviceCover->text(), page.Provider()->GetValue(u"ServiceTypeCaption"_s));
+    EXPECT_FALSE(details->text().contains(u"db"_s));
+    // The detail switch: the compact panel without details, kept in the settings, and back.
+    const int detailedWidth = panel->width();
+    detailSwitch->click();
+    EXPECT_FALSE(config.GetInputvalueDetail());
+    EXPECT_LT(panel->width(), detailedWidth);
+    EXPECT_FALSE(details->isVisible());
+    detailSwitch->click();
+    EXPECT_TRUE(config.GetInputvalueDetail());
+    EXPECT_EQ(panel->width(), detailedWidth);
+    EXPECT_TRUE(details->isVisible());
+
+    // The category chosen narrows the list and is kept for the next opening.
+    categories->setCurrentIndex(categories->findData(8101));
+    category->click();
+    EXPECT_EQ(config.GetLastCategoryFilterID(), 8101);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    key(Qt::Key_Return);
+    ASSERT_FALSE(panel->isOpen());
+    category->setChecked(false); // nothing left over from this opening
+    open();
+    EXPECT_TRUE(category->isChecked());
+    EXPECT_EQ(categories->currentData().toInt(), 8101);
+    EXPECT_TRUE(categories->isEnabled());
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    // Unticked, every category again, and the next opening starts unticked.
+    category->click();
+    EXPECT_EQ(config.GetLastCategoryFilterID(), 0);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    key(Qt::Key_Return);
+    open();
+    EXPECT_FALSE(category->isChecked());
+    EXPECT_FALSE(categories->isEnabled());
+    key(Qt::Key_Escape);
 }
