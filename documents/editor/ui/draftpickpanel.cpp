@@ -1,5 +1,6 @@
 #include "draftpickpanel.h"
 
+#include "documents/editor/ui/customergroupfilter.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 
 #include "foundation/dataset/dataset.h"
@@ -152,6 +153,8 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
     m_edit->setToolTip(texts.GetValue(u"ModifyCaption"_s));
     m_take->setToolTip(texts.GetValue(u"EnterCaption"_s));
     m_warning->setToolTip(texts.GetValue(u"ReminderLettersMarkCaption"_s));
+    if (m_groupFilter)
+        m_groupFilter->translate(texts);
     m_productInfo = texts.GetValue(u"NewProductEnterInformation"_s);
     m_customerInfo = texts.GetValue(u"NewCustomerEnterInformation"_s);
     m_titles = {texts.GetValue(u"NameCaption"_s), texts.GetValue(u"CikkszamCaption"_s),
@@ -205,6 +208,25 @@ void DraftPickPanel::setProductDetails(QWidget *details, std::function<void(bool
     details->setFixedWidth(m_customerDetails->width());
     m_listRow->insertWidget(1, details);
     details->setVisible(!isHidden() && m_mode == Mode::Products);
+}
+
+void DraftPickPanel::enableCustomerGroupFilter()
+{
+    if (m_groupFilter || !m_hooks.customers)
+        return;
+    m_groupFilter = new CustomerGroupFilter(this, *m_hooks.customers, m_hooks.config);
+    m_groupFilter->changed = [this] {
+        search();
+        m_name->setFocus();
+    };
+    m_filterRow->addWidget(m_groupFilter);
+    m_groupFilter->setVisible(!isHidden() && m_mode == Mode::Customers);
+}
+
+void DraftPickPanel::columnLeft()
+{
+    if (isOpen() && m_mode == Mode::Products)
+        close(true);
 }
 
 void DraftPickPanel::resizeByDetail()
@@ -269,6 +291,8 @@ bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGri
         m_filters->show();
     if (m_productDetails)
         m_productDetails->show();
+    if (m_groupFilter)
+        m_groupFilter->hide();
     m_grid->setDataSet(list);
     setSearchFields(config.GetEnableCikkszamSearch(), config.GetEnableBarcodeSearch(), false);
     m_name->clear();
@@ -309,6 +333,10 @@ bool DraftPickPanel::openCustomers(const QString &startText,
         m_filters->hide();
     if (m_productDetails)
         m_productDetails->hide();
+    if (m_groupFilter) {
+        m_groupFilter->load();
+        m_groupFilter->show();
+    }
     m_grid->setDataSet(list);
     setSearchFields(false, false, true);
     setDetail(true, m_hooks.config().GetInputvalueDetail());
@@ -515,6 +543,8 @@ void DraftPickPanel::close(bool take)
     } else {
         m_hooks.lines->closeProductList();
     }
+    if (m_groupFilter)
+        m_groupFilter->reset();
     if (m_hooks.closed)
         m_hooks.closed(result);
 }
@@ -547,6 +577,8 @@ void DraftPickPanel::editRow()
     hide();
     m_grid->setDataSet(nullptr);
     m_hooks.customers->closeCustomerList();
+    if (m_groupFilter)
+        m_groupFilter->reset();
     Result result;
     result.mode = Mode::Customers;
     result.edited = true;

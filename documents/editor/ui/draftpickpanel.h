@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class CustomerGroupFilter;
 class DataSet;
 class QHBoxLayout;
 class QLabel;
@@ -96,6 +97,11 @@ public:
     // The page's own details of the product under the cursor, on the right of the list while
     // over the products; refresh(chosen) runs whenever the list shows another row.
     void setProductDetails(QWidget *details, std::function<void(bool chosen)> refresh);
+    // The customer-group filter under the list while over the customers (unticked at every
+    // close).
+    void enableCustomerGroupFilter();
+    // Leaving a column of the item grid: an open product panel takes what it shows.
+    void columnLeft();
     // The size again from the setting "InputvalueDetail" (the detail switch was toggled).
     void resizeByDetail();
 
@@ -130,6 +136,7 @@ private:
     QWidget *m_home = nullptr, *m_filters = nullptr;
     QHBoxLayout *m_filterRow = nullptr, *m_listRow = nullptr;
     QWidget *m_productDetails = nullptr;
+    CustomerGroupFilter *m_groupFilter = nullptr;
     std::function<void(bool chosen)> m_productDetailsShown;
     QPushButton *m_edit = nullptr, *m_take = nullptr;
     QString m_productInfo, m_customerInfo;

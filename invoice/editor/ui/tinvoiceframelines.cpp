@@ -251,6 +251,7 @@ void TInvoiceFrame::buildPickPanel(QWidget *editor)
     if (m_services.editCustomer)
         editCustomer = [this](int customerId) { return EditPanelCustomer(customerId); };
     ui.PaInputValue->setEditors(std::move(editProduct), std::move(editCustomer));
+    ui.PaInputValue->enableCustomerGroupFilter();
 
     // The product filters under the list, the chosen product's details on its right.
     auto *filters = new ProductPickFilters(

@@ -275,3 +275,66 @@ TEST_F(InvoicePickPanelTest, TheProductsDetailsStandBesideTheListAndTheCategoryI
     EXPECT_FALSE(categories->isEnabled());
     key(Qt::Key_Escape);
 }
+
+TEST_F(InvoicePickPanelTest, TheCustomerGroupFilterNarrowsTheCustomersToTheGroup)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    // Two groups (red, the other the default), a customer of each.
+    const struct
+    {
+        int group;
+        const char16_t *groupName;
+        int colour, isDefault, customer;
+        const char16_t *name;
+    } members[] = {{61, u"Nagyker", 255, 0, 501, u"Kovacs Kft."},
+                   {62, u"Kisker", 65280, 1, 502, u"Kovi Bt."}};
+    for (const auto &member : members) {
+        db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME, COLOR, ISDEFAULT) VALUES (?, ?, ?, ?)"_s,
+                     {member.group, QString::fromUtf16(member.groupName), member.colour,
+                      member.isDefault});
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, RELIABILITY, SEPADDR, "
+                     "CUSTOMERGROUPID) VALUES (?, ?, 1, 10, 1, ?)"_s,
+                     {member.customer, QString::fromUtf16(member.name), member.group});
+    }
+    if (app.WSDataForm()->CustomerListQ.isActive())
+        app.WSDataForm()->CustomerListQ.refresh();
+    TConfig &config = *app.MainForm()->config();
+    config.SetCustomerGroupFilterID(61);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *name = find<QLineEdit>(page, u"DBEvevonev"_s);
+    auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+    ASSERT_TRUE(name && panel);
+    name->setFocus();
+    keys(u"kov"_s);
+    ASSERT_TRUE(panel->isOpen());
+    auto *list = find<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
+    auto *group = find<QCheckBox>(*panel, u"ChbCustomerGroupFilter_Invoice"_s);
+    auto *groups = find<QComboBox>(*panel, u"DbvcCustomerGroupFilter"_s);
+    auto *shape = find<QFrame>(*panel, u"ShCustomerGroupFilter_NewInvoice"_s);
+    ASSERT_TRUE(list && group && groups && shape);
+    // Over the customers only, unticked, the group kept in the settings chosen.
+    EXPECT_TRUE(group->isVisibleTo(panel));
+    EXPECT_FALSE(group->isChecked());
+    EXPECT_EQ(groups->currentText(), u"Nagyker"_s);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+
+    // Ticked: only the group's customers, its colour and name beside the box.
+    group->click();
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(find<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Kovacs Kft."_s);
+    EXPECT_TRUE(shape->styleSheet().contains(u"#ff0000"_s)) << shape->styleSheet().toStdString();
+    EXPECT_EQ(shape->toolTip(), u"Nagyker"_s);
+    // Another group: kept for the next time, the list follows.
+    groups->setCurrentIndex(groups->findData(62));
+    EXPECT_EQ(config.GetCustomerGroupFilterID(), 62);
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(find<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Kovi Bt."_s);
+    EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(*panel, u"Einput"_s));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_EQ(db().scalar(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s).toInt(), 502);
+    // Closed: unticked, every group again for the next search.
+    EXPECT_FALSE(group->isChecked());
+    EXPECT_FALSE(app.WSDataForm()->CustomerListQ.filtered());
+}
