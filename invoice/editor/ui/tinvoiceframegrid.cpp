@@ -165,7 +165,10 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     hooks.vatPicker = [this] { runVatPicker(); };
     hooks.unitPicker = [this] { runUnitPicker(); };
     hooks.columnLeft = [this] {
-        // Leaving a column arms the look-up and shows the line in the totals.
+        // Leaving a column takes what the product panel shows, arms the look-up and shows the
+        // line in the totals.
+        if (ui.PaInputValue)
+            ui.PaInputValue->columnLeft();
         m_goInput = true;
         const DataSet &lines = m_services.data.SzlakitT_TMP;
         if (m_editor->header().draftOpen(0) && lines.isActive())

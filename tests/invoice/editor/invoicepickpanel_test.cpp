@@ -59,6 +59,15 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
+    // A new invoice, its first line opened with the product panel.
+    DraftPickPanel *newInvoiceWithProductPanel(TInvoiceFrame &page)
+    {
+        find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+        auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+        if (panel)
+            find<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        return panel;
+    }
     // Keys go where the user's focus is.
     static void keys(const QString &text) { DocumentPageTesting::focusedKeys(text); }
     static void key(Qt::Key pressed) { DocumentPageTesting::focusedKey(pressed); }
@@ -337,4 +346,27 @@ TEST_F(InvoicePickPanelTest, TheCustomerGroupFilterNarrowsTheCustomersToTheGroup
     // Closed: unticked, every group again for the next search.
     EXPECT_FALSE(group->isChecked());
     EXPECT_FALSE(app.WSDataForm()->CustomerListQ.filtered());
+}
+
+TEST_F(InvoicePickPanelTest, LeavingAColumnOfTheItemsTakesTheProductShown)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    DocumentPageTesting::addThreeScrews(app);
+    TInvoiceFrame &page = openPage(app);
+    DraftPickPanel *panel = newInvoiceWithProductPanel(page);
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_TRUE(panel && panel->isOpen() && items);
+    keys(u"csav"_s);
+    const QModelIndex at = items->currentIndex();
+    int other = -1;
+    for (int column = 0; column < items->model()->columnCount(); ++column)
+        if (const Field *field = items->dataModel()->fieldAt(column);
+            field && field->name().toUpper() == u"ME"_s)
+            other = column;
+    ASSERT_TRUE(at.isValid());
+    ASSERT_NE(at.column(), other);
+    items->setCurrentIndex(at.siblingAtColumn(other));
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(app.DataForm()->TetelExitSemafor);
+    EXPECT_EQ(db().scalar(u"SELECT LIST(CIKKNEV) FROM SZLAKIT_TMP"_s).toString(), u"Csavar M4"_s);
 }
