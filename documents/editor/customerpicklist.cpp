@@ -55,9 +55,13 @@ CustomerPickList::Selection CustomerPickList::searchCustomer(const QString &text
     if (!list)
         return Selection{false, text, false, true};
     list->setFiltered(false);
-    if (m_config().GetNewSearchMethod() && !text.isEmpty()) {
+    if (m_config().GetNewSearchMethod() && (!text.isEmpty() || m_groupId > 0)) {
         try {
-            list->setFilter(filterTextToSearch(u"NAME"_s, text));
+            QString filter = text.isEmpty() ? QString() : filterTextToSearch(u"NAME"_s, text);
+            if (m_groupId > 0)
+                filter += (filter.isEmpty() ? u"("_s : u" AND ("_s) + u"CUSTOMERGROUPID = "_s +
+                          QString::number(m_groupId) + u')';
+            list->setFilter(filter);
             list->setFiltered(true);
         } catch (const std::invalid_argument &) {
             // A text the filter cannot hold only locates.
@@ -136,4 +140,19 @@ void CustomerPickList::closeCustomerList()
 {
     if (m_webshop)
         m_webshop->CustomerListQ.setFiltered(false);
+}
+
+void CustomerPickList::setGroupFilter(int groupId)
+{
+    m_groupId = std::max(0, groupId);
+}
+
+QList<CustomerGroupChoice> CustomerPickList::groups() const
+{
+    return customerGroupChoices(m_data.DataBase);
+}
+
+CustomerGroupChoice CustomerPickList::group(int id) const
+{
+    return listCustomerGroup(m_data.DataBase, id);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/lists/customergroupchoice.h"
+
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -47,6 +50,13 @@ public:
     // The id of the customer the list shows (0 without one).
     int currentCustomerId() const;
     void closeCustomerList();
+    // The customer group the typed name's list is narrowed to as well (0: every group), with
+    // the "new search method" only.
+    void setGroupFilter(int groupId);
+    // The customer groups by name; the group of an id as the lists show it (the default group
+    // when the id is 0 or gone).
+    QList<CustomerGroupChoice> groups() const;
+    CustomerGroupChoice group(int id) const;
 
 private:
     Selection selectionFor(const QString &typed, bool located) const;
@@ -54,4 +64,5 @@ private:
     TDataForm &m_data;
     TWSDataForm *m_webshop;
     std::function<TConfig &()> m_config;
+    int m_groupId = 0;
 };

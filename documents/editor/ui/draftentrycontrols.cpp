@@ -58,8 +58,7 @@ DraftEntryControls::DraftEntryControls(Page page, QObject *parent)
     rules.columnLeft = [this] {
         // Leaving a column arms the look-up and shows the line in the totals.
         m_goInput = true;
-        if (m_panel->isOpen() && m_panel->mode() == DraftPickPanel::Mode::Products)
-            m_panel->close(true);
+        m_panel->columnLeft();
         if (m_page.totalsChanged)
             m_page.totalsChanged();
     };

@@ -1,5 +1,6 @@
 #include "draftpickpanel.h"
 
+#include "documents/editor/ui/customergroupfilter.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 
 #include "foundation/dataset/dataset.h"
@@ -58,7 +59,7 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     m_grid = namedWidget<TKvDBGridXE>(this, u"DbgInputValue"_s);
     m_grid->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     m_grid->setFocusPolicy(Qt::NoFocus);
-    auto *listRow = new QHBoxLayout;
+    auto *listRow = m_listRow = new QHBoxLayout;
     listRow->addWidget(m_grid, 1);
     // The chosen customer's details beside the list (detailed panel, customer mode).
     m_customerDetails = namedWidget<QFrame>(this, u"PaCustomerDetails"_s);
@@ -152,6 +153,8 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
     m_edit->setToolTip(texts.GetValue(u"ModifyCaption"_s));
     m_take->setToolTip(texts.GetValue(u"EnterCaption"_s));
     m_warning->setToolTip(texts.GetValue(u"ReminderLettersMarkCaption"_s));
+    if (m_groupFilter)
+        m_groupFilter->translate(texts);
     m_productInfo = texts.GetValue(u"NewProductEnterInformation"_s);
     m_customerInfo = texts.GetValue(u"NewCustomerEnterInformation"_s);
     m_titles = {texts.GetValue(u"NameCaption"_s), texts.GetValue(u"CikkszamCaption"_s),
@@ -195,6 +198,41 @@ void DraftPickPanel::setProductFilters(QWidget *row)
     row->setParent(this);
     m_filterRow->addWidget(row);
     row->setVisible(!isHidden() && m_mode == Mode::Products);
+}
+
+void DraftPickPanel::setProductDetails(QWidget *details, std::function<void(bool chosen)> refresh)
+{
+    m_productDetails = details;
+    m_productDetailsShown = std::move(refresh);
+    details->setParent(this);
+    details->setFixedWidth(m_customerDetails->width());
+    m_listRow->insertWidget(1, details);
+    details->setVisible(!isHidden() && m_mode == Mode::Products);
+}
+
+void DraftPickPanel::enableCustomerGroupFilter()
+{
+    if (m_groupFilter || !m_hooks.customers)
+        return;
+    m_groupFilter = new CustomerGroupFilter(this, *m_hooks.customers, m_hooks.config);
+    m_groupFilter->changed = [this] {
+        search();
+        m_name->setFocus();
+    };
+    m_filterRow->addWidget(m_groupFilter);
+    m_groupFilter->setVisible(!isHidden() && m_mode == Mode::Customers);
+}
+
+void DraftPickPanel::columnLeft()
+{
+    if (isOpen() && m_mode == Mode::Products)
+        close(true);
+}
+
+void DraftPickPanel::resizeByDetail()
+{
+    if (!isHidden())
+        setDetail(m_mode == Mode::Customers, m_hooks.config().GetInputvalueDetail());
 }
 
 void DraftPickPanel::moveTo(QWidget *host)
@@ -251,6 +289,10 @@ bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGri
     m_warning->hide();
     if (m_filters)
         m_filters->show();
+    if (m_productDetails)
+        m_productDetails->show();
+    if (m_groupFilter)
+        m_groupFilter->hide();
     m_grid->setDataSet(list);
     setSearchFields(config.GetEnableCikkszamSearch(), config.GetEnableBarcodeSearch(), false);
     m_name->clear();
@@ -289,6 +331,12 @@ bool DraftPickPanel::openCustomers(const QString &startText,
     moveTo(host ? host : m_home);
     if (m_filters)
         m_filters->hide();
+    if (m_productDetails)
+        m_productDetails->hide();
+    if (m_groupFilter) {
+        m_groupFilter->load();
+        m_groupFilter->show();
+    }
     m_grid->setDataSet(list);
     setSearchFields(false, false, true);
     setDetail(true, m_hooks.config().GetInputvalueDetail());
@@ -343,6 +391,8 @@ void DraftPickPanel::show(const DraftLineEntry::Selection &shown)
 {
     showEntry(shown.enterText, shown.entryChosen, shown.listEmpty);
     m_edit->setEnabled(shown.entryChosen && bool(m_hooks.editProduct));
+    if (m_productDetailsShown)
+        m_productDetailsShown(shown.entryChosen);
 }
 
 void DraftPickPanel::show(const CustomerPickList::Selection &shown)
@@ -493,6 +543,8 @@ void DraftPickPanel::close(bool take)
     } else {
         m_hooks.lines->closeProductList();
     }
+    if (m_groupFilter)
+        m_groupFilter->reset();
     if (m_hooks.closed)
         m_hooks.closed(result);
 }
@@ -525,6 +577,8 @@ void DraftPickPanel::editRow()
     hide();
     m_grid->setDataSet(nullptr);
     m_hooks.customers->closeCustomerList();
+    if (m_groupFilter)
+        m_groupFilter->reset();
     Result result;
     result.mode = Mode::Customers;
     result.edited = true;

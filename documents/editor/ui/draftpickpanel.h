@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class CustomerGroupFilter;
 class DataSet;
 class QHBoxLayout;
 class QLabel;
@@ -93,6 +94,16 @@ public:
     // A row of the page's own product filters, shown under the list while over the products
     // (the panel takes it over).
     void setProductFilters(QWidget *row);
+    // The page's own details of the product under the cursor, on the right of the list while
+    // over the products; refresh(chosen) runs whenever the list shows another row.
+    void setProductDetails(QWidget *details, std::function<void(bool chosen)> refresh);
+    // The customer-group filter under the list while over the customers (unticked at every
+    // close).
+    void enableCustomerGroupFilter();
+    // Leaving a column of the item grid: an open product panel takes what it shows.
+    void columnLeft();
+    // The size again from the setting "InputvalueDetail" (the detail switch was toggled).
+    void resizeByDetail();
 
     QLineEdit *nameBox() const { return m_name; }
 
@@ -123,7 +134,10 @@ private:
     QLabel *m_enterText = nullptr, *m_more = nullptr, *m_info = nullptr, *m_note = nullptr;
     QToolButton *m_warning = nullptr;
     QWidget *m_home = nullptr, *m_filters = nullptr;
-    QHBoxLayout *m_filterRow = nullptr;
+    QHBoxLayout *m_filterRow = nullptr, *m_listRow = nullptr;
+    QWidget *m_productDetails = nullptr;
+    CustomerGroupFilter *m_groupFilter = nullptr;
+    std::function<void(bool chosen)> m_productDetailsShown;
     QPushButton *m_edit = nullptr, *m_take = nullptr;
     QString m_productInfo, m_customerInfo;
     QStringList m_titles; // name, article number, barcode

@@ -166,8 +166,7 @@ void TDraftPageFrame::showDraftPanels()
     showLineNote();
     showPartyButtons();
     showTemplatesButton();
-    if (m_lineEntry)
-        showProductFilters(*m_lineEntry);
+    showProductFilters();
     m_barcodeTitle->setText(u"         "_s + Provider()->GetValue(u"VonalkodCaption"_s));
     m_barcodeToggle->setText(Provider()->GetValue(u"VonalkodCaption"_s));
     m_barcodeToggle->setToolTip(Provider()->GetValue(u"BarcodeInputHintCaption"_s));

@@ -14,6 +14,7 @@
 
 class DraftDocumentEditor;
 class DraftLineEntry;
+class ProductPickFilters;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -122,7 +123,7 @@ protected:
     // The product search's category and in-stock filters (kept in the settings) and the chosen
     // product's details (stock, VAT, net and gross list price) behind the detail switch.
     void buildProductFilters(QVBoxLayout *area, DraftLineEntry &lines);
-    void showProductFilters(DraftLineEntry &lines);
+    void showProductFilters();
     void showProductDetails();
     // The party buttons (tdraftpageframeparties.cpp): BuSelectVevo in the customer's block,
     // BuSelectszallito in the issuer's, BuSelectProviderBank at the end of the party row.
@@ -173,10 +174,7 @@ private:
     QPlainTextEdit *m_lineNote = nullptr;
     int m_lineNoteId = 0;
     QToolButton *m_templates = nullptr;
-    QCheckBox *m_categoryFilter = nullptr, *m_inStockFilter = nullptr;
-    QComboBox *m_category = nullptr;
-    QToolButton *m_detailSwitch = nullptr;
-    QLabel *m_productDetails = nullptr;
+    ProductPickFilters *m_productFilters = nullptr;
     PartyEditors m_partyEditors;
     DraftEntryControls *m_entryControls = nullptr;
     QSplitter *m_querySplitter = nullptr;

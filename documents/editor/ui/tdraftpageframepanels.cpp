@@ -6,6 +6,7 @@
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/documentpageparts.h"
 #include "documents/editor/draftlineentry.h"
+#include "documents/editor/ui/productpickfilters.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -247,107 +248,29 @@ void TDraftPageFrame::showTemplatesButton()
 
 void TDraftPageFrame::buildProductFilters(QVBoxLayout *area, DraftLineEntry &lines)
 {
-    auto *row = new QHBoxLayout;
-    m_categoryFilter = namedWidget<QCheckBox>(m_editArea, u"ChbCategoryFilter"_s);
-    m_category = namedWidget<QComboBox>(m_editArea, u"DbcCategoryFilter"_s);
-    m_inStockFilter = namedWidget<QCheckBox>(m_editArea, u"ChbOnlyInStockFilter"_s);
-    m_detailSwitch = namedWidget<QToolButton>(m_editArea, u"SBinputvalueDetail"_s);
-    m_detailSwitch->setCheckable(true);
-    m_productDetails = namedWidget<QLabel>(m_editArea, u"PaInputValueDetail"_s);
-    m_productDetails->setTextFormat(Qt::PlainText);
-    row->addWidget(m_categoryFilter);
-    row->addWidget(m_category, 1);
-    row->addWidget(m_inStockFilter);
-    row->addWidget(m_detailSwitch);
-    row->addWidget(m_productDetails, 2);
-    area->addLayout(row);
-
-    const auto apply = [this, &lines] {
-        if (m_loading)
-            return;
-        guarded([&] {
-            m_category->setEnabled(m_categoryFilter->isChecked());
-            lines.setProductFilter(m_categoryFilter->isChecked()
-                                       ? m_category->currentData().toInt()
-                                       : 0,
-                                   m_inStockFilter->isChecked());
-            lines.searchProduct(m_input->text());
-            showProductDetails();
-        });
+    m_productFilters = new ProductPickFilters(
+        m_editArea, {u"ChbCategoryFilter"_s, u"DbcCategoryFilter"_s, u"ChbOnlyInStockFilter"_s},
+        lines, [this]() -> TConfig & { return m_draftEditor->environment().config(); });
+    area->addWidget(m_productFilters);
+    m_productFilters->filtered = [this, &lines] {
+        lines.searchProduct(m_input->text());
+        showProductDetails();
     };
-    connect(m_categoryFilter, &QCheckBox::clicked, this, apply);
-    connect(m_inStockFilter, &QCheckBox::clicked, this, apply);
-    connect(m_category, &QComboBox::currentIndexChanged, this, [this, apply] {
-        if (m_categoryFilter->isChecked())
-            apply();
-    });
-    connect(m_detailSwitch, &QToolButton::toggled, this, [this](bool detailed) {
-        if (m_loading)
-            return;
-        guarded([&] {
-            if (m_draftEditor)
-                m_draftEditor->environment().config().SetInputvalueDetail(detailed);
-            showProductDetails();
-        });
-    });
     connect(m_input, &QLineEdit::textEdited, this,
             [this] { guarded([this] { showProductDetails(); }); });
 }
 
-void TDraftPageFrame::showProductFilters(DraftLineEntry &lines)
+void TDraftPageFrame::showProductFilters()
 {
-    if (!m_categoryFilter || !m_draftEditor)
+    if (!m_productFilters || !m_draftEditor)
         return;
-    QScopedValueRollback<bool> loading(m_loading, true);
-    TConfig &config = m_draftEditor->environment().config();
-    m_category->clear();
-    for (const DraftLineEntry::Category &category : lines.categories())
-        m_category->addItem(category.name, category.id);
-    const int chosen = config.GetLastCategoryFilterID();
-    const int at = m_category->findData(chosen);
-    m_categoryFilter->setChecked(chosen > 0 && at >= 0);
-    if (at >= 0)
-        m_category->setCurrentIndex(at);
-    m_category->setEnabled(m_categoryFilter->isChecked());
-    m_inStockFilter->setChecked(config.GetOnlyInStockFilterOnProductSelect());
-    m_detailSwitch->setChecked(config.GetInputvalueDetail());
-    const TKorvProvider &texts = *Provider();
-    m_categoryFilter->setText(texts.GetValue(u"CategoryCaption"_s) + u":"_s);
-    m_inStockFilter->setText(texts.GetValue(u"OnlyInStockFilterCaption"_s));
-    m_detailSwitch->setToolTip(texts.GetValue(u"LegendCaption"_s));
-    m_detailSwitch->setText(u"i"_s);
+    m_productFilters->translate(*Provider());
+    m_productFilters->load();
     showProductDetails();
 }
 
 void TDraftPageFrame::showProductDetails()
 {
-    if (!m_productDetails || !m_draftEditor)
-        return;
-    const bool detailed = m_detailSwitch->isChecked();
-    m_productDetails->setVisible(detailed);
-    const DataSet *products = m_lineEntry ? m_lineEntry->productList() : nullptr;
-    if (!detailed || !products || m_input->text().trimmed().isEmpty()) {
-        m_productDetails->clear();
-        return;
-    }
-    const DataSet &list = *products;
-    if (!list.isActive() || list.isEmpty()) {
-        m_productDetails->clear();
-        return;
-    }
-    // The chosen product: its stock, VAT, net and gross list price.
-    const TKorvProvider &texts = *Provider();
-    const NumberFormat format;
-    const double net = list.fieldByName(u"LISTPRICE"_s).asFloat();
-    const double vat = list.fieldByName(u"TAX"_s).asFloat();
-    const auto amount = [&](double value) {
-        return KvFormatFloat(u"0.00"_s, 2, value, format);
-    };
-    m_productDetails->setText(
-        texts.GetValue(u"KeszletCaption"_s) + u": "_s +
-        KvFormatFloat(u"0.##"_s, 2, list.fieldByName(u"QUANTITY"_s).asFloat(), format) + u' ' +
-        list.fieldByName(u"QU"_s).asString() + u"   "_s + texts.GetValue(u"AfaKulcsCaption"_s) +
-        u": "_s + KvFormatFloat(u"0.##"_s, 2, vat, format) + u" %   "_s +
-        texts.GetValue(u"NettoCaption"_s) + u": "_s + amount(net) + u"   "_s +
-        texts.GetValue(u"GrossCaption"_s) + u": "_s + amount(net * (1 + vat / 100)));
+    if (m_productFilters && m_draftEditor)
+        m_productFilters->showDetails(!m_input->text().trimmed().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "invoice/editor/invoicepageview.h"
 
 #include "documents/editor/ui/draftpickpanel.h"
+#include "documents/editor/ui/productpickfilters.h"
 
 #include "foundation/shared/mainparams.h"
 #include "foundation/ui/keyedtexts.h"
@@ -335,7 +336,6 @@ private:
     void ImCustomerPrintPreferenceClick();
     void ImCustomerWarningClick(int customerId, const QString &name);
     bool EditPanelCustomer(int customerId);
-    void ProductFilterChange();
     void RefreshSumWeight();
     void setBarcodeFieldColor(const QColor &color);
     bool BarcodePanelMouse(QEvent &event);
@@ -510,9 +510,7 @@ private:
         QFrame *PaSumWeightDisplay = nullptr;
         QLabel *LaSumWeight = nullptr;
         QPushButton *BuSumWeightDisplayRefresh = nullptr;
-        QCheckBox *ChbCategoryFilter_NewInvoice = nullptr;
-        QComboBox *DbcCategoryFilter_Invoice = nullptr;
-        QCheckBox *ChbOnlyInStockFilter_NewInvoice = nullptr;
+        ProductPickFilters *PaSelectProductFilter_NewInvoice = nullptr;
         QSpinBox *SpeBarcodeQuantity = nullptr;
         QTimer *BarcodTimer = nullptr;
     } ui;

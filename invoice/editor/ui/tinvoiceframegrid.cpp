@@ -165,7 +165,10 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     hooks.vatPicker = [this] { runVatPicker(); };
     hooks.unitPicker = [this] { runUnitPicker(); };
     hooks.columnLeft = [this] {
-        // Leaving a column arms the look-up and shows the line in the totals.
+        // Leaving a column takes what the product panel shows, arms the look-up and shows the
+        // line in the totals.
+        if (ui.PaInputValue)
+            ui.PaInputValue->columnLeft();
         m_goInput = true;
         const DataSet &lines = m_services.data.SzlakitT_TMP;
         if (m_editor->header().draftOpen(0) && lines.isActive())
@@ -249,16 +252,6 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     // The customer name opens the input panel on the customer list.
     ui.DBEvevonev->setReadOnly(false);
     ConnectCustomerName(0, ui.DBEvevonev);
-
-    connect(ui.ChbCategoryFilter_NewInvoice, &QCheckBox::clicked, this,
-            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
-    connect(ui.ChbOnlyInStockFilter_NewInvoice, &QCheckBox::clicked, this,
-            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
-    connect(ui.DbcCategoryFilter_Invoice, &QComboBox::activated, this,
-            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
-    m_texts.caption(ui.ChbCategoryFilter_NewInvoice, u"CategoryCaption"_s);
-    m_texts.caption(ui.ChbOnlyInStockFilter_NewInvoice, u"OnlyInStockFilterCaption"_s);
-    ui.DbcCategoryFilter_Invoice->setEnabled(false);
 
     m_editor->onSelectLineColumn = [this](bool deposit, const QString &field) {
         if (!deposit)
@@ -533,16 +526,3 @@ void TInvoiceFrame::RefreshSumWeight()
     ui.LaSumWeight->setText(QLocale().toString(m_editor->fees().sumWeight(), 'f', 2) + u" kg"_s);
 }
 
-void TInvoiceFrame::ProductFilterChange()
-{
-    const bool byCategory = ui.ChbCategoryFilter_NewInvoice->isChecked();
-    ui.DbcCategoryFilter_Invoice->setEnabled(byCategory);
-    if (byCategory && ui.DbcCategoryFilter_Invoice->count() == 0) {
-        for (const InvoiceLines::Category &category : m_editor->lines().categories())
-            ui.DbcCategoryFilter_Invoice->addItem(category.name, category.id);
-    }
-    const int categoryId = byCategory ? ui.DbcCategoryFilter_Invoice->currentData().toInt() : 0;
-    m_editor->lines().setProductFilter(categoryId,
-                                       ui.ChbOnlyInStockFilter_NewInvoice->isChecked());
-    ui.PaInputValue->searchAgain();
-}

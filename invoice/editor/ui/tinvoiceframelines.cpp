@@ -251,30 +251,28 @@ void TInvoiceFrame::buildPickPanel(QWidget *editor)
     if (m_services.editCustomer)
         editCustomer = [this](int customerId) { return EditPanelCustomer(customerId); };
     ui.PaInputValue->setEditors(std::move(editProduct), std::move(editCustomer));
+    ui.PaInputValue->enableCustomerGroupFilter();
 
-    // The product filters under the list.
-    auto *filters = new QWidget();
-    auto *row = new QHBoxLayout(filters);
-    row->setContentsMargins(0, 0, 0, 0);
-    ui.ChbCategoryFilter_NewInvoice =
-        namedWidget<QCheckBox>(filters, u"ChbCategoryFilter_NewInvoice"_s);
-    ui.DbcCategoryFilter_Invoice = namedWidget<QComboBox>(filters, u"DbcCategoryFilter_Invoice"_s);
-    ui.ChbOnlyInStockFilter_NewInvoice =
-        namedWidget<QCheckBox>(filters, u"ChbOnlyInStockFilter_NewInvoice"_s);
-    for (QWidget *widget : std::initializer_list<QWidget *>{ui.ChbCategoryFilter_NewInvoice,
-                                                            ui.DbcCategoryFilter_Invoice,
-                                                            ui.ChbOnlyInStockFilter_NewInvoice}) {
-        widget->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(widget);
-    }
-    row->addStretch();
+    // The product filters under the list, the chosen product's details on its right.
+    auto *filters = new ProductPickFilters(
+        nullptr,
+        {u"ChbCategoryFilter_NewInvoice"_s, u"DbcCategoryFilter_Invoice"_s,
+         u"ChbOnlyInStockFilter_NewInvoice"_s},
+        m_editor->lines(), [this]() -> TConfig & { return m_services.config(); });
+    filters->setObjectName(u"PaSelectProductFilter_NewInvoice"_s);
+    filters->filtered = [this] { ui.PaInputValue->searchAgain(); };
+    filters->detailSwitched = [this](bool) { ui.PaInputValue->resizeByDetail(); };
+    ui.PaSelectProductFilter_NewInvoice = filters;
     ui.PaInputValue->setProductFilters(filters);
+    ui.PaInputValue->setProductDetails(filters->details(),
+                                       [filters](bool chosen) { filters->showDetails(chosen); });
 }
 
 void TInvoiceFrame::OpenInputPanel(const QString &startText)
 {
     // The line-leave check waits while the panel is open.
     m_services.data.TetelExitSemafor = false;
+    ui.PaSelectProductFilter_NewInvoice->load();
     if (!ui.PaInputValue->openProducts(startText, ui.DbgInvoiceItem->geometry()))
         m_services.data.TetelExitSemafor = true;
 }

@@ -11,6 +11,8 @@
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/datasetmodel.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +58,15 @@ protected:
         T *found = parent.findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
+    }
+    // A new invoice, its first line opened with the product panel.
+    DraftPickPanel *newInvoiceWithProductPanel(TInvoiceFrame &page)
+    {
+        find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+        auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+        if (panel)
+            find<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        return panel;
     }
     // Keys go where the user's focus is.
     static void keys(const QString &text) { DocumentPageTesting::focusedKeys(text); }
@@ -191,4 +203,170 @@ TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys
     EXPECT_EQ(QApplication::focusWidget(), items);
     EXPECT_EQ(currentLineField(*items), u"MENNYISEG"_s);
     EXPECT_FALSE(app.WSDataForm()->ProductListQ.filtered());
+}
+
+TEST_F(InvoicePickPanelTest, TheProductsDetailsStandBesideTheListAndTheCategoryIsKept)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int first = DocumentPageTesting::addThreeScrews(app);
+    const int service = first + 2; // "Csavar M6"
+    db().execute(u"UPDATE PRODUCT SET PRODUCTTYPE=2 WHERE ID=?"_s, {service});
+    db().execute(u"INSERT INTO CATEGORY (ID, NAME, CORDER) VALUES (8101, 'Kötőelemek', 1)"_s);
+    for (int id : {first, service})
+        db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, 8101)"_s,
+                     {id});
+    TConfig &config = *app.MainForm()->config();
+    config.SetLastCategoryFilterID(0);
+    config.SetInputvalueDetail(true);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+    ASSERT_TRUE(panel);
+    const auto open = [&] {
+        find<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        ASSERT_TRUE(panel->isOpen());
+        keys(u"csav"_s);
+    };
+    open();
+    auto *list = find<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
+    auto *details = find<QLabel>(*panel, u"PaInputValueDetail"_s);
+    auto *serviceCover = find<QLabel>(*panel, u"PaStockHider"_s);
+    auto *category = find<QCheckBox>(*panel, u"ChbCategoryFilter_NewInvoice"_s);
+    auto *categories = find<QComboBox>(*panel, u"DbcCategoryFilter_Invoice"_s);
+    auto *detailSwitch = find<QToolButton>(*panel, u"SBinputvalueDetail"_s);
+    ASSERT_TRUE(list && details && serviceCover && category && categories && detailSwitch);
+    EXPECT_FALSE(category->isChecked());
+    EXPECT_EQ(list->model()->rowCount(), 3);
+
+    // The current product's stock and prices on the right of the list; a service shows the
+    // cover instead of a stock.
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_GE(details->mapTo(panel, QPoint(0, 0)).x(), list->geometry().right());
+    EXPECT_TRUE(details->text().contains(u"10 db"_s)) << details->text().toStdString();
+    EXPECT_FALSE(serviceCover->isVisible());
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(find<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Csavar M6"_s);
+    EXPECT_TRUE(serviceCover->isVisible());
+    EXPECT_EQ(serviceCover->text(), page.Provider()->GetValue(u"ServiceTypeCaption"_s));
+    EXPECT_FALSE(details->text().contains(u"db"_s));
+    // The detail switch: the compact panel without details, kept in the settings, and back.
+    const int detailedWidth = panel->width();
+    detailSwitch->click();
+    EXPECT_FALSE(config.GetInputvalueDetail());
+    EXPECT_LT(panel->width(), detailedWidth);
+    EXPECT_FALSE(details->isVisible());
+    detailSwitch->click();
+    EXPECT_TRUE(config.GetInputvalueDetail());
+    EXPECT_EQ(panel->width(), detailedWidth);
+    EXPECT_TRUE(details->isVisible());
+
+    // The category chosen narrows the list and is kept for the next opening.
+    categories->setCurrentIndex(categories->findData(8101));
+    category->click();
+    EXPECT_EQ(config.GetLastCategoryFilterID(), 8101);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    key(Qt::Key_Return);
+    ASSERT_FALSE(panel->isOpen());
+    category->setChecked(false); // nothing left over from this opening
+    open();
+    EXPECT_TRUE(category->isChecked());
+    EXPECT_EQ(categories->currentData().toInt(), 8101);
+    EXPECT_TRUE(categories->isEnabled());
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    // Unticked, every category again, and the next opening starts unticked.
+    category->click();
+    EXPECT_EQ(config.GetLastCategoryFilterID(), 0);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    key(Qt::Key_Return);
+    open();
+    EXPECT_FALSE(category->isChecked());
+    EXPECT_FALSE(categories->isEnabled());
+    key(Qt::Key_Escape);
+}
+
+TEST_F(InvoicePickPanelTest, TheCustomerGroupFilterNarrowsTheCustomersToTheGroup)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    // Two groups (red, the other the default), a customer of each.
+    const struct
+    {
+        int group;
+        const char16_t *groupName;
+        int colour, isDefault, customer;
+        const char16_t *name;
+    } members[] = {{61, u"Nagyker", 255, 0, 501, u"Kovacs Kft."},
+                   {62, u"Kisker", 65280, 1, 502, u"Kovi Bt."}};
+    for (const auto &member : members) {
+        db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME, COLOR, ISDEFAULT) VALUES (?, ?, ?, ?)"_s,
+                     {member.group, QString::fromUtf16(member.groupName), member.colour,
+                      member.isDefault});
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, RELIABILITY, SEPADDR, "
+                     "CUSTOMERGROUPID) VALUES (?, ?, 1, 10, 1, ?)"_s,
+                     {member.customer, QString::fromUtf16(member.name), member.group});
+    }
+    if (app.WSDataForm()->CustomerListQ.isActive())
+        app.WSDataForm()->CustomerListQ.refresh();
+    TConfig &config = *app.MainForm()->config();
+    config.SetCustomerGroupFilterID(61);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *name = find<QLineEdit>(page, u"DBEvevonev"_s);
+    auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+    ASSERT_TRUE(name && panel);
+    name->setFocus();
+    keys(u"kov"_s);
+    ASSERT_TRUE(panel->isOpen());
+    auto *list = find<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
+    auto *group = find<QCheckBox>(*panel, u"ChbCustomerGroupFilter_Invoice"_s);
+    auto *groups = find<QComboBox>(*panel, u"DbvcCustomerGroupFilter"_s);
+    auto *shape = find<QFrame>(*panel, u"ShCustomerGroupFilter_NewInvoice"_s);
+    ASSERT_TRUE(list && group && groups && shape);
+    // Over the customers only, unticked, the group kept in the settings chosen.
+    EXPECT_TRUE(group->isVisibleTo(panel));
+    EXPECT_FALSE(group->isChecked());
+    EXPECT_EQ(groups->currentText(), u"Nagyker"_s);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+
+    // Ticked: only the group's customers, its colour and name beside the box.
+    group->click();
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(find<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Kovacs Kft."_s);
+    EXPECT_TRUE(shape->styleSheet().contains(u"#ff0000"_s)) << shape->styleSheet().toStdString();
+    EXPECT_EQ(shape->toolTip(), u"Nagyker"_s);
+    // Another group: kept for the next time, the list follows.
+    groups->setCurrentIndex(groups->findData(62));
+    EXPECT_EQ(config.GetCustomerGroupFilterID(), 62);
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(find<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Kovi Bt."_s);
+    EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(*panel, u"Einput"_s));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_EQ(db().scalar(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s).toInt(), 502);
+    // Closed: unticked, every group again for the next search.
+    EXPECT_FALSE(group->isChecked());
+    EXPECT_FALSE(app.WSDataForm()->CustomerListQ.filtered());
+}
+
+TEST_F(InvoicePickPanelTest, LeavingAColumnOfTheItemsTakesTheProductShown)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    DocumentPageTesting::addThreeScrews(app);
+    TInvoiceFrame &page = openPage(app);
+    DraftPickPanel *panel = newInvoiceWithProductPanel(page);
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_TRUE(panel && panel->isOpen() && items);
+    keys(u"csav"_s);
+    const QModelIndex at = items->currentIndex();
+    int other = -1;
+    for (int column = 0; column < items->model()->columnCount(); ++column)
+        if (const Field *field = items->dataModel()->fieldAt(column);
+            field && field->name().toUpper() == u"ME"_s)
+            other = column;
+    ASSERT_TRUE(at.isValid());
+    ASSERT_NE(at.column(), other);
+    items->setCurrentIndex(at.siblingAtColumn(other));
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(app.DataForm()->TetelExitSemafor);
+    EXPECT_EQ(db().scalar(u"SELECT LIST(CIKKNEV) FROM SZLAKIT_TMP"_s).toString(), u"Csavar M4"_s);
 }

@@ -1,0 +1,153 @@
+#include "productpickfilters.h"
+
+#include "documents/editor/draftlineentry.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ServiceType = 2; // PRODUCTTYPE of a service: it has no stock
+
+} // namespace
+
+ProductPickFilters::ProductPickFilters(QWidget *parent, const Names &names, DraftLineEntry &lines,
+                                       std::function<TConfig &()> config)
+    : QWidget(parent)
+    , m_lines(lines)
+    , m_config(std::move(config))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_categoryBox = namedWidget<QCheckBox>(this, names.categoryBox);
+    m_category = namedWidget<QComboBox>(this, names.category);
+    m_inStock = namedWidget<QCheckBox>(this, names.inStock);
+    m_detailSwitch = namedWidget<QToolButton>(this, u"SBinputvalueDetail"_s);
+    m_detailSwitch->setCheckable(true);
+    m_detailSwitch->setText(u"i"_s);
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_categoryBox, m_category, m_inStock,
+                                                            m_detailSwitch})
+        widget->setFocusPolicy(Qt::NoFocus);
+    m_details = namedWidget<QWidget>(this, u"PaProductDetails"_s);
+    auto *details = new QVBoxLayout(m_details);
+    details->setContentsMargins(0, 0, 0, 0);
+    m_service = namedWidget<QLabel>(m_details, u"PaStockHider"_s);
+    m_service->hide();
+    m_detailText = namedWidget<QLabel>(m_details, u"PaInputValueDetail"_s);
+    m_detailText->setTextFormat(Qt::PlainText);
+    m_detailText->setWordWrap(true);
+    details->addWidget(m_service);
+    details->addWidget(m_detailText, 1);
+    row->addWidget(m_categoryBox);
+    row->addWidget(m_category, 1);
+    row->addWidget(m_inStock);
+    row->addWidget(m_detailSwitch);
+    row->addWidget(m_details, 2);
+
+    const auto changed = [this] {
+        if (!m_loading)
+            runGuarded(this, [this] { apply(); });
+    };
+    connect(m_categoryBox, &QCheckBox::clicked, this, changed);
+    connect(m_inStock, &QCheckBox::clicked, this, changed);
+    connect(m_category, &QComboBox::currentIndexChanged, this, [this, changed] {
+        if (m_categoryBox->isChecked())
+            changed();
+    });
+    connect(m_detailSwitch, &QToolButton::toggled, this, [this](bool detailed) {
+        if (m_loading)
+            return;
+        runGuarded(this, [&] {
+            m_config().SetInputvalueDetail(detailed);
+            showDetails(m_shown);
+            if (detailSwitched)
+                detailSwitched(detailed);
+        });
+    });
+}
+
+void ProductPickFilters::apply()
+{
+    m_category->setEnabled(m_categoryBox->isChecked());
+    m_lines.setProductFilter(m_categoryBox->isChecked() ? m_category->currentData().toInt() : 0,
+                             m_inStock->isChecked());
+    if (filtered)
+        filtered();
+}
+
+void ProductPickFilters::load()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    TConfig &config = m_config();
+    m_category->clear();
+    for (const DraftLineEntry::Category &category : m_lines.categories())
+        m_category->addItem(category.name, category.id);
+    const int chosen = config.GetLastCategoryFilterID();
+    const int at = chosen > 0 ? m_category->findData(chosen) : -1;
+    m_categoryBox->setChecked(at >= 0);
+    if (at >= 0)
+        m_category->setCurrentIndex(at);
+    m_category->setEnabled(m_categoryBox->isChecked());
+    m_inStock->setChecked(config.GetOnlyInStockFilterOnProductSelect());
+    m_detailSwitch->setChecked(config.GetInputvalueDetail());
+    showDetails(m_shown);
+}
+
+void ProductPickFilters::translate(const TKorvProvider &texts)
+{
+    m_categoryBox->setText(texts.GetValue(u"CategoryCaption"_s) + u":"_s);
+    m_inStock->setText(texts.GetValue(u"OnlyInStockFilterCaption"_s));
+    m_detailSwitch->setToolTip(texts.GetValue(u"LegendCaption"_s));
+    m_service->setText(texts.GetValue(u"ServiceTypeCaption"_s));
+    m_texts = &texts;
+    showDetails(m_shown);
+}
+
+void ProductPickFilters::showDetails(bool shown)
+{
+    m_shown = shown;
+    const bool detailed = m_detailSwitch->isChecked();
+    m_details->setVisible(detailed);
+    const DataSet *products = m_lines.productList();
+    if (!detailed || !shown || !m_texts || !products || !products->isActive() ||
+        products->isEmpty()) {
+        m_detailText->clear();
+        m_service->hide();
+        return;
+    }
+    // The chosen product: its stock (a service has none), VAT, net and gross list price.
+    const DataSet &list = *products;
+    const TKorvProvider &texts = *m_texts;
+    const NumberFormat format;
+    const double net = list.fieldByName(u"LISTPRICE"_s).asFloat();
+    const double vat = list.fieldByName(u"TAX"_s).asFloat();
+    const auto amount = [&](double value) { return KvFormatFloat(u"0.00"_s, 2, value, format); };
+    const Field *type = list.findField(u"PRODUCTTYPE"_s);
+    const bool service = type && int(type->asInteger()) == ServiceType;
+    m_service->setVisible(service);
+    const QString stock =
+        service ? QString()
+                : texts.GetValue(u"KeszletCaption"_s) + u": "_s +
+                      KvFormatFloat(u"0.##"_s, 2, list.fieldByName(u"QUANTITY"_s).asFloat(),
+                                    format) +
+                      u' ' + list.fieldByName(u"QU"_s).asString() + u"   "_s;
+    m_detailText->setText(stock + texts.GetValue(u"AfaKulcsCaption"_s) + u": "_s +
+                          KvFormatFloat(u"0.##"_s, 2, vat, format) + u" %   "_s +
+                          texts.GetValue(u"NettoCaption"_s) + u": "_s + amount(net) + u"   "_s +
+                          texts.GetValue(u"GrossCaption"_s) + u": "_s +
+                          amount(net * (1 + vat / 100)));
+}
