@@ -646,6 +646,8 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
                 key.append(holds.value(c));
             const ListAroundStatements around = place.around(key);
             for (const QStringList &side : {around.from, around.before}) {
+                if (side.isEmpty())
+                    continue;
                 Cursor cursor = db.openCursor(side.first(), around.params);
                 for (int r = 0; r < 100 && cursor.next(); ++r)
                     for (int c = 0; c < cursor.columnCount(); ++c)
@@ -668,7 +670,8 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
     state.counters["ratio"] = BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) /
                               BenchPairs::Pair::medianOf(pair.direct, &BenchPairs::Sample::wallMs);
 }
-BENCHMARK(BM_RegisterList_ReturnToTheMiddle)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(15);
+// Not by note (order 5): the invoices of this database have no notes, so that order has none.
+BENCHMARK(BM_RegisterList_ReturnToTheMiddle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // Every invoice reported, every third delivered remotely (once per database).
 void markForSideLists(Connection &db)
