@@ -685,8 +685,9 @@ void markForSideLists(Connection &db)
                u"'ugyfel' || :I || '@example.com') MATCHING (ID); I = I + 1; END END"_s);
 }
 
-// The side lists of the register (the query tree's panels) as the panel opens them (open, Last)
-// against the same statement read whole by a cursor; arg: 0 reporting, 1 remote deliveries
+// The side lists of the register (the query tree's panels) as the panel opens them (open, Last,
+// 99 rows up) against the same work by a cursor: the reversed statement's first 100 rows where
+// the list has one (the reporting list), else the statement read whole; arg: 0 reporting, 1 remote deliveries
 // (by issue date), 2 product fees, 3 reverse charge.
 void BM_SideList_First100(benchmark::State &state)
 {
@@ -696,10 +697,11 @@ void BM_SideList_First100(benchmark::State &state)
         markForSideLists(db);
         marked = true;
     }
-    QString sql;
+    QString sql, reversed;
     switch (state.range(0)) {
     case 0:
         sql = RegisterLists::reportingListSql({});
+        reversed = RegisterLists::reportingListSql({}, true);
         break;
     case 1:
         sql = RemoteDeliveries::listSql({});
@@ -718,21 +720,27 @@ void BM_SideList_First100(benchmark::State &state)
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
             DataSet list;
-            list.setProvider(std::make_shared<QueryProvider>(db, sql));
+            auto provider = std::make_shared<QueryProvider>(db, sql);
+            provider->setReversedCommandText(reversed);
+            list.setProvider(provider);
             list.open();
             list.last();
-            rows = list.recordCount();
+            list.moveBy(-99);
+            rows = list.fetchedRecordCount();
         }));
+        // With a reversed statement the same work is its first 100 rows, else every row.
         pair.direct.push_back(BenchPairs::timed([&] {
-            for (Cursor cursor = db.openCursor(sql); cursor.next();)
-                if (cursor.value(0).isNull())
-                    break;
+            int read = 0;
+            for (Cursor cursor = db.openCursor(reversed.isEmpty() ? sql : reversed);
+                 cursor.next() && (reversed.isEmpty() || ++read <= 100);)
+                for (int c = 0; c < cursor.columnCount(); ++c)
+                    benchmark::DoNotOptimize(cursor.value(c));
         }));
     }
     pair.print(qPrintable(u"side list %1 (%2 rows)"_s.arg(state.range(0)).arg(rows)));
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_SideList_First100)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SideList_First100)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

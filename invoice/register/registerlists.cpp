@@ -1,5 +1,6 @@
 #include "invoice/register/registerlists.h"
 
+#include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/formats/tcsvparser.h"
@@ -32,7 +33,7 @@ int intOrZero(const QVariant &value)
 
 } // namespace
 
-QString reportingListSql(const ReportingListFilter &filter)
+QString reportingListSql(const ReportingListFilter &filter, bool reversed)
 {
     QString sql =
         u"SELECT F.ID, F.SORSZAM, F.ELOTAG, F.UTOTAG, F.VEVONEV, F.ROGZDAT, F.QUILMOSTATUS, "
@@ -47,7 +48,8 @@ QString reportingListSql(const ReportingListFilter &filter)
         sql += u" AND ((F.QUILMOSOLVEDBYUSER <> 1) OR (F.QUILMOSOLVEDBYUSER IS NULL)) "_s;
     if (filter.dateOn)
         sql += dayRange(u"F.ROGZDAT"_s, filter.from, filter.to);
-    return sql + u"ORDER BY F.ROGZTIME, F.ID"_s;
+    const QString order = u"F.ROGZTIME, F.ID"_s;
+    return sql + u"ORDER BY "_s + (reversed ? reversedOrderTerms(order) : order);
 }
 
 bool solvedMarkAllowed(const QVariant &status, const QVariant &innerStatus)

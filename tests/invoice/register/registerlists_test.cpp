@@ -82,6 +82,24 @@ TEST_F(RegisterListsTest, TheReportingListShowsWaitingAndFailedInvoicesAndEachIn
     EXPECT_EQ(column(reportingListSql(filter), 0), u"7"_s);
 }
 
+// The reporting list walks the index of its order from either end (every invoice is reported,
+// so the list is as long as the invoices): the reversed statement gives the same rows last first.
+TEST_F(RegisterListsTest, TheReportingListWalksItsIndexFromEitherEnd)
+{
+    for (int id = 1; id <= 6; ++id)
+        invoice(id, 3, 3, 0, QDate(2024, 5, 10 - id));
+    const ReportingListFilter filter;
+    EXPECT_EQ(column(reportingListSql(filter), 0), u"6;5;4;3;2;1"_s);
+    EXPECT_EQ(column(reportingListSql(filter, true), 0), u"1;2;3;4;5;6"_s);
+    const QString forward = db().prepare(reportingListSql(filter)).plan();
+    const QString backward = db().prepare(reportingListSql(filter, true)).plan();
+    EXPECT_TRUE(forward.contains(u"F ORDER SZLAKIF_RECORDORDER"_s)) << qPrintable(forward);
+    EXPECT_TRUE(backward.contains(u"F ORDER SZLAKIF_RECORDORDER_DESC"_s)) << qPrintable(backward);
+    // Only the transaction's look-up per row sorts (its few rows), never the invoices.
+    EXPECT_FALSE(forward.contains(u"SORT (F "_s)) << qPrintable(forward);
+    EXPECT_FALSE(backward.contains(u"SORT (F "_s)) << qPrintable(backward);
+}
+
 TEST(RegisterListRules, TheSolvedMarkAndTheStatePictures)
 {
     const struct
