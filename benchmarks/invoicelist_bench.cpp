@@ -603,9 +603,10 @@ void BM_RegisterList_DataSet_Last100_ReadWhole(benchmark::State &state)
 BENCHMARK(BM_RegisterList_DataSet_Last100_ReadWhole)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The list rebuilt while an invoice in its middle was current: the page looks the invoice up and
-// opens the list's dataset at its place (openListAt, InvoiceListQuery::listRowPlace). The direct form: the same look-up of the invoice's values and
-// 100 rows each side read by cursors through the same blocks. Interleaved runs, medians printed
-// beside each other; "before": the dataset read on up to the invoice (one run).
+// opens the list's dataset at its place (openListAt, InvoiceListQuery::listRowPlace). The direct
+// form: the same look-up of the invoice's values and 100 rows each side read by cursors through
+// the same blocks. Interleaved runs, medians printed beside each other; "before": the dataset
+// read on up to the invoice (one run).
 void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
 {
     Connection &db = database();
@@ -667,8 +668,9 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
     }
     state.counters["found"] = found ? 1 : 0;
     state.counters["read"] = read;
-    state.counters["ratio"] = BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) /
-                              BenchPairs::Pair::medianOf(pair.direct, &BenchPairs::Sample::wallMs);
+    using BenchPairs::Pair;
+    state.counters["ratio"] = Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) /
+                              Pair::medianOf(pair.direct, &BenchPairs::Sample::wallMs);
 }
 // Not by note (order 5): the invoices of this database have no notes, so that order has none.
 BENCHMARK(BM_RegisterList_ReturnToTheMiddle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -687,8 +689,8 @@ void markForSideLists(Connection &db)
 
 // The side lists of the register (the query tree's panels) as the panel opens them (open, Last,
 // 99 rows up) against the same work by a cursor: the reversed statement's first 100 rows where
-// the list has one (the reporting list), else the statement read whole; arg: 0 reporting, 1 remote deliveries
-// (by issue date), 2 product fees, 3 reverse charge.
+// the list has one (the reporting list), else the statement read whole. arg: 0 reporting,
+// 1 remote deliveries (by issue date), 2 product fees, 3 reverse charge.
 void BM_SideList_First100(benchmark::State &state)
 {
     Connection &db = database();

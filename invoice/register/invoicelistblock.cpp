@@ -89,7 +89,8 @@ QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
 
     // The lines that count, by the invoice's key; the same terms as listSums(), so the same
     // values. An invoice without such lines is not listed (listWhere's test for lines).
-    const QString lines = u" WHERE (SZLAKIT.SZAMLAAZO=:ID)"_s + InvoiceListQuery::lineFragment(filter);
+    const QString lines =
+        u" WHERE (SZLAKIT.SZAMLAAZO=:ID)"_s + InvoiceListQuery::lineFragment(filter);
     const QString sums =
         u"SELECT COUNT(*), SUM(MENNYISEG*EGYSEGAR), SUM(MENNYISEG*EGYSEGAR*AFA/100), "
         u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)), SUM(MENNYISEG*FELHASZNALHATO*(AFA/100+1)) "

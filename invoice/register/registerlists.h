@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/lists/listlocate.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,8 @@ struct ReportingListFilter
     QDate from, to; // issue dates, whole days
 };
 QString reportingListSql(const ReportingListFilter &filter, bool reversed = false);
+// How the reporting list finds an invoice without reading the list up to it (openListAt).
+ListRowPlace reportingListPlace(const ReportingListFilter &filter);
 // The solved mark may be set on an aborted invoice or one reported with messages.
 bool solvedMarkAllowed(const QVariant &status, const QVariant &innerStatus);
 // The picture of a row's state (a name of the register's painted glyphs); empty: none.

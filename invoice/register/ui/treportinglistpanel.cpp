@@ -162,7 +162,7 @@ TKvDBGridXE *RegisterListPanel::grid(const QString &name)
 }
 
 void RegisterListPanel::openList(DataSet &list, const QString &sql, const QString &keyField,
-                                 const QString &reversedSql)
+                                 const QString &reversedSql, const ListRowPlace *place)
 {
     const QVariant kept =
         list.isActive() && !list.isEmpty() ? list.fieldByName(keyField).value() : QVariant();
@@ -173,6 +173,11 @@ void RegisterListPanel::openList(DataSet &list, const QString &sql, const QStrin
         throw std::logic_error("the register list has no query");
     provider->setCommandText(sql);
     provider->setReversedCommandText(reversedSql);
+    if (place && !kept.isNull()) {
+        if (!openListAt(list, *place, kept.toInt()))
+            list.last();
+        return;
+    }
     list.open();
     if (kept.isNull() || !list.locate(keyField, kept))
         list.last();
@@ -410,8 +415,9 @@ RegisterLists::ReportingListFilter TReportingListPanel::filter() const
 
 void TReportingListPanel::refresh()
 {
+    const ListRowPlace place = RegisterLists::reportingListPlace(filter());
     openList(m_services.data.QUILMOListQ, RegisterLists::reportingListSql(filter()), u"ID"_s,
-             RegisterLists::reportingListSql(filter(), true));
+             RegisterLists::reportingListSql(filter(), true), &place);
     rowChanged();
 }
 

@@ -78,9 +78,10 @@ protected:
 
 } // namespace
 
-// Every order, with the currencies apart or not: the list opens at the invoice in the middle, the first without a
-// note, the very first and last rows. The invoice is current, fewer rows are read than the list
-// holds, and walking up and down gives the list's order with every row's sums.
+// Every order, with the currencies apart or not: the list opens at the invoice in the middle,
+// at the first without a note, at the very first and last rows. The invoice is current, fewer
+// rows are read than the list holds, and walking up and down gives the list's order with every
+// row's sums.
 TEST_F(InvoiceListPlaceTest, AReturnToAnInvoiceInTheMiddleReadsFromItsPlaceBothWays)
 {
     for (int order = 0; order <= 5; ++order) {

@@ -100,6 +100,34 @@ TEST_F(RegisterListsTest, TheReportingListWalksItsIndexFromEitherEnd)
     EXPECT_FALSE(backward.contains(u"SORT (F "_s)) << qPrintable(backward);
 }
 
+// Back to an invoice in the middle of a long reporting list: the list opens at it, reading from
+// its place both ways in the list's order; an invoice the list does not show is not found.
+TEST_F(RegisterListsTest, TheReportingListOpensAtAnInvoiceInItsMiddle)
+{
+    constexpr int count = 250;
+    for (int id = 1; id <= count; ++id)
+        invoice(id, 3, 3, 0, QDate(2024, 1, 1).addDays(id * 7 % count));
+    invoice(count + 1, {}, {}); // not reported: not listed
+    const ReportingListFilter filter;
+    QList<int> expected;
+    for (Cursor all = db().openCursor(reportingListSql(filter)); all.next();)
+        expected.append(int(all.toInt(0)));
+    ASSERT_EQ(expected.size(), count);
+    DataSet list;
+    auto provider = std::make_shared<QueryProvider>(db(), reportingListSql(filter));
+    provider->setReversedCommandText(reportingListSql(filter, true));
+    list.setProvider(provider);
+    ASSERT_TRUE(openListAt(list, reportingListPlace(filter), expected[count / 2]));
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), expected[count / 2]);
+    EXPECT_LT(list.fetchedRecordCount(), count);
+    QList<int> listed;
+    for (list.first(); !list.eof(); list.next())
+        listed.append(int(list.fieldByName(u"ID"_s).asInteger()));
+    EXPECT_EQ(listed, expected);
+    list.close();
+    EXPECT_FALSE(openListAt(list, reportingListPlace(filter), count + 1));
+}
+
 TEST(RegisterListRules, TheSolvedMarkAndTheStatePictures)
 {
     const struct
