@@ -83,8 +83,12 @@ ListAroundStatements listAroundStatements(const QString &rows, const QString &te
             before.push_back(null ? QStringList{} : QStringList{c + u" < "_s + p, isNull});
         }
     }
-    const QString order = u" ORDER BY "_s + terms;
-    const QString reversed = u" ORDER BY "_s + reversedOrderTerms(terms);
+    // A row limit (none in practice) makes the engine choose the plan that gives the first rows
+    // soonest, walking the order's index from the range's bound: without it, a range whose first
+    // term is open (equal year, a greater prefix) was read through another index and sorted
+    // whole before its first row.
+    const QString order = u" ORDER BY "_s + terms + u" ROWS 2147483647"_s;
+    const QString reversed = u" ORDER BY "_s + reversedOrderTerms(terms) + u" ROWS 2147483647"_s;
     const auto statement = [&](qsizetype lead, const QString &range, const QString &orderBy) {
         QStringList conditions = equal.mid(0, lead);
         if (!range.isEmpty())

@@ -1,10 +1,10 @@
 #include "documentlist.h"
 
 #include "data/lists/listmarks.h"
+#include "data/lists/listlocate.h"
 #include "data/lists/listorder.h"
 
 #include "data/datamodule/fieldreaders.h"
-#include "data/lists/listdatasets.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
@@ -185,38 +185,26 @@ QString selectedDocumentIds(DataSet &list)
     return ids.join(u',');
 }
 
+namespace {
+
+// How the list finds a document by its ID (an order's statements around it when it has one).
+ListRowPlace rowPlace(const DocumentListStatement &statement)
+{
+    ListRowPlace place{statement.holdsSql, statement.params, {}};
+    if (!statement.order.isEmpty() && !statement.rowsSql.isEmpty())
+        place.around = [&statement](const QVariantList &key) {
+            return listAroundStatements(statement.rowsSql, statement.order, key);
+        };
+    return place;
+}
+
+} // namespace
+
 bool locateListRow(DataSet &list, const DocumentListStatement &statement, int documentId)
 {
     if (statement.reversedSql.isEmpty() || statement.holdsSql.isEmpty())
         return list.locate(u"ID"_s, documentId, {});
-    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
-        return true;
-    // The newest documents, those most often returned to: among the last rows.
-    list.last();
-    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
-        return true;
-    auto &provider = dynamic_cast<QueryProvider &>(*list.provider());
-    QVariantMap params = statement.params;
-    params[u"LISTROWID"_s] = documentId;
-    Cursor holds = provider.connection().openCursor(statement.holdsSql, params);
-    if (!holds.next())
-        return false;
-    if (!statement.order.isEmpty() && !statement.rowsSql.isEmpty()) {
-        QVariantList key;
-        for (int column = 1; column < holds.columnCount(); ++column)
-            key.append(holds.value(column));
-        const ListAroundStatements around =
-            listAroundStatements(statement.rowsSql, statement.order, key);
-        for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
-            provider.setParam(it.key(), it.value());
-        provider.setAroundCommandTexts(around.from, around.before);
-        const bool opened = list.openAround();
-        provider.setAroundCommandTexts({}, {});
-        // Rows of equal order values come first on the place's side.
-        if (opened && ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
-            return true;
-    }
-    return list.locate(u"ID"_s, documentId, {});
+    return locateListRowAt(list, rowPlace(statement), documentId);
 }
 
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId)
@@ -231,6 +219,12 @@ void openDocumentList(DataSet &list, const DocumentListStatement &statement, int
     for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
         provider->setParam(it.key(), it.value());
     provider->setReversedCommandText(statement.reversedSql);
+    // A remembered document the list holds: the list opens at it straight away.
+    if (returnToId != 0 && !statement.reversedSql.isEmpty() && !statement.holdsSql.isEmpty()) {
+        if (!openListAt(list, rowPlace(statement), returnToId))
+            list.last();
+        return;
+    }
     list.open();
     if (returnToId == 0 || !locateListRow(list, statement, returnToId))
         list.last();

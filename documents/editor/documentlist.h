@@ -114,8 +114,8 @@ QString selectedDocumentIds(DataSet &list);
 
 // Builds the list: the dataset (a query dataset) takes the statement and opens, on the row of
 // returnToId when the list still holds it, else on its last row. The marks start empty. With a
-// reversed statement only the first and the last rows are read, or, when returnToId is elsewhere
-// in the list, the rows around it.
+// reversed statement the list opens straight at returnToId's row (one look-up by its key, then
+// the rows around it), or reads only its first and last rows.
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId);
 // The document's row of an open list: among the first rows read, else among the last ones, else
 // the list reads its rows again from the document's place in its order (one look-up by its key

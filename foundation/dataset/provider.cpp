@@ -679,6 +679,9 @@ std::unique_ptr<RowFetcher> QueryProvider::loadAround(DataSet &dataSet,
 {
     Q_UNUSED(masterValues)
     const QStringList &statements = before ? m_beforeSql : m_fromSql;
+    // No statement before a place at the very start of the order: no rows before it.
+    if (before && statements.isEmpty() && !m_fromSql.isEmpty())
+        return nullptr;
     if (statements.isEmpty())
         return DataSetProvider::loadAround(dataSet, masterValues, rows, before);
     const auto open = [this, &dataSet](const QString &sql, int count) {

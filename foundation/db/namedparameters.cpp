@@ -45,15 +45,28 @@ namespace NamedParameters {
 
 QString translate(const QString &sql, QStringList *names)
 {
-    // In a block the names are its variables; its parameters are placeholders in its head.
-    static const QRegularExpression block(u"^\\s*EXECUTE\\s+BLOCK\\b"_s,
+    // In a block the names are its variables; its parameters are the placeholders of its head's
+    // list of input parameters ("EXECUTE BLOCK (K INTEGER = :K) RETURNS …").
+    static const QRegularExpression block(u"^\\s*EXECUTE\\s+BLOCK\\b\\s*(\\()?"_s,
                                           QRegularExpression::CaseInsensitiveOption);
-    if (block.match(sql).hasMatch())
-        return sql;
+    qsizetype stop = sql.size();
+    if (const QRegularExpressionMatch head = block.match(sql); head.hasMatch()) {
+        if (!head.hasCaptured(1))
+            return sql;
+        stop = head.capturedEnd(1);
+        for (int depth = 1; stop < sql.size() && depth > 0; ++stop) {
+            const qsizetype skipped = skipQuotedOrComment(sql, stop);
+            if (skipped != stop) {
+                stop = skipped - 1;
+                continue;
+            }
+            depth += sql[stop] == u'(' ? 1 : sql[stop] == u')' ? -1 : 0;
+        }
+    }
     QString result;
     result.reserve(sql.size());
     qsizetype at = 0;
-    while (at < sql.size()) {
+    while (at < stop) {
         const qsizetype skipped = skipQuotedOrComment(sql, at);
         if (skipped != at) {
             result += QStringView(sql).mid(at, skipped - at);
@@ -72,6 +85,7 @@ QString translate(const QString &sql, QStringList *names)
         }
         result += sql[at++];
     }
+    result += QStringView(sql).mid(stop);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "invoice/register/invoicelistquery.h"
 
+#include "data/lists/listorder.h"
+
 #include <QStringList>
 
 #include <utility>
@@ -66,10 +68,11 @@ QString headDeclaration(const char *name)
     return QLatin1StringView(name) + u" TYPE OF COLUMN SZLAKIF."_s + QLatin1StringView(column);
 }
 
-} // namespace
-
-QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
-                                       bool reversed)
+// The block that reads the headers of each statement in turn (each a SELECT of listHead()'s
+// columns in its order) and returns every invoice with its sums; inputs: the declarations of
+// the block's parameters (empty: none).
+QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
+                  const QStringList &inputs)
 {
     QStringList returns;
     QStringList into;
@@ -86,7 +89,8 @@ QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool nee
 
     // The lines that count, by the invoice's key; the same terms as listSums(), so the same
     // values. An invoice without such lines is not listed (listWhere's test for lines).
-    const QString lines = u" WHERE (SZLAKIT.SZAMLAAZO=:ID)"_s + lineFragment(filter);
+    const QString lines =
+        u" WHERE (SZLAKIT.SZAMLAAZO=:ID)"_s + InvoiceListQuery::lineFragment(filter);
     const QString sums =
         u"SELECT COUNT(*), SUM(MENNYISEG*EGYSEGAR), SUM(MENNYISEG*EGYSEGAR*AFA/100), "
         u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)), SUM(MENNYISEG*FELHASZNALHATO*(AFA/100+1)) "
@@ -101,9 +105,68 @@ QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool nee
         // The payable adds both retained amounts (stored negative), as listSums() does.
         u"PAYABLE=SUMBRUTTO+COALESCE(RETENTION_W_AMOUNT,0)+COALESCE(RETENTION_P_AMOUNT,0); "
         u"SUSPEND; END"_s;
-    return u"EXECUTE BLOCK RETURNS ("_s + returns.join(u", "_s) +
-           u") AS DECLARE LINECOUNT INTEGER; BEGIN FOR "_s + listHead() +
-           u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF WHERE (LEZARVA=1)"_s + headerFragments(filter) +
-           listOrder(filter.order, needValutaGroup, reversed) + u" INTO "_s + into.join(u", "_s) +
-           u" DO BEGIN "_s + sums + u" END END"_s;
+    QString loops;
+    for (const QString &select : selects)
+        loops += u"FOR "_s + select + u" INTO "_s + into.join(u", "_s) + u" DO BEGIN "_s + sums +
+                 u" END "_s;
+    return u"EXECUTE BLOCK "_s +
+           (inputs.isEmpty() ? QString() : u"("_s + inputs.join(u", "_s) + u") "_s) +
+           u"RETURNS ("_s + returns.join(u", "_s) +
+           u") AS DECLARE LINECOUNT INTEGER; BEGIN "_s + loops + u"END"_s;
+}
+
+// The headers of the list, unordered, with a WHERE.
+QString headerRows(const InvoiceListFilter &filter)
+{
+    return InvoiceListQuery::listHead() +
+           u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF WHERE (LEZARVA=1)"_s +
+           InvoiceListQuery::headerFragments(filter);
+}
+
+} // namespace
+
+QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
+                                       bool reversed)
+{
+    return listBlock(filter,
+                     {headerRows(filter) + listOrder(filter.order, needValutaGroup, reversed)}, {});
+}
+
+QString InvoiceListQuery::listHoldsSql(const InvoiceListFilter &filter, bool needValutaGroup)
+{
+    return u"SELECT FIRST 1 SZLAKIF.ID, "_s +
+           orderColumns(listOrderTerms(filter.order, needValutaGroup)) + u" FROM SZLAKIF "_s +
+           listWhere(filter) + u" AND (SZLAKIF.ID=:LISTROWID)"_s;
+}
+
+ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter &filter,
+                                                        bool needValutaGroup,
+                                                        const QVariantList &key)
+{
+    const QString terms = listOrderTerms(filter.order, needValutaGroup);
+    ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
+    // The row's values enter the block as its parameters, each of its column's type; a null
+    // value is no parameter (its statements ask IS NULL).
+    const QStringList columns = orderColumns(terms).split(u',');
+    QStringList inputs;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString name = u"LISTKEY"_s + QString::number(i);
+        if (around.params.contains(name))
+            inputs.append(u"%1 TYPE OF COLUMN SZLAKIF.%2 = :%1"_s.arg(
+                name, columns[i].trimmed().toUpper()));
+    }
+    // Each side is one block reading its ranges one after the other.
+    if (!around.from.isEmpty())
+        around.from = {listBlock(filter, around.from, inputs)};
+    if (!around.before.isEmpty())
+        around.before = {listBlock(filter, around.before, inputs)};
+    return around;
+}
+
+ListRowPlace InvoiceListQuery::listRowPlace(const InvoiceListFilter &filter, bool needValutaGroup)
+{
+    return {listHoldsSql(filter, needValutaGroup), {},
+            [filter, needValutaGroup](const QVariantList &key) {
+                return listAroundBlocks(filter, needValutaGroup, key);
+            }};
 }

@@ -305,6 +305,12 @@ QString InvoiceListQuery::headerFragments(const InvoiceListFilter &filter)
 
 QString InvoiceListQuery::listOrder(int order, bool needValutaGroup, bool reversed)
 {
+    const QString terms = listOrderTerms(order, needValutaGroup);
+    return u" Order by "_s + (reversed ? reversedOrderTerms(terms) : terms);
+}
+
+QString InvoiceListQuery::listOrderTerms(int order, bool needValutaGroup)
+{
     static const char *const columns[] = {" RogzDat,Rogztime,Elotag,Sorszam,Utotag",
                                           " Utotag, Elotag, Sorszam",
                                           " VevoNev, RogzTime",
@@ -312,9 +318,7 @@ QString InvoiceListQuery::listOrder(int order, bool needValutaGroup, bool revers
                                           " FizhatIdo",
                                           " MEGJEGYZES, RogzTime"};
     const int index = order >= 0 && order <= 5 ? order : 0;
-    const QString terms = (needValutaGroup ? u"ValutaId,"_s : QString()) +
-                          QLatin1StringView(columns[index]);
-    return u" Order by "_s + (reversed ? reversedOrderTerms(terms) : terms);
+    return (needValutaGroup ? u"ValutaId,"_s : QString()) + QLatin1StringView(columns[index]);
 }
 
 QString InvoiceListQuery::productListOrder(int order, bool needValutaGroup)

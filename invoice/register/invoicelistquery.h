@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/lists/listlocate.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // The filters of the invoice list as the filter panel holds them. A filter whose box is off adds
 // nothing; the ids are the chosen rows' (-1 or 0: nothing chosen, so the filter adds nothing).
@@ -77,6 +80,17 @@ public:
     // listSql, so the first rows come at once too; the list's page reads this one.
     static QString listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
                                 bool reversed = false);
+    // The first of the list's invoices whose ID is :LISTROWID: its ID, then its values of the
+    // order's terms (listAroundBlocks' key).
+    static QString listHoldsSql(const InvoiceListFilter &filter, bool needValutaGroup);
+    // The blocks that open the list on the invoice whose values of the order's terms are key:
+    // the rows from its place on and the rows before it, nearest first (one block each side,
+    // entering the order's index at the key; the key's values are the blocks' parameters).
+    static ListAroundStatements listAroundBlocks(const InvoiceListFilter &filter,
+                                                 bool needValutaGroup, const QVariantList &key);
+    // How the list's dataset finds an invoice without reading the list up to it
+    // (locateListRowAt): by listHoldsSql and listAroundBlocks.
+    static ListRowPlace listRowPlace(const InvoiceListFilter &filter, bool needValutaGroup);
     // The invoiced products of the same invoices, one row per product, invoice and quantity.
     static QString productListSql(const InvoiceListFilter &filter, bool needValutaGroup);
 
@@ -88,6 +102,8 @@ public:
     // invoices with lines.
     static QString headerFragments(const InvoiceListFilter &filter);
     static QString listOrder(int order, bool needValutaGroup, bool reversed = false);
+    // The terms of listOrder, unreversed, without the ORDER BY.
+    static QString listOrderTerms(int order, bool needValutaGroup);
     static QString productListOrder(int order, bool needValutaGroup);
 
     // The fragments of the filters, each empty when its filter is off or has nothing to select.

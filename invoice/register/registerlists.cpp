@@ -1,5 +1,6 @@
 #include "invoice/register/registerlists.h"
 
+#include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/formats/tcsvparser.h"
@@ -32,7 +33,12 @@ int intOrZero(const QVariant &value)
 
 } // namespace
 
-QString reportingListSql(const ReportingListFilter &filter)
+namespace {
+
+const QString ReportingListOrder = u"F.ROGZTIME, F.ID"_s;
+
+// The reporting list's rows without their order, with a WHERE.
+QString reportingListRows(const RegisterLists::ReportingListFilter &filter)
 {
     QString sql =
         u"SELECT F.ID, F.SORSZAM, F.ELOTAG, F.UTOTAG, F.VEVONEV, F.ROGZDAT, F.QUILMOSTATUS, "
@@ -46,8 +52,27 @@ QString reportingListSql(const ReportingListFilter &filter)
     if (filter.hideSolved)
         sql += u" AND ((F.QUILMOSOLVEDBYUSER <> 1) OR (F.QUILMOSOLVEDBYUSER IS NULL)) "_s;
     if (filter.dateOn)
-        sql += dayRange(u"F.ROGZDAT"_s, filter.from, filter.to);
-    return sql + u"ORDER BY F.ROGZTIME, F.ID"_s;
+        sql += RegisterLists::dayRange(u"F.ROGZDAT"_s, filter.from, filter.to);
+    return sql;
+}
+
+} // namespace
+
+QString reportingListSql(const ReportingListFilter &filter, bool reversed)
+{
+    return reportingListRows(filter) + u"ORDER BY "_s +
+           (reversed ? reversedOrderTerms(ReportingListOrder) : ReportingListOrder);
+}
+
+ListRowPlace reportingListPlace(const ReportingListFilter &filter)
+{
+    const QString rows = reportingListRows(filter);
+    return {u"SELECT FIRST 1 F.ID, "_s + ReportingListOrder +
+                rows.mid(rows.indexOf(u" FROM SZLAKIF F WHERE "_s)) + u" AND (F.ID=:LISTROWID)"_s,
+            {},
+            [rows](const QVariantList &key) {
+                return listAroundStatements(rows, ReportingListOrder, key);
+            }};
 }
 
 bool solvedMarkAllowed(const QVariant &status, const QVariant &innerStatus)

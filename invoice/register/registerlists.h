@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/lists/listlocate.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,8 @@ namespace RegisterLists {
 
 // The online reporting list: every invoice with a reporting state (waiting, failed, sent, done,
 // aborted), one row each with the transaction id of its latest submission, none of a
-// one-stop-shop book; in order of recording.
+// one-stop-shop book; in order of recording (reversed: the same rows last first, so that the
+// list shows its last rows without reading the others).
 struct ReportingListFilter
 {
     bool hideDone = false;   // hides invoices reported without warning
@@ -21,7 +24,9 @@ struct ReportingListFilter
     bool dateOn = false;
     QDate from, to; // issue dates, whole days
 };
-QString reportingListSql(const ReportingListFilter &filter);
+QString reportingListSql(const ReportingListFilter &filter, bool reversed = false);
+// How the reporting list finds an invoice without reading the list up to it (openListAt).
+ListRowPlace reportingListPlace(const ReportingListFilter &filter);
 // The solved mark may be set on an aborted invoice or one reported with messages.
 bool solvedMarkAllowed(const QVariant &status, const QVariant &innerStatus);
 // The picture of a row's state (a name of the register's painted glyphs); empty: none.

@@ -97,7 +97,10 @@ protected:
     bool exportList(DataSet &list, const QString &title, const QString &proposed, QChar delimiter,
                     const QStringList &fields, bool quiet = false);
     // Opens the list over the statement, back at the row of the id kept (else the last row).
-    void openList(DataSet &list, const QString &sql, const QString &keyField);
+    // With reversedSql (the same rows in the opposite order), Last reads only the last rows; with
+    // place, the list opens straight at the kept row (keyField: the ID) without reading up to it.
+    void openList(DataSet &list, const QString &sql, const QString &keyField,
+                  const QString &reversedSql = {}, const ListRowPlace *place = nullptr);
     // A button of the panel; its click runs the action guarded. The caption by its key follows a
     // change of language; the other one is no word ("...").
     QPushButton *button(const QString &name, const KeyedText &caption,

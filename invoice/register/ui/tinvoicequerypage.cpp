@@ -14,6 +14,7 @@
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listdatasets.h"
+#include "data/lists/listlocate.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/text/addressjoin.h"
@@ -457,8 +458,7 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
         provider->setCommandText(InvoiceListQuery::listBlockSql(filter, NeedValutaGroup));
         provider->setReversedCommandText(
             InvoiceListQuery::listBlockSql(filter, NeedValutaGroup, true));
-        list.open();
-        positionAfterBuild(filter);
+        openListAtRemembered(filter, NeedValutaGroup);
         showSearchControl(filter.order);
         showDepositColumns();
     } catch (...) {
@@ -497,32 +497,22 @@ void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
     products.open();
 }
 
-// The remembered invoice, else the last row (but the first by customer). The list reads only its
-// first rows at open, and Last only its last rows: the remembered invoice is looked for among
-// those, and the rest is read only when the list holds it elsewhere.
-void TInvoiceQueryPage::positionAfterBuild(const InvoiceListFilter &filter)
+// Opens the list on the remembered invoice, else on its last row (but the first by customer).
+// The remembered invoice is looked up by its key; when the list holds it, the list opens at its
+// place in the order, reading the rows from there on and before it. The other cases read only
+// the first rows, and Last only the last ones.
+void TInvoiceQueryPage::openListAtRemembered(const InvoiceListFilter &filter, bool needValutaGroup)
 {
     DataSet &list = m_services.data.SzlalistQ;
-    if (list.isEmpty())
+    if (m_tmpSzamlalistaId != 0 &&
+        openListAt(list, InvoiceListQuery::listRowPlace(filter, needValutaGroup),
+                   m_tmpSzamlalistaId))
         return;
-    if (m_tmpSzamlalistaId == 0) {
-        if (filter.order != 2)
-            list.last();
+    if (!list.isActive())
+        list.open();
+    if (list.isEmpty() || (m_tmpSzamlalistaId == 0 && filter.order == 2))
         return;
-    }
-    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, m_tmpSzamlalistaId))
-        return;
-    if (filter.order != 2) {
-        list.last();
-        if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, m_tmpSzamlalistaId))
-            return;
-    }
-    Cursor holds = m_services.data.DataBase.openCursor(
-        u"SELECT FIRST 1 1 FROM SZLAKIF "_s + InvoiceListQuery::listWhere(filter) +
-            u" AND SZLAKIF.ID = ?"_s,
-        {m_tmpSzamlalistaId});
-    if (!holds.next() || !list.locate(u"ID"_s, m_tmpSzamlalistaId))
-        list.last();
+    list.last();
 }
 
 void TInvoiceQueryPage::showDepositColumns()

@@ -232,7 +232,7 @@ private:
     void buildFooter(QWidget *parent);
     void TvQueryChange();
     void applyRounding();
-    void positionAfterBuild(const InvoiceListFilter &filter);
+    void openListAtRemembered(const InvoiceListFilter &filter, bool needValutaGroup);
     void showDepositColumns();
     void refreshGlyph();
     QString text(const QString &key, const QString &fallback) const;

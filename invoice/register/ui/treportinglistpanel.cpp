@@ -161,7 +161,8 @@ TKvDBGridXE *RegisterListPanel::grid(const QString &name)
     return created;
 }
 
-void RegisterListPanel::openList(DataSet &list, const QString &sql, const QString &keyField)
+void RegisterListPanel::openList(DataSet &list, const QString &sql, const QString &keyField,
+                                 const QString &reversedSql, const ListRowPlace *place)
 {
     const QVariant kept =
         list.isActive() && !list.isEmpty() ? list.fieldByName(keyField).value() : QVariant();
@@ -171,6 +172,12 @@ void RegisterListPanel::openList(DataSet &list, const QString &sql, const QStrin
     if (!provider)
         throw std::logic_error("the register list has no query");
     provider->setCommandText(sql);
+    provider->setReversedCommandText(reversedSql);
+    if (place && !kept.isNull()) {
+        if (!openListAt(list, *place, kept.toInt()))
+            list.last();
+        return;
+    }
     list.open();
     if (kept.isNull() || !list.locate(keyField, kept))
         list.last();
@@ -408,7 +415,9 @@ RegisterLists::ReportingListFilter TReportingListPanel::filter() const
 
 void TReportingListPanel::refresh()
 {
-    openList(m_services.data.QUILMOListQ, RegisterLists::reportingListSql(filter()), u"ID"_s);
+    const ListRowPlace place = RegisterLists::reportingListPlace(filter());
+    openList(m_services.data.QUILMOListQ, RegisterLists::reportingListSql(filter()), u"ID"_s,
+             RegisterLists::reportingListSql(filter(), true), &place);
     rowChanged();
 }
 

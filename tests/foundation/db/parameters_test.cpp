@@ -145,6 +145,15 @@ TEST(NamedParameters, TranslatesOnlyPlaceholdersOutsideLiteralsAndComments)
         {u" execute block returns (N INTEGER) AS BEGIN SELECT ID FROM T INTO :N; END"_s,
          u" execute block returns (N INTEGER) AS BEGIN SELECT ID FROM T INTO :N; END"_s,
          {}},
+        // Its parameters are the placeholders of its head.
+        {u"EXECUTE BLOCK (K TYPE OF COLUMN T.ID = :K, S VARCHAR(5) = :S) RETURNS (N INTEGER) "
+         u"AS BEGIN SELECT ID FROM T WHERE ID = :K AND X = ':no)' INTO :N; END"_s,
+         u"EXECUTE BLOCK (K TYPE OF COLUMN T.ID = ?, S VARCHAR(5) = ?) RETURNS (N INTEGER) "
+         u"AS BEGIN SELECT ID FROM T WHERE ID = :K AND X = ':no)' INTO :N; END"_s,
+         {u"K"_s, u"S"_s}},
+        {u"execute block(S VARCHAR(5) = ':no)', K INTEGER = :K) AS BEGIN END"_s,
+         u"execute block(S VARCHAR(5) = ':no)', K INTEGER = ?) AS BEGIN END"_s,
+         {u"K"_s}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.sql.toStdString());
@@ -180,4 +189,12 @@ TEST_F(ParametersTest, NamedParametersRunAgainstTheDatabase)
                                    QVariantMap{});
     ASSERT_TRUE(block.next());
     EXPECT_EQ(block.toString(0), u"at 10:30"_s);
+    // A block's input parameters take values by name, typed as the columns they stand for.
+    Cursor keyed = db().openCursor(
+        u"EXECUTE BLOCK (K TYPE OF COLUMN T.ID = :K, L TYPE OF COLUMN T.LOCALE = :L) "
+        u"RETURNS (N VARCHAR(20)) AS BEGIN FOR SELECT NOTE FROM T WHERE ID = :K AND LOCALE = :L "
+        u"INTO :N DO SUSPEND; END"_s,
+        QVariantMap{{u"L"_s, u"hu"_s}, {u"K"_s, 1}});
+    ASSERT_TRUE(keyed.next());
+    EXPECT_EQ(keyed.toString(0), u"at 10:30"_s);
 }

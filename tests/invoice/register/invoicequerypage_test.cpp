@@ -427,7 +427,7 @@ TEST_F(InvoiceQueryPageTest, TheWiredPageOpensTheViewsMarksRowsAndShowsTheReceiv
 }
 
 // A list of many invoices: after a build the list stands on its last row having read only its
-// last rows, and the invoice current before a rebuild comes back, read only as far as needed.
+// last rows, and the invoice current before a rebuild comes back, the list read from its place.
 TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
 {
     const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
@@ -451,25 +451,34 @@ TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
     EXPECT_EQ(currentId(), 400);
     EXPECT_EQ(list.fetchedRecordCount(), 100);
 
-    // The current invoice among the last rows and among the first rows: found at once.
+    // The current invoice near the end and the first one: the list opens at it, reading no more
+    // than its first rows' worth each side of it.
     list.moveBy(-30);
     const qint64 nearEnd = currentId();
     page.BuRefreshInvoiceListClick();
     EXPECT_EQ(currentId(), nearEnd);
-    EXPECT_EQ(list.fetchedRecordCount(), 100);
+    EXPECT_LE(list.fetchedRecordCount(), 200);
     list.first();
     ASSERT_EQ(currentId(), 2);
     page.BuRefreshInvoiceListClick();
     EXPECT_EQ(currentId(), 2);
-    EXPECT_EQ(list.fetchedRecordCount(), 100);
+    EXPECT_LE(list.fetchedRecordCount(), 200);
+    list.prior(); // invoice 1 is paid: 2 is the first unpaid one
+    EXPECT_TRUE(list.bof());
+    EXPECT_EQ(currentId(), 2);
 
-    // One between them: the list is read as far as it.
+    // One between them: the list reads from its place both ways, not the rows before it.
     list.last();
     list.moveBy(-130);
     const qint64 between = currentId();
     page.BuRefreshInvoiceListClick();
     EXPECT_EQ(currentId(), between);
-    EXPECT_EQ(list.recordCount(), 2 + 263);
+    EXPECT_LT(list.fetchedRecordCount(), 2 + 263);
+    // The unpaid invoices before and after it in issue order (every third one is paid).
+    list.prior();
+    EXPECT_EQ(currentId(), between % 3 == 1 ? between - 2 : between - 1);
+    list.moveBy(2);
+    EXPECT_EQ(currentId(), between % 3 == 2 ? between + 2 : between + 1);
 }
 
 } // namespace

@@ -82,6 +82,52 @@ TEST_F(RegisterListsTest, TheReportingListShowsWaitingAndFailedInvoicesAndEachIn
     EXPECT_EQ(column(reportingListSql(filter), 0), u"7"_s);
 }
 
+// The reporting list walks the index of its order from either end (every invoice is reported,
+// so the list is as long as the invoices): the reversed statement gives the same rows last first.
+TEST_F(RegisterListsTest, TheReportingListWalksItsIndexFromEitherEnd)
+{
+    for (int id = 1; id <= 6; ++id)
+        invoice(id, 3, 3, 0, QDate(2024, 5, 10 - id));
+    const ReportingListFilter filter;
+    EXPECT_EQ(column(reportingListSql(filter), 0), u"6;5;4;3;2;1"_s);
+    EXPECT_EQ(column(reportingListSql(filter, true), 0), u"1;2;3;4;5;6"_s);
+    const QString forward = db().prepare(reportingListSql(filter)).plan();
+    const QString backward = db().prepare(reportingListSql(filter, true)).plan();
+    EXPECT_TRUE(forward.contains(u"F ORDER SZLAKIF_RECORDORDER"_s)) << qPrintable(forward);
+    EXPECT_TRUE(backward.contains(u"F ORDER SZLAKIF_RECORDORDER_DESC"_s)) << qPrintable(backward);
+    // Only the transaction's look-up per row sorts (its few rows), never the invoices.
+    EXPECT_FALSE(forward.contains(u"SORT (F "_s)) << qPrintable(forward);
+    EXPECT_FALSE(backward.contains(u"SORT (F "_s)) << qPrintable(backward);
+}
+
+// Back to an invoice in the middle of a long reporting list: the list opens at it, reading from
+// its place both ways in the list's order; an invoice the list does not show is not found.
+TEST_F(RegisterListsTest, TheReportingListOpensAtAnInvoiceInItsMiddle)
+{
+    constexpr int count = 250;
+    for (int id = 1; id <= count; ++id)
+        invoice(id, 3, 3, 0, QDate(2024, 1, 1).addDays(id * 7 % count));
+    invoice(count + 1, {}, {}); // not reported: not listed
+    const ReportingListFilter filter;
+    QList<int> expected;
+    for (Cursor all = db().openCursor(reportingListSql(filter)); all.next();)
+        expected.append(int(all.toInt(0)));
+    ASSERT_EQ(expected.size(), count);
+    DataSet list;
+    auto provider = std::make_shared<QueryProvider>(db(), reportingListSql(filter));
+    provider->setReversedCommandText(reportingListSql(filter, true));
+    list.setProvider(provider);
+    ASSERT_TRUE(openListAt(list, reportingListPlace(filter), expected[count / 2]));
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), expected[count / 2]);
+    EXPECT_LT(list.fetchedRecordCount(), count);
+    QList<int> listed;
+    for (list.first(); !list.eof(); list.next())
+        listed.append(int(list.fieldByName(u"ID"_s).asInteger()));
+    EXPECT_EQ(listed, expected);
+    list.close();
+    EXPECT_FALSE(openListAt(list, reportingListPlace(filter), count + 1));
+}
+
 TEST(RegisterListRules, TheSolvedMarkAndTheStatePictures)
 {
     const struct

@@ -1,0 +1,81 @@
+#include "data/lists/listlocate.h"
+
+#include "data/lists/listdatasets.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Place { NotHeld, Current, Elsewhere };
+
+// Looks the row up and, when the list holds it, opens the list (again) at its place; Current
+// when the row is then current.
+Place openAtPlace(DataSet &list, const ListRowPlace &place, int id)
+{
+    auto &provider = dynamic_cast<QueryProvider &>(*list.provider());
+    QVariantMap params = place.params;
+    params[u"LISTROWID"_s] = id;
+    Cursor holds = provider.connection().openCursor(place.holdsSql, params);
+    if (!holds.next())
+        return Place::NotHeld;
+    if (!place.around)
+        return Place::Elsewhere;
+    QVariantList key;
+    for (int column = 1; column < holds.columnCount(); ++column)
+        key.append(holds.value(column));
+    const ListAroundStatements around = place.around(key);
+    for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
+        provider.setParam(it.key(), it.value());
+    provider.setAroundCommandTexts(around.from, around.before);
+    bool opened = false;
+    try {
+        opened = list.openAround();
+    } catch (...) {
+        provider.setAroundCommandTexts({}, {});
+        throw;
+    }
+    provider.setAroundCommandTexts({}, {});
+    // Rows of equal order values come first on the place's side.
+    return opened && ListDataSets::LocateAmongReadRows(list, u"ID"_s, id) ? Place::Current
+                                                                          : Place::Elsewhere;
+}
+
+} // namespace
+
+bool locateListRowAt(DataSet &list, const ListRowPlace &place, int id)
+{
+    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, id))
+        return true;
+    // The newest rows, those most often returned to: among the last rows.
+    list.last();
+    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, id))
+        return true;
+    switch (openAtPlace(list, place, id)) {
+    case Place::NotHeld:
+        return false;
+    case Place::Current:
+        return true;
+    case Place::Elsewhere:
+        break;
+    }
+    return list.locate(u"ID"_s, id, {});
+}
+
+bool openListAt(DataSet &list, const ListRowPlace &place, int id)
+{
+    const Place found = openAtPlace(list, place, id);
+    if (!list.isActive())
+        list.open();
+    switch (found) {
+    case Place::NotHeld:
+        return false;
+    case Place::Current:
+        return true;
+    case Place::Elsewhere:
+        break;
+    }
+    return list.locate(u"ID"_s, id, {});
+}
