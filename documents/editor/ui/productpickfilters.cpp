@@ -129,7 +129,8 @@ void ProductPickFilters::showDetails(bool shown)
         m_service->hide();
         return;
     }
-    // The chosen product: its stock (a service has none), VAT, net and gross list price.
+    // The chosen product: its stock (a service has none), VAT, net and gross list price, then its
+    // article number, SZJ code, minimum stock and production number.
     const DataSet &list = *products;
     const TKorvProvider &texts = *m_texts;
     const NumberFormat format;
@@ -145,9 +146,21 @@ void ProductPickFilters::showDetails(bool shown)
                       KvFormatFloat(u"0.##"_s, 2, list.fieldByName(u"QUANTITY"_s).asFloat(),
                                     format) +
                       u' ' + list.fieldByName(u"QU"_s).asString() + u"   "_s;
+    const auto text = [&](const QString &field) {
+        const Field *value = list.findField(field);
+        return value ? value->asString().trimmed() : QString();
+    };
+    // Second line: what identifies the product and its stock floor.
+    const QString codes = texts.GetValue(u"CikkszamCaption"_s) + u": "_s + text(u"ARTICLENR"_s) +
+                          u"   "_s + texts.GetValue(u"SZJCaption"_s) + u": "_s + text(u"SZJ"_s) +
+                          u"   "_s + texts.GetValue(u"MinKeszletCaption"_s) + u": "_s +
+                          KvFormatFloat(u"0.##"_s, 2,
+                                        list.fieldByName(u"MINIMUMSTOCK"_s).asFloat(), format) +
+                          u"   "_s + texts.GetValue(u"GyartasiszamCaption"_s) + u": "_s +
+                          text(u"PRODUCTIONNR"_s);
     m_detailText->setText(stock + texts.GetValue(u"AfaKulcsCaption"_s) + u": "_s +
                           KvFormatFloat(u"0.##"_s, 2, vat, format) + u" %   "_s +
                           texts.GetValue(u"NettoCaption"_s) + u": "_s + amount(net) + u"   "_s +
                           texts.GetValue(u"GrossCaption"_s) + u": "_s +
-                          amount(net * (1 + vat / 100)));
+                          amount(net * (1 + vat / 100)) + u'\n' + codes);
 }
