@@ -270,6 +270,18 @@ TEST_F(InvoicePickPanelTest, TheProductsDetailsStandBesideTheListAndTheCategoryI
     showsCodesOf(codes[0]);
     key(Qt::Key_Down);
     showsCodesOf(codes[1]); // the rows follow the product shown
+    // The price the lines are entered in stands out: net, or gross in gross unit-price mode.
+    for (const bool gross : {false, true}) {
+        app.DataForm()->fUnitPriceInBrutto = gross;
+        key(Qt::Key_Up);
+        key(Qt::Key_Down);
+        const QString bold = u"<b>"_s + texts.GetValue(gross ? u"GrossCaption"_s
+                                                             : u"NettoCaption"_s) + u": "_s;
+        const QString plain = texts.GetValue(gross ? u"NettoCaption"_s : u"GrossCaption"_s);
+        EXPECT_TRUE(details->text().contains(bold)) << details->text().toStdString();
+        EXPECT_FALSE(details->text().contains(u"<b>"_s + plain)) << details->text().toStdString();
+    }
+    app.DataForm()->fUnitPriceInBrutto = false;
     key(Qt::Key_Down);
     EXPECT_EQ(find<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Csavar M6"_s);
     EXPECT_TRUE(serviceCover->isVisible());
