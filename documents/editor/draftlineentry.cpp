@@ -25,6 +25,11 @@ DraftLineEntry::DraftLineEntry(Environment env)
     : m_entry(std::move(env))
 {}
 
+bool DraftLineEntry::grossUnitPrices() const
+{
+    return m_entry.data.fUnitPriceInBrutto;
+}
+
 DataSet *DraftLineEntry::productList()
 {
     if (!m_entry.webshop)

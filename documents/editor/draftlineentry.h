@@ -50,6 +50,8 @@ public:
     DataSet &lines() const { return m_entry.lines; }
     int draftNumber() const { return m_entry.draftNumber; }
     // The product pick list (null without the webshop module); opened when closed.
+    // Unit prices are entered gross (the data module's unit-price mode).
+    bool grossUnitPrices() const;
     DataSet *productList();
     // Puts the current line of the draft into edit, appending one when the draft has no line.
     // False without an open draft.

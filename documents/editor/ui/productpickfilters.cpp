@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,7 +49,7 @@ ProductPickFilters::ProductPickFilters(QWidget *parent, const Names &names, Draf
     m_service = namedWidget<QLabel>(m_details, u"PaStockHider"_s);
     m_service->hide();
     m_detailText = namedWidget<QLabel>(m_details, u"PaInputValueDetail"_s);
-    m_detailText->setTextFormat(Qt::PlainText);
+    m_detailText->setTextFormat(Qt::RichText);
     m_detailText->setWordWrap(true);
     details->addWidget(m_service);
     details->addWidget(m_detailText, 1);
@@ -129,7 +130,8 @@ void ProductPickFilters::showDetails(bool shown)
         m_service->hide();
         return;
     }
-    // The chosen product: its stock (a service has none), VAT, net and gross list price.
+    // The chosen product: its stock (a service has none), VAT, net and gross list price, then its
+    // article number, SZJ code, minimum stock and production number.
     const DataSet &list = *products;
     const TKorvProvider &texts = *m_texts;
     const NumberFormat format;
@@ -139,15 +141,30 @@ void ProductPickFilters::showDetails(bool shown)
     const Field *type = list.findField(u"PRODUCTTYPE"_s);
     const bool service = type && int(type->asInteger()) == ServiceType;
     m_service->setVisible(service);
-    const QString stock =
-        service ? QString()
-                : texts.GetValue(u"KeszletCaption"_s) + u": "_s +
-                      KvFormatFloat(u"0.##"_s, 2, list.fieldByName(u"QUANTITY"_s).asFloat(),
-                                    format) +
-                      u' ' + list.fieldByName(u"QU"_s).asString() + u"   "_s;
-    m_detailText->setText(stock + texts.GetValue(u"AfaKulcsCaption"_s) + u": "_s +
-                          KvFormatFloat(u"0.##"_s, 2, vat, format) + u" %   "_s +
-                          texts.GetValue(u"NettoCaption"_s) + u": "_s + amount(net) + u"   "_s +
-                          texts.GetValue(u"GrossCaption"_s) + u": "_s +
-                          amount(net * (1 + vat / 100)));
+    const auto text = [&](const QString &field) {
+        const Field *value = list.findField(field);
+        return value ? value->asString().trimmed() : QString();
+    };
+    const auto item = [&](const QString &key, const QString &value, bool bold = false) {
+        const QString shown = (texts.GetValue(key) + u": "_s + value).toHtmlEscaped();
+        return bold ? u"<b>"_s + shown + u"</b>"_s : shown;
+    };
+    const auto number = [&](const QString &field) {
+        return KvFormatFloat(u"0.##"_s, 2, list.fieldByName(field).asFloat(), format);
+    };
+    // The price the lines are entered in stands out: gross in gross unit-price mode, else net.
+    const bool gross = m_lines.grossUnitPrices();
+    QStringList prices;
+    if (!service)
+        prices << item(u"KeszletCaption"_s, number(u"QUANTITY"_s) + u' ' + text(u"QU"_s));
+    prices << item(u"AfaKulcsCaption"_s, number(u"TAX"_s) + u" %"_s)
+           << item(u"NettoCaption"_s, amount(net), !gross)
+           << item(u"GrossCaption"_s, amount(net * (1 + vat / 100)), gross);
+    // Second line: what identifies the product and its stock floor.
+    const QStringList codes{item(u"CikkszamCaption"_s, text(u"ARTICLENR"_s)),
+                            item(u"SZJCaption"_s, text(u"SZJ"_s)),
+                            item(u"MinKeszletCaption"_s, number(u"MINIMUMSTOCK"_s)),
+                            item(u"GyartasiszamCaption"_s, text(u"PRODUCTIONNR"_s))};
+    const QString gap = u"&nbsp;&nbsp; "_s;
+    m_detailText->setText(prices.join(gap) + u"<br>"_s + codes.join(gap));
 }

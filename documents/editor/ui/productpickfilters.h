@@ -17,7 +17,7 @@ class TKorvProvider;
 // the category box and combo (LastCategoryFilterID), the in-stock box
 // (OnlyInStockFilterOnProductSelect), the detail switch (SBinputvalueDetail, InputvalueDetail)
 // and the details of the list's current product (PaInputValueDetail: stock, VAT, net and gross
-// list price; a service shows "Szolgáltatás" instead of its stock). A changed filter refills the
+// list price, article number, SZJ, minimum stock, production number; a service shows "Szolgáltatás" instead of its stock). A changed filter refills the
 // list and keeps the choice in the settings; the page then searches again (filtered).
 class ProductPickFilters : public QWidget
 {

@@ -211,6 +211,19 @@ TEST_F(InvoicePickPanelTest, TheProductsDetailsStandBesideTheListAndTheCategoryI
     const int first = DocumentPageTesting::addThreeScrews(app);
     const int service = first + 2; // "Csavar M6"
     db().execute(u"UPDATE PRODUCT SET PRODUCTTYPE=2 WHERE ID=?"_s, {service});
+    // What identifies each screw, and its stock floor, as the details must show them.
+    struct Codes
+    {
+        int id;
+        QString articleNr, szj, minimum, productionNr;
+    };
+    const Codes codes[] = {{first, u"CS-M4"_s, u"7318"_s, u"2,5"_s, u"GY-0104"_s},
+                           {first + 1, u"CS-M5"_s, u"7319"_s, u"4"_s, u"GY-0105"_s}};
+    for (const Codes &row : codes)
+        db().execute(u"UPDATE PRODUCT SET ARTICLENR=?, SZJ=?, MINIMUMSTOCK=?, PRODUCTIONNR=? "
+                     "WHERE ID=?"_s,
+                     {row.articleNr, row.szj, QString(row.minimum).replace(u',', u'.').toDouble(),
+                      row.productionNr, row.id});
     db().execute(u"INSERT INTO CATEGORY (ID, NAME, CORDER) VALUES (8101, 'Kötőelemek', 1)"_s);
     for (int id : {first, service})
         db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, 8101)"_s,
@@ -244,7 +257,31 @@ TEST_F(InvoicePickPanelTest, TheProductsDetailsStandBesideTheListAndTheCategoryI
     EXPECT_GE(details->mapTo(panel, QPoint(0, 0)).x(), list->geometry().right());
     EXPECT_TRUE(details->text().contains(u"10 db"_s)) << details->text().toStdString();
     EXPECT_FALSE(serviceCover->isVisible());
+    const TKorvProvider &texts = *page.Provider();
+    const auto showsCodesOf = [&](const Codes &row) {
+        const QString shown = details->text();
+        for (const auto &[key, value] :
+             {std::pair{u"CikkszamCaption"_s, row.articleNr}, std::pair{u"SZJCaption"_s, row.szj},
+              std::pair{u"MinKeszletCaption"_s, row.minimum},
+              std::pair{u"GyartasiszamCaption"_s, row.productionNr}})
+            EXPECT_TRUE(shown.contains(texts.GetValue(key) + u": "_s + value))
+                << key.toStdString() << " in " << shown.toStdString();
+    };
+    showsCodesOf(codes[0]);
     key(Qt::Key_Down);
+    showsCodesOf(codes[1]); // the rows follow the product shown
+    // The price the lines are entered in stands out: net, or gross in gross unit-price mode.
+    for (const bool gross : {false, true}) {
+        app.DataForm()->fUnitPriceInBrutto = gross;
+        key(Qt::Key_Up);
+        key(Qt::Key_Down);
+        const QString bold = u"<b>"_s + texts.GetValue(gross ? u"GrossCaption"_s
+                                                             : u"NettoCaption"_s) + u": "_s;
+        const QString plain = texts.GetValue(gross ? u"NettoCaption"_s : u"GrossCaption"_s);
+        EXPECT_TRUE(details->text().contains(bold)) << details->text().toStdString();
+        EXPECT_FALSE(details->text().contains(u"<b>"_s + plain)) << details->text().toStdString();
+    }
+    app.DataForm()->fUnitPriceInBrutto = false;
     key(Qt::Key_Down);
     EXPECT_EQ(find<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Csavar M6"_s);
     EXPECT_TRUE(serviceCover->isVisible());
