@@ -24,8 +24,16 @@ void TMainForm::CreatePageFrames()
         if (area.wire)
             area.wire(*m_wiring);
     }
+    // The page in front is made once a user has logged in (FirstActivation): the main window is
+    // not on the screen before that, and a cancelled login needs no page.
     if (const QWidget *front = PcMain->currentWidget())
-        PageOf(front->objectName());
+        m_startPage = front->objectName();
+}
+
+void TMainForm::makeStartPage()
+{
+    if (!m_startPage.isEmpty())
+        PageOf(m_startPage);
 }
 
 TBaseFrame *TMainForm::PageOf(const QString &tabSheetName)

@@ -1,5 +1,6 @@
 #include "shell/core/exceptiontrace.h"
 
+#include "shell/core/elffunctionnames.h"
 #include "shell/core/exceptiontracerecords.h"
 
 #include <cstdlib>
@@ -15,16 +16,22 @@ namespace ExceptionTrace {
 
 namespace {
 
-QString functionName(void *address)
+// The function's name from the symbol table of its file, else from the loader's exported names.
+QString functionName(ElfFunctionNames &names, void *address)
 {
-    Dl_info info{};
     // The return address lies just after the call; one byte back is inside the calling function.
-    if (!dladdr(static_cast<char *>(address) - 1, &info) || !info.dli_sname)
-        return u"?"_s;
+    const void *call = static_cast<char *>(address) - 1;
+    QByteArray name = names.nameAt(call).toUtf8();
+    if (name.isEmpty()) {
+        Dl_info info{};
+        if (!dladdr(call, &info) || !info.dli_sname)
+            return u"?"_s;
+        name = info.dli_sname;
+    }
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), &std::free);
-    return QString::fromUtf8(status == 0 && demangled ? demangled.get() : info.dli_sname);
+        abi::__cxa_demangle(name.constData(), nullptr, nullptr, &status), &std::free);
+    return QString::fromUtf8(status == 0 && demangled ? QByteArray(demangled.get()) : name);
 }
 
 struct ThrownObject
@@ -76,8 +83,9 @@ QStringList stackOf(std::exception_ptr error)
             : ExceptionTraceRecords::latestFrames(frames, ExceptionTraceRecords::MaxFrames);
     QStringList lines;
     lines.reserve(count);
+    ElfFunctionNames names;
     for (int i = 0; i < count; ++i)
-        lines.append(functionName(frames[i]));
+        lines.append(functionName(names, frames[i]));
     return lines;
 }
 

@@ -7,17 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
-// Throws from a function of its own, so the trace has a name to find; exported with the test
-// program's symbols, which the trace reads.
+// Throw from functions of their own, so the trace has names to find; the test program exports
+// none of its symbols: the trace reads them from the program file's symbol table.
 [[gnu::noinline]] void throwOutOfStock()
 {
     throw std::runtime_error("Nincs elég készlet");
 }
 
 namespace {
+
+[[gnu::noinline]] void throwFromWithin()
+{
+    throw std::out_of_range("Nincs ilyen sor");
+}
+
+// A library's own throw: std::vector::at throws inside the C++ runtime.
+[[gnu::noinline]] void throwFromTheRuntime()
+{
+    std::vector<int> lines;
+    (void)lines.at(3);
+}
 
 std::exception_ptr caught(void (*thrower)())
 {
@@ -111,6 +124,31 @@ TEST(ExceptionTrace, KeepsTheStackOfTheThrowWhileRunning)
     EXPECT_EQ(stack.first(), u"throwOutOfStock()"_s);
     for (const QString &line : stack)
         EXPECT_FALSE(line.contains(u"0x"_s)) << line.toStdString(); // no addresses or offsets
+}
+
+TEST(ExceptionTrace, NamesFunctionsOfTheProgramAndThrowsOfTheLibraries)
+{
+    struct Case
+    {
+        void (*thrower)();
+        QString function; // the function of this file the stack goes through
+        int depth; // its line of the stack; -1: below the runtime's own frames
+    };
+    const Case cases[] = {
+        {&throwOutOfStock, u"throwOutOfStock()"_s, 0},
+        {&throwFromWithin, u"(anonymous namespace)::throwFromWithin()"_s, 0},
+        {&throwFromTheRuntime, u"(anonymous namespace)::throwFromTheRuntime()"_s, -1},
+    };
+    ExceptionTrace::start();
+    for (const Case &test : cases) {
+        const QStringList stack = ExceptionTrace::stackOf(caught(test.thrower));
+        ASSERT_FALSE(stack.isEmpty()) << test.function.toStdString();
+        if (test.depth >= 0)
+            EXPECT_EQ(stack.value(test.depth), test.function);
+        else
+            EXPECT_TRUE(stack.contains(test.function)) << stack.join(u'\n').toStdString();
+    }
+    ExceptionTrace::stop();
 }
 
 TEST(ExceptionTrace, KeepsNothingWhileStopped)
