@@ -42,42 +42,69 @@ QMessageBox::Icon boxIcon(TMsgDlgType type)
 
 } // namespace
 
-WindowDialogService::WindowDialogService()
-    : m_informationForm(std::make_unique<TInformationForm>())
-    , m_listInformationForm(std::make_unique<TListInformationForm>())
-    , m_progressForm(std::make_unique<TProgressForm>())
-    , m_staticProgressForm(std::make_unique<TStaticProgressForm>())
-{}
+namespace {
+
+template<class Form>
+Form &madeWhenUsed(std::unique_ptr<Form> &form)
+{
+    if (!form)
+        form = std::make_unique<Form>();
+    return *form;
+}
+
+} // namespace
+
+WindowDialogService::WindowDialogService() = default;
 
 WindowDialogService::~WindowDialogService() = default;
+
+TInformationForm &WindowDialogService::InformationForm() const
+{
+    return madeWhenUsed(m_informationForm);
+}
+
+TListInformationForm &WindowDialogService::ListInformationForm() const
+{
+    return madeWhenUsed(m_listInformationForm);
+}
+
+TProgressForm &WindowDialogService::ProgressForm() const
+{
+    return madeWhenUsed(m_progressForm);
+}
+
+TStaticProgressForm &WindowDialogService::StaticProgressForm() const
+{
+    return madeWhenUsed(m_staticProgressForm);
+}
 
 void WindowDialogService::Information(const QString &text, bool showLink, TInformationType type,
                                       TOtherButtonType otherButton)
 {
-    m_informationForm->Information(text, showLink, type, otherButton);
+    InformationForm().Information(text, showLink, type, otherButton);
 }
 
 void WindowDialogService::Information(const QString &title, const QString &text, bool showLink,
                                       TInformationType type, TOtherButtonType otherButton)
 {
-    m_informationForm->Information(title, text, showLink, type, otherButton);
+    InformationForm().Information(title, text, showLink, type, otherButton);
 }
 
 void WindowDialogService::InformationDelay(const QString &text, int delaySeconds)
 {
-    m_informationForm->InformationDelay(text, delaySeconds);
+    InformationForm().InformationDelay(text, delaySeconds);
 }
 
 void WindowDialogService::ListInformation(const QString &text, const QStringList &lines,
                                           TListInformationType type, bool showClipboardButton)
 {
-    m_listInformationForm->ListInformation(text, lines, type, showClipboardButton);
+    ListInformationForm().ListInformation(text, lines, type, showClipboardButton);
 }
 
 void WindowDialogService::ListInformation(const QString &text, const QString &multiLineText,
                                           TListInformationType type, bool showClipboardButton)
 {
-    m_listInformationForm->ListInformation(text, multiLineText, type, showClipboardButton);
+    ListInformationForm().ListInformation(text, multiLineText, type, showClipboardButton);
 }
 
 int WindowDialogService::ListConfirmation(const QString &text, const QStringList &items,
@@ -147,71 +174,71 @@ void WindowDialogService::KVShowMessage(const QString &caption, const QString &t
 
 void WindowDialogService::InitProgress(int maxValue, const QString &caption)
 {
-    m_progressForm->InitProgress(maxValue, caption);
+    ProgressForm().InitProgress(maxValue, caption);
 }
 
 void WindowDialogService::StepItProgress(const QString &caption)
 {
-    m_progressForm->StepItProgress(caption);
+    ProgressForm().StepItProgress(caption);
 }
 
 void WindowDialogService::RefreshProgress(int position)
 {
-    m_progressForm->RefreshProgress(position);
+    ProgressForm().RefreshProgress(position);
 }
 
 void WindowDialogService::RefreshProgressCaption(const QString &caption)
 {
-    m_progressForm->RefreshProgressCaption(caption);
+    ProgressForm().RefreshProgressCaption(caption);
 }
 
 void WindowDialogService::StopProgress()
 {
-    m_progressForm->StopProgress();
+    ProgressForm().StopProgress();
 }
 
 void WindowDialogService::StartAutoProgress(const QString &caption)
 {
-    m_progressForm->StartAutoProgress(caption);
+    ProgressForm().StartAutoProgress(caption);
 }
 
 void WindowDialogService::IncPercenter()
 {
-    m_progressForm->IncPercenter();
+    ProgressForm().IncPercenter();
 }
 
 void WindowDialogService::DefPercenter(int position)
 {
-    m_progressForm->DefPercenter(position);
+    ProgressForm().DefPercenter(position);
 }
 
 void WindowDialogService::StopAutoProgress()
 {
-    m_progressForm->StopAutoProgress();
+    ProgressForm().StopAutoProgress();
 }
 
 void WindowDialogService::StartStaticProgress(const QString &caption, bool inWindow,
                                               bool showAsModal)
 {
-    m_staticProgressForm->StartStaticProgress(caption, inWindow, showAsModal);
+    StaticProgressForm().StartStaticProgress(caption, inWindow, showAsModal);
 }
 
 void WindowDialogService::StartStaticProgress(const QString &caption, TProgressType type)
 {
-    m_staticProgressForm->StartStaticProgress(caption, type);
+    StaticProgressForm().StartStaticProgress(caption, type);
 }
 
 void WindowDialogService::UpdateStaticProgress(const QString &caption)
 {
-    m_staticProgressForm->UpdateStaticProgress(caption);
+    StaticProgressForm().UpdateStaticProgress(caption);
 }
 
 void WindowDialogService::UpdateStaticProgress()
 {
-    m_staticProgressForm->UpdateStaticProgress();
+    StaticProgressForm().UpdateStaticProgress();
 }
 
 void WindowDialogService::StopStaticprogress()
 {
-    m_staticProgressForm->StopStaticprogress();
+    StaticProgressForm().StopStaticprogress();
 }

@@ -9,9 +9,10 @@ class TListInformationForm;
 class TProgressForm;
 class TStaticProgressForm;
 
-// The program's dialog service: the message, list and progress windows, made once with the
-// service, and a fresh confirmation window for every question. Make it after the colour scheme
-// and the interface language are in the UI environment: the message windows register at once.
+// The program's dialog service: the message, list and progress windows, each made once, the
+// first time it is used (none is before the login window), and a fresh confirmation window for
+// every question. Make it after the colour scheme and the interface language are in the UI
+// environment: a message window registers with them when it is made.
 class WindowDialogService : public DialogService
 {
 public:
@@ -20,10 +21,11 @@ public:
     WindowDialogService(const WindowDialogService &) = delete;
     WindowDialogService &operator=(const WindowDialogService &) = delete;
 
-    TInformationForm &InformationForm() const { return *m_informationForm; }
-    TListInformationForm &ListInformationForm() const { return *m_listInformationForm; }
-    TProgressForm &ProgressForm() const { return *m_progressForm; }
-    TStaticProgressForm &StaticProgressForm() const { return *m_staticProgressForm; }
+    // Each window is made the first time it is used.
+    TInformationForm &InformationForm() const;
+    TListInformationForm &ListInformationForm() const;
+    TProgressForm &ProgressForm() const;
+    TStaticProgressForm &StaticProgressForm() const;
 
     void Information(const QString &text, bool showLink = false,
                      TInformationType type = itInformation,
@@ -60,8 +62,8 @@ public:
     void StopStaticprogress() override;
 
 private:
-    std::unique_ptr<TInformationForm> m_informationForm;
-    std::unique_ptr<TListInformationForm> m_listInformationForm;
-    std::unique_ptr<TProgressForm> m_progressForm;
-    std::unique_ptr<TStaticProgressForm> m_staticProgressForm;
+    mutable std::unique_ptr<TInformationForm> m_informationForm;
+    mutable std::unique_ptr<TListInformationForm> m_listInformationForm;
+    mutable std::unique_ptr<TProgressForm> m_progressForm;
+    mutable std::unique_ptr<TStaticProgressForm> m_staticProgressForm;
 };

@@ -7,6 +7,7 @@
 #include "dialogtesting.h"
 #include "uitesting.h"
 
+#include <QApplication>
 #include <QProgressBar>
 
 using namespace Qt::StringLiterals;
@@ -160,6 +161,32 @@ TEST_F(ProgressTest, ServiceDrivesTheProgressWindows)
     EXPECT_TRUE(service.StaticProgressForm().isVisible());
     service.StopStaticprogress();
     EXPECT_FALSE(service.StaticProgressForm().isVisible());
+}
+
+// The service makes no window before one is used: the program makes it before its login window.
+TEST_F(ProgressTest, TheServiceMakesEachWindowTheFirstTimeItIsUsed)
+{
+    const auto windows = [] {
+        QStringList names;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            names << QString::fromUtf8(window->metaObject()->className());
+        names.sort();
+        return names;
+    };
+    const QStringList before = windows();
+    WindowDialogService service;
+    EXPECT_EQ(windows(), before);
+
+    service.InitProgress(2, u"Frissítés"_s);
+    service.StopProgress();
+    EXPECT_EQ(windows().size(), before.size() + 1);
+    EXPECT_TRUE(windows().contains(u"TProgressForm"_s));
+    // Used again, the same window.
+    TProgressForm *first = &service.ProgressForm();
+    service.InitProgress(2, u"Frissítés"_s);
+    EXPECT_EQ(&service.ProgressForm(), first);
+    service.StopProgress();
+    EXPECT_EQ(windows().size(), before.size() + 1);
 }
 
 TEST_F(ProgressTest, ScreenshotsOfTheProgressWindows)
