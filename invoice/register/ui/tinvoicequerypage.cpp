@@ -34,6 +34,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -100,6 +101,7 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
             runGuarded(this, [&] { SplQueryMoved(position); });
     });
 
+    m_counter = std::make_unique<ListRowCounter>(m_services.data.SzlalistQ);
     fillFilterBoxes();
     restoreFilters();
     connectFilters();
@@ -118,6 +120,7 @@ TInvoiceQueryPage::~TInvoiceQueryPage()
 
 void TInvoiceQueryPage::ReleaseDataModule()
 {
+    m_counter.reset();
     if (ui.DbgInvoiceList)
         ui.DbgInvoiceList->setDataSet(nullptr);
     for (const std::function<void()> &release : std::as_const(m_releases))
@@ -501,15 +504,27 @@ void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
 // The remembered invoice is looked up by its key; when the list holds it, the list opens at its
 // place in the order, reading the rows from there on and before it. The other cases read only
 // the first rows, and Last only the last ones.
+// The record counter is counted by the database after the list has shown its rows.
 void TInvoiceQueryPage::openListAtRemembered(const InvoiceListFilter &filter, bool needValutaGroup)
 {
     DataSet &list = m_services.data.SzlalistQ;
-    if (m_tmpSzamlalistaId != 0 &&
-        openListAt(list, InvoiceListQuery::listRowPlace(filter, needValutaGroup),
-                   m_tmpSzamlalistaId))
+    m_countPlace = InvoiceListQuery::listRowPlace(filter, needValutaGroup);
+    const int opening = ++m_opening;
+    QTimer::singleShot(0, this, [this, opening] {
+        if (opening != m_opening || !m_counter)
+            return;
+        runGuarded(this, [this] {
+            if (m_counter->count(m_services.data.DataBase, m_countPlace))
+                ui.PaRecordCount->setText(m_counter->text());
+        });
+    });
+    if (m_tmpSzamlalistaId != 0 && openListAt(list, m_countPlace, m_tmpSzamlalistaId)) {
+        m_counter->opened(m_tmpSzamlalistaId);
         return;
+    }
     if (!list.isActive())
         list.open();
+    m_counter->opened(0);
     if (list.isEmpty() || (m_tmpSzamlalistaId == 0 && filter.order == 2))
         return;
     list.last();
@@ -574,10 +589,7 @@ void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
                        rowText(list, u"C_DIST"_s), rowText(list, u"C_BUILDING"_s),
                        rowText(list, u"C_STAIRWAY"_s), rowText(list, u"C_FLOOR"_s),
                        rowText(list, u"C_DOORNR"_s), true));
-    // Rows still unread are not counted (counting would read the whole list): "+" says so.
-    const QString count = list.canFetchMore() ? QString::number(list.fetchedRecordCount()) + u'+'
-                                              : QString::number(list.recordCount());
-    ui.PaRecordCount->setText(u"# %1 / %2"_s.arg(count).arg(list.recNo()));
+    ui.PaRecordCount->setText(m_counter ? m_counter->text() : u"# 0 / 0"_s);
     SetListActionStates();
 }
 

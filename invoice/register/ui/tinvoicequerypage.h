@@ -1,6 +1,8 @@
 #pragma once
 
 #include "invoice/register/invoicelistsettings.h"
+#include "data/lists/listcounter.h"
+#include "data/lists/listlocate.h"
 #include "invoice/register/ui/groupfiltercontrols.h"
 
 #include "foundation/shared/mainparams.h"
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DataSet;
@@ -285,6 +288,11 @@ private:
     bool m_depositColumns = true;
     int m_tmpSzamlalistaId = 0;
     qint64 m_lastBuildMs = 0;
+    // The list's record counter, counted by the database once the list shows its rows; the
+    // statements of the list last opened, and how many times it was opened.
+    std::unique_ptr<ListRowCounter> m_counter;
+    ListRowPlace m_countPlace;
+    int m_opening = 0;
     QWidget *m_receivables = nullptr;
     QWidget *m_receivablesHolder = nullptr;
     QHash<int, std::function<void()>> m_nodeChosen;

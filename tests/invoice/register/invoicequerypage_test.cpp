@@ -481,4 +481,62 @@ TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
     EXPECT_EQ(currentId(), between % 3 == 2 ? between + 2 : between + 1);
 }
 
+// The record counter of a long list: the rows shown first with "+", then, once the database has
+// counted, the list's number of invoices and the current one's number in it, at the end, in the
+// middle after a return (the rows read before it as the cursor moves up) and at the start,
+// without the list being read for them; each as the whole list read afterwards gives it.
+TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsNumberInIt)
+{
+    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    for (int id = 6; id <= 400; ++id)
+        invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0, QDate(2024, 4, 1).addDays(id), 0,
+                1, huf);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    auto *counter = control<QLabel>(page, u"PaRecordCount"_s);
+    const struct
+    {
+        const char *place;
+        std::function<void()> go; // the list rebuilt and the cursor moved
+        int readAtMost;
+        bool counted = false; // counted before the cursor moved
+    } cases[] = {
+        {"the last row", [&] { page.BuRefreshInvoiceListClick(); }, 101},
+        {"40 rows up from the last", [&] {
+             page.BuRefreshInvoiceListClick();
+             list.moveBy(-40);
+         }, 101},
+        {"back to one in the middle", [&] {
+             list.last();
+             list.moveBy(-200);
+             page.BuRefreshInvoiceListClick();
+         }, 200},
+        {"above the rows read around the middle", [&] {
+             list.last();
+             list.moveBy(-200);
+             page.BuRefreshInvoiceListClick();
+             QCoreApplication::processEvents();
+             list.moveBy(-130);
+         }, 300, true},
+        {"back to the first row", [&] {
+             list.first();
+             page.BuRefreshInvoiceListClick();
+         }, 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.place);
+        c.go();
+        if (!c.counted)
+            EXPECT_EQ(counter->text(), u"# %1+ / %2"_s.arg(list.fetchedRecordCount())
+                                           .arg(list.recNo())); // not counted yet
+        QCoreApplication::processEvents();
+        const QString shown = counter->text();
+        EXPECT_LE(list.fetchedRecordCount(), c.readAtMost);
+        ASSERT_TRUE(list.canFetchMore());
+        EXPECT_EQ(shown, u"# %1 / %2"_s.arg(list.recordCount()).arg(list.recNo()));
+        EXPECT_EQ(counter->text(), shown); // read whole: the same numbers
+    }
+}
+
 } // namespace
