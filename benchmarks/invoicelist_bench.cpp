@@ -707,8 +707,8 @@ RemoteDeliveries::ListFilter remoteFilter(int order)
     return filter;
 }
 
-// The side lists of the register (the query tree's panels) as the panel opens them (open, Last,
-// 99 rows up) against the same work by a cursor: the reversed statement's first 100 rows where
+// The side lists of the register (the query tree's panels) as the panel opens them (at their
+// end, 99 rows up) against the same work by a cursor: the reversed statement's first 100 rows where
 // the list has one (the reporting and remote-delivery lists), else the statement read whole.
 // arg: 0 reporting, 1 remote deliveries (by the day recorded), 2 product fees, 3 reverse charge,
 // 4-8 remote deliveries by customer, number, delivery day, state, e-mail.
@@ -750,8 +750,7 @@ void BM_SideList_First100(benchmark::State &state)
             auto provider = std::make_shared<QueryProvider>(db, sql);
             provider->setReversedCommandText(reversed);
             list.setProvider(provider);
-            list.open();
-            list.last();
+            list.openAtEnd();
             list.moveBy(-99);
             rows = list.fetchedRecordCount();
         }));

@@ -6,6 +6,8 @@
 
 #include "documents/editor/ui/documentpageservices.h"
 #include "documents/editor/ui/draftentrycontrols.h"
+#include "data/lists/listcounter.h"
+#include "data/lists/listlocate.h"
 #include "foundation/ui/tbaseframe.h"
 #include "masterdata/customers/ui/customerpageservices.h"
 
@@ -143,6 +145,7 @@ private:
     // The list's columns, painting, cell balloons and row counter (tgoodsreceiptframelist.cpp).
     void setUpListLook(QLabel *counter);
     void showRowCounter();
+    void countListRows(ListRowPlace place, int openedAt);
     void listCellClicked(int column);
     QLineEdit *boundEdit(const QString &name, const QString &field);
     QLabel *caption(const QString &key);
@@ -176,6 +179,11 @@ private:
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QLabel *m_rowCounter = nullptr;
+    // The list's record counter, counted by the database once the list shows its rows; the
+    // statements of the list last opened, and how many times it was opened.
+    std::unique_ptr<ListRowCounter> m_listCounter;
+    ListRowPlace m_countPlace;
+    int m_listOpening = 0;
     QList<std::pair<QLabel *, QString>> m_captions;
     DocumentListFilterBar *m_filterBar = nullptr;
     TGoodsReceiptSummaryPanel *m_summary = nullptr;

@@ -14,6 +14,7 @@
 
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -46,9 +47,28 @@ void TGoodsReceiptFrame::setUpListLook(QLabel *counter)
 
 void TGoodsReceiptFrame::showRowCounter()
 {
-    if (m_rowCounter)
-        m_rowCounter->setText(goodsReceiptRowCounter(m_services.stock.BebizlistQ));
+    if (m_rowCounter && m_listCounter)
+        m_rowCounter->setText(m_listCounter->text());
     updateViewButtons();
+}
+
+// The list has just been opened (at the receipt current when it holds it): the database counts
+// its rows once the list shows them.
+void TGoodsReceiptFrame::countListRows(ListRowPlace place, int openedAt)
+{
+    if (!m_listCounter)
+        m_listCounter = std::make_unique<ListRowCounter>(m_services.stock.BebizlistQ);
+    m_listCounter->opened(openedAt);
+    m_countPlace = std::move(place);
+    const int opening = ++m_listOpening;
+    QTimer::singleShot(0, this, [this, opening] {
+        if (opening != m_listOpening)
+            return;
+        guarded([this] {
+            if (m_listCounter->count(m_services.data.DataBase, m_countPlace))
+                showRowCounter();
+        });
+    });
 }
 
 void TGoodsReceiptFrame::listCellClicked(int column)
