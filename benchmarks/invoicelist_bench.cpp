@@ -635,23 +635,8 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
                     list.fieldByName(u"ID"_s).asInteger() == middle;
             read = list.fetchedRecordCount();
         }));
-        pair.direct.push_back(BenchPairs::timed([&] {
-            Cursor holds =
-                db.openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, middle}});
-            holds.next();
-            QVariantList key;
-            for (int c = 1; c < holds.columnCount(); ++c)
-                key.append(holds.value(c));
-            const ListAroundStatements around = place.around(key);
-            for (const QStringList &side : {around.from, around.before}) {
-                if (side.isEmpty())
-                    continue;
-                Cursor cursor = db.openCursor(side.first(), around.params);
-                for (int r = 0; r < 100 && cursor.next(); ++r)
-                    for (int c = 0; c < cursor.columnCount(); ++c)
-                        benchmark::DoNotOptimize(cursor.value(c));
-            }
-        }));
+        pair.direct.push_back(BenchPairs::timed(
+            [&] { InvoiceListBench::readAroundDirectly(db, place, middle, 100); }));
     }
     const QString what = u"return to the middle, order %1"_s.arg(order);
     pair.print(qPrintable(what));
@@ -684,6 +669,27 @@ Connection &filledDatabase()
 int forint()
 {
     return s_huf;
+}
+
+void readAroundDirectly(Connection &db, const ListRowPlace &place, int id, int rowsEachSide)
+{
+    Cursor holds = db.openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
+    holds.next();
+    QVariantList key;
+    for (int c = 1; c < holds.columnCount(); ++c)
+        key.append(holds.value(c));
+    const ListAroundStatements around = place.around(key);
+    for (const QStringList &side : {around.from, around.before}) {
+        int read = 0;
+        for (const QString &range : side) {
+            Cursor cursor = db.openCursor(range, around.params);
+            for (; read < rowsEachSide && cursor.next(); ++read)
+                for (int c = 0; c < cursor.columnCount(); ++c)
+                    benchmark::DoNotOptimize(cursor.value(c));
+            if (read == rowsEachSide)
+                break;
+        }
+    }
 }
 
 } // namespace InvoiceListBench

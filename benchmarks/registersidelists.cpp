@@ -45,6 +45,17 @@ void markForSideLists(Connection &db)
     RecomputeIndexStatistics(db);
 }
 
+// The benchmark's database marked for the side lists (once per run).
+Connection &sideListDatabase()
+{
+    static Connection &db = [] () -> Connection & {
+        Connection &filled = InvoiceListBench::filledDatabase();
+        markForSideLists(filled);
+        return filled;
+    }();
+    return db;
+}
+
 // The remote-delivery list's filter of an order (the panel's default: 2, by the day recorded).
 RemoteDeliveries::ListFilter remoteFilter(int order)
 {
@@ -60,12 +71,7 @@ RemoteDeliveries::ListFilter remoteFilter(int order)
 // 4-8 remote deliveries by customer, number, delivery day, state, e-mail.
 void BM_SideList_First100(benchmark::State &state)
 {
-    Connection &db = InvoiceListBench::filledDatabase();
-    static bool marked = false;
-    if (!marked) {
-        markForSideLists(db);
-        marked = true;
-    }
+    Connection &db = sideListDatabase();
     QString sql, reversed;
     switch (state.range(0)) {
     case 0:
@@ -120,12 +126,7 @@ BENCHMARK(BM_SideList_First100)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)
 // after the other. arg: the order.
 void BM_SideList_RemoteReturnToTheMiddle(benchmark::State &state)
 {
-    Connection &db = InvoiceListBench::filledDatabase();
-    static bool marked = false;
-    if (!marked) {
-        markForSideLists(db);
-        marked = true;
-    }
+    Connection &db = sideListDatabase();
     const RemoteDeliveries::ListFilter filter = remoteFilter(int(state.range(0)));
     const QString sql = RemoteDeliveries::listSql(filter);
     const QString reversed = RemoteDeliveries::listSql(filter, true);
@@ -147,25 +148,8 @@ void BM_SideList_RemoteReturnToTheMiddle(benchmark::State &state)
             found = openListAt(list, place, middle) && found &&
                     list.fieldByName(u"ID"_s).asInteger() == middle;
         }));
-        pair.direct.push_back(BenchPairs::timed([&] {
-            Cursor holds = db.openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, middle}});
-            holds.next();
-            QVariantList key;
-            for (int c = 1; c < holds.columnCount(); ++c)
-                key.append(holds.value(c));
-            const ListAroundStatements around = place.around(key);
-            for (const QStringList &side : {around.from, around.before}) {
-                int read = 0;
-                for (const QString &range : side) {
-                    Cursor cursor = db.openCursor(range, around.params);
-                    for (; read < 100 && cursor.next(); ++read)
-                        for (int c = 0; c < cursor.columnCount(); ++c)
-                            benchmark::DoNotOptimize(cursor.value(c));
-                    if (read == 100)
-                        break;
-                }
-            }
-        }));
+        pair.direct.push_back(BenchPairs::timed(
+            [&] { InvoiceListBench::readAroundDirectly(db, place, middle, 100); }));
     }
     pair.print(qPrintable(u"remote deliveries back to the middle, order %1"_s.arg(state.range(0))));
     state.counters["found"] = found ? 1 : 0;
