@@ -3,6 +3,9 @@
 #include "data/lists/listlocate.h"
 #include "foundation/db/connection.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,8 +26,15 @@ ListRowCounter::ListRowCounter(DataSet &list)
 
 ListRowCounter::~ListRowCounter()
 {
+    joinWorker();
     if (m_list)
         m_list->removeLink(this);
+}
+
+void ListRowCounter::joinWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void ListRowCounter::opened(int id)
@@ -38,30 +48,100 @@ void ListRowCounter::opened(int id)
     m_openedAtRow = current ? m_list->recNo() - 1 : -1;
 }
 
-bool ListRowCounter::count(Connection &db, const ListRowPlace &place)
+ListRowCounter::Counts ListRowCounter::countRows(Connection &db, const ListRowPlace &place,
+                                                int openedAt)
 {
-    if (!m_list || !m_list->isActive() || place.countSql.isEmpty())
-        return false;
-    m_total = countOf(db, place.countSql, place.params);
-    if (m_openedAt == 0 || m_openedAtRow < 0 || !place.countBefore)
-        return true;
+    Counts counts;
+    counts.total = countOf(db, place.countSql, place.params);
+    if (openedAt == 0 || !place.countBefore)
+        return counts;
     QVariantMap params = place.params;
-    params[u"LISTROWID"_s] = m_openedAt;
+    params[u"LISTROWID"_s] = openedAt;
     Cursor holds = db.openCursor(place.holdsSql, params);
     if (!holds.next())
-        return true;
+        return counts;
     QVariantList key;
     for (int column = 1; column < holds.columnCount(); ++column)
         key.append(holds.value(column));
     holds.close();
-    const ListAroundStatements counts = place.countBefore(key);
+    const ListAroundStatements before = place.countBefore(key);
     QVariantMap countParams = place.params;
-    for (auto it = counts.params.cbegin(); it != counts.params.cend(); ++it)
+    for (auto it = before.params.cbegin(); it != before.params.cend(); ++it)
         countParams[it.key()] = it.value();
-    int before = 0;
-    for (const QString &statement : counts.before)
-        before += countOf(db, statement, countParams);
-    m_unreadBefore = before - m_openedAtRow - m_prepended;
+    counts.before = 0;
+    for (const QString &statement : before.before)
+        counts.before += countOf(db, statement, countParams);
+    return counts;
+}
+
+void ListRowCounter::take(const Counts &counts)
+{
+    m_total = counts.total;
+    if (counts.before >= 0 && m_openedAt != 0 && m_openedAtRow >= 0)
+        m_unreadBefore = counts.before - m_openedAtRow - m_prepended;
+}
+
+bool ListRowCounter::count(Connection &db, const ListRowPlace &place)
+{
+    if (!m_list || !m_list->isActive() || place.countSql.isEmpty())
+        return false;
+    take(countRows(db, place, m_openedAt));
+    return true;
+}
+
+void ListRowCounter::countInBackground(const ConnectionParams &params, const ListRowPlace &place,
+                                       QObject *receiver, std::function<void()> shown)
+{
+    joinWorker();
+    m_handover.reset();
+    if (!m_list || !m_list->isActive() || place.countSql.isEmpty())
+        return;
+    auto handover = std::make_shared<Handover>();
+    m_handover = handover;
+    m_shown = std::move(shown);
+    const std::weak_ptr<int> alive = m_alive;
+    m_worker = std::thread([this, handover, alive, params, place, openedAt = m_openedAt,
+                            receiver] {
+        Counts counts;
+        bool counted = false;
+        try {
+            Connection db;
+            db.open(params);
+            counts = countRows(db, place, openedAt);
+            counted = true;
+        } catch (...) {
+            // Not counted: the counter keeps showing the rows read.
+        }
+        {
+            const std::lock_guard lock(handover->mutex);
+            handover->ready = counted;
+            handover->counts = counts;
+        }
+        // Taken on the receiver's thread, if the counter and this count are still current.
+        QMetaObject::invokeMethod(receiver, [this, handover, alive] {
+            if (!alive.lock() || m_handover != handover)
+                return;
+            finishCount();
+        }, Qt::QueuedConnection);
+    });
+}
+
+bool ListRowCounter::finishCount()
+{
+    joinWorker();
+    const std::shared_ptr<Handover> handover = std::exchange(m_handover, nullptr);
+    if (!handover)
+        return false;
+    Counts counts;
+    {
+        const std::lock_guard lock(handover->mutex);
+        if (!handover->ready)
+            return false;
+        counts = handover->counts;
+    }
+    take(counts);
+    if (m_shown)
+        m_shown();
     return true;
 }
 

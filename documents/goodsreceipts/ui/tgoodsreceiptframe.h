@@ -85,6 +85,9 @@ public:
     // The line grid's price columns (unit price, VAT, discount, value) shown or hidden.
     void SetGridByPrice(bool showPrice);
     void RefreshIncomingCertList();
+    // Waits for the record counter's count of the list under way (in the background) and shows
+    // it now; true when it counted.
+    bool finishRowCount();
     // The payables: the unpaid receipts rebuilt, shown by the filter box (0 not yet due, 1
     // expired, 2 all).
     void CreateDebitList();
@@ -145,7 +148,7 @@ private:
     // The list's columns, painting, cell balloons and row counter (tgoodsreceiptframelist.cpp).
     void setUpListLook(QLabel *counter);
     void showRowCounter();
-    void countListRows(ListRowPlace place, int openedAt);
+    void countListRows(const ListRowPlace &place, int openedAt);
     void listCellClicked(int column);
     QLineEdit *boundEdit(const QString &name, const QString &field);
     QLabel *caption(const QString &key);
@@ -179,11 +182,8 @@ private:
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QLabel *m_rowCounter = nullptr;
-    // The list's record counter, counted by the database once the list shows its rows; the
-    // statements of the list last opened, and how many times it was opened.
+    // The list's record counter, counted by the database in the background.
     std::unique_ptr<ListRowCounter> m_listCounter;
-    ListRowPlace m_countPlace;
-    int m_listOpening = 0;
     QList<std::pair<QLabel *, QString>> m_captions;
     DocumentListFilterBar *m_filterBar = nullptr;
     TGoodsReceiptSummaryPanel *m_summary = nullptr;

@@ -14,7 +14,6 @@
 
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -53,22 +52,19 @@ void TGoodsReceiptFrame::showRowCounter()
 }
 
 // The list has just been opened (at the receipt current when it holds it): the database counts
-// its rows once the list shows them.
-void TGoodsReceiptFrame::countListRows(ListRowPlace place, int openedAt)
+// its rows in the background.
+void TGoodsReceiptFrame::countListRows(const ListRowPlace &place, int openedAt)
 {
     if (!m_listCounter)
         m_listCounter = std::make_unique<ListRowCounter>(m_services.stock.BebizlistQ);
     m_listCounter->opened(openedAt);
-    m_countPlace = std::move(place);
-    const int opening = ++m_listOpening;
-    QTimer::singleShot(0, this, [this, opening] {
-        if (opening != m_listOpening)
-            return;
-        guarded([this] {
-            if (m_listCounter->count(m_services.data.DataBase, m_countPlace))
-                showRowCounter();
-        });
-    });
+    m_listCounter->countInBackground(m_services.data.DataBase.params(), place, this,
+                                     [this] { showRowCounter(); });
+}
+
+bool TGoodsReceiptFrame::finishRowCount()
+{
+    return m_listCounter && m_listCounter->finishCount();
 }
 
 void TGoodsReceiptFrame::listCellClicked(int column)

@@ -34,7 +34,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -116,6 +115,11 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
 TInvoiceQueryPage::~TInvoiceQueryPage()
 {
     ReleaseDataModule();
+}
+
+bool TInvoiceQueryPage::finishRowCount()
+{
+    return m_counter && m_counter->finishCount();
 }
 
 void TInvoiceQueryPage::ReleaseDataModule()
@@ -462,6 +466,10 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
         provider->setReversedCommandText(
             InvoiceListQuery::listBlockSql(filter, NeedValutaGroup, true));
         openListAtRemembered(filter, NeedValutaGroup);
+        // The record counter is counted by the database in the background.
+        m_counter->countInBackground(m_services.data.DataBase.params(), m_countPlace, this, [this] {
+            ui.PaRecordCount->setText(m_counter->text());
+        });
         showSearchControl(filter.order);
         showDepositColumns();
     } catch (...) {
@@ -504,20 +512,10 @@ void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
 // The remembered invoice is looked up by its key; when the list holds it, the list opens at its
 // place in the order, reading the rows from there on and before it. The other cases read only
 // the first rows, and Last only the last ones.
-// The record counter is counted by the database after the list has shown its rows.
 void TInvoiceQueryPage::openListAtRemembered(const InvoiceListFilter &filter, bool needValutaGroup)
 {
     DataSet &list = m_services.data.SzlalistQ;
     m_countPlace = InvoiceListQuery::listRowPlace(filter, needValutaGroup);
-    const int opening = ++m_opening;
-    QTimer::singleShot(0, this, [this, opening] {
-        if (opening != m_opening || !m_counter)
-            return;
-        runGuarded(this, [this] {
-            if (m_counter->count(m_services.data.DataBase, m_countPlace))
-                ui.PaRecordCount->setText(m_counter->text());
-        });
-    });
     if (m_tmpSzamlalistaId != 0 && openListAt(list, m_countPlace, m_tmpSzamlalistaId)) {
         m_counter->opened(m_tmpSzamlalistaId);
         return;

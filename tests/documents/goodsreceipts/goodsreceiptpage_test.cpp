@@ -500,8 +500,8 @@ TEST_F(GoodsReceiptPageTest, TheListCountsItsRowsAndTellsWhatAStockMarkMeans)
     EXPECT_EQ(balloon->message(), said);
 }
 
-// A long list: the counter shows the rows read with "+" first, then, once the database has
-// counted, the list's receipts and the current one's number, without the list being read.
+// A long list: once the database has counted in the background, the counter shows the list's
+// receipts and the current one's number, without the list being read.
 TEST_F(GoodsReceiptPageTest, TheCounterOfALongListShowsItsRowsWithoutReadingThem)
 {
     LedgoraApplication &app = startedAsAdministrator();
@@ -513,8 +513,7 @@ TEST_F(GoodsReceiptPageTest, TheCounterOfALongListShowsItsRowsWithoutReadingThem
     DataSet &list = app.StockDataForm()->BebizlistQ;
     auto *counter = control<QLabel>(page, u"PaRecordCount"_s);
     ASSERT_TRUE(list.canFetchMore());
-    EXPECT_EQ(counter->text(), u"# %1+ / %1"_s.arg(list.fetchedRecordCount()));
-    QCoreApplication::processEvents();
+    page.finishRowCount(); // counted in the background (taken now if not yet)
     EXPECT_EQ(counter->text(), u"# 150 / 150"_s);
     list.moveBy(-10);
     auto *grid = control<TKvDBGridXE>(page, u"DBGIncomingCertList"_s);

@@ -481,8 +481,8 @@ TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
     EXPECT_EQ(currentId(), between % 3 == 2 ? between + 2 : between + 1);
 }
 
-// The record counter of a long list: the rows shown first with "+", then, once the database has
-// counted, the list's number of invoices and the current one's number in it, at the end, in the
+// The record counter of a long list: once the database has counted in the background, the list's
+// number of invoices and the current one's number in it, at the end, in the
 // middle after a return (the rows read before it as the cursor moves up) and at the start,
 // without the list being read for them; each as the whole list read afterwards gives it.
 TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsNumberInIt)
@@ -516,7 +516,7 @@ TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsN
              list.last();
              list.moveBy(-200);
              page.BuRefreshInvoiceListClick();
-             QCoreApplication::processEvents();
+             page.finishRowCount();
              list.moveBy(-130);
          }, 300, true},
         {"back to the first row", [&] {
@@ -528,9 +528,7 @@ TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsN
         SCOPED_TRACE(c.place);
         c.go();
         if (!c.counted)
-            EXPECT_EQ(counter->text(), u"# %1+ / %2"_s.arg(list.fetchedRecordCount())
-                                           .arg(list.recNo())); // not counted yet
-        QCoreApplication::processEvents();
+            page.finishRowCount(); // counted in the background (taken now if not yet)
         const QString shown = counter->text();
         EXPECT_LE(list.fetchedRecordCount(), c.readAtMost);
         ASSERT_TRUE(list.canFetchMore());
