@@ -81,14 +81,6 @@ void ListRowCounter::take(const Counts &counts)
         m_unreadBefore = counts.before - m_openedAtRow - m_prepended;
 }
 
-bool ListRowCounter::count(Connection &db, const ListRowPlace &place)
-{
-    if (!m_list || !m_list->isActive() || place.countSql.isEmpty())
-        return false;
-    take(countRows(db, place, m_openedAt));
-    return true;
-}
-
 void ListRowCounter::countInBackground(const ConnectionParams &params, const ListRowPlace &place,
                                        QObject *receiver, std::function<void()> shown)
 {

@@ -31,11 +31,10 @@ public:
     // The list has just been opened, at the row whose ID is id when it is current (0: none): the
     // counts of an earlier opening no longer hold.
     void opened(int id);
-    // Counts the list's rows by place's statements (none: nothing is counted); true when counted.
-    bool count(Connection &db, const ListRowPlace &place);
-    // The same on another thread over an attachment of its own (params); the counts are taken
-    // when the event loop of receiver's thread comes to them, then shown is called. A count
-    // still under way is waited for first; a count of an earlier opening is not taken.
+    // Counts the list's rows by place's statements (none: nothing is counted) on another thread
+    // over an attachment of its own (params); the counts are taken when the event loop of
+    // receiver's thread comes to them, then shown is called. A count still under way is waited
+    // for first; a count of an earlier opening is not taken.
     void countInBackground(const ConnectionParams &params, const ListRowPlace &place,
                            QObject *receiver, std::function<void()> shown);
     // Waits for the background count under way and takes its counts now (as the event loop
