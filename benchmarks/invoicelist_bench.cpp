@@ -628,9 +628,7 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
             DataSet list;
-            auto provider = std::make_shared<QueryProvider>(db, sql);
-            provider->setReversedCommandText(backwards);
-            list.setProvider(provider);
+            InvoiceListBench::setListQuery(list, db, sql, backwards);
             found = openListAt(list, place, middle) && found &&
                     list.fieldByName(u"ID"_s).asInteger() == middle;
             read = list.fetchedRecordCount();
@@ -669,6 +667,13 @@ Connection &filledDatabase()
 int forint()
 {
     return s_huf;
+}
+
+void setListQuery(DataSet &list, Connection &db, const QString &sql, const QString &reversed)
+{
+    auto provider = std::make_shared<QueryProvider>(db, sql);
+    provider->setReversedCommandText(reversed);
+    list.setProvider(provider);
 }
 
 void readAroundDirectly(Connection &db, const ListRowPlace &place, int id, int rowsEachSide)

@@ -1,6 +1,8 @@
 #pragma once
 
 class Connection;
+class DataSet;
+class QString;
 struct ListRowPlace;
 
 // The invoice list benchmark's database (invoicelist_bench.cpp): 100,000 closed invoices of ten
@@ -9,6 +11,8 @@ namespace InvoiceListBench {
 
 Connection &filledDatabase();
 int forint();
+// The list's dataset over the statement and its reversed twin, as a list page sets it up.
+void setListQuery(DataSet &list, Connection &db, const QString &sql, const QString &reversed);
 // The direct form of a list's return to a row: the row's values of the order's terms looked up
 // by its ID, then rowsEachSide rows each side of it read by cursors through the place's
 // statements, each side's one after the other.

@@ -7,15 +7,12 @@
 #include "benchmarks/invoicelistdatabase.h"
 #include "data/lists/listlocate.h"
 #include "foundation/dataset/dataset.h"
-#include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/indexstatistics.h"
 #include "invoice/register/registerlists.h"
 #include "invoice/register/remotedeliveries.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -99,9 +96,7 @@ void BM_SideList_First100(benchmark::State &state)
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
             DataSet list;
-            auto provider = std::make_shared<QueryProvider>(db, sql);
-            provider->setReversedCommandText(reversed);
-            list.setProvider(provider);
+            InvoiceListBench::setListQuery(list, db, sql, reversed);
             list.openAtEnd();
             list.moveBy(-99);
             rows = list.fetchedRecordCount();
@@ -142,9 +137,7 @@ void BM_SideList_RemoteReturnToTheMiddle(benchmark::State &state)
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
             DataSet list;
-            auto provider = std::make_shared<QueryProvider>(db, sql);
-            provider->setReversedCommandText(reversed);
-            list.setProvider(provider);
+            InvoiceListBench::setListQuery(list, db, sql, reversed);
             found = openListAt(list, place, middle) && found &&
                     list.fieldByName(u"ID"_s).asInteger() == middle;
         }));

@@ -69,6 +69,15 @@ protected:
                          u"EGYSEGAR, AFA, FELHASZNALHATO) VALUES (?, ?, 0, 'Termék', 1, ?, 27, ?)"_s,
                          {100 + id, id, 1000.0 * id, kind == 2 ? 1000.0 * id : 0.0});
     }
+    // Invoices 6 to 400 in forints, one a day, every third one paid: more than the list reads
+    // at once.
+    void manyInvoices()
+    {
+        const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        for (int id = 6; id <= 400; ++id)
+            invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0,
+                    QDate(2024, 4, 1).addDays(id), 0, 1, huf);
+    }
 
     TInvoiceFrame &invoicePage(LedgoraApplication &app)
     {
@@ -430,10 +439,7 @@ TEST_F(InvoiceQueryPageTest, TheWiredPageOpensTheViewsMarksRowsAndShowsTheReceiv
 // last rows, and the invoice current before a rebuild comes back, the list read from its place.
 TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
 {
-    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
-    for (int id = 6; id <= 400; ++id)
-        invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0, QDate(2024, 4, 1).addDays(id), 0,
-                1, huf);
+    manyInvoices();
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceQueryPage &page = openQueries(app);
     DataSet &list = app.DataForm()->SzlalistQ;
@@ -487,10 +493,7 @@ TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
 // without the list being read for them; each as the whole list read afterwards gives it.
 TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsNumberInIt)
 {
-    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
-    for (int id = 6; id <= 400; ++id)
-        invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0, QDate(2024, 4, 1).addDays(id), 0,
-                1, huf);
+    manyInvoices();
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceQueryPage &page = openQueries(app);
     DataSet &list = app.DataForm()->SzlalistQ;
