@@ -5,6 +5,8 @@
 // their medians over interleaved runs, and one printed line per pair.
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -118,8 +120,14 @@ inline void recomputeIndexStatistics(Connection &db, const QStringList &tables)
 }
 
 // The main of a benchmark program: its tests with the number of runs from the first argument.
+// The embedded engine keeps the lock folder it was first given for the whole process (beside the
+// first database, else), and each test's database lies in a folder of its own that goes with
+// the test: the whole run gets one lock folder of its own, unless FIREBIRD_LOCK names one.
 inline int runBenchmarks(int argc, char **argv, int &runs)
 {
+    const QTemporaryDir lockFolder;
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK") && lockFolder.isValid())
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lockFolder.path()));
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (argc > 1)

@@ -12,20 +12,17 @@
 //   by the page's block against the statement of sub-selects and the derived table of sums;
 // - the register page's list returning to an invoice in its middle after a rebuild, against the
 //   same look-up and 100 rows each side of the invoice read by cursors through the same blocks;
-// - the register's side lists on the same invoices (every one reported, a third delivered
-//   remotely): each list's dataset opened and moved to its last row as the panel does, against
-//   the same statement read whole by a cursor.
+// - the register's side lists on the same invoices (registersidelists.cpp).
 // docs/PERFORMANCE.md has the figures.
 
 #include "benchmarks/benchpairs.h"
+#include "benchmarks/invoicelistdatabase.h"
 #include "data/lists/listlocate.h"
 #include "data/lists/queries.h"
 #include "data/schema/schemainstaller.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "invoice/register/invoicelistquery.h"
-#include "invoice/register/registerlists.h"
-#include "invoice/register/remotedeliveries.h"
 #include "tests/invoice/register/invoicelistreference.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/indexstatistics.h"
@@ -631,30 +628,13 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
             DataSet list;
-            auto provider = std::make_shared<QueryProvider>(db, sql);
-            provider->setReversedCommandText(backwards);
-            list.setProvider(provider);
+            InvoiceListBench::setListQuery(list, db, sql, backwards);
             found = openListAt(list, place, middle) && found &&
                     list.fieldByName(u"ID"_s).asInteger() == middle;
             read = list.fetchedRecordCount();
         }));
-        pair.direct.push_back(BenchPairs::timed([&] {
-            Cursor holds =
-                db.openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, middle}});
-            holds.next();
-            QVariantList key;
-            for (int c = 1; c < holds.columnCount(); ++c)
-                key.append(holds.value(c));
-            const ListAroundStatements around = place.around(key);
-            for (const QStringList &side : {around.from, around.before}) {
-                if (side.isEmpty())
-                    continue;
-                Cursor cursor = db.openCursor(side.first(), around.params);
-                for (int r = 0; r < 100 && cursor.next(); ++r)
-                    for (int c = 0; c < cursor.columnCount(); ++c)
-                        benchmark::DoNotOptimize(cursor.value(c));
-            }
-        }));
+        pair.direct.push_back(BenchPairs::timed(
+            [&] { InvoiceListBench::readAroundDirectly(db, place, middle, 100); }));
     }
     const QString what = u"return to the middle, order %1"_s.arg(order);
     pair.print(qPrintable(what));
@@ -675,75 +655,48 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
 // Not by note (order 5): the invoices of this database have no notes, so that order has none.
 BENCHMARK(BM_RegisterList_ReturnToTheMiddle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// Every invoice reported, every third delivered remotely (once per database).
-void markForSideLists(Connection &db)
+} // namespace
+
+namespace InvoiceListBench {
+
+Connection &filledDatabase()
 {
-    db.execute(u"UPDATE SZLAKIF SET QUILMOSTATUS=3, QUILMOINNERSTATUS=3 WHERE "
-               u"QUILMOSTATUS IS NULL"_s);
-    db.execute(u"UPDATE SZLAKIF SET NYOMTATVA=2, RP_DATE=ROGZDAT, RP_STATUS=MOD(ID,5), RP_ID=ID, "
-               u"RP_COPIES=1 WHERE MOD(ID,3)=0 AND NYOMTATVA IS DISTINCT FROM 2"_s);
-    db.execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 6000) DO BEGIN "
-               u"UPDATE OR INSERT INTO CUSTOMER (ID, NAME, EMAIL) VALUES (:I, 'Ügyfél', "
-               u"'ugyfel' || :I || '@example.com') MATCHING (ID); I = I + 1; END END"_s);
+    return database();
 }
 
-// The side lists of the register (the query tree's panels) as the panel opens them (open, Last,
-// 99 rows up) against the same work by a cursor: the reversed statement's first 100 rows where
-// the list has one (the reporting list), else the statement read whole. arg: 0 reporting,
-// 1 remote deliveries (by issue date), 2 product fees, 3 reverse charge.
-void BM_SideList_First100(benchmark::State &state)
+int forint()
 {
-    Connection &db = database();
-    static bool marked = false;
-    if (!marked) {
-        markForSideLists(db);
-        marked = true;
-    }
-    QString sql, reversed;
-    switch (state.range(0)) {
-    case 0:
-        sql = RegisterLists::reportingListSql({});
-        reversed = RegisterLists::reportingListSql({}, true);
-        break;
-    case 1:
-        sql = RemoteDeliveries::listSql({});
-        break;
-    case 2: {
-        RegisterLists::FeeListFilter fees;
-        fees.currencyId = s_huf;
-        sql = RegisterLists::feeListSql(fees);
-        break;
-    }
-    default:
-        sql = RegisterLists::reverseChargeSql({});
-    }
-    BenchPairs::Pair pair;
-    int rows = 0;
-    for (auto _ : state) {
-        pair.program.push_back(BenchPairs::timed([&] {
-            DataSet list;
-            auto provider = std::make_shared<QueryProvider>(db, sql);
-            provider->setReversedCommandText(reversed);
-            list.setProvider(provider);
-            list.open();
-            list.last();
-            list.moveBy(-99);
-            rows = list.fetchedRecordCount();
-        }));
-        // With a reversed statement the same work is its first 100 rows, else every row.
-        pair.direct.push_back(BenchPairs::timed([&] {
-            int read = 0;
-            for (Cursor cursor = db.openCursor(reversed.isEmpty() ? sql : reversed);
-                 cursor.next() && (reversed.isEmpty() || ++read <= 100);)
+    return s_huf;
+}
+
+void setListQuery(DataSet &list, Connection &db, const QString &sql, const QString &reversed)
+{
+    auto provider = std::make_shared<QueryProvider>(db, sql);
+    provider->setReversedCommandText(reversed);
+    list.setProvider(provider);
+}
+
+void readAroundDirectly(Connection &db, const ListRowPlace &place, int id, int rowsEachSide)
+{
+    Cursor holds = db.openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
+    holds.next();
+    QVariantList key;
+    for (int c = 1; c < holds.columnCount(); ++c)
+        key.append(holds.value(c));
+    const ListAroundStatements around = place.around(key);
+    for (const QStringList &side : {around.from, around.before}) {
+        int read = 0;
+        for (const QString &range : side) {
+            Cursor cursor = db.openCursor(range, around.params);
+            for (; read < rowsEachSide && cursor.next(); ++read)
                 for (int c = 0; c < cursor.columnCount(); ++c)
                     benchmark::DoNotOptimize(cursor.value(c));
-        }));
+            if (read == rowsEachSide)
+                break;
+        }
     }
-    pair.print(qPrintable(u"side list %1 (%2 rows)"_s.arg(state.range(0)).arg(rows)));
-    state.counters["rows"] = rows;
 }
-BENCHMARK(BM_SideList_First100)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(9);
 
-} // namespace
+} // namespace InvoiceListBench
 
 BENCHMARK_MAIN();

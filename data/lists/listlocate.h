@@ -20,6 +20,10 @@ struct ListRowPlace
     // The statements that open the list at a row's values of the order's terms (empty: the list
     // has no order, and is read on up to the row).
     std::function<ListAroundStatements(const QVariantList &key)> around;
+    // The statement counting the list's rows, and the one counting the rows before a row's
+    // values (listCountBefore); empty: the list is not counted (ListRowCounter).
+    QString countSql = {};
+    std::function<ListAroundStatements(const QVariantList &key)> countBefore = {};
 };
 
 // The row of an open list (a query dataset that reads its last rows by a reversed statement)

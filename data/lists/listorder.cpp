@@ -105,3 +105,13 @@ ListAroundStatements listAroundStatements(const QString &rows, const QString &te
     }
     return s;
 }
+
+ListAroundStatements listCountBefore(const QString &countRows, const QString &terms,
+                                     const QVariantList &key)
+{
+    ListAroundStatements counts = listAroundStatements(countRows, terms, key);
+    counts.from.clear();
+    for (QString &before : counts.before)
+        before.truncate(before.lastIndexOf(u" ORDER BY "_s));
+    return counts;
+}

@@ -27,3 +27,9 @@ struct ListAroundStatements
 // row's values of the terms, in their order.
 ListAroundStatements listAroundStatements(const QString &rows, const QString &terms,
                                           const QVariantList &key);
+
+// The statements counting a list's rows before a row (their counts add up; in before, with the
+// row's values in params): countRows is the statement counting the list's rows
+// ("SELECT COUNT(*) FROM … WHERE …"); terms and key as for listAroundStatements.
+ListAroundStatements listCountBefore(const QString &countRows, const QString &terms,
+                                     const QVariantList &key);

@@ -124,10 +124,11 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
                     : columns[filter.order];
     if (filter.currencyFirst)
         order = order.isEmpty() ? u"H.VALUTAID"_s : u"H.VALUTAID, "_s + order;
+    const QString from = sql.mid(sql.indexOf(u" FROM "_s + page.headTable + u" H "_s));
     s.holdsSql = u"SELECT FIRST 1 H.ID"_s +
-                 (order.isEmpty() ? QString() : u", "_s + orderColumns(order)) +
-                 sql.mid(sql.indexOf(u" FROM "_s + page.headTable + u" H "_s)) +
+                 (order.isEmpty() ? QString() : u", "_s + orderColumns(order)) + from +
                  u" AND (H.ID=:LISTROWID)"_s;
+    s.countSql = u"SELECT COUNT(*)"_s + from;
     s.sql = sql;
     if (!order.isEmpty()) {
         s.rowsSql = sql;
@@ -185,26 +186,29 @@ QString selectedDocumentIds(DataSet &list)
     return ids.join(u',');
 }
 
-namespace {
-
-// How the list finds a document by its ID (an order's statements around it when it has one).
-ListRowPlace rowPlace(const DocumentListStatement &statement)
+// An order's statements around a document and the counts before it when the list has one.
+ListRowPlace documentListPlace(const DocumentListStatement &statement)
 {
     ListRowPlace place{statement.holdsSql, statement.params, {}};
-    if (!statement.order.isEmpty() && !statement.rowsSql.isEmpty())
-        place.around = [&statement](const QVariantList &key) {
-            return listAroundStatements(statement.rowsSql, statement.order, key);
+    place.countSql = statement.countSql;
+    if (!statement.order.isEmpty() && !statement.rowsSql.isEmpty()) {
+        place.around = [rows = statement.rowsSql, order = statement.order](const QVariantList &key) {
+            return listAroundStatements(rows, order, key);
         };
+        if (!statement.countSql.isEmpty())
+            place.countBefore = [count = statement.countSql,
+                                 order = statement.order](const QVariantList &key) {
+                return listCountBefore(count, order, key);
+            };
+    }
     return place;
 }
-
-} // namespace
 
 bool locateListRow(DataSet &list, const DocumentListStatement &statement, int documentId)
 {
     if (statement.reversedSql.isEmpty() || statement.holdsSql.isEmpty())
         return list.locate(u"ID"_s, documentId, {});
-    return locateListRowAt(list, rowPlace(statement), documentId);
+    return locateListRowAt(list, documentListPlace(statement), documentId);
 }
 
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId)
@@ -221,7 +225,7 @@ void openDocumentList(DataSet &list, const DocumentListStatement &statement, int
     provider->setReversedCommandText(statement.reversedSql);
     // A remembered document the list holds: the list opens at it straight away.
     if (returnToId != 0 && !statement.reversedSql.isEmpty() && !statement.holdsSql.isEmpty()) {
-        if (!openListAt(list, rowPlace(statement), returnToId))
+        if (!openListAt(list, documentListPlace(statement), returnToId))
             list.last();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/lists/listlocate.h"
+
 #include "documentpagekind.h"
 #include "draftdocumenteditor.h"
 
@@ -86,6 +88,8 @@ struct DocumentListStatement
     // list opens on a row in its middle without reading the rows before it.
     QString rowsSql;
     QString order;
+    // The statement counting the list's rows (empty: not built).
+    QString countSql = {};
 };
 
 // The list: the closed documents with at least one line, one row per document with its net,
@@ -122,6 +126,8 @@ void openDocumentList(DataSet &list, const DocumentListStatement &statement, int
 // tells whether the list holds it, and where), so that the rows before and after it are read as
 // the cursor moves to them. False when the list does not hold the document.
 bool locateListRow(DataSet &list, const DocumentListStatement &statement, int documentId);
+// How the list finds a document by its ID and counts its rows (ListRowCounter).
+ListRowPlace documentListPlace(const DocumentListStatement &statement);
 
 // The lines of one stored document for its view window, in line order: SZJ, CIKKNEV,
 // MENNYISEG, ME, EGYSEGAR (gross when asked), AFA and AFANEV. A line whose VAT key names no row

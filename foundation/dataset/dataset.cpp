@@ -389,6 +389,19 @@ bool DataSet::openAround()
     return true;
 }
 
+void DataSet::openAtEnd()
+{
+    d->openAtEndNext = d->state == DataSetState::Inactive;
+    try {
+        open();
+    } catch (...) {
+        d->openAtEndNext = false;
+        throw;
+    }
+    d->openAtEndNext = false;
+    last();
+}
+
 void DataSet::open()
 {
     d->openPending = false;
@@ -402,7 +415,7 @@ void DataSet::open()
     try {
         d->hasMasterRow = false;
         d->masterValues = d->masterLinkValues(&d->hasMasterRow);
-        d->loadFromProvider();
+        d->loadFromProvider(std::exchange(d->openAtEndNext, false));
         d->openAroundNext = false;
         d->opening = false;
         d->bindFilter();

@@ -235,6 +235,10 @@ public:
 
     // Cursor.
     void open();
+    // Opens on the last row: when the provider reads backwards and the rows may be read later,
+    // only the last rows are read (the first ones are not read first, as open() and Last would);
+    // else as open() and Last.
+    void openAtEnd();
     // Opens on a place in the middle of the rows, when the provider reads from there both ways
     // (DataSetProvider::readsAround) and the rows may be read later: the rows from that place
     // on are read first and the cursor is on the first of them; the rows before it are read

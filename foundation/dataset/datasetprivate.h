@@ -226,6 +226,7 @@ public:
     void checkLoadedRow(qsizetype valueCount);
     void addLoadedRow(std::span<QVariant> values); // one per field, moved from
     void loadFromProvider(bool fromEnd = false);
+    bool openAtEndNext = false;  // openAtEnd(): the first load reads the last rows
     bool openAroundNext = false; // openAround(): the next load starts at the provider's place
     int aroundRowsBefore = -1;   // rows read before that place at the load; -1: not so read
     void loadAround(const QVariantList &values, int rows);

@@ -165,8 +165,13 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
 
 ListRowPlace InvoiceListQuery::listRowPlace(const InvoiceListFilter &filter, bool needValutaGroup)
 {
+    const QString count = u"SELECT COUNT(*) FROM SZLAKIF "_s + listWhere(filter);
+    const QString terms = listOrderTerms(filter.order, needValutaGroup);
     return {listHoldsSql(filter, needValutaGroup), {},
             [filter, needValutaGroup](const QVariantList &key) {
                 return listAroundBlocks(filter, needValutaGroup, key);
+            },
+            count, [count, terms](const QVariantList &key) {
+                return listCountBefore(count, terms, key);
             }};
 }

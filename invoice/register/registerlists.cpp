@@ -120,17 +120,17 @@ ReportingRowFont reportingRowFont(int guiStatus, bool solved)
 
 QString feeListSql(const FeeListFilter &filter)
 {
-    // The fee rows are reached from the invoices through their lines (each step by an index):
-    // SZLAKIT has no index on ID, so finding a fee row's line by its ID would read every stored
-    // line once per fee row.
-    QString conditions = u"WHERE (F.VALUTAID=%1) AND (F.SZAMLATIP IN (0,4)) "_s.arg(
+    // The list reads the fee rows and reaches each one's line and invoice by their IDs. The
+    // conditions on the lines and invoices are written so that no index serves them ("+ 0"):
+    // the engine would otherwise go through such an index once per fee row.
+    QString conditions = u"WHERE (F.VALUTAID + 0 = %1) AND (F.SZAMLATIP + 0 IN (0,4)) "_s.arg(
         SqlLiteral::integer(filter.currencyId));
     if (filter.dateOn)
-        conditions += dayRange(u"F.TELJDAT"_s, filter.from, filter.to);
+        conditions += dayRange(u"F.TELJDAT + 0"_s, filter.from, filter.to);
     if (filter.productOn)
-        conditions += u"AND (T.CIKKAZO=%1) "_s.arg(SqlLiteral::integer(filter.productId));
+        conditions += u"AND (T.CIKKAZO + 0 = %1) "_s.arg(SqlLiteral::integer(filter.productId));
     if (filter.customerOn)
-        conditions += u"AND (F.VEVOAZO=%1) "_s.arg(SqlLiteral::integer(filter.customerId));
+        conditions += u"AND (F.VEVOAZO + 0 = %1) "_s.arg(SqlLiteral::integer(filter.customerId));
     if (filter.kind == 1)
         conditions += u"AND (C.CODEKIND <> 3) "_s;
     else if (filter.kind == 2)
@@ -145,8 +145,8 @@ QString feeListSql(const FeeListFilter &filter)
            "SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES) SUMCHARGES, "
            "SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100))) SUMCHARGESTAX, "
            "SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100)+1)) SUMBRUTTOCHARGES "
-           "FROM SZLAKIF F JOIN SZLAKIT T ON T.SZAMLAAZO=F.ID JOIN SZLAKIT_ENVFEE SZ ON "
-           "SZ.SZLAKITID=T.ID JOIN ENVFEECODES C ON C.ID=SZ.ENVFEEID "_s +
+           "FROM SZLAKIT_ENVFEE SZ JOIN SZLAKIT T ON T.ID=SZ.SZLAKITID JOIN SZLAKIF F ON "
+           "F.ID=T.SZAMLAAZO JOIN ENVFEECODES C ON C.ID=SZ.ENVFEEID "_s +
            conditions + u"GROUP BY SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE"_s +
            QString::fromUtf16(orders[order]);
 }
@@ -175,14 +175,18 @@ QString reverseChargeSql(const ReverseChargeFilter &filter)
                                              u" ORDER BY TAXBASE"};
     const int order = filter.order >= 0 && filter.order < 5 ? filter.order : 2;
     // The tax base is stated in forints: the invoice currency's value at the invoice's rate.
+    // The reverse-charge lines are read by the index of them alone (SZLAKIT_REVERSECHARGE), each
+    // one's invoice by its ID ("+ 0": no index serves the line's invoice or the date, else the
+    // engine would read the invoices first and go through the lines' indexes once per invoice).
     QString sql =
         u"SELECT H.VEVONEV, H.VEVOADOSZAM, H.TELJDAT, H.ELOTAG, H.SORSZAM, H.UTOTAG, I.CIKKNEV, "
         "I.SZJ, SUM(I.UNITWEIGHT * I.MENNYISEG) SUMWEIGHT, SUM(I.EGYSEGAR * I.MENNYISEG * "
         "(CASE WHEN COALESCE(H.HUFMULTIPLIER, 0) = 0 THEN 1 ELSE H.HUFMULTIPLIER END) / "
         "(CASE WHEN COALESCE(H.EUROSZORZO, 0) = 0 THEN 1 ELSE H.EUROSZORZO END)) TAXBASE FROM "
-        "SZLAKIF H JOIN SZLAKIT I ON (H.ID=I.SZAMLAAZO) WHERE I.AFAAZO = -100"_s;
+        "SZLAKIF H JOIN SZLAKIT I ON (H.ID=I.SZAMLAAZO + 0) WHERE (CASE WHEN I.AFAAZO = -100 "
+        "THEN 1 END) = 1"_s;
     if (filter.dateOn)
-        sql += dayRange(u"H.TELJDAT"_s, filter.from, filter.to);
+        sql += dayRange(u"H.TELJDAT + 0"_s, filter.from, filter.to);
     return sql +
            u" GROUP BY I.SZJ, H.TELJDAT, H.VEVOADOSZAM, H.VEVONEV, H.ELOTAG, H.SORSZAM, "
            "H.UTOTAG, I.CIKKNEV"_s +

@@ -2,6 +2,7 @@
 
 #include "invoice/einvoice/tremoteprintcommand.h"
 
+#include "data/lists/listorder.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
 
@@ -62,7 +63,33 @@ RefreshResult refreshStates(TRemotePrintCommand &command, Connection &db,
     return result;
 }
 
-QString listSql(const ListFilter &filter)
+namespace {
+
+// The orders of the list, each ending on the invoice's ID so that every row has one place. Each
+// begins with the delivered mark, the same on every row, so that the list walks an index of
+// the delivered invoices in its order (SZLAKIF_RD_…, from either end) instead of sorting them
+// all before its first row; the e-mail order (of the customers) is sorted.
+const char16_t *const ListOrders[] = {
+    u"SZLAKIF.NYOMTATVA, SZLAKIF.VEVONEV, SZLAKIF.RP_DATE, SZLAKIF.ID",
+    u"SZLAKIF.NYOMTATVA, SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, SZLAKIF.ID",
+    u"SZLAKIF.NYOMTATVA, SZLAKIF.ROGZDAT, SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, "
+    u"SZLAKIF.ID",
+    u"SZLAKIF.NYOMTATVA, SZLAKIF.RP_DATE, SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, "
+    u"SZLAKIF.ID",
+    u"SZLAKIF.NYOMTATVA, SZLAKIF.RP_STATUS, SZLAKIF.RP_DATE, SZLAKIF.ID",
+    u"CUSTOMER.EMAIL, SZLAKIF.RP_DATE, SZLAKIF.ID"};
+
+QString listOrder(const ListFilter &filter)
+{
+    return QString::fromUtf16(ListOrders[filter.order >= 0 && filter.order < 6 ? filter.order : 2]);
+}
+
+// Each invoice's customer by its ID; no index serves the way back ("+ 0"), so that the engine
+// does not read the customers first and sort their invoices.
+const QString ListFrom = u" FROM SZLAKIF JOIN CUSTOMER ON CUSTOMER.ID=SZLAKIF.VEVOAZO + 0 "_s;
+
+// The list's rows with a WHERE, without their order.
+QString listRows(const ListFilter &filter)
 {
     QString sql =
         u"SELECT SZLAKIF.ID, SZLAKIF.SORSZAM, SZLAKIF.ELOTAG, SZLAKIF.UTOTAG, SZLAKIF.VEVONEV, "
@@ -71,8 +98,8 @@ QString listSql(const ListFilter &filter)
         "CUSTOMER_FLOOR, CUSTOMER_DOORNR, SZLAKIF.VEVOVAROS||', '||SZLAKIF.VEVOCIM||' '||"
         "COALESCE(SZLAKIF.CUSTOMER_ADDRESSTYPE,'')||' '||COALESCE(SZLAKIF.CUSTOMER_HOUSENR,'') "
         "AS CustomerConcatedAddress, SZLAKIF.VEVOAZO, SZLAKIF.RP_ID, SZLAKIF.RP_DATE, "
-        "SZLAKIF.ROGZDAT, RP_COPIES, SZLAKIF.RP_STATUS, CUSTOMER.EMAIL FROM SZLAKIF, CUSTOMER "
-        "WHERE (SZLAKIF.VEVOAZO=CUSTOMER.ID) AND (NYOMTATVA=2)"_s;
+        "SZLAKIF.ROGZDAT, RP_COPIES, SZLAKIF.RP_STATUS, CUSTOMER.EMAIL"_s +
+        ListFrom + u"WHERE (SZLAKIF.NYOMTATVA=2)"_s;
     static const int statuses[] = {0, 3, 1, 4, 2};
     if (filter.statusOn && filter.statusIndex >= 0 && filter.statusIndex < 5)
         sql += u" AND (RP_STATUS=%1)"_s.arg(statuses[filter.statusIndex]);
@@ -82,14 +109,27 @@ QString listSql(const ListFilter &filter)
             SqlLiteral::dateTime(QDateTime(std::max(filter.from, filter.to), QTime(23, 59, 59))));
     if (filter.customerOn)
         sql += u" AND (SZLAKIF.VEVOAZO=%1)"_s.arg(SqlLiteral::integer(filter.customerId));
-    static const char16_t *const orders[] = {u" ORDER BY VEVONEV, RP_DATE",
-                                             u" ORDER BY UTOTAG, ELOTAG, SORSZAM",
-                                             u" ORDER BY ROGZDAT, UTOTAG, ELOTAG, SORSZAM",
-                                             u" ORDER BY RP_DATE, UTOTAG, ELOTAG, SORSZAM",
-                                             u" ORDER BY RP_STATUS, RP_DATE",
-                                             u" ORDER BY CUSTOMER.EMAIL, RP_DATE"};
-    return sql +
-           QString::fromUtf16(orders[filter.order >= 0 && filter.order < 6 ? filter.order : 2]);
+    return sql;
+}
+
+} // namespace
+
+QString listSql(const ListFilter &filter, bool reversed)
+{
+    const QString order = listOrder(filter);
+    return listRows(filter) + u" ORDER BY "_s + (reversed ? reversedOrderTerms(order) : order);
+}
+
+ListRowPlace listPlace(const ListFilter &filter)
+{
+    const QString rows = listRows(filter);
+    const QString order = listOrder(filter);
+    return {u"SELECT FIRST 1 SZLAKIF.ID, "_s + orderColumns(order) +
+                rows.mid(rows.indexOf(ListFrom)) + u" AND (SZLAKIF.ID=:LISTROWID)"_s,
+            {},
+            [rows, order](const QVariantList &key) {
+                return listAroundStatements(rows, order, key);
+            }};
 }
 
 } // namespace RemoteDeliveries

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/lists/listlocate.h"
+
 #include <QDate>
 #include <QString>
 
@@ -40,7 +42,8 @@ RefreshResult refreshStates(TRemotePrintCommand &command, Connection &db,
                                                         const QString &hungarian)> &text = {});
 
 // The delivered invoices (NYOMTATVA 2) with their customers' addresses, filtered by delivery
-// state, delivery day and customer, in one of the six orders.
+// state, delivery day and customer, in one of the six orders (reversed: the same rows last
+// first, so that the list shows its last rows without reading the others).
 struct ListFilter
 {
     bool statusOn = false;
@@ -51,6 +54,8 @@ struct ListFilter
     int customerId = 0;
     int order = 2;
 };
-QString listSql(const ListFilter &filter);
+QString listSql(const ListFilter &filter, bool reversed = false);
+// How the list finds an invoice without reading the list up to it (openListAt).
+ListRowPlace listPlace(const ListFilter &filter);
 
 } // namespace RemoteDeliveries

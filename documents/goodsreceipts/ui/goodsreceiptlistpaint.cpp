@@ -94,12 +94,3 @@ std::optional<GoodsReceiptCellHint> goodsReceiptCellHint(const QString &field, i
                                               : u"IncomingCertStockBackHint"_s};
     return std::nullopt;
 }
-
-QString goodsReceiptRowCounter(const DataSet &list)
-{
-    if (!list.isActive() || list.isEmpty())
-        return u"# 0 / 0"_s;
-    const QString count = list.canFetchMore() ? QString::number(list.fetchedRecordCount()) + u'+'
-                                              : QString::number(list.recordCount());
-    return u"# %1 / %2"_s.arg(count).arg(list.recNo());
-}

@@ -49,7 +49,3 @@ struct GoodsReceiptCellHint
 };
 std::optional<GoodsReceiptCellHint> goodsReceiptCellHint(const QString &field, int type,
                                                          int stockMove, int foreign);
-
-// The row counter under the list: "# rows / current row number" ("# 0 / 0" when empty or
-// closed); rows still unread are not counted, "+" says so.
-QString goodsReceiptRowCounter(const DataSet &list);

@@ -606,7 +606,9 @@ void TGoodsReceiptFrame::RefreshIncomingCertList()
     m_filterBar->clearSearch();
     DocumentListFilter filter = m_filterBar->filter();
     filter.currencyFirst = m_currencyGroup->isChecked();
-    openDocumentList(list, documentListStatement(goodsReceiptListKind(), filter), current);
+    const DocumentListStatement statement = documentListStatement(goodsReceiptListKind(), filter);
+    openDocumentList(list, statement, current);
+    countListRows(documentListPlace(statement), current);
     showPaidDate();
 }
 

@@ -6,6 +6,8 @@
 
 #include "documents/editor/ui/documentpageservices.h"
 #include "documents/editor/ui/draftentrycontrols.h"
+#include "data/lists/listcounter.h"
+#include "data/lists/listlocate.h"
 #include "foundation/ui/tbaseframe.h"
 #include "masterdata/customers/ui/customerpageservices.h"
 
@@ -83,6 +85,9 @@ public:
     // The line grid's price columns (unit price, VAT, discount, value) shown or hidden.
     void SetGridByPrice(bool showPrice);
     void RefreshIncomingCertList();
+    // Waits for the record counter's count of the list under way (in the background) and shows
+    // it now; true when it counted.
+    bool finishRowCount();
     // The payables: the unpaid receipts rebuilt, shown by the filter box (0 not yet due, 1
     // expired, 2 all).
     void CreateDebitList();
@@ -143,6 +148,7 @@ private:
     // The list's columns, painting, cell balloons and row counter (tgoodsreceiptframelist.cpp).
     void setUpListLook(QLabel *counter);
     void showRowCounter();
+    void countListRows(const ListRowPlace &place, int openedAt);
     void listCellClicked(int column);
     QLineEdit *boundEdit(const QString &name, const QString &field);
     QLabel *caption(const QString &key);
@@ -176,6 +182,8 @@ private:
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QLabel *m_rowCounter = nullptr;
+    // The list's record counter, counted by the database in the background.
+    std::unique_ptr<ListRowCounter> m_listCounter;
     QList<std::pair<QLabel *, QString>> m_captions;
     DocumentListFilterBar *m_filterBar = nullptr;
     TGoodsReceiptSummaryPanel *m_summary = nullptr;

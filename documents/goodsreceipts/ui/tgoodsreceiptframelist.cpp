@@ -46,9 +46,25 @@ void TGoodsReceiptFrame::setUpListLook(QLabel *counter)
 
 void TGoodsReceiptFrame::showRowCounter()
 {
-    if (m_rowCounter)
-        m_rowCounter->setText(goodsReceiptRowCounter(m_services.stock.BebizlistQ));
+    if (m_rowCounter && m_listCounter)
+        m_rowCounter->setText(m_listCounter->text());
     updateViewButtons();
+}
+
+// The list has just been opened (at the receipt current when it holds it): the database counts
+// its rows in the background.
+void TGoodsReceiptFrame::countListRows(const ListRowPlace &place, int openedAt)
+{
+    if (!m_listCounter)
+        m_listCounter = std::make_unique<ListRowCounter>(m_services.stock.BebizlistQ);
+    m_listCounter->opened(openedAt);
+    m_listCounter->countInBackground(m_services.data.DataBase.params(), place, this,
+                                     [this] { showRowCounter(); });
+}
+
+bool TGoodsReceiptFrame::finishRowCount()
+{
+    return m_listCounter && m_listCounter->finishCount();
 }
 
 void TGoodsReceiptFrame::listCellClicked(int column)

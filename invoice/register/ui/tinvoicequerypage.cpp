@@ -100,6 +100,7 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
             runGuarded(this, [&] { SplQueryMoved(position); });
     });
 
+    m_counter = std::make_unique<ListRowCounter>(m_services.data.SzlalistQ);
     fillFilterBoxes();
     restoreFilters();
     connectFilters();
@@ -116,8 +117,14 @@ TInvoiceQueryPage::~TInvoiceQueryPage()
     ReleaseDataModule();
 }
 
+bool TInvoiceQueryPage::finishRowCount()
+{
+    return m_counter && m_counter->finishCount();
+}
+
 void TInvoiceQueryPage::ReleaseDataModule()
 {
+    m_counter.reset();
     if (ui.DbgInvoiceList)
         ui.DbgInvoiceList->setDataSet(nullptr);
     for (const std::function<void()> &release : std::as_const(m_releases))
@@ -459,6 +466,10 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
         provider->setReversedCommandText(
             InvoiceListQuery::listBlockSql(filter, NeedValutaGroup, true));
         openListAtRemembered(filter, NeedValutaGroup);
+        // The record counter is counted by the database in the background.
+        m_counter->countInBackground(m_services.data.DataBase.params(), m_countPlace, this, [this] {
+            ui.PaRecordCount->setText(m_counter->text());
+        });
         showSearchControl(filter.order);
         showDepositColumns();
     } catch (...) {
@@ -504,12 +515,14 @@ void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
 void TInvoiceQueryPage::openListAtRemembered(const InvoiceListFilter &filter, bool needValutaGroup)
 {
     DataSet &list = m_services.data.SzlalistQ;
-    if (m_tmpSzamlalistaId != 0 &&
-        openListAt(list, InvoiceListQuery::listRowPlace(filter, needValutaGroup),
-                   m_tmpSzamlalistaId))
+    m_countPlace = InvoiceListQuery::listRowPlace(filter, needValutaGroup);
+    if (m_tmpSzamlalistaId != 0 && openListAt(list, m_countPlace, m_tmpSzamlalistaId)) {
+        m_counter->opened(m_tmpSzamlalistaId);
         return;
+    }
     if (!list.isActive())
         list.open();
+    m_counter->opened(0);
     if (list.isEmpty() || (m_tmpSzamlalistaId == 0 && filter.order == 2))
         return;
     list.last();
@@ -574,10 +587,7 @@ void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
                        rowText(list, u"C_DIST"_s), rowText(list, u"C_BUILDING"_s),
                        rowText(list, u"C_STAIRWAY"_s), rowText(list, u"C_FLOOR"_s),
                        rowText(list, u"C_DOORNR"_s), true));
-    // Rows still unread are not counted (counting would read the whole list): "+" says so.
-    const QString count = list.canFetchMore() ? QString::number(list.fetchedRecordCount()) + u'+'
-                                              : QString::number(list.recordCount());
-    ui.PaRecordCount->setText(u"# %1 / %2"_s.arg(count).arg(list.recNo()));
+    ui.PaRecordCount->setText(m_counter ? m_counter->text() : u"# 0 / 0"_s);
     SetListActionStates();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "invoice/register/invoicelistsettings.h"
+#include "data/lists/listcounter.h"
+#include "data/lists/listlocate.h"
 #include "invoice/register/ui/groupfiltercontrols.h"
 
 #include "foundation/shared/mainparams.h"
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DataSet;
@@ -217,6 +220,9 @@ public:
 
     // Set by a build: how long it took (ms), for the slow-list hint and the tests.
     qint64 lastBuildMs() const { return m_lastBuildMs; }
+    // Waits for the record counter's count of the list under way (in the background) and shows
+    // it now; true when it counted.
+    bool finishRowCount();
     // The slow-list hint after a build that took the given time.
     void ShowSlowListHint(qint64 elapsedMs);
 
@@ -285,6 +291,10 @@ private:
     bool m_depositColumns = true;
     int m_tmpSzamlalistaId = 0;
     qint64 m_lastBuildMs = 0;
+    // The list's record counter, counted by the database in the background once the list is
+    // open; the statements of the list last opened.
+    std::unique_ptr<ListRowCounter> m_counter;
+    ListRowPlace m_countPlace;
     QWidget *m_receivables = nullptr;
     QWidget *m_receivablesHolder = nullptr;
     QHash<int, std::function<void()>> m_nodeChosen;

@@ -215,7 +215,9 @@ bool TRemoteDeliveryListPanel::RefreshRemotePrintList(bool online)
     filter.customerOn = ui.ChbCustomerFilter_RPList->isChecked() && m_customerId > 0;
     filter.customerId = m_customerId;
     filter.order = ui.CobOrder_RemotePrintList->currentIndex();
-    openList(m_services.data.RemotePrintListQ, RemoteDeliveries::listSql(filter), u"RP_ID"_s);
+    const ListRowPlace place = RemoteDeliveries::listPlace(filter);
+    openList(m_services.data.RemotePrintListQ, RemoteDeliveries::listSql(filter), u"ID"_s,
+             RemoteDeliveries::listSql(filter, true), &place);
     return named;
 }
 

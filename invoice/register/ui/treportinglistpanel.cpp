@@ -178,8 +178,12 @@ void RegisterListPanel::openList(DataSet &list, const QString &sql, const QStrin
             list.last();
         return;
     }
+    if (kept.isNull()) {
+        list.openAtEnd();
+        return;
+    }
     list.open();
-    if (kept.isNull() || !list.locate(keyField, kept))
+    if (!list.locate(keyField, kept))
         list.last();
 }
 

@@ -500,6 +500,30 @@ TEST_F(GoodsReceiptPageTest, TheListCountsItsRowsAndTellsWhatAStockMarkMeans)
     EXPECT_EQ(balloon->message(), said);
 }
 
+// A long list: once the database has counted in the background, the counter shows the list's
+// receipts and the current one's number, without the list being read.
+TEST_F(GoodsReceiptPageTest, TheCounterOfALongListShowsItsRowsWithoutReadingThem)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    for (int i = 1; i <= 150; ++i)
+        storedReceipt(10000 + 10 * i, u"Szállító %1"_s.arg(i), book, 0, QVariant(), 10);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    DataSet &list = app.StockDataForm()->BebizlistQ;
+    auto *counter = control<QLabel>(page, u"PaRecordCount"_s);
+    ASSERT_TRUE(list.canFetchMore());
+    page.finishRowCount(); // counted in the background (taken now if not yet)
+    EXPECT_EQ(counter->text(), u"# 150 / 150"_s);
+    list.moveBy(-10);
+    auto *grid = control<TKvDBGridXE>(page, u"DBGIncomingCertList"_s);
+    Q_EMIT grid->clicked(grid->model()->index(0, 1));
+    EXPECT_EQ(counter->text(), u"# 150 / 140"_s);
+    EXPECT_LE(list.fetchedRecordCount(), 100);
+    EXPECT_EQ(list.recordCount(), 150);
+    EXPECT_EQ(list.recNo(), 140);
+}
+
 TEST_F(GoodsReceiptPageTest, TheDueListKeyShowsTheWindowWhosePrintButtonsPreviewTheLists)
 {
     LedgoraApplication &app = startedAsAdministrator();

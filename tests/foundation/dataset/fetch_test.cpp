@@ -386,6 +386,30 @@ TEST_F(FetchTest, LastReadsOnlyTheLastRowsAndMovingUpReadsTheRowsBefore)
     EXPECT_EQ(dataSet->recordCount(), RowCount);
 }
 
+// Opened at its end, a query that reads its rows backwards runs only the reversed statement
+// (here the forward one cannot run at all): its last rows, the rows before them as the cursor
+// moves up. Without a reversed statement it opens and reads every row, as open and Last.
+TEST_F(FetchTest, OpenedAtItsEndAQueryReadsOnlyItsLastRows)
+{
+    auto dataSet = items(u"SELECT * FROM NO_SUCH_TABLE"_s);
+    static_cast<QueryProvider *>(dataSet->provider())
+        ->setReversedCommandText(u"SELECT * FROM ITEM ORDER BY ID DESC"_s);
+    dataSet->openAtEnd();
+    EXPECT_EQ(currentId(*dataSet), RowCount);
+    EXPECT_TRUE(dataSet->eof());
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows);
+    EXPECT_EQ(dataSet->moveBy(-(RowCount - 1)), -(RowCount - 1));
+    EXPECT_EQ(currentId(*dataSet), 1);
+    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+
+    auto whole = itemsFromEnd();
+    static_cast<QueryProvider *>(whole->provider())
+        ->setCommandText(u"SELECT * FROM ITEM ORDER BY ID"_s); // the reversed text goes with it
+    whole->openAtEnd();
+    EXPECT_EQ(currentId(*whole), RowCount);
+    EXPECT_EQ(whole->fetchedRecordCount(), RowCount);
+}
+
 TEST_F(FetchTest, WhatNeedsTheRowsBeforeReadsThemInTheirOrder)
 {
     struct Case

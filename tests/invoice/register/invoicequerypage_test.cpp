@@ -69,6 +69,15 @@ protected:
                          u"EGYSEGAR, AFA, FELHASZNALHATO) VALUES (?, ?, 0, 'Termék', 1, ?, 27, ?)"_s,
                          {100 + id, id, 1000.0 * id, kind == 2 ? 1000.0 * id : 0.0});
     }
+    // Invoices 6 to 400 in forints, one a day, every third one paid: more than the list reads
+    // at once.
+    void manyInvoices()
+    {
+        const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        for (int id = 6; id <= 400; ++id)
+            invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0,
+                    QDate(2024, 4, 1).addDays(id), 0, 1, huf);
+    }
 
     TInvoiceFrame &invoicePage(LedgoraApplication &app)
     {
@@ -430,10 +439,7 @@ TEST_F(InvoiceQueryPageTest, TheWiredPageOpensTheViewsMarksRowsAndShowsTheReceiv
 // last rows, and the invoice current before a rebuild comes back, the list read from its place.
 TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
 {
-    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
-    for (int id = 6; id <= 400; ++id)
-        invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0, QDate(2024, 4, 1).addDays(id), 0,
-                1, huf);
+    manyInvoices();
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceQueryPage &page = openQueries(app);
     DataSet &list = app.DataForm()->SzlalistQ;
@@ -479,6 +485,59 @@ TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
     EXPECT_EQ(currentId(), between % 3 == 1 ? between - 2 : between - 1);
     list.moveBy(2);
     EXPECT_EQ(currentId(), between % 3 == 2 ? between + 2 : between + 1);
+}
+
+// The record counter of a long list: once the database has counted in the background, the list's
+// number of invoices and the current one's number in it, at the end, in the
+// middle after a return (the rows read before it as the cursor moves up) and at the start,
+// without the list being read for them; each as the whole list read afterwards gives it.
+TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsNumberInIt)
+{
+    manyInvoices();
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    auto *counter = control<QLabel>(page, u"PaRecordCount"_s);
+    const struct
+    {
+        const char *place;
+        std::function<void()> go; // the list rebuilt and the cursor moved
+        int readAtMost;
+        bool counted = false; // counted before the cursor moved
+    } cases[] = {
+        {"the last row", [&] { page.BuRefreshInvoiceListClick(); }, 101},
+        {"40 rows up from the last", [&] {
+             page.BuRefreshInvoiceListClick();
+             list.moveBy(-40);
+         }, 101},
+        {"back to one in the middle", [&] {
+             list.last();
+             list.moveBy(-200);
+             page.BuRefreshInvoiceListClick();
+         }, 200},
+        {"above the rows read around the middle", [&] {
+             list.last();
+             list.moveBy(-200);
+             page.BuRefreshInvoiceListClick();
+             page.finishRowCount();
+             list.moveBy(-130);
+         }, 300, true},
+        {"back to the first row", [&] {
+             list.first();
+             page.BuRefreshInvoiceListClick();
+         }, 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.place);
+        c.go();
+        if (!c.counted)
+            page.finishRowCount(); // counted in the background (taken now if not yet)
+        const QString shown = counter->text();
+        EXPECT_LE(list.fetchedRecordCount(), c.readAtMost);
+        ASSERT_TRUE(list.canFetchMore());
+        EXPECT_EQ(shown, u"# %1 / %2"_s.arg(list.recordCount()).arg(list.recNo()));
+        EXPECT_EQ(counter->text(), shown); // read whole: the same numbers
+    }
 }
 
 } // namespace

@@ -457,6 +457,36 @@ TEST_F(RemoteDeliveryListTest, TheCustomerFilterListsOneCustomerAndExpiredRowsAr
     RemoteDeliveries::expireDays() = 0;
 }
 
+// A long list: it shows its last delivery having read only its last rows, and a refresh comes
+// back to the delivery current before it, read from its place, with its neighbours right.
+TEST_F(RemoteDeliveryListTest, ARefreshReturnsToTheDeliveryShownWithoutReadingUpToIt)
+{
+    for (int id = 10; id < 260; ++id) {
+        invoice(id, {}, {}, u"Vevő Kft."_s);
+        db().execute(u"UPDATE SZLAKIF SET VEVOAZO=300, NYOMTATVA=2, RP_ID=?, RP_DATE=?, "
+                     "RP_STATUS=0, RP_COPIES=1, ROGZDAT=? WHERE ID=?"_s,
+                     {800 + id, QDate(2024, 3, 6), QDate(2024, 4, 1).addDays(id), id});
+    }
+    LedgoraApplication &app = startedAsAdministrator();
+    TRemoteDeliveryListPanel *panel = openRemoteList(app);
+    ASSERT_NE(panel, nullptr);
+    DataSet &list = app.DataForm()->RemotePrintListQ;
+    const auto currentId = [&list] { return int(list.fieldByName(u"ID"_s).asInteger()); };
+    // By the day recorded: the two first deliveries (31 March) come first.
+    EXPECT_EQ(currentId(), 259);
+    EXPECT_LE(list.fetchedRecordCount(), 100);
+    list.moveBy(-130);
+    ASSERT_EQ(currentId(), 129);
+    panel->findChild<QPushButton *>(u"BuRefreshRemotePrinteList"_s)->click();
+    EXPECT_EQ(currentId(), 129);
+    EXPECT_LT(list.fetchedRecordCount(), 252);
+    list.prior();
+    EXPECT_EQ(currentId(), 128);
+    list.moveBy(2);
+    EXPECT_EQ(currentId(), 130);
+    RemoteDeliveries::expireDays() = 0;
+}
+
 TEST_F(RemoteDeliveryListTest, TheQuickSearchNarrowsByCustomerOrEmailAndColoursAMiss)
 {
     otherCustomersDelivery(0);

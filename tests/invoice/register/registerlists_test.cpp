@@ -201,6 +201,42 @@ TEST_F(RegisterListsTest, TheFeeListCountsValidInvoicesByFeeKind)
     EXPECT_EQ(column(feeListSql(filter), 1), QString());
 }
 
+// The fee list reads the fee rows and reaches each one's line and invoice by their IDs, under
+// any filter; the reverse-charge list reads only the reverse-charge lines. Neither goes through
+// the whole invoice or line table, nor through another index once per row.
+TEST_F(RegisterListsTest, TheFeeAndReverseChargeListsReadOnlyTheirOwnRows)
+{
+    FeeListFilter all;
+    all.dateOn = all.productOn = all.customerOn = true;
+    all.from = QDate(2024, 1, 1);
+    all.to = QDate(2024, 3, 31);
+    all.kind = 1;
+    all.order = 3;
+    for (const FeeListFilter &filter : {FeeListFilter{}, all}) {
+        const QString plan = db().prepare(feeListSql(filter)).plan();
+        EXPECT_TRUE(plan.contains(u"T INDEX (SZLAKIT_ID)"_s)) << qPrintable(plan);
+        EXPECT_TRUE(plan.contains(u"F INDEX (SZLAKIF_ID)"_s)) << qPrintable(plan);
+        EXPECT_FALSE(plan.contains(u"T NATURAL"_s) || plan.contains(u"F NATURAL"_s))
+            << qPrintable(plan);
+    }
+    ReverseChargeFilter dated;
+    dated.dateOn = true;
+    dated.from = QDate(2024, 1, 1);
+    dated.to = QDate(2024, 3, 31);
+    for (const ReverseChargeFilter &filter : {ReverseChargeFilter{}, dated}) {
+        const QString plan = db().prepare(reverseChargeSql(filter)).plan();
+        EXPECT_TRUE(plan.contains(u"JOIN (I INDEX (SZLAKIT_REVERSECHARGE), H INDEX (SZLAKIF_ID))"_s))
+            << qPrintable(plan);
+    }
+    // A reading of one invoice's lines by their VAT key keeps to the invoice's lines.
+    const QString oneInvoice =
+        db().prepare(u"SELECT DISTINCT SZLAKIF.ID FROM SZLAKIF JOIN SZLAKIT ON (SZLAKIF.ID = "
+                     "SZLAKIT.SZAMLAAZO) WHERE SZLAKIF.ID = 1 AND SZLAKIT.AFAAZO = -100"_s)
+            .plan();
+    EXPECT_TRUE(oneInvoice.contains(u"SZLAKIT INDEX (SZLAKIT_SZAMLAAZO)"_s))
+        << qPrintable(oneInvoice);
+}
+
 TEST(RegisterListRules, ExportFileNamesStayInTheirFolder)
 {
     FeeListFilter filter;

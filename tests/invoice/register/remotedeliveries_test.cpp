@@ -158,8 +158,8 @@ TEST(RemoteDeliveryList, TheFiltersAndOrders)
     filter.statusIndex = 1;
     filter.order = 5;
     const QString sql = RemoteDeliveries::listSql(filter);
-    EXPECT_TRUE(sql.contains(u"(NYOMTATVA=2) AND (RP_STATUS=3)"_s));
-    EXPECT_TRUE(sql.endsWith(u" ORDER BY CUSTOMER.EMAIL, RP_DATE"_s));
+    EXPECT_TRUE(sql.contains(u"(SZLAKIF.NYOMTATVA=2) AND (RP_STATUS=3)"_s));
+    EXPECT_TRUE(sql.endsWith(u" ORDER BY CUSTOMER.EMAIL, SZLAKIF.RP_DATE, SZLAKIF.ID"_s));
 }
 
 } // namespace
