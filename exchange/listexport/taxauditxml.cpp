@@ -480,7 +480,7 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
         chosen += u" AND (SORSZAM BETWEEN ? AND ?)"_s;
         params.append({from, to});
     }
-    const QString sql = u"SELECT "_s + InvoiceColumns + chosen + u" ORDER BY ROGZTIME, SZLAKIF.ID"_s;
+    const QString order = u" ORDER BY ROGZTIME, SZLAKIF.ID"_s;
 
     // The invoices are read before the head is written, so that the head's counts and ranges
     // are values, not placeholders replaced in the finished text.
@@ -492,7 +492,9 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
     QList<Invoice> invoices;
     QHash<int, qsizetype> positions; // of each invoice in the order, by id
     {
-        Cursor cursor = data.DataBase.openCursor(sql, params);
+        // Only what the head needs: the invoices' sums are read with them below.
+        Cursor cursor = data.DataBase.openCursor(
+            u"SELECT SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT"_s + chosen + order, params);
         while (cursor.next()) {
             const Row row{cursor};
             positions.insert(row.integer(u"ID"_s), invoices.size());
@@ -523,7 +525,7 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
     doc.leaf(u"kezdo_szla_szam"_s, invoices.isEmpty() ? QString() : invoices.first().number);
     doc.leaf(u"zaro_szla_szam"_s, invoices.isEmpty() ? QString() : invoices.last().number);
     doc.readTogether(chosen, params, positions);
-    Cursor cursor = data.DataBase.openCursor(sql, params);
+    Cursor cursor = data.DataBase.openCursor(u"SELECT "_s + InvoiceColumns + chosen + order, params);
     qsizetype index = 0;
     while (cursor.next()) {
         const qsizetype position = index++;
