@@ -115,10 +115,8 @@ bool TPrintPreviewForm::progressPage(int page)
         word + u": "_s + QString::number(page) + total + u")"_s);
     ui.PaPageCounter->setText(word + u": "_s + QString::number(page) + total);
     ui.PbPreview->setValue(qMin(page, ui.PbPreview->maximum()));
-    // The abort button is pressed between pages. Before the first page there is nothing to
-    // show: the window is painted once page 1 is in it, not first with an empty page.
-    if (page > 1)
-        QApplication::processEvents();
+    // The abort button is pressed between pages.
+    QApplication::processEvents();
     return !m_abort;
 }
 
