@@ -4,8 +4,8 @@
 //   stock list: TStockDataForm::CreateKeszletList (the stock page's refresh) until its dataset
 //       is open on its first rows, in the name and the stock order, beside the same statement's
 //       first 100 rows read by a cursor;
-//   movements: StockMovementList::Create for one product (the movement tab) beside its seven
-//       statements run by a cursor, every row read;
+//   movements: StockMovementList::Create for one product (the movement tab) beside the
+//       product's kind and unit and its seven statements run by a cursor, every row read;
 //   inventory close: closeInventoryCounts over an open inventory of 10,000 products (the
 //       inventory page's close) beside the same statements run directly in one transaction,
 //       prepared once.
@@ -181,6 +181,13 @@ void StockBench::oneProductsMovements()
         }));
         pair.direct.push_back(BenchPairs::timed([&] {
             read = 0;
+            // The product's kind (a service lists nothing) and unit, as the list reads them.
+            Cursor kind = database().openCursor(
+                u"SELECT PRODUCTTYPE, QU FROM PRODUCT WHERE ID=?"_s, {product});
+            if (!kind.next() || kind.toInt(0) == 2)
+                return;
+            (void)kind.toString(1);
+            kind.close();
             for (const QString &sql : statements) {
                 Cursor cursor = database().openCursor(sql, {product});
                 while (cursor.next()) {

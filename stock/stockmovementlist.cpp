@@ -287,14 +287,22 @@ bool StockMovementList::Create(const StockMovementQuery &query)
     t.emptyDataSet();
     m_values.clear();
     m_opening = m_closing = query.openingStock;
-    if (query.productId != 0 && m_stock.IsServiceItem(query.productId))
-        return false;
+    // The product's kind and unit with one statement: a service is no stock item.
+    QString unit;
+    if (query.productId != 0) {
+        Cursor product = m_data.DataBase.openCursor(
+            u"SELECT PRODUCTTYPE, QU FROM PRODUCT WHERE ID=?"_s, {query.productId});
+        if (product.next()) {
+            if (product.toInt(0) == 2)
+                return false;
+            unit = product.toString(1);
+        }
+    }
     std::vector<Row> rows;
     if (query.productId != 0)
         gather(query, rows);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row &a, const Row &b) { return a.recorded < b.recorded; });
-    const QString unit = query.productId != 0 ? m_data.GetMEbyCikkazo(query.productId) : QString();
     const QString notMovedText = text(u"StockNotMovedCaption"_s);
     const QString notMoved =
         u' ' + (notMovedText.isEmpty() ? u"[ - Nem mozgatta a készletet - ]"_s : notMovedText);
@@ -305,6 +313,18 @@ bool StockMovementList::Create(const StockMovementQuery &query)
         m_opening = rows.front().quantity;
     }
     t.disableControls();
+    // The row's fields found once, by name.
+    const auto field = [&t](const QString &name) { return &t.fieldByName(name); };
+    Field *const kind = field(u"TipusAzo"_s), *const typeName = field(u"Tipusnev"_s),
+                 *const date = field(u"Datum"_s), *const recorded = field(u"RogzDateTime"_s),
+                 *const quantity = field(u"Mennyiseg"_s),
+                 *const quantityWs = field(u"Mennyiseg_WS"_s), *const unitField = field(u"ME"_s),
+                 *const productName = field(u"CikkNev"_s), *const moved = field(u"ModKeszlet"_s),
+                 *const direction = field(u"Mozgasirany"_s), *const stockId = field(u"STOCKID"_s),
+                 *const note = field(u"Note"_s), *const stock = field(u"Keszlet"_s),
+                 *const wsStock = field(u"WSKeszlet"_s), *const sum = field(u"SumKeszlet"_s),
+                 *const currency = field(u"CurrencyID"_s), *const price = field(u"StockPrice"_s),
+                 *const priceDisplay = field(u"StockPriceDisplay"_s);
     for (Row &row : rows) {
         if (row.moved) {
             switch (row.kind) {
@@ -338,28 +358,25 @@ bool StockMovementList::Create(const StockMovementQuery &query)
             row.note = notMoved;
         }
         t.append();
-        const auto set = [&t](const QString &field, const QVariant &value) {
-            t.fieldByName(field).setValue(value);
-        };
-        set(u"TipusAzo"_s, row.kind);
-        set(u"Tipusnev"_s, row.typeName);
-        set(u"Datum"_s, row.date);
-        set(u"RogzDateTime"_s, row.recorded);
-        set(u"Mennyiseg"_s, row.quantity);
-        set(u"Mennyiseg_WS"_s, row.quantityWs);
-        set(u"ME"_s, unit);
-        set(u"CikkNev"_s, row.productName);
-        set(u"ModKeszlet"_s, row.moved ? 1 : 0);
-        set(u"Mozgasirany"_s, row.moved ? row.direction : 0);
-        set(u"STOCKID"_s, row.stockId);
-        set(u"Note"_s, row.note);
-        set(u"Keszlet"_s, p);
-        set(u"WSKeszlet"_s, w);
-        set(u"SumKeszlet"_s, p + w);
+        kind->setValue(row.kind);
+        typeName->setValue(row.typeName);
+        date->setValue(row.date);
+        recorded->setValue(row.recorded);
+        quantity->setValue(row.quantity);
+        quantityWs->setValue(row.quantityWs);
+        unitField->setValue(unit);
+        productName->setValue(row.productName);
+        moved->setValue(row.moved ? 1 : 0);
+        direction->setValue(row.moved ? row.direction : 0);
+        stockId->setValue(row.stockId);
+        note->setValue(row.note);
+        stock->setValue(p);
+        wsStock->setValue(w);
+        sum->setValue(p + w);
         if (row.kind == 1) {
-            set(u"CurrencyID"_s, row.currencyId);
-            set(u"StockPrice"_s, row.price);
-            set(u"StockPriceDisplay"_s, row.priceDisplay);
+            currency->setValue(row.currencyId);
+            price->setValue(row.price);
+            priceDisplay->setValue(row.priceDisplay);
         }
         t.post();
     }

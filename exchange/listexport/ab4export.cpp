@@ -1,10 +1,10 @@
 #include "exchange/listexport/ab4export.h"
 
 #include "data/datamodule/tdataform.h"
-#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/formats/tcsvparser.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/codepage.h"
 #include "invoice/register/invoicelistquery.h"
 
 #include <QHash>
@@ -21,21 +21,75 @@ QString invoicesSql(const InvoiceListFilter &filter, bool currencyFirst)
            InvoiceListQuery::listOrder(filter.order, currencyFirst);
 }
 
-// A table of text columns in their order; those named in integers hold whole numbers.
-void table(DataSet &rows, const QStringList &columns, const QStringList &integers)
+// A file's text written line by line as the CSV writer writes a table of the same columns: the
+// column names, then every value between string markers (a whole number as it is), each line
+// ended by CR LF.
+class CsvText
 {
-    for (const QString &name : columns)
-        rows.addField(name, integers.contains(name) ? FieldType::Integer : FieldType::String,
-                      255);
-    rows.open();
-}
+public:
+    CsvText(TConfig &config, const QStringList &columns)
+    {
+        m_writer.setDialect(config.GetCSV_separator(), config.GetCSV_delimiter());
+        m_text = columns.join(m_writer.FDelimiter) + LineEnd;
+    }
 
-ExportResult written(DataSet &rows, TConfig &config, const QString &path, bool displayTexts)
-{
-    TCSVParser writer;
-    writer.setDialect(config.GetCSV_separator(), config.GetCSV_delimiter());
-    return ExportFile::writeCsv(writer, path, rows, displayTexts, false);
-}
+    // Values quoted and separated once, for a run of columns repeated on many lines.
+    QString run(std::initializer_list<QString> values) const
+    {
+        QString text;
+        for (const QString &value : values) {
+            if (!text.isEmpty())
+                text += m_writer.FDelimiter;
+            m_writer.appendQuoted(text, value);
+        }
+        return text;
+    }
+    CsvText &quoted(const QString &value)
+    {
+        separate();
+        m_writer.appendQuoted(m_text, value);
+        return *this;
+    }
+    // A value written as it is, or a run.
+    CsvText &plain(const QString &value)
+    {
+        separate();
+        m_text += value;
+        return *this;
+    }
+    void endLine()
+    {
+        m_text += LineEnd;
+        m_lineStarted = false;
+        ++m_lines;
+    }
+
+    ExportResult save(const QString &path) const
+    {
+        QString error;
+        if (!ExportFile::write(path, CodePage::toWin1250(m_text), error))
+            return ExportResult::failure(u"ExportErrorMessage"_s, error);
+        ExportResult result;
+        result.ok = true;
+        result.rows = m_lines;
+        return result;
+    }
+
+private:
+    static constexpr QLatin1StringView LineEnd{"\r\n"};
+
+    void separate()
+    {
+        if (m_lineStarted)
+            m_text += m_writer.FDelimiter;
+        m_lineStarted = true;
+    }
+
+    TCSVParser m_writer;
+    QString m_text;
+    bool m_lineStarted = false;
+    int m_lines = 0;
+};
 
 QString shortDate(const QVariant &value)
 {
@@ -49,29 +103,22 @@ ExportResult Ab4Export::writeCustomers(TDataForm &data, TConfig &config,
                                        const InvoiceListFilter &filter, bool currencyFirst,
                                        const QString &path)
 {
-    DataSet rows;
-    table(rows,
-          {u"AZONOSIT"_s, u"NAME"_s, u"NAMENEW"_s, u"ZIPCODE"_s, u"VAROS"_s, u"CIM"_s,
-           u"TELEFON"_s, u"FAX"_s, u"BANKSZAM"_s, u"ADOSZAM"_s, u"KULF"_s, u"ORSZAG"_s},
-          {u"KULF"_s});
+    CsvText file(config, {u"AZONOSIT"_s, u"NAME"_s, u"NAMENEW"_s, u"ZIPCODE"_s, u"VAROS"_s,
+                          u"CIM"_s, u"TELEFON"_s, u"FAX"_s, u"BANKSZAM"_s, u"ADOSZAM"_s,
+                          u"KULF"_s, u"ORSZAG"_s});
+    // The identifier, new name, telephone and fax columns are left empty; KULF is a number.
+    const QString empty = file.run({QString()});
+    const QString country = file.run({u"Magyarország"_s});
     Cursor invoice = data.DataBase.openCursor(invoicesSql(filter, currencyFirst));
     while (invoice.next()) {
-        // The identifier, new name, telephone and fax columns are left empty.
-        rows.append();
-        const auto set = [&](const QString &field, const QVariant &value) {
-            rows.fieldByName(field).setValue(value);
-        };
-        set(u"NAME"_s, invoice.toString(1));
-        set(u"ZIPCODE"_s, invoice.toString(2));
-        set(u"VAROS"_s, invoice.toString(3));
-        set(u"CIM"_s, invoice.toString(4));
-        set(u"BANKSZAM"_s, invoice.toString(5));
-        set(u"ADOSZAM"_s, invoice.toString(6));
-        set(u"KULF"_s, 0);
-        set(u"ORSZAG"_s, u"Magyarország"_s);
-        rows.post();
+        file.plain(empty).quoted(invoice.toString(1)).plain(empty);
+        file.quoted(invoice.toString(2)).quoted(invoice.toString(3)).quoted(invoice.toString(4));
+        file.plain(empty).plain(empty);
+        file.quoted(invoice.toString(5)).quoted(invoice.toString(6));
+        file.plain(u"0"_s).plain(country);
+        file.endLine();
     }
-    return written(rows, config, path, false);
+    return file.save(path);
 }
 
 ExportResult Ab4Export::writeItems(TDataForm &data, TConfig &config,
@@ -84,8 +131,7 @@ ExportResult Ab4Export::writeItems(TDataForm &data, TConfig &config,
         u"BIZONY"_s, u"REFHIV"_s, u"SZKAT"_s,  u"FIZMOD"_s,  u"UGYFEL"_s,  u"CIMKOD"_s,
         u"RENDKOD"_s, u"PENZTAR"_s, u"SZERV"_s, u"DNEM"_s,   u"DARF"_s,    u"DEGYS"_s,
         u"DOSSZEG"_s, u"FSZLA"_s, u"ESZLA"_s,  u"KSZLA"_s,   u"MEGJEGY"_s};
-    DataSet rows;
-    table(rows, columns, {});
+    CsvText file(config, columns);
     const auto amount = [&numbers](double value) { return generalFloatText(value, numbers); };
     // The line groups of every chosen invoice at once, by invoice in the groups' order.
     struct Group
@@ -106,46 +152,30 @@ ExportResult Ab4Export::writeItems(TDataForm &data, TConfig &config,
                                                groups.toDouble(3), groups.toDouble(4),
                                                groups.toString(5)});
     groups.close();
-    // The row's fields found once, by name.
-    QHash<QString, Field *> fields;
-    for (const QString &column : columns)
-        fields.insert(column, &rows.fieldByName(column));
-    const auto set = [&fields](const QString &field, const QString &value) {
-        fields.value(field)->setValue(value);
-    };
+    // Columns left empty: GAZD, BRUTTO, SZHIV, BIZONY, REFHIV, FIZMOD, CIMKOD … SZERV, FSZLA,
+    // ESZLA, KSZLA.
+    const QString empty = file.run({QString()});
+    const QString threeEmpty = file.run({QString(), QString(), QString()});
     Cursor invoice = data.DataBase.openCursor(invoicesSql(filter, currencyFirst));
     while (invoice.next()) {
         const QList<Group> invoiceGroups = groupsOf.value(int(invoice.toInt(0)));
         if (invoiceGroups.isEmpty())
             continue;
-        // The invoice's own values, the same on each of its rows.
+        // The invoice's own values, the same on each of its rows: BTIP … GAZD, and AFAMOD …
+        // DEGYS around the rate.
         const QString issued = shortDate(invoice.value(8));
-        const QString fulfilled = shortDate(invoice.value(9));
-        const QString due = shortDate(invoice.value(10));
-        const QString customer = QString::number(invoice.toInt(7));
-        const QString currency = invoice.toString(11) + invoice.toString(12);
-        const QString factor = amount(invoice.toDouble(13));
+        const QString head = file.run({u"3"_s, issued, issued, shortDate(invoice.value(9)),
+                                       shortDate(invoice.value(10)), QString()});
+        const QString middle = file.run(
+            {u"4671"_s, QString(), QString(), QString(), u"VEVO"_s, QString(),
+             QString::number(invoice.toInt(7)), QString(), QString(), QString(), QString(),
+             invoice.toString(11) + invoice.toString(12), amount(invoice.toDouble(13)), u"1"_s});
         for (const Group &group : invoiceGroups) {
-            // A column left unset is written empty, as an empty text is.
-            rows.append();
-            set(u"BTIP"_s, u"3"_s);
-            set(u"KDATE"_s, issued);
-            set(u"SDATE"_s, issued);
-            set(u"TDATE"_s, fulfilled);
-            set(u"EDATE"_s, due);
-            set(u"ADOALAP"_s, amount(group.net));
-            set(u"ADO"_s, amount(group.vat));
-            set(u"AFAKLCS"_s, amount(group.rate));
-            set(u"AFAMOD"_s, u"4671"_s);
-            set(u"SZKAT"_s, u"VEVO"_s);
-            set(u"UGYFEL"_s, customer);
-            set(u"DNEM"_s, currency);
-            set(u"DARF"_s, factor);
-            set(u"DEGYS"_s, u"1"_s);
-            set(u"DOSSZEG"_s, amount(group.gross));
-            set(u"MEGJEGY"_s, group.note);
-            rows.post();
+            file.plain(head).quoted(amount(group.net)).quoted(amount(group.vat)).plain(empty);
+            file.quoted(amount(group.rate)).plain(middle).quoted(amount(group.gross));
+            file.plain(threeEmpty).quoted(group.note);
+            file.endLine();
         }
     }
-    return written(rows, config, path, true);
+    return file.save(path);
 }

@@ -7,7 +7,10 @@
 #include "foundation/numbers/rounding.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QXmlStreamWriter>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +106,54 @@ const QString InvoiceColumns =
     u"(SELECT SUM(MENNYISEG*EGYSEGAR*AFA/100) FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID) "
     u"SUMTAX"_s;
 
+// An item's columns, the line table as T; FEES tells whether it has fee rows.
+const QString LineColumns =
+    u"T.ID, T.CIKKAZO, T.CIKKNEV, T.SZJ, T.MENNYISEG, T.ME, T.EGYSEGAR, T.AFAAZO, T.AFA, "
+    u"(T.MENNYISEG * T.EGYSEGAR * T.AFA / 100) TAXVALUE, T.MEDIATEDSERVICE, "
+    u"IIF(EXISTS(SELECT 1 FROM SZLAKIT_ENVFEE E WHERE E.SZLAKITID=T.ID), 1, 0) FEES"_s;
+// A VAT group's columns, the line table as T.
+const QString GroupColumns =
+    u"T.AFAAZO, T.AFA, (SUM(T.MENNYISEG*T.EGYSEGAR)) SUMNETTO, (SUM(T.MENNYISEG * T.EGYSEGAR * "
+    u"T.AFA / 100)) SUMTAX, (SUM(T.MENNYISEG * T.EGYSEGAR * (T.AFA / 100 + 1))) SUMBRUTTO"_s;
+
+// The rows of a statement over every chosen invoice, the invoice's id first and the invoices in
+// their order, handed out invoice by invoice. Rows of an invoice that is not (or no longer)
+// chosen are passed over.
+class InvoiceRows
+{
+public:
+    InvoiceRows(Cursor cursor, const QHash<int, qsizetype> &positions)
+        : m_cursor(std::move(cursor)), m_positions(positions), m_ready(m_cursor.next())
+    {
+    }
+    // To the first row of the invoice at the position; false when the statement has none for
+    // it (its rows are to be read apart).
+    bool seek(int invoiceId, qsizetype position)
+    {
+        while (m_ready) {
+            const int id = int(m_cursor.toInt(0));
+            if (id == invoiceId)
+                return true;
+            if (m_positions.value(id, -1) > position)
+                return false;
+            m_ready = m_cursor.next();
+        }
+        return false;
+    }
+    // To the invoice's next row; false after its last.
+    bool nextOf(int invoiceId)
+    {
+        m_ready = m_cursor.next();
+        return m_ready && int(m_cursor.toInt(0)) == invoiceId;
+    }
+    const Cursor &row() const { return m_cursor; }
+
+private:
+    Cursor m_cursor;
+    const QHash<int, qsizetype> &m_positions;
+    bool m_ready = false;
+};
+
 class Document
 {
 public:
@@ -146,7 +197,33 @@ public:
     }
 
     // Writes one invoice; false when a currency factor needed is 0.
-    bool invoice(const Row &row, const QString &number, QStringList &problems)
+    // The items and VAT groups of every chosen invoice (those the statement after FROM picks,
+    // in the order of positions) read with one statement each, not one per invoice, and the
+    // currency codes. Called before the first invoice is written.
+    void readTogether(const QString &chosen, const QVariantList &params,
+                      const QHash<int, qsizetype> &positions)
+    {
+        const QString invoices = u" FROM SZLAKIT T JOIN (SELECT SZLAKIF.ID, SZLAKIF.ROGZTIME"_s +
+                                 chosen + u") F ON F.ID=T.SZAMLAAZO "_s;
+        m_lines.emplace(m_data.DataBase.openCursor(
+                            u"SELECT T.SZAMLAAZO, "_s + LineColumns + invoices +
+                                u"ORDER BY F.ROGZTIME, F.ID, T.ID"_s,
+                            params),
+                        positions);
+        m_groups.emplace(m_data.DataBase.openCursor(u"SELECT T.SZAMLAAZO, "_s + GroupColumns +
+                                                        invoices +
+                                                        u"GROUP BY F.ROGZTIME, F.ID, "
+                                                        "T.SZAMLAAZO, T.AFAAZO, T.AFA ORDER BY "
+                                                        "F.ROGZTIME, F.ID, T.AFAAZO, T.AFA"_s,
+                                                    params),
+                         positions);
+        Cursor currencies = m_data.DataBase.openCursor(u"SELECT ID, CODE FROM CURRENCY"_s);
+        while (currencies.next())
+            m_currencies.insert(int(currencies.toInt(0)), currencies.toString(1).trimmed());
+    }
+
+    // Writes one invoice, the position-th chosen; false when a currency factor needed is 0.
+    bool invoice(const Row &row, qsizetype position, const QString &number, QStringList &problems)
     {
         const int id = row.integer(u"ID"_s);
         const int kind = invoiceKind(row.integer(u"SZAMLATIP"_s));
@@ -167,39 +244,20 @@ public:
         party(row, false);
         close();
         TaxAuditFees::InvoiceFees fees;
-        Cursor items = m_data.DataBase.openCursor(
-            u"SELECT ID, CIKKAZO, CIKKNEV, SZJ, MENNYISEG, ME, EGYSEGAR, AFAAZO, AFA, "
-            "(MENNYISEG * EGYSEGAR * AFA / 100) TAXVALUE, MEDIATEDSERVICE FROM SZLAKIT "
-            "WHERE SZAMLAAZO=? ORDER BY ID"_s,
-            {id});
-        while (items.next()) {
-            const Row item{items};
-            open(u"termek_szolgaltatas_tetelek"_s);
-            const QString name = item.text(u"CIKKNEV"_s);
-            if (!name.isEmpty())
-                leaf(u"termeknev"_s, limited(name));
-            const int product = item.integer(u"CIKKAZO"_s);
-            if (row.integer(u"INVOICECAST"_s) == 2 || product == -1)
-                leaf(u"eloleg"_s, row.integer(u"INVOICECAST"_s) == 2 ? u"1"_s : u"2"_s);
-            leafIfAny(u"besorszam"_s, limited(item.text(u"SZJ"_s)));
-            leaf(u"menny"_s, m_numbers(item.number(u"MENNYISEG"_s)));
-            leafIfAny(u"mertekegys"_s, item.text(u"ME"_s));
-            if (item.integer(u"MEDIATEDSERVICE"_s) == 1)
-                leaf(u"kozv_szolgaltatas"_s, u"true"_s);
-            leaf(u"nettoar"_s,
-                 m_numbers(item.number(u"MENNYISEG"_s) * item.number(u"EGYSEGAR"_s)));
-            leaf(u"nettoegysar"_s, m_numbers(item.number(u"EGYSEGAR"_s)));
-            if (!exportInvoice && item.integer(u"AFAAZO"_s) != -100)
-                leaf(u"adokulcs"_s, m_numbers.rate(item.number(u"AFA"_s)));
-            if (!exportInvoice) {
-                double tax = 0;
-                if (!ExportFile::toForint(item.number(u"TAXVALUE"_s), factor, multiplier, tax))
+        const Item shared{row, exportInvoice, factor, multiplier, fees};
+        if (m_lines && m_lines->seek(id, position)) {
+            do {
+                if (!item(shared, Row{m_lines->row()}))
                     return false;
-                leaf(u"adoertek"_s, m_numbers(tax));
-            }
-            close();
-            TaxAuditFees::collect(m_data, item.integer(u"ID"_s), item.number(u"MENNYISEG"_s),
-                                  factor, multiplier, fees);
+            } while (m_lines->nextOf(id));
+        } else {
+            Cursor items = m_data.DataBase.openCursor(
+                u"SELECT T.SZAMLAAZO, "_s + LineColumns +
+                    u" FROM SZLAKIT T WHERE T.SZAMLAAZO=? ORDER BY T.ID"_s,
+                {id});
+            while (items.next())
+                if (!item(shared, Row{items}))
+                    return false;
         }
         if (kind != 1) {
             open(u"modosito_szla"_s);
@@ -221,16 +279,55 @@ public:
         open(u"nem_kotelezo"_s);
         leaf(u"fiz_hatarido"_s, row.date(u"FIZHATIDO"_s));
         leafIfAny(u"fiz_mod"_s, row.text(u"FIZMOD"_s));
-        leafIfAny(u"penznem"_s, m_data.DataBase
-                                    .scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s,
-                                            {row.integer(u"VALUTAID"_s)})
-                                    .toString()
-                                    .trimmed());
+        const int currency = row.integer(u"VALUTAID"_s);
+        leafIfAny(u"penznem"_s, m_currencies.value(currency));
         if (row.integer(u"EINVOICE"_s) == 1)
             leaf(u"szla_forma"_s, u"e-számla"_s);
         close();
-        summary(row, id, kind == 1 && !exportInvoice);
+        summary(row, id, position, kind == 1 && !exportInvoice);
         close();
+        return true;
+    }
+
+    // What an invoice's items share, and the fees they gather.
+    struct Item
+    {
+        const Row &invoice;
+        bool exportInvoice;
+        double factor, multiplier;
+        TaxAuditFees::InvoiceFees &fees;
+    };
+
+    // Writes one item; false when a currency factor needed is 0.
+    bool item(const Item &of, const Row &item)
+    {
+        open(u"termek_szolgaltatas_tetelek"_s);
+        const QString name = item.text(u"CIKKNEV"_s);
+        if (!name.isEmpty())
+            leaf(u"termeknev"_s, limited(name));
+        const int product = item.integer(u"CIKKAZO"_s);
+        const int cast = of.invoice.integer(u"INVOICECAST"_s);
+        if (cast == 2 || product == -1)
+            leaf(u"eloleg"_s, cast == 2 ? u"1"_s : u"2"_s);
+        leafIfAny(u"besorszam"_s, limited(item.text(u"SZJ"_s)));
+        leaf(u"menny"_s, m_numbers(item.number(u"MENNYISEG"_s)));
+        leafIfAny(u"mertekegys"_s, item.text(u"ME"_s));
+        if (item.integer(u"MEDIATEDSERVICE"_s) == 1)
+            leaf(u"kozv_szolgaltatas"_s, u"true"_s);
+        leaf(u"nettoar"_s, m_numbers(item.number(u"MENNYISEG"_s) * item.number(u"EGYSEGAR"_s)));
+        leaf(u"nettoegysar"_s, m_numbers(item.number(u"EGYSEGAR"_s)));
+        if (!of.exportInvoice && item.integer(u"AFAAZO"_s) != -100)
+            leaf(u"adokulcs"_s, m_numbers.rate(item.number(u"AFA"_s)));
+        if (!of.exportInvoice) {
+            double tax = 0;
+            if (!ExportFile::toForint(item.number(u"TAXVALUE"_s), of.factor, of.multiplier, tax))
+                return false;
+            leaf(u"adoertek"_s, m_numbers(tax));
+        }
+        close();
+        if (item.integer(u"FEES"_s) == 1)
+            TaxAuditFees::collect(m_data, item.integer(u"ID"_s), item.number(u"MENNYISEG"_s),
+                                  of.factor, of.multiplier, of.fees);
         return true;
     }
 
@@ -266,24 +363,28 @@ public:
         close();
     }
 
-    void summary(const Row &row, int id, bool groups)
+    void summary(const Row &row, int id, qsizetype position, bool groups)
     {
         open(u"osszesites"_s);
-        if (groups) {
-            Cursor rates = m_data.DataBase.openCursor(
-                u"SELECT AFAAZO, AFA, (SUM(MENNYISEG*EGYSEGAR)) SUMNETTO, (SUM(MENNYISEG * "
-                "EGYSEGAR * AFA / 100)) SUMTAX, (SUM(MENNYISEG * EGYSEGAR * (AFA / 100 + 1))) "
-                "SUMBRUTTO FROM SZLAKIT WHERE SZAMLAAZO = ? GROUP BY AFAAZO, AFA"_s,
-                {id});
-            while (rates.next()) {
-                const Row rate{rates};
-                open(u"afarovat"_s);
-                leaf(u"nettoar"_s, m_numbers(rate.number(u"SUMNETTO"_s)));
-                leaf(u"adokulcs"_s, m_numbers(rate.number(u"AFA"_s)));
-                leaf(u"adoertek"_s, m_numbers(rate.number(u"SUMTAX"_s)));
-                leaf(u"bruttoar"_s, m_numbers(rate.number(u"SUMBRUTTO"_s)));
-                close();
-            }
+        const auto group = [this](const Row &rate) {
+            open(u"afarovat"_s);
+            leaf(u"nettoar"_s, m_numbers(rate.number(u"SUMNETTO"_s)));
+            leaf(u"adokulcs"_s, m_numbers(rate.number(u"AFA"_s)));
+            leaf(u"adoertek"_s, m_numbers(rate.number(u"SUMTAX"_s)));
+            leaf(u"bruttoar"_s, m_numbers(rate.number(u"SUMBRUTTO"_s)));
+            close();
+        };
+        if (groups && m_groups && m_groups->seek(id, position)) {
+            do
+                group(Row{m_groups->row()});
+            while (m_groups->nextOf(id));
+        } else if (groups) {
+            Cursor rates = m_data.DataBase.openCursor(u"SELECT T.SZAMLAAZO, "_s + GroupColumns +
+                                                          u" FROM SZLAKIT T WHERE T.SZAMLAAZO = ? "
+                                                          "GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA"_s,
+                                                      {id});
+            while (rates.next())
+                group(Row{rates});
         }
         open(u"vegosszeg"_s);
         const double net = row.number(u"SUMNETTO"_s);
@@ -302,6 +403,8 @@ private:
     const TaxAuditXml::Filter &m_filter;
     Numbers m_numbers;
     QXmlStreamWriter m_xml;
+    std::optional<InvoiceRows> m_lines, m_groups;
+    QHash<int, QString> m_currencies; // currency codes by id
 };
 
 } // namespace
@@ -350,13 +453,12 @@ TaxAuditXml::FilterCheck TaxAuditXml::check(const Filter &filter)
 bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &today,
                         QByteArray &document, Result &result)
 {
-    QString sql = u"SELECT "_s + InvoiceColumns +
-                  u" FROM SZLAKIF WHERE EXISTS (SELECT 1 FROM SZLAKIT WHERE "
+    QString chosen = u" FROM SZLAKIF WHERE EXISTS (SELECT 1 FROM SZLAKIT WHERE "
                   "SZLAKIT.SZAMLAAZO=SZLAKIF.ID) AND (ROGZTIME >= ?)"_s;
     QVariantList params{QDateTime(QDate(2016, 1, 1), QTime(0, 0))};
     if (filter.dateOn) {
         static const QStringList dateColumns{u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZETVEDATUM"_s};
-        sql += u" AND ("_s + dateColumns.value(filter.dateKind, dateColumns.first()) +
+        chosen += u" AND ("_s + dateColumns.value(filter.dateKind, dateColumns.first()) +
                u" BETWEEN ? AND ?)"_s;
         params.append({QDateTime(filter.from, QTime(0, 0)),
                        QDateTime(filter.to, QTime(23, 59, 59))});
@@ -372,13 +474,13 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
             return false;
         }
         if (filter.bookId != 0) {
-            sql += u" AND (INVOICEBOOKID = ?)"_s;
+            chosen += u" AND (INVOICEBOOKID = ?)"_s;
             params.append(filter.bookId);
         }
-        sql += u" AND (SORSZAM BETWEEN ? AND ?)"_s;
+        chosen += u" AND (SORSZAM BETWEEN ? AND ?)"_s;
         params.append({from, to});
     }
-    sql += u" ORDER BY ROGZTIME, SZLAKIF.ID"_s;
+    const QString order = u" ORDER BY ROGZTIME, SZLAKIF.ID"_s;
 
     // The invoices are read before the head is written, so that the head's counts and ranges
     // are values, not placeholders replaced in the finished text.
@@ -388,10 +490,14 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
         QDate issued;
     };
     QList<Invoice> invoices;
+    QHash<int, qsizetype> positions; // of each invoice in the order, by id
     {
-        Cursor cursor = data.DataBase.openCursor(sql, params);
+        // Only what the head needs: the invoices' sums are read with them below.
+        Cursor cursor = data.DataBase.openCursor(
+            u"SELECT SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT"_s + chosen + order, params);
         while (cursor.next()) {
             const Row row{cursor};
+            positions.insert(row.integer(u"ID"_s), invoices.size());
             invoices.append({ListDataSets::FullNumber(row.text(u"ELOTAG"_s),
                                                       row.integer(u"SORSZAM"_s),
                                                       row.text(u"UTOTAG"_s), false),
@@ -418,11 +524,13 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
     doc.leaf(u"zaro_ido"_s, last.toString(u"yyyy-MM-dd"_s));
     doc.leaf(u"kezdo_szla_szam"_s, invoices.isEmpty() ? QString() : invoices.first().number);
     doc.leaf(u"zaro_szla_szam"_s, invoices.isEmpty() ? QString() : invoices.last().number);
-    Cursor cursor = data.DataBase.openCursor(sql, params);
-    int index = 0;
+    doc.readTogether(chosen, params, positions);
+    Cursor cursor = data.DataBase.openCursor(u"SELECT "_s + InvoiceColumns + chosen + order, params);
+    qsizetype index = 0;
     while (cursor.next()) {
-        const QString number = invoices.value(index++).number;
-        if (!doc.invoice(Row{cursor}, number, result.problems)) {
+        const qsizetype position = index++;
+        const QString number = invoices.value(position).number;
+        if (!doc.invoice(Row{cursor}, position, number, result.problems)) {
             result.file = ExportResult::failure(u"ExportCurrencyFactorMessage"_s, number);
             return false;
         }

@@ -217,6 +217,13 @@ QString TCSVParser::quoted(const QString &text) const
     return FStringMarker + preparedText(text) + FStringMarker;
 }
 
+void TCSVParser::appendQuoted(QString &Line, const QString &Text) const
+{
+    Line += FStringMarker;
+    Line += preparedText(Text);
+    Line += FStringMarker;
+}
+
 // Null numbers, Booleans and dates are written empty: null is neither 0 nor false.
 QString TCSVParser::valueText(const Field &field, bool UseDisplayText) const
 {

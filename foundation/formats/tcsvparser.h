@@ -76,6 +76,10 @@ public:
     void GenerateCSVFile(const QString &FileName, DataSet &dataSet, bool UseDisplayText,
                          bool LabelHeader, bool RemoveNewLineChars);
 
+    // Appends the text between string markers to Line as GenerateCSVFile writes a text value
+    // (markers inside doubled), for files written line by line without a dataset.
+    void appendQuoted(QString &Line, const QString &Text) const;
+
     // The text as a spreadsheet cell shows it without running it, and back.
     static QString neutralisedFormula(const QString &text);
     static QString withoutFormulaGuard(const QString &text);

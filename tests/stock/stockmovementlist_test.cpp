@@ -85,6 +85,12 @@ TEST_F(StockMovementListTest, TheSourcesMoveTheRunningStocksInRecordingOrder)
     }
     EXPECT_DOUBLE_EQ(m_movements->openingStock(), 1);
     EXPECT_DOUBLE_EQ(m_movements->closingStock(), 7);
+    // Every row shows the product's unit and the name on its line.
+    DataSet &listed = m_movements->keszletmozgasMT;
+    for (listed.first(); !listed.eof(); listed.next()) {
+        EXPECT_EQ(fieldText(listed, u"ME"_s), u"db"_s);
+        EXPECT_FALSE(fieldText(listed, u"Tipusnev"_s).isEmpty());
+    }
 
     // With the unmoved documents the cancelled note is listed, without moving anything.
     query.withUnmoved = true;

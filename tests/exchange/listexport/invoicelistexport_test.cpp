@@ -3,6 +3,8 @@
 #include "exchange/listexport/invoicelistcsv.h"
 #include "exchange/listexport/kontir2000records.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/formats/tcsvparser.h"
+#include "foundation/settings/tconfig.h"
 #include "invoice/register/invoicelistquery.h"
 #include "invoice/register/invoicestornotransaction.h"
 #include "invoicefixture.h"
@@ -183,4 +185,87 @@ TEST_F(InvoiceListExportTest, Ab4FilesFollowTheRegistersFilter)
     ASSERT_TRUE(Ab4Export::writeCustomers(data(), *m_shell.config(), filter, false, customers).ok);
     EXPECT_EQ(fileBytes(customers).count('\n'), 2);
     EXPECT_TRUE(fileBytes(customers).contains("\"Euro GmbH\""));
+}
+
+// The AB4 files read back in each separator and text marker the CSV settings offer: a note and
+// a name holding the marker, the separator and a line break, a foreign currency's symbol and
+// rate, amounts with a decimal comma and the columns left empty come back as written.
+TEST_F(InvoiceListExportTest, Ab4FilesReadBackInEveryDialect)
+{
+    const QString note = u"Ár \"akció\"; 'fél', ár\r\nmásodik sor"_s;
+    db().execute(u"UPDATE SZLAKIT SET MEGJEGYZES=? WHERE SZAMLAAZO=9002 AND AFA=27"_s, {note});
+    db().execute(u"UPDATE SZLAKIF SET VEVONEV=?, VEVOBANK=NULL WHERE ID=9002"_s, {note});
+    const struct
+    {
+        QString separator, marker;
+    } dialects[] = {{u";"_s, u"\""_s}, {u","_s, u"'"_s}, {u"\t"_s, u"\""_s}};
+    for (const auto &dialect : dialects) {
+        SCOPED_TRACE(dialect.separator.toStdString() + dialect.marker.toStdString());
+        TConfig &config = *m_shell.config();
+        config.SetCSV_separator(dialect.separator);
+        config.SetCSV_delimiter(dialect.marker);
+        const QString customers = m_folder.filePath(u"AB4TRUGY.csv"_s);
+        const QString items = m_folder.filePath(u"AB4FRGSZ.csv"_s);
+        const ExportResult written = Ab4Export::writeCustomers(data(), config, {}, false, customers);
+        ASSERT_TRUE(written.ok);
+        EXPECT_EQ(written.rows, 4);
+        const ExportResult itemsWritten = Ab4Export::writeItems(data(), config, {}, false, items);
+        ASSERT_TRUE(itemsWritten.ok);
+        const auto read = [&](const QString &path) {
+            QList<QHash<QString, QString>> records(1);
+            TCSVParser parser;
+            parser.FFileName = path;
+            parser.setDialect(dialect.separator, dialect.marker);
+            parser.FFieldValueHandler = [&](const QString &name, int, const QString &value) {
+                records.last().insert(name, value);
+            };
+            parser.FRecordHandler = [&](int) { records.emplaceBack(); };
+            EXPECT_TRUE(parser.Parse()) << parser.FErrorValue.toStdString();
+            records.removeLast();
+            return records;
+        };
+        const auto customerRows = read(customers);
+        ASSERT_EQ(customerRows.size(), 4);
+        EXPECT_EQ(customerRows[0].value(u"NAME"_s), u"Kovács & <Fő>\r\n\"Társa\" Kft."_s);
+        EXPECT_EQ(customerRows[1].value(u"NAME"_s), note);
+        EXPECT_EQ(customerRows[1].value(u"BANKSZAM"_s), QString());
+        EXPECT_EQ(customerRows[1].value(u"KULF"_s), u"0"_s);
+        EXPECT_EQ(customerRows[1].value(u"ORSZAG"_s), u"Magyarország"_s);
+        EXPECT_EQ(customerRows[1].size(), 12);
+
+        const auto itemRows = read(items);
+        EXPECT_EQ(itemsWritten.rows, itemRows.size());
+        QList<QHash<QString, QString>> euro;
+        for (const auto &row : itemRows)
+            if (row.value(u"DNEM"_s) == u"€"_s)
+                euro.append(row);
+        ASSERT_EQ(euro.size(), 2);
+        const QHash<QString, QString> expected{
+            {u"BTIP"_s, u"3"_s},         {u"KDATE"_s, u"2026.03.03."_s},
+            {u"EDATE"_s, u"2026.03.11."_s}, {u"GAZD"_s, QString()},
+            {u"ADOALAP"_s, u"24,69"_s},  {u"ADO"_s, u"6,6663"_s},
+            {u"BRUTTO"_s, QString()},    {u"AFAKLCS"_s, u"27"_s},
+            {u"UGYFEL"_s, u"302"_s},     {u"DARF"_s, u"0,0025"_s},
+            {u"DEGYS"_s, u"1"_s},        {u"DOSSZEG"_s, u"31,3563"_s},
+            {u"KSZLA"_s, QString()},     {u"MEGJEGY"_s, note}};
+        const auto &taxed = euro[0].value(u"AFAKLCS"_s) == u"27"_s ? euro[0] : euro[1];
+        EXPECT_EQ(taxed.size(), 29);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            EXPECT_EQ(taxed.value(it.key()), it.value()) << it.key().toStdString();
+    }
+}
+
+// A folder that cannot be written fails the export with the write error, and leaves no file.
+TEST_F(InvoiceListExportTest, Ab4ExportIntoAMissingFolderFails)
+{
+    const QString path = m_folder.filePath(u"missing/AB4FRGSZ.csv"_s);
+    for (const bool items : {false, true}) {
+        const ExportResult result =
+            items ? Ab4Export::writeItems(data(), *m_shell.config(), {}, false, path)
+                  : Ab4Export::writeCustomers(data(), *m_shell.config(), {}, false, path);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, u"ExportErrorMessage"_s);
+        EXPECT_FALSE(result.detail.isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }

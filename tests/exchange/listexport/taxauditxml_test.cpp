@@ -113,3 +113,55 @@ TEST_F(TaxAuditXmlTest, TheFilterChecksNameTheirControls)
         controls.append(warning.control);
     EXPECT_EQ(controls, (QStringList{u"DtpAEADateFrom"_s, u"DtpAEADateTo"_s, u"EdAEANumberTo"_s}));
 }
+
+// Each invoice carries its own items, VAT groups, fee clause and currency whatever the order of
+// issue: here the moments run against the ids, two invoices share one moment (the lower id
+// first) and an invoice outside the period has lines of its own.
+TEST_F(TaxAuditXmlTest, EveryInvoiceCarriesItsOwnItemsInTheOrderOfIssue)
+{
+    db().execute(u"UPDATE SZLAKIF SET ROGZTIME='2026-03-01 08:00' WHERE ID=9004"_s);
+    db().execute(u"UPDATE SZLAKIF SET ROGZTIME='2026-03-04 09:03' WHERE ID=9001"_s);
+    invoice(9005, 105, 0, 1, Huf, 1, 301, u"Kívül Kft."_s, {2026, 2, 27}, u"Készpénz"_s);
+    line(9005, 4, 10, 27, 1);
+    line(9005, 1, 20, 5, 3);
+    const QString path = m_folder.filePath(u"NAV_AEA.xml"_s);
+    const TaxAuditXml::Result result = TaxAuditXml::write(data(), march(), m_today, path);
+    ASSERT_TRUE(result.file.ok);
+    EXPECT_EQ(result.invoices, 4);
+    const QByteArray bytes = fileBytes(path);
+    QList<QByteArray> invoices; // each from its <szamla> to its end
+    for (qsizetype at = bytes.indexOf("<szamla>"); at >= 0;) {
+        const qsizetype end = bytes.indexOf("</szamla>", at);
+        invoices.append(bytes.mid(at, end - at));
+        at = bytes.indexOf("<szamla>", end);
+    }
+    const auto between = [](const QByteArray &text, const QByteArray &tag) {
+        const qsizetype start = text.indexOf("<" + tag + ">") + tag.size() + 2;
+        return text.mid(start, text.indexOf("</" + tag + ">") - start);
+    };
+    const struct
+    {
+        QByteArray number;
+        int items, groups;
+        QByteArray currency;
+        bool takeOver;
+        QByteArray net;
+    } expected[] = {
+        {"SZ000104/2026", 1, 1, "HUF", false, "10000"},
+        {"SZ000102/2026", 2, 2, "EUR", false, "34.69"},
+        {"SZ000101/2026", 5, 5, "HUF", true, "3383.7"},
+        {"SZ000103/2026", 5, 0, "HUF", false, "-3383.7"},
+    };
+    ASSERT_EQ(invoices.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const QByteArray &text = invoices[qsizetype(i)];
+        SCOPED_TRACE(expected[i].number.toStdString());
+        EXPECT_EQ(between(text, "szlasorszam"), expected[i].number);
+        EXPECT_EQ(text.count("<termek_szolgaltatas_tetelek>"), expected[i].items);
+        EXPECT_EQ(text.count("<afarovat>"), expected[i].groups);
+        EXPECT_EQ(between(text, "penznem"), expected[i].currency);
+        EXPECT_EQ(text.contains("<termekdij_szerzes_atvallalas>"), expected[i].takeOver);
+        EXPECT_EQ(between(text, "nettoarossz"), expected[i].net);
+        EXPECT_FALSE(text.contains("Kívül"));
+    }
+}
