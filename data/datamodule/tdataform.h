@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -634,7 +635,12 @@ private:
     void newHeader(DataSet &header, TMainCertificateType kind, DraftRow row);
     void setNewHeaderCurrency(DataSet &header);
     void newLine(DataSet &line, DataSet &header, TMainCertificateType kind, DraftRow row);
-    void setNewLineVat(DataSet &line, DataSet &header, bool invoice);
+    // A new line's defaults, each given to set (field name, value) in the order a new row of
+    // the lines' dataset takes them.
+    using LineValueSetter = std::function<void(const QString &name, const QVariant &value)>;
+    void newLineValues(DataSet &header, TMainCertificateType kind, DraftRow row,
+                       const LineValueSetter &set);
+    void setNewLineVat(const LineValueSetter &set, DataSet &header, bool invoice);
     void setRetentionText(Field &field, const QString &text);
     void stampProgramVersion(DataSet &header);
 
