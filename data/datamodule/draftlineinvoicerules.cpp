@@ -453,17 +453,30 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     const qint64 nextId = held->nextId;
     const std::optional<TDataForm::MasterDataHeld::RowNumbers> rowNumbers = held->rowNumbers;
     std::vector<CopiedLine> copied;
+    // A new line's defaults and what its rules make of them are the same for each line after
+    // the first (the first is written with the rules held): worked out once, each later line
+    // takes them with its own id and line number, drawn in the same order.
+    std::optional<CopiedLine> defaults;
     try {
         bool first = true;
         for (source.first(); !source.eof(); source.next()) {
-            CopiedLine &line = copied.emplace_back(*this, lines);
-            line.tag() = first ? 1 : 0;
+            if (defaults) {
+                CopiedLine &line = copied.emplace_back(*defaults);
+                line.set(u"ID"_s, m_data.GetNewID());
+                line.set(u"ROWNR"_s, m_data.GetNewRowNr(ctInvoice, headId, true));
+            } else {
+                CopiedLine &line = copied.emplace_back(*this, lines);
+                line.tag() = first ? 1 : 0;
+                line.set(u"SZAMLAAZO"_s, headId);
+                m_data.newLineValues(header, ctInvoice, TDataForm::DraftRow::Draft,
+                                     [&line](const QString &name, const QVariant &value) {
+                                         line.set(name, value);
+                                     });
+                if (!first)
+                    defaults.emplace(line);
+            }
             first = false;
-            line.set(u"SZAMLAAZO"_s, headId);
-            m_data.newLineValues(header, ctInvoice, TDataForm::DraftRow::Draft,
-                                 [&line](const QString &name, const QVariant &value) {
-                                     line.set(name, value);
-                                 });
+            CopiedLine &line = copied.back();
             for (const auto &[from, to] : taken)
                 line.set(*to, source.field(from).value());
             if (sourceRowNumber && rowNumbered && sourceRowNumber->asInteger() > 0)
