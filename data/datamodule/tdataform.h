@@ -349,6 +349,14 @@ public:
     // "SZ000042/2024" for prefix SZ, serial 42 and year 2024; empty when no such document.
     // CertName is the document header table and must be a plain name.
     QString GetCertNumberByID(const QString &CertName, int CertID);
+    // The number (as above) and ROGZDAT of each stored document among CertIDs, read by blocks.
+    struct CertNumberAndDate
+    {
+        QString number;
+        QDateTime date;
+    };
+    QHash<int, CertNumberAndDate> GetCertNumbersAndDates(const QString &CertName,
+                                                         const QList<int> &CertIDs);
     TInvoiceBookData GetInvoiceBookDataByID(int InvoiceBookID);
     TCertificateBookData GetCertificateBookDataByID(TMainCertificateType CertificateType,
                                                     int CertificateBookID);
