@@ -211,6 +211,31 @@ protected:
         db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
     }
 
+    // A conversion of the two-line quotation that the trigger refuses: the error reaches the
+    // caller and no draft, line or source link stays, in the tables or in the draft's datasets.
+    // Once the trigger is dropped the conversion is whole.
+    void expectARefusedConversionLeavesNoDraft(int quotation, const QString &trigger)
+    {
+        m_dialogs.confirmationAnswers = {crYes};
+
+        EXPECT_ANY_THROW(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 0);
+        EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+        config().Config().ClearCache();
+        EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+        EXPECT_TRUE(form().SzlakifT_TMP.isEmpty());
+        EXPECT_TRUE(form().SzlakitT_TMP.isEmpty());
+
+        db().execute(u"DROP TRIGGER "_s + trigger);
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 2);
+        EXPECT_EQ(form().SzlakitT_TMP.recordCount(), 2);
+        EXPECT_FALSE(config().GetInvoiceDraftSources().isEmpty());
+    }
+
     int m_currency = 0;
     int m_euro = 0;
     int m_customer = 0;
@@ -427,24 +452,7 @@ TEST_F(ConversionResultsTest, AFailedHeaderStepLeavesNoDraftLinesOrSources)
     db().execute(u"CREATE TRIGGER HEADER_REFUSED FOR SZLAKIF_TMP BEFORE UPDATE AS BEGIN "
                  "IF (NEW.SORSZAM IS DISTINCT FROM OLD.SORSZAM) THEN EXCEPTION HEADER_REFUSED; "
                  "END"_s);
-    m_dialogs.confirmationAnswers = {crYes};
-
-    EXPECT_ANY_THROW(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
-
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 0);
-    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
-    config().Config().ClearCache();
-    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
-    EXPECT_TRUE(form().SzlakifT_TMP.isEmpty());
-    EXPECT_TRUE(form().SzlakitT_TMP.isEmpty());
-
-    db().execute(u"DROP TRIGGER HEADER_REFUSED"_s);
-    m_dialogs.confirmationAnswers = {crYes};
-    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 2);
-    EXPECT_EQ(form().SzlakitT_TMP.recordCount(), 2);
-    EXPECT_FALSE(config().GetInvoiceDraftSources().isEmpty());
+    expectARefusedConversionLeavesNoDraft(quotation, u"HEADER_REFUSED"_s);
 }
 
 // A line the table refuses as the copy writes it: the error reaches the caller and nothing of
@@ -458,22 +466,7 @@ TEST_F(ConversionResultsTest, ALineRefusedByTheTableLeavesNoDraft)
     db().execute(u"CREATE EXCEPTION LINE_REFUSED 'refused'"_s);
     db().execute(u"CREATE TRIGGER LINE_REFUSED FOR SZLAKIT_TMP BEFORE INSERT AS BEGIN "
                  "IF (NEW.CIKKNEV = 'Anyag') THEN EXCEPTION LINE_REFUSED; END"_s);
-    m_dialogs.confirmationAnswers = {crYes};
-
-    EXPECT_ANY_THROW(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
-
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 0);
-    EXPECT_TRUE(form().SzlakifT_TMP.isEmpty());
-    EXPECT_TRUE(form().SzlakitT_TMP.isEmpty());
-    config().Config().ClearCache();
-    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
-
-    db().execute(u"DROP TRIGGER LINE_REFUSED"_s);
-    m_dialogs.confirmationAnswers = {crYes};
-    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 2);
-    EXPECT_EQ(form().SzlakitT_TMP.recordCount(), 2);
+    expectARefusedConversionLeavesNoDraft(quotation, u"LINE_REFUSED"_s);
 }
 
 } // namespace
