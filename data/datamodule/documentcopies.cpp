@@ -370,7 +370,7 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
         // The fee rows' copy leaves each line's ENVFEEADDED at the number of its stored fee rows.
         if (linesByStatement && Price == DraftLinePrice::Stored && ConvType == 0 &&
             &DestLines == &m_data.SzlakitT_TMP &&
-            (!withFeeRows || (SourceLines.findField(u"ID"_s) && !anyStoredFeeRows(SourceLines))) &&
+            (!withFeeRows || !SourceLines.findField(u"ID"_s) || !anyStoredFeeRows(SourceLines)) &&
             m_data.draftLines().appendCopiedInvoiceLines(SourceLines, headId, skip, priceColumn,
                                                          *linesByStatement, withFeeRows)) {
             DestLines.Tag = 0;
@@ -399,9 +399,12 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             DestLines.post();
             if (const Field *rowNumber = DestLines.findField(u"ROWNR"_s))
                 masterData.noteRowNumber(headId, rowNumber->value());
-            if (withFeeRows)
-                copyStoredFeeRows(int(SourceLines.fieldByName(u"ID"_s).asInteger()), DestLines,
+            // Merged lines (no line id) stand for several stored lines and bring no fee rows.
+            if (withFeeRows) {
+                const Field *storedId = SourceLines.findField(u"ID"_s);
+                copyStoredFeeRows(storedId ? int(storedId->asInteger()) : 0, DestLines,
                                   *DestEnvFee, lineId);
+            }
             DestLines.Tag = 0;
             progress.step();
         }

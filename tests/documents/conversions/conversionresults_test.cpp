@@ -303,7 +303,7 @@ TEST_F(ConversionResultsTest, EveryColumnOfTheDraftIsWhatTheLineByLineCopyGave)
 }
 
 // The same for the other shapes a copy takes: notes merged (the merge's columns come in another
-// order and without line ids), gross prices with reverse charge or export, and lines whose
+// order and without line ids, which bring no fee rows), gross prices with reverse charge or export, and lines whose
 // values the lines' rules refuse or that ask the stock check (the messages shown are compared
 // too).
 TEST_F(ConversionResultsTest, EveryColumnOfAMergedOrRefusedDraftIsWhatTheLineByLineCopyGave)
@@ -342,6 +342,12 @@ TEST_F(ConversionResultsTest, EveryColumnOfAMergedOrRefusedDraftIsWhatTheLineByL
          }},
         {"two notes merged line by line", ConversionSource::DeliveryNote, true, {}, first,
          [this] { config().SetDeliveryToInvoiceContraction(false); }},
+        {"two notes merged, fees handled", ConversionSource::DeliveryNote, true, {}, first,
+         [this] {
+             config().SetDeliveryToInvoiceContraction(true);
+             config().SetDeliveryToInvoiceContractionPriceGroup(false);
+             config().SetEnvFeeHandleEnabled(true);
+         }},
         {"gross prices, reverse charge", ConversionSource::Quotation, false,
          {{u"CONVERSEVATPAY"_s, 1}}, first, [this] { form().fUnitPriceInBrutto = true; }},
         {"gross prices, export in euros, fees handled", ConversionSource::DeliveryNote, false,
