@@ -8,7 +8,9 @@
 // the draft by one INSERT ... SELECT over the shared columns, its number from the book, its
 // lines (or the merge statement's rows) inserted by prepared statements. The draft is removed
 // outside the timed part. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
-//   documentconversion_bench [runs]   (default 7)
+//   documentconversion_bench [runs [quotation|merge]]   (default 7 runs, both)
+// With a part named only that part runs (under callgrind, say, collecting toInvoice or
+// groupToInvoice against directDraft).
 
 #include "tests/documents/conversions/conversiontesting.h"
 
@@ -30,6 +32,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 int s_runs = 7;
+QString s_part; // empty: both parts
 constexpr int Lines = 20;
 constexpr int Notes = 50;
 
@@ -182,7 +185,7 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
     const int quotations[] = {quotation, addDocument(u"AJANLF"_s, u"AJANLT"_s, 2)};
     BenchPairs::Pair single;
     quint64 prepared = 0;
-    for (int run = -1; run < s_runs; ++run) {
+    for (int run = -1; run < (s_part == u"merge"_s ? -1 : s_runs); ++run) {
         m_dialogs.confirmationAnswers = {crYes};
         const quint64 before = db().preparedStatements();
         const BenchPairs::Sample program = BenchPairs::timed([&] {
@@ -203,9 +206,13 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
             single.direct.push_back(plain);
         }
     }
-    single.print("quotation of 20 lines to an invoice draft");
-    std::printf("(statements the last conversion prepared: %llu)\n",
-                static_cast<unsigned long long>(prepared));
+    if (s_part.isEmpty() || s_part == u"quotation"_s) {
+        single.print("quotation of 20 lines to an invoice draft");
+        std::printf("(statements the last conversion prepared: %llu)\n",
+                    static_cast<unsigned long long>(prepared));
+    }
+    if (s_part == u"quotation"_s)
+        return;
 
     QList<int> notes;
     QStringList ids;
@@ -243,5 +250,9 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
 
 int main(int argc, char **argv)
 {
+    if (argc > 2) {
+        s_part = QString::fromLocal8Bit(argv[2]);
+        argc = 2;
+    }
     return BenchPairs::runBenchmarks(argc, argv, s_runs);
 }

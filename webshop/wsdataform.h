@@ -223,6 +223,15 @@ public:
     // The same values set on the line being appended or edited (a copy gives its new lines what
     // the refresh would write); false, and nothing set, when its product is not in ProductT.
     bool SetLineArticleNrAndBarcode(DataSet &Line, bool ArticleNr, bool Barcode);
+    // The article number, barcode and unit weight a line of a product takes.
+    struct LineProductValues
+    {
+        QVariant articleNr, barcode, unitWeight;
+    };
+    // The values SetLineArticleNrAndBarcode sets for a line of the product (ProductT left on it);
+    // none when the product is not in ProductT.
+    std::optional<LineProductValues> LocatedLineProductValues(qint64 ProductID, bool ArticleNr,
+                                                              bool Barcode);
     void CreatePriceList(bool AllProducts);
     bool FillExportTable(bool AllProducts);
     double PriceStrToDouble(const QString &Text);
@@ -297,11 +306,7 @@ public:
         AllProductCategoryT, PriceListT;
 
 private:
-    // The article number, barcode and unit weight a line of the product m_productT shows takes.
-    struct LineProductValues
-    {
-        QVariant articleNr, barcode, unitWeight;
-    };
+    // The values of the product m_productT shows.
     LineProductValues lineProductValues(bool ArticleNr, bool Barcode) const;
     // wsdatasets.cpp
     void defineDataSets();

@@ -119,20 +119,29 @@ TWSDataForm::LineProductValues TWSDataForm::lineProductValues(bool ArticleNr, bo
     return values;
 }
 
-bool TWSDataForm::SetLineArticleNrAndBarcode(DataSet &Line, bool ArticleNr, bool Barcode)
+std::optional<TWSDataForm::LineProductValues>
+TWSDataForm::LocatedLineProductValues(qint64 ProductID, bool ArticleNr, bool Barcode)
 {
     if (!m_productT.isActive())
-        return false;
+        return std::nullopt;
     const QScopedValueRollback quiet(m_productT.Tag, 1);
     m_productT.disableControls();
     const auto enable = qScopeGuard([this] { m_productT.enableControls(); });
-    if (!m_productT.locate(u"ID"_s, fieldInt(Line, u"CIKKAZO"_s)))
+    if (!m_productT.locate(u"ID"_s, ProductID))
+        return std::nullopt;
+    return lineProductValues(ArticleNr, Barcode);
+}
+
+bool TWSDataForm::SetLineArticleNrAndBarcode(DataSet &Line, bool ArticleNr, bool Barcode)
+{
+    const std::optional<LineProductValues> values =
+        LocatedLineProductValues(fieldInt(Line, u"CIKKAZO"_s), ArticleNr, Barcode);
+    if (!values)
         return false;
-    const LineProductValues values = lineProductValues(ArticleNr, Barcode);
-    Line.fieldByName(u"CIKKSZAM"_s).setValue(values.articleNr);
-    Line.fieldByName(u"VONALKOD"_s).setValue(values.barcode);
+    Line.fieldByName(u"CIKKSZAM"_s).setValue(values->articleNr);
+    Line.fieldByName(u"VONALKOD"_s).setValue(values->barcode);
     if (Field *weight = Line.findField(u"UNITWEIGHT"_s))
-        weight->setValue(values.unitWeight);
+        weight->setValue(values->unitWeight);
     return true;
 }
 

@@ -282,6 +282,26 @@ void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlat
                   ConvType, DraftLinePrice::Stored, finishLine);
 }
 
+void DocumentCopies::CopyIntoInvoiceDraft(DataSet &SourceHead, DataSet &SourceLines,
+                                          const DraftLines::LineProducts &products)
+{
+    // The lines' dataset's way: each line takes its product's values before it is written.
+    const auto finishLine = [&products](DataSet &line) {
+        if (!products)
+            return;
+        const std::optional<DraftLines::LineProduct> product =
+            products(line.fieldByName(u"CIKKAZO"_s).asInteger());
+        if (!product)
+            return;
+        line.fieldByName(u"CIKKSZAM"_s).setValue(product->articleNr);
+        line.fieldByName(u"VONALKOD"_s).setValue(product->barcode);
+        if (Field *weight = line.findField(u"UNITWEIGHT"_s))
+            weight->setValue(product->unitWeight);
+    };
+    copyIntoDraft(SourceHead, SourceLines, m_data.SzlakifT_TMP, m_data.SzlakitT_TMP,
+                  &m_data.SzlakitT_TMP_EnvFee, 0, DraftLinePrice::Stored, finishLine, &products);
+}
+
 void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
                                bool NeedAppend)
 {
@@ -314,7 +334,8 @@ void DocumentCopies::CopyModSqlToTable(DataSet &SourceSzlafej, DataSet &SourceSz
 void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
                               DataSet &DestLines, DataSet *DestEnvFee, int ConvType,
                               DraftLinePrice Price,
-                              const std::function<void(DataSet &line)> &finishLine)
+                              const std::function<void(DataSet &line)> &finishLine,
+                              const DraftLines::LineProducts *linesByStatement)
 {
     const bool withFeeRows = DestEnvFee && m_data.currentConfig().GetEnvFeeHandleEnabled();
     const Field *feeEnabled = SourceHead.findField(u"ENVFEE_ENABLED"_s);
@@ -346,6 +367,16 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
         DataSet::DetailsHeld lineDetails(DestLines);
         ProgressScope progress(m_dialogs, SourceLines.recordCount(),
                               m_data.text(u"CopyElementsInformation"_s));
+        // The fee rows' copy leaves each line's ENVFEEADDED at the number of its stored fee rows.
+        if (linesByStatement && Price == DraftLinePrice::Stored && ConvType == 0 &&
+            &DestLines == &m_data.SzlakitT_TMP &&
+            (!withFeeRows || !SourceLines.findField(u"ID"_s) || !anyStoredFeeRows(SourceLines)) &&
+            m_data.draftLines().appendCopiedInvoiceLines(SourceLines, headId, skip, priceColumn,
+                                                         *linesByStatement, withFeeRows)) {
+            DestLines.Tag = 0;
+            lastVatKey.store();
+            return;
+        }
         for (SourceLines.first(); !SourceLines.eof(); SourceLines.next()) {
             DestLines.append();
             const int lineId = newRowId(DestLines, 0);
@@ -368,14 +399,44 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             DestLines.post();
             if (const Field *rowNumber = DestLines.findField(u"ROWNR"_s))
                 masterData.noteRowNumber(headId, rowNumber->value());
-            if (withFeeRows)
-                copyStoredFeeRows(int(SourceLines.fieldByName(u"ID"_s).asInteger()), DestLines,
+            // Merged lines (no line id) stand for several stored lines and bring no fee rows.
+            if (withFeeRows) {
+                const Field *storedId = SourceLines.findField(u"ID"_s);
+                copyStoredFeeRows(storedId ? int(storedId->asInteger()) : 0, DestLines,
                                   *DestEnvFee, lineId);
+            }
             DestLines.Tag = 0;
             progress.step();
         }
         lastVatKey.store();
     });
+}
+
+bool DocumentCopies::anyStoredFeeRows(DataSet &SourceLines)
+{
+    // By blocks of a fixed size, so that each block runs the one prepared statement.
+    constexpr int Block = 16;
+    QVariantList ids;
+    const auto anyInBlock = [this, &ids] {
+        if (ids.isEmpty())
+            return false;
+        while (ids.size() < Block)
+            ids.append(ids.constLast());
+        const bool any =
+            m_data.DataBase
+                .scalar(u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE WHERE SZLAKITID IN (%1)"_s.arg(
+                            QStringList(Block, u"?"_s).join(u',')),
+                        ids)
+                .toInt() > 0;
+        ids.clear();
+        return any;
+    };
+    for (SourceLines.first(); !SourceLines.eof(); SourceLines.next()) {
+        ids.append(SourceLines.fieldByName(u"ID"_s).asInteger());
+        if (ids.size() == Block && anyInBlock())
+            return true;
+    }
+    return anyInBlock();
 }
 
 void DocumentCopies::copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,

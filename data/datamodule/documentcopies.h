@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/datamodule/draftlines.h"
+
 #include <QString>
 
 #include <functional>
@@ -50,6 +52,13 @@ public:
     void CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
                         DataSet &DestSzlatetel, DataSet &DestEnvFeeTable, int ConvType,
                         const std::function<void(DataSet &line)> &finishLine = {});
+    // A stored quotation or delivery note (head and lines read by queries) into the user's invoice
+    // draft as the copy with fee rows and ConvType 0 makes it, each line with its product's values
+    // (products, when given). The lines are worked out in the program and written by one prepared
+    // statement each (DraftLines::appendCopiedInvoiceLines) unless a line needs the dataset's
+    // way; then they are appended through the lines' dataset.
+    void CopyIntoInvoiceDraft(DataSet &SourceHead, DataSet &SourceLines,
+                              const DraftLines::LineProducts &products);
     // The header alone, into a new row (NeedAppend) or the current one; closes the caller's
     // progress window. ConvType takes no part.
     void CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
@@ -84,7 +93,10 @@ private:
     void copyRowsOfLine(DataSet &Source, DataSet &Dest, int DestLineID);
     void copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
                        DataSet &DestLines, DataSet *DestEnvFee, int ConvType, DraftLinePrice Price,
-                       const std::function<void(DataSet &line)> &finishLine = {});
+                       const std::function<void(DataSet &line)> &finishLine = {},
+                       const DraftLines::LineProducts *linesByStatement = nullptr);
+    // Whether any of the lines has fee rows of its own to copy.
+    bool anyStoredFeeRows(DataSet &SourceLines);
     void copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,
                            int DestLineID);
     void walkDraftInvoiceLines(const std::function<void(DataSet &line)> &change);

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <QVariant>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,6 +101,28 @@ public:
     // The last VAT key used: the one held by a copy, else the setting.
     int lastVatKey() const;
 
+    // What a copied line takes from its product as it is written: its article number, barcode
+    // and unit weight; none when the product is not in the product list.
+    struct LineProduct
+    {
+        QVariant articleNr, barcode, unitWeight;
+    };
+    using LineProducts = std::function<std::optional<LineProduct>(qint64 productId)>;
+    // The rows of source appended as lines to the user's invoice draft headId, as appending them
+    // one by one to the draft's lines dataset makes them: each takes the new-line defaults, the
+    // source's values of the same names (but those in skip), the source's line number when it
+    // has one, its unit price (priceColumn) and its product's values, and the lines' price,
+    // discount and VAT rules change them as the dataset's rules do. The lines are worked out in
+    // the program, written by one prepared INSERT each and then added to the lines' dataset as
+    // it would hold them. Runs inside the caller's copy, under its TDataForm::MasterDataHeld.
+    // False, with nothing written or noted, when a line would take a way not worked out here (a
+    // message to the user, the stock check, a deposit or fee data, a rule switched off): the
+    // caller then appends the lines through the dataset. feeRowsCopied: the lines' stored fee
+    // rows were to be copied and there are none, so each line's ENVFEEADDED becomes 0.
+    bool appendCopiedInvoiceLines(DataSet &source, int headId, const QStringList &skip,
+                                  const QString &priceColumn, const LineProducts &products,
+                                  bool feeRowsCopied);
+
 private:
     // The links of the data module this class reads through.
     DocumentPageState &pageState() const;
@@ -116,6 +141,19 @@ private:
     // stock data module's minimum and negative stock check of the line's product warns.
     void quantityRule(Field &field, bool stockCheck);
     void invoiceLineRules(DataSet &lines);
+    // Whether a change of an invoice line's quantity checks the product's stock.
+    bool invoiceQuantityChecksStock() const;
+    // The invoice lines' change rules, over a line of the dataset (DataSetLine) or a line worked
+    // out in the program (CopiedLine).
+    class DataSetLine;
+    class CopiedLine;
+    template <class Line> void discountChanged(Line &line);
+    template <class Line> void originChanged(Line &line);
+    template <class Line> void discountedPriceChanged(Line &line);
+    template <class Line> void unitPriceChanged(Line &line);
+    template <class Line> void feePriceChanged(Line &line);
+    template <class Line> void vatKeyChanged(Line &line);
+    template <class Line> void vatRateChanged(Line &line);
     void otherLineRules(DataSet &lines, TPageType page);
     void cikkBeirInvoice(DataSet &line, DataSet &header, DataSet &product);
     void cikkBeirOther(DataSet &line, DataSet &header, DataSet &product, TPageType page);

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -348,6 +349,14 @@ public:
     // "SZ000042/2024" for prefix SZ, serial 42 and year 2024; empty when no such document.
     // CertName is the document header table and must be a plain name.
     QString GetCertNumberByID(const QString &CertName, int CertID);
+    // The number (as above) and ROGZDAT of each stored document among CertIDs, read by blocks.
+    struct CertNumberAndDate
+    {
+        QString number;
+        QDateTime date;
+    };
+    QHash<int, CertNumberAndDate> GetCertNumbersAndDates(const QString &CertName,
+                                                         const QList<int> &CertIDs);
     TInvoiceBookData GetInvoiceBookDataByID(int InvoiceBookID);
     TCertificateBookData GetCertificateBookDataByID(TMainCertificateType CertificateType,
                                                     int CertificateBookID);
@@ -634,7 +643,12 @@ private:
     void newHeader(DataSet &header, TMainCertificateType kind, DraftRow row);
     void setNewHeaderCurrency(DataSet &header);
     void newLine(DataSet &line, DataSet &header, TMainCertificateType kind, DraftRow row);
-    void setNewLineVat(DataSet &line, DataSet &header, bool invoice);
+    // A new line's defaults, each given to set (field name, value) in the order a new row of
+    // the lines' dataset takes them.
+    using LineValueSetter = std::function<void(const QString &name, const QVariant &value)>;
+    void newLineValues(DataSet &header, TMainCertificateType kind, DraftRow row,
+                       const LineValueSetter &set);
+    void setNewLineVat(const LineValueSetter &set, DataSet &header, bool invoice);
     void setRetentionText(Field &field, const QString &text);
     void stampProgramVersion(DataSet &header);
 

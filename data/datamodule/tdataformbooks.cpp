@@ -14,6 +14,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -170,6 +171,17 @@ void TDataForm::SetCertificateBookNumber(TMainCertificateType CertificateType,
     ForceRefreshTable(this->*kind->books);
 }
 
+namespace {
+
+QString certNumberText(const RowReader &row)
+{
+    return row.text(u"ELOTAG"_s) +
+           QString::number(row.integer(u"SORSZAM"_s)).rightJustified(6, u'0') + u'/' +
+           QString::number(row.integer(u"UTOTAG"_s)).rightJustified(4, u'0');
+}
+
+} // namespace
+
 QString TDataForm::GetCertNumberByID(const QString &CertName, int CertID)
 {
     Cursor cursor =
@@ -177,10 +189,31 @@ QString TDataForm::GetCertNumberByID(const QString &CertName, int CertID)
             SqlLiteral::identifier(CertName), SqlLiteral::integer(CertID)));
     if (!cursor.next())
         return {};
-    const RowReader row(cursor);
-    return row.text(u"ELOTAG"_s) +
-           QString::number(row.integer(u"SORSZAM"_s)).rightJustified(6, u'0') + u'/' +
-           QString::number(row.integer(u"UTOTAG"_s)).rightJustified(4, u'0');
+    return certNumberText(RowReader(cursor));
+}
+
+QHash<int, TDataForm::CertNumberAndDate> TDataForm::GetCertNumbersAndDates(
+    const QString &CertName, const QList<int> &CertIDs)
+{
+    // Blocks of one size (the last filled up with its last id), so that each runs the one
+    // prepared statement.
+    constexpr qsizetype Block = 16;
+    const QString sql =
+        u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT FROM %1 WHERE ID IN (%2)"_s.arg(
+            SqlLiteral::identifier(CertName), QStringList(Block, u"?"_s).join(u','));
+    QHash<int, CertNumberAndDate> found;
+    for (qsizetype from = 0; from < CertIDs.size(); from += Block) {
+        QVariantList ids;
+        for (qsizetype i = from; i < from + Block; ++i)
+            ids.append(CertIDs.at(std::min(i, CertIDs.size() - 1)));
+        Cursor cursor = DataBase.openCursor(sql, ids);
+        while (cursor.next()) {
+            const RowReader row(cursor);
+            found.insert(row.integer(u"ID"_s),
+                         {certNumberText(row), row.value(u"ROGZDAT"_s).toDateTime()});
+        }
+    }
+    return found;
 }
 
 TInvoiceBookData TDataForm::GetInvoiceBookDataByID(int InvoiceBookID)

@@ -184,7 +184,7 @@ void TDataForm::newDepositDraftLine(DataSet &lines)
     set(u"ME"_s, DepositUnit);
     set(u"MEID"_s, DepositUnitId);
 
-    setNewLineVat(lines, Elo_SzlakifT_TMP, true);
+    setNewLineVat(set, Elo_SzlakifT_TMP, true);
 
     for (const QString &name : {u"MEGJEGYZES"_s, u"CIKKSZAM"_s, u"VONALKOD"_s})
         set(name, QString());

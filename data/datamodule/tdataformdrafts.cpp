@@ -281,49 +281,61 @@ void TDataForm::setNewHeaderCurrency(DataSet &header)
 // Every value is assigned through its field, so the line's field rules run on it.
 void TDataForm::newLine(DataSet &line, DataSet &header, TMainCertificateType kind, DraftRow row)
 {
+    newLineValues(header, kind, row, [&line](const QString &name, const QVariant &value) {
+        set(line, name, value);
+    });
+}
+
+void TDataForm::newLineValues(DataSet &header, TMainCertificateType kind, DraftRow row,
+                              const LineValueSetter &set)
+{
     const bool draft = row == DraftRow::Draft;
     const bool invoice = kind == ctInvoice;
     const int headerId = int(header.fieldByName(u"ID"_s).asInteger());
+    const auto setEmpty = [&set](std::initializer_list<QString> names) {
+        for (const QString &name : names)
+            set(name, QString());
+    };
 
-    set(line, u"ID"_s, GetNewID());
-    set(line, u"SZAMLAAZO"_s, headerId);
+    set(u"ID"_s, GetNewID());
+    set(u"SZAMLAAZO"_s, headerId);
     if (invoice && draft)
-        set(line, u"ROWNR"_s, GetNewRowNr(ctInvoice, headerId, true));
-    set(line, u"CIKKAZO"_s, 0);
+        set(u"ROWNR"_s, GetNewRowNr(ctInvoice, headerId, true));
+    set(u"CIKKAZO"_s, 0);
     if (invoice)
-        set(line, u"DRSITEM"_s, 0);
-    setEmpty(line, {u"CIKKNEV"_s, u"SZJ"_s, u"GYARTSZAM"_s});
+        set(u"DRSITEM"_s, 0);
+    setEmpty({u"CIKKNEV"_s, u"SZJ"_s, u"GYARTSZAM"_s});
 
     if (draft) {
         TQUData unit;
         GetDefaultQU(unit);
-        set(line, u"ME"_s, unit.Name);
+        set(u"ME"_s, unit.Name);
         if (invoice)
-            set(line, u"MEID"_s, unit.ID);
-        setNewLineVat(line, header, invoice);
+            set(u"MEID"_s, unit.ID);
+        setNewLineVat(set, header, invoice);
     } else {
-        set(line, u"ME"_s, QString());
+        set(u"ME"_s, QString());
         if (invoice)
-            set(line, u"MEID"_s, 0);
-        set(line, u"AFAAZO"_s, 0);
-        set(line, u"AFA"_s, 0.0);
+            set(u"MEID"_s, 0);
+        set(u"AFAAZO"_s, 0);
+        set(u"AFA"_s, 0.0);
     }
 
-    setEmpty(line, {u"MEGJEGYZES"_s, u"CIKKSZAM"_s, u"VONALKOD"_s});
-    set(line, u"MENNYISEG"_s, 1.0);
-    set(line, u"EGYSEGAR"_s, 0.0);
+    setEmpty({u"MEGJEGYZES"_s, u"CIKKSZAM"_s, u"VONALKOD"_s});
+    set(u"MENNYISEG"_s, 1.0);
+    set(u"EGYSEGAR"_s, 0.0);
     if (invoice)
-        set(line, u"FELHASZNALHATO"_s, 0.0);
-    set(line, u"KEDVEZMENY"_s, 0.0);
+        set(u"FELHASZNALHATO"_s, 0.0);
+    set(u"KEDVEZMENY"_s, 0.0);
     if (invoice) {
-        set(line, u"DEPOSITID"_s, 0);
+        set(u"DEPOSITID"_s, 0);
         // The stored invoice lines keep their fee data in SZLAKIT_ENVFEE only.
         if (draft) {
-            set(line, u"ENVFEEADDED"_s, 0);
-            set(line, u"ENVFEEPRICE"_s, 0.0);
+            set(u"ENVFEEADDED"_s, 0);
+            set(u"ENVFEEPRICE"_s, 0.0);
         }
-        set(line, u"UNITWEIGHT"_s, 0.0);
-        set(line, u"CLASSNUMBERTYPE"_s, 0);
+        set(u"UNITWEIGHT"_s, 0.0);
+        set(u"CLASSNUMBERTYPE"_s, 0);
     }
     if (draft)
         KitoltSemafor = true;
@@ -331,7 +343,7 @@ void TDataForm::newLine(DataSet &line, DataSet &header, TMainCertificateType kin
 
 // Invoice lines follow the header's reverse charge and export boxes; other lines, and invoice
 // lines without either box, take the default VAT key.
-void TDataForm::setNewLineVat(DataSet &line, DataSet &header, bool invoice)
+void TDataForm::setNewLineVat(const LineValueSetter &set, DataSet &header, bool invoice)
 {
     int vatId = 0;
     double vatRate = 0;
@@ -348,8 +360,8 @@ void TDataForm::setNewLineVat(DataSet &line, DataSet &header, bool invoice)
         vatId = tax.ID;
         vatRate = tax.Value;
     }
-    set(line, u"AFAAZO"_s, vatId);
-    set(line, u"AFA"_s, vatRate);
+    set(u"AFAAZO"_s, vatId);
+    set(u"AFA"_s, vatRate);
 }
 
 // A retention is kept as a negative amount, whichever sign was typed.

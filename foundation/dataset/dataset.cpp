@@ -674,6 +674,23 @@ void DataSet::loadRow(std::vector<QVariant> &&dataValues)
     d->addLoadedRow(values);
 }
 
+void DataSet::addWrittenRow(std::vector<QVariant> &&values)
+{
+    if (values.size() != d->fields.size())
+        d->fail(u"a written row of %1 values for %2 fields"_s.arg(values.size())
+                    .arg(d->fields.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        const FieldKind kind = d->fields[i]->kind();
+        if (kind == FieldKind::Calculated || kind == FieldKind::Lookup)
+            values[i] = QVariant();
+    }
+    d->checkLoadedRow(qsizetype(std::count_if(d->fields.begin(), d->fields.end(),
+                                              [](const auto &field) {
+                                                  return field->kind() == FieldKind::Data;
+                                              })));
+    d->addLoadedRow(values);
+}
+
 void DataSetPrivate::checkLoadedRow(qsizetype valueCount)
 {
     if (!store)

@@ -388,6 +388,11 @@ public:
     void loadRow(std::vector<QVariant> &&dataValues);
     void beginLoad();
     void endLoad();
+    // A row the caller wrote to the table itself, with a value for every field in field order:
+    // the data fields' and the internal ones' (what the dataset would hold had the row been
+    // appended and posted through it); the calculated and look-up ones are computed as for
+    // any row. No events; the links learn of it as of a row loaded.
+    void addWrittenRow(std::vector<QVariant> &&values);
 
 private:
     friend class Field;

@@ -44,13 +44,15 @@ void openInvoiceDraftDataSets(TDataForm &data)
 }
 
 int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines,
-                         const std::function<void(DataSet &line)> &finishLine)
+                         const DraftLines::LineProducts *convertedLines)
 {
     openInvoiceDraftDataSets(data);
     DataSet &header = data.SzlakifT_TMP;
-    DataSet &draftLines = data.SzlakitT_TMP;
-    DataSet &fees = data.SzlakitT_TMP_EnvFee;
-    data.documentCopies().CopySqlToTable(head, lines, header, draftLines, fees, 0, finishLine);
+    if (convertedLines)
+        data.documentCopies().CopyIntoInvoiceDraft(head, lines, *convertedLines);
+    else
+        data.documentCopies().CopySqlToTable(head, lines, header, data.SzlakitT_TMP,
+                                             data.SzlakitT_TMP_EnvFee, 0);
     // The copy switches the line checks back on at its end; they stay off until the caller's
     // copy ends.
     data.KitoltSemafor = false;
@@ -104,14 +106,19 @@ void refreshCopiedProductData(InvoiceEditor &editor)
     }
 }
 
-std::function<void(DataSet &line)> copiedLineProductValues(InvoiceEditor &editor)
+DraftLines::LineProducts copiedLineProductValues(InvoiceEditor &editor)
 {
     InvoiceEditorEnvironment &env = editor.environment();
     TConfig &config = env.config();
     if (config.GetProductDataRefreshOnCopy() || !env.webshop)
         return {};
     return [webshop = env.webshop, articleNr = config.GetCikkszam_To_Megj(),
-            barcode = config.GetVonalkod_To_Megj()](DataSet &line) {
-        webshop->SetLineArticleNrAndBarcode(line, articleNr, barcode);
+            barcode = config.GetVonalkod_To_Megj()](
+               qint64 productId) -> std::optional<DraftLines::LineProduct> {
+        const std::optional<TWSDataForm::LineProductValues> values =
+            webshop->LocatedLineProductValues(productId, articleNr, barcode);
+        if (!values)
+            return std::nullopt;
+        return DraftLines::LineProduct{values->articleNr, values->barcode, values->unitWeight};
     };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/datamodule/draftlines.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -26,14 +28,15 @@ void editCopyHeader(DataSet &header);
 void openInvoiceDraftDataSets(TDataForm &data);
 // A stored document (head and lines, unit prices as they are) appended to the user's invoice
 // draft, with the fee rows a copied invoice brings; the line checks stay off afterwards, until
-// the caller's copy ends. finishLine, when given, completes each new line before it is written.
+// the caller's copy ends. convertedLines, for a quotation or delivery note converted: the lines
+// are written by one prepared statement each and take their products' values from it.
 // Answers the new draft's id.
 int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines,
-                         const std::function<void(DataSet &line)> &finishLine = {});
+                         const DraftLines::LineProducts *convertedLines = nullptr);
 // What refreshCopiedProductData would give each copied line without asking anyone (the article
 // number, barcode and weight of its product), for the copy to write at once; none when the
 // product data are refreshed from the list instead.
-std::function<void(DataSet &line)> copiedLineProductValues(InvoiceEditor &editor);
+DraftLines::LineProducts copiedLineProductValues(InvoiceEditor &editor);
 // The copied invoice draft's header in the book: its issue date today (or the book's earliest
 // allowed date) shown and stored with the fulfilment date, the customer's data refreshed, the
 // book's next number and the issuer's data of now (cleared first, so that no part of the old

@@ -96,24 +96,23 @@ bool convertibleState(Connection &db, ConversionSource source, int id)
 
 QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids)
 {
-    const ConversionSourceTables tables = conversionTables(source);
+    QHash<int, TDataForm::CertNumberAndDate> documents;
+    bool read = true;
+    try {
+        documents = data.GetCertNumbersAndDates(conversionTables(source).head, ids);
+    } catch (const std::exception &) {
+        read = false;
+    }
     QString text;
     for (const int id : ids) {
-        try {
-            const QString number = data.GetCertNumberByID(tables.head, id);
-            const QDateTime date = data.DataBase
-                                       .scalar(u"SELECT ROGZDAT FROM %1 WHERE ID=?"_s.arg(
-                                                   SqlLiteral::identifier(tables.head)),
-                                               {id})
-                                       .toDateTime();
-            if (number.isEmpty()) {
-                text.clear();
-                continue;
-            }
-            text += number + u" ("_s + date.date().toString(u"yyyy.MM.dd"_s) + u"), "_s;
-        } catch (const std::exception &) {
+        const auto document = documents.constFind(id);
+        // A document that cannot be named leaves the list empty so far.
+        if (!read || document == documents.cend() || document->number.isEmpty()) {
             text.clear();
+            continue;
         }
+        text += document->number + u" ("_s + document->date.date().toString(u"yyyy.MM.dd"_s) +
+                u"), "_s;
     }
     text = text.trimmed();
     if (text.endsWith(u','))

@@ -300,8 +300,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     writeDraftTogether(data, config, [&] {
         // The lines take their products' article numbers, barcodes and weights as they are
         // written; the refresh after the copy then finds nothing to change.
-        draftId =
-            copyIntoInvoiceDraft(data, head, sourceLines, copiedLineProductValues(m_invoice));
+        const DraftLines::LineProducts products = copiedLineProductValues(m_invoice);
+        draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products);
         // The draft names its sources; its close marks them, whoever else converts meanwhile.
         InvoiceDraftSources::set(
             config, draftId,

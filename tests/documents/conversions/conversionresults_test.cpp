@@ -211,6 +211,31 @@ protected:
         db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
     }
 
+    // A conversion of the two-line quotation that the trigger refuses: the error reaches the
+    // caller and no draft, line or source link stays, in the tables or in the draft's datasets.
+    // Once the trigger is dropped the conversion is whole.
+    void expectARefusedConversionLeavesNoDraft(int quotation, const QString &trigger)
+    {
+        m_dialogs.confirmationAnswers = {crYes};
+
+        EXPECT_ANY_THROW(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 0);
+        EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+        config().Config().ClearCache();
+        EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+        EXPECT_TRUE(form().SzlakifT_TMP.isEmpty());
+        EXPECT_TRUE(form().SzlakitT_TMP.isEmpty());
+
+        db().execute(u"DROP TRIGGER "_s + trigger);
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 2);
+        EXPECT_EQ(form().SzlakitT_TMP.recordCount(), 2);
+        EXPECT_FALSE(config().GetInvoiceDraftSources().isEmpty());
+    }
+
     int m_currency = 0;
     int m_euro = 0;
     int m_customer = 0;
@@ -277,6 +302,113 @@ TEST_F(ConversionResultsTest, EveryColumnOfTheDraftIsWhatTheLineByLineCopyGave)
         EXPECT_EQ(all[i], expected[i]) << "row " << i;
 }
 
+// The same for the other shapes a copy takes: notes merged (the merge's columns come in another
+// order and without line ids, which bring no fee rows), gross prices with reverse charge or export, and lines whose
+// values the lines' rules refuse or that ask the stock check (the messages shown are compared
+// too).
+TEST_F(ConversionResultsTest, EveryColumnOfAMergedOrRefusedDraftIsWhatTheLineByLineCopyGave)
+{
+    const QList<Line> first{
+        {u"screw"_s, u"Csavar"_s, 3, 100, 911, 27, 10, u"db"_s, u"Első"_s},
+        {u"material"_s, u"Anyag"_s, 2.5, 80, 911, 27, 0, u"kg"_s, u"Szálban"_s},
+        {u"screw"_s, u"Csavar ajándék"_s, 1, 50, 911, 27, 100, u"db"_s, u"Megjegyzés"_s},
+        {u""_s, u"Szerelés"_s, 1, 5000, 911, 27, 0, u"óra"_s, u"Hétfőn"_s},
+    };
+    const QList<Line> second{
+        {u"screw"_s, u"Csavar"_s, 2, 95, 911, 27, 10, u"db"_s, u"Második"_s},
+        {u"material"_s, u"Anyag"_s, 1, 90, 912, 5, 0, u"kg"_s, u""_s},
+        {u""_s, u"Kiszállás"_s, 1, 3000, 911, 27, 0, u"db"_s, u"Kedden"_s},
+    };
+    const QList<Line> refused{
+        {u"screw"_s, u"Csavar"_s, 3, 100, 911, 27, 10, u"db"_s, u""_s},
+        {u"material"_s, u"Anyag"_s, 2, 80, 912, 5, 150, u"kg"_s, u""_s},
+        {u""_s, u"Jóváírás"_s, 1, -20, 911, 27, 0, u"db"_s, u""_s},
+        {u"steel"_s, u"Acél"_s, 4, 1250.5, 911, 27, 2.5, u"db"_s, u""_s},
+    };
+    struct Case
+    {
+        const char *name;
+        ConversionSource source;
+        bool merged;
+        QVariantMap head;
+        QList<Line> lines;
+        std::function<void()> settings;
+    };
+    const QList<Case> cases{
+        {"two notes merged, one line per product", ConversionSource::DeliveryNote, true, {}, first,
+         [this] {
+             config().SetDeliveryToInvoiceContraction(true);
+             config().SetDeliveryToInvoiceContractionPriceGroup(false);
+         }},
+        {"two notes merged line by line", ConversionSource::DeliveryNote, true, {}, first,
+         [this] { config().SetDeliveryToInvoiceContraction(false); }},
+        {"two notes merged, fees handled", ConversionSource::DeliveryNote, true, {}, first,
+         [this] {
+             config().SetDeliveryToInvoiceContraction(true);
+             config().SetDeliveryToInvoiceContractionPriceGroup(false);
+             config().SetEnvFeeHandleEnabled(true);
+         }},
+        {"gross prices, reverse charge", ConversionSource::Quotation, false,
+         {{u"CONVERSEVATPAY"_s, 1}}, first, [this] { form().fUnitPriceInBrutto = true; }},
+        {"gross prices, export in euros, fees handled", ConversionSource::DeliveryNote, false,
+         {{u"EXPORTSZAMLA"_s, 1}, {u"VALUTAID"_s, m_euro}, {u"EUROSZORZO"_s, 0.0025}}, first,
+         [this] {
+             form().fUnitPriceInBrutto = true;
+             config().SetEnvFeeHandleEnabled(true);
+         }},
+        {"a discount above 100 % and a negative price", ConversionSource::Quotation, false, {},
+         refused, {}},
+        {"quantities checked against the stock", ConversionSource::Quotation, false, {}, first,
+         [this] {
+             form().fMinZeroStockCheckMode = 1;
+             config().SetSzamla_ModifyKeszlet(true);
+         }},
+    };
+    m_language.setItems(m_language.Items() + QStringList{
+        u"CreateInvoiceFromGroupDeliveryConfirm=Egy számlát készít a szállítólevelekből?"_s,
+        u"WrongNumberError=Hibás szám!"_s,
+        u"ValueNegativeError=Az érték nem lehet negatív!"_s,
+    });
+    QStringList all;
+    int serial = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form().fUnitPriceInBrutto = false;
+        form().fMinZeroStockCheckMode = 0;
+        config().SetSzamla_ModifyKeszlet(false);
+        config().SetEnvFeeHandleEnabled(false);
+        config().SetLastAfaID(0);
+        if (c.settings)
+            c.settings();
+        const bool quotation = c.source == ConversionSource::Quotation;
+        const QString head = quotation ? u"AJANLF"_s : u"SZLEVF"_s;
+        const QString lines = quotation ? u"AJANLT"_s : u"SZLEVT"_s;
+        const int id = addDocument(head, lines, ++serial, c.head, c.lines);
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = {crYes};
+        if (c.merged) {
+            const int other = addDocument(head, lines, ++serial, c.head, second);
+            ASSERT_TRUE(m_conversions->groupToInvoice(c.source, id, u"%1,%2"_s.arg(id).arg(other)));
+        } else {
+            ASSERT_TRUE(m_conversions->toInvoice(c.source, id));
+        }
+        all.append(u"== "_s + QString::fromUtf8(c.name));
+        all.append(draft());
+        for (const ScriptedDialogs::Shown &shown : std::as_const(m_dialogs.shown)) {
+            if (shown.kind == u"Information"_s)
+                all.append(u"message: "_s + shown.text);
+        }
+        dropDraft();
+    }
+    form().fMinZeroStockCheckMode = 0;
+    if (qEnvironmentVariableIsSet("LEDGORA_PRINT_CONVERSION_RESULTS"))
+        std::printf("%s\n", qPrintable(all.join(u'\n')));
+    const QStringList expected = QString::fromUtf8(ExpectedMergedAndRefusedDrafts).split(u'\n');
+    ASSERT_EQ(all.size(), expected.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i], expected[i]) << "row " << i;
+}
+
 // The lines take their products' article numbers in one transaction: when one line's write fails
 // none stays, and the draft's lines show what is stored. (A conversion gives the lines the
 // numbers as it writes them; the products' numbers change afterwards, so that the refresh has
@@ -326,24 +458,21 @@ TEST_F(ConversionResultsTest, AFailedHeaderStepLeavesNoDraftLinesOrSources)
     db().execute(u"CREATE TRIGGER HEADER_REFUSED FOR SZLAKIF_TMP BEFORE UPDATE AS BEGIN "
                  "IF (NEW.SORSZAM IS DISTINCT FROM OLD.SORSZAM) THEN EXCEPTION HEADER_REFUSED; "
                  "END"_s);
-    m_dialogs.confirmationAnswers = {crYes};
+    expectARefusedConversionLeavesNoDraft(quotation, u"HEADER_REFUSED"_s);
+}
 
-    EXPECT_ANY_THROW(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
-
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 0);
-    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
-    config().Config().ClearCache();
-    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
-    EXPECT_TRUE(form().SzlakifT_TMP.isEmpty());
-    EXPECT_TRUE(form().SzlakitT_TMP.isEmpty());
-
-    db().execute(u"DROP TRIGGER HEADER_REFUSED"_s);
-    m_dialogs.confirmationAnswers = {crYes};
-    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 2);
-    EXPECT_EQ(form().SzlakitT_TMP.recordCount(), 2);
-    EXPECT_FALSE(config().GetInvoiceDraftSources().isEmpty());
+// A line the table refuses as the copy writes it: the error reaches the caller and nothing of
+// the draft stays, in the tables or in the draft's datasets.
+TEST_F(ConversionResultsTest, ALineRefusedByTheTableLeavesNoDraft)
+{
+    const int quotation =
+        addDocument(u"AJANLF"_s, u"AJANLT"_s, 7, {},
+                    {{u"screw"_s, u"Csavar"_s, 2, 100, 911, 27, 0, u"db"_s, QString()},
+                     {u"material"_s, u"Anyag"_s, 1, 50, 912, 5, 0, u"kg"_s, QString()}});
+    db().execute(u"CREATE EXCEPTION LINE_REFUSED 'refused'"_s);
+    db().execute(u"CREATE TRIGGER LINE_REFUSED FOR SZLAKIT_TMP BEFORE INSERT AS BEGIN "
+                 "IF (NEW.CIKKNEV = 'Anyag') THEN EXCEPTION LINE_REFUSED; END"_s);
+    expectARefusedConversionLeavesNoDraft(quotation, u"LINE_REFUSED"_s);
 }
 
 } // namespace

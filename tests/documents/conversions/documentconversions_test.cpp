@@ -226,6 +226,30 @@ TEST_F(DocumentConversionsTest, SeveralNotesMergeByProductVatAndPriceAndKeepFree
     }
 }
 
+// The free text of a group invoice names every note with its date in the order they were
+// chosen, however many there are.
+TEST_F(DocumentConversionsTest, AGroupOfManyNotesNamesEachInTheOrderChosen)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    QStringList ids;
+    QStringList named;
+    for (int serial = 18; serial >= 1; --serial) {
+        const int note = addDocument(u"SZLEVF"_s, customer, serial,
+                                     {{u"ROGZDAT"_s, QDate(thisYear(), 2, serial)}});
+        addLine(u"SZLEVT"_s, note, 501, u"Csavar"_s, 1, 100);
+        ids.append(QString::number(note));
+        named.append(u"SL%1/%2 (%2.02.%3)"_s.arg(serial, 6, 10, QChar(u'0'))
+                         .arg(thisYear())
+                         .arg(serial, 2, 10, QChar(u'0')));
+    }
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, ids.first().toInt(),
+                                              ids.join(u',')));
+    EXPECT_TRUE(draftValue(u"EGYEBSZOVEG"_s).toString().startsWith(
+        u"A számlához tartozó szállítólevél száma: "_s + named.join(u", "_s) + u"\r\n"_s))
+        << qPrintable(draftValue(u"EGYEBSZOVEG"_s).toString());
+}
+
 TEST_F(DocumentConversionsTest, AGroupIsRefusedForTwoCustomersTwoCurrenciesADeletedNoteOrAnotherMaster)
 {
     const int customer = addCustomer(u"Vevő Kft."_s);

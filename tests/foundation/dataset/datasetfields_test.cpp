@@ -256,3 +256,35 @@ TEST(DataSetFields, FieldsAreFoundByNameAsTheFieldsChange)
     EXPECT_EQ(dataSet.findField(u"name"_s)->index(), 4);
     EXPECT_EQ(dataSet.findField(u"NOTE"_s)->index(), 3);
 }
+
+// A row its caller wrote to the table itself joins the rows in the dataset's order with its data
+// and internal values as given; its calculated values are computed; nothing is sent for it.
+TEST(DataSetFields, AWrittenRowKeepsItsInternalValuesAndIsNotSent)
+{
+    const auto provider = productProvider();
+    DataSet dataSet;
+    dataSet.setProvider(provider);
+    addFields(dataSet, ProductColumns);
+    Field &origin = dataSet.addField(u"ORIGIN"_s, FieldType::Float, 0, FieldKind::Internal);
+    Field &gross = dataSet.addField(u"GROSS"_s, FieldType::Float, 0, FieldKind::Calculated);
+    dataSet.onCalcFields = [](DataSet &ds) {
+        ds.fieldByName(u"GROSS"_s).setValue(ds.fieldByName(u"PRICE"_s).asFloat() * 1.27);
+    };
+    dataSet.addIndex(u"ByName"_s, u"NAME"_s);
+    dataSet.setIndexName(u"ByName"_s);
+    dataSet.open();
+    int changes = 0;
+    dataSet.afterPost = [&changes](DataSet &) { ++changes; };
+
+    dataSet.addWrittenRow({2.0, u"Birs"_s, 50, 1, 60.0, 999.0}); // a value of another type
+    EXPECT_EQ(viewIds(dataSet), (QList<int>{1, 2, 2, 3}));
+    ASSERT_TRUE(dataSet.locate(u"NAME"_s, u"Birs"_s));
+    EXPECT_EQ(dataSet.fieldByName(u"ID"_s).value().typeId(), QMetaType::Int);
+    EXPECT_DOUBLE_EQ(dataSet.fieldByName(u"PRICE"_s).asFloat(), 50.0);
+    EXPECT_DOUBLE_EQ(origin.asFloat(), 60.0);
+    EXPECT_DOUBLE_EQ(gross.asFloat(), 50 * 1.27);
+    EXPECT_EQ(dataSet.pendingCount(), 0);
+    EXPECT_TRUE(provider->applied.empty());
+    EXPECT_EQ(changes, 0);
+    EXPECT_THROW(dataSet.addWrittenRow({4, u"Dió"_s}), DataSetError);
+}
