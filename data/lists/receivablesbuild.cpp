@@ -15,14 +15,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The open invoices of the list; the customer must exist (the rows carry its group).
+// The open invoices of the list; the customer must exist (the rows carry its group). The
+// customer is looked up by its key for each invoice met, so that the engine walks the invoices
+// in the index of the order rather than starting from the customers and sorting.
 const QString HeadColumns =
     u"F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.INVOICEBOOKID, F.VEVONEV, F.VEVOAZO, F.ROGZDAT, "
     u"F.FIZMOD, F.RETENTION_W_AMOUNT, F.RETENTION_P_AMOUNT, F.RETENTIONDATE, F.FIZHATIDO, "
-    u"F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, C.CUSTOMERGROUPID"_s;
+    u"F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, "
+    u"(SELECT C.CUSTOMERGROUPID FROM CUSTOMER C WHERE C.ID=F.VEVOAZO)"_s;
 const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
-// An invoice is late from the day after its due date: its due date is before today's start.
+// An invoice is late from the day after its due date: its due date is before today's start. The
+// late ones in date order are found by walking the date index (they are the older ones); those
+// not yet due (the newer ones, usually few) by the due date's index, then sorted.
 const QString Late = u" AND F.FIZHATIDO < ?"_s;
+const QString LateByDate = u" AND F.FIZHATIDO+0 < ?"_s;
 const QString NotLate = u" AND (F.FIZHATIDO >= ? OR F.FIZHATIDO IS NULL)"_s;
 // The orders the first rows are read in: ties in date order, then by id, as the rows of the
 // whole list are loaded.
@@ -82,17 +88,20 @@ int ReceivablesBuild::columnOf(const QString &name) const
 QString ReceivablesBuild::headsStatement(const QString &condition, const QString &order,
                                          int first) const
 {
+    // The date range, while reading by id, is written so that the engine walks the ids (an
+    // expression has no index): its index would have every piece sort the whole range.
     QString sql = u"SELECT "_s;
     if (first > 0)
         sql += u"FIRST %1 "_s.arg(first);
-    sql += HeadColumns +
-           u" FROM SZLAKIF F JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND "
-           u"F.SZAMLATIP IN (0,4)"_s;
+    sql += HeadColumns + u" FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s;
     if (m_query.dateRange)
-        sql += u" AND F.ROGZDAT BETWEEN '%1' AND '%2'"_s.arg(m_query.dateRange->first,
-                                                              m_query.dateRange->second);
+        sql += u" AND F.ROGZDAT%1 BETWEEN '%2' AND '%3'"_s.arg(first > 0 ? u"+0"_s : QString(),
+                                                                m_query.dateRange->first,
+                                                                m_query.dateRange->second);
+    sql += u" AND EXISTS (SELECT 1 FROM CUSTOMER C WHERE C.ID=F.VEVOAZO"_s;
     if (m_query.customerGroup)
         sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
+    sql += u")"_s;
     return sql + condition + u" ORDER BY "_s + order;
 }
 
@@ -105,9 +114,9 @@ bool ReceivablesBuild::firstRowsReadable()
         return true;
     // A retention can move an invoice's due date to the retention date, by what is due on it.
     Cursor retained = m_db.openCursor(
-        u"SELECT FIRST 1 F.ID FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) AND "
-        "(F.RETENTION_W_AMOUNT > 0 OR F.RETENTION_W_AMOUNT < 0 OR F.RETENTION_P_AMOUNT > 0 OR "
-        "F.RETENTION_P_AMOUNT < 0)"_s);
+        u"SELECT FIRST 1 F.ID FROM SZLAKIF F WHERE F.SZAMLATIP+0 IN (0,4) AND ("
+        "(F.FIZETVE=0 AND F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_W_AMOUNT < 0) "
+        "OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT < 0))"_s);
     return !retained.next();
 }
 
@@ -127,7 +136,7 @@ bool ReceivablesBuild::loadFirstRows(int count)
 {
     const QVariant todayStart = QDateTime(m_today, QTime(0, 0));
     const QString type = m_query.creditType == 0   ? NotLate
-                         : m_query.creditType == 1 ? Late
+                         : m_query.creditType == 1 ? (m_query.order == 1 ? LateByDate : Late)
                                                    : QString();
     std::vector<std::pair<QString, QString>> parts; // condition, order
     if (m_query.order == 0) {

@@ -119,6 +119,10 @@ qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
             m_lists.IncomingListQuery(GetCreditListFilter(controls), controls.groupFilter));
         readGroupColours();
         const bool paged = build->firstRowsReadable();
+        if (paged && !m_releasing && list.isActive() && list.recordCount() > FirstRows) {
+            m_releasing = std::make_unique<DataSet>(); // keeps the rows until let go of
+            m_releasing->cloneCursor(list);
+        }
         if (paged && !build->loadFirstRows(FirstRows)) {
             // The first rows show; the rest and the sums follow.
             DataSet &totals = sums();
@@ -136,6 +140,7 @@ qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
             m_buildStarted = started;
             return m_clock() - started;
         }
+        m_releasing.reset();
         if (!paged) { // else the first rows were every row, loaded already
             while (!build->readMore(ReceivablesBuild::HeadsAtOnce))
                 m_dialogs.UpdateStaticProgress();
@@ -153,6 +158,10 @@ bool ReceivablesList::completeStep(int heads)
 {
     if (!m_build)
         return true;
+    if (m_releasing) { // a turn of its own
+        m_releasing.reset();
+        return false;
+    }
     try {
         if (!m_build->readMore(heads))
             return false;
@@ -172,6 +181,12 @@ void ReceivablesList::completeNow()
                                    text(u"RefreshListCaption"_s, u"Refresh list..."_s));
     while (!completeStep(ReceivablesBuild::HeadsAtOnce))
         m_dialogs.UpdateStaticProgress();
+}
+
+void ReceivablesList::abandonCompletion()
+{
+    m_build.reset();
+    m_releasing.reset();
 }
 
 void ReceivablesList::finishBuild()

@@ -102,6 +102,8 @@ public:
     bool completeStep(int heads = HeadsPerStep);
     // Completes the list under the busy window.
     void completeNow();
+    // Leaves the list as far as it was read (its data module goes away).
+    void abandonCompletion();
     // Called whenever a list being completed is complete.
     void setCompleted(std::function<void()> completed) { m_completed = std::move(completed); }
     // The milliseconds from the start of the last build to its completion.
@@ -171,6 +173,9 @@ private:
     // The build being completed, its order, the row shown before it and the row shown once its
     // first rows were.
     std::unique_ptr<ReceivablesBuild> m_build;
+    // The rows of the list before the build, let go of on a later turn (freeing many rows
+    // takes longer than showing the first ones).
+    std::unique_ptr<DataSet> m_releasing;
     std::function<void()> m_completed;
     int m_buildOrder = 0;
     int m_rememberedRow = 0;

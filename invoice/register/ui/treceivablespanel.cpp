@@ -73,6 +73,8 @@ TReceivablesPanel::~TReceivablesPanel()
 
 void TReceivablesPanel::ReleaseDataModule()
 {
+    ++m_build; // a step already asked for reads nothing more
+    m_list.abandonCompletion();
     ui.DbgCredits->setDataSet(nullptr);
     ui.DbgIncomingPriceSum->setDataSet(nullptr);
 }

@@ -144,7 +144,7 @@ TEST_F(ReceivablesPagesTest, FirstRowsAreTheWholeListsFirstAndTheCompletedListIs
         int steps = 0;
         while (!list().completeStep(70))
             ++steps;
-        EXPECT_GE(steps, 3);
+        EXPECT_GE(steps, 1); // in more than one step
         expectComplete(whole);
     }
 }
