@@ -83,6 +83,24 @@ public:
         return counts;
     }
 
+    // For the first rows: those of the invoices given, a hundred at a time.
+    std::optional<QHash<int, int>>
+    SentImperativeCountsOfListedInvoices(const QList<int> &invoiceIds) const override
+    {
+        const QString sql = u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES WHERE VOUCHERID "
+                            "IN (%1) GROUP BY VOUCHERID"_s.arg(QStringList(100, u"?"_s).join(u','));
+        QHash<int, int> counts;
+        for (qsizetype from = 0; from < invoiceIds.size(); from += 100) {
+            QVariantList ids;
+            for (qsizetype i = from; i < from + 100; ++i)
+                ids.append(i < invoiceIds.size() ? invoiceIds[i] : -1);
+            Cursor sent = m_db.openCursor(sql, ids);
+            while (sent.next())
+                counts.insert(int(sent.toInt(0)), int(sent.toInt(1)));
+        }
+        return counts;
+    }
+
 private:
     Connection &m_db;
 };

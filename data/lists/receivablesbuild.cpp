@@ -228,10 +228,11 @@ void ReceivablesBuild::loadAll(const QSet<int> &marked)
 
 void ReceivablesBuild::loadRows(std::vector<Row> &rows, const QSet<int> &marked)
 {
+    // Closed first: a filter switched on an open table orders every row again.
     const bool wasFiltered = m_table.filtered();
-    m_table.setFiltered(false);
     if (m_table.isActive())
         m_table.close();
+    m_table.setFiltered(false);
     m_table.open();
     m_table.emptyDataSet();
     const int selected = columnOf(u"SELECTED"_s);
@@ -257,20 +258,29 @@ quint8 ReceivablesBuild::totalDecimals(int book)
     return *m_bookDecimals.insert(book, invoiceBookTotalDecimals(m_db, book));
 }
 
-int ReceivablesBuild::reminders(int id) const
-{
-    return m_sentCounts ? m_sentCounts->value(id, 0) : m_neighbours.GetSentImperativeCount(1, id);
-}
-
 std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<Head> &heads,
                                                             const QString &invoiceCondition,
                                                             const QString &instalmentCondition,
                                                             const QVariantList &params)
 {
-    if (!m_sentCountsRead) {
+    // The reminders of a few invoices (the first rows) by their ids; of many, all at once.
+    std::optional<QHash<int, int>> listedCounts;
+    if (heads.size() <= size_t(FirstRowsBatch)) {
+        QList<int> ids;
+        for (const Head &head : heads)
+            ids.append(head.id());
+        listedCounts = m_neighbours.SentImperativeCountsOfListedInvoices(ids);
+    }
+    if (!listedCounts && !m_sentCountsRead) {
         m_sentCounts = m_neighbours.SentImperativeCountsOfInvoices();
         m_sentCountsRead = true;
     }
+    const auto reminders = [&](int id) {
+        if (listedCounts)
+            return listedCounts->value(id, 0);
+        return m_sentCounts ? m_sentCounts->value(id, 0)
+                            : m_neighbours.GetSentImperativeCount(1, id);
+    };
     // What was paid by instalments on each invoice and its VAT groups, for all of them at once.
     QHash<int, double> paidByInvoice;
     {

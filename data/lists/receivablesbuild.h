@@ -75,7 +75,6 @@ private:
     std::vector<Head> readHeads(const QString &statement);
     int columnOf(const QString &name) const;
     quint8 totalDecimals(int book);
-    int reminders(int id) const;
     void loadRows(std::vector<Row> &rows, const QSet<int> &marked);
 
     Connection &m_db;

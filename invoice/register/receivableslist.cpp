@@ -114,7 +114,6 @@ qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
                                        text(u"RefreshListCaption"_s, u"Refresh list..."_s));
         DataSet &list = rows();
         const int shown = currentInvoiceId();
-        m_lists.SetIncomingFilter(controls.creditType);
         std::unique_ptr<ReceivablesBuild> build = m_lists.IncomingListBuild(
             m_lists.IncomingListQuery(GetCreditListFilter(controls), controls.groupFilter));
         readGroupColours();
@@ -123,6 +122,10 @@ qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
             m_releasing = std::make_unique<DataSet>(); // keeps the rows until let go of
             m_releasing->cloneCursor(list);
         }
+        // The type filter applies to the new rows (switched on the old ones, it would order
+        // them all again).
+        list.close();
+        m_lists.SetIncomingFilter(controls.creditType);
         if (paged && !build->loadFirstRows(FirstRows)) {
             // The first rows show; the rest and the sums follow.
             DataSet &totals = sums();
