@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -45,11 +46,11 @@ QString placeholders(int count)
     return text;
 }
 
-bool earlier(const QVariant &a, const QVariant &b)
+// The invoice date as a number that orders as the date does; none first.
+qint64 dateKey(const QVariant &date)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && !b.isNull();
-    return a.toDateTime() < b.toDateTime();
+    return date.isNull() ? std::numeric_limits<qint64>::min()
+                         : date.toDateTime().toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -216,7 +217,7 @@ void ReceivablesBuild::loadAll(const QSet<int> &marked)
 {
     // The rows go in in date order (ties by id), which the orders keep among equal values.
     std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
-        return earlier(a.date, b.date) || (!earlier(b.date, a.date) && a.id < b.id);
+        return a.date != b.date ? a.date < b.date : a.id < b.id;
     });
     m_expired = int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row &row) {
         return row.late;
@@ -336,7 +337,7 @@ std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<He
         const QString year = head.values[H::Year].toString();
 
         Row &row = rows.emplace_back();
-        row.date = head.values[H::Date];
+        row.date = dateKey(head.values[H::Date]);
         row.id = id;
         row.late = late > 0;
         std::vector<QVariant> &values = row.values;

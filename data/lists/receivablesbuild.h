@@ -62,7 +62,7 @@ public:
 private:
     struct Row
     {
-        QVariant date;
+        qint64 date = 0; // the invoice date's key
         int id = 0;
         bool late = false;
         std::vector<QVariant> values;
