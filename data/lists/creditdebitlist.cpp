@@ -223,7 +223,8 @@ void ListDataSets::IncomingListLoaded(int orderType)
     CalcIncomingSum();
     static const QString indexes[] = {u"DAY_IDX"_s, u"ROGZDAT_IDX"_s,   u"SORSZAM_IDX"_s,
                                       u"NEV_IDX"_s, u"SUMBRUTTO_IDX"_s, u"FIZHATIDO_IDX"_s};
-    if (orderType >= 0 && orderType <= 5)
+    // Loaded in this order already: set again, it would sort every row once more.
+    if (orderType >= 0 && orderType <= 5 && m_data.IncomingListT.indexName() != indexes[orderType])
         m_data.IncomingListT.setIndexName(indexes[orderType]);
 }
 
@@ -309,16 +310,17 @@ void ListDataSets::CalcIncomingSum()
         QVariant left, right;
     };
     QMap<qint64, Sum> byCurrency;
-    const Bookmark position = list.bookmark();
-    list.disableControls();
-    for (list.first(); !list.eof(); list.next()) {
-        Sum &sum = byCurrency[list.fieldByName(u"CURRENCYID"_s).asInteger()];
-        sum.amount += list.fieldByName(u"SUMBRUTTO"_s).asFloat();
-        sum.left = list.fieldByName(u"LEFTSYMBOL"_s).value();
-        sum.right = list.fieldByName(u"RIGHTSYMBOL"_s).value();
+    // The rows that show, in their order, read in place (the current row stays).
+    const int currencyAt = list.fieldByName(u"CURRENCYID"_s).index(),
+              amountAt = list.fieldByName(u"SUMBRUTTO"_s).index(),
+              leftAt = list.fieldByName(u"LEFTSYMBOL"_s).index(),
+              rightAt = list.fieldByName(u"RIGHTSYMBOL"_s).index();
+    for (int row = 0, rows = list.fetchedRecordCount(); row < rows; ++row) {
+        Sum &sum = byCurrency[list.valueAt(row, currencyAt).toLongLong()];
+        sum.amount += list.valueAt(row, amountAt).toDouble();
+        sum.left = list.valueAt(row, leftAt);
+        sum.right = list.valueAt(row, rightAt);
     }
-    restorePosition(list, position);
-    list.enableControls();
     for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it) {
         sums.append();
         sums.fieldByName(u"VALUTAID"_s).setAsInteger(it.key());
