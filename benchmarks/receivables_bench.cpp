@@ -1,13 +1,18 @@
 // The receivables list over open invoices (two lines each, every tenth partly paid by an
-// instalment, every twentieth with a reminder sent) on a new installation's database: the list's
-// build as the register's receivables panel runs it (ListDataSets::SetCreditDebitList, every open
-// invoice with what is still due on it, its lateness and the sums per currency), beside the
-// list's statement alone read to its end by a cursor (the open invoices with their line totals).
-// At 10,000 and 100,000 open invoices. Interleaved runs, medians. docs/PERFORMANCE.md has the
-// figures.
+// instalment, every twentieth with a reminder sent) on a new installation's database, as the
+// register's receivables panel builds it (ReceivablesList::CreateCreditList in the days-late
+// order): its first rows shown, beside the same first rows read directly (the first 100 overdue
+// invoices by due date with what is due on each); and the list completed with its sums
+// (completeNow), beside the whole list done directly with cursors (every open invoice with what
+// is still due on it, its lateness and the sums per currency). Also the whole build of the data
+// module (ListDataSets::SetCreditDebitList) that the other receivables lists use. At 10,000 and
+// 100,000 open invoices. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
 //   receivables_bench [runs] [largest]   (default 3 runs; largest 10000 stops after the first size)
 
+#include "data/datamodule/documentrounding.h"
 #include "data/lists/listdatasets.h"
+#include "foundation/dataset/dataset.h"
+#include "invoice/register/receivableslist.h"
 #include "data/datamodule/invoicesums.h"
 #include "data/lists/listneighbours.h"
 #include "foundation/db/connection.h"
@@ -33,7 +38,7 @@ int s_largest = 100000;
 
 // The program's answers where the list asks its neighbours; the reminder count as the program
 // reads it, one statement per invoice or all at once.
-class BenchNeighbours : public ListNeighbours
+class BenchNeighbours : public ListNeighbours, public DocumentRounding
 {
 public:
     explicit BenchNeighbours(Connection &db)
@@ -46,6 +51,8 @@ public:
         return data;
     }
     TRoundDataStorage BaseRoundData() const override { return rounding(); }
+    TRoundDataStorage RoundData(TMainCertificateType) const override { return rounding(); }
+    void SetRounding(TMainCertificateType, const TRoundingMethodData &) override {}
     TRoundDataStorage InvoiceRoundData() const override { return rounding(); }
     TRoundDataStorage QuotationRoundData() const override { return rounding(); }
     TRoundDataStorage DeliveryRoundData() const override { return rounding(); }
@@ -73,6 +80,24 @@ public:
             u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES GROUP BY VOUCHERID"_s);
         while (sent.next())
             counts.insert(int(sent.toInt(0)), int(sent.toInt(1)));
+        return counts;
+    }
+
+    // For the first rows: those of the invoices given, a hundred at a time.
+    std::optional<QHash<int, int>>
+    SentImperativeCountsOfListedInvoices(const QList<int> &invoiceIds) const override
+    {
+        const QString sql = u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES WHERE VOUCHERID "
+                            "IN (%1) GROUP BY VOUCHERID"_s.arg(QStringList(100, u"?"_s).join(u','));
+        QHash<int, int> counts;
+        for (qsizetype from = 0; from < invoiceIds.size(); from += 100) {
+            QVariantList ids;
+            for (qsizetype i = from; i < from + 100; ++i)
+                ids.append(i < invoiceIds.size() ? invoiceIds[i] : -1);
+            Cursor sent = m_db.openCursor(sql, ids);
+            while (sent.next())
+                counts.insert(int(sent.toInt(0)), int(sent.toInt(1)));
+        }
         return counts;
     }
 
@@ -204,16 +229,16 @@ DirectList directList(Connection &db)
     return list;
 }
 
-// What a list read in pages would need at least, done directly: the first 100 open invoices in
-// the order of their due dates (the index of the due date) with what is due on each (their line
-// groups and instalments read for those invoices), and the database's own sums per currency of
-// the open invoices' lines (unrounded: the speed of the statement, not the list's figures).
+// The first rows of the days-late order done directly: the first 100 overdue open invoices by due
+// date (an index on the open flag and the due date) with what is due on each (their line groups
+// and instalments read for those invoices); and the database's own sums per currency of the open
+// invoices' lines (unrounded: the speed of the statement, not the list's figures).
 struct PagedProbe
 {
     double firstPageMs = 0, sqlSumsMs = 0;
 };
 
-PagedProbe pagedProbe(Connection &db)
+PagedProbe pagedProbe(Connection &db, bool withSums)
 {
     PagedProbe probe;
     QElapsedTimer timer;
@@ -222,7 +247,9 @@ PagedProbe pagedProbe(Connection &db)
     {
         Cursor heads = db.openCursor(
             u"SELECT FIRST 100 F.ID, F.VALUTAID, F.FIZHATIDO, F.VEVONEV FROM SZLAKIF F "
-            "WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) ORDER BY F.FIZHATIDO"_s);
+            "WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) AND F.FIZHATIDO < ? "
+            "ORDER BY F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s,
+            {QDateTime(QDate::currentDate(), QTime(0, 0))});
         while (heads.next())
             ids.append(int(heads.toInt(0)));
     }
@@ -250,6 +277,8 @@ PagedProbe pagedProbe(Connection &db)
     for (const int id : ids)
         shown += invoiceSums(groups.value(id), 2).gross - paid.value(id);
     probe.firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!withSums)
+        return probe;
     timer.start();
     Cursor sums = db.openCursor(
         u"SELECT F.VALUTAID, SUM(T.MENNYISEG*T.EGYSEGAR*(1+T.AFA/100)) FROM SZLAKIF F JOIN "
@@ -267,41 +296,58 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
     ASSERT_FALSE(HasFatalFailure());
     BenchNeighbours neighbours(form.DataBase);
     ListDataSets lists(form, m_shell, m_dialogs, m_provider, neighbours);
+    ReceivablesList panelList(form, lists, m_dialogs, neighbours, m_provider,
+                              [this] { return m_shell.config(); });
+    ReceivablesControls controls; // every row, the days-late order, no date or group filter
     int filled = 0;
     for (const int invoices : {10000, 100000}) {
         if (invoices > s_largest)
             break;
         fillInvoices(filled, invoices - filled);
         filled = invoices;
-        BenchPairs::Pair built;
-        std::vector<double> heads, groups, others, firstPage, sqlSums;
-        int rows = 0;
+        BenchPairs::Pair firstRows, complete, built;
+        std::vector<double> heads, groups, others, sqlSums;
+        int rows = 0, completeRows = 0;
         for (int run = 0; run < s_runs; ++run) {
-            built.program.push_back(BenchPairs::timed([&] {
-                TCreditDebitResult result;
-                lists.SetCreditDebitList(1, 2, 2, TCreditListFilter{}, result, false);
+            firstRows.program.push_back(BenchPairs::timed([&] {
+                panelList.CreateCreditList(controls);
                 form.IncomingListT.first(); // the first row shown
-                rows = result.IncomingCount;
+            }));
+            EXPECT_FALSE(panelList.complete());
+            firstRows.direct.push_back(
+                BenchPairs::timed([&] { pagedProbe(form.DataBase, false); }));
+            sqlSums.push_back(pagedProbe(form.DataBase, true).sqlSumsMs);
+            complete.program.push_back(BenchPairs::timed([&] {
+                panelList.CreateCreditList(controls);
+                form.IncomingListT.first();
+                panelList.completeNow();
+                completeRows = form.IncomingListT.recordCount();
             }));
             DirectList direct;
-            built.direct.push_back(BenchPairs::timed([&] { direct = directList(form.DataBase); }));
+            complete.direct.push_back(
+                BenchPairs::timed([&] { direct = directList(form.DataBase); }));
             heads.push_back(direct.headsMs);
             groups.push_back(direct.groupsMs);
             others.push_back(direct.othersMs);
             EXPECT_EQ(direct.rows, invoices);
-            const PagedProbe probe = pagedProbe(form.DataBase);
-            firstPage.push_back(probe.firstPageMs);
-            sqlSums.push_back(probe.sqlSumsMs);
+            built.program.push_back(BenchPairs::timed([&] {
+                TCreditDebitResult result;
+                lists.SetCreditDebitList(1, 2, 2, TCreditListFilter{}, result, false);
+                form.IncomingListT.first();
+                rows = result.IncomingCount;
+            }));
+            built.direct.push_back(BenchPairs::timed([&] { direct = directList(form.DataBase); }));
         }
         EXPECT_EQ(rows, invoices);
+        EXPECT_EQ(completeRows, invoices);
         std::printf("%7d open invoices (%d runs, medians):\n", invoices, s_runs);
-        built.print("  list and totals shown");
+        firstRows.print("  first rows shown (panel)");
+        complete.print("  list complete with its sums (panel)");
+        built.print("  whole build, data module");
         std::printf("  direct form's parts: line groups %.1f ms, instalments and reminders "
-                    "%.1f ms, heads with the sums %.1f ms\n",
-                    median(groups), median(others), median(heads));
-        std::printf("  read in pages, directly: the first 100 by due date with what is due "
-                    "%.1f ms; the database's unrounded sums per currency %.1f ms\n",
-                    median(firstPage), median(sqlSums));
+                    "%.1f ms, heads with the sums %.1f ms; the database's unrounded sums per "
+                    "currency %.1f ms\n",
+                    median(groups), median(others), median(heads), median(sqlSums));
         std::fflush(stdout);
     }
 }

@@ -77,6 +77,28 @@ std::optional<QHash<int, int>> MainFormListNeighbours::SentImperativeCountsOfInv
     return counts;
 }
 
+std::optional<QHash<int, int>>
+MainFormListNeighbours::SentImperativeCountsOfListedInvoices(const QList<int> &invoiceIds) const
+{
+    // A hundred at a time, so that every statement has the same text (unused places hold -1).
+    constexpr qsizetype Batch = 100;
+    static const QString sql = [] {
+        QStringList marks(Batch, u"?"_s);
+        return u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES WHERE VOUCHERID IN (%1) "
+               u"GROUP BY VOUCHERID"_s.arg(marks.join(u','));
+    }();
+    QHash<int, int> counts;
+    for (qsizetype from = 0; from < invoiceIds.size(); from += Batch) {
+        QVariantList ids;
+        for (qsizetype i = from; i < from + Batch; ++i)
+            ids.append(i < invoiceIds.size() ? invoiceIds[i] : -1);
+        Cursor sent = m_db.openCursor(sql, ids);
+        while (sent.next())
+            counts.insert(int(sent.toInt(0)), int(sent.toInt(1)));
+    }
+    return counts;
+}
+
 QString MainFormListNeighbours::QuilmoStatusText(int Status, int InnerStatus) const
 {
     return InvoiceQuilmoReporting::ListStatusText(Status, InnerStatus, &mainText);

@@ -25,6 +25,8 @@ public:
     // Reminders sent (SENTIMPERATIVES) for the invoice (base type 1) or to the customer (2).
     int GetSentImperativeCount(int BaseType, int ID) const override;
     std::optional<QHash<int, int>> SentImperativeCountsOfInvoices() const override;
+    std::optional<QHash<int, int>>
+    SentImperativeCountsOfListedInvoices(const QList<int> &invoiceIds) const override;
     int RemotePrintValidDays() const override;
     QString QuilmoStatusText(int Status, int InnerStatus) const override;
     // The invoice page's Queries tab follows the invoice list's current row.

@@ -132,13 +132,15 @@ QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRo
 }
 
 QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
-                                                          const QString &invoiceCondition)
+                                                          const QString &invoiceCondition,
+                                                          const QVariantList &params)
 {
     QHash<int, QList<InvoiceVatGroup>> groups;
     Cursor lines = db.openCursor(
         u"SELECT T.SZAMLAAZO, T.AFAAZO, T.AFA, SUM(COALESCE(T.MENNYISEG,0)*COALESCE(T.EGYSEGAR,0)) "
         "FROM (SELECT ID FROM SZLAKIF WHERE %1) F JOIN SZLAKIT T ON T.SZAMLAAZO=F.ID "
-        "WHERE T.ID<>0 GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA"_s.arg(invoiceCondition));
+        "WHERE T.ID<>0 GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA"_s.arg(invoiceCondition),
+        params);
     while (lines.next()) {
         const int key = lines.isNull(1) ? 0 : int(lines.toInt(1));
         const double rate = lines.isNull(2) ? 0 : lines.toDouble(2);
@@ -150,7 +152,8 @@ QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
     Cursor charged = db.openCursor(
         u"SELECT ID FROM SZLAKIF WHERE (%1) AND COALESCE(ENVFEE_ENABLED,0)=1 AND "
         "COALESCE(ENVFEEINPRODUCTPRICE,0)<>1 AND COALESCE(ENVFEEFUNCTION,0)=1"_s.arg(
-            invoiceCondition));
+            invoiceCondition),
+        params);
     QList<int> withFees;
     while (charged.next())
         withFees.append(int(charged.toInt(0)));

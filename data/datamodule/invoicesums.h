@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 class Connection;
@@ -78,8 +79,10 @@ QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRo
 // The VAT groups of every issued invoice the condition selects (on SZLAKIF, whose columns it names
 // plainly), each as invoiceVatGroups gives it: the lines of all of them in one statement, an
 // invoice whose product fees are charged beside the prices by itself. For a list of many invoices.
+// The condition's '?' take the values of params.
 QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
-                                                          const QString &invoiceCondition);
+                                                          const QString &invoiceCondition,
+                                                          const QVariantList &params = {});
 
 // An invoice's totals from the database: its VAT groups, its retained amounts and its cash
 // rounding mark, rounded to the decimals given. An invoice that is not there comes to 0.

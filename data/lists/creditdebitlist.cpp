@@ -8,6 +8,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/lists/customergroupchoice.h"
 #include "data/lists/listneighbours.h"
+#include "data/lists/receivablesbuild.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -27,15 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The open invoices in the order of their dates; what is due on each follows from its VAT
-// groups, read beside it (an invoice without a line has none and is not listed).
-const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
-const QString IncomingListSql =
-    u"SELECT SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, INVOICEBOOKID, VEVONEV, VEVOAZO, ROGZDAT, "
-    u"FIZMOD, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RETENTIONDATE, FIZHATIDO, LEFTSYMBOL, "
-    u"RIGHTSYMBOL, VALUTAID, CUSTOMER.CUSTOMERGROUPID FROM SZLAKIF JOIN CUSTOMER ON "
-    u"SZLAKIF.VEVOAZO = CUSTOMER.ID WHERE (FIZETVE=0) AND (SZLAKIF.SZAMLATIP IN (0,4)) "_s;
-const QString IncomingListOrder = u"ORDER BY ROGZDAT"_s;
 const QString OutgoingListSql =
     u"SELECT ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, ROGZDAT, FIZMOD, FIZHATIDO, "
     u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) SUMBRUTTO, LEFTSYMBOL, RIGHTSYMBOL FROM BEBIZF, BEBIZT "
@@ -202,159 +194,58 @@ void ListDataSets::SetCreditDebitList(int CreditDebitTarget, int CreditInputType
         payables(DebitInputType, CheckResult);
 }
 
-void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResult &result,
-                               bool needCustomerGroupFilter)
+ReceivablesQuery ListDataSets::IncomingListQuery(const TCreditListFilter &filter,
+                                                bool needCustomerGroupFilter) const
 {
-    DataSet &table = m_data.IncomingListT;
-    const bool wasFiltered = table.filtered();
-    table.setFiltered(false);
-    if (table.isActive())
-        table.close();
-    table.open();
-    table.emptyDataSet();
-
-    QString dateCondition;
+    ReceivablesQuery query;
     if (filter.UseDateFilter)
-        dateCondition = u" AND (ROGZDAT BETWEEN '%1' AND '%2') "_s.arg(
-            DateTimeToFBSQL(DateTimeValue::toDateTime(filter.StartDate), 1),
-            DateTimeToFBSQL(DateTimeValue::toDateTime(filter.EndDate), 2));
-    QString groupCondition;
+        query.dateRange = {DateTimeToFBSQL(DateTimeValue::toDateTime(filter.StartDate), 1),
+                           DateTimeToFBSQL(DateTimeValue::toDateTime(filter.EndDate), 2)};
     if (needCustomerGroupFilter) {
         // No group chosen yet: the default group, as the page's group filter shows it.
         const TConfig *config = m_shell.config();
-        const int group =
+        query.customerGroup =
             listCustomerGroup(m_data.DataBase, config ? config->GetCustomerGroupFilterID() : 0).id;
-        groupCondition =
-            u" AND (CUSTOMER.CUSTOMERGROUPID = %1) "_s.arg(SqlLiteral::integer(group));
     }
-    // What was paid by instalments on each open invoice, its VAT groups, its reminders and each
-    // book's total decimals, read once for the whole list rather than once a row.
-    QHash<int, double> paidByInvoice;
-    {
-        Cursor paid = m_data.DataBase.openCursor(
-            u"SELECT I.INVOICEID, SUM(I.PAYVALUE) FROM INSTALMENT_INVOICE I JOIN SZLAKIF F ON "
-            "F.ID=I.INVOICEID WHERE F.FIZETVE=0 GROUP BY I.INVOICEID"_s);
-        while (paid.next())
-            paidByInvoice.insert(paid.toInt(0), paid.isNull(1) ? 0.0 : paid.toDouble(1));
-    }
-    const QHash<int, QList<InvoiceVatGroup>> vatGroups =
-        storedInvoicesVatGroups(m_data.DataBase, OpenInvoices);
-    const std::optional<QHash<int, int>> sentCounts =
-        m_neighbours.SentImperativeCountsOfInvoices();
-    QHash<int, quint8> bookDecimals;
-    const auto totalDecimals = [this, &bookDecimals](int book) {
-        const auto known = bookDecimals.constFind(book);
-        if (known != bookDecimals.cend())
-            return *known;
-        return *bookDecimals.insert(book, invoiceBookTotalDecimals(m_data.DataBase, book));
-    };
+    query.creditType = filter.CreditType;
+    query.order = filter.OrderType;
+    return query;
+}
 
-    // The rows go into the table together (one sort at the end), each as its data fields' values.
-    QHash<QString, size_t> column;
-    for (int i = 0, at = 0; i < table.fieldCount(); ++i) {
-        if (table.field(i).kind() == FieldKind::Data)
-            column.insert(table.field(i).name().toUpper(), size_t(at++));
-    }
-    const auto slot = [&column](const QString &name) { return column.value(name); };
-    const size_t certType = slot(u"CERTTYPE"_s), certId = slot(u"CERTID"_s),
-                 certBook = slot(u"CERTBOOKID"_s), fullNumber = slot(u"FULLSORSZAM"_s),
-                 prefixAt = slot(u"PREFIX"_s), serialAt = slot(u"SORSZAM"_s),
-                 yearAt = slot(u"YEAR"_s), name = slot(u"NEV"_s), customer = slot(u"CUSTOMERID"_s),
-                 group = slot(u"CUSTOMERGROUPID"_s), date = slot(u"ROGZDAT"_s),
-                 payMode = slot(u"FIZMOD"_s), retentionAt = slot(u"RETENTION"_s),
-                 amount = slot(u"SUMBRUTTO"_s), instalment = slot(u"INSTALMENT"_s),
-                 left = slot(u"LEFTSYMBOL"_s), right = slot(u"RIGHTSYMBOL"_s),
-                 currency = slot(u"CURRENCYID"_s), due = slot(u"FIZHATIDO"_s),
-                 expiredAt = slot(u"EXPIRED"_s), day = slot(u"DAY"_s),
-                 reminders = slot(u"SENTIMPERATIVE"_s), selected = slot(u"SELECTED"_s);
-    std::vector<QVariant> values;
-    enum Column { Id, Prefix, Serial, Year, Book, Name, Customer, Date, PayMode, Withheld,
-                  Retained, RetentionDate, DueDate, Left, Right, Currency, Group };
+std::unique_ptr<ReceivablesBuild> ListDataSets::IncomingListBuild(const ReceivablesQuery &query)
+{
+    return std::make_unique<ReceivablesBuild>(m_data.DataBase, m_data.IncomingListT,
+                                              m_neighbours, query, QDate::currentDate());
+}
 
-    const QDate today = QDate::currentDate(); // asked once: each call reads the time zone
-    int rows = 0;
-    int expired = 0;
-    m_dialogs.StartStaticProgress(text(u"Refresh"_s) + u"..."_s);
-    table.beginLoad();
-    try {
-        Cursor query = m_data.DataBase.openCursor(IncomingListSql + dateCondition +
-                                                  groupCondition + IncomingListOrder);
-        while (query.next()) {
-            if (rows % 256 == 0)
-                m_dialogs.UpdateStaticProgress();
-            const int id = int(query.toInt(Id));
-            const auto groups = vatGroups.constFind(id);
-            if (groups == vatGroups.cend() || groups->isEmpty())
-                continue; // no line
-            ++rows;
-            const double withheld = query.isNull(Withheld) ? 0 : query.toDouble(Withheld);
-            const double retainedForPerformance =
-                query.isNull(Retained) ? 0 : query.toDouble(Retained);
-            const double paid = paidByInvoice.value(id, 0.0);
-            // The gross the invoice was printed with (its product fees charged beside the
-            // prices included), less what was paid of it, plus the good-performance retention.
-            const int book = query.isNull(Book) ? 0 : int(query.toInt(Book));
-            const double gross = invoiceSums(*groups, totalDecimals(book)).gross;
-            const double dueAmount = gross - paid + retainedForPerformance;
-            const bool retention = withheld + retainedForPerformance != 0;
-            // A withheld amount that covers what is left is due only on the retention date.
-            QDate dueDate = query.isNull(DueDate) ? QDate() : query.toDate(DueDate);
-            if (retention && std::fabs(withheld) >= dueAmount) {
-                const QDate retentionDate =
-                    query.isNull(RetentionDate) ? QDate() : query.toDate(RetentionDate);
-                if (retentionDate.isValid() && retentionDate > QDate(1899, 12, 30))
-                    dueDate = retentionDate;
-            }
-            const int late = daysLate(dueDate, today);
-            const QString prefix = query.isNull(Prefix) ? QString() : query.toString(Prefix);
-            const QString year = query.isNull(Year) ? QString() : query.toString(Year);
-
-            values.assign(column.size(), QVariant());
-            values[certType] = 1;
-            values[certId] = id;
-            values[certBook] = query.value(Book);
-            values[fullNumber] =
-                FullNumber(prefix, query.isNull(Serial) ? 0 : query.toInt(Serial), year, true);
-            values[prefixAt] = query.value(Prefix);
-            values[serialAt] = query.value(Serial);
-            values[yearAt] = query.value(Year);
-            values[name] = query.value(Name);
-            values[customer] = query.value(Customer);
-            values[group] = query.value(Group);
-            values[date] = query.value(Date);
-            values[payMode] = query.value(PayMode);
-            values[retentionAt] = retention;
-            values[amount] = dueAmount;
-            values[instalment] = paid > 0;
-            values[left] = query.value(Left);
-            values[right] = query.value(Right);
-            values[currency] = query.value(Currency);
-            values[due] = dueDate.isValid() ? QVariant(QDateTime(dueDate, {})) : QVariant();
-            values[expiredAt] = late > 0;
-            values[day] = late;
-            values[reminders] = sentCounts ? sentCounts->value(id, 0)
-                                           : m_neighbours.GetSentImperativeCount(1, id);
-            values[selected] = false;
-            table.loadRow(std::move(values));
-            if (late > 0)
-                ++expired;
-        }
-    } catch (...) {
-        table.endLoad();
-        m_dialogs.StopStaticprogress();
-        throw;
-    }
-    table.endLoad();
-    m_dialogs.StopStaticprogress();
-
-    table.setFiltered(wasFiltered);
+void ListDataSets::IncomingListLoaded(int orderType)
+{
     CalcIncomingSum();
     static const QString indexes[] = {u"DAY_IDX"_s, u"ROGZDAT_IDX"_s,   u"SORSZAM_IDX"_s,
                                       u"NEV_IDX"_s, u"SUMBRUTTO_IDX"_s, u"FIZHATIDO_IDX"_s};
-    if (filter.OrderType >= 0 && filter.OrderType <= 5)
-        table.setIndexName(indexes[filter.OrderType]);
-    result.IncomingCount = rows;
-    result.ExpiredIncomingCount = expired;
+    // Loaded in this order already: set again, it would sort every row once more.
+    if (orderType >= 0 && orderType <= 5 && m_data.IncomingListT.indexName() != indexes[orderType])
+        m_data.IncomingListT.setIndexName(indexes[orderType]);
+}
+
+void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResult &result,
+                               bool needCustomerGroupFilter)
+{
+    const std::unique_ptr<ReceivablesBuild> build =
+        IncomingListBuild(IncomingListQuery(filter, needCustomerGroupFilter));
+    m_dialogs.StartStaticProgress(text(u"Refresh"_s) + u"..."_s);
+    try {
+        while (!build->readMore(ReceivablesBuild::HeadsAtOnce))
+            m_dialogs.UpdateStaticProgress();
+        build->loadAll();
+    } catch (...) {
+        m_dialogs.StopStaticprogress();
+        throw;
+    }
+    m_dialogs.StopStaticprogress();
+    IncomingListLoaded(filter.OrderType);
+    result.IncomingCount = build->rowCount();
+    result.ExpiredIncomingCount = build->expiredCount();
 }
 
 void ListDataSets::payables(int debitInputType, TCreditDebitResult &result)
@@ -419,16 +310,17 @@ void ListDataSets::CalcIncomingSum()
         QVariant left, right;
     };
     QMap<qint64, Sum> byCurrency;
-    const Bookmark position = list.bookmark();
-    list.disableControls();
-    for (list.first(); !list.eof(); list.next()) {
-        Sum &sum = byCurrency[list.fieldByName(u"CURRENCYID"_s).asInteger()];
-        sum.amount += list.fieldByName(u"SUMBRUTTO"_s).asFloat();
-        sum.left = list.fieldByName(u"LEFTSYMBOL"_s).value();
-        sum.right = list.fieldByName(u"RIGHTSYMBOL"_s).value();
+    // The rows that show, in their order, read in place (the current row stays).
+    const int currencyAt = list.fieldByName(u"CURRENCYID"_s).index(),
+              amountAt = list.fieldByName(u"SUMBRUTTO"_s).index(),
+              leftAt = list.fieldByName(u"LEFTSYMBOL"_s).index(),
+              rightAt = list.fieldByName(u"RIGHTSYMBOL"_s).index();
+    for (int row = 0, rows = list.fetchedRecordCount(); row < rows; ++row) {
+        Sum &sum = byCurrency[list.valueAt(row, currencyAt).toLongLong()];
+        sum.amount += list.valueAt(row, amountAt).toDouble();
+        sum.left = list.valueAt(row, leftAt);
+        sum.right = list.valueAt(row, rightAt);
     }
-    restorePosition(list, position);
-    list.enableControls();
     for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it) {
         sums.append();
         sums.fieldByName(u"VALUTAID"_s).setAsInteger(it.key());

@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include <memory>
+
 class DataSet;
 class DialogService;
 class ListNeighbours;
+class ReceivablesBuild;
+struct ReceivablesQuery;
 class ShellServices;
 class TDataForm;
 class TKorvProvider;
@@ -48,6 +52,14 @@ public:
                             const TCreditListFilter &CreditListFilter,
                             TCreditDebitResult &CheckResult, bool NeedCustomerGroupFilter);
     void CalcIncomingSum();
+    // The receivables list's reading for the filter: the date range, the customer group (the
+    // page's chosen one when asked), the type of rows and the order.
+    ReceivablesQuery IncomingListQuery(const TCreditListFilter &filter,
+                                       bool needCustomerGroupFilter) const;
+    // A build of IncomingListT for the query, as of today.
+    std::unique_ptr<ReceivablesBuild> IncomingListBuild(const ReceivablesQuery &query);
+    // Once a build loaded every row: the sums per currency, and the order.
+    void IncomingListLoaded(int orderType);
     void CalcOutgoingSum(int InputType);
     // 0 only rows not yet due, 1 only expired rows, 2 every row.
     void SetIncomingFilter(int InputType);

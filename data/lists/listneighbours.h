@@ -38,6 +38,14 @@ public:
     {
         return std::nullopt;
     }
+    // The same counts for the invoices given only (those with a reminder), for the first rows of
+    // a list; nothing when only the counts above answer.
+    virtual std::optional<QHash<int, int>>
+    SentImperativeCountsOfListedInvoices(const QList<int> &invoiceIds) const
+    {
+        Q_UNUSED(invoiceIds)
+        return std::nullopt;
+    }
     // Days a remote print stays valid, as last received from the remote-printing service.
     virtual int RemotePrintValidDays() const { return 0; }
     // The online-report state of an invoice in the current language.

@@ -2224,6 +2224,14 @@ CREATE TABLE INVOICESOURCES (
     SOURCEID   INTEGER NOT NULL
 );
 CREATE INDEX INVOICESOURCES_SOURCE ON INVOICESOURCES (SOURCEKIND, SOURCEID, INVOICEID);
+-- The receivables list's first rows by date and by due date, ties by id; and whether an open
+-- invoice carries a retention (it can move the invoice's due date).
+CREATE INDEX SZLAKIF_OPENDATEORDER ON SZLAKIF (FIZETVE, ROGZDAT, ID);
+CREATE INDEX SZLAKIF_OPENDUEORDER ON SZLAKIF (FIZETVE, FIZHATIDO, ROGZDAT, ID);
+CREATE INDEX SZLAKIF_OPENRETENTION_W ON SZLAKIF (FIZETVE, RETENTION_W_AMOUNT);
+CREATE INDEX SZLAKIF_OPENRETENTION_P ON SZLAKIF (FIZETVE, RETENTION_P_AMOUNT);
+-- The reminders sent for the invoices of the receivables list's first rows.
+CREATE INDEX SENTIMPERATIVES_VOUCHER ON SENTIMPERATIVES (VOUCHERID);
 -- A user name is one account's only, in any letter case (skipped where names clash already:
 -- the program refuses every new clash).
 CREATE UNIQUE INDEX USERLIST_USERNAME_UQ ON USERLIST COMPUTED BY (UPPER(TRIM(USERNAME)));

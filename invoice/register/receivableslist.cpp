@@ -10,6 +10,7 @@
 #include "invoice/editor/invoicepagesetup.h"
 #include "invoice/editor/invoicetotals.h"
 #include "data/lists/listmarks.h"
+#include "data/lists/receivablesbuild.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -52,6 +53,8 @@ ReceivablesList::ReceivablesList(TDataForm &data, ListDataSets &lists, DialogSer
     , m_config(std::move(config))
     , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {}
+
+ReceivablesList::~ReceivablesList() = default;
 
 DataSet &ReceivablesList::rows() const
 {
@@ -105,20 +108,108 @@ TCreditListFilter ReceivablesList::GetCreditListFilter(const ReceivablesControls
 qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
 {
     const qint64 started = m_clock();
+    m_build.reset();
     {
         const StaticProgressScope busy(m_dialogs,
                                        text(u"RefreshListCaption"_s, u"Refresh list..."_s));
         DataSet &list = rows();
         const int shown = currentInvoiceId();
-        m_lists.SetIncomingFilter(controls.creditType);
-        TCreditDebitResult counts;
-        m_lists.SetCreditDebitList(1, 2, 2, GetCreditListFilter(controls), counts,
-                                   controls.groupFilter);
+        std::unique_ptr<ReceivablesBuild> build = m_lists.IncomingListBuild(
+            m_lists.IncomingListQuery(GetCreditListFilter(controls), controls.groupFilter));
         readGroupColours();
+        const bool paged = build->firstRowsReadable();
+        if (paged && !m_releasing && list.isActive() && list.recordCount() > FirstRows) {
+            m_releasing = std::make_unique<DataSet>(); // keeps the rows until let go of
+            m_releasing->cloneCursor(list);
+        }
+        // The type filter applies to the new rows (switched on the old ones, it would order
+        // them all again).
+        list.close();
+        m_lists.SetIncomingFilter(controls.creditType);
+        if (paged && !build->loadFirstRows(FirstRows)) {
+            // The first rows show; the rest and the sums follow.
+            DataSet &totals = sums();
+            if (totals.isActive())
+                totals.close();
+            totals.open();
+            totals.emptyDataSet();
+            setOrder(controls.order);
+            if (shown > 0)
+                list.locate(u"CERTID"_s, shown);
+            m_build = std::move(build);
+            m_buildOrder = controls.order;
+            m_rememberedRow = shown;
+            m_firstRowsRow = currentInvoiceId();
+            m_buildStarted = started;
+            return m_clock() - started;
+        }
+        m_releasing.reset();
+        if (!paged) { // else the first rows were every row, loaded already
+            while (!build->readMore(ReceivablesBuild::HeadsAtOnce))
+                m_dialogs.UpdateStaticProgress();
+            build->loadAll();
+        }
+        m_lists.IncomingListLoaded(controls.order);
         if (shown > 0)
             list.locate(u"CERTID"_s, shown);
     }
-    return m_clock() - started;
+    m_buildMilliseconds = m_clock() - started;
+    return m_buildMilliseconds;
+}
+
+bool ReceivablesList::completeStep(int heads)
+{
+    if (!m_build)
+        return true;
+    if (m_releasing) { // a turn of its own
+        m_releasing.reset();
+        return false;
+    }
+    try {
+        if (!m_build->readMore(heads))
+            return false;
+        finishBuild();
+    } catch (...) {
+        m_build.reset(); // the list stays as it is, without sums
+        throw;
+    }
+    return true;
+}
+
+void ReceivablesList::completeNow()
+{
+    if (!m_build)
+        return;
+    const StaticProgressScope busy(m_dialogs,
+                                   text(u"RefreshListCaption"_s, u"Refresh list..."_s));
+    while (!completeStep(ReceivablesBuild::HeadsAtOnce))
+        m_dialogs.UpdateStaticProgress();
+}
+
+void ReceivablesList::abandonCompletion()
+{
+    m_build.reset();
+    m_releasing.reset();
+}
+
+void ReceivablesList::finishBuild()
+{
+    DataSet &list = rows();
+    const int current = currentInvoiceId();
+    const int wanted = current != m_firstRowsRow ? current : m_rememberedRow;
+    QSet<int> marked;
+    forEachRow([&marked](DataSet &row) {
+        if (row.fieldByName(Selected).asBoolean())
+            marked.insert(int(row.fieldByName(u"CERTID"_s).asInteger()));
+    });
+    const std::unique_ptr<ReceivablesBuild> build = std::move(m_build);
+    build->loadAll(marked);
+    m_lists.IncomingListLoaded(m_buildOrder);
+    if (wanted > 0)
+        list.locate(u"CERTID"_s, wanted);
+    m_buildMilliseconds = m_clock() - m_buildStarted;
+    if (m_completed)
+        m_completed();
 }
 
 void ReceivablesList::readGroupColours()
@@ -138,6 +229,7 @@ std::optional<TColor> ReceivablesList::groupColor(int groupId) const
 
 void ReceivablesList::CobCreditFilterChange(int creditType)
 {
+    completeNow();
     const StaticProgressScope busy(
         m_dialogs, text(u"InvRegRecountingSumsBusy"_s, u"Összesítés újraszámolása..."_s));
     m_lists.SetIncomingFilter(creditType);
@@ -148,6 +240,8 @@ void ReceivablesList::CobCreditFilterChange(int creditType)
 
 QString ReceivablesList::DisplaySumCreditInDefaultCurrency()
 {
+    if (!complete())
+        return QString();
     TCurrencyData currency;
     m_data.GetDefaultCurrencyData(currency);
     const double total = m_data.GetSumCreditInDefaultCurrency();
@@ -190,6 +284,7 @@ void ReceivablesList::forEachRow(const std::function<void(DataSet &)> &work)
 
 bool ReceivablesList::CheckCreditListSelection(bool oneCustomerOnly)
 {
+    completeNow();
     QSet<qint64> customers;
     forEachRow([&](DataSet &list) {
         if (list.fieldByName(Selected).asBoolean())
@@ -210,6 +305,7 @@ void ReceivablesList::SetCreditSelected(bool selected)
 
 void ReceivablesList::ChangeCreditListSelection(QChar command)
 {
+    completeNow();
     if (command == u'+')
         markAll(rows());
     else if (command == u'-')
@@ -235,6 +331,8 @@ QString ReceivablesList::searchFieldName(int item)
 
 void ReceivablesList::setOrder(int item)
 {
+    if (m_build && item != m_buildOrder)
+        completeNow();
     if (validOrder(item))
         rows().setIndexName(OrderItems[item].index);
 }
@@ -258,6 +356,8 @@ ReceivablesSearch searchRows(DataSet &rows, const QString &field, const QString 
 
 ReceivablesSearch ReceivablesList::search(int orderItem, const QString &typed)
 {
+    if (!typed.trimmed().isEmpty())
+        completeNow();
     return searchRows(rows(), searchFieldName(orderItem), typed);
 }
 

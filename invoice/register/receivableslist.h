@@ -8,9 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DataSet;
+class ReceivablesBuild;
 class DialogService;
 class DocumentRounding;
 class TConfig;
@@ -67,9 +69,14 @@ public:
     // A build longer than this advises the date filter.
     static constexpr qint64 SlowBuildMilliseconds = 10000;
 
+    // The rows a build shows first; the invoices each later step reads.
+    static constexpr int FirstRows = 100;
+    static constexpr int HeadsPerStep = 2000;
+
     ReceivablesList(TDataForm &data, ListDataSets &lists, DialogService &dialogs,
                     DocumentRounding &rounding, const TKorvProvider &texts,
                     std::function<TConfig *()> config);
+    ~ReceivablesList();
 
     // The milliseconds clock a build is timed with (tests set their own).
     void setClock(std::function<qint64()> milliseconds) { m_clock = std::move(milliseconds); }
@@ -83,12 +90,29 @@ public:
     static TCreditListFilter GetCreditListFilter(const ReceivablesControls &controls);
 
     // Rebuilds the list under the busy window and returns to the row shown before when it is
-    // still there. Returns the milliseconds the build took.
+    // still there. Returns the milliseconds the build took. Where the order allows, only the
+    // first rows of the order are read: the list is then completed by completeStep (or
+    // completeNow), the sums empty until then.
     qint64 CreateCreditList(const ReceivablesControls &controls);
+    // Whether the list holds every row and its sums.
+    bool complete() const { return !m_build; }
+    // Reads the next invoices of the list being completed; with the last, puts every row into
+    // the list (the marks kept) with the sums, on the row the user moved to, else on the row
+    // shown before the build. Returns true once the list is complete.
+    bool completeStep(int heads = HeadsPerStep);
+    // Completes the list under the busy window.
+    void completeNow();
+    // Leaves the list as far as it was read (its data module goes away).
+    void abandonCompletion();
+    // Called whenever a list being completed is complete.
+    void setCompleted(std::function<void()> completed) { m_completed = std::move(completed); }
+    // The milliseconds from the start of the last build to its completion.
+    qint64 buildMilliseconds() const { return m_buildMilliseconds; }
     // Only the rows of the type (0 not yet due, 1 overdue, 2 all) show; the totals follow
     // without a rebuild; the type is stored.
     void CobCreditFilterChange(int creditType);
-    // The visible receivables converted into the default currency, as the footer shows it.
+    // The visible receivables converted into the default currency, as the footer shows it;
+    // empty while the list is being completed.
     QString DisplaySumCreditInDefaultCurrency();
 
     // Stored as the user changes them.
@@ -136,6 +160,7 @@ private:
     QString text(const QString &key, const QString &fallback) const;
     void forEachRow(const std::function<void(DataSet &)> &work);
     void readGroupColours();
+    void finishBuild();
 
     TDataForm &m_data;
     ListDataSets &m_lists;
@@ -145,4 +170,16 @@ private:
     std::function<TConfig *()> m_config;
     QHash<int, TColor> m_groupColours;
     std::function<qint64()> m_clock;
+    // The build being completed, its order, the row shown before it and the row shown once its
+    // first rows were.
+    std::unique_ptr<ReceivablesBuild> m_build;
+    // The rows of the list before the build, let go of on a later turn (freeing many rows
+    // takes longer than showing the first ones).
+    std::unique_ptr<DataSet> m_releasing;
+    std::function<void()> m_completed;
+    int m_buildOrder = 0;
+    int m_rememberedRow = 0;
+    int m_firstRowsRow = 0;
+    qint64 m_buildStarted = 0;
+    qint64 m_buildMilliseconds = 0;
 };

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,6 +43,7 @@ TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget 
                   m_services.config)
 {
     m_colours = m_list.colours(0);
+    m_list.setCompleted([this] { buildDone(m_list.buildMilliseconds()); });
     m_reminders.setLetterPrint(m_services.printLetter ? m_services.printLetter
                                                       : [](const ReminderLetterContent &letter) {
                                                             printDocumentRun(QString(), [&] {
@@ -71,6 +73,8 @@ TReceivablesPanel::~TReceivablesPanel()
 
 void TReceivablesPanel::ReleaseDataModule()
 {
+    ++m_build; // a step already asked for reads nothing more
+    m_list.abandonCompletion();
     ui.DbgCredits->setDataSet(nullptr);
     ui.DbgIncomingPriceSum->setDataSet(nullptr);
 }
@@ -390,30 +394,38 @@ void TReceivablesPanel::connectControls()
     connect(ui.BuPayCredit, &QPushButton::clicked, this,
             guarded([this] { showInvoice(m_services.settle, ui.BuPayCredit); }));
     connect(ui.BuPrintCreditList, &QPushButton::clicked, this, guarded([this] {
+                m_list.completeNow();
                 const DataSet &list = m_services.data.IncomingListT;
                 if (m_services.printList && list.isActive() && !list.isEmpty())
                     m_services.printList();
             }));
     connect(ui.BuEnvelopeFromCredits, &QPushButton::clicked, this, guarded([this] {
+                m_list.completeNow();
                 if (m_services.envelopes)
                     m_services.envelopes(envelopeCustomers());
             }));
     connect(ui.BuSendImperativeEmail, &QPushButton::clicked, this, guarded([this] {
+                m_list.completeNow();
                 reminderDone(m_reminders.sendCurrent(), ui.BuSendImperativeEmail);
             }));
     connect(ui.BuSendImperativeEmails, &QPushButton::clicked, this, guarded([this] {
+                m_list.completeNow();
                 reminderDone(m_reminders.sendMarked(), ui.BuSendImperativeEmails);
             }));
     connect(ui.BuSendGroupedImperativeEmail, &QPushButton::clicked, this, guarded([this] {
+                m_list.completeNow();
                 reminderDone(m_reminders.sendGrouped(), ui.BuSendGroupedImperativeEmail);
             }));
     connect(ui.BuPrintImperativePmail, &QPushButton::clicked, this, guarded([this] {
+                m_list.completeNow();
                 reminderDone(m_reminders.printCurrent(), ui.BuPrintImperativePmail);
             }));
     connect(ui.BuPrintImperativePmails, &QPushButton::clicked, this, guarded([this] {
+                m_list.completeNow();
                 reminderDone(m_reminders.printMarked(), ui.BuPrintImperativePmails);
             }));
     connect(ui.BuPrintGroupedImperativePmail, &QPushButton::clicked, this, guarded([this] {
+                m_list.completeNow();
                 reminderDone(m_reminders.printGrouped(), ui.BuPrintGroupedImperativePmail);
             }));
     connect(ui.SetImperative, &QPushButton::clicked, this, guarded([this] {
@@ -475,7 +487,36 @@ bool TReceivablesPanel::mainWindowActive() const
 
 void TReceivablesPanel::CreateCreditList()
 {
+    const int build = ++m_build;
     const qint64 took = m_list.CreateCreditList(controls());
+    if (m_list.complete())
+        buildDone(took);
+    else {
+        DisplaySumCreditInDefaultCurrency(); // empty until the sums are counted
+        scheduleCompletion(build);
+    }
+    SetCreditListNeedRefresh(false);
+}
+
+void TReceivablesPanel::scheduleCompletion(int build)
+{
+    QTimer::singleShot(0, this, [this, build] {
+        if (build != m_build || m_list.complete())
+            return;
+        bool read = false;
+        runGuarded(this, [&] {
+            m_list.completeStep();
+            read = true;
+        });
+        if (!read)
+            SetCreditListNeedRefresh(true); // the list stays as far as it was read
+        else if (!m_list.complete())
+            scheduleCompletion(build);
+    });
+}
+
+void TReceivablesPanel::buildDone(qint64 took)
+{
     DisplaySumCreditInDefaultCurrency();
     if (took > ReceivablesList::SlowBuildMilliseconds && ui.ChbCreditsDateFilter->isVisible())
         ShellBalloon::showAtControl(
@@ -484,7 +525,6 @@ void TReceivablesPanel::CreateCreditList()
              text(u"SlowListInformation"_s,
                   u"If the list is generating too slow then use the filter to date!"_s),
              BalloonIcon::Information});
-    SetCreditListNeedRefresh(false);
 }
 
 void TReceivablesPanel::SetCreditListNeedRefresh(bool needed)

@@ -163,6 +163,10 @@ private:
     void DbgCreditsDrawColumnCell(const TKvGridDrawCell &cell);
     void showInvoice(const std::function<bool(int)> &hook, QWidget *button);
     void DisplaySumCreditInDefaultCurrency();
+    // The list complete: its sums, and the advice when the build was slow.
+    void buildDone(qint64 took);
+    // The next part of the list being completed, on a later turn of the event loop.
+    void scheduleCompletion(int build);
     void repaintGrid();
     void reminderDone(const ReceivablesReminders::Outcome &outcome, QPushButton *button);
     // The customers of the marked rows, or of the current row when none is marked.
@@ -173,6 +177,7 @@ private:
     ReceivablesReminders m_reminders;
     ReceivablesColours m_colours; // read from the settings when the panel is made
     bool m_needRefresh = false;
+    int m_build = 0; // counts the builds: a step of an earlier one is dropped
     bool m_groupSemaphore = false;
     // The group filter was shown (ShowGroupFilter), with a group or without one.
     bool m_groupHintSet = false;

@@ -5,6 +5,7 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -333,6 +334,19 @@ TEST_F(PayHandlerFormTest, RemindersOfTheMarkedRowsGoOutOverTheConfiguredServer)
     EXPECT_TRUE(received[0].overTls);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 2);
     EXPECT_EQ(db().scalar(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=3"_s).toInt(), 1);
+    // Built again, each row counts the reminders sent for its invoice.
+    DataSet &rows = panel.list().rows();
+    int counted = 0;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const int id = int(rows.fieldByName(u"CERTID"_s).asInteger());
+        const int sent = int(rows.fieldByName(u"SENTIMPERATIVE"_s).asInteger());
+        EXPECT_EQ(sent, db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES WHERE VOUCHERID=?"_s,
+                                    {id})
+                            .toInt())
+            << id;
+        counted += sent;
+    }
+    EXPECT_EQ(counted, 2);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().type, itOK) << m_dialogs.shown.last().text.toStdString();
 

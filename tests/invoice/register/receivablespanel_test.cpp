@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QDateEdit>
 #include <QLabel>
@@ -306,3 +307,24 @@ TEST_F(ReceivablesPanelTest, KeysAndMenuMarkRowsAndSearchColoursTheBox)
 }
 
 } // namespace
+
+TEST_F(ReceivablesPanelTest, TheFirstRowsShowAtOnceAndTheSumsOnceTheRestIsRead)
+{
+    addManyInvoices();
+    TReceivablesPanel &p = panel();
+    p.CreateCreditList();
+    ASSERT_FALSE(p.list().complete());
+    EXPECT_EQ(gridRows(), ReceivablesList::FirstRows);
+    EXPECT_EQ(p.ui.PaSumCredit->text(), QString()); // no sum before every row is read
+    EXPECT_EQ(p.ui.DbgIncomingPriceSum->model()->rowCount(), 0);
+    EXPECT_FALSE(p.creditListNeedsRefresh());
+
+    // The rest is read on later turns of the event loop, a part at each.
+    for (int turn = 0; turn < 1000 && !p.list().complete(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(p.list().complete());
+    EXPECT_GT(gridRows(), 240);
+    EXPECT_EQ(p.ui.DbgIncomingPriceSum->model()->rowCount(), 2); // forint and euro
+    EXPECT_FALSE(p.ui.PaSumCredit->text().isEmpty());
+    EXPECT_EQ(p.ui.PaSumCredit->text(), p.list().DisplaySumCreditInDefaultCurrency());
+}

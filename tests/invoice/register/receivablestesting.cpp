@@ -1,6 +1,7 @@
 #include "receivablestesting.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 
 #include <QDate>
@@ -94,6 +95,35 @@ void ReceivablesTest::addInvoice(int id, int dueInDays, int customer, int curren
     if (paid != 0)
         db().execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE) VALUES (?, ?, ?)"_s,
                      {id + 200, id, paid});
+}
+
+void ReceivablesTest::addManyInvoices(int count)
+{
+    db().execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=0"_s);
+    Statement head = db().prepare(
+        u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, FIZETVE, "
+        u"SZAMLATIP, VALUTAID, ALAPVALUTAID, ROGZDAT, FIZHATIDO, RETENTION_W_AMOUNT, "
+        u"RETENTION_P_AMOUNT, LEFTSYMBOL, RIGHTSYMBOL) VALUES (?, 'SZ', ?, 2024, ?, ?, ?, 0, ?, "
+        u"?, ?, ?, 0, 0, ?, ?)"_s);
+    Statement line = db().prepare(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, "
+                                  u"AFA) VALUES (?, ?, ?, ?, 27)"_s);
+    Statement paid = db().prepare(
+        u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE) VALUES (?, ?, ?)"_s);
+    for (int i = 0; i < count; ++i) {
+        const int id = 1000 + i;
+        const bool euro = i % 13 == 0;
+        const int customer = i % 3 == 0 ? CustomerB : CustomerA;
+        // Late by 1 to 17 days on even rows, due in 0 to 6 days on odd ones; none on a few.
+        const QVariant due = i % 23 == 5 ? QVariant()
+                                         : QVariant(day(i % 2 == 0 ? -1 - i % 17 : i % 7));
+        head.execute({id, id, customer, customer == CustomerA ? u"Alfa Kft"_s : u"Béta Bt"_s,
+                      i % 31 == 7 ? 1 : 0, euro ? Euro : m_forint, m_forint, day(-(i % 40)), due,
+                      euro ? u"€"_s : u""_s, euro ? u""_s : u"Ft"_s});
+        if (i % 29 != 3)
+            line.execute({id + 1000, id, 1 + i % 9, 100 + i % 7 * 0.55});
+        if (i % 11 == 0)
+            paid.execute({id + 2000, id, 50});
+    }
 }
 
 QList<int> ReceivablesTest::shownIds()

@@ -66,6 +66,11 @@ protected:
 
     void addInvoice(int id, int dueInDays, int customer, int currency, double paid = 0,
                     double withheld = 0, int fizetve = 0, int type = 0, int quantity = 1);
+    // Many more open invoices than the rows a build shows first, without retentions (the
+    // withheld amount of invoice 6 dropped), ids from 1000: late and not yet due about half
+    // each (several sharing a due date or a date, a few without a due date), of both customers
+    // and currencies, some part paid, a few paid, a few without a line.
+    void addManyInvoices(int count = 260);
     // The invoice ids of the rows in their order.
     QList<int> shownIds();
     static QString day(int offset);

@@ -1,0 +1,371 @@
+#include "receivablesbuild.h"
+
+#include "data/datamodule/invoicesums.h"
+#include "data/lists/listdatasets.h"
+#include "data/lists/listneighbours.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The open invoices of the list; the customer must exist (the rows carry its group). The
+// customer is looked up by its key for each invoice met, so that the engine walks the invoices
+// in the index of the order rather than starting from the customers and sorting.
+const QString HeadColumns =
+    u"F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.INVOICEBOOKID, F.VEVONEV, F.VEVOAZO, F.ROGZDAT, "
+    u"F.FIZMOD, F.RETENTION_W_AMOUNT, F.RETENTION_P_AMOUNT, F.RETENTIONDATE, F.FIZHATIDO, "
+    u"F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, "
+    u"(SELECT C.CUSTOMERGROUPID FROM CUSTOMER C WHERE C.ID=F.VEVOAZO)"_s;
+const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
+// An invoice is late from the day after its due date: its due date is before today's start. The
+// late ones in date order are found by walking the date index (they are the older ones); those
+// not yet due (the newer ones, usually few) by the due date's index, then sorted.
+const QString Late = u" AND F.FIZHATIDO < ?"_s;
+const QString LateByDate = u" AND F.FIZHATIDO+0 < ?"_s;
+const QString NotLate = u" AND (F.FIZHATIDO >= ? OR F.FIZHATIDO IS NULL)"_s;
+// The orders the first rows are read in: ties in date order, then by id, as the rows of the
+// whole list are loaded.
+const QString DateOrder = u"F.FIZETVE, F.ROGZDAT, F.ID"_s;
+const QString DueOrder = u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s;
+// Invoices whose what-is-due is read in one statement while the first rows are read.
+constexpr int FirstRowsBatch = 100;
+
+QString placeholders(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += i == 0 ? u"?"_s : u",?"_s;
+    return text;
+}
+
+// The invoice date as a number that orders as the date does; none first.
+qint64 dateKey(const QVariant &date)
+{
+    return date.isNull() ? std::numeric_limits<qint64>::min()
+                         : date.toDateTime().toMSecsSinceEpoch();
+}
+
+} // namespace
+
+struct ReceivablesBuild::Head
+{
+    enum Column { Id, Prefix, Serial, Year, Book, Name, Customer, Date, PayMode, Withheld,
+                  Retained, RetentionDate, DueDate, Left, Right, Currency, Group, Count };
+    QVariant values[Count];
+    int id() const { return values[Id].toInt(); }
+    bool isNull(Column column) const { return values[column].isNull(); }
+    double toDouble(Column column) const { return values[column].toDouble(); }
+};
+
+ReceivablesBuild::ReceivablesBuild(Connection &db, DataSet &table, ListNeighbours &neighbours,
+                                   ReceivablesQuery query, QDate today)
+    : m_db(db)
+    , m_table(table)
+    , m_neighbours(neighbours)
+    , m_query(std::move(query))
+    , m_today(today)
+{
+    for (int i = 0, at = 0; i < m_table.fieldCount(); ++i) {
+        if (m_table.field(i).kind() == FieldKind::Data)
+            m_columns.insert(m_table.field(i).name().toUpper(), at++);
+    }
+}
+
+ReceivablesBuild::~ReceivablesBuild() = default;
+
+int ReceivablesBuild::columnOf(const QString &name) const
+{
+    return m_columns.value(name);
+}
+
+QString ReceivablesBuild::headsStatement(const QString &condition, const QString &order,
+                                         int first) const
+{
+    // The date range, while reading by id, is written so that the engine walks the ids (an
+    // expression has no index): its index would have every piece sort the whole range.
+    QString sql = u"SELECT "_s;
+    if (first > 0)
+        sql += u"FIRST %1 "_s.arg(first);
+    sql += HeadColumns + u" FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s;
+    if (m_query.dateRange)
+        sql += u" AND F.ROGZDAT%1 BETWEEN '%2' AND '%3'"_s.arg(first > 0 ? u"+0"_s : QString(),
+                                                                m_query.dateRange->first,
+                                                                m_query.dateRange->second);
+    sql += u" AND EXISTS (SELECT 1 FROM CUSTOMER C WHERE C.ID=F.VEVOAZO"_s;
+    if (m_query.customerGroup)
+        sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
+    sql += u")"_s;
+    return sql + condition + u" ORDER BY "_s + order;
+}
+
+bool ReceivablesBuild::firstRowsReadable()
+{
+    const int order = m_query.order;
+    if (order != 0 && order != 1 && order != 5)
+        return false;
+    if (order == 1 && m_query.creditType == 2)
+        return true;
+    // A retention can move an invoice's due date to the retention date, by what is due on it.
+    Cursor retained = m_db.openCursor(
+        u"SELECT FIRST 1 F.ID FROM SZLAKIF F WHERE F.SZAMLATIP+0 IN (0,4) AND ("
+        "(F.FIZETVE=0 AND F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_W_AMOUNT < 0) "
+        "OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT < 0))"_s);
+    return !retained.next();
+}
+
+std::vector<ReceivablesBuild::Head> ReceivablesBuild::readHeads(const QString &statement)
+{
+    std::vector<Head> heads;
+    Cursor cursor = m_db.openCursor(statement, {QVariant(m_lastId)});
+    while (cursor.next()) {
+        Head &head = heads.emplace_back();
+        for (int i = 0; i < Head::Count; ++i)
+            head.values[i] = cursor.value(i);
+    }
+    return heads;
+}
+
+bool ReceivablesBuild::loadFirstRows(int count)
+{
+    const QVariant todayStart = QDateTime(m_today, QTime(0, 0));
+    const QString type = m_query.creditType == 0   ? NotLate
+                         : m_query.creditType == 1 ? (m_query.order == 1 ? LateByDate : Late)
+                                                   : QString();
+    std::vector<std::pair<QString, QString>> parts; // condition, order
+    if (m_query.order == 0) {
+        if (m_query.creditType != 0)
+            parts.emplace_back(Late, DueOrder);
+        if (m_query.creditType != 1)
+            parts.emplace_back(NotLate, DateOrder);
+    } else {
+        parts.emplace_back(type, m_query.order == 1 ? DateOrder : DueOrder);
+    }
+    const QString batchCondition = u"ID IN (%1)"_s.arg(placeholders(FirstRowsBatch));
+    const QString paidCondition = u"INVOICEID IN (%1)"_s.arg(placeholders(FirstRowsBatch));
+    std::vector<Row> rows;
+    bool whole = true;
+    for (const auto &[condition, order] : parts) {
+        Cursor cursor = m_db.openCursor(headsStatement(condition, order, 0),
+                                        condition.isEmpty() ? QVariantList()
+                                                            : QVariantList{todayStart});
+        while (int(rows.size()) < count) {
+            std::vector<Head> heads;
+            while (int(heads.size()) < FirstRowsBatch && cursor.next()) {
+                Head &head = heads.emplace_back();
+                for (int i = 0; i < Head::Count; ++i)
+                    head.values[i] = cursor.value(i);
+            }
+            if (heads.empty())
+                break;
+            QVariantList ids;
+            for (const Head &head : heads)
+                ids.append(head.id());
+            while (ids.size() < FirstRowsBatch)
+                ids.append(-1);
+            std::vector<Row> read =
+                rowsOf(heads, OpenInvoices + u" AND "_s + batchCondition, paidCondition, ids);
+            for (Row &row : read)
+                rows.push_back(std::move(row));
+        }
+        if (int(rows.size()) >= count) {
+            whole = false; // the rows after the first ones are read with the whole list
+            break;
+        }
+    }
+    if (whole) {
+        m_rows = std::move(rows);
+        m_allRead = true;
+        loadAll();
+        return true;
+    }
+    rows.resize(std::min(rows.size(), size_t(count)));
+    m_expired = 0;
+    loadRows(rows, {});
+    return false;
+}
+
+bool ReceivablesBuild::readMore(int heads)
+{
+    if (m_allRead)
+        return true;
+    const std::vector<Head> read =
+        readHeads(headsStatement(u" AND F.ID > ?"_s, u"F.ID"_s, std::max(heads, 1)));
+    if (read.empty()) {
+        m_allRead = true;
+        return true;
+    }
+    const QVariantList range{read.front().id(), read.back().id()};
+    std::vector<Row> rows = rowsOf(read, OpenInvoices + u" AND ID BETWEEN ? AND ?"_s,
+                                   u"INVOICEID BETWEEN ? AND ?"_s, range);
+    for (Row &row : rows)
+        m_rows.push_back(std::move(row));
+    m_lastId = read.back().id();
+    if (int(read.size()) < heads)
+        m_allRead = true;
+    return m_allRead;
+}
+
+void ReceivablesBuild::loadAll(const QSet<int> &marked)
+{
+    // The rows go in in date order (ties by id), which the orders keep among equal values.
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
+        return a.date != b.date ? a.date < b.date : a.id < b.id;
+    });
+    m_expired = int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row &row) {
+        return row.late;
+    }));
+    m_rowCount = int(m_rows.size());
+    loadRows(m_rows, marked);
+    m_rows.clear();
+}
+
+void ReceivablesBuild::loadRows(std::vector<Row> &rows, const QSet<int> &marked)
+{
+    // Closed first: a filter switched on an open table orders every row again.
+    const bool wasFiltered = m_table.filtered();
+    if (m_table.isActive())
+        m_table.close();
+    m_table.setFiltered(false);
+    m_table.open();
+    m_table.emptyDataSet();
+    const int selected = columnOf(u"SELECTED"_s);
+    m_table.beginLoad();
+    try {
+        for (Row &row : rows) {
+            row.values[size_t(selected)] = marked.contains(row.id);
+            m_table.loadRow(std::move(row.values));
+        }
+    } catch (...) {
+        m_table.endLoad();
+        throw;
+    }
+    m_table.endLoad();
+    m_table.setFiltered(wasFiltered);
+}
+
+quint8 ReceivablesBuild::totalDecimals(int book)
+{
+    const auto known = m_bookDecimals.constFind(book);
+    if (known != m_bookDecimals.cend())
+        return *known;
+    return *m_bookDecimals.insert(book, invoiceBookTotalDecimals(m_db, book));
+}
+
+std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<Head> &heads,
+                                                            const QString &invoiceCondition,
+                                                            const QString &instalmentCondition,
+                                                            const QVariantList &params)
+{
+    // The reminders of a few invoices (the first rows) by their ids; of many, all at once.
+    std::optional<QHash<int, int>> listedCounts;
+    if (heads.size() <= size_t(FirstRowsBatch)) {
+        QList<int> ids;
+        for (const Head &head : heads)
+            ids.append(head.id());
+        listedCounts = m_neighbours.SentImperativeCountsOfListedInvoices(ids);
+    }
+    if (!listedCounts && !m_sentCountsRead) {
+        m_sentCounts = m_neighbours.SentImperativeCountsOfInvoices();
+        m_sentCountsRead = true;
+    }
+    const auto reminders = [&](int id) {
+        if (listedCounts)
+            return listedCounts->value(id, 0);
+        return m_sentCounts ? m_sentCounts->value(id, 0)
+                            : m_neighbours.GetSentImperativeCount(1, id);
+    };
+    // What was paid by instalments on each invoice and its VAT groups, for all of them at once.
+    QHash<int, double> paidByInvoice;
+    {
+        Cursor paid = m_db.openCursor(u"SELECT INVOICEID, SUM(PAYVALUE) FROM INSTALMENT_INVOICE "
+                                      "WHERE %1 GROUP BY INVOICEID"_s.arg(instalmentCondition),
+                                      params);
+        while (paid.next())
+            paidByInvoice.insert(paid.toInt(0), paid.isNull(1) ? 0.0 : paid.toDouble(1));
+    }
+    const QHash<int, QList<InvoiceVatGroup>> vatGroups =
+        storedInvoicesVatGroups(m_db, invoiceCondition, params);
+
+    const size_t certType = columnOf(u"CERTTYPE"_s), certId = columnOf(u"CERTID"_s),
+                 certBook = columnOf(u"CERTBOOKID"_s), fullNumber = columnOf(u"FULLSORSZAM"_s),
+                 prefixAt = columnOf(u"PREFIX"_s), serialAt = columnOf(u"SORSZAM"_s),
+                 yearAt = columnOf(u"YEAR"_s), name = columnOf(u"NEV"_s),
+                 customer = columnOf(u"CUSTOMERID"_s), group = columnOf(u"CUSTOMERGROUPID"_s),
+                 date = columnOf(u"ROGZDAT"_s), payMode = columnOf(u"FIZMOD"_s),
+                 retentionAt = columnOf(u"RETENTION"_s), amount = columnOf(u"SUMBRUTTO"_s),
+                 instalment = columnOf(u"INSTALMENT"_s), left = columnOf(u"LEFTSYMBOL"_s),
+                 right = columnOf(u"RIGHTSYMBOL"_s), currency = columnOf(u"CURRENCYID"_s),
+                 due = columnOf(u"FIZHATIDO"_s), expiredAt = columnOf(u"EXPIRED"_s),
+                 day = columnOf(u"DAY"_s), reminderCount = columnOf(u"SENTIMPERATIVE"_s),
+                 selected = columnOf(u"SELECTED"_s);
+    std::vector<Row> rows;
+    rows.reserve(heads.size());
+    for (const Head &head : heads) {
+        const int id = head.id();
+        const auto groups = vatGroups.constFind(id);
+        if (groups == vatGroups.cend() || groups->isEmpty())
+            continue; // no line
+        using H = Head;
+        const double withheld = head.isNull(H::Withheld) ? 0 : head.toDouble(H::Withheld);
+        const double retainedForPerformance =
+            head.isNull(H::Retained) ? 0 : head.toDouble(H::Retained);
+        const double paid = paidByInvoice.value(id, 0.0);
+        // The gross the invoice was printed with (its product fees charged beside the prices
+        // included), less what was paid of it, plus the good-performance retention.
+        const int book = head.isNull(H::Book) ? 0 : head.values[H::Book].toInt();
+        const double gross = invoiceSums(*groups, totalDecimals(book)).gross;
+        const double dueAmount = gross - paid + retainedForPerformance;
+        const bool retention = withheld + retainedForPerformance != 0;
+        // A withheld amount that covers what is left is due only on the retention date.
+        QDate dueDate = head.values[H::DueDate].toDate();
+        if (retention && std::fabs(withheld) >= dueAmount) {
+            const QDate retentionDate = head.values[H::RetentionDate].toDate();
+            if (retentionDate.isValid() && retentionDate > QDate(1899, 12, 30))
+                dueDate = retentionDate;
+        }
+        const int late = dueDate.isValid() && m_today > dueDate ? int(dueDate.daysTo(m_today))
+                                                                 : 0;
+        const QString prefix = head.values[H::Prefix].toString();
+        const QString year = head.values[H::Year].toString();
+
+        Row &row = rows.emplace_back();
+        row.date = dateKey(head.values[H::Date]);
+        row.id = id;
+        row.late = late > 0;
+        std::vector<QVariant> &values = row.values;
+        values.assign(m_columns.size(), QVariant());
+        values[certType] = 1;
+        values[certId] = id;
+        values[certBook] = head.values[H::Book];
+        values[fullNumber] = ListDataSets::FullNumber(
+            prefix, head.isNull(H::Serial) ? 0 : head.values[H::Serial].toLongLong(), year, true);
+        values[prefixAt] = head.values[H::Prefix];
+        values[serialAt] = head.values[H::Serial];
+        values[yearAt] = head.values[H::Year];
+        values[name] = head.values[H::Name];
+        values[customer] = head.values[H::Customer];
+        values[group] = head.values[H::Group];
+        values[date] = head.values[H::Date];
+        values[payMode] = head.values[H::PayMode];
+        values[retentionAt] = retention;
+        values[amount] = dueAmount;
+        values[instalment] = paid > 0;
+        values[left] = head.values[H::Left];
+        values[right] = head.values[H::Right];
+        values[currency] = head.values[H::Currency];
+        values[due] = dueDate.isValid() ? QVariant(QDateTime(dueDate, {})) : QVariant();
+        values[expiredAt] = late > 0;
+        values[day] = late;
+        values[reminderCount] = reminders(id);
+        values[selected] = false;
+    }
+    return rows;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+class Connection;
+class DataSet;
+class ListNeighbours;
+struct InvoiceVatGroup;
+
+// What the receivables list is built for: the invoice date range, the customer group, the type
+// of rows shown (0 not yet due, 1 overdue, 2 all) and the order (0 days late, 1 date, 2 number,
+// 3 customer, 4 amount, 5 due date).
+struct ReceivablesQuery
+{
+    std::optional<std::pair<QString, QString>> dateRange; // SQL literals of the first and last
+    std::optional<int> customerGroup;
+    int creditType = 2;
+    int order = 0;
+};
+
+// The rows of the receivables list (IncomingListT), read in two ways that give the same rows:
+// the first rows of an order straight from the database's indexes, each with what is due on it,
+// and every row, read in pieces of invoice ids and loaded into the table at once in date order
+// (the table's index then puts them into the order).
+class ReceivablesBuild
+{
+public:
+    // Invoices read at a time by readMore when the whole list is read in one go.
+    static constexpr int HeadsAtOnce = 5000;
+
+    ReceivablesBuild(Connection &db, DataSet &table, ListNeighbours &neighbours,
+                     ReceivablesQuery query, QDate today);
+    ~ReceivablesBuild();
+    ReceivablesBuild(const ReceivablesBuild &) = delete;
+    ReceivablesBuild &operator=(const ReceivablesBuild &) = delete;
+
+    // Whether the first rows of the order can be read from the indexes: the days-late and the
+    // due-date orders, and the date order of one type, only while no open invoice carries a
+    // withheld retention (it can move an invoice's due date); the others need every row.
+    bool firstRowsReadable();
+    // Loads the first rows of the order (those the type filter lets through) into the emptied
+    // table. Returns true when they are every row of the list.
+    bool loadFirstRows(int count);
+    // Reads up to `heads` further invoices; true once every invoice is read.
+    bool readMore(int heads);
+    bool allRead() const { return m_allRead; }
+    // Loads every row read into the emptied table; the invoices of `marked` keep their mark.
+    void loadAll(const QSet<int> &marked = {});
+
+    // The rows and the overdue rows of the whole list, once loaded.
+    int rowCount() const { return m_rowCount; }
+    int expiredCount() const { return m_expired; }
+
+private:
+    struct Row
+    {
+        qint64 date = 0; // the invoice date's key
+        int id = 0;
+        bool late = false;
+        std::vector<QVariant> values;
+    };
+    struct Head; // one invoice head as the statement reads it
+    QString headsStatement(const QString &condition, const QString &order, int first) const;
+    // The rows of the heads (those with a line), what is due on each computed.
+    std::vector<Row> rowsOf(const std::vector<Head> &heads, const QString &invoiceCondition,
+                            const QString &instalmentCondition, const QVariantList &params);
+    std::vector<Head> readHeads(const QString &statement);
+    int columnOf(const QString &name) const;
+    quint8 totalDecimals(int book);
+    void loadRows(std::vector<Row> &rows, const QSet<int> &marked);
+
+    Connection &m_db;
+    DataSet &m_table;
+    ListNeighbours &m_neighbours;
+    ReceivablesQuery m_query;
+    QDate m_today;
+    QHash<int, quint8> m_bookDecimals;
+    std::optional<QHash<int, int>> m_sentCounts;
+    bool m_sentCountsRead = false;
+    QHash<QString, int> m_columns;
+    std::vector<Row> m_rows;
+    int m_rowCount = 0;
+    int m_expired = 0;
+    qint64 m_lastId = -1;
+    bool m_allRead = false;
+};

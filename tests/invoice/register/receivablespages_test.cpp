@@ -1,0 +1,242 @@
+// The receivables list shown from its first rows and completed afterwards: what it shows first,
+// and once complete, is what the list read whole shows, with the same sums.
+#include "receivablestesting.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+
+#include <QDate>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Rows = QList<QVariantList>;
+
+// Every row that shows, in its order, each with its data fields.
+Rows visibleRows(DataSet &rows)
+{
+    Rows result;
+    const Bookmark position = rows.bookmark();
+    for (rows.first(); !rows.eof(); rows.next()) {
+        QVariantList values;
+        for (int i = 0; i < rows.fieldCount(); ++i)
+            if (rows.field(i).kind() == FieldKind::Data)
+                values.append(rows.field(i).value());
+        result.append(values);
+    }
+    if (position.isValid() && rows.bookmarkValid(position))
+        rows.gotoBookmark(position);
+    return result;
+}
+
+QMap<int, double> sumsByCurrency(DataSet &sums)
+{
+    QMap<int, double> result;
+    for (sums.first(); !sums.eof(); sums.next())
+        result.insert(int(sums.fieldByName(u"VALUTAID"_s).asInteger()),
+                      sums.fieldByName(u"SUMBRUTTO"_s).asFloat());
+    return result;
+}
+
+QMap<int, double> rowSumsByCurrency(DataSet &rows)
+{
+    QMap<int, double> result;
+    for (rows.first(); !rows.eof(); rows.next())
+        result[int(rows.fieldByName(u"CURRENCYID"_s).asInteger())] +=
+            rows.fieldByName(u"SUMBRUTTO"_s).asFloat();
+    return result;
+}
+
+class ReceivablesPagesTest : public ReceivablesTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceivablesTest::SetUp();
+        if (!HasFatalFailure())
+            addManyInvoices();
+    }
+
+    static ReceivablesControls controlsOf(int order, int type, bool group = false,
+                                          bool dates = false)
+    {
+        ReceivablesControls controls;
+        controls.creditType = type;
+        controls.order = order;
+        controls.groupFilter = group;
+        controls.useDateFilter = dates;
+        controls.startDate = QDate::currentDate().addDays(-25);
+        controls.endDate = QDate::currentDate().addDays(-6);
+        return controls;
+    }
+
+    // The list read whole by the data module, as the other lists of receivables read it.
+    struct Whole
+    {
+        Rows rows;
+        QMap<int, double> sums;
+        QString total;
+    };
+    Whole readWhole(const ReceivablesControls &controls)
+    {
+        TCreditDebitResult counts;
+        lists().SetIncomingFilter(controls.creditType);
+        lists().SetCreditDebitList(1, 2, 2, ReceivablesList::GetCreditListFilter(controls),
+                                   counts, controls.groupFilter);
+        Whole whole{visibleRows(list().rows()), sumsByCurrency(list().sums()), {}};
+        whole.total = list().DisplaySumCreditInDefaultCurrency();
+        return whole;
+    }
+    void expectComplete(const Whole &whole)
+    {
+        ASSERT_TRUE(list().complete());
+        EXPECT_EQ(visibleRows(list().rows()), whole.rows);
+        EXPECT_EQ(sumsByCurrency(list().sums()), whole.sums);
+        EXPECT_EQ(list().DisplaySumCreditInDefaultCurrency(), whole.total);
+        const QMap<int, double> ofRows = rowSumsByCurrency(list().rows());
+        ASSERT_EQ(ofRows.keys(), whole.sums.keys());
+        for (auto it = ofRows.cbegin(); it != ofRows.cend(); ++it)
+            EXPECT_NEAR(it.value(), whole.sums.value(it.key()), 1e-6) << it.key();
+    }
+    int current() { return list().currentInvoiceId(); }
+    int idAt(int row)
+    {
+        DataSet &rows = list().rows();
+        rows.setRecNo(row + 1);
+        return current();
+    }
+};
+
+TEST_F(ReceivablesPagesTest, FirstRowsAreTheWholeListsFirstAndTheCompletedListIsTheWholeList)
+{
+    struct Case
+    {
+        const char *name;
+        ReceivablesControls controls;
+    };
+    const Case cases[] = {
+        {"days late, all", controlsOf(0, 2)},
+        {"days late, not yet due", controlsOf(0, 0)},
+        {"days late, overdue", controlsOf(0, 1)},
+        {"date, all", controlsOf(1, 2)},
+        {"date, overdue", controlsOf(1, 1)},
+        {"due date, all", controlsOf(5, 2)},
+        {"due date, all, the customer group", controlsOf(5, 2, true)},
+        {"days late, all, a date range", controlsOf(0, 2, false, true)},
+    };
+    config().SetCustomerGroupFilterID(5);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Whole whole = readWhole(c.controls);
+        ASSERT_GT(whole.rows.size(), ReceivablesList::FirstRows);
+
+        list().CreateCreditList(c.controls);
+        ASSERT_FALSE(list().complete());
+        EXPECT_EQ(visibleRows(list().rows()), whole.rows.mid(0, ReceivablesList::FirstRows));
+        // No sum until every row is read.
+        EXPECT_EQ(list().DisplaySumCreditInDefaultCurrency(), QString());
+        EXPECT_TRUE(list().sums().isEmpty());
+
+        int steps = 0;
+        while (!list().completeStep(70))
+            ++steps;
+        EXPECT_GE(steps, 1); // in more than one step
+        expectComplete(whole);
+    }
+}
+
+TEST_F(ReceivablesPagesTest, OrdersNeedingEveryRowAndRetentionsReadTheWholeListAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        ReceivablesControls controls;
+        bool retention;
+    };
+    const Case cases[] = {
+        {"number", controlsOf(2, 2), false},       {"customer", controlsOf(3, 2), false},
+        {"amount", controlsOf(4, 1), false},       {"days late, a retention", controlsOf(0, 2), true},
+        {"date, overdue, a retention", controlsOf(1, 1), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(u"UPDATE SZLAKIF SET RETENTION_P_AMOUNT=? WHERE ID=1010"_s,
+                     {c.retention ? 5 : 0});
+        const Whole whole = readWhole(c.controls);
+        list().CreateCreditList(c.controls);
+        expectComplete(whole);
+    }
+}
+
+TEST_F(ReceivablesPagesTest, CompletionReturnsToTheRememberedRowOrStaysOnTheRowMovedToWithItsMark)
+{
+    const ReceivablesControls controls = controlsOf(0, 2);
+    list().CreateCreditList(controls);
+    list().completeNow();
+    const int remembered = idAt(200); // beyond the first rows
+
+    list().CreateCreditList(controls);
+    ASSERT_FALSE(list().complete());
+    EXPECT_NE(current(), remembered);
+    list().completeNow();
+    EXPECT_EQ(current(), remembered);
+
+    // Moved to a row of the first ones and marked it: the complete list stays there, marked.
+    list().CreateCreditList(controls);
+    const int movedTo = idAt(40);
+    list().SetCreditSelected(true);
+    list().completeNow();
+    EXPECT_EQ(current(), movedTo);
+    EXPECT_TRUE(list().rows().fieldByName(u"SELECTED"_s).asBoolean());
+    EXPECT_TRUE(list().CheckCreditListSelection(true));
+}
+
+TEST_F(ReceivablesPagesTest, AnInvoicePaidWhileTheListIsCompletedLeavesItWithItsSum)
+{
+    const ReceivablesControls controls = controlsOf(0, 2);
+    list().CreateCreditList(controls);
+    ASSERT_FALSE(list().complete());
+    const int shown = idAt(3);
+    list().completeStep(70);
+    // One shown first and one not read yet are paid (settled on another workstation).
+    db().execute(u"UPDATE SZLAKIF SET FIZETVE=1 WHERE ID IN (?, 1259)"_s, {shown});
+    while (!list().completeStep(70)) {
+    }
+    const Rows rows = visibleRows(list().rows());
+    const QMap<int, double> sums = sumsByCurrency(list().sums());
+    const QMap<int, double> ofRows = rowSumsByCurrency(list().rows());
+    const Whole whole = readWhole(controls);
+    EXPECT_EQ(rows, whole.rows);
+    EXPECT_EQ(sums, whole.sums);
+    for (auto it = ofRows.cbegin(); it != ofRows.cend(); ++it)
+        EXPECT_NEAR(it.value(), sums.value(it.key()), 1e-6) << it.key();
+    for (const QVariantList &row : rows) {
+        const int id = row.value(1).toInt(); // CERTID
+        EXPECT_NE(id, shown);
+        EXPECT_NE(id, 1259);
+    }
+}
+
+TEST_F(ReceivablesPagesTest, TypeFilterOrOrderChangedWhileCompletingCompletesTheListFirst)
+{
+    const Whole overdue = readWhole(controlsOf(0, 1));
+    list().CreateCreditList(controlsOf(0, 2));
+    ASSERT_FALSE(list().complete());
+    list().CobCreditFilterChange(1);
+    expectComplete(overdue);
+
+    // The same order keeps the list being completed; another one completes it.
+    const Whole byName = readWhole(controlsOf(3, 2));
+    list().CobCreditFilterChange(2);
+    list().CreateCreditList(controlsOf(0, 2));
+    list().setOrder(0);
+    EXPECT_FALSE(list().complete());
+    list().setOrder(3);
+    expectComplete(byName);
+}
+
+} // namespace
