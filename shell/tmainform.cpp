@@ -273,13 +273,9 @@ bool TMainForm::FirstActivation()
         return false;
     const QScopedValueRollback running(m_firstActivationRunning, true);
     // The login's page steps bring many tabs forward in turn: the page in front at the end is
-    // the one made, and only once a user has logged in.
+    // the one made.
     const QScopedValueRollback holdPages(m_holdPages, true);
-    bool loggedIn = false;
-    const auto makeFrontPage = qScopeGuard([this, &loggedIn] {
-        if (loggedIn)
-            makeFrontPageAfterHold();
-    });
+    const auto makeFrontPage = qScopeGuard([this] { makeFrontPageAfterHold(); });
 
     raise();
     activateWindow();
@@ -307,8 +303,6 @@ bool TMainForm::FirstActivation()
         showMinimized();
         return false;
     }
-    loggedIn = true;
-    makeStartPage();
     // Once the user is logged in the start is not repeated, whatever fails after the login (it is
     // reported): a second login would find the user's own login mark and refuse him.
     const auto activated = qScopeGuard([this] { fActivated = true; });

@@ -600,9 +600,6 @@ private:
     void placeMadePage(TBaseFrame *frame, QWidget *sheet, const WorkArea &area);
     // Ends the hold on making pages and makes the page of the tab in front.
     void makeFrontPageAfterHold();
-    // Makes the page that was in front when the pages were wired (the first tab): what the first
-    // login's steps after it (reporting, e-invoice uploads, reminders) work with.
-    void makeStartPage();
 
     LedgoraApplication &m_application;
     TRoundDataStorage fRDS_BASE;
@@ -628,7 +625,6 @@ private:
     // While set, bringing a tab forward makes no page: the login's page steps bring many
     // forward in turn, and the one in front at the end is made.
     bool m_holdPages = false;
-    QString m_startPage;
     // Set once the pages are unhooked from the data module (or the window goes): no page is
     // made after it.
     bool m_pagesReleased = false;

@@ -24,16 +24,8 @@ void TMainForm::CreatePageFrames()
         if (area.wire)
             area.wire(*m_wiring);
     }
-    // The page in front is made once a user has logged in (FirstActivation): the main window is
-    // not on the screen before that, and a cancelled login needs no page.
     if (const QWidget *front = PcMain->currentWidget())
-        m_startPage = front->objectName();
-}
-
-void TMainForm::makeStartPage()
-{
-    if (!m_startPage.isEmpty())
-        PageOf(m_startPage);
+        PageOf(front->objectName());
 }
 
 TBaseFrame *TMainForm::PageOf(const QString &tabSheetName)

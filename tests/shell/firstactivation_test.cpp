@@ -1,13 +1,11 @@
 // The first activation's command line and its end: "-invoiceimport" goes through the import
 // request's checks, "-ww" opens its page, and a failure after the login does not run the start
-// (and the login) again; the page in front is made after a successful login, not before it.
+// (and the login) again.
 
 #include "shelltesting.h"
 
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
-
-#include "foundation/ui/tbaseframe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -44,11 +41,6 @@ protected:
         };
         options.login = [this](TMainForm &mainForm) {
             ++m_logins;
-            m_pageMadeAtLogin = mainForm.MTsInvoice->findChild<TBaseFrame *>() != nullptr;
-            if (!m_loginSucceeds)
-                return false;
-            // The invoice page brings the import with it: the stand-in takes its place.
-            mainForm.PageOf(u"MTsInvoice"_s);
             mainForm.InvoiceImport.importFile = [this](const QString &file) { m_imported << file; };
             return loginAsAdministrator(mainForm);
         };
@@ -73,8 +65,6 @@ protected:
     }
 
     int m_logins = 0;
-    bool m_loginSucceeds = true;
-    std::optional<bool> m_pageMadeAtLogin;
     bool m_reminderFails = false;
     QStringList m_imported;
 };
@@ -123,26 +113,4 @@ TEST_F(FirstActivationTest, AFailureAfterTheLoginDoesNotRepeatTheStart)
     QApplication::processEvents();
     EXPECT_EQ(m_logins, 1);
     EXPECT_TRUE(m_dialogs.texts().join(u'\n').contains(u"the reminder failed"_s));
-}
-
-// The page in front (the invoice page of a new installation) is made once the user has logged
-// in: the login window comes up without it, and a cancelled login makes none.
-TEST_F(FirstActivationTest, ThePageInFrontIsMadeOnlyAfterASuccessfulLogin)
-{
-    struct Case
-    {
-        bool loginSucceeds;
-        bool pageMade;
-    };
-    for (const Case test : {Case{true, true}, Case{false, false}}) {
-        SCOPED_TRACE(test.loginSucceeds ? "logged in" : "login cancelled");
-        m_loginSucceeds = test.loginSucceeds;
-        m_pageMadeAtLogin.reset();
-        TMainForm &mainForm = *startWith({}).MainForm();
-        ASSERT_TRUE(m_pageMadeAtLogin.has_value());
-        EXPECT_FALSE(*m_pageMadeAtLogin);
-        EXPECT_EQ(mainForm.fActivated, test.loginSucceeds);
-        EXPECT_EQ(mainForm.MTsInvoice->findChild<TBaseFrame *>() != nullptr, test.pageMade);
-        m_application.reset();
-    }
 }
