@@ -355,10 +355,11 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
                               caption + sourceNumberText(data.DataBase, source, masterId))
                                  .left(NoteLength));
         }
-        header.post();
         headerRules.applyBookRounding(bookId);
 
         // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
+        // The header's columns set so far, the pay mode's and the fulfilment date are written
+        // by one post.
         editCopyHeader(header);
         if (quotation) {
             env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
@@ -367,8 +368,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
             m_invoice.lifecycle().startPayMode(0, header);
             header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
         }
-        if (header.state() == DataSetState::Edit)
-            header.post();
 
         const QDate fulfilment = !quotation && !group &&
                                          config.GetDeliveryDateToInvoiceFulfillmentDate() &&
