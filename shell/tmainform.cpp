@@ -303,6 +303,8 @@ bool TMainForm::FirstActivation()
     HideAdminTab();
 
     // The login (the login window, or what stands in for it) and what follows it for the user.
+    // The header's pictures come after the login window, whatever its outcome.
+    const auto pictures = qScopeGuard([this] { makeHeaderPictures(); });
     if (!session().FirstLogin([this] { return m_application.login(); })) {
         showMinimized();
         return false;

@@ -9,6 +9,9 @@
 
 #include "foundation/ui/tbaseframe.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,6 +48,7 @@ protected:
         options.login = [this](TMainForm &mainForm) {
             ++m_logins;
             m_pageMadeAtLogin = mainForm.MTsInvoice->findChild<TBaseFrame *>() != nullptr;
+            m_headerPicturesAtLogin = headerPictures(mainForm);
             if (!m_loginSucceeds)
                 return false;
             // The invoice page brings the import with it: the stand-in takes its place.
@@ -72,9 +76,24 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
+    // The header's buttons' pictures: how many of them there are.
+    static int headerPictures(const TMainForm &mainForm)
+    {
+        int pictures = 0;
+        for (const QAbstractButton *button :
+             {static_cast<const QAbstractButton *>(mainForm.BuTreeMenu),
+              static_cast<const QAbstractButton *>(mainForm.BuHelp),
+              static_cast<const QAbstractButton *>(mainForm.BuAbout),
+              static_cast<const QAbstractButton *>(mainForm.BuNewsletter),
+              static_cast<const QAbstractButton *>(mainForm.ImNewsLetterClick)})
+            pictures += button->icon().isNull() ? 0 : 1;
+        return pictures;
+    }
+
     int m_logins = 0;
     bool m_loginSucceeds = true;
     std::optional<bool> m_pageMadeAtLogin;
+    std::optional<int> m_headerPicturesAtLogin;
     bool m_reminderFails = false;
     QStringList m_imported;
 };
@@ -126,7 +145,9 @@ TEST_F(FirstActivationTest, AFailureAfterTheLoginDoesNotRepeatTheStart)
 }
 
 // The page in front (the invoice page of a new installation) is made once the user has logged
-// in: the login window comes up without it, and a cancelled login makes none.
+// in: the login window comes up without it, and a cancelled login makes none. The header's
+// pictures are made after the login window whatever its outcome: the window left minimized after
+// a cancelled login has them too.
 TEST_F(FirstActivationTest, ThePageInFrontIsMadeOnlyAfterASuccessfulLogin)
 {
     struct Case
@@ -138,9 +159,12 @@ TEST_F(FirstActivationTest, ThePageInFrontIsMadeOnlyAfterASuccessfulLogin)
         SCOPED_TRACE(test.loginSucceeds ? "logged in" : "login cancelled");
         m_loginSucceeds = test.loginSucceeds;
         m_pageMadeAtLogin.reset();
+        m_headerPicturesAtLogin.reset();
         TMainForm &mainForm = *startWith({}).MainForm();
         ASSERT_TRUE(m_pageMadeAtLogin.has_value());
         EXPECT_FALSE(*m_pageMadeAtLogin);
+        EXPECT_EQ(m_headerPicturesAtLogin, 0);
+        EXPECT_EQ(headerPictures(mainForm), 5);
         EXPECT_EQ(mainForm.fActivated, test.loginSucceeds);
         EXPECT_EQ(mainForm.MTsInvoice->findChild<TBaseFrame *>() != nullptr, test.pageMade);
         m_application.reset();
