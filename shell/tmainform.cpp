@@ -230,8 +230,11 @@ void TMainForm::ProviderNeedSet()
         QStringList texts;
         for (const QString &key : tab.captionKeys)
             texts.append(text(key));
-        if (QWidget *sheet = tabSheet(*PcMain, tab.sheetName))
-            PcMain->setTabText(PcMain->indexOf(sheet), texts.join(u" / "_s));
+        // A tab's caption set again lays the tab row out again: only a new one is set.
+        const QString caption = texts.join(u" / "_s);
+        if (QWidget *sheet = tabSheet(*PcMain, tab.sheetName);
+            sheet && PcMain->tabText(PcMain->indexOf(sheet)) != caption)
+            PcMain->setTabText(PcMain->indexOf(sheet), caption);
     }
     if (TDataForm *data = m_application.DataForm())
         data->RefreshDatasetLanguage();
