@@ -230,8 +230,11 @@ void TMainForm::ProviderNeedSet()
         QStringList texts;
         for (const QString &key : tab.captionKeys)
             texts.append(text(key));
-        if (QWidget *sheet = tabSheet(*PcMain, tab.sheetName))
-            PcMain->setTabText(PcMain->indexOf(sheet), texts.join(u" / "_s));
+        // A tab's caption set again lays the tab row out again: only a new one is set.
+        const QString caption = texts.join(u" / "_s);
+        if (QWidget *sheet = tabSheet(*PcMain, tab.sheetName);
+            sheet && PcMain->tabText(PcMain->indexOf(sheet)) != caption)
+            PcMain->setTabText(PcMain->indexOf(sheet), caption);
     }
     if (TDataForm *data = m_application.DataForm())
         data->RefreshDatasetLanguage();
@@ -299,6 +302,8 @@ bool TMainForm::FirstActivation()
     HideAdminTab();
 
     // The login (the login window, or what stands in for it) and what follows it for the user.
+    // The header's pictures come after the login window, whatever its outcome.
+    const auto pictures = qScopeGuard([this] { makeHeaderPictures(); });
     if (!session().FirstLogin([this] { return m_application.login(); })) {
         showMinimized();
         return false;

@@ -580,8 +580,12 @@ private:
     // The header's picture and buttons, the popup menu, the style timer (tmainformframe.cpp).
     void buildFrame(QHBoxLayout *header);
     void buildNewsletter(QHBoxLayout *header);
+    // The header's pictures (tree menu, help, about, newsletter), once; the login's end makes them.
+    void makeHeaderPictures();
+    void makeNewsletterPictures();
     void ProviderNeedSetFrame();
     bool m_whiteIcons = false;
+    bool m_headerPicturesMade = false;
     void ProviderNeedSet();
     void ProviderNeedDefaults();
     // The texts of a language file of the program's Language folder (the built-in ones without it).

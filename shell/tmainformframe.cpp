@@ -147,8 +147,18 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     connect(StyleChangeTimer, &QTimer::timeout, this,
             [this] { runGuarded(this, [this] { StyleChangeTimerTimer(); }); });
     buildNewsletter(header);
-    ChangeIcons(IsDarkColor(fromQColor(palette().color(QPalette::Button))));
+    // The header's pictures are made once the login is over (makeHeaderPictures): the window is
+    // not on the screen before it, and the first standard picture reads the desktop's icon theme.
+    m_whiteIcons = IsDarkColor(fromQColor(palette().color(QPalette::Button)));
     watchSystemSleep();
+}
+
+void TMainForm::makeHeaderPictures()
+{
+    if (m_headerPicturesMade)
+        return;
+    ChangeIcons(m_whiteIcons);
+    makeNewsletterPictures();
 }
 
 void TMainForm::ProviderNeedSetFrame()
@@ -188,8 +198,9 @@ void TMainForm::ShowMainMenu(const QPoint &globalPosition)
 void TMainForm::BuAboutClick()
 {
     const TLoginedUserData &user = m_application.LoginedUser;
-    TAboutForm about(*Provider(), user.UserName.isEmpty() ? nullptr : &user,
-                     [this] { PaUsernameClick(); }, AboutDeclaration(), this);
+    TAboutForm about(
+        *Provider(), user.UserName.isEmpty() ? nullptr : &user, [this] { PaUsernameClick(); },
+        AboutDeclaration(), this);
     about.exec();
 }
 
@@ -237,6 +248,7 @@ void TMainForm::ApplyStyle()
 void TMainForm::ChangeIcons(bool darkBackground)
 {
     m_whiteIcons = darkBackground;
+    m_headerPicturesMade = true;
     BuTreeMenu->setIcon(tintedIcon(QStyle::SP_FileDialogListView, darkBackground));
     BuHelp->setIcon(tintedIcon(QStyle::SP_DialogHelpButton, darkBackground));
     BuAbout->setIcon(tintedIcon(QStyle::SP_MessageBoxInformation, darkBackground));

@@ -67,7 +67,6 @@ void TMainForm::buildNewsletter(QHBoxLayout *header)
     panel->setContentsMargins(4, 0, 4, 0);
     auto *picture = new QLabel(PaNewsLetter);
     picture->setObjectName(u"ImNewsLetter"_s);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
     panel->addWidget(picture);
     LaNewsLetter = new QLabel(PaNewsLetter);
     LaNewsLetter->setObjectName(u"LaNewsLetter"_s);
@@ -77,7 +76,6 @@ void TMainForm::buildNewsletter(QHBoxLayout *header)
     ImNewsLetterClick = new QToolButton(PaNewsLetter);
     ImNewsLetterClick->setObjectName(u"ImNewsLetterClick"_s);
     ImNewsLetterClick->setAutoRaise(true);
-    ImNewsLetterClick->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     connect(ImNewsLetterClick, &QToolButton::clicked, this,
             [this] { runGuarded(this, [this] { ImNewsLetterClickClick(); }); });
     panel->addWidget(ImNewsLetterClick);
@@ -87,13 +85,20 @@ void TMainForm::buildNewsletter(QHBoxLayout *header)
     BuNewsletter = new QPushButton(PaMain());
     BuNewsletter->setObjectName(u"BuNewsletter"_s);
     BuNewsletter->setAutoDefault(false);
-    BuNewsletter->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(BuNewsletter, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuNewsletterClick(); }); });
     // The button row reads tree menu, help, about, newsletter; hidden, it takes no room.
     header->insertWidget(header->indexOf(BuAbout) + 1, BuNewsletter);
     PaNewsLetter->hide();
     BuNewsletter->hide();
+}
+
+void TMainForm::makeNewsletterPictures()
+{
+    if (auto *picture = PaNewsLetter->findChild<QLabel *>(u"ImNewsLetter"_s))
+        picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
+    ImNewsLetterClick->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    BuNewsletter->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 }
 
 QUrl TMainForm::NewsletterPage() const

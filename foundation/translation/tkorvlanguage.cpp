@@ -100,18 +100,28 @@ QString decodeText(const QByteArray &bytes)
 QStringList splitLines(const QString &text)
 {
     QStringList lines;
+    const QStringView all(text);
+    const qsizetype size = all.size();
+    // The next LF at or after the line's start (searched again only once passed) and a CR before
+    // it, both by the fast character search.
+    qsizetype lineFeed = -1;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    while (start < size) {
+        if (lineFeed < start) {
+            lineFeed = all.indexOf(u'\n', start);
+            if (lineFeed < 0)
+                lineFeed = size;
+        }
+        const qsizetype carriageReturn = all.first(lineFeed).indexOf(u'\r', start);
+        qsizetype end = lineFeed;
+        qsizetype next = lineFeed + 1;
+        if (carriageReturn >= 0) {
+            end = carriageReturn;
+            next = carriageReturn + 1 == lineFeed ? lineFeed + 1 : carriageReturn + 1;
+        }
+        lines.append(text.sliced(start, end - start));
+        start = next;
     }
-    if (start < text.size())
-        lines.append(text.sliced(start));
     return lines;
 }
 

@@ -28,6 +28,8 @@ BalloonWidget::BalloonWidget(QWidget *parent)
 
     m_iconLabel = new QLabel(this);
     m_iconLabel->setObjectName(u"BalloonIcon"_s);
+    // The size of its picture whether the picture is made yet or not.
+    m_iconLabel->setFixedSize(16, 16);
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(u"BalloonTitle"_s);
     QFont bold = m_titleLabel->font();
@@ -71,14 +73,30 @@ void BalloonWidget::setTitle(const QString &title, int icon)
     m_icon = icon;
     m_titleLabel->setText(title);
     m_titleLabel->setVisible(!title.isEmpty());
-    QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
-    if (icon == 2)
-        pixmap = QStyle::SP_MessageBoxWarning;
-    else if (icon == 3)
-        pixmap = QStyle::SP_MessageBoxCritical;
-    m_iconLabel->setPixmap(icon >= 1 && icon <= 3 ? style()->standardIcon(pixmap).pixmap(16, 16)
-                                                  : QPixmap());
     m_iconLabel->setVisible(icon >= 1 && icon <= 3);
+    m_iconPictureMade = false;
+    if (isVisible())
+        makeIconPicture();
+}
+
+void BalloonWidget::makeIconPicture()
+{
+    if (m_iconPictureMade)
+        return;
+    m_iconPictureMade = true;
+    QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
+    if (m_icon == 2)
+        pixmap = QStyle::SP_MessageBoxWarning;
+    else if (m_icon == 3)
+        pixmap = QStyle::SP_MessageBoxCritical;
+    m_iconLabel->setPixmap(m_icon >= 1 && m_icon <= 3 ? style()->standardIcon(pixmap).pixmap(16, 16)
+                                                      : QPixmap());
+}
+
+void BalloonWidget::showEvent(QShowEvent *event)
+{
+    makeIconPicture();
+    QWidget::showEvent(event);
 }
 
 QString BalloonWidget::title() const

@@ -35,9 +35,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyColors();
+    // The icon's picture, made when the balloon is shown: the first standard picture reads the
+    // desktop's icon theme, which a balloon never shown does not need.
+    void makeIconPicture();
     void fitMessage();
 
     QLabel *m_iconLabel = nullptr;
@@ -48,6 +52,7 @@ private:
     QColor m_background;
     QColor m_text;
     int m_icon = 0;
+    bool m_iconPictureMade = true;
     int m_maxWidth = 350;
     QString m_message; // as given: its line breaks may be carriage returns
 };

@@ -1,12 +1,15 @@
 // The first activation's command line and its end: "-invoiceimport" goes through the import
 // request's checks, "-ww" opens its page, and a failure after the login does not run the start
-// (and the login) again.
+// (and the login) again; the header's pictures are made after the login window.
 
 #include "shelltesting.h"
 
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +45,9 @@ protected:
         };
         options.login = [this](TMainForm &mainForm) {
             ++m_logins;
+            m_headerPicturesAtLogin = headerPictures(mainForm);
+            if (!m_loginSucceeds)
+                return false;
             mainForm.InvoiceImport.importFile = [this](const QString &file) { m_imported << file; };
             return loginAsAdministrator(mainForm);
         };
@@ -64,7 +71,23 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
+    // The header's buttons' pictures: how many of them there are.
+    static int headerPictures(const TMainForm &mainForm)
+    {
+        int pictures = 0;
+        for (const QAbstractButton *button :
+             {static_cast<const QAbstractButton *>(mainForm.BuTreeMenu),
+              static_cast<const QAbstractButton *>(mainForm.BuHelp),
+              static_cast<const QAbstractButton *>(mainForm.BuAbout),
+              static_cast<const QAbstractButton *>(mainForm.BuNewsletter),
+              static_cast<const QAbstractButton *>(mainForm.ImNewsLetterClick)})
+            pictures += button->icon().isNull() ? 0 : 1;
+        return pictures;
+    }
+
     int m_logins = 0;
+    bool m_loginSucceeds = true;
+    std::optional<int> m_headerPicturesAtLogin;
     bool m_reminderFails = false;
     QStringList m_imported;
 };
@@ -113,4 +136,25 @@ TEST_F(FirstActivationTest, AFailureAfterTheLoginDoesNotRepeatTheStart)
     QApplication::processEvents();
     EXPECT_EQ(m_logins, 1);
     EXPECT_TRUE(m_dialogs.texts().join(u'\n').contains(u"the reminder failed"_s));
+}
+
+// The header's pictures are made after the login window whatever its outcome: the window left
+// minimized after a cancelled login has them too.
+TEST_F(FirstActivationTest, TheHeaderPicturesAreMadeAfterTheLoginWindow)
+{
+    struct Case
+    {
+        bool loginSucceeds;
+    };
+    for (const Case test : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(test.loginSucceeds ? "logged in" : "login cancelled");
+        m_loginSucceeds = test.loginSucceeds;
+        m_headerPicturesAtLogin.reset();
+        TMainForm &mainForm = *startWith({}).MainForm();
+        ASSERT_TRUE(m_headerPicturesAtLogin.has_value());
+        EXPECT_EQ(m_headerPicturesAtLogin, 0);
+        EXPECT_EQ(headerPictures(mainForm), 5);
+        EXPECT_EQ(mainForm.fActivated, test.loginSucceeds);
+        m_application.reset();
+    }
 }

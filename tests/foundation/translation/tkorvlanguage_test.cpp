@@ -213,10 +213,25 @@ TEST_F(KorvLanguage, ReadsEachEncodingOfTheLanguageFile)
 
 TEST_F(KorvLanguage, SplitsLinesAtEveryKindOfLineEnd)
 {
-    m_language.setFilename(write(u"KVI_test.lng"_s, "Version=1\r\nName=Magyar\nA=1\rB=2\r\n\r\n"));
-    m_language.loadlanguage();
-    EXPECT_EQ(m_language.Items(),
-              (QStringList{u"Version=1"_s, u"Name=Magyar"_s, u"A=1"_s, u"B=2"_s, QString()}));
+    struct File
+    {
+        const char *bytes;
+        QStringList lines;
+    };
+    const File files[] = {
+        {"Version=1\r\nName=Magyar\nA=1\rB=2\r\n\r\n",
+         {u"Version=1"_s, u"Name=Magyar"_s, u"A=1"_s, u"B=2"_s, QString()}},
+        {"A=1\rB=2\rC=3", {u"A=1"_s, u"B=2"_s, u"C=3"_s}}, // CR only, no end at the end
+        {"A=1\r\r\nB=2\n\nC=3\r", {u"A=1"_s, QString(), u"B=2"_s, QString(), u"C=3"_s}},
+        {"\n\r\n\r", {QString(), QString(), QString()}},
+        {"A=1", {u"A=1"_s}},
+    };
+    for (const File &file : files) {
+        SCOPED_TRACE(file.bytes);
+        m_language.setFilename(write(u"KVI_test.lng"_s, file.bytes));
+        m_language.loadlanguage();
+        EXPECT_EQ(m_language.Items(), file.lines);
+    }
 }
 
 TEST_F(KorvLanguage, MalformedTextStillLoads)

@@ -4,11 +4,15 @@
 #include "foundation/ui/tballoontip.h"
 #include "uitesting.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace Colors;
@@ -158,4 +162,42 @@ TEST(BalloonWidgetText, ALongMessageWithCarriageReturnsShowsEveryLineWhole)
     EXPECT_GE(label->height(), needed.height());
     EXPECT_LE(label->width(), 300);
     EXPECT_LE(label->geometry().bottom(), balloon.rect().bottom());
+}
+
+// The icon's picture is the style's standard one, made when the balloon shows (a balloon never
+// shown reads no icon theme); the balloon has the same size before and after the picture comes,
+// and a visible balloon takes a new icon at once.
+TEST(BalloonWidget, TheIconsPictureComesWithTheShowingAndKeepsTheBalloonsSize)
+{
+    struct Case
+    {
+        int icon;
+        std::optional<QStyle::StandardPixmap> picture;
+    };
+    const auto standard = [](QStyle::StandardPixmap kind) {
+        return QApplication::style()->standardIcon(kind).pixmap(16, 16).toImage();
+    };
+    for (const Case test : {Case{0, std::nullopt}, Case{1, QStyle::SP_MessageBoxInformation},
+                            Case{2, QStyle::SP_MessageBoxWarning},
+                            Case{3, QStyle::SP_MessageBoxCritical}}) {
+        SCOPED_TRACE(test.icon);
+        BalloonWidget balloon;
+        balloon.setTitle(u"Adószám"_s, test.icon);
+        balloon.setMessage(u"A közösségi adószám formátuma: HU12345678."_s);
+        auto *label = balloon.findChild<QLabel *>(u"BalloonIcon"_s);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->pixmap().isNull());
+        const QSize before = balloon.sizeHint();
+        balloon.showAt(QPoint(100, 100));
+        EXPECT_EQ(balloon.sizeHint(), before);
+        EXPECT_EQ(label->isVisibleTo(&balloon), test.picture.has_value());
+        if (test.picture)
+            EXPECT_EQ(label->pixmap().toImage(), standard(*test.picture));
+        else
+            EXPECT_TRUE(label->pixmap().isNull());
+
+        balloon.setTitle(u"Hiba"_s, 3);
+        EXPECT_TRUE(label->isVisibleTo(&balloon));
+        EXPECT_EQ(label->pixmap().toImage(), standard(QStyle::SP_MessageBoxCritical));
+    }
 }
