@@ -91,6 +91,14 @@ TEST_F(StockMovementListTest, TheSourcesMoveTheRunningStocksInRecordingOrder)
         EXPECT_EQ(fieldText(listed, u"ME"_s), u"db"_s);
         EXPECT_FALSE(fieldText(listed, u"Tipusnev"_s).isEmpty());
     }
+    // Listing again, and another product, runs the statements prepared for the first list.
+    const quint64 prepared = database().preparedStatements();
+    for (const int listedProduct : {product, product + 100000, product}) {
+        query.productId = listedProduct;
+        ASSERT_TRUE(m_movements->Create(query));
+        EXPECT_EQ(rows().size(), listedProduct == product ? 5u : 0u);
+    }
+    EXPECT_EQ(database().preparedStatements(), prepared);
 
     // With the unmoved documents the cancelled note is listed, without moving anything.
     query.withUnmoved = true;
