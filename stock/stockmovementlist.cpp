@@ -3,6 +3,7 @@
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/fieldvalue.h"
 #include "foundation/db/connection.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
@@ -313,7 +314,8 @@ bool StockMovementList::Create(const StockMovementQuery &query)
         m_opening = rows.front().quantity;
     }
     t.disableControls();
-    // The row's fields found once, by name.
+    // The row's fields found once, by name. Each row is written whole, as appending and posting
+    // it would leave it, and the rows show together.
     const auto field = [&t](const QString &name) { return &t.fieldByName(name); };
     Field *const kind = field(u"TipusAzo"_s), *const typeName = field(u"Tipusnev"_s),
                  *const date = field(u"Datum"_s), *const recorded = field(u"RogzDateTime"_s),
@@ -325,6 +327,8 @@ bool StockMovementList::Create(const StockMovementQuery &query)
                  *const wsStock = field(u"WSKeszlet"_s), *const sum = field(u"SumKeszlet"_s),
                  *const currency = field(u"CurrencyID"_s), *const price = field(u"StockPrice"_s),
                  *const priceDisplay = field(u"StockPriceDisplay"_s);
+    const size_t fieldCount = size_t(t.fieldCount());
+    t.beginLoad();
     for (Row &row : rows) {
         if (row.moved) {
             switch (row.kind) {
@@ -357,29 +361,34 @@ bool StockMovementList::Create(const StockMovementQuery &query)
         } else if (row.kind != 7) {
             row.note = notMoved;
         }
-        t.append();
-        kind->setValue(row.kind);
-        typeName->setValue(row.typeName);
-        date->setValue(row.date);
-        recorded->setValue(row.recorded);
-        quantity->setValue(row.quantity);
-        quantityWs->setValue(row.quantityWs);
-        unitField->setValue(unit);
-        productName->setValue(row.productName);
-        moved->setValue(row.moved ? 1 : 0);
-        direction->setValue(row.moved ? row.direction : 0);
-        stockId->setValue(row.stockId);
-        note->setValue(row.note);
-        stock->setValue(p);
-        wsStock->setValue(w);
-        sum->setValue(p + w);
+        std::vector<QVariant> values(fieldCount);
+        const auto put = [&values](const Field *target, const QVariant &value) {
+            values[size_t(target->index())] =
+                FieldValue::convert(value, target->type(), target->size());
+        };
+        put(kind, row.kind);
+        put(typeName, row.typeName);
+        put(date, row.date);
+        put(recorded, row.recorded);
+        put(quantity, row.quantity);
+        put(quantityWs, row.quantityWs);
+        put(unitField, unit);
+        put(productName, row.productName);
+        put(moved, row.moved ? 1 : 0);
+        put(direction, row.moved ? row.direction : 0);
+        put(stockId, row.stockId);
+        put(note, row.note);
+        put(stock, p);
+        put(wsStock, w);
+        put(sum, p + w);
         if (row.kind == 1) {
-            currency->setValue(row.currencyId);
-            price->setValue(row.price);
-            priceDisplay->setValue(row.priceDisplay);
+            put(currency, row.currencyId);
+            put(price, row.price);
+            put(priceDisplay, row.priceDisplay);
         }
-        t.post();
+        t.addWrittenRow(std::move(values));
     }
+    t.endLoad();
     m_closing = rows.empty() ? m_opening : p + w;
     t.first();
     t.enableControls();
