@@ -172,7 +172,7 @@ void StockBench::oneProductsMovements()
         "(R.STOCKHANDLED=1)"_s};
     BenchPairs::Pair pair;
     int listed = 0, read = 0;
-    quint64 preparedAfterFirst = 0;
+    quint64 preparedAfterFirst = database().preparedStatements();
     for (int run = 0; run < s_runs; ++run) {
         if (run == 1)
             preparedAfterFirst = database().preparedStatements();
