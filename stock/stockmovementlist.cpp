@@ -3,7 +3,6 @@
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
-#include "foundation/dataset/fieldvalue.h"
 #include "foundation/db/connection.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +19,8 @@ namespace {
 
 QString padded(qint64 number, int width)
 {
+    if (number >= 0)
+        return QString::number(number).rightJustified(width, u'0');
     return u"%1"_s.arg(number, width, 10, QChar(u'0'));
 }
 
@@ -361,10 +363,15 @@ bool StockMovementList::Create(const StockMovementQuery &query)
         } else if (row.kind != 7) {
             row.note = notMoved;
         }
+        // Each value has its field's type already; a text longer than its field is cut as
+        // the field would cut it.
         std::vector<QVariant> values(fieldCount);
-        const auto put = [&values](const Field *target, const QVariant &value) {
-            values[size_t(target->index())] =
-                FieldValue::convert(value, target->type(), target->size());
+        const auto put = [&values](const Field *target, auto value) {
+            if constexpr (std::is_same_v<decltype(value), QString>) {
+                if (target->size() > 0 && value.size() > target->size())
+                    value.truncate(target->size());
+            }
+            values[size_t(target->index())] = QVariant(std::move(value));
         };
         put(kind, row.kind);
         put(typeName, row.typeName);
