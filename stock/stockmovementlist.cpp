@@ -108,6 +108,9 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
         values << from << to;
         return u" AND ("_s + column + u" BETWEEN ? AND ?) "_s;
     };
+    // The invoice rows' gross values as amountText formats them, its settings read once.
+    const TRoundData totalRounding = m_stock.baseRounding().TotalData;
+    const NumberFormat format = m_stock.numberFormat();
     const auto read = [&](const QString &sql, const QVariantList &values, auto add) {
         Cursor cursor = db.openCursor(sql, values);
         while (cursor.next())
@@ -159,12 +162,17 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
             if (source.kind == 3)
                 row.typeName = text(u"BejovoBizCaption"_s) + u" ("_s + QString::number(c.toInt(3)) +
                                u"/"_s + QString::number(c.toInt(4)) + u")"_s;
-            else
-                row.typeName =
-                    prefix(type, source.kind == 1) +
-                    text(source.kind == 1 ? u"SzamlaCaption"_s : u"SzallitolevelCaption"_s) +
-                    u" ("_s + c.toString(2) + padded(c.toInt(3), 6) + u"/"_s +
-                    padded(c.toInt(4), 4) + u")"_s;
+            else {
+                QString &name = row.typeName;
+                name = prefix(type, source.kind == 1);
+                name += text(source.kind == 1 ? u"SzamlaCaption"_s : u"SzallitolevelCaption"_s);
+                name += u" ("_s;
+                name += c.toString(2);
+                name += padded(c.toInt(3), 6);
+                name += u'/';
+                name += padded(c.toInt(4), 4);
+                name += u')';
+            }
             row.date = c.toDateTime(0).date();
             row.recorded = c.toDateTime(1);
             row.productName = c.toString(6);
@@ -177,7 +185,8 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
                 row.currencyId = int(c.toInt(10));
                 row.price = c.toDouble(13);
                 row.priceDisplay =
-                    (c.toString(11) + u' ' + amountText(row.price) + u' ' + c.toString(12))
+                    (c.toString(11) + u' ' + KvFormatFloat(totalRounding, row.price, format) +
+                     u' ' + c.toString(12))
                         .trimmed();
             }
             rows.push_back(row);
@@ -205,7 +214,6 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
         row.moved = true;
         row.direction = counted > book ? 1 : counted < book ? 2 : 0;
         row.stockId = 2;
-        const NumberFormat format = m_stock.numberFormat();
         row.note = u" ["_s + text(u"GepiKeszletCaption"_s) + u": "_s +
                    generalFloatText(book, format) + u"]  ["_s + text(u"ValosKeszletCaption"_s) +
                    u": "_s + generalFloatText(counted, format) + u"]  ["_s +
