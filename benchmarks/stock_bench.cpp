@@ -172,7 +172,10 @@ void StockBench::oneProductsMovements()
         "(R.STOCKHANDLED=1)"_s};
     BenchPairs::Pair pair;
     int listed = 0, read = 0;
+    quint64 preparedAfterFirst = database().preparedStatements();
     for (int run = 0; run < s_runs; ++run) {
+        if (run == 1)
+            preparedAfterFirst = database().preparedStatements();
         pair.program.push_back(BenchPairs::timed([&] {
             StockMovementQuery query;
             query.productId = product;
@@ -200,7 +203,8 @@ void StockBench::oneProductsMovements()
     }
     ASSERT_GT(read, 0);
     ASSERT_GE(listed, read);
-    std::printf("(the product has %d movements)\n", read);
+    std::printf("(the product has %d movements; statements prepared after the first run: %llu)\n",
+                read, (unsigned long long)(database().preparedStatements() - preparedAfterFirst));
     pair.print("movements of one product (1M movements)");
 }
 

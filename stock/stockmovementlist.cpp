@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,8 @@ namespace {
 
 QString padded(qint64 number, int width)
 {
+    if (number >= 0)
+        return QString::number(number).rightJustified(width, u'0');
     return u"%1"_s.arg(number, width, 10, QChar(u'0'));
 }
 
@@ -105,6 +108,9 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
         values << from << to;
         return u" AND ("_s + column + u" BETWEEN ? AND ?) "_s;
     };
+    // The invoice rows' gross values as amountText formats them, its settings read once.
+    const TRoundData totalRounding = m_stock.baseRounding().TotalData;
+    const NumberFormat format = m_stock.numberFormat();
     const auto read = [&](const QString &sql, const QVariantList &values, auto add) {
         Cursor cursor = db.openCursor(sql, values);
         while (cursor.next())
@@ -156,12 +162,17 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
             if (source.kind == 3)
                 row.typeName = text(u"BejovoBizCaption"_s) + u" ("_s + QString::number(c.toInt(3)) +
                                u"/"_s + QString::number(c.toInt(4)) + u")"_s;
-            else
-                row.typeName =
-                    prefix(type, source.kind == 1) +
-                    text(source.kind == 1 ? u"SzamlaCaption"_s : u"SzallitolevelCaption"_s) +
-                    u" ("_s + c.toString(2) + padded(c.toInt(3), 6) + u"/"_s +
-                    padded(c.toInt(4), 4) + u")"_s;
+            else {
+                QString &name = row.typeName;
+                name = prefix(type, source.kind == 1);
+                name += text(source.kind == 1 ? u"SzamlaCaption"_s : u"SzallitolevelCaption"_s);
+                name += u" ("_s;
+                name += c.toString(2);
+                name += padded(c.toInt(3), 6);
+                name += u'/';
+                name += padded(c.toInt(4), 4);
+                name += u')';
+            }
             row.date = c.toDateTime(0).date();
             row.recorded = c.toDateTime(1);
             row.productName = c.toString(6);
@@ -174,7 +185,8 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
                 row.currencyId = int(c.toInt(10));
                 row.price = c.toDouble(13);
                 row.priceDisplay =
-                    (c.toString(11) + u' ' + amountText(row.price) + u' ' + c.toString(12))
+                    (c.toString(11) + u' ' + KvFormatFloat(totalRounding, row.price, format) +
+                     u' ' + c.toString(12))
                         .trimmed();
             }
             rows.push_back(row);
@@ -202,7 +214,6 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
         row.moved = true;
         row.direction = counted > book ? 1 : counted < book ? 2 : 0;
         row.stockId = 2;
-        const NumberFormat format = m_stock.numberFormat();
         row.note = u" ["_s + text(u"GepiKeszletCaption"_s) + u": "_s +
                    generalFloatText(book, format) + u"]  ["_s + text(u"ValosKeszletCaption"_s) +
                    u": "_s + generalFloatText(counted, format) + u"]  ["_s +
@@ -313,7 +324,8 @@ bool StockMovementList::Create(const StockMovementQuery &query)
         m_opening = rows.front().quantity;
     }
     t.disableControls();
-    // The row's fields found once, by name.
+    // The row's fields found once, by name. Each row is written whole, as appending and posting
+    // it would leave it, and the rows show together.
     const auto field = [&t](const QString &name) { return &t.fieldByName(name); };
     Field *const kind = field(u"TipusAzo"_s), *const typeName = field(u"Tipusnev"_s),
                  *const date = field(u"Datum"_s), *const recorded = field(u"RogzDateTime"_s),
@@ -325,6 +337,8 @@ bool StockMovementList::Create(const StockMovementQuery &query)
                  *const wsStock = field(u"WSKeszlet"_s), *const sum = field(u"SumKeszlet"_s),
                  *const currency = field(u"CurrencyID"_s), *const price = field(u"StockPrice"_s),
                  *const priceDisplay = field(u"StockPriceDisplay"_s);
+    const size_t fieldCount = size_t(t.fieldCount());
+    t.beginLoad();
     for (Row &row : rows) {
         if (row.moved) {
             switch (row.kind) {
@@ -357,29 +371,39 @@ bool StockMovementList::Create(const StockMovementQuery &query)
         } else if (row.kind != 7) {
             row.note = notMoved;
         }
-        t.append();
-        kind->setValue(row.kind);
-        typeName->setValue(row.typeName);
-        date->setValue(row.date);
-        recorded->setValue(row.recorded);
-        quantity->setValue(row.quantity);
-        quantityWs->setValue(row.quantityWs);
-        unitField->setValue(unit);
-        productName->setValue(row.productName);
-        moved->setValue(row.moved ? 1 : 0);
-        direction->setValue(row.moved ? row.direction : 0);
-        stockId->setValue(row.stockId);
-        note->setValue(row.note);
-        stock->setValue(p);
-        wsStock->setValue(w);
-        sum->setValue(p + w);
+        // Each value has its field's type already; a text longer than its field is cut as
+        // the field would cut it.
+        std::vector<QVariant> values(fieldCount);
+        const auto put = [&values](const Field *target, auto value) {
+            if constexpr (std::is_same_v<decltype(value), QString>) {
+                if (target->size() > 0 && value.size() > target->size())
+                    value.truncate(target->size());
+            }
+            values[size_t(target->index())] = QVariant(std::move(value));
+        };
+        put(kind, row.kind);
+        put(typeName, row.typeName);
+        put(date, row.date);
+        put(recorded, row.recorded);
+        put(quantity, row.quantity);
+        put(quantityWs, row.quantityWs);
+        put(unitField, unit);
+        put(productName, row.productName);
+        put(moved, row.moved ? 1 : 0);
+        put(direction, row.moved ? row.direction : 0);
+        put(stockId, row.stockId);
+        put(note, row.note);
+        put(stock, p);
+        put(wsStock, w);
+        put(sum, p + w);
         if (row.kind == 1) {
-            currency->setValue(row.currencyId);
-            price->setValue(row.price);
-            priceDisplay->setValue(row.priceDisplay);
+            put(currency, row.currencyId);
+            put(price, row.price);
+            put(priceDisplay, row.priceDisplay);
         }
-        t.post();
+        t.addWrittenRow(std::move(values));
     }
+    t.endLoad();
     m_closing = rows.empty() ? m_opening : p + w;
     t.first();
     t.enableControls();

@@ -91,6 +91,23 @@ TEST_F(StockMovementListTest, TheSourcesMoveTheRunningStocksInRecordingOrder)
         EXPECT_EQ(fieldText(listed, u"ME"_s), u"db"_s);
         EXPECT_FALSE(fieldText(listed, u"Tipusnev"_s).isEmpty());
     }
+    // The first invoice numbered: its row names it with the number and the year zero-padded.
+    database().execute(u"UPDATE SZLAKIF SET ELOTAG='SZ', SORSZAM=42, UTOTAG=7 WHERE ID=(SELECT "
+                       "MIN(SZAMLAAZO) FROM SZLAKIT WHERE CIKKAZO=?)"_s,
+                       {product});
+    // Listing again, and another product, runs the statements prepared for the first list.
+    const quint64 prepared = database().preparedStatements();
+    for (const int listedProduct : {product, product + 100000, product}) {
+        query.productId = listedProduct;
+        ASSERT_TRUE(m_movements->Create(query));
+        EXPECT_EQ(rows().size(), listedProduct == product ? 5u : 0u);
+    }
+    EXPECT_EQ(database().preparedStatements(), prepared);
+    for (listed.first(); !listed.eof() && fieldInt(listed, u"TipusAzo"_s) != 1; listed.next()) {
+    }
+    ASSERT_FALSE(listed.eof());
+    EXPECT_TRUE(fieldText(listed, u"Tipusnev"_s).endsWith(u" (SZ000042/0007)"_s))
+        << fieldText(listed, u"Tipusnev"_s).toStdString();
 
     // With the unmoved documents the cancelled note is listed, without moving anything.
     query.withUnmoved = true;

@@ -115,8 +115,10 @@ bool TPrintPreviewForm::progressPage(int page)
         word + u": "_s + QString::number(page) + total + u")"_s);
     ui.PaPageCounter->setText(word + u": "_s + QString::number(page) + total);
     ui.PbPreview->setValue(qMin(page, ui.PbPreview->maximum()));
-    // The abort button is pressed between pages.
-    QApplication::processEvents();
+    // The abort button is pressed between pages. The window is first painted once the first
+    // page is made, so that it is drawn with that page and not once more without it before.
+    if (page > 1)
+        QApplication::processEvents();
     return !m_abort;
 }
 

@@ -3,6 +3,7 @@
 
 #include "printing/engine/ui/tprintpreviewform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -266,6 +267,54 @@ TEST_F(PreviewWindow, ProgressCountsPagesAndAbortStopsTheBuild)
     EXPECT_TRUE(form.AbortRequested());
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(child<QWidget>(u"PaAbort"_s)->isVisible());
+}
+
+namespace {
+// Calls onPaint for each paint event of the watched widget.
+class PaintWatch : public QObject
+{
+public:
+    std::function<void()> onPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && onPaint)
+            onPaint();
+        return false;
+    }
+};
+} // namespace
+
+// A long report's window is first painted with its first page on it, never empty before it,
+// whether it opens in its own size or over the whole page.
+TEST_F(PreviewWindow, TheWindowIsFirstPaintedWithTheFirstPage)
+{
+    for (const bool portrait : {true, false}) {
+        TPrintPreviewForm window;
+        PaintWatch watch;
+        int paints = 0, emptyPaints = 0;
+        watch.onPaint = [&] {
+            ++paints;
+            if (window.Report().pages.isEmpty())
+                ++emptyPaints;
+        };
+        window.installEventFilter(&watch);
+        window.InitialPreview(
+            0, true, portrait,
+            [](bool, int) {
+                WatchedRows rows(100, [](int) {});
+                return tallReport(rows);
+            },
+            false);
+        window.ShowReport(window.Generate(false, 0));
+        QApplication::processEvents();
+        ASSERT_GE(window.Report().pages.size(), 10) << portrait;
+        EXPECT_GT(paints, 0) << portrait;
+        EXPECT_EQ(emptyPaints, 0) << portrait;
+        EXPECT_FALSE(window.findChild<QLabel *>(u"PageImage"_s)->pixmap().isNull()) << portrait;
+        window.removeEventFilter(&watch);
+    }
 }
 
 // Text and CSV exports write the rows of each page as they are; image exports write one file a
