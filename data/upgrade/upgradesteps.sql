@@ -2137,6 +2137,9 @@ CREATE INDEX SZLAKIF_RD_SENT ON SZLAKIF (NYOMTATVA, RP_DATE, UTOTAG, ELOTAG, SOR
 CREATE DESCENDING INDEX SZLAKIF_RD_SENT_DESC ON SZLAKIF (NYOMTATVA, RP_DATE, UTOTAG, ELOTAG, SORSZAM, ID);
 CREATE INDEX SZLAKIF_RD_STATUS ON SZLAKIF (NYOMTATVA, RP_STATUS, RP_DATE, ID);
 CREATE DESCENDING INDEX SZLAKIF_RD_STATUS_DESC ON SZLAKIF (NYOMTATVA, RP_STATUS, RP_DATE, ID);
+-- The remote-delivery list by e-mail walks the customers in e-mail order from either end.
+CREATE INDEX CUSTOMER_EMAIL ON CUSTOMER (EMAIL);
+CREATE DESCENDING INDEX CUSTOMER_EMAIL_DESC ON CUSTOMER (EMAIL);
 -- The product-fee list reads from the fee rows to their lines by the lines' ID; the
 -- reverse-charge list reads only the reverse-charge lines (an index of them alone, which no
 -- other reading of the lines' VAT key takes).

@@ -68,7 +68,7 @@ namespace {
 // The orders of the list, each ending on the invoice's ID so that every row has one place. Each
 // begins with the delivered mark, the same on every row, so that the list walks an index of
 // the delivered invoices in its order (SZLAKIF_RD_…, from either end) instead of sorting them
-// all before its first row; the e-mail order (of the customers) is sorted.
+// all before its first row; the e-mail order (of the customers) is read by mailBlock.
 const char16_t *const ListOrders[] = {
     u"SZLAKIF.NYOMTATVA, SZLAKIF.VEVONEV, SZLAKIF.RP_DATE, SZLAKIF.ID",
     u"SZLAKIF.NYOMTATVA, SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, SZLAKIF.ID",
@@ -112,10 +112,94 @@ QString listRows(const ListFilter &filter)
     return sql;
 }
 
+constexpr int MailOrder = 5;
+
+// The list's columns as a block returns them, in listRows' order.
+const QString MailBlockReturns =
+    u"ID TYPE OF COLUMN SZLAKIF.ID, SORSZAM TYPE OF COLUMN SZLAKIF.SORSZAM, "
+    "ELOTAG TYPE OF COLUMN SZLAKIF.ELOTAG, UTOTAG TYPE OF COLUMN SZLAKIF.UTOTAG, "
+    "VEVONEV TYPE OF COLUMN SZLAKIF.VEVONEV, VEVOIRSZ TYPE OF COLUMN SZLAKIF.VEVOIRSZ, "
+    "VEVOVAROS TYPE OF COLUMN SZLAKIF.VEVOVAROS, VEVOCIM TYPE OF COLUMN SZLAKIF.VEVOCIM, "
+    "CUSTOMER_ADDRESSTYPE TYPE OF COLUMN SZLAKIF.CUSTOMER_ADDRESSTYPE, "
+    "CUSTOMER_HOUSENR TYPE OF COLUMN SZLAKIF.CUSTOMER_HOUSENR, "
+    "CUSTOMER_DISTRICT TYPE OF COLUMN SZLAKIF.CUSTOMER_DISTRICT, "
+    "CUSTOMER_BUILDING TYPE OF COLUMN SZLAKIF.CUSTOMER_BUILDING, "
+    "CUSTOMER_STAIRWAYNR TYPE OF COLUMN SZLAKIF.CUSTOMER_STAIRWAYNR, "
+    "CUSTOMER_FLOOR TYPE OF COLUMN SZLAKIF.CUSTOMER_FLOOR, "
+    "CUSTOMER_DOORNR TYPE OF COLUMN SZLAKIF.CUSTOMER_DOORNR, "
+    "CUSTOMERCONCATEDADDRESS VARCHAR(342) CHARACTER SET WIN1250, "
+    "VEVOAZO TYPE OF COLUMN SZLAKIF.VEVOAZO, RP_ID TYPE OF COLUMN SZLAKIF.RP_ID, "
+    "RP_DATE TYPE OF COLUMN SZLAKIF.RP_DATE, ROGZDAT TYPE OF COLUMN SZLAKIF.ROGZDAT, "
+    "RP_COPIES TYPE OF COLUMN SZLAKIF.RP_COPIES, RP_STATUS TYPE OF COLUMN SZLAKIF.RP_STATUS, "
+    "EMAIL TYPE OF COLUMN CUSTOMER.EMAIL"_s;
+const QString MailBlockInto =
+    u" INTO :ID, :SORSZAM, :ELOTAG, :UTOTAG, :VEVONEV, :VEVOIRSZ, :VEVOVAROS, :VEVOCIM, "
+    ":CUSTOMER_ADDRESSTYPE, :CUSTOMER_HOUSENR, :CUSTOMER_DISTRICT, :CUSTOMER_BUILDING, "
+    ":CUSTOMER_STAIRWAYNR, :CUSTOMER_FLOOR, :CUSTOMER_DOORNR, :CUSTOMERCONCATEDADDRESS, "
+    ":VEVOAZO, :RP_ID, :RP_DATE, :ROGZDAT, :RP_COPIES, :RP_STATUS, :EMAIL DO SUSPEND; "_s;
+
+// The list's rows of the customers of one e-mail (a condition on CUSTOMER.EMAIL), each
+// customer's invoices read by their customer alone: the delivered mark is written "+ 0" so that
+// the engine does not AND every delivered invoice's index entries into each e-mail's reading.
+QString mailRows(const ListFilter &filter, const QString &mail)
+{
+    QString rows = listRows(filter);
+    rows.replace(ListFrom, u" FROM CUSTOMER JOIN SZLAKIF ON SZLAKIF.VEVOAZO=CUSTOMER.ID "_s);
+    rows.replace(u"(SZLAKIF.NYOMTATVA=2)"_s, u"(SZLAKIF.NYOMTATVA + 0=2)"_s);
+    return rows + u" AND ("_s + mail + u")"_s;
+}
+
+// The block that returns the list's rows e-mail by e-mail, walking the customers' index of
+// e-mails (from its start, or from its end when reversed); only the e-mail's own rows are
+// sorted, by delivery day and ID. bound limits the e-mails walked (empty: all); nulls: the
+// customers without e-mail come too, first (last when reversed), as the sorted list has them.
+QString mailBlock(const ListFilter &filter, bool reversed, const QString &bound, bool nulls,
+                  const QString &inputs = {})
+{
+    const QString within = reversed ? u" ORDER BY SZLAKIF.RP_DATE DESC, SZLAKIF.ID DESC"_s
+                                     : u" ORDER BY SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
+    const QString none = nulls ? u"FOR "_s + mailRows(filter, u"CUSTOMER.EMAIL IS NULL"_s) +
+                                     within + MailBlockInto
+                               : QString();
+    const QString walk =
+        u"FOR SELECT EMAIL FROM CUSTOMER WHERE (EMAIL IS NOT NULL)"_s +
+        (bound.isEmpty() ? QString() : u" AND ("_s + bound + u")"_s) +
+        (reversed ? u" ORDER BY EMAIL DESC"_s : u" ORDER BY EMAIL"_s) +
+        u" INTO :MAILKEY DO IF (MAILKEY IS DISTINCT FROM LASTMAIL) THEN BEGIN "
+        u"LASTMAIL = MAILKEY; FOR "_s +
+        mailRows(filter, u"CUSTOMER.EMAIL = :MAILKEY"_s) + within + MailBlockInto + u"END "_s;
+    return u"EXECUTE BLOCK "_s + (inputs.isEmpty() ? QString() : u"("_s + inputs + u") "_s) +
+           u"RETURNS ("_s + MailBlockReturns +
+           u") AS DECLARE MAILKEY TYPE OF COLUMN CUSTOMER.EMAIL; "
+           u"DECLARE LASTMAIL TYPE OF COLUMN CUSTOMER.EMAIL; BEGIN "_s +
+           (reversed ? walk + none : none + walk) + u"END"_s;
+}
+
+// The statements that open the e-mail order at a row: the rest of its e-mail's rows by the
+// generic ranges over delivery day and ID, then the other e-mails by blocks.
+ListAroundStatements mailAround(const ListFilter &filter, const QVariantList &key)
+{
+    const bool nullMail = key.value(0).isNull();
+    ListAroundStatements around = listAroundStatements(
+        mailRows(filter, nullMail ? u"CUSTOMER.EMAIL IS NULL"_s : u"CUSTOMER.EMAIL = :LISTMAIL"_s),
+        u"SZLAKIF.RP_DATE, SZLAKIF.ID"_s, key.mid(1));
+    if (nullMail) {
+        around.from.append(mailBlock(filter, false, {}, false));
+        return around;
+    }
+    around.params[u"LISTMAIL"_s] = key[0];
+    const QString input = u"LISTMAIL TYPE OF COLUMN CUSTOMER.EMAIL = :LISTMAIL"_s;
+    around.from.append(mailBlock(filter, false, u"EMAIL > :LISTMAIL"_s, false, input));
+    around.before.append(mailBlock(filter, true, u"EMAIL < :LISTMAIL"_s, true, input));
+    return around;
+}
+
 } // namespace
 
 QString listSql(const ListFilter &filter, bool reversed)
 {
+    if (filter.order == MailOrder)
+        return mailBlock(filter, reversed, {}, true);
     const QString order = listOrder(filter);
     return listRows(filter) + u" ORDER BY "_s + (reversed ? reversedOrderTerms(order) : order);
 }
@@ -127,8 +211,9 @@ ListRowPlace listPlace(const ListFilter &filter)
     return {u"SELECT FIRST 1 SZLAKIF.ID, "_s + orderColumns(order) +
                 rows.mid(rows.indexOf(ListFrom)) + u" AND (SZLAKIF.ID=:LISTROWID)"_s,
             {},
-            [rows, order](const QVariantList &key) {
-                return listAroundStatements(rows, order, key);
+            [rows, order, filter](const QVariantList &key) {
+                return filter.order == MailOrder ? mailAround(filter, key)
+                                                 : listAroundStatements(rows, order, key);
             }};
 }
 

@@ -76,6 +76,21 @@ protected:
         return read;
     }
     static int currentId(DataSet &list) { return int(list.fieldByName(u"ID"_s).asInteger()); }
+    // Every row's values with their columns' names and types.
+    QList<QStringList> rowsOf(const QString &sql)
+    {
+        QList<QStringList> read;
+        for (Cursor rows = db().openCursor(sql); rows.next();) {
+            QStringList row;
+            for (int column = 0; column < rows.columnCount(); ++column)
+                row.append(u"%1 %2(%3)=%4"_s.arg(rows.column(column).name)
+                               .arg(int(rows.column(column).type))
+                               .arg(rows.column(column).length)
+                               .arg(rows.value(column).toString()));
+            read.append(row);
+        }
+        return read;
+    }
 };
 
 // The list's filters each order is tried with.
@@ -103,6 +118,15 @@ TEST_F(RemoteDeliveryListTest, TheListOpensAtADeliveredInvoiceAndReadsBothWaysIn
         for (int order = 0; order <= 5; ++order) {
             filter.order = order;
             const QList<int> expected = ids(RemoteDeliveries::listSql(filter));
+            if (order == 5) {
+                // Read e-mail by e-mail: the same rows and values as the whole sorted read.
+                RemoteDeliveries::ListFilter sorted = filter;
+                sorted.order = 0;
+                QString whole = RemoteDeliveries::listSql(sorted);
+                whole = whole.left(whole.indexOf(u" ORDER BY "_s)) +
+                        u" ORDER BY CUSTOMER.EMAIL, SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
+                EXPECT_EQ(rowsOf(RemoteDeliveries::listSql(filter)), rowsOf(whole));
+            }
             QList<int> backwards = ids(RemoteDeliveries::listSql(filter, true));
             std::reverse(backwards.begin(), backwards.end());
             EXPECT_EQ(backwards, expected) << order;
@@ -183,6 +207,43 @@ TEST_F(RemoteDeliveryListTest, EachOrderWalksItsIndexFromEitherEnd)
                 EXPECT_FALSE(plan.contains(u"NATURAL"_s)) << qPrintable(plan);
             }
         }
+    }
+}
+
+// The e-mail order walks the customers' index of e-mails from either end and reads each
+// e-mail's delivered invoices by their customer, as do the statements that open it at a row;
+// no statement reads every invoice.
+TEST_F(RemoteDeliveryListTest, TheEmailOrderWalksTheCustomersByEmail)
+{
+    const auto planOf = [&](const QString &sql) {
+        QStringList names;
+        return db().prepare(NamedParameters::translate(sql, &names)).plan();
+    };
+    for (RemoteDeliveries::ListFilter filter : filters()) {
+        filter.order = 5;
+        const QList<int> listed = ids(RemoteDeliveries::listSql(filter));
+        const ListRowPlace place = RemoteDeliveries::listPlace(filter);
+        QStringList statements{RemoteDeliveries::listSql(filter),
+                               RemoteDeliveries::listSql(filter, true)};
+        // A row with an e-mail and the first row (its customer has none).
+        for (const int id : {listed[listed.size() / 2], listed.first()}) {
+            Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
+            ASSERT_TRUE(holds.next());
+            QVariantList key;
+            for (int column = 1; column < holds.columnCount(); ++column)
+                key.append(holds.value(column));
+            const ListAroundStatements around = place.around(key);
+            statements << around.from << around.before;
+        }
+        for (const QString &sql : statements) {
+            const QString plan = planOf(sql);
+            EXPECT_FALSE(plan.contains(u"SZLAKIF NATURAL"_s)) << qPrintable(plan);
+            EXPECT_FALSE(plan.contains(u"CUSTOMER NATURAL"_s)) << qPrintable(plan);
+        }
+        for (const bool reversed : {false, true})
+            EXPECT_TRUE(planOf(RemoteDeliveries::listSql(filter, reversed))
+                            .contains(reversed ? u"CUSTOMER ORDER CUSTOMER_EMAIL_DESC)"_s
+                                               : u"CUSTOMER ORDER CUSTOMER_EMAIL)"_s));
     }
 }
 
