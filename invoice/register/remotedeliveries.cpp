@@ -157,17 +157,17 @@ QString mailBlock(const ListFilter &filter, bool reversed, const QString &bound,
                   const QString &inputs = {})
 {
     const QString within = reversed ? u" ORDER BY SZLAKIF.RP_DATE DESC, SZLAKIF.ID DESC"_s
-                                     : u" ORDER BY SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
-    const QString none = nulls ? u"FOR "_s + mailRows(filter, u"CUSTOMER.EMAIL IS NULL"_s) +
-                                     within + MailBlockInto
-                               : QString();
-    const QString walk =
-        u"FOR SELECT EMAIL FROM CUSTOMER WHERE (EMAIL IS NOT NULL)"_s +
-        (bound.isEmpty() ? QString() : u" AND ("_s + bound + u")"_s) +
-        (reversed ? u" ORDER BY EMAIL DESC"_s : u" ORDER BY EMAIL"_s) +
-        u" INTO :MAILKEY DO IF (MAILKEY IS DISTINCT FROM LASTMAIL) THEN BEGIN "
-        u"LASTMAIL = MAILKEY; FOR "_s +
-        mailRows(filter, u"CUSTOMER.EMAIL = :MAILKEY"_s) + within + MailBlockInto + u"END "_s;
+                                    : u" ORDER BY SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
+    const QString none =
+        nulls ? u"FOR "_s + mailRows(filter, u"CUSTOMER.EMAIL IS NULL"_s) + within + MailBlockInto
+              : QString();
+    const QString walk = u"FOR SELECT EMAIL FROM CUSTOMER WHERE (EMAIL IS NOT NULL)"_s +
+                         (bound.isEmpty() ? QString() : u" AND ("_s + bound + u")"_s) +
+                         (reversed ? u" ORDER BY EMAIL DESC"_s : u" ORDER BY EMAIL"_s) +
+                         u" INTO :MAILKEY DO IF (MAILKEY IS DISTINCT FROM LASTMAIL) THEN BEGIN "
+                         u"LASTMAIL = MAILKEY; FOR "_s +
+                         mailRows(filter, u"CUSTOMER.EMAIL = :MAILKEY"_s) + within + MailBlockInto +
+                         u"END "_s;
     return u"EXECUTE BLOCK "_s + (inputs.isEmpty() ? QString() : u"("_s + inputs + u") "_s) +
            u"RETURNS ("_s + MailBlockReturns +
            u") AS DECLARE MAILKEY TYPE OF COLUMN CUSTOMER.EMAIL; "
