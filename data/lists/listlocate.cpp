@@ -43,17 +43,11 @@ Place openAtPlace(DataSet &list, const ListRowPlace &place, int id)
                                                                           : Place::Elsewhere;
 }
 
-} // namespace
-
-bool locateListRowAt(DataSet &list, const ListRowPlace &place, int id)
+// The row after the list was opened at its place: not held, current, or to be found among the
+// rows read.
+bool settleAtPlace(DataSet &list, Place found, int id)
 {
-    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, id))
-        return true;
-    // The newest rows, those most often returned to: among the last rows.
-    list.last();
-    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, id))
-        return true;
-    switch (openAtPlace(list, place, id)) {
+    switch (found) {
     case Place::NotHeld:
         return false;
     case Place::Current:
@@ -64,18 +58,23 @@ bool locateListRowAt(DataSet &list, const ListRowPlace &place, int id)
     return list.locate(u"ID"_s, id, {});
 }
 
+} // namespace
+
+bool locateListRowAt(DataSet &list, const ListRowPlace &place, int id)
+{
+    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, id))
+        return true;
+    // The newest rows, those most often returned to: among the last rows.
+    list.last();
+    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, id))
+        return true;
+    return settleAtPlace(list, openAtPlace(list, place, id), id);
+}
+
 bool openListAt(DataSet &list, const ListRowPlace &place, int id)
 {
     const Place found = openAtPlace(list, place, id);
     if (!list.isActive())
         list.open();
-    switch (found) {
-    case Place::NotHeld:
-        return false;
-    case Place::Current:
-        return true;
-    case Place::Elsewhere:
-        break;
-    }
-    return list.locate(u"ID"_s, id, {});
+    return settleAtPlace(list, found, id);
 }
