@@ -8,8 +8,7 @@
 #include <functional>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // The running program's end of the local socket: each connection of a process of the same user
 // brings one request, which the handler answers on the window thread. A process of another user
@@ -35,12 +34,17 @@ signals:
     void refused(const QString &reason);
 
 private:
+    class Connection;
+
+    bool bindAndListen(const QString &path, QString *error);
+    void close();
     void accept();
-    void read(QLocalSocket *socket);
-    void answer(QLocalSocket *socket, int answer);
+    void read(Connection *connection);
 
     Handler m_handler;
-    QLocalServer *m_server = nullptr;
+    QString m_path;
+    int m_descriptor = -1;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 // Sends one request to the program listening on the socket and waits for its answer; nullopt

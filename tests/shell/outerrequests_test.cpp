@@ -22,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -353,4 +357,103 @@ TEST(OuterRequestServerTest, AnotherUsersConnectionIsRefusedByItsUser)
 
     EXPECT_EQ(sendFromProcess(path, {request}).answers, QStringList{u"0"_s});
     EXPECT_EQ(handled, 1);
+}
+
+namespace {
+
+// A socket of this process connected to the path; -1 when nobody listens there.
+int connectedSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
+// The socket's file: one left behind by a program that ended is taken over, one where a program
+// answers is left to it; the file is this user's alone and goes with its server, so that a later
+// start finds no program there.
+TEST(OuterRequestServerTest, TheSocketIsTakenOverOnlyWhenNoProgramAnswersThere)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"socket"_s);
+    const auto handler = [](const OuterRequest &) { return int(OuterRequests::Done); };
+
+    // A socket file nobody listens on any more.
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        const int left = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(left, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(left);
+    }
+    ASSERT_TRUE(QFileInfo::exists(path));
+    auto first = std::make_unique<OuterRequestServer>(handler);
+    ASSERT_EQ(first->listen(path), OuterRequestServer::Listen::Listening);
+    EXPECT_EQ(first->path(), path);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    OuterRequestServer second(handler);
+    EXPECT_EQ(second.listen(path), OuterRequestServer::Listen::OtherProgramRunning);
+    const int client = connectedSocket(path);
+    EXPECT_GE(client, 0) << "the first server still listens";
+    ::close(client);
+
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(connectedSocket(path), -1);
+    EXPECT_EQ(sendOuterRequest(path, OuterRequest::pageMessage(4000), 1000), std::nullopt);
+}
+
+// A request that comes in several pieces is answered once it is whole, with the handler's answer,
+// and the connection ends after the answer.
+TEST(OuterRequestServerTest, ARequestInPiecesIsAnsweredWhenWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QList<OuterRequest> handled;
+    OuterRequestServer server([&handled](const OuterRequest &request) {
+        handled.append(request);
+        return int(OuterRequests::ImportRunning);
+    });
+    ASSERT_EQ(server.listen(folder.filePath(u"socket"_s)), OuterRequestServer::Listen::Listening);
+    const int client = connectedSocket(server.path());
+    ASSERT_GE(client, 0);
+    const QByteArray request = OuterRequests::encode(OuterRequest::import(u"/x/a.xml"_s));
+    const qsizetype half = request.size() / 2;
+
+    ASSERT_EQ(::send(client, request.constData(), size_t(half), 0), ssize_t(half));
+    waitFor([] { return false; }, 200);
+    EXPECT_TRUE(handled.isEmpty());
+    ASSERT_EQ(::send(client, request.constData() + half, size_t(request.size() - half), 0),
+              ssize_t(request.size() - half));
+    waitFor([&handled] { return !handled.isEmpty(); }, 10000);
+    ASSERT_EQ(handled.size(), 1);
+    EXPECT_EQ(handled.first().kind, OuterRequest::Kind::Import);
+    EXPECT_EQ(handled.first().file, u"/x/a.xml"_s);
+
+    QByteArray answer;
+    char buffer[64];
+    ssize_t count = 0;
+    while ((count = ::recv(client, buffer, sizeof buffer, 0)) > 0)
+        answer.append(buffer, count);
+    EXPECT_EQ(answer, "101\n");
+    EXPECT_EQ(count, 0) << "the connection ends after the answer";
+    ::close(client);
 }
