@@ -5,10 +5,11 @@
 //            lines read with one statement each, the growing texts measured, and QPdfWriter
 //            drawing the same objects (texts in their fonts, lines, boxes) at the same places;
 //   preview: a stored 1,000-line note shown in the preview window (TPrintPreviewForm, as the
-//            page opens it: the report built through the window's progress), timed until its
-//            first page is drawn (while the rest are built), beside the header and the first
-//            page's lines read, its growing texts measured and its objects drawn by QPainter
-//            into a pixmap of the preview's page size, shown in a bare window.
+//            page opens it: the report built through the window's progress), timed until the
+//            window is first painted with its first page (while the rest are built), beside the
+//            header and the first page's lines read, its growing texts measured and its objects
+//            drawn by QPainter (with the preview's render hints) into a pixmap of the preview's
+//            page size, shown in a scroll area over the whole screen and painted.
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   deliverynoteprint_bench [runs]   (default 5)
 
@@ -28,12 +29,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +92,71 @@ int s_runs = 5;
         take(line);
     return read;
 }
+
+// What windows of the run before left to do (their deletion, memory given back) is done before
+// the next one is timed, so that neither side pays for the other.
+void settleEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// The direct form of the preview's first page: the note's header and the page's lines read, the
+// growing texts measured and the page's objects drawn into a pixmap of the preview's page size,
+// shown in a window.
+[[gnu::noinline]] void showFirstPageDirect(Connection &db, int noteId, const PreparedPage &page,
+                                           int lines, QSize pageSize)
+{
+    readNoteDirect(db, noteId, lines);
+    measureGrowingTexts(page);
+    QPixmap pixmap(pageSize);
+    pixmap.fill(Qt::white);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        drawReportObjects(painter, page, pageSize.width() / 210.0);
+    }
+    // A page is taller than the screen: it is shown in a scroll area over the whole screen.
+    QScrollArea window;
+    auto *label = new QLabel;
+    label->setPixmap(pixmap);
+    window.setWidget(label);
+    window.setAlignment(Qt::AlignHCenter);
+    window.showMaximized();
+    QApplication::processEvents();
+}
+
+// Lets the window's page paint itself the first time it holds a page, then calls onShown: the
+// time the user first sees the page.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(TPrintPreviewForm &window, std::function<void()> onShown)
+        : m_page(window.findChild<QLabel *>(u"PageImage"_s))
+        , m_onShown(std::move(onShown))
+    {
+        if (m_page)
+            m_page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_page || event->type() != QEvent::Paint || m_done ||
+            m_page->pixmap().isNull())
+            return false;
+        static_cast<QObject *>(m_page)->event(event);
+        m_done = true;
+        m_onShown();
+        return true;
+    }
+
+private:
+    QLabel *m_page;
+    std::function<void()> m_onShown;
+    bool m_done = false;
+};
 
 // The note's print data loaded and its report built until the first page is made: where the
 // preview's first page comes from, without the window (the build stops at the second page).
@@ -171,16 +239,15 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
         pdfDirect.push_back(timer.nsecsElapsed() / 1e6);
 
         QSize pageSize;
+        settleEvents();
         timer.restart();
         {
             TPrintPreviewForm window;
-            double firstDrawn = -1;
-            QObject::connect(&window, &TPrintPreviewForm::pageDrawn, &window, [&] {
-                if (firstDrawn < 0)
-                    firstDrawn = timer.nsecsElapsed() / 1e6;
-            });
+            double firstShown = -1;
+            FirstPaintWatch watch(window, [&] { firstShown = timer.nsecsElapsed() / 1e6; });
             openPreview(window, *m_report, 11);
-            preview.push_back(firstDrawn);
+            ASSERT_GE(firstShown, 0);
+            preview.push_back(firstShown);
             whole.push_back(timer.nsecsElapsed() / 1e6);
             previewPages = window.MaxPageCount();
             const QLabel *image = window.findChild<QLabel *>(u"PageImage"_s);
@@ -202,21 +269,9 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
         buildOnly.push_back(timer.nsecsElapsed() / 1e6);
         // The page's lines: the line-name objects on it.
         const int firstPageLines = int(long_.pages.first().findAll(u"Mcikknev"_s).size());
+        settleEvents();
         timer.restart();
-        {
-            readNoteDirect(db(), 11, firstPageLines);
-            measureGrowingTexts(long_.pages.first());
-            QPixmap pixmap(pageSize);
-            pixmap.fill(Qt::white);
-            {
-                QPainter painter(&pixmap);
-                drawReportObjects(painter, long_.pages.first(), pageSize.width() / 210.0);
-            }
-            QLabel window;
-            window.setPixmap(pixmap);
-            window.show();
-            QApplication::processEvents();
-        }
+        showFirstPageDirect(db(), 11, long_.pages.first(), firstPageLines, pageSize);
         previewDirect.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("100-line note: %d pages; 1,000-line note: %d pages\n", pdfPages, previewPages);

@@ -124,15 +124,28 @@ QString documentSumsJoin(const QString &lines, int id)
                .arg(lines, sqlId(id));
 }
 
-// The three values of a line and the gross sum of the document's lines.
-QString lineValues(const QString &lines, int id)
+// Opens a document's lines: their columns, the three values of a line and the gross sum of the
+// document's lines (SUMERTEK). The sum is the one the document's header row has just read
+// (SUMBRUTTO, the same sum over the same lines), so the lines are not summed a second time
+// before their first row; without a header row they are.
+void openLineValues(DataSet &query, const QString &columns, const QString &lines, int id,
+                    const DataSet &header)
 {
-    // The document's sum is read once, not again for each line (which made a long document's
-    // lines cost the square of their number).
-    return u"mennyiseg*egysegar nettoertek, mennyiseg*egysegar*afa/100 afaertek, "
-           "mennyiseg*egysegar*(afa/100+1) bruttoertek, DOCUMENTSUM.Sumertek from %1 CROSS JOIN "
-           "(select sum(mennyiseg*egysegar*(afa/100+1)) Sumertek from %1 where SzamlaAzo=%2) "
-           "DOCUMENTSUM where SzamlaAzo=%2 ORDER BY ID;"_s.arg(lines, sqlId(id));
+    const QString values = u"mennyiseg*egysegar nettoertek, mennyiseg*egysegar*afa/100 afaertek, "
+                           "mennyiseg*egysegar*(afa/100+1) bruttoertek, "_s;
+    const Field *sum = header.isEmpty() ? nullptr : header.findField(u"SUMBRUTTO"_s);
+    if (!sum) {
+        openPrintQuery(query,
+                       u"select %1%2DOCUMENTSUM.Sumertek from %3 CROSS JOIN (select "
+                       "sum(mennyiseg*egysegar*(afa/100+1)) Sumertek from %3 where SzamlaAzo=%4) "
+                       "DOCUMENTSUM where SzamlaAzo=%4 ORDER BY ID;"_s.arg(columns, values, lines,
+                                                                        sqlId(id)));
+        return;
+    }
+    if (auto *provider = dynamic_cast<QueryProvider *>(query.provider()))
+        provider->setParam(u"SUMERTEK"_s, sum->isNull() ? QVariant() : QVariant(sum->asFloat()));
+    openPrintQuery(query, u"select %1%2CAST(:SUMERTEK AS DOUBLE PRECISION) Sumertek from %3 where "
+                          "SzamlaAzo=%4 ORDER BY ID;"_s.arg(columns, values, lines, sqlId(id)));
 }
 
 } // namespace
@@ -225,10 +238,10 @@ void TDataForm::GetSzlePrintData(int SzleId, bool NewDelivery)
         "DEFAULTRIGHTSYMBOL, Euroszorzo, Egyebszoveg, %1 FROMTMP, DELIVERYBOOKID, %2FROM %3 %4"
         "WHERE Id=%5;"_s.arg(NewDelivery ? u"1"_s : u"0"_s, documentSums(), header,
                              documentSumsJoin(lines, SzleId), id));
-    openPrintQuery(Qprintszlev_tetel,
-                   u"select id, SzamlaAzo, Cikknev, SZJ, GyartSzam, ME, Mennyiseg, Egysegar, Afa, "
-                   "AfaAzo, KEDVEZMENY, UNITWEIGHT, Cikkszam, Vonalkod, Megjegyzes, "_s +
-                       lineValues(lines, SzleId));
+    openLineValues(Qprintszlev_tetel,
+                   u"id, SzamlaAzo, Cikknev, SZJ, GyartSzam, ME, Mennyiseg, Egysegar, Afa, AfaAzo, "
+                   "KEDVEZMENY, UNITWEIGHT, Cikkszam, Vonalkod, Megjegyzes, "_s,
+                   lines, SzleId, Qprintszlev_fej);
     if (!NewDelivery)
         maskTaxNumbers(Qprintszlev_fej);
     setPrintingRounding(ctDelivery, rowInt(Qprintszlev_fej, u"DELIVERYBOOKID"_s));
@@ -255,10 +268,10 @@ void TDataForm::GetQuotationPrintData(int AjanlatId, bool NewQuotation)
         "QUOTATIONBOOKID, %3FROM %4 %5WHERE Id=%6;"_s.arg(
             parties, NewQuotation ? u"1"_s : u"0"_s, documentSums(), header,
             documentSumsJoin(lines, AjanlatId), id));
-    openPrintQuery(Qprintajanlat_tetel,
-                   u"select id, SzamlaAzo, Cikknev, SZJ, GyartSzam, ME, Mennyiseg, Kedvezmeny, "
-                   "Egysegar, Afa, AfaAzo, Megjegyzes, Cikkszam, Vonalkod, "_s +
-                       lineValues(lines, AjanlatId));
+    openLineValues(Qprintajanlat_tetel,
+                   u"id, SzamlaAzo, Cikknev, SZJ, GyartSzam, ME, Mennyiseg, Kedvezmeny, Egysegar, "
+                   "Afa, AfaAzo, Megjegyzes, Cikkszam, Vonalkod, "_s,
+                   lines, AjanlatId, Qprintajanlat_fej);
     // Quotations printed as pro forma invoices show a VAT summary.
     if (currentConfig().GetProForma_Quotation())
         openPrintQuery(Qprintajanlat_afa,

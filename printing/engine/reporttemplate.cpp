@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
+#include <QMutex>
 
 using namespace Qt::StringLiterals;
 
@@ -235,5 +237,20 @@ ReportTemplate templateOf(const QString &path, int depth)
 
 ReportTemplate loadTemplate(const QString &path)
 {
-    return templateOf(path, 0);
+    // A program resource cannot change while the program runs: it is read once (the templates
+    // of the documents are read again for every print and preview otherwise). Files are read
+    // each time.
+    if (!path.startsWith(u':'))
+        return templateOf(path, 0);
+    static QMutex mutex;
+    static QHash<QString, ReportTemplate> resources;
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto it = resources.constFind(path); it != resources.cend())
+            return *it;
+    }
+    ReportTemplate read = templateOf(path, 0);
+    const QMutexLocker lock(&mutex);
+    resources.insert(path, read);
+    return read;
 }

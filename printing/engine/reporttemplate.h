@@ -104,5 +104,6 @@ struct ReportTemplate
 
 // Reads a template from a JSON file or resource (":/reports/FRszamla.json"). A template may
 // name a "base" template and then add objects to bands, remove objects and override band
-// settings. Throws ReportError naming the template when it cannot be read.
+// settings. Throws ReportError naming the template when it cannot be read. A resource is read
+// once and kept for the program's run.
 ReportTemplate loadTemplate(const QString &path);

@@ -176,10 +176,11 @@ void TPrintPreviewForm::showPage(int page)
         return;
     }
     m_page = qBound(0, page, int(m_report.pages.size()) - 1);
-    // The page at the zoom on a 96 dpi screen.
-    const QImage image = renderReportPage(m_report, m_page, 96 * m_zoomRate);
-    ui.PageImage->setPixmap(QPixmap::fromImage(image));
-    ui.PageImage->resize(image.size());
+    // The page at the zoom on a 96 dpi screen, handed to the pixmap without a copy.
+    QImage image = renderReportPage(m_report, m_page, 96 * m_zoomRate);
+    const QSize size = image.size();
+    ui.PageImage->setPixmap(QPixmap::fromImage(std::move(image)));
+    ui.PageImage->resize(size);
     ui.PaPageCounter->setText(caption(u"OldalCaption"_s, u"page"_s) + u": "_s +
                               QString::number(m_page + 1) + u"/"_s +
                               QString::number(m_report.pages.size()));

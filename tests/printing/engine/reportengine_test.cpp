@@ -166,6 +166,21 @@ TEST(ReportTemplate, DerivedTemplateAddsAndRemovesObjectsOfItsBase)
     EXPECT_TRUE(report.findObject(u"MTITLE"_s));
 }
 
+// A template file (unlike a program resource, which cannot change) is read again each time: a
+// changed file prints as it is now.
+TEST(ReportTemplate, AChangedTemplateFileIsReadAgain)
+{
+    TemplateFolder folder;
+    const QString path = folder.write(u"list"_s, listTemplateJson());
+    ASSERT_TRUE(loadTemplate(path).findObject(u"MTitle"_s));
+    folder.write(u"list"_s, R"({"name": "Changed", "bands": [{"name": "Title", "kind": "ReportTitle",
+        "height": 20, "objects": [{"name": "MNewTitle", "rect": [0,0,100,10]}]}]})");
+    ReportTemplate changed = loadTemplate(path);
+    EXPECT_EQ(changed.name, u"Changed"_s);
+    EXPECT_FALSE(changed.findObject(u"MTitle"_s));
+    EXPECT_TRUE(changed.findObject(u"MNewTitle"_s));
+}
+
 TEST(ReportTemplate, ATemplateThatCannotBeReadIsAClearError)
 {
     TemplateFolder folder;
