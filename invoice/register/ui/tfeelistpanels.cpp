@@ -197,6 +197,8 @@ void TFeeListPanel::refresh()
     DataSet &list = m_services.data.EnvFeeCodeListQ;
     // The labels name the currency the list was built for.
     list.Tag = f.currencyId;
+    if (!f.productOn && !f.customerOn)
+        RegisterLists::foldFeeTotals(m_services.data.DataBase);
     openList(list, RegisterLists::feeListSql(f), u"ENVFEEID"_s);
 }
 
