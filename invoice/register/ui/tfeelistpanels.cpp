@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -197,9 +198,11 @@ void TFeeListPanel::refresh()
     DataSet &list = m_services.data.EnvFeeCodeListQ;
     // The labels name the currency the list was built for.
     list.Tag = f.currencyId;
-    if (!f.productOn && !f.customerOn)
-        RegisterLists::foldFeeTotals(m_services.data.DataBase);
     openList(list, RegisterLists::feeListSql(f), u"ENVFEEID"_s);
+    // The sums kept since the last build are folded once the list shows, for the next build.
+    if (!f.productOn && !f.customerOn)
+        QTimer::singleShot(0, this,
+                           [this] { RegisterLists::foldFeeTotals(m_services.data.DataBase); });
 }
 
 bool TFeeListPanel::ExportEnvFeeList()
