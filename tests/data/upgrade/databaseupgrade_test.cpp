@@ -33,11 +33,12 @@ protected:
             EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
         EXPECT_EQ(triggers(old.db()), triggers(db()));
-        EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY PRODUCT_SORTKEYS"_s);
+        EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY PRODUCT_SORTKEYS SZLAKIF_FEETOTALS "
+                                  "SZLAKIT_ENVFEE_TOTALS SZLAKIT_FEETOTALS"_s);
     }
 
     // The database's own triggers (those that drop the sort key of a changed name, item number
-    // or barcode).
+    // or barcode, and those that keep the product-fee list's sums).
     static QString triggers(Connection &database)
     {
         Cursor cursor = database.openCursor(
