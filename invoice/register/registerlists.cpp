@@ -139,8 +139,9 @@ QString feeListOrder(int order, const QString &quantity, const QString &value)
 
 QString feeKindCondition(int kind)
 {
-    return kind == 1 ? u"AND (C.CODEKIND <> 3) "_s
-                     : kind == 2 ? u"AND (C.CODEKIND = 3) "_s : QString();
+    return kind == 1   ? u"AND (C.CODEKIND <> 3) "_s
+           : kind == 2 ? u"AND (C.CODEKIND = 3) "_s
+                       : QString();
 }
 
 const QString FeeListGroups =
@@ -154,20 +155,18 @@ QString feeListSql(const FeeListFilter &filter)
         return feeListFromFeeRowsSql(filter);
     // The sums kept per fee code, currency, invoice kind and fulfilment date (ENVFEETOTALS): a
     // sum is NULL where every value it adds was, a fee code without fee rows is no row.
-    QString sql =
-        u"SELECT SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE, "
-        "IIF(SUM(SZ.PIECESN) = 0, NULL, SUM(SZ.PIECES)) SUMPIECES, "
-        "IIF(SUM(SZ.QUANTITYN) = 0, NULL, SUM(SZ.QUANTITY)) SUMQUANTITY, "
-        "IIF(SUM(SZ.CHARGESN) = 0, NULL, SUM(SZ.CHARGES)) SUMCHARGES, "
-        "IIF(SUM(SZ.TAXN) = 0, NULL, SUM(SZ.CHARGESTAX)) SUMCHARGESTAX, "
-        "IIF(SUM(SZ.TAXN) = 0, NULL, SUM(SZ.BRUTTO)) SUMBRUTTOCHARGES "
-        "FROM ENVFEETOTALS SZ JOIN ENVFEECODES C ON C.ID=SZ.ENVFEEID "
-        "WHERE (SZ.VALUTAID = %1) AND (SZ.SZAMLATIP IN (0,4)) "_s.arg(
-            SqlLiteral::integer(filter.currencyId));
+    QString sql = u"SELECT SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE, "
+                  "IIF(SUM(SZ.PIECESN) = 0, NULL, SUM(SZ.PIECES)) SUMPIECES, "
+                  "IIF(SUM(SZ.QUANTITYN) = 0, NULL, SUM(SZ.QUANTITY)) SUMQUANTITY, "
+                  "IIF(SUM(SZ.CHARGESN) = 0, NULL, SUM(SZ.CHARGES)) SUMCHARGES, "
+                  "IIF(SUM(SZ.TAXN) = 0, NULL, SUM(SZ.CHARGESTAX)) SUMCHARGESTAX, "
+                  "IIF(SUM(SZ.TAXN) = 0, NULL, SUM(SZ.BRUTTO)) SUMBRUTTOCHARGES "
+                  "FROM ENVFEETOTALS SZ JOIN ENVFEECODES C ON C.ID=SZ.ENVFEEID "
+                  "WHERE (SZ.VALUTAID = %1) AND (SZ.SZAMLATIP IN (0,4)) "_s.arg(
+                      SqlLiteral::integer(filter.currencyId));
     if (filter.dateOn)
         sql += dayRange(u"SZ.TELJDAT"_s, filter.from, filter.to);
-    return sql + feeKindCondition(filter.kind) + FeeListGroups +
-           u" HAVING SUM(SZ.ROWSN) > 0"_s +
+    return sql + feeKindCondition(filter.kind) + FeeListGroups + u" HAVING SUM(SZ.ROWSN) > 0"_s +
            feeListOrder(filter.order, u"SUMQUANTITY"_s, u"SUMBRUTTOCHARGES"_s);
 }
 
@@ -233,7 +232,8 @@ bool foldFeeTotals(Connection &db)
         "DISTINCT FROM NAME0 OR CUR IS DISTINCT FROM CUR0 OR KIND IS DISTINCT FROM KIND0 OR DY "
         "IS DISTINCT FROM DY0)) THEN BEGIN "
         "IF (R0 <> 0) THEN INSERT INTO ENVFEETOTALS (%1, %2) VALUES (:ID0, :CODE0, :NAME0, "
-        ":CUR0, :KIND0, :DY0, :R0, :P0, :PN0, :Q0, :QN0, :C0, :CN0, :T0, :B0, :TN0); STARTED = 0; END "
+        ":CUR0, :KIND0, :DY0, :R0, :P0, :PN0, :Q0, :QN0, :C0, :CN0, :T0, :B0, :TN0); STARTED = 0; "
+        "END "
         "IF (STARTED = 0) THEN BEGIN STARTED = 1; ID0 = ID; CODE0 = CODE; NAME0 = NAME; "
         "CUR0 = CUR; KIND0 = KIND; DY0 = DY; R0 = 0; P0 = 0; PN0 = 0; Q0 = 0; QN0 = 0; "
         "C0 = 0; CN0 = 0; T0 = 0; B0 = 0; TN0 = 0; END "

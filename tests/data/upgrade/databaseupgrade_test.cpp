@@ -358,8 +358,8 @@ TEST_F(DatabaseUpgradeTest, TheFeeRowsStoredBeforeGetTheirKeptSumsOnce)
             .toStdString();
     };
     const QString kept =
-        u"ENVFEEID || '/' || VALUTAID || '/' || COALESCE(SZAMLATIP, -1) || '/' || CAST(SUM(ROWSN) AS "
-        "INTEGER) || '/' || CAST(SUM(QUANTITY) * 10000 AS INTEGER) || '/' || "
+        u"ENVFEEID || '/' || VALUTAID || '/' || COALESCE(SZAMLATIP, -1) || '/' || "
+        "CAST(SUM(ROWSN) AS INTEGER) || '/' || CAST(SUM(QUANTITY) * 10000 AS INTEGER) || '/' || "
         "CAST(SUM(BRUTTO) * 10000 AS INTEGER) R FROM ENVFEETOTALS "
         "GROUP BY ENVFEEID, ENVFEECODE, NAME, VALUTAID, SZAMLATIP, TELJDAT "
         "HAVING SUM(ROWSN) <> 0"_s;

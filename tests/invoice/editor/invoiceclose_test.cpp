@@ -57,11 +57,10 @@ QStringList closeFootprint(Connection &db)
     for (const QString &sql :
          {u"SELECT COUNT(*) FROM SZLAKIF"_s, u"SELECT COUNT(*) FROM SZLAKIT"_s,
           u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE"_s, u"SELECT COUNT(*) FROM ENVFEETOTALS"_s,
-          u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s,
-          u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s, u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s,
+          u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s, u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s,
+          u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s,
           u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s, u"SELECT COUNT(*) FROM USERLOG"_s,
-          u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s,
-          u"SELECT LIST(QUANTITY) FROM PRODUCT"_s,
+          u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s, u"SELECT LIST(QUANTITY) FROM PRODUCT"_s,
           u"SELECT LIST(ELOTAG || SORSZAM || '/' || UTOTAG || ':' || LEZARVA) FROM SZLAKIF_TMP"_s})
         rows.append(db.scalar(sql).toString());
     return rows;

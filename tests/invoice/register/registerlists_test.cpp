@@ -102,8 +102,9 @@ protected:
     int keptRows() { return db().scalar(u"SELECT COUNT(*) FROM ENVFEETOTALS"_s).toInt(); }
     int keptGroups()
     {
-        return db().scalar(u"SELECT COUNT(*) FROM (SELECT DISTINCT ENVFEEID, ENVFEECODE, NAME, "
-                           "VALUTAID, SZAMLATIP, TELJDAT FROM ENVFEETOTALS)"_s)
+        return db()
+            .scalar(u"SELECT COUNT(*) FROM (SELECT DISTINCT ENVFEEID, ENVFEECODE, NAME, "
+                    "VALUTAID, SZAMLATIP, TELJDAT FROM ENVFEETOTALS)"_s)
             .toInt();
     }
     // A line of an invoice with one fee row of the code.
@@ -343,16 +344,17 @@ TEST_F(RegisterListsTest, TheKeptFeeSumsGiveTheSameListAsEveryFeeRowAfterEachCha
     // A fee row written before its line and its line before its invoice.
     db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, QUANTITY, "
                  "CHARGES, TAX) VALUES (101, 501, 'KT501', 'Doboz', 0.5, 100, 27)"_s);
-    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (101, 1, 0, 4)"_s);
+    db().execute(
+        u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (101, 1, 0, 4)"_s);
     invoice(1, {}, {}, 0, {2024, 5, 2}, 0);
     feeLine(102, 1, 3, 502, u"Papír"_s, 10);
     invoice(2, {}, {}, 0, {2024, 5, 3}, 4); // correcting
     feeLine(103, 2, -1, 501, u"Doboz"_s, 100);
     feeLine(104, 2, 2, 501, u"Fólia"_s, 80); // the same code under another name
     invoice(3, {}, {}, 0, {2024, 6, 1}, 0);
-    feeLine(105, 3, 5, 503, u"Elem"_s, {}); // no charge: its money sums are empty
+    feeLine(105, 3, 5, 503, u"Elem"_s, {});   // no charge: its money sums are empty
     feeLine(106, 3, {}, 502, u"Papír"_s, 10); // no quantity
-    invoice(4, {}, {}, 0, {2024, 5, 2}, 1); // a cancelling copy: not counted
+    invoice(4, {}, {}, 0, {2024, 5, 2}, 1);   // a cancelling copy: not counted
     feeLine(107, 4, 4, 501, u"Doboz"_s, 100);
     invoice(5, {}, {}, 0, {2024, 5, 2}, 0);
     db().execute(u"UPDATE SZLAKIF SET VALUTAID=2, TELJDAT='2024.05.02 23:59:59' WHERE ID=5"_s);
