@@ -61,6 +61,19 @@ protected:
                      {id, id, customer, inner, status});
     }
 
+    // An issued invoice of one line of `pieces` pieces with a product fee of 0.5 kg a piece at
+    // 100 a kg and 27 % VAT (code 501).
+    void closedWithFee(int id, int pieces)
+    {
+        invoice(id, {}, {}, u"Díjfizető Kft."_s);
+        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG, EGYSEGAR) VALUES "
+                     "(?, ?, 0, ?, 100)"_s,
+                     {100 + id, id, pieces});
+        db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, "
+                     "QUANTITY, CHARGES, TAX) VALUES (?, 501, 'KT1', 'Doboz', 0.5, 100, 27)"_s,
+                     {100 + id});
+    }
+
     TInvoiceQueryPage &openQueries(LedgoraApplication &app)
     {
         EXPECT_NE(app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s), nullptr);
@@ -278,16 +291,7 @@ TEST_F(RegisterListPagesTest, TheFeeListRefreshShowsTheInvoicesClosedSinceTheLas
 {
     db().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, CODEKIND) VALUES (501, "
                  "'Csomagolás', 'KT', 1)"_s);
-    const auto closed = [&](int id, int pieces) {
-        invoice(id, {}, {}, u"Díjfizető Kft."_s);
-        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG, EGYSEGAR) VALUES "
-                     "(?, ?, 0, ?, 100)"_s,
-                     {100 + id, id, pieces});
-        db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, "
-                     "QUANTITY, CHARGES, TAX) VALUES (?, 501, 'KT1', 'Doboz', 0.5, 100, 27)"_s,
-                     {100 + id});
-    };
-    closed(1, 4);
+    closedWithFee(1, 4);
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceQueryPage &page = openQueries(app);
     chooseNode(page, TInvoiceQueryPage::FeeListNode);
@@ -303,7 +307,7 @@ TEST_F(RegisterListPagesTest, TheFeeListRefreshShowsTheInvoicesClosedSinceTheLas
     for (const auto &[invoices, sums] : builds) {
         SCOPED_TRACE(invoices);
         for (int i = 0; i < invoices; ++i)
-            closed(2 + i, 3);
+            closedWithFee(2 + i, 3);
         refresh->click();
         ASSERT_EQ(list.recordCount(), 1);
         EXPECT_EQ(list.fieldByName(u"ENVFEECODE"_s).asString(), u"KT1"_s);
@@ -313,6 +317,33 @@ TEST_F(RegisterListPagesTest, TheFeeListRefreshShowsTheInvoicesClosedSinceTheLas
         QApplication::processEvents();
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ENVFEETOTALS"_s).toInt(), 1);
     }
+}
+
+// A database made at this version by an earlier build, without the kept sums: the same rows
+// from the fee rows.
+TEST_F(RegisterListPagesTest, TheFeeListOfADatabaseWithoutKeptSumsSumsItsFeeRows)
+{
+    for (const QString &trigger :
+         {u"SZLAKIT_ENVFEE_TOTALS"_s, u"SZLAKIT_FEETOTALS"_s, u"SZLAKIF_FEETOTALS"_s})
+        db().execute(u"DROP TRIGGER "_s + trigger);
+    db().execute(u"DROP TABLE ENVFEETOTALS"_s);
+    db().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, CODEKIND) VALUES (501, "
+                 "'Csomagolás', 'KT', 1)"_s);
+    for (int id = 1; id <= 2; ++id)
+        closedWithFee(id, 3);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::FeeListNode);
+    auto *panel = page.findChild<TFeeListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->findChild<QComboBox *>(u"CbEnvFeeQByCodeCurrencyFilter"_s)
+        ->setCurrentText(db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ID=1"_s).toString());
+    panel->findChild<QPushButton *>(u"BuRefreshEnvFeeCodeList"_s)->click();
+    QApplication::processEvents();
+    DataSet &list = app.DataForm()->EnvFeeCodeListQ;
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(list.fieldByName(u"SUMPIECES"_s).asFloat(), 6);
+    EXPECT_DOUBLE_EQ(list.fieldByName(u"SUMBRUTTOCHARGES"_s).asFloat(), 381);
 }
 
 TEST_F(RegisterListPagesTest, TheReverseChargeExportIsTheGoldenFile)
