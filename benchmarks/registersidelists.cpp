@@ -18,9 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every invoice reported, every third delivered remotely; a product fee on the first line of
-// every tenth invoice in forints (10,000 fee rows), the reverse-charge VAT key on the second line
-// of every hundredth invoice (once per database).
+// Every invoice reported, every third delivered remotely; a product fee of one of 20 codes on the
+// first line of every invoice (100,000 fee rows, their kept sums folded as a first build of the
+// list leaves them), the reverse-charge VAT key on the second line of every hundredth invoice
+// (once per database).
 void markForSideLists(Connection &db)
 {
     db.execute(u"UPDATE SZLAKIF SET QUILMOSTATUS=3, QUILMOINNERSTATUS=3 WHERE "
@@ -37,7 +38,8 @@ void markForSideLists(Connection &db)
                u"'Díj ' || :I, 'KT', MOD(:I, 4)) MATCHING (ID); I = I + 1; END END"_s);
     db.execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, QUANTITY, NAME, "
                u"CHARGES, TAX) SELECT ID, MOD(SZAMLAAZO, 20) + 1, 'KT' || MOD(SZAMLAAZO, 20), "
-               u"0.5, 'Díj', 57, 27 FROM SZLAKIT WHERE MOD(SZAMLAAZO, 10) = 1 AND CIKKAZO = 1"_s);
+               u"0.5, 'Díj', 57, 27 FROM SZLAKIT WHERE CIKKAZO = 1"_s);
+    RegisterLists::foldFeeTotals(db);
     db.execute(u"UPDATE SZLAKIT SET AFAAZO=-100 WHERE MOD(SZAMLAAZO, 100) = 0 AND CIKKAZO = 2"_s);
     RecomputeIndexStatistics(db);
 }
@@ -65,7 +67,8 @@ RemoteDeliveries::ListFilter remoteFilter(int order)
 // end, 99 rows up) against the same work by a cursor: the reversed statement's first 100 rows where
 // the list has one (the reporting and remote-delivery lists), else the statement read whole.
 // arg: 0 reporting, 1 remote deliveries (by the day recorded), 2 product fees, 3 reverse charge,
-// 4-8 remote deliveries by customer, number, delivery day, state, e-mail.
+// 4-8 remote deliveries by customer, number, delivery day, state, e-mail, 9 product fees of one
+// customer.
 void BM_SideList_First100(benchmark::State &state)
 {
     Connection &db = sideListDatabase();
@@ -78,6 +81,15 @@ void BM_SideList_First100(benchmark::State &state)
     case 2: {
         RegisterLists::FeeListFilter fees;
         fees.currencyId = InvoiceListBench::forint();
+        sql = RegisterLists::feeListSql(fees);
+        break;
+    }
+    case 9: {
+        // The fee list with a customer chosen: the fee rows are read.
+        RegisterLists::FeeListFilter fees;
+        fees.currencyId = InvoiceListBench::forint();
+        fees.customerOn = true;
+        fees.customerId = db.scalar(u"SELECT FIRST 1 VEVOAZO FROM SZLAKIF"_s).toInt();
         sql = RegisterLists::feeListSql(fees);
         break;
     }
@@ -113,7 +125,7 @@ void BM_SideList_First100(benchmark::State &state)
     pair.print(qPrintable(u"side list %1 (%2 rows)"_s.arg(state.range(0)).arg(rows)));
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_SideList_First100)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_SideList_First100)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The remote-delivery list rebuilt while a delivery in its middle was current: the panel opens
 // the list at it (openListAt, RemoteDeliveries::listPlace). The direct form: the same look-up of
@@ -148,5 +160,34 @@ void BM_SideList_RemoteReturnToTheMiddle(benchmark::State &state)
     state.counters["found"] = found ? 1 : 0;
 }
 BENCHMARK(BM_SideList_RemoteReturnToTheMiddle)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// The product-fee list's whole build (its rows, and the fold of the kept sums that the panel runs
+// once they show) against the
+// whole sum over every fee row with its line and invoice by a cursor (the list's former
+// reading, and the direct form of the same rows without kept sums).
+void BM_SideList_FeesAgainstEveryFeeRow(benchmark::State &state)
+{
+    Connection &db = sideListDatabase();
+    RegisterLists::FeeListFilter fees;
+    fees.currencyId = InvoiceListBench::forint();
+    const QString sql = RegisterLists::feeListSql(fees);
+    const QString whole = RegisterLists::feeListFromFeeRowsSql(fees);
+    BenchPairs::Pair pair;
+    for (auto _ : state) {
+        pair.program.push_back(BenchPairs::timed([&] {
+            RegisterLists::foldFeeTotals(db);
+            DataSet list;
+            InvoiceListBench::setListQuery(list, db, sql, {});
+            list.openAtEnd();
+        }));
+        pair.direct.push_back(BenchPairs::timed([&] {
+            for (Cursor cursor = db.openCursor(whole); cursor.next();)
+                for (int c = 0; c < cursor.columnCount(); ++c)
+                    benchmark::DoNotOptimize(cursor.value(c));
+        }));
+    }
+    pair.print("fee list from kept sums against every fee row");
+}
+BENCHMARK(BM_SideList_FeesAgainstEveryFeeRow)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/formats/tcsvparser.h"
 
@@ -118,7 +120,57 @@ ReportingRowFont reportingRowFont(int guiStatus, bool solved)
     return font;
 }
 
+namespace {
+
+// The product-fee list's order terms by the order chosen, ties by code, ID and name.
+QString feeListOrder(int order, const QString &quantity, const QString &value)
+{
+    switch (order) {
+    case 1:
+        return u" ORDER BY SZ.NAME, SZ.ENVFEECODE, SZ.ENVFEEID"_s;
+    case 2:
+        return u" ORDER BY "_s + quantity + u", SZ.ENVFEECODE, SZ.ENVFEEID, SZ.NAME"_s;
+    case 3:
+        return u" ORDER BY "_s + value + u", SZ.ENVFEECODE, SZ.ENVFEEID, SZ.NAME"_s;
+    default:
+        return u" ORDER BY SZ.ENVFEECODE, SZ.ENVFEEID, SZ.NAME"_s;
+    }
+}
+
+QString feeKindCondition(int kind)
+{
+    return kind == 1   ? u"AND (C.CODEKIND <> 3) "_s
+           : kind == 2 ? u"AND (C.CODEKIND = 3) "_s
+                       : QString();
+}
+
+const QString FeeListGroups =
+    u"GROUP BY SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE"_s;
+
+} // namespace
+
 QString feeListSql(const FeeListFilter &filter)
+{
+    if (filter.productOn || filter.customerOn)
+        return feeListFromFeeRowsSql(filter);
+    // The sums kept per fee code, currency, invoice kind and fulfilment date (ENVFEETOTALS): a
+    // sum is NULL where every value it adds was, a fee code without fee rows is no row.
+    QString sql = u"SELECT SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE, "
+                  "IIF(SUM(SZ.PIECESN) = 0, NULL, SUM(SZ.PIECES)) SUMPIECES, "
+                  "IIF(SUM(SZ.QUANTITYN) = 0, NULL, SUM(SZ.QUANTITY)) SUMQUANTITY, "
+                  "IIF(SUM(SZ.CHARGESN) = 0, NULL, SUM(SZ.CHARGES)) SUMCHARGES, "
+                  "IIF(SUM(SZ.TAXN) = 0, NULL, SUM(SZ.CHARGESTAX)) SUMCHARGESTAX, "
+                  "IIF(SUM(SZ.TAXN) = 0, NULL, SUM(SZ.BRUTTO)) SUMBRUTTOCHARGES "
+                  "FROM ENVFEETOTALS SZ JOIN ENVFEECODES C ON C.ID=SZ.ENVFEEID "
+                  "WHERE (SZ.VALUTAID = %1) AND (SZ.SZAMLATIP IN (0,4)) "_s.arg(
+                      SqlLiteral::integer(filter.currencyId));
+    if (filter.dateOn)
+        sql += dayRange(u"SZ.TELJDAT"_s, filter.from, filter.to);
+    return sql + feeKindCondition(filter.kind) + FeeListGroups + u" HAVING SUM(SZ.ROWSN) > 0"_s +
+           feeListOrder(filter.order, u"SUMQUANTITY"_s, u"SUMBRUTTOCHARGES"_s);
+}
+
+QString feeListFromFeeRowsSql(const FeeListFilter &filter)
 {
     // The list reads the fee rows and reaches each one's line and invoice by their IDs. The
     // conditions on the lines and invoices are written so that no index serves them ("+ 0"):
@@ -131,15 +183,6 @@ QString feeListSql(const FeeListFilter &filter)
         conditions += u"AND (T.CIKKAZO + 0 = %1) "_s.arg(SqlLiteral::integer(filter.productId));
     if (filter.customerOn)
         conditions += u"AND (F.VEVOAZO + 0 = %1) "_s.arg(SqlLiteral::integer(filter.customerId));
-    if (filter.kind == 1)
-        conditions += u"AND (C.CODEKIND <> 3) "_s;
-    else if (filter.kind == 2)
-        conditions += u"AND (C.CODEKIND = 3) "_s;
-    static const char16_t *const orders[] = {
-        u" ORDER BY SZ.ENVFEECODE", u" ORDER BY SZ.NAME",
-        u" ORDER BY SUM(SZ.QUANTITY*T.MENNYISEG)",
-        u" ORDER BY SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100)+1))"};
-    const int order = filter.order >= 0 && filter.order < 4 ? filter.order : 0;
     return u"SELECT SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE, "
            "SUM(T.MENNYISEG) SUMPIECES, SUM(SZ.QUANTITY*T.MENNYISEG) SUMQUANTITY, "
            "SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES) SUMCHARGES, "
@@ -147,8 +190,69 @@ QString feeListSql(const FeeListFilter &filter)
            "SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100)+1)) SUMBRUTTOCHARGES "
            "FROM SZLAKIT_ENVFEE SZ JOIN SZLAKIT T ON T.ID=SZ.SZLAKITID JOIN SZLAKIF F ON "
            "F.ID=T.SZAMLAAZO JOIN ENVFEECODES C ON C.ID=SZ.ENVFEEID "_s +
-           conditions + u"GROUP BY SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE"_s +
-           QString::fromUtf16(orders[order]);
+           conditions + feeKindCondition(filter.kind) + FeeListGroups +
+           feeListOrder(filter.order, u"SUM(SZ.QUANTITY*T.MENNYISEG)"_s,
+                        u"SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100)+1))"_s);
+}
+
+bool foldFeeTotals(Connection &db)
+{
+    // The rows of each group that has more than one, read sorted (so the block never meets the
+    // rows it adds), each deleted by its key as it is added up. A row that a fold elsewhere took
+    // meanwhile is a lock conflict or a row not found: the fold is then undone as a whole.
+    static const QString Keys = u"ENVFEEID, ENVFEECODE, NAME, VALUTAID, SZAMLATIP, TELJDAT"_s;
+    static const QString Sums = u"ROWSN, PIECES, PIECESN, QUANTITY, QUANTITYN, CHARGES, "
+                                "CHARGESN, CHARGESTAX, BRUTTO, TAXN"_s;
+    static const QString Fold =
+        u"EXECUTE BLOCK RETURNS (MISSED INTEGER) AS "
+        "DECLARE K CHAR(8) CHARACTER SET OCTETS; DECLARE STARTED INTEGER = 0; "
+        "DECLARE ID INTEGER; DECLARE CODE VARCHAR(16); DECLARE NAME VARCHAR(128); "
+        "DECLARE CUR INTEGER; DECLARE KIND INTEGER; DECLARE DY DATE; "
+        "DECLARE ID0 INTEGER; DECLARE CODE0 VARCHAR(16); DECLARE NAME0 VARCHAR(128); "
+        "DECLARE CUR0 INTEGER; DECLARE KIND0 INTEGER; DECLARE DY0 DATE; "
+        "DECLARE R INTEGER; DECLARE P DOUBLE PRECISION; DECLARE PN INTEGER; "
+        "DECLARE Q DOUBLE PRECISION; DECLARE QN INTEGER; DECLARE C DOUBLE PRECISION; "
+        "DECLARE CN INTEGER; DECLARE T DOUBLE PRECISION; DECLARE B DOUBLE PRECISION; "
+        "DECLARE TN INTEGER; "
+        "DECLARE R0 INTEGER; DECLARE P0 DOUBLE PRECISION; DECLARE PN0 INTEGER; "
+        "DECLARE Q0 DOUBLE PRECISION; DECLARE QN0 INTEGER; DECLARE C0 DOUBLE PRECISION; "
+        "DECLARE CN0 INTEGER; DECLARE T0 DOUBLE PRECISION; DECLARE B0 DOUBLE PRECISION; "
+        "DECLARE TN0 INTEGER; "
+        "BEGIN MISSED = 0; "
+        "FOR SELECT E.RDB$DB_KEY, E.ENVFEEID, E.ENVFEECODE, E.NAME, E.VALUTAID, E.SZAMLATIP, "
+        "E.TELJDAT, E.ROWSN, E.PIECES, E.PIECESN, E.QUANTITY, E.QUANTITYN, E.CHARGES, "
+        "E.CHARGESN, E.CHARGESTAX, E.BRUTTO, E.TAXN FROM ENVFEETOTALS E JOIN (SELECT %1 FROM "
+        "ENVFEETOTALS GROUP BY %1 HAVING COUNT(*) > 1) G ON G.ENVFEEID IS NOT DISTINCT FROM "
+        "E.ENVFEEID AND G.ENVFEECODE IS NOT DISTINCT FROM E.ENVFEECODE AND G.NAME IS NOT "
+        "DISTINCT FROM E.NAME AND G.VALUTAID IS NOT DISTINCT FROM E.VALUTAID AND G.SZAMLATIP IS "
+        "NOT DISTINCT FROM E.SZAMLATIP AND G.TELJDAT IS NOT DISTINCT FROM E.TELJDAT "
+        "ORDER BY E.ENVFEEID, E.ENVFEECODE, E.NAME, E.VALUTAID, E.SZAMLATIP, E.TELJDAT "
+        "INTO K, ID, CODE, NAME, CUR, KIND, DY, R, P, PN, Q, QN, C, CN, T, B, TN DO BEGIN "
+        "IF (STARTED = 1 AND (ID IS DISTINCT FROM ID0 OR CODE IS DISTINCT FROM CODE0 OR NAME IS "
+        "DISTINCT FROM NAME0 OR CUR IS DISTINCT FROM CUR0 OR KIND IS DISTINCT FROM KIND0 OR DY "
+        "IS DISTINCT FROM DY0)) THEN BEGIN "
+        "IF (R0 <> 0) THEN INSERT INTO ENVFEETOTALS (%1, %2) VALUES (:ID0, :CODE0, :NAME0, "
+        ":CUR0, :KIND0, :DY0, :R0, :P0, :PN0, :Q0, :QN0, :C0, :CN0, :T0, :B0, :TN0); STARTED = 0; "
+        "END "
+        "IF (STARTED = 0) THEN BEGIN STARTED = 1; ID0 = ID; CODE0 = CODE; NAME0 = NAME; "
+        "CUR0 = CUR; KIND0 = KIND; DY0 = DY; R0 = 0; P0 = 0; PN0 = 0; Q0 = 0; QN0 = 0; "
+        "C0 = 0; CN0 = 0; T0 = 0; B0 = 0; TN0 = 0; END "
+        "R0 = R0 + R; P0 = P0 + P; PN0 = PN0 + PN; Q0 = Q0 + Q; QN0 = QN0 + QN; C0 = C0 + C; "
+        "CN0 = CN0 + CN; T0 = T0 + T; B0 = B0 + B; TN0 = TN0 + TN; "
+        "DELETE FROM ENVFEETOTALS WHERE RDB$DB_KEY = :K; MISSED = MISSED + 1 - ROW_COUNT; END "
+        "IF (STARTED = 1 AND R0 <> 0) THEN INSERT INTO ENVFEETOTALS (%1, %2) VALUES (:ID0, "
+        ":CODE0, :NAME0, :CUR0, :KIND0, :DY0, :R0, :P0, :PN0, :Q0, :QN0, :C0, :CN0, :T0, :B0, "
+        ":TN0); "
+        "SUSPEND; END"_s.arg(Keys, Sums);
+    try {
+        TransactionScope transaction(db, LockResolution::NoWait);
+        if (db.scalar(Fold).toInt() != 0)
+            return false; // rolled back
+        transaction.commit();
+        return true;
+    } catch (const DbError &) {
+        return false; // the rows stay as they were: the sums read are the same
+    }
 }
 
 QString feeExportFileName(const FeeListFilter &filter, const QString &productName,

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class Connection;
 class DataSet;
 
 // The side lists of the invoice register: the online reporting list, the product-fee list and
@@ -56,7 +57,15 @@ struct FeeListFilter
     int kind = 0;  // 0 product fee and EPR, 1 product fee only, 2 EPR only
     int order = 0; // 0 code, 1 name, 2 quantity, 3 value
 };
+// The list's statement: from the sums kept per fee code, currency, invoice kind and day
+// (ENVFEETOTALS), or from the fee rows themselves where a product or a customer is chosen.
 QString feeListSql(const FeeListFilter &filter);
+// The same rows summed from every fee row of the filter, each with its line and invoice.
+QString feeListFromFeeRowsSql(const FeeListFilter &filter);
+// Folds the kept sums of each fee code, currency, invoice kind and day into one row, so that
+// the list reads few rows. False when nothing was folded: another workstation was folding, or
+// the database could not be written; the sums read stay the same either way.
+bool foldFeeTotals(Connection &db);
 // The proposed file name of the fee list's export.
 QString feeExportFileName(const FeeListFilter &filter, const QString &productName,
                           const QString &customerName, const QString &currencyText);

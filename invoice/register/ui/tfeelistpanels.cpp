@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -197,7 +198,14 @@ void TFeeListPanel::refresh()
     DataSet &list = m_services.data.EnvFeeCodeListQ;
     // The labels name the currency the list was built for.
     list.Tag = f.currencyId;
-    openList(list, RegisterLists::feeListSql(f), u"ENVFEEID"_s);
+    // A database made at this version by an earlier build keeps no sums: its fee rows are read.
+    const bool kept = m_services.data.TableIsExists(u"ENVFEETOTALS"_s);
+    openList(list, kept ? RegisterLists::feeListSql(f) : RegisterLists::feeListFromFeeRowsSql(f),
+             u"ENVFEEID"_s);
+    // The sums kept since the last build are folded once the list shows, for the next build.
+    if (kept && !f.productOn && !f.customerOn)
+        QTimer::singleShot(0, this,
+                           [this] { RegisterLists::foldFeeTotals(m_services.data.DataBase); });
 }
 
 bool TFeeListPanel::ExportEnvFeeList()

@@ -33,11 +33,12 @@ protected:
             EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
         EXPECT_EQ(triggers(old.db()), triggers(db()));
-        EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY PRODUCT_SORTKEYS"_s);
+        EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY PRODUCT_SORTKEYS SZLAKIF_FEETOTALS "
+                                  "SZLAKIT_ENVFEE_TOTALS SZLAKIT_FEETOTALS"_s);
     }
 
     // The database's own triggers (those that drop the sort key of a changed name, item number
-    // or barcode).
+    // or barcode, and those that keep the product-fee list's sums).
     static QString triggers(Connection &database)
     {
         Cursor cursor = database.openCursor(
@@ -342,6 +343,49 @@ TEST_F(DatabaseUpgradeTest, TheProductLookUpsAndTheListOrdersGetTheirIndexes)
                         "'SZLEVF_NOTEORDER')"_s),
               3);
     EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
+}
+
+// The product-fee list's kept sums start from the fee rows stored before the upgrade, once
+// however often the step runs, and follow the fee rows stored after it.
+TEST_F(DatabaseUpgradeTest, TheFeeRowsStoredBeforeGetTheirKeptSumsOnce)
+{
+    OldDatabase old(u"84"_s);
+    old.db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, "
+                     "QUANTITY, CHARGES, TAX) SELECT ID, 1 + MOD(ID, 2), 'KT1', 'Doboz', 0.5, "
+                     "100, 27 FROM SZLAKIT"_s);
+    const auto sums = [&](const QString &groups) {
+        return old.text(u"SELECT LIST(R, ';') FROM (SELECT "_s + groups + u" ORDER BY 1)"_s)
+            .toStdString();
+    };
+    const QString kept =
+        u"ENVFEEID || '/' || VALUTAID || '/' || COALESCE(SZAMLATIP, -1) || '/' || "
+        "CAST(SUM(ROWSN) AS INTEGER) || '/' || CAST(SUM(QUANTITY) * 10000 AS INTEGER) || '/' || "
+        "CAST(SUM(BRUTTO) * 10000 AS INTEGER) R FROM ENVFEETOTALS "
+        "GROUP BY ENVFEEID, ENVFEECODE, NAME, VALUTAID, SZAMLATIP, TELJDAT "
+        "HAVING SUM(ROWSN) <> 0"_s;
+    const QString everyRow =
+        u"SZ.ENVFEEID || '/' || F.VALUTAID || '/' || COALESCE(F.SZAMLATIP, -1) || '/' || "
+        "CAST(COUNT(*) AS INTEGER) || '/' || CAST(SUM(SZ.QUANTITY*T.MENNYISEG) * 10000 AS "
+        "INTEGER) || '/' || CAST(SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100)+1)) * "
+        "10000 AS INTEGER) R "
+        "FROM SZLAKIT_ENVFEE SZ JOIN SZLAKIT T ON T.ID=SZ.SZLAKITID JOIN SZLAKIF F ON "
+        "F.ID=T.SZAMLAAZO GROUP BY SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, F.VALUTAID, "
+        "F.SZAMLATIP, F.TELJDAT"_s;
+
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failure());
+    const std::string before = sums(everyRow);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE"_s), 4);
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(sums(kept), before);
+
+    ASSERT_TRUE(old.run(84)) << qPrintable(old.upgrade().failure());
+    EXPECT_EQ(sums(kept), before);
+
+    old.db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, "
+                     "QUANTITY, CHARGES, TAX) SELECT FIRST 1 ID, 1, 'KT1', 'Doboz', 2, 100, 27 "
+                     "FROM SZLAKIT"_s);
+    EXPECT_NE(sums(everyRow), before);
+    EXPECT_EQ(sums(kept), sums(everyRow));
 }
 
 TEST_F(DatabaseUpgradeTest, VersionsOutsideTheChainRunNothing)

@@ -56,11 +56,11 @@ QStringList closeFootprint(Connection &db)
     QStringList rows;
     for (const QString &sql :
          {u"SELECT COUNT(*) FROM SZLAKIF"_s, u"SELECT COUNT(*) FROM SZLAKIT"_s,
-          u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE"_s, u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s,
-          u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s, u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s,
+          u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE"_s, u"SELECT COUNT(*) FROM ENVFEETOTALS"_s,
+          u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s, u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s,
+          u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s,
           u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s, u"SELECT COUNT(*) FROM USERLOG"_s,
-          u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s,
-          u"SELECT LIST(QUANTITY) FROM PRODUCT"_s,
+          u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s, u"SELECT LIST(QUANTITY) FROM PRODUCT"_s,
           u"SELECT LIST(ELOTAG || SORSZAM || '/' || UTOTAG || ':' || LEZARVA) FROM SZLAKIF_TMP"_s})
         rows.append(db.scalar(sql).toString());
     return rows;
@@ -118,6 +118,10 @@ TEST_F(InvoiceCloseTest, StoresTheNumberedInvoiceAsAWholeAndEmptiesTheDraft)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE F JOIN SZLAKIT T ON T.ID=F.SZLAKITID "
                      "WHERE T.SZAMLAAZO=%1 AND F.CHARGES=57"_s.arg(result.invoiceId)),
               1);
+    // The product-fee list's kept sums count every stored fee row.
+    EXPECT_EQ(scalar(u"SELECT SUM(ROWSN) FROM ENVFEETOTALS"_s),
+              scalar(u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE F JOIN SZLAKIT T ON T.ID=F.SZLAKITID "
+                     "JOIN SZLAKIF H ON H.ID=T.SZAMLAAZO"_s));
     // 2 x 1000 x 1.27 + 3 x 500 x 1.05
     EXPECT_DOUBLE_EQ(result.gross, 4115);
     EXPECT_DOUBLE_EQ(form().DataBase.scalar(u"SELECT PAYVALUE FROM INSTALMENT_INVOICE WHERE "

@@ -36,10 +36,10 @@ QStringList stornoFootprint(Connection &db)
     QStringList rows;
     for (const QString &sql :
          {u"SELECT COUNT(*) FROM SZLAKIF"_s, u"SELECT COUNT(*) FROM SZLAKIT"_s,
-          u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE"_s, u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s,
-          u"SELECT COUNT(*) FROM USERLOG"_s, u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s,
-          u"SELECT LIST(QUANTITY) FROM PRODUCT"_s, u"SELECT LIST(SZAMLATIP) FROM SZLAKIF"_s,
-          u"SELECT LIST(ACTIVE_INVOICE) FROM SZLAKIF"_s})
+          u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE"_s, u"SELECT COUNT(*) FROM ENVFEETOTALS"_s,
+          u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s, u"SELECT COUNT(*) FROM USERLOG"_s,
+          u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s, u"SELECT LIST(QUANTITY) FROM PRODUCT"_s,
+          u"SELECT LIST(SZAMLATIP) FROM SZLAKIF"_s, u"SELECT LIST(ACTIVE_INVOICE) FROM SZLAKIF"_s})
         rows.append(db.scalar(sql).toString());
     return rows;
 }
@@ -151,6 +151,12 @@ TEST_F(InvoiceStornoCopy, TheCopyReversesTheInvoiceUnderTheNextNumberOfItsBook)
                           {stored.copyId})
                   .toDouble(),
               -2);
+    // The product-fee list counts neither the cancelled invoice nor its cancelling copy.
+    EXPECT_EQ(db().scalar(u"SELECT LIST(SZAMLATIP || ':' || N) FROM (SELECT SZAMLATIP, "
+                          "CAST(SUM(ROWSN) AS INTEGER) N FROM ENVFEETOTALS GROUP BY SZAMLATIP "
+                          "HAVING SUM(ROWSN) <> 0 ORDER BY SZAMLATIP)"_s)
+                  .toString(),
+              u"1:1,2:1"_s);
     // The goods are back, the payment reversed as paid, the log row written.
     for (const int product : source.products)
         EXPECT_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble(),

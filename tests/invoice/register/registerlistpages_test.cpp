@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,6 +59,19 @@ protected:
                      "2024, ?, '12345678-2-42', 1, 1, 0, '2024-03-31', '2024-03-31 10:00:00', "
                      "'2024-03-31', ?, ?, 1, 1)"_s,
                      {id, id, customer, inner, status});
+    }
+
+    // An issued invoice of one line of `pieces` pieces with a product fee of 0.5 kg a piece at
+    // 100 a kg and 27 % VAT (code 501).
+    void closedWithFee(int id, int pieces)
+    {
+        invoice(id, {}, {}, u"Díjfizető Kft."_s);
+        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG, EGYSEGAR) VALUES "
+                     "(?, ?, 0, ?, 100)"_s,
+                     {100 + id, id, pieces});
+        db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, "
+                     "QUANTITY, CHARGES, TAX) VALUES (?, 501, 'KT1', 'Doboz', 0.5, 100, 27)"_s,
+                     {100 + id});
     }
 
     TInvoiceQueryPage &openQueries(LedgoraApplication &app)
@@ -268,6 +283,67 @@ TEST_F(RegisterListPagesTest, TheFeeListChoiceBoxesOpenTheSelectionWindowOnlyWhi
     EXPECT_EQ(m_selectWindows, 2);
     EXPECT_TRUE(panel->filter().customerOn);
     EXPECT_EQ(panel->filter().customerId, 301);
+}
+
+// The fee list's refresh shows the sums of every invoice closed until then, and the sums kept
+// since the last refresh are folded once the list shows.
+TEST_F(RegisterListPagesTest, TheFeeListRefreshShowsTheInvoicesClosedSinceTheLastOne)
+{
+    db().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, CODEKIND) VALUES (501, "
+                 "'Csomagolás', 'KT', 1)"_s);
+    closedWithFee(1, 4);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::FeeListNode);
+    auto *panel = page.findChild<TFeeListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->findChild<QComboBox *>(u"CbEnvFeeQByCodeCurrencyFilter"_s)
+        ->setCurrentText(db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ID=1"_s).toString());
+    DataSet &list = app.DataForm()->EnvFeeCodeListQ;
+    auto *refresh = panel->findChild<QPushButton *>(u"BuRefreshEnvFeeCodeList"_s);
+
+    // 4 pieces of 0.5 kg at 100 a kg with 27 % VAT; then 6 more pieces.
+    const std::pair<int, std::array<double, 3>> builds[] = {{0, {4, 2, 254}}, {2, {10, 5, 635}}};
+    for (const auto &[invoices, sums] : builds) {
+        SCOPED_TRACE(invoices);
+        for (int i = 0; i < invoices; ++i)
+            closedWithFee(2 + i, 3);
+        refresh->click();
+        ASSERT_EQ(list.recordCount(), 1);
+        EXPECT_EQ(list.fieldByName(u"ENVFEECODE"_s).asString(), u"KT1"_s);
+        EXPECT_DOUBLE_EQ(list.fieldByName(u"SUMPIECES"_s).asFloat(), sums[0]);
+        EXPECT_DOUBLE_EQ(list.fieldByName(u"SUMQUANTITY"_s).asFloat(), sums[1]);
+        EXPECT_DOUBLE_EQ(list.fieldByName(u"SUMBRUTTOCHARGES"_s).asFloat(), sums[2]);
+        QApplication::processEvents();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ENVFEETOTALS"_s).toInt(), 1);
+    }
+}
+
+// A database made at this version by an earlier build, without the kept sums: the same rows
+// from the fee rows.
+TEST_F(RegisterListPagesTest, TheFeeListOfADatabaseWithoutKeptSumsSumsItsFeeRows)
+{
+    for (const QString &trigger :
+         {u"SZLAKIT_ENVFEE_TOTALS"_s, u"SZLAKIT_FEETOTALS"_s, u"SZLAKIF_FEETOTALS"_s})
+        db().execute(u"DROP TRIGGER "_s + trigger);
+    db().execute(u"DROP TABLE ENVFEETOTALS"_s);
+    db().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, CODEKIND) VALUES (501, "
+                 "'Csomagolás', 'KT', 1)"_s);
+    for (int id = 1; id <= 2; ++id)
+        closedWithFee(id, 3);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::FeeListNode);
+    auto *panel = page.findChild<TFeeListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->findChild<QComboBox *>(u"CbEnvFeeQByCodeCurrencyFilter"_s)
+        ->setCurrentText(db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ID=1"_s).toString());
+    panel->findChild<QPushButton *>(u"BuRefreshEnvFeeCodeList"_s)->click();
+    QApplication::processEvents();
+    DataSet &list = app.DataForm()->EnvFeeCodeListQ;
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(list.fieldByName(u"SUMPIECES"_s).asFloat(), 6);
+    EXPECT_DOUBLE_EQ(list.fieldByName(u"SUMBRUTTOCHARGES"_s).asFloat(), 381);
 }
 
 TEST_F(RegisterListPagesTest, TheReverseChargeExportIsTheGoldenFile)

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +48,77 @@ protected:
                      "QUILMOSTATUS, INVOICEINDEX) VALUES (?, ?, ?, 1)"_s,
                      {rowId, invoiceId, status});
     }
+    // Every row of the statement, every column.
+    static std::vector<QVariantList> rows(Connection &db, const QString &sql)
+    {
+        std::vector<QVariantList> result;
+        Cursor cursor = db.openCursor(sql);
+        while (cursor.next()) {
+            QVariantList row;
+            for (int c = 0; c < cursor.columnCount(); ++c)
+                row.append(cursor.value(c));
+            result.push_back(row);
+        }
+        return result;
+    }
+    // The fee list read from its kept sums equals the sum over every fee row, row by row and
+    // column by column (sums to the last few bits: they are added in another order).
+    static void expectSameFeeList(Connection &db, const FeeListFilter &filter)
+    {
+        const std::vector<QVariantList> kept = rows(db, feeListSql(filter));
+        const std::vector<QVariantList> whole = rows(db, feeListFromFeeRowsSql(filter));
+        ASSERT_EQ(kept.size(), whole.size());
+        for (size_t r = 0; r < kept.size(); ++r) {
+            ASSERT_EQ(kept[r].size(), whole[r].size());
+            for (int c = 0; c < kept[r].size(); ++c) {
+                SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+                ASSERT_EQ(kept[r][c].isNull(), whole[r][c].isNull());
+                if (c >= 5 && !whole[r][c].isNull())
+                    EXPECT_NEAR(kept[r][c].toDouble(), whole[r][c].toDouble(),
+                                1e-9 * std::max(1.0, std::abs(whole[r][c].toDouble())));
+                else
+                    EXPECT_EQ(kept[r][c], whole[r][c]);
+            }
+        }
+    }
+    // Every order and fee kind, in two currencies, with and without a range of days.
+    static void expectSameFeeLists(Connection &db)
+    {
+        for (int order = 0; order < 4; ++order)
+            for (int kind = 0; kind < 3; ++kind)
+                for (int variant = 0; variant < 3; ++variant) {
+                    FeeListFilter filter;
+                    filter.order = order;
+                    filter.kind = kind;
+                    filter.currencyId = variant == 2 ? 2 : 1;
+                    filter.dateOn = variant == 1;
+                    filter.from = QDate(2024, 5, 2);
+                    filter.to = QDate(2024, 5, 3);
+                    SCOPED_TRACE(testing::Message() << "order " << order << " kind " << kind
+                                                    << " variant " << variant);
+                    expectSameFeeList(db, filter);
+                }
+    }
+    int keptRows() { return db().scalar(u"SELECT COUNT(*) FROM ENVFEETOTALS"_s).toInt(); }
+    int keptGroups()
+    {
+        return db()
+            .scalar(u"SELECT COUNT(*) FROM (SELECT DISTINCT ENVFEEID, ENVFEECODE, NAME, "
+                    "VALUTAID, SZAMLATIP, TELJDAT FROM ENVFEETOTALS)"_s)
+            .toInt();
+    }
+    // A line of an invoice with one fee row of the code.
+    void feeLine(int lineId, int invoiceId, const QVariant &pieces, int code, const QString &name,
+                 const QVariant &charges)
+    {
+        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG, EGYSEGAR) VALUES "
+                     "(?, ?, 0, ?, 100)"_s,
+                     {lineId, invoiceId, pieces});
+        db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, "
+                     "QUANTITY, CHARGES, TAX) VALUES (?, ?, ?, ?, 0.25, ?, 27)"_s,
+                     {lineId, code, u"KT%1"_s.arg(code), name, charges});
+    }
+
     // The values of a column of the statement's rows, joined by ";".
     QString column(const QString &sql, int index)
     {
@@ -213,7 +287,7 @@ TEST_F(RegisterListsTest, TheFeeAndReverseChargeListsReadOnlyTheirOwnRows)
     all.kind = 1;
     all.order = 3;
     for (const FeeListFilter &filter : {FeeListFilter{}, all}) {
-        const QString plan = db().prepare(feeListSql(filter)).plan();
+        const QString plan = db().prepare(feeListFromFeeRowsSql(filter)).plan();
         EXPECT_TRUE(plan.contains(u"T INDEX (SZLAKIT_ID)"_s)) << qPrintable(plan);
         EXPECT_TRUE(plan.contains(u"F INDEX (SZLAKIF_ID)"_s)) << qPrintable(plan);
         EXPECT_FALSE(plan.contains(u"T NATURAL"_s) || plan.contains(u"F NATURAL"_s))
@@ -235,6 +309,120 @@ TEST_F(RegisterListsTest, TheFeeAndReverseChargeListsReadOnlyTheirOwnRows)
             .plan();
     EXPECT_TRUE(oneInvoice.contains(u"SZLAKIT INDEX (SZLAKIT_SZAMLAAZO)"_s))
         << qPrintable(oneInvoice);
+}
+
+// Without a product or a customer chosen the fee list reads the sums kept per fee code,
+// currency, invoice kind and day, never the fee rows; with one it reads the fee rows.
+TEST_F(RegisterListsTest, TheFeeListReadsItsKeptSumsUnlessAProductOrCustomerIsChosen)
+{
+    FeeListFilter dated;
+    dated.dateOn = true;
+    dated.from = QDate(2024, 1, 1);
+    dated.to = QDate(2024, 3, 31);
+    dated.kind = 2;
+    dated.order = 3;
+    for (const FeeListFilter &filter : {FeeListFilter{}, dated}) {
+        const QString plan = db().prepare(feeListSql(filter)).plan();
+        EXPECT_TRUE(plan.contains(u"SZ NATURAL"_s)) << qPrintable(plan);
+        EXPECT_TRUE(plan.contains(u"C INDEX (ENVFEECODES_PK)"_s)) << qPrintable(plan);
+        EXPECT_FALSE(plan.contains(u"SZLAKIT"_s)) << qPrintable(plan);
+    }
+    FeeListFilter product;
+    product.productOn = true;
+    product.productId = 7;
+    EXPECT_EQ(feeListSql(product), feeListFromFeeRowsSql(product));
+}
+
+// The kept sums follow every change of a fee row, a line or an invoice head, in any order of
+// writing, and folding them changes no row of the list.
+TEST_F(RegisterListsTest, TheKeptFeeSumsGiveTheSameListAsEveryFeeRowAfterEachChange)
+{
+    for (const auto &[id, kind] : {std::pair{501, 1}, {502, 3}, {503, 2}})
+        db().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, CODEKIND) VALUES (?, 'Díj', "
+                     "'KT', ?)"_s,
+                     {id, kind});
+    // A fee row written before its line and its line before its invoice.
+    db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, QUANTITY, "
+                 "CHARGES, TAX) VALUES (101, 501, 'KT501', 'Doboz', 0.5, 100, 27)"_s);
+    db().execute(
+        u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (101, 1, 0, 4)"_s);
+    invoice(1, {}, {}, 0, {2024, 5, 2}, 0);
+    feeLine(102, 1, 3, 502, u"Papír"_s, 10);
+    invoice(2, {}, {}, 0, {2024, 5, 3}, 4); // correcting
+    feeLine(103, 2, -1, 501, u"Doboz"_s, 100);
+    feeLine(104, 2, 2, 501, u"Fólia"_s, 80); // the same code under another name
+    invoice(3, {}, {}, 0, {2024, 6, 1}, 0);
+    feeLine(105, 3, 5, 503, u"Elem"_s, {});   // no charge: its money sums are empty
+    feeLine(106, 3, {}, 502, u"Papír"_s, 10); // no quantity
+    invoice(4, {}, {}, 0, {2024, 5, 2}, 1);   // a cancelling copy: not counted
+    feeLine(107, 4, 4, 501, u"Doboz"_s, 100);
+    invoice(5, {}, {}, 0, {2024, 5, 2}, 0);
+    db().execute(u"UPDATE SZLAKIF SET VALUTAID=2, TELJDAT='2024.05.02 23:59:59' WHERE ID=5"_s);
+    feeLine(108, 5, 6, 502, u"Papír"_s, 12);
+    expectSameFeeLists(db());
+
+    const std::pair<const char *, QString> changes[] = {
+        {"a line's quantity", u"UPDATE SZLAKIT SET MENNYISEG=7 WHERE ID=103"_s},
+        {"an invoice cancelled", u"UPDATE SZLAKIF SET SZAMLATIP=2 WHERE ID=1"_s},
+        {"a fulfilment day", u"UPDATE SZLAKIF SET TELJDAT='2024.05.03' WHERE ID=3"_s},
+        {"an invoice's currency", u"UPDATE SZLAKIF SET VALUTAID=1 WHERE ID=5"_s},
+        {"a fee's charge", u"UPDATE SZLAKIT_ENVFEE SET CHARGES=55 WHERE SZLAKITID=104"_s},
+        {"a fee row moved", u"UPDATE SZLAKIT_ENVFEE SET SZLAKITID=102 WHERE SZLAKITID=105"_s},
+        {"a fee row deleted", u"DELETE FROM SZLAKIT_ENVFEE WHERE SZLAKITID=108"_s},
+        {"a line deleted", u"DELETE FROM SZLAKIT WHERE ID=106"_s},
+        {"a head held twice", u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID, SZAMLATIP, "
+                              "TELJDAT) VALUES (2, 1, 1, 4, '2024.05.03')"_s},
+        {"a head deleted", u"DELETE FROM SZLAKIF WHERE ID=3"_s},
+        {"every fee of a code", u"DELETE FROM SZLAKIT_ENVFEE WHERE ENVFEEID=503"_s}};
+    for (const auto &[what, sql] : changes) {
+        SCOPED_TRACE(what);
+        db().execute(sql);
+        expectSameFeeLists(db());
+        ASSERT_TRUE(foldFeeTotals(db()));
+        EXPECT_EQ(keptRows(), keptGroups());
+        expectSameFeeLists(db());
+    }
+    // A change of what the list does not read adds nothing to fold.
+    const int kept = keptRows();
+    db().execute(u"UPDATE SZLAKIF SET QUILMOSTATUS=3, VEVONEV='Más' WHERE ID IN (1, 2)"_s);
+    db().execute(u"UPDATE SZLAKIT SET EGYSEGAR=5 WHERE ID=101"_s);
+    EXPECT_EQ(keptRows(), kept);
+}
+
+// Writers only add rows to the kept sums: a fee row another workstation has not committed yet
+// is not lost by a fold, and two folds at once leave the sums as they were.
+TEST_F(RegisterListsTest, AFoldKeepsTheSumsOfAnotherWorkstationsOpenWork)
+{
+    db().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, CODEKIND) VALUES (501, 'Díj', "
+                 "'KT', 1)"_s);
+    for (int id = 1; id <= 3; ++id) {
+        invoice(id, {}, {}, 0, {2024, 5, 2}, 0);
+        feeLine(100 + id, id, id, 501, u"Doboz"_s, 100);
+    }
+    std::unique_ptr<Connection> other = openSecondConnection();
+    {
+        TransactionScope open(*other);
+        other->execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (110, 1, "
+                       "0, 9)"_s);
+        other->execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, ENVFEECODE, NAME, "
+                       "QUANTITY, CHARGES, TAX) VALUES (110, 501, 'KT501', 'Doboz', 0.25, 100, "
+                       "27)"_s);
+        ASSERT_TRUE(foldFeeTotals(db()));
+        EXPECT_EQ(keptRows(), 1);
+        open.commit();
+    }
+    EXPECT_EQ(keptRows(), 2);
+    expectSameFeeLists(db());
+
+    feeLine(111, 2, 1, 501, u"Doboz"_s, 100);
+    {
+        TransactionScope folding(*other);
+        ASSERT_TRUE(foldFeeTotals(*other)); // joins the open transaction: not committed yet
+        EXPECT_FALSE(foldFeeTotals(db()));  // meets the rows being folded: nothing happens
+        folding.commit();
+    }
+    EXPECT_EQ(keptRows(), 1);
+    expectSameFeeLists(db());
 }
 
 TEST(RegisterListRules, ExportFileNamesStayInTheirFolder)
