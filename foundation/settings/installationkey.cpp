@@ -29,20 +29,6 @@ struct CipherContextFree
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-struct CipherFree
-{
-    void operator()(EVP_CIPHER *cipher) const { EVP_CIPHER_free(cipher); }
-};
-using FetchedCipher = std::unique_ptr<EVP_CIPHER, CipherFree>;
-
-// AES-256-GCM of the crypto library's providers, fetched by its name: the library's own
-// EVP_aes_256_gcm() first asks for an engine of the cipher, which sets up the whole engine table
-// at the first use.
-FetchedCipher aes256Gcm()
-{
-    return FetchedCipher(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
-}
-
 [[noreturn]] void keyFailure(const QString &message)
 {
     throw std::runtime_error(message.toStdString());
@@ -163,13 +149,12 @@ QString InstallationKey::seal(const QString &plainText, const QString &context) 
     QByteArray sealed(NonceSize + plain.size() + TagSize, Qt::Uninitialized);
     std::copy(nonce.cbegin(), nonce.cend(), sealed.begin());
 
-    const FetchedCipher aes = aes256Gcm();
     CipherContext cipher(EVP_CIPHER_CTX_new());
     int length = 0;
     int finalLength = 0;
     unsigned char *out = bytesOf(sealed) + NonceSize;
-    if (!aes || !cipher ||
-        EVP_EncryptInit_ex(cipher.get(), aes.get(), nullptr, bytesOf(m_key),
+    if (!cipher ||
+        EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, bytesOf(m_key),
                            bytesOf(nonce)) != 1 ||
         EVP_EncryptUpdate(cipher.get(), nullptr, &length, bytesOf(associated),
                           int(associated.size())) != 1 ||
@@ -197,13 +182,12 @@ std::optional<QString> InstallationKey::open(const QString &sealedText,
     QByteArray tag = sealed.right(TagSize);
     QByteArray plain(plainSize, Qt::Uninitialized);
 
-    const FetchedCipher aes = aes256Gcm();
     CipherContext cipher(EVP_CIPHER_CTX_new());
     int length = 0;
     int finalLength = 0;
     const unsigned char *in = bytesOf(sealed) + NonceSize;
-    if (!aes || !cipher ||
-        EVP_DecryptInit_ex(cipher.get(), aes.get(), nullptr, bytesOf(m_key),
+    if (!cipher ||
+        EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, bytesOf(m_key),
                            bytesOf(sealed)) != 1 ||
         EVP_DecryptUpdate(cipher.get(), nullptr, &length, bytesOf(associated),
                           int(associated.size())) != 1 ||
