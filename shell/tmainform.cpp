@@ -246,9 +246,17 @@ void TMainForm::ProviderNeedSet()
 
 void TMainForm::ProviderNeedDefaults()
 {
+    // The built-in texts are the same every time: made once, then appended as they are.
+    if (!m_defaultTexts.isEmpty() && Provider()->KorvLanguage() == m_language) {
+        m_language->appendLines(m_defaultTexts);
+        return;
+    }
+    const qsizetype before = m_language->Items().size();
     UStringConst::SetStringDefaults(*Provider());
     UStringConst2::SetStringDefaults(*Provider());
     UStringConst3::SetStringDefaults(*Provider());
+    if (Provider()->KorvLanguage() == m_language)
+        m_defaultTexts = m_language->Items().mid(before);
 }
 
 void TMainForm::FormShow()

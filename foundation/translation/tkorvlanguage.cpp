@@ -512,6 +512,11 @@ void TKorvLanguage::setvalue(const QString &id, const QString &value)
     m_items.append(id + u'=' + value);
 }
 
+void TKorvLanguage::appendLines(const QStringList &lines)
+{
+    m_items.append(lines);
+}
+
 void TKorvLanguage::Addform(QObject *f)
 {
     m_formList.append(f);

@@ -65,6 +65,8 @@ public:
     QString getvalue(const QString &id) const;
     // Appends "id=value" behind the lines already there, so an earlier line of the key still wins.
     void setvalue(const QString &id, const QString &value);
+    // Appends "id=value" lines behind the lines there, as setvalue does one by one.
+    void appendLines(const QStringList &lines);
 
     void Addform(QObject *f);
     void AddFrame(QObject *f);
