@@ -163,6 +163,8 @@ public:
     void setSplashText(const QString &text);
     // A line the data module hands over in Hungarian, in the start-up window's language.
     QString startText(const QString &hungarian) const;
+    // The language the start-up window speaks while it is there; null when none was kept.
+    const TKorvLanguage *startLanguage() const { return m_startLanguage.get(); }
 
     // Ends the message loops with the process exit code; a start-up still running ends before
     // the message loop begins.

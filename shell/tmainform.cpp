@@ -246,9 +246,17 @@ void TMainForm::ProviderNeedSet()
 
 void TMainForm::ProviderNeedDefaults()
 {
+    // The built-in texts are the same every time: made once, then appended as they are.
+    if (!m_defaultTexts.isEmpty() && Provider()->KorvLanguage() == m_language) {
+        m_language->appendLines(m_defaultTexts);
+        return;
+    }
+    const qsizetype before = m_language->Items().size();
     UStringConst::SetStringDefaults(*Provider());
     UStringConst2::SetStringDefaults(*Provider());
     UStringConst3::SetStringDefaults(*Provider());
+    if (Provider()->KorvLanguage() == m_language)
+        m_defaultTexts = m_language->Items().mid(before);
 }
 
 void TMainForm::FormShow()
@@ -283,20 +291,25 @@ bool TMainForm::FirstActivation()
     raise();
     activateWindow();
     DeleteLeftoverUpgradeFile();
-    LoadLanguage();
-    fActualProductSearchBy = Config->GetProductSearchBy();
-    fProductFilter = false;
-    if (MenuForm)
-        MenuForm->RegisterPublic();
-    ShowNewsletterPanel();
-    LoadStartSettings();
-    CreatePageFrames();
-    fNewSearchMethod = Config->GetNewSearchMethod() ? 1 : 0;
-    try {
-        m_application.OwnSpecial = Config->Config().KeyExists(u"KorvanaOwnSpecial"_s);
-    } catch (const std::exception &e) {
-        qCWarning(lcMainForm) << "The own-special key could not be read:" << e.what();
-        m_application.OwnSpecial = false;
+    {
+        // The page in front asks for the same optional settings again and again while it is
+        // made: each is looked up once here (not across the login window, which may stay long).
+        const TDbConfig::KeysHeld optionalKeys(Config->Config());
+        LoadLanguage();
+        fActualProductSearchBy = Config->GetProductSearchBy();
+        fProductFilter = false;
+        if (MenuForm)
+            MenuForm->RegisterPublic();
+        ShowNewsletterPanel();
+        LoadStartSettings();
+        CreatePageFrames();
+        fNewSearchMethod = Config->GetNewSearchMethod() ? 1 : 0;
+        try {
+            m_application.OwnSpecial = Config->Config().KeyExists(u"KorvanaOwnSpecial"_s);
+        } catch (const std::exception &e) {
+            qCWarning(lcMainForm) << "The own-special key could not be read:" << e.what();
+            m_application.OwnSpecial = false;
+        }
     }
     m_application.freeSplashForm();
     HideAdminTab();

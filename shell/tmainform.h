@@ -609,6 +609,8 @@ private:
     TRoundDataStorage fRDS_BASE;
     std::map<TMainCertificateType, TRoundDataStorage> m_documentRounding;
     TKorvLanguage *m_language = nullptr;
+    // The built-in texts' lines as they were first installed.
+    QStringList m_defaultTexts;
     TKorvLanguage *m_secondLanguage = nullptr;
     TKorvProvider *m_secondProvider = nullptr;
     // While a language file loads, the built-in texts go in behind its own.

@@ -261,7 +261,11 @@ void TMainForm::loadLanguageFile(const QString &fileName)
     }
     m_language->setFilename(file);
     m_defaultsBehindLanguageFile = true;
-    m_language->loadlanguage();
+    // The start-up window has read the same file already when it was the one kept.
+    if (const TKorvLanguage *startLanguage = m_application.startLanguage())
+        m_language->loadlanguage(*startLanguage);
+    else
+        m_language->loadlanguage();
     m_defaultsBehindLanguageFile = false;
     // Dates, month names and number boxes follow the program's language, not the desktop's.
     if (const std::optional<QLocale> locale = LanguageFiles::programLocale(fileName))

@@ -105,19 +105,21 @@ void TSplashForm::AddProgress(int Percent)
 {
     ui.Gauge->setValue(std::clamp(Percent, 0, 100));
     ui.LaPercent->setText(QString::number(ui.Gauge->value()) + u'%');
-    refresh();
+    refresh({ui.Gauge, ui.LaPercent});
 }
 
 void TSplashForm::SetLoadInfoText(const QString &Text)
 {
     ui.LaLoadInfo->setText(u"> "_s + Text + u" ..."_s);
-    refresh();
+    refresh({ui.LaLoadInfo});
 }
 
-void TSplashForm::refresh()
+void TSplashForm::refresh(std::initializer_list<QWidget *> changed)
 {
-    // The start-up runs before the message loop: the window paints now or not at all.
-    repaint();
+    // The start-up runs before the message loop: the window paints now or not at all. Only what
+    // changed is painted again (with the window's background under it), not the whole window.
+    for (QWidget *widget : changed)
+        widget->repaint();
     emit progressShown();
 }
 

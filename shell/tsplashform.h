@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class QLabel;
 class QProgressBar;
 
@@ -25,7 +27,7 @@ signals:
     void progressShown();
 
 private:
-    void refresh();
+    void refresh(std::initializer_list<QWidget *> changed);
 
     struct
     {

@@ -53,14 +53,11 @@ void TWSDataForm::setListPage(TPageType page, WebshopListPage *listPage)
 void TWSDataForm::DataModuleCreate()
 {
     OpenTables();
-    ProductListQ.Tag = 1;
-    try {
-        RefreshProductListQ(0, 0, false);
-    } catch (...) {
-        ProductListQ.Tag = 0;
-        throw;
-    }
-    ProductListQ.Tag = 0;
+    // The document editors' pick list reads its rows the first time anything uses it, not at
+    // the start; that first open tells no page of a move.
+    setProductListQuery(0, 0, false);
+    m_productListOpensQuietly = true;
+    ProductListQ.openWhenUsed();
     NeedCustomerCharge = false;
     ProductAutoDelete = false;
 }

@@ -306,6 +306,10 @@ public:
         AllProductCategoryT, PriceListT;
 
 private:
+    // Sets the pick list's index and statement and closes it; false when the search mode asked
+    // for is the one it has already.
+    bool setProductListQuery(int SearchMode, int CategoryID, bool OnlyInStock);
+    void closeProductList();
     // The values of the product m_productT shows.
     LineProductValues lineProductValues(bool ArticleNr, bool Barcode) const;
     // wsdatasets.cpp
@@ -384,6 +388,8 @@ private:
     std::shared_ptr<QueryProvider> m_specialListProvider;
     QList<DataSet *> m_dataSets;
     bool m_productPickListStale = false;
+    // The pick list's open waiting for its first use: its first move tells no page.
+    bool m_productListOpensQuietly = false;
     QString m_filteredProductOne; // the list's statement for one product (:OneID), unordered
     QHash<QString, bool> m_sortKeysStored; // "TABLE.COLUMN" of a sort-key column: it exists
     QTimer ImageLoadTimer;

@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -327,7 +329,14 @@ void TWSDataForm::attachOtherRules()
             ds.fieldByName(u"Listprice_Display"_s)
                 .setValue(subtotalText(fieldFloat(ds, u"LISTPRICE"_s)));
     };
+    ProductListQ.afterOpen = [this](DataSet &ds) {
+        // An empty list does not move: nothing is left to keep quiet.
+        if (ds.isEmpty())
+            m_productListOpensQuietly = false;
+    };
     ProductListQ.afterScroll = [this](DataSet &ds) {
+        if (std::exchange(m_productListOpensQuietly, false))
+            return;
         if (ds.Tag == 0)
             listScrolled(true);
     };

@@ -122,12 +122,18 @@ double TWSDataForm::GetPriceInNewCurrency(int NewCurrencyID, double Price, doubl
 
 void TWSDataForm::RefreshProductListQ(int SearchMode, int CategoryID, bool OnlyInStock)
 {
+    if (setProductListQuery(SearchMode, CategoryID, OnlyInStock))
+        ProductListQ.open();
+}
+
+bool TWSDataForm::setProductListQuery(int SearchMode, int CategoryID, bool OnlyInStock)
+{
     auto indexFor = [](int mode) {
         return mode == 2 ? u"IdxArticelNr"_s : mode == 3 ? u"IdxBarcode"_s : u"IdxName"_s;
     };
     if (SearchMode != 0) {
         if (SearchMode == neighbours().RememberedSearchMode())
-            return;
+            return false;
         ProductListQ.setIndexName(indexFor(SearchMode));
         neighbours().SetRememberedSearchMode(SearchMode);
     } else {
@@ -150,11 +156,18 @@ void TWSDataForm::RefreshProductListQ(int SearchMode, int CategoryID, bool OnlyI
               u".ID>0) AND (PRODUCT_CATEGORY.CATEGORYID="_s + QString::number(CategoryID) + u')' +
               stock + u';';
     }
-    if (ProductListQ.isActive())
+    closeProductList();
+    m_productListProvider->setCommandText(sql);
+    return true;
+}
+
+void TWSDataForm::closeProductList()
+{
+    // An open still waiting is dropped, not made first.
+    if (ProductListQ.opensWhenUsed() || ProductListQ.isActive())
         ProductListQ.close();
     m_productPickListStale = false;
-    m_productListProvider->setCommandText(sql);
-    ProductListQ.open();
+    m_productListOpensQuietly = false;
 }
 
 QString TWSDataForm::productListSql() const
@@ -164,14 +177,15 @@ QString TWSDataForm::productListSql() const
 
 void TWSDataForm::ReopenProductListQ()
 {
-    m_productPickListStale = false;
-    if (ProductListQ.isActive())
-        ProductListQ.close();
+    closeProductList();
     ProductListQ.open();
 }
 
 void TWSDataForm::ProductPickListOutdated()
 {
+    // Not read yet: its first use reads the products as they are then.
+    if (ProductListQ.opensWhenUsed())
+        return;
     if (ProductListQ.isActive())
         m_productPickListStale = true;
     else

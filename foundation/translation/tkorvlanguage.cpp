@@ -334,26 +334,51 @@ void TKorvLanguage::loadlanguage()
         loadusrfile(withExtension(m_filename, u".usr"));
         fileTextsLoaded();
         loadFlagFile(flagFileName(m_filename));
-        if (m_onNeedSet)
-            m_onNeedSet(this);
-        for (const QPointer<QObject> &window : registeredWindows()) {
-            if (!window)
-                continue;
-            try {
-                serveProviders(window, [this](TKorvProvider &provider) {
-                    provider.setKorvLanguage(this);
-                    if (const TNotifyEvent handler = provider.OnNeedSet())
-                        handler(this);
-                });
-            } catch (...) {
-                // One window failing to set its texts must not keep the others in the old language.
-                qCWarning(lcTranslation)
-                    << "A window could not set its texts:" << currentExceptionText();
-            }
-        }
+        fileLoaded();
     } catch (...) {
         qCWarning(lcTranslation) << "Loading the language file" << m_filename
                                  << "stopped:" << currentExceptionText();
+    }
+}
+
+void TKorvLanguage::loadlanguage(const TKorvLanguage &readBefore)
+{
+    if (readBefore.m_filename != m_filename || readBefore.m_fileLineCount == 0) {
+        loadlanguage();
+        return;
+    }
+    try {
+        // Implicitly shared: the lines are not copied.
+        m_items = readBefore.m_items;
+        textsReplaced();
+        m_fileLineCount = readBefore.m_fileLineCount;
+        if (!readBefore.m_flag.isEmpty())
+            m_flag = readBefore.m_flag;
+        fileLoaded();
+    } catch (...) {
+        qCWarning(lcTranslation) << "Taking over the language file" << m_filename
+                                 << "stopped:" << currentExceptionText();
+    }
+}
+
+void TKorvLanguage::fileLoaded()
+{
+    if (m_onNeedSet)
+        m_onNeedSet(this);
+    for (const QPointer<QObject> &window : registeredWindows()) {
+        if (!window)
+            continue;
+        try {
+            serveProviders(window, [this](TKorvProvider &provider) {
+                provider.setKorvLanguage(this);
+                if (const TNotifyEvent handler = provider.OnNeedSet())
+                    handler(this);
+            });
+        } catch (...) {
+            // One window failing to set its texts must not keep the others in the old language.
+            qCWarning(lcTranslation)
+                << "A window could not set its texts:" << currentExceptionText();
+        }
     }
 }
 
@@ -485,6 +510,11 @@ void TKorvLanguage::reportMissingKey(const QString &id) const
 void TKorvLanguage::setvalue(const QString &id, const QString &value)
 {
     m_items.append(id + u'=' + value);
+}
+
+void TKorvLanguage::appendLines(const QStringList &lines)
+{
+    m_items.append(lines);
 }
 
 void TKorvLanguage::Addform(QObject *f)

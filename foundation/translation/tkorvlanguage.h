@@ -47,6 +47,9 @@ public:
     // Does nothing when the file does not exist; any failure on the way is logged and ends the
     // load with the steps done so far kept.
     void loadlanguage();
+    // The same, with the texts, user file and flag another language already read from the same
+    // file (the start-up window's) instead of reading them again; any other file is read.
+    void loadlanguage(const TKorvLanguage &readBefore);
     // Empties the texts and has the built-in defaults installed through the providers'
     // need-defaults handlers, then has every registered window set its texts. Handler errors reach
     // the caller.
@@ -62,6 +65,8 @@ public:
     QString getvalue(const QString &id) const;
     // Appends "id=value" behind the lines already there, so an earlier line of the key still wins.
     void setvalue(const QString &id, const QString &value);
+    // Appends "id=value" lines behind the lines there, as setvalue does one by one.
+    void appendLines(const QStringList &lines);
 
     void Addform(QObject *f);
     void AddFrame(QObject *f);
@@ -76,6 +81,8 @@ public:
 private:
     void loadFlagFile(const QString &fileName);
     void fileTextsLoaded();
+    // Has the language's own handler and every registered window set the texts just loaded.
+    void fileLoaded();
     void reportMissingKey(const QString &id) const;
     // The number of the line that answers the key, or -1.
     qsizetype answeringLine(const QString &id) const;

@@ -49,20 +49,31 @@ TServiceDesignForm::TServiceDesignForm(QWidget *parent)
     scheme.setGridFontColor(clWindowText);
     m_colorDesigner->OnRefreshColor = [this](QObject *) { ColorDesignerRefreshColor(); };
 
-    buildUi();
+    setClientSize(420, 340);
+    ui.LaBalloonFont = new QLabel(PaMain());
+    ui.LaBalloonFont->setObjectName(u"LaBalloonFont"_s);
+    ui.LaBalloonFont->hide();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
 }
 
 TServiceDesignForm::~TServiceDesignForm() = default;
 
+void TServiceDesignForm::showEvent(QShowEvent *event)
+{
+    makeEditor();
+    TBaseForm::showEvent(event);
+}
+
+void TServiceDesignForm::makeEditor()
+{
+    if (ui.PaSample)
+        return;
+    buildUi();
+    ProviderNeedSet();
+}
+
 void TServiceDesignForm::buildUi()
 {
-    setClientSize(420, 340);
-
-    ui.LaBalloonFont = new QLabel(PaMain());
-    ui.LaBalloonFont->setObjectName(u"LaBalloonFont"_s);
-    ui.LaBalloonFont->hide();
-
     ui.PaSample = new DesignSamplePage(PaMain());
     ui.PaSample->setGeometry(16, 16, 388, 212);
     ui.PaSample->setScheme(m_colorDesigner);
@@ -89,6 +100,8 @@ void TServiceDesignForm::buildUi()
 void TServiceDesignForm::ProviderNeedSet()
 {
     SetVisualCaption(Provider()->GetValue(u"ServiceDesignFormCaption"_s));
+    if (!ui.PaSample)
+        return;
     ui.BuSave->setText(Provider()->GetValue(u"SaveCaption"_s));
     ui.BuCancel->setText(Provider()->GetValue(u"CancelCaption"_s));
     setPanelCaption(ui.PaSchemeName, Provider()->GetValue(u"ColorSchemeCaption"_s) + u':');
@@ -115,6 +128,7 @@ void TServiceDesignForm::RefreshColorByWindows(const AccentSettings &settings)
 
 void TServiceDesignForm::InitNewDesign()
 {
+    makeEditor();
     m_designFileName.clear();
     ui.EdSchemeName->setEnabled(true);
     ui.EdSchemeName->clear();
@@ -123,6 +137,7 @@ void TServiceDesignForm::InitNewDesign()
 
 void TServiceDesignForm::InitModifyDesign(const QString &DesignFileName)
 {
+    makeEditor();
     m_designFileName = DesignFileName;
     QString version, name;
     ColorScheme::GetDesignInfo(DesignFileName, version, name);

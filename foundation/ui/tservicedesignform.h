@@ -22,7 +22,9 @@ public:
     ~TServiceDesignForm() override;
 
     TColorDesigner *ColorDesigner() const { return m_colorDesigner; }
-    // The sample the user recolours; each choice is copied into ColorDesigner.
+    // The sample the user recolours; each choice is copied into ColorDesigner. The editor (the
+    // sample, the name, the buttons) is made when it is first shown or a design is begun: null
+    // before.
     DesignSamplePage *SamplePage() const { return ui.PaSample; }
 
     // Set by the shell: the main window's information balloon takes a font and a background,
@@ -44,7 +46,11 @@ public:
     void InitModifyDesign(const QString &DesignFileName);
     void BuSaveClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void makeEditor();
     void buildUi();
     void ProviderNeedSet();
 

@@ -6,6 +6,7 @@
 
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
+#include "webshop/wsdataform.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -46,6 +47,7 @@ protected:
         options.login = [this](TMainForm &mainForm) {
             ++m_logins;
             m_headerPicturesAtLogin = headerPictures(mainForm);
+            m_pickListWaitsAtLogin = m_application->WSDataForm()->ProductListQ.opensWhenUsed();
             if (!m_loginSucceeds)
                 return false;
             mainForm.InvoiceImport.importFile = [this](const QString &file) { m_imported << file; };
@@ -88,6 +90,7 @@ protected:
     int m_logins = 0;
     bool m_loginSucceeds = true;
     std::optional<int> m_headerPicturesAtLogin;
+    bool m_pickListWaitsAtLogin = false;
     bool m_reminderFails = false;
     QStringList m_imported;
 };
@@ -139,7 +142,7 @@ TEST_F(FirstActivationTest, AFailureAfterTheLoginDoesNotRepeatTheStart)
 }
 
 // The header's pictures are made after the login window whatever its outcome: the window left
-// minimized after a cancelled login has them too.
+// minimized after a cancelled login has them too. The product pick list waits for its first use.
 TEST_F(FirstActivationTest, TheHeaderPicturesAreMadeAfterTheLoginWindow)
 {
     struct Case
@@ -155,6 +158,8 @@ TEST_F(FirstActivationTest, TheHeaderPicturesAreMadeAfterTheLoginWindow)
         EXPECT_EQ(m_headerPicturesAtLogin, 0);
         EXPECT_EQ(headerPictures(mainForm), 5);
         EXPECT_EQ(mainForm.fActivated, test.loginSucceeds);
+        // Nor is the document editors' product pick list read before the login window.
+        EXPECT_TRUE(m_pickListWaitsAtLogin);
         m_application.reset();
     }
 }

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
@@ -501,9 +502,15 @@ TEST_F(LoginFlowTest, TheTreeMenuSwitchesPagesByItsImagesAndJumpsByDoubleClick)
     ASSERT_NE(pcInvoice, nullptr);
     const int y = tree->visualItemRect(query).center().y();
     EXPECT_EQ(menu.Navigation().nodeImage(3), 1);
+    // The box the user sees: ticked while the page is on.
+    const auto picture = [tree](const QTreeWidgetItem *item) {
+        return item->icon(0).pixmap(tree->iconSize()).toImage();
+    };
+    const QImage ticked = picture(query);
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(57, y));
     EXPECT_EQ(menu.Navigation().nodeImage(3), 0);
+    EXPECT_NE(picture(query), ticked);
     EXPECT_FALSE(pcInvoice->isTabVisible(pcInvoice->indexOf(querySheet)));
 
     // A click on the text does nothing; a double-click there opens the page and brings it
@@ -513,6 +520,7 @@ TEST_F(LoginFlowTest, TheTreeMenuSwitchesPagesByItsImagesAndJumpsByDoubleClick)
     EXPECT_EQ(menu.Navigation().nodeImage(3), 0);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(120, y));
     EXPECT_EQ(menu.Navigation().nodeImage(3), 1);
+    EXPECT_EQ(picture(query), ticked);
     EXPECT_TRUE(pcInvoice->isTabVisible(pcInvoice->indexOf(querySheet)));
     EXPECT_EQ(mainForm.PcMain->currentWidget(), mainForm.MTsInvoice);
     EXPECT_EQ(pcInvoice->currentWidget(), querySheet);

@@ -1,8 +1,12 @@
 #include "tests/support/qstringprinting.h"
 #include "shell/tsplashform.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,42 @@ TEST(TSplashForm, ShowsThePositionItsPercentAndTheStatusLine)
 
     splash.SetLoadInfoText(u"Adatbázis megnyitás"_s);
     EXPECT_EQ(splash.findChild<QLabel *>(u"LaLoadInfo"_s)->text(), u"> Adatbázis megnyitás ..."_s);
+}
+
+// The start-up runs before the event loop: each new position or status line must be on the
+// window at once, every part of it as a fresh painting of the window would show it.
+TEST(TSplashForm, ShowsEachChangeOnTheWindowAtOnceWithoutTheEventLoop)
+{
+    TSplashForm splash;
+    splash.show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const auto onScreen = [&splash] {
+        return splash.screen()->grabWindow(splash.winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    const auto painted = [&splash] {
+        return splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_EQ(onScreen(), painted());
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> change;
+    } steps[] = {
+        {"a position", [&] { splash.AddProgress(3); }},
+        {"a status line", [&] { splash.SetLoadInfoText(u"Adatbázis megnyitás"_s); }},
+        {"a longer status line", [&] { splash.SetLoadInfoText(u"Betöltés kész, kezdőoldal indítása"_s); }},
+        {"a shorter status line", [&] { splash.SetLoadInfoText(u"Adatok"_s); }},
+        {"the last position", [&] { splash.AddProgress(100); }},
+    };
+    for (const auto &step : steps) {
+        const QImage before = onScreen();
+        step.change();
+        const QImage after = onScreen();
+        EXPECT_NE(after, before) << step.step;
+        EXPECT_EQ(after, painted()) << step.step;
+    }
 }
 
 TEST(TUpgradeSplashForm, ShowsTheUpgradeStepWithoutTrailingPoints)

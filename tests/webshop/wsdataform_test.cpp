@@ -18,6 +18,40 @@ TEST_F(WebshopTest, StartUpOpensTheDatasetsAndBuildsThePickList)
     EXPECT_FALSE(ws().ProductAutoDelete);
 }
 
+// The pick list is not read at the start: its first use reads the products as they are then,
+// and that first open tells the shown page of no move; moves after it, and a new reading, do.
+TEST_F(WebshopTest, ThePickListIsReadAtItsFirstUseQuietly)
+{
+    EXPECT_TRUE(ws().ProductListQ.opensWhenUsed());
+    CountingListPage invoicePage;
+    ws().setListPage(pgInvoice, &invoicePage);
+    addProduct(u"A"_s);
+    addProduct(u"B"_s);
+    // Told of changed products before its first use, it still waits.
+    ws().ProductPickListOutdated();
+    EXPECT_TRUE(ws().ProductListQ.opensWhenUsed());
+
+    EXPECT_EQ(ws().ProductPickList().recordCount(), 2);
+    EXPECT_EQ(ws().ProductListQ.fieldByName(u"NAME"_s).asString(), u"A"_s);
+    EXPECT_EQ(invoicePage.products, 0);
+    ws().ProductListQ.next();
+    EXPECT_EQ(invoicePage.products, 1);
+    ws().ReopenProductListQ();
+    EXPECT_EQ(invoicePage.products, 2);
+}
+
+// A list with no products to show leaves nothing quiet behind for the moves after it.
+TEST_F(WebshopTest, AnEmptyFirstPickListKeepsTheLaterMovesHeard)
+{
+    CountingListPage invoicePage;
+    ws().setListPage(pgInvoice, &invoicePage);
+    EXPECT_TRUE(ws().ProductListQ.isEmpty());
+    ws().ProductListQ.append();
+    ws().ProductListQ.cancel();
+    const int afterAppend = invoicePage.products;
+    EXPECT_GT(afterAppend, 0);
+}
+
 TEST_F(WebshopTest, CloseAndOpenTablesAgain)
 {
     ws().CloseTables();

@@ -123,9 +123,9 @@ void ProductPickFilters::showDetails(bool shown)
     m_shown = shown;
     const bool detailed = m_detailSwitch->isChecked();
     m_details->setVisible(detailed);
-    const DataSet *products = m_lines.productList();
-    if (!detailed || !shown || !m_texts || !products || !products->isActive() ||
-        products->isEmpty()) {
+    // The list is asked for only when its product is to be shown: it is read at its first use.
+    const DataSet *products = detailed && shown && m_texts ? m_lines.productList() : nullptr;
+    if (!products || !products->isActive() || products->isEmpty()) {
         m_detailText->clear();
         m_service->hide();
         return;

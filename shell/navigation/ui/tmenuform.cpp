@@ -82,6 +82,8 @@ void TMenuForm::buildUi()
     ui.TvMenu->setIconSize(QSize(ImageSize, ImageSize));
     ui.TvMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.TvMenu->setExpandsOnDoubleClick(false);
+    // Two pictures for every node: each made once, not once for each node and repaint.
+    m_nodeImages = {nodeImage(0), nodeImage(1)};
     const PageTable &table = m_navigation.table();
     QList<QTreeWidgetItem *> items;
     for (int node = 0; node < PageTable::NodeCount; ++node) {
@@ -89,7 +91,7 @@ void TMenuForm::buildUi()
         auto *item =
             parent < 0 ? new QTreeWidgetItem(ui.TvMenu) : new QTreeWidgetItem(items[parent]);
         item->setData(0, NodeRole, node);
-        item->setIcon(0, nodeImage(0));
+        item->setIcon(0, m_nodeImages[0]);
         items.append(item);
     }
     ui.TvMenu->viewport()->installEventFilter(this);
@@ -202,7 +204,7 @@ void TMenuForm::repaintTree()
     const QBrush disabledText = colours.brush(QPalette::Disabled, QPalette::Text);
     for (int node = 0; node < PageTable::NodeCount; ++node) {
         QTreeWidgetItem *item = nodeItem(node);
-        item->setIcon(0, nodeImage(m_navigation.nodeImage(node)));
+        item->setIcon(0, m_nodeImages[m_navigation.nodeImage(node) == 1 ? 1 : 0]);
         const bool enabled = m_navigation.nodeEnabled(node);
         item->setFlags(enabled ? item->flags() | Qt::ItemIsEnabled
                                : item->flags() & ~Qt::ItemIsEnabled);

@@ -6,10 +6,12 @@
 #include "foundation/ui/tbaseform.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
 
+#include <array>
 #include <utility>
 
 class QLabel;
@@ -79,6 +81,8 @@ private:
     bool m_resizeGuard = false;
     bool m_registered = false;
     bool m_releaseEndsDoubleClick = false;
+    // The nodes' pictures: a page off (an empty box), a page on (the box with a tick).
+    std::array<QIcon, 2> m_nodeImages;
     // The steps on tab sheets of pages not made yet, by the main tab sheet, in order.
     QHash<QString, QList<std::pair<QString, bool>>> m_waitingSteps;
 

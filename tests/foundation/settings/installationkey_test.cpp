@@ -66,6 +66,24 @@ TEST_F(InstallationKeyTest, SealedTextOpensOnlyWithItsKeyAndContext)
     EXPECT_EQ(key.open(u"titok"_s, u"Pwd"_s), std::nullopt);
 }
 
+// A value sealed before (AES-256-GCM: nonce, cipher text, tag; the context as associated data)
+// still opens: the key file's 32 bytes 0..31, the nonce A0..AB.
+TEST_F(InstallationKeyTest, AValueSealedByTheStandardFormOpens)
+{
+    QByteArray bytes;
+    for (char b = 0; b < 32; ++b)
+        bytes.append(b);
+    QFile file(m_folder.filePath(u"known.key"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const std::optional<InstallationKey> key = InstallationKey::open(file.fileName());
+    ASSERT_TRUE(key.has_value());
+    const QString stored = u"ENC1:oKGio6SlpqeoqaqrrH0QXj8IsZKA5yvzNkjzAO92DlI6MoESpy4RDPpFLQ=="_s;
+    EXPECT_EQ(key->open(stored, u"Pwd"_s), u"Jelszó-€ 123"_s);
+    EXPECT_EQ(key->open(stored, u"Other"_s), std::nullopt);
+}
+
 TEST_F(InstallationKeyTest, EverySealingDiffersEvenForTheSameText)
 {
     const InstallationKey key = InstallationKey::openOrCreate(keyPath());

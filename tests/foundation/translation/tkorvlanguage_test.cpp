@@ -437,6 +437,54 @@ TEST_F(KorvLanguage, LoadSetsTheTextsOfEveryRegisteredWindow)
     EXPECT_EQ(derived->KorvLanguage(), nullptr);
 }
 
+// The start-up window reads the kept language file before the program does: the program's
+// language takes those texts, its user file and flag instead of reading the file again, and
+// sets every window's texts as a load does. A language read from another file is no stand-in.
+TEST_F(KorvLanguage, TakesTheTextsReadBeforeFromTheSameFileOnly)
+{
+    const struct
+    {
+        const char *name;
+        bool sameFile;
+        QStringList items;
+        char flag;
+    } cases[] = {
+        {"the same file", true, {u"NameCaption=Megnevezés"_s, u"KeepCaption=Marad"_s}, 2},
+        {"another file", false, {u"NameCaption=Other"_s}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(u"KVI_test.usr"_s, "\xEF\xBB\xBFNameCaption=Megnevez\xC3\xA9s\n");
+        write(u"KVI_test.flg"_s, tinyBitmap(2));
+        const QString file = write(u"KVI_test.lng"_s, "NameCaption=N\xE9v\nKeepCaption=Marad\n");
+        TKorvLanguage readBefore;
+        readBefore.setFilename(c.sameFile ? file : write(u"KVI_other.lng"_s, "A=1\n"));
+        readBefore.loadlanguage();
+        // What lies on the disk now is not read again.
+        write(u"KVI_test.lng"_s, "NameCaption=Other\n");
+        write(u"KVI_test.usr"_s, "");
+        write(u"KVI_test.flg"_s, tinyBitmap(1));
+
+        TKorvLanguage language;
+        QObject window;
+        auto *provider = new TKorvProvider(&window);
+        QStringList events;
+        provider->setOnNeedSet([&events](QObject *) { events.append(u"window"_s); });
+        language.Addform(&window);
+        language.setOnNeedSet([&events](QObject *) { events.append(u"language"_s); });
+        language.setFilename(file);
+        language.loadlanguage(readBefore);
+
+        EXPECT_EQ(language.Items(), c.items);
+        EXPECT_EQ(language.Flag(), tinyBitmap(c.flag));
+        EXPECT_EQ(events, (QStringList{u"language"_s, u"window"_s}));
+        EXPECT_EQ(provider->KorvLanguage(), &language);
+        // The texts are the language's own: what it appends does not reach the other.
+        language.setvalue(u"AddedCaption"_s, u"Added"_s);
+        EXPECT_EQ(readBefore.getvalue(u"AddedCaption"_s), QString());
+    }
+}
+
 TEST_F(KorvLanguage, AWindowThatFailsDoesNotStopTheOthers)
 {
     QObject failing;

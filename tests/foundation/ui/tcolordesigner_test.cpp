@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace Colors;
 
@@ -280,6 +282,37 @@ TEST(ServiceDesignForm, UnwritableDesignIsReportedAndTheEditorStays)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(u"x.kvd"_s));
     EXPECT_TRUE(form.isVisible());
+}
+
+// The scheme's holder is made at the start; its editor only when a design is begun or it shows,
+// then with the texts of the language in use.
+TEST(ServiceDesignForm, TheEditorIsMadeAtItsFirstUseWithItsTexts)
+{
+    TKorvLanguage language;
+    language.setItems({u"ServiceDesignFormCaption=Színséma szerkesztő"_s, u"SaveCaption=Mentés"_s,
+                       u"CancelCaption=Mégsem"_s, u"ColorSchemeCaption=Színséma neve"_s});
+    uiEnvironment().language = &language;
+    const std::function<void(TServiceDesignForm &)> firstUses[] = {
+        [](TServiceDesignForm &form) { form.InitNewDesign(); },
+        [](TServiceDesignForm &form) { form.show(); },
+    };
+    for (const auto &use : firstUses) {
+        TServiceDesignForm form;
+        EXPECT_EQ(form.findChild<QPushButton *>(u"BuSave"_s), nullptr);
+        // The scheme works without the editor.
+        TColor balloon = 0;
+        form.SetInformationBalloonDesign = [&](const QFont &, TColor color) { balloon = color; };
+        form.ColorDesigner()->setEditBoxColor(RGBColor(250, 240, 230));
+        form.ColorDesigner()->RefreshColors();
+        EXPECT_EQ(balloon, ColorToLight(RGBColor(250, 240, 230), 4));
+
+        use(form);
+        ASSERT_NE(form.SamplePage(), nullptr);
+        EXPECT_EQ(form.findChild<QPushButton *>(u"BuSave"_s)->text(), u"Mentés"_s);
+        EXPECT_EQ(form.findChild<QPushButton *>(u"BuCancel"_s)->text(), u"Mégsem"_s);
+        EXPECT_EQ(form.windowTitle(), u"Színséma szerkesztő"_s);
+    }
+    uiEnvironment().language = nullptr;
 }
 
 TEST(ServiceDesignForm, Screenshot)
