@@ -16,14 +16,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The open invoices of the list; the customer must exist (the rows carry its group). The
-// customer is joined from the left, looked up by its key for each invoice met, so that the
-// engine walks the invoices in the index of the order rather than starting from the customers
-// and sorting; an invoice without its customer is left out by the condition on C.ID.
+// The open invoices of the list; the customer must exist (the rows carry its group). For the
+// first rows the customer is joined from the left, looked up by its key for each invoice met, so
+// that the engine walks the invoices in the index of the order rather than starting from the
+// customers and sorting; an invoice without its customer is left out by the condition on C.ID.
+// The pieces of the whole list take the customers' groups from one read of the customers (%1:
+// the group's column).
 const QString HeadColumns =
     u"F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.INVOICEBOOKID, F.VEVONEV, F.VEVOAZO, F.ROGZDAT, "
     u"F.FIZMOD, F.RETENTION_W_AMOUNT, F.RETENTION_P_AMOUNT, F.RETENTIONDATE, F.FIZHATIDO, "
-    u"F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, C.CUSTOMERGROUPID, F.ENVFEE_ENABLED, "
+    u"F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, %1, F.ENVFEE_ENABLED, "
     u"F.ENVFEEINPRODUCTPRICE, F.ENVFEEFUNCTION"_s;
 const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
 // An invoice is late from the day after its due date: its due date is before today's start. The
@@ -101,17 +103,20 @@ QString ReceivablesBuild::headsStatement(const QString &condition, const QString
     // The date range, while reading by id, is written so that the engine walks the ids (an
     // expression has no index): its index would have every piece sort the whole range.
     QString sql = u"SELECT "_s;
-    if (first > 0)
-        sql += u"FIRST %1 "_s.arg(first);
-    sql += HeadColumns +
-           u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND "
-           u"F.SZAMLATIP IN (0,4) AND C.ID IS NOT NULL"_s;
+    if (first > 0) {
+        sql += u"FIRST %1 "_s.arg(first) + HeadColumns.arg(u"CAST(NULL AS INTEGER)"_s) +
+               u" FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s;
+    } else {
+        sql += HeadColumns.arg(u"C.CUSTOMERGROUPID"_s) +
+               u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND "
+               u"F.SZAMLATIP IN (0,4) AND C.ID IS NOT NULL"_s;
+        if (m_query.customerGroup)
+            sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
+    }
     if (m_query.dateRange)
         sql += u" AND F.ROGZDAT%1 BETWEEN '%2' AND '%3'"_s.arg(first > 0 ? u"+0"_s : QString(),
                                                                 m_query.dateRange->first,
                                                                 m_query.dateRange->second);
-    if (m_query.customerGroup)
-        sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
     return sql + condition + u" ORDER BY "_s + order;
 }
 
@@ -130,9 +135,11 @@ bool ReceivablesBuild::firstRowsReadable()
     return !retained.next();
 }
 
-std::vector<ReceivablesBuild::Head> ReceivablesBuild::readHeads(const QString &statement)
+std::vector<ReceivablesBuild::Head> ReceivablesBuild::readHeads(const QString &statement,
+                                                                int count)
 {
     std::vector<Head> heads;
+    heads.reserve(size_t(count));
     Cursor cursor = m_db.openCursor(statement, {QVariant(m_lastId)});
     while (cursor.next()) {
         Head &head = heads.emplace_back();
@@ -205,20 +212,39 @@ bool ReceivablesBuild::readMore(int heads)
 {
     if (m_allRead)
         return true;
-    const std::vector<Head> read =
-        readHeads(headsStatement(u" AND F.ID > ?"_s, u"F.ID"_s, std::max(heads, 1)));
+    if (!m_customerGroups) {
+        // The customers of the list (of the group chosen), with their groups.
+        QString sql = u"SELECT ID, CUSTOMERGROUPID FROM CUSTOMER"_s;
+        if (m_query.customerGroup)
+            sql += u" WHERE CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
+        Cursor customers = m_db.openCursor(sql);
+        m_customerGroups.emplace();
+        while (customers.next())
+            m_customerGroups->insert(int(customers.toInt(0)), customers.value(1));
+    }
+    const int count = std::max(heads, 1);
+    std::vector<Head> read =
+        readHeads(headsStatement(u" AND F.ID > ?"_s, u"F.ID"_s, count), count);
     if (read.empty()) {
         m_allRead = true;
         return true;
     }
     const QVariantList range{read.front().id(), read.back().id()};
+    m_lastId = read.back().id();
+    if (int(read.size()) < heads)
+        m_allRead = true;
+    // An invoice whose customer is not among them is not listed.
+    std::erase_if(read, [this](Head &head) {
+        const auto group = m_customerGroups->constFind(head.values[Head::Customer].toInt());
+        if (head.isNull(Head::Customer) || group == m_customerGroups->cend())
+            return true;
+        head.values[Head::Group] = *group;
+        return false;
+    });
     std::vector<Row> rows = rowsOf(read, OpenInvoices + u" AND ID BETWEEN ? AND ?"_s,
                                    u"INVOICEID BETWEEN ? AND ?"_s, range);
     for (Row &row : rows)
         m_rows.push_back(std::move(row));
-    m_lastId = read.back().id();
-    if (int(read.size()) < heads)
-        m_allRead = true;
     return m_allRead;
 }
 

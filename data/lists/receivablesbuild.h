@@ -72,7 +72,7 @@ private:
     // The rows of the heads (those with a line), what is due on each computed.
     std::vector<Row> rowsOf(const std::vector<Head> &heads, const QString &invoiceCondition,
                             const QString &instalmentCondition, const QVariantList &params);
-    std::vector<Head> readHeads(const QString &statement);
+    std::vector<Head> readHeads(const QString &statement, int count);
     int columnOf(const QString &name) const;
     quint8 totalDecimals(int book);
     void loadRows(std::vector<Row> &rows, const QSet<int> &marked);
@@ -84,6 +84,7 @@ private:
     QDate m_today;
     QHash<int, quint8> m_bookDecimals;
     std::optional<QHash<int, int>> m_sentCounts;
+    std::optional<QHash<int, QVariant>> m_customerGroups; // read with the first piece
     bool m_sentCountsRead = false;
     QHash<QString, int> m_columns;
     std::vector<Row> m_rows;
