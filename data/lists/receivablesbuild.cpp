@@ -20,8 +20,8 @@ namespace {
 // first rows the customer is joined from the left, looked up by its key for each invoice met, so
 // that the engine walks the invoices in the index of the order rather than starting from the
 // customers and sorting; an invoice without its customer is left out by the condition on C.ID.
-// The pieces of the whole list take the customers' groups from one read of the customers (%1:
-// the group's column).
+// The pieces of the whole list look up each customer once, by batches of ids (%1: the group's
+// column).
 const QString HeadColumns =
     u"F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.INVOICEBOOKID, F.VEVONEV, F.VEVOAZO, F.ROGZDAT, "
     u"F.FIZMOD, F.RETENTION_W_AMOUNT, F.RETENTION_P_AMOUNT, F.RETENTIONDATE, F.FIZHATIDO, "
@@ -212,16 +212,6 @@ bool ReceivablesBuild::readMore(int heads)
 {
     if (m_allRead)
         return true;
-    if (!m_customerGroups) {
-        // The customers of the list (of the group chosen), with their groups.
-        QString sql = u"SELECT ID, CUSTOMERGROUPID FROM CUSTOMER"_s;
-        if (m_query.customerGroup)
-            sql += u" WHERE CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
-        Cursor customers = m_db.openCursor(sql);
-        m_customerGroups.emplace();
-        while (customers.next())
-            m_customerGroups->insert(int(customers.toInt(0)), customers.value(1));
-    }
     const int count = std::max(heads, 1);
     std::vector<Head> read =
         readHeads(headsStatement(u" AND F.ID > ?"_s, u"F.ID"_s, count), count);
@@ -233,10 +223,11 @@ bool ReceivablesBuild::readMore(int heads)
     m_lastId = read.back().id();
     if (int(read.size()) < heads)
         m_allRead = true;
-    // An invoice whose customer is not among them is not listed.
+    // An invoice whose customer is not there (or not in the group chosen) is not listed.
+    readCustomerGroups(read);
     std::erase_if(read, [this](Head &head) {
-        const auto group = m_customerGroups->constFind(head.values[Head::Customer].toInt());
-        if (head.isNull(Head::Customer) || group == m_customerGroups->cend())
+        const auto group = m_customerGroups.constFind(head.values[Head::Customer].toInt());
+        if (head.isNull(Head::Customer) || group == m_customerGroups.cend())
             return true;
         head.values[Head::Group] = *group;
         return false;
@@ -246,6 +237,32 @@ bool ReceivablesBuild::readMore(int heads)
     for (Row &row : rows)
         m_rows.push_back(std::move(row));
     return m_allRead;
+}
+
+void ReceivablesBuild::readCustomerGroups(const std::vector<Head> &heads)
+{
+    // The customers of these invoices not asked for before, by their ids a batch at a time:
+    // each customer once per build, however many invoices it has.
+    QList<int> wanted;
+    for (const Head &head : heads) {
+        const int customer = head.values[Head::Customer].toInt();
+        if (!head.isNull(Head::Customer) && !m_customersAsked.contains(customer)) {
+            m_customersAsked.insert(customer);
+            wanted.append(customer);
+        }
+    }
+    QString sql = u"SELECT ID, CUSTOMERGROUPID FROM CUSTOMER WHERE ID IN (%1)"_s.arg(
+        placeholders(FirstRowsBatch));
+    if (m_query.customerGroup)
+        sql += u" AND CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
+    for (qsizetype from = 0; from < wanted.size(); from += FirstRowsBatch) {
+        QVariantList ids;
+        for (qsizetype i = from; i < from + FirstRowsBatch; ++i)
+            ids.append(i < wanted.size() ? wanted[i] : -1);
+        Cursor customers = m_db.openCursor(sql, ids);
+        while (customers.next())
+            m_customerGroups.insert(int(customers.toInt(0)), customers.value(1));
+    }
 }
 
 void ReceivablesBuild::loadAll(const QSet<int> &marked)
