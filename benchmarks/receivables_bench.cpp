@@ -5,8 +5,9 @@
 // invoices by due date with what is due on each); and the list completed with its sums
 // (completeNow), beside the whole list done directly with cursors (every open invoice with what
 // is still due on it, its lateness and the sums per currency). Also the whole build of the data
-// module (ListDataSets::SetCreditDebitList) that the other receivables lists use. At 10,000 and
-// 100,000 open invoices. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
+// module (ListDataSets::SetCreditDebitList) that the other receivables lists use; and the panel's
+// turns one by one (the steps of the completion and its last one). At 10,000 and 100,000 open
+// invoices. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
 //   receivables_bench [runs] [largest]   (default 3 runs; largest 10000 stops after the first size)
 
 #include "data/datamodule/documentrounding.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -165,9 +167,24 @@ protected:
     }
 };
 
-// The same list done directly: the open invoices' heads, their lines grouped by invoice and VAT
-// group, the instalments and the reminders read by cursors, what is due on each invoice computed
-// with the same rounding, and the sums per currency.
+// The same list done directly: the open invoices' heads (every column the list shows, the
+// customer's group joined), their lines grouped by invoice and VAT group (an invoice whose product
+// fees are charged beside the prices read by itself, as the program must), the instalments and
+// the reminders read by cursors; each row made with the list's columns in native types (its full
+// number, what is due with the same rounding, the due date moved by a covering retention, its
+// lateness, reminders and marks), the rows put into the days-late order (ties by date, then id)
+// and the sums per currency.
+struct DirectRow
+{
+    int id = 0, book = 0, customer = 0, group = 0, currency = 0, serial = 0, year = 0;
+    int daysLate = 0, reminders = 0;
+    QString prefix, fullNumber, name, payMode, left, right;
+    QDate date, due;
+    qint64 dateKey = 0;
+    double amount = 0;
+    bool retention = false, instalment = false, selected = false;
+};
+
 struct DirectList
 {
     int rows = 0;
@@ -212,18 +229,63 @@ DirectList directList(Connection &db)
     list.othersMs = double(phase.nsecsElapsed()) / 1e6;
     phase.start();
     Cursor heads = db.openCursor(
-        u"SELECT F.ID, F.VALUTAID, F.FIZHATIDO, F.RETENTION_P_AMOUNT, F.VEVONEV FROM SZLAKIF F "
-        "JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) "
-        "ORDER BY F.ROGZDAT"_s);
-    int reminders = 0;
+        u"SELECT F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.INVOICEBOOKID, F.VEVONEV, F.VEVOAZO, "
+        "F.ROGZDAT, F.FIZMOD, F.RETENTION_W_AMOUNT, F.RETENTION_P_AMOUNT, F.RETENTIONDATE, "
+        "F.FIZHATIDO, F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, C.CUSTOMERGROUPID, "
+        "F.ENVFEE_ENABLED, F.ENVFEEINPRODUCTPRICE, F.ENVFEEFUNCTION FROM SZLAKIF F "
+        "JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s);
+    std::vector<DirectRow> rows;
     while (heads.next()) {
         const int id = int(heads.toInt(0));
-        const double due = invoiceSums(groups.value(id), 2).gross - paid.value(id) +
-                           (heads.isNull(3) ? 0 : heads.toDouble(3));
-        list.sums[int(heads.toInt(1))] += due;
-        reminders += heads.toDate(2) < today ? sent.value(id) : 0; // lateness and reminders
-        ++list.rows;
+        auto lineGroups = groups.constFind(id);
+        if (feesChargedBesidePrices(int(heads.toInt(17)), int(heads.toInt(18)),
+                                    int(heads.toInt(19))))
+            lineGroups = groups.insert(id, invoiceVatGroups(db, id, InvoiceRows::Stored));
+        if (lineGroups == groups.cend() || lineGroups->isEmpty())
+            continue;
+        DirectRow &row = rows.emplace_back();
+        row.id = id;
+        row.prefix = heads.toString(1);
+        row.serial = int(heads.toInt(2));
+        row.year = int(heads.toInt(3));
+        row.fullNumber = row.prefix + QString::number(row.serial).rightJustified(6, u'0') +
+                         u'/' + heads.toString(3).rightJustified(4, u'0');
+        row.book = int(heads.toInt(4));
+        row.name = heads.toString(5);
+        row.customer = int(heads.toInt(6));
+        const QDateTime date = heads.toDateTime(7);
+        row.date = date.date();
+        row.dateKey = row.date.toJulianDay() * 86400000 + date.time().msecsSinceStartOfDay();
+        row.payMode = heads.toString(8);
+        const double withheld = heads.toDouble(9), retained = heads.toDouble(10);
+        const double paidOn = paid.value(id);
+        row.amount = invoiceSums(*lineGroups, 2).gross - paidOn + retained;
+        row.retention = withheld + retained != 0;
+        row.instalment = paidOn > 0;
+        row.due = heads.toDateTime(12).date();
+        if (row.retention && std::fabs(withheld) >= row.amount) {
+            const QDate retentionDate = heads.toDateTime(11).date();
+            if (retentionDate.isValid() && retentionDate > QDate(1899, 12, 30))
+                row.due = retentionDate;
+        }
+        row.daysLate = row.due.isValid() && today > row.due ? int(row.due.daysTo(today)) : 0;
+        row.left = heads.toString(13);
+        row.right = heads.toString(14);
+        row.currency = int(heads.toInt(15));
+        row.group = int(heads.toInt(16));
+        row.reminders = sent.value(id);
     }
+    std::sort(rows.begin(), rows.end(), [](const DirectRow &a, const DirectRow &b) {
+        if (a.daysLate != b.daysLate)
+            return a.daysLate > b.daysLate;
+        return a.dateKey != b.dateKey ? a.dateKey < b.dateKey : a.id < b.id;
+    });
+    int reminders = 0;
+    for (const DirectRow &row : rows) {
+        list.sums[row.currency] += row.amount;
+        reminders += row.daysLate > 0 ? row.reminders : 0;
+    }
+    list.rows = int(rows.size());
     list.headsMs = double(phase.nsecsElapsed()) / 1e6;
     list.reminders = reminders;
     return list;
@@ -306,7 +368,7 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
         fillInvoices(filled, invoices - filled);
         filled = invoices;
         BenchPairs::Pair firstRows, complete, built;
-        std::vector<double> heads, groups, others, sqlSums;
+        std::vector<double> heads, groups, others, sqlSums, lastSteps, longestSteps, stepMedians;
         int rows = 0, completeRows = 0;
         for (int run = 0; run < s_runs; ++run) {
             firstRows.program.push_back(BenchPairs::timed([&] {
@@ -337,6 +399,19 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
                 rows = result.IncomingCount;
             }));
             built.direct.push_back(BenchPairs::timed([&] { direct = directList(form.DataBase); }));
+            // The panel's steps one by one, as its zero timers run them: the longest turn and
+            // the last one (every row loaded into the table, the sums).
+            panelList.CreateCreditList(controls);
+            std::vector<double> turns;
+            bool done = false;
+            while (!done) {
+                turns.push_back(
+                    BenchPairs::timed([&] { done = panelList.completeStep(); }).wallMs);
+            }
+            lastSteps.push_back(turns.back());
+            turns.pop_back();
+            longestSteps.push_back(*std::max_element(turns.begin(), turns.end()));
+            stepMedians.push_back(median(turns));
         }
         EXPECT_EQ(rows, invoices);
         EXPECT_EQ(completeRows, invoices);
@@ -348,6 +423,10 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
                     "%.1f ms, heads with the sums %.1f ms; the database's unrounded sums per "
                     "currency %.1f ms\n",
                     median(groups), median(others), median(heads), median(sqlSums));
+        std::printf("  the panel's turns: steps of %d invoices %.1f ms (median), the longest "
+                    "%.1f ms; the last (load, order, sums) %.1f ms\n",
+                    ReceivablesList::HeadsPerStep, median(stepMedians), median(longestSteps),
+                    median(lastSteps));
         std::fflush(stdout);
     }
 }

@@ -116,7 +116,8 @@ QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRo
         u"SELECT COALESCE(ENVFEE_ENABLED,0), COALESCE(ENVFEEINPRODUCTPRICE,0), "
         "COALESCE(ENVFEEFUNCTION,0), COALESCE(EXPORTSZAMLA,0) FROM SZLAKIF WHERE ID=?"_s,
         {invoiceId});
-    if (!head.next() || head.toInt(0) != 1 || head.toInt(1) == 1 || head.toInt(2) != 1)
+    if (!head.next() || !feesChargedBesidePrices(int(head.toInt(0)), int(head.toInt(1)),
+                                                 int(head.toInt(2))))
         return groups;
     const QString vat = head.toInt(3) == 1 ? u"0"_s : u"F.TAX/100"_s;
     head.close();
@@ -131,9 +132,14 @@ QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRo
     return groups;
 }
 
-QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
-                                                          const QString &invoiceCondition,
-                                                          const QVariantList &params)
+bool feesChargedBesidePrices(int enabled, int inProductPrice, int function)
+{
+    return enabled == 1 && inProductPrice != 1 && function == 1;
+}
+
+QHash<int, QList<InvoiceVatGroup>>
+storedInvoicesVatGroups(Connection &db, const QString &invoiceCondition,
+                        const QVariantList &params, const std::optional<QList<int>> &withFees)
 {
     QHash<int, QList<InvoiceVatGroup>> groups;
     Cursor lines = db.openCursor(
@@ -149,16 +155,21 @@ QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
     }
     lines.close();
     // The few whose fees are charged beside the prices add their fee rows: read one by one.
-    Cursor charged = db.openCursor(
-        u"SELECT ID FROM SZLAKIF WHERE (%1) AND COALESCE(ENVFEE_ENABLED,0)=1 AND "
-        "COALESCE(ENVFEEINPRODUCTPRICE,0)<>1 AND COALESCE(ENVFEEFUNCTION,0)=1"_s.arg(
-            invoiceCondition),
-        params);
-    QList<int> withFees;
-    while (charged.next())
-        withFees.append(int(charged.toInt(0)));
-    charged.close();
-    for (const int id : withFees)
+    QList<int> charged;
+    if (withFees) {
+        charged = *withFees;
+    } else {
+        Cursor heads = db.openCursor(
+            u"SELECT ID, ENVFEE_ENABLED, ENVFEEINPRODUCTPRICE, ENVFEEFUNCTION FROM SZLAKIF "
+            "WHERE (%1) AND ENVFEE_ENABLED=1"_s.arg(invoiceCondition),
+            params);
+        while (heads.next()) {
+            if (feesChargedBesidePrices(int(heads.toInt(1)), int(heads.toInt(2)),
+                                        int(heads.toInt(3))))
+                charged.append(int(heads.toInt(0)));
+        }
+    }
+    for (const int id : charged)
         groups.insert(id, invoiceVatGroups(db, id, InvoiceRows::Stored));
     return groups;
 }

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <optional>
+
 class Connection;
 
 // The lines of one VAT key and rate of an invoice, added up unrounded: their net and their VAT.
@@ -76,13 +78,20 @@ enum class InvoiceRows { Stored, Draft };
 QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRows rows,
                                         int exceptLineId = 0);
 
+// Whether an issued invoice's product fees were charged beside its prices, from its
+// ENVFEE_ENABLED, ENVFEEINPRODUCTPRICE and ENVFEEFUNCTION (null counts as 0): fees on, fee mode 1,
+// the fee not in the product price.
+bool feesChargedBesidePrices(int enabled, int inProductPrice, int function);
+
 // The VAT groups of every issued invoice the condition selects (on SZLAKIF, whose columns it names
 // plainly), each as invoiceVatGroups gives it: the lines of all of them in one statement, an
 // invoice whose product fees are charged beside the prices by itself. For a list of many invoices.
-// The condition's '?' take the values of params.
-QHash<int, QList<InvoiceVatGroup>> storedInvoicesVatGroups(Connection &db,
-                                                          const QString &invoiceCondition,
-                                                          const QVariantList &params = {});
+// The condition's '?' take the values of params. withFees, when the caller has read them with the
+// heads: the selected invoices whose fees are charged beside the prices (else they are read here).
+QHash<int, QList<InvoiceVatGroup>>
+storedInvoicesVatGroups(Connection &db, const QString &invoiceCondition,
+                        const QVariantList &params = {},
+                        const std::optional<QList<int>> &withFees = std::nullopt);
 
 // An invoice's totals from the database: its VAT groups, its retained amounts and its cash
 // rounding mark, rounded to the decimals given. An invoice that is not there comes to 0.

@@ -16,14 +16,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The open invoices of the list; the customer must exist (the rows carry its group). The
-// customer is looked up by its key for each invoice met, so that the engine walks the invoices
-// in the index of the order rather than starting from the customers and sorting.
+// The open invoices of the list; the customer must exist (the rows carry its group). For the
+// first rows the customer is joined from the left, looked up by its key for each invoice met, so
+// that the engine walks the invoices in the index of the order rather than starting from the
+// customers and sorting; an invoice without its customer is left out by the condition on C.ID.
+// The pieces of the whole list look up each customer once, by batches of ids (%1: the group's
+// column).
 const QString HeadColumns =
     u"F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.INVOICEBOOKID, F.VEVONEV, F.VEVOAZO, F.ROGZDAT, "
     u"F.FIZMOD, F.RETENTION_W_AMOUNT, F.RETENTION_P_AMOUNT, F.RETENTIONDATE, F.FIZHATIDO, "
-    u"F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, "
-    u"(SELECT C.CUSTOMERGROUPID FROM CUSTOMER C WHERE C.ID=F.VEVOAZO)"_s;
+    u"F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, %1, F.ENVFEE_ENABLED, "
+    u"F.ENVFEEINPRODUCTPRICE, F.ENVFEEFUNCTION"_s;
 const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
 // An invoice is late from the day after its due date: its due date is before today's start. The
 // late ones in date order are found by walking the date index (they are the older ones); those
@@ -46,11 +49,14 @@ QString placeholders(int count)
     return text;
 }
 
-// The invoice date as a number that orders as the date does; none first.
+// The invoice date as a number that orders as the date and time do; none first. Read from the
+// wall-clock date and time: no time zone is asked.
 qint64 dateKey(const QVariant &date)
 {
-    return date.isNull() ? std::numeric_limits<qint64>::min()
-                         : date.toDateTime().toMSecsSinceEpoch();
+    if (date.isNull())
+        return std::numeric_limits<qint64>::min();
+    const QDateTime at = date.toDateTime();
+    return at.date().toJulianDay() * 86400000 + at.time().msecsSinceStartOfDay();
 }
 
 } // namespace
@@ -58,9 +64,15 @@ qint64 dateKey(const QVariant &date)
 struct ReceivablesBuild::Head
 {
     enum Column { Id, Prefix, Serial, Year, Book, Name, Customer, Date, PayMode, Withheld,
-                  Retained, RetentionDate, DueDate, Left, Right, Currency, Group, Count };
+                  Retained, RetentionDate, DueDate, Left, Right, Currency, Group, FeesOn,
+                  FeesInPrice, FeeFunction, Count };
     QVariant values[Count];
     int id() const { return values[Id].toInt(); }
+    int flag(Column column) const { return values[column].isNull() ? 0 : values[column].toInt(); }
+    bool chargesFees() const
+    {
+        return feesChargedBesidePrices(flag(FeesOn), flag(FeesInPrice), flag(FeeFunction));
+    }
     bool isNull(Column column) const { return values[column].isNull(); }
     double toDouble(Column column) const { return values[column].toDouble(); }
 };
@@ -73,10 +85,9 @@ ReceivablesBuild::ReceivablesBuild(Connection &db, DataSet &table, ListNeighbour
     , m_query(std::move(query))
     , m_today(today)
 {
-    for (int i = 0, at = 0; i < m_table.fieldCount(); ++i) {
-        if (m_table.field(i).kind() == FieldKind::Data)
-            m_columns.insert(m_table.field(i).name().toUpper(), at++);
-    }
+    // The rows are written with a value for every field, in field order.
+    for (int i = 0; i < m_table.fieldCount(); ++i)
+        m_columns.insert(m_table.field(i).name().toUpper(), i);
 }
 
 ReceivablesBuild::~ReceivablesBuild() = default;
@@ -92,17 +103,20 @@ QString ReceivablesBuild::headsStatement(const QString &condition, const QString
     // The date range, while reading by id, is written so that the engine walks the ids (an
     // expression has no index): its index would have every piece sort the whole range.
     QString sql = u"SELECT "_s;
-    if (first > 0)
-        sql += u"FIRST %1 "_s.arg(first);
-    sql += HeadColumns + u" FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s;
+    if (first > 0) {
+        sql += u"FIRST %1 "_s.arg(first) + HeadColumns.arg(u"CAST(NULL AS INTEGER)"_s) +
+               u" FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s;
+    } else {
+        sql += HeadColumns.arg(u"C.CUSTOMERGROUPID"_s) +
+               u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND "
+               u"F.SZAMLATIP IN (0,4) AND C.ID IS NOT NULL"_s;
+        if (m_query.customerGroup)
+            sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
+    }
     if (m_query.dateRange)
         sql += u" AND F.ROGZDAT%1 BETWEEN '%2' AND '%3'"_s.arg(first > 0 ? u"+0"_s : QString(),
                                                                 m_query.dateRange->first,
                                                                 m_query.dateRange->second);
-    sql += u" AND EXISTS (SELECT 1 FROM CUSTOMER C WHERE C.ID=F.VEVOAZO"_s;
-    if (m_query.customerGroup)
-        sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
-    sql += u")"_s;
     return sql + condition + u" ORDER BY "_s + order;
 }
 
@@ -121,9 +135,11 @@ bool ReceivablesBuild::firstRowsReadable()
     return !retained.next();
 }
 
-std::vector<ReceivablesBuild::Head> ReceivablesBuild::readHeads(const QString &statement)
+std::vector<ReceivablesBuild::Head> ReceivablesBuild::readHeads(const QString &statement,
+                                                                int count)
 {
     std::vector<Head> heads;
+    heads.reserve(size_t(count));
     Cursor cursor = m_db.openCursor(statement, {QVariant(m_lastId)});
     while (cursor.next()) {
         Head &head = heads.emplace_back();
@@ -196,21 +212,57 @@ bool ReceivablesBuild::readMore(int heads)
 {
     if (m_allRead)
         return true;
-    const std::vector<Head> read =
-        readHeads(headsStatement(u" AND F.ID > ?"_s, u"F.ID"_s, std::max(heads, 1)));
+    const int count = std::max(heads, 1);
+    std::vector<Head> read =
+        readHeads(headsStatement(u" AND F.ID > ?"_s, u"F.ID"_s, count), count);
     if (read.empty()) {
         m_allRead = true;
         return true;
     }
     const QVariantList range{read.front().id(), read.back().id()};
+    m_lastId = read.back().id();
+    if (int(read.size()) < heads)
+        m_allRead = true;
+    // An invoice whose customer is not there (or not in the group chosen) is not listed.
+    readCustomerGroups(read);
+    std::erase_if(read, [this](Head &head) {
+        const auto group = m_customerGroups.constFind(head.values[Head::Customer].toInt());
+        if (head.isNull(Head::Customer) || group == m_customerGroups.cend())
+            return true;
+        head.values[Head::Group] = *group;
+        return false;
+    });
     std::vector<Row> rows = rowsOf(read, OpenInvoices + u" AND ID BETWEEN ? AND ?"_s,
                                    u"INVOICEID BETWEEN ? AND ?"_s, range);
     for (Row &row : rows)
         m_rows.push_back(std::move(row));
-    m_lastId = read.back().id();
-    if (int(read.size()) < heads)
-        m_allRead = true;
     return m_allRead;
+}
+
+void ReceivablesBuild::readCustomerGroups(const std::vector<Head> &heads)
+{
+    // The customers of these invoices not asked for before, by their ids a batch at a time:
+    // each customer once per build, however many invoices it has.
+    QList<int> wanted;
+    for (const Head &head : heads) {
+        const int customer = head.values[Head::Customer].toInt();
+        if (!head.isNull(Head::Customer) && !m_customersAsked.contains(customer)) {
+            m_customersAsked.insert(customer);
+            wanted.append(customer);
+        }
+    }
+    QString sql = u"SELECT ID, CUSTOMERGROUPID FROM CUSTOMER WHERE ID IN (%1)"_s.arg(
+        placeholders(FirstRowsBatch));
+    if (m_query.customerGroup)
+        sql += u" AND CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
+    for (qsizetype from = 0; from < wanted.size(); from += FirstRowsBatch) {
+        QVariantList ids;
+        for (qsizetype i = from; i < from + FirstRowsBatch; ++i)
+            ids.append(i < wanted.size() ? wanted[i] : -1);
+        Cursor customers = m_db.openCursor(sql, ids);
+        while (customers.next())
+            m_customerGroups.insert(int(customers.toInt(0)), customers.value(1));
+    }
 }
 
 void ReceivablesBuild::loadAll(const QSet<int> &marked)
@@ -240,8 +292,9 @@ void ReceivablesBuild::loadRows(std::vector<Row> &rows, const QSet<int> &marked)
     m_table.beginLoad();
     try {
         for (Row &row : rows) {
-            row.values[size_t(selected)] = marked.contains(row.id);
-            m_table.loadRow(std::move(row.values));
+            if (!marked.isEmpty())
+                row.values[size_t(selected)] = marked.contains(row.id);
+            m_table.addWrittenRow(std::move(row.values));
         }
     } catch (...) {
         m_table.endLoad();
@@ -291,8 +344,13 @@ std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<He
         while (paid.next())
             paidByInvoice.insert(paid.toInt(0), paid.isNull(1) ? 0.0 : paid.toDouble(1));
     }
+    QList<int> withFees;
+    for (const Head &head : heads) {
+        if (head.chargesFees())
+            withFees.append(head.id());
+    }
     const QHash<int, QList<InvoiceVatGroup>> vatGroups =
-        storedInvoicesVatGroups(m_db, invoiceCondition, params);
+        storedInvoicesVatGroups(m_db, invoiceCondition, params, withFees);
 
     const size_t certType = columnOf(u"CERTTYPE"_s), certId = columnOf(u"CERTID"_s),
                  certBook = columnOf(u"CERTBOOKID"_s), fullNumber = columnOf(u"FULLSORSZAM"_s),
@@ -341,7 +399,7 @@ std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<He
         row.id = id;
         row.late = late > 0;
         std::vector<QVariant> &values = row.values;
-        values.assign(m_columns.size(), QVariant());
+        values.assign(size_t(m_table.fieldCount()), QVariant());
         values[certType] = 1;
         values[certId] = id;
         values[certBook] = head.values[H::Book];
@@ -353,7 +411,7 @@ std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<He
         values[name] = head.values[H::Name];
         values[customer] = head.values[H::Customer];
         values[group] = head.values[H::Group];
-        values[date] = head.values[H::Date];
+        values[date] = head.isNull(H::Date) ? QVariant() : QVariant(head.values[H::Date].toDate());
         values[payMode] = head.values[H::PayMode];
         values[retentionAt] = retention;
         values[amount] = dueAmount;
@@ -361,7 +419,7 @@ std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<He
         values[left] = head.values[H::Left];
         values[right] = head.values[H::Right];
         values[currency] = head.values[H::Currency];
-        values[due] = dueDate.isValid() ? QVariant(QDateTime(dueDate, {})) : QVariant();
+        values[due] = dueDate.isValid() ? QVariant(dueDate) : QVariant();
         values[expiredAt] = late > 0;
         values[day] = late;
         values[reminderCount] = reminders(id);

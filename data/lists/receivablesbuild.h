@@ -72,7 +72,8 @@ private:
     // The rows of the heads (those with a line), what is due on each computed.
     std::vector<Row> rowsOf(const std::vector<Head> &heads, const QString &invoiceCondition,
                             const QString &instalmentCondition, const QVariantList &params);
-    std::vector<Head> readHeads(const QString &statement);
+    std::vector<Head> readHeads(const QString &statement, int count);
+    void readCustomerGroups(const std::vector<Head> &heads);
     int columnOf(const QString &name) const;
     quint8 totalDecimals(int book);
     void loadRows(std::vector<Row> &rows, const QSet<int> &marked);
@@ -84,6 +85,9 @@ private:
     QDate m_today;
     QHash<int, quint8> m_bookDecimals;
     std::optional<QHash<int, int>> m_sentCounts;
+    // The customers met by the pieces (of the group chosen) with their groups; those asked for.
+    QHash<int, QVariant> m_customerGroups;
+    QSet<int> m_customersAsked;
     bool m_sentCountsRead = false;
     QHash<QString, int> m_columns;
     std::vector<Row> m_rows;

@@ -166,8 +166,11 @@ bool ReceivablesList::completeStep(int heads)
         return false;
     }
     try {
-        if (!m_build->readMore(heads))
+        // The last invoices are read on one turn, the rows loaded with the sums on the next.
+        if (!m_build->allRead()) {
+            m_build->readMore(heads);
             return false;
+        }
         finishBuild();
     } catch (...) {
         m_build.reset(); // the list stays as it is, without sums

@@ -96,9 +96,10 @@ public:
     qint64 CreateCreditList(const ReceivablesControls &controls);
     // Whether the list holds every row and its sums.
     bool complete() const { return !m_build; }
-    // Reads the next invoices of the list being completed; with the last, puts every row into
-    // the list (the marks kept) with the sums, on the row the user moved to, else on the row
-    // shown before the build. Returns true once the list is complete.
+    // Reads the next invoices of the list being completed; once every one is read, the next
+    // step puts every row into the list (the marks kept) with the sums, on the row the user
+    // moved to, else on the row shown before the build. Returns true once the list is
+    // complete.
     bool completeStep(int heads = HeadsPerStep);
     // Completes the list under the busy window.
     void completeNow();

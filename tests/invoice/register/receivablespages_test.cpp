@@ -239,4 +239,67 @@ TEST_F(ReceivablesPagesTest, TypeFilterOrOrderChangedWhileCompletingCompletesThe
     expectComplete(byName);
 }
 
+// What is due on an invoice of earlier versions whose product fees were charged beside the prices
+// counts its fees, both among the first rows and in the rows read afterwards; an invoice whose
+// customer is gone is not listed.
+TEST_F(ReceivablesPagesTest, FeesChargedBesideThePricesCountAndAnInvoiceWithoutItsCustomerIsLeftOut)
+{
+    struct Case
+    {
+        const char *name;
+        int id;
+        int dueInDays;    // far overdue: among the first rows; due later: read afterwards
+        int inPrice;      // the fee in the product price: not counted again
+        int customer;
+        double due;       // 0: not listed
+    };
+    // 2 x 100 at 27 % and a fee of 0.5 kg x 10 a piece: 10 net, 2.7 VAT.
+    const Case cases[] = {
+        {"fees beside the prices, among the first rows", 5001, -300, 0, CustomerA, 267},
+        {"fees in the product price, among the first rows", 5002, -299, 1, CustomerA, 254},
+        {"fees beside the prices, read afterwards", 5003, 300, 0, CustomerB, 267},
+        {"the customer gone, among the first rows", 5004, -298, 0, 9299, 0},
+        {"the customer gone, read afterwards", 5005, 301, 0, 9299, 0},
+    };
+    for (const Case &c : cases) {
+        db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, "
+                     u"FIZETVE, SZAMLATIP, VALUTAID, ALAPVALUTAID, ROGZDAT, FIZHATIDO, "
+                     u"ENVFEE_ENABLED, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, LEFTSYMBOL, "
+                     u"RIGHTSYMBOL) VALUES (?, 'SZ', ?, 2024, ?, 'Gamma Kft', 0, 0, ?, ?, ?, ?, "
+                     u"1, 1, ?, '', 'Ft')"_s,
+                     {c.id, c.id, c.customer, forint(), forint(), day(0), day(c.dueInDays),
+                      c.inPrice});
+        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFAAZO, AFA) "
+                     u"VALUES (?, ?, 2, 100, 1, 27)"_s,
+                     {c.id * 10, c.id});
+        db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, QUANTITY, CHARGES, TAX) "
+                     u"VALUES (?, 1, 0.5, 10, 27)"_s,
+                     {c.id * 10});
+    }
+    const auto dueOn = [this](int id) {
+        DataSet &rows = list().rows();
+        const Bookmark position = rows.bookmark();
+        double due = 0;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            if (rows.fieldByName(u"CERTID"_s).asInteger() == id)
+                due = rows.fieldByName(u"SUMBRUTTO"_s).asFloat();
+        }
+        rows.gotoBookmark(position);
+        return due;
+    };
+    list().CreateCreditList(controlsOf(0, 2));
+    ASSERT_FALSE(list().complete());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dueInDays < 0)
+            EXPECT_DOUBLE_EQ(dueOn(c.id), c.due);
+    }
+    while (!list().completeStep(70)) {
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(dueOn(c.id), c.due);
+    }
+}
+
 } // namespace
