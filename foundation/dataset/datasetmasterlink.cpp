@@ -21,7 +21,13 @@ QVariantList DataSetPrivate::masterLinkValues(bool *hasRow) const
     if (!m.currentRow())
         return values;
     *hasRow = true;
-    for (Field *field : m.fieldList(masterFields))
+    if (masterLinkOf != &m || masterLinkRemovals != m.fieldsRemoved) {
+        masterLinkFields = m.fieldList(masterFields);
+        masterLinkOf = &m;
+        masterLinkRemovals = m.fieldsRemoved;
+    }
+    values.reserve(qsizetype(masterLinkFields.size()));
+    for (Field *field : masterLinkFields)
         values.append(field->value());
     return values;
 }
