@@ -258,6 +258,9 @@ public:
 
     // Master-detail.
     QVariantList masterLinkValues(bool *hasRow) const;
+    // Whether the master's row and link values are still those last followed.
+    bool masterLinkUnchanged() const;
+    const std::vector<Field *> &masterLinkFieldsOf(const DataSetPrivate &m) const;
     void setMasterValues(bool hasRow, const QVariantList &values);
     void masterChanged(bool force);
     void notifyDetails();
