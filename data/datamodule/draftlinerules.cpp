@@ -209,15 +209,12 @@ void DraftLines::quantityRule(Field &field, bool stockCheck)
 
 void DraftLines::noteLastVatKey(int key)
 {
-    // Under a hold the first key is written at once (the setting exists from then on), the
-    // later ones are held for store().
-    if (m_vatKeyHeld && m_vatKeyWritten) {
+    // Under a hold the key is held for store(): the copy's transaction ends with the last one.
+    if (m_vatKeyHeld) {
         m_heldVatKey = key;
         return;
     }
     currentConfig().SetLastAfaID(key);
-    m_vatKeyWritten = m_vatKeyHeld;
-    m_writtenVatKey = key;
 }
 
 int DraftLines::lastVatKey() const
@@ -228,7 +225,6 @@ int DraftLines::lastVatKey() const
 void DraftLines::endVatKeyHold()
 {
     m_vatKeyHeld = false;
-    m_vatKeyWritten = false;
     m_heldVatKey.reset();
 }
 
@@ -236,6 +232,10 @@ DraftLines::LastVatKeyHeld::LastVatKeyHeld(DraftLines &lines)
     : m_lines(lines)
     , m_outermost(!lines.m_vatKeyHeld)
 {
+    // The setting is read (and made when it is missing) before the hold: store() then writes
+    // it the same way in every copy.
+    if (m_outermost)
+        m_lines.currentConfig().GetLastAfaID();
     m_lines.m_vatKeyHeld = true;
 }
 
@@ -250,8 +250,7 @@ void DraftLines::LastVatKeyHeld::store()
     if (!m_outermost)
         return;
     const std::optional<int> key = m_lines.m_heldVatKey;
-    const int written = m_lines.m_writtenVatKey;
     m_lines.endVatKeyHold();
-    if (key && *key != written)
+    if (key)
         m_lines.currentConfig().SetLastAfaID(*key);
 }

@@ -82,9 +82,9 @@ public:
     void RefreshProductDataInTable(DataSet &DestTable, bool NeedCikkszam, bool NeedVonalkod);
 
     // While a copy writes a document's lines, the VAT key each line's rule stores as the last
-    // one used (setting LastAfaID) is written for the first line and then held, and the last one
-    // is stored by store(): two writes instead of two for each line, in the copy's transaction.
-    // Reads of the setting meanwhile see the key held.
+    // one used (setting LastAfaID) is held, and the last one is stored by store(): one write
+    // instead of two for each line, in the copy's transaction. Reads of the setting meanwhile
+    // see the key held.
     class LastVatKeyHeld
     {
     public:
@@ -171,8 +171,6 @@ private:
     DialogService &m_dialogs;
     ShellServices &m_shell;
     bool m_vatKeyHeld = false;
-    bool m_vatKeyWritten = false; // under the hold
-    int m_writtenVatKey = 0;
     std::optional<int> m_heldVatKey;
     // Each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<DataLink>> m_links;

@@ -209,7 +209,8 @@ public:
     bool GetEnvFeeEnabledForCustomer(int CustomerID);
     QString GetCityByZip(const QString &Zip);
     TExplodedCity GetExplodedCityByZip(const QString &Zip);
-    bool RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData);
+    // Without post the row is left being edited, for the caller's own post.
+    bool RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, bool post = true);
     double GetSumCreditInDefaultCurrency();
     void SeparateAddress();
     static void GetCityFromAddress(const QString &FullAddress, QString &City, QString &Address);

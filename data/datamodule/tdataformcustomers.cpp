@@ -146,7 +146,7 @@ TExplodedCity TDataForm::GetExplodedCityByZip(const QString &Zip)
     return neighbours().ExplodeCity(GetCityByZip(Zip));
 }
 
-bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData)
+bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, bool post)
 {
     const Field *customerField = DestTable.findField(u"VEVOAZO"_s);
     const int customerId = customerField ? int(customerField->asInteger()) : 0;
@@ -178,7 +178,8 @@ bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData)
         DestTable.fieldByName(u"SZALLITOADOSZAM"_s).setValue(column(u"TAXNR"_s));
         DestTable.fieldByName(u"SZALLITOKOZADOSZAM"_s).setValue(column(u"EUTAXNR"_s));
         setIfPresent(DestTable, u"KEDVEZMENY"_s, column(u"DISCOUNT"_s));
-        DestTable.post();
+        if (post)
+            DestTable.post();
         return separated;
     }
 
@@ -220,7 +221,8 @@ bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData)
     setIfPresent(DestTable, u"EXPORTTOTHIRDSTATE"_s,
                  row.toInt(row.indexOf(u"EUCOMMUNITYMEMBER"_s)) == 1 ? 0 : 1);
     setIfPresent(DestTable, u"KEDVEZMENY"_s, column(u"DISCOUNT"_s));
-    DestTable.post();
+    if (post)
+        DestTable.post();
     return separated;
 }
 

@@ -236,8 +236,10 @@ DataSet::~DataSet()
         cursors.erase(std::remove(cursors.begin(), cursors.end(), d.get()), cursors.end());
     }
     d->detachMaster();
-    for (DataSet *detail : d->details)
+    for (DataSet *detail : d->details) {
         detail->d->master = nullptr;
+        detail->d->masterLinkOf = nullptr;
+    }
 }
 
 Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKind kind)
@@ -254,9 +256,11 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
     field->m_index = int(d->fields.size());
     if (FieldValue::isNumeric(type))
         field->m_alignment = Qt::AlignRight | Qt::AlignVCenter;
-    if (const auto kept = d->keptLabels.find(field->m_name.toUpper().toStdU16String());
-        kept != d->keptLabels.end())
-        field->m_displayLabel = kept->second;
+    if (!d->keptLabels.empty()) {
+        if (const auto kept = d->keptLabels.find(field->m_name.toUpper().toStdU16String());
+            kept != d->keptLabels.end())
+            field->m_displayLabel = kept->second;
+    }
     d->fields.push_back(std::move(field));
     d->dataFieldsStale = true;
     if (!d->fieldNameKeysStale)
@@ -290,6 +294,7 @@ void DataSet::removeField(const QString &name)
         return;
     const int index = field->index();
     d->fields.erase(d->fields.begin() + index);
+    ++d->fieldsRemoved;
     for (size_t i = size_t(index); i < d->fields.size(); ++i)
         d->fields[i]->m_index = int(i);
     d->dataFieldsStale = true;

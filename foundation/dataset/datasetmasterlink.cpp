@@ -21,9 +21,38 @@ QVariantList DataSetPrivate::masterLinkValues(bool *hasRow) const
     if (!m.currentRow())
         return values;
     *hasRow = true;
-    for (Field *field : m.fieldList(masterFields))
+    const std::vector<Field *> &fields = masterLinkFieldsOf(m);
+    values.reserve(qsizetype(fields.size()));
+    for (Field *field : fields)
         values.append(field->value());
     return values;
+}
+
+const std::vector<Field *> &DataSetPrivate::masterLinkFieldsOf(const DataSetPrivate &m) const
+{
+    if (masterLinkOf != &m || masterLinkRemovals != m.fieldsRemoved) {
+        masterLinkFields = m.fieldList(masterFields);
+        masterLinkOf = &m;
+        masterLinkRemovals = m.fieldsRemoved;
+    }
+    return masterLinkFields;
+}
+
+bool DataSetPrivate::masterLinkUnchanged() const
+{
+    const bool hasRow = master && master->isActive() && master->d->currentRow();
+    if (hasRow != hasMasterRow)
+        return false;
+    if (!hasRow)
+        return masterValues.isEmpty();
+    const std::vector<Field *> &fields = masterLinkFieldsOf(*master->d);
+    if (qsizetype(fields.size()) != masterValues.size())
+        return false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!FieldValue::equal(fields[i]->value(), masterValues[qsizetype(i)]))
+            return false;
+    }
+    return true;
 }
 
 void DataSetPrivate::setMasterValues(bool hasRow, const QVariantList &values)
@@ -52,15 +81,10 @@ void DataSetPrivate::masterChanged(bool force)
 {
     if (state == DataSetState::Inactive)
         return;
+    if (!force && masterLinkUnchanged())
+        return;
     bool hasRow = false;
     const QVariantList values = masterLinkValues(&hasRow);
-    if (!force && hasRow == hasMasterRow && values.size() == masterValues.size()) {
-        bool same = true;
-        for (qsizetype i = 0; i < values.size() && same; ++i)
-            same = FieldValue::equal(values[i], masterValues[i]);
-        if (same)
-            return;
-    }
     checkBrowseMode();
     setMasterValues(hasRow, values);
     fire(q->beforeScroll);

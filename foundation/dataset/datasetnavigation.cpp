@@ -371,6 +371,7 @@ void DataSet::setMasterSource(DataSet *master, const QString &masterFields,
     d->master = master;
     d->masterFields = masterFields;
     d->detailFields = detailFields;
+    d->masterLinkOf = nullptr;
     if (master)
         master->d->details.push_back(this);
     if (!d->active())
@@ -397,6 +398,7 @@ void DataSet::cloneCursor(DataSet &source)
     source.d->fetchAll(); // the clone has its own order and filter over every row
     close();
     d->fields.clear();
+    ++d->fieldsRemoved;
     for (const auto &original : source.d->fields) {
         std::unique_ptr<Field> copy(new Field());
         copy->m_dataSet = this;

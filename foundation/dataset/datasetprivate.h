@@ -258,6 +258,9 @@ public:
 
     // Master-detail.
     QVariantList masterLinkValues(bool *hasRow) const;
+    // Whether the master's row and link values are still those last followed.
+    bool masterLinkUnchanged() const;
+    const std::vector<Field *> &masterLinkFieldsOf(const DataSetPrivate &m) const;
     void setMasterValues(bool hasRow, const QVariantList &values);
     void masterChanged(bool force);
     void notifyDetails();
@@ -288,6 +291,8 @@ public:
     std::unordered_map<std::u16string, QString> keptLabels;
     mutable bool fieldNameKeysStale = true;
     mutable bool fieldNamesAscii = true;
+    // Fields removed so far: a field found before is still the one of its name while none was.
+    quint64 fieldsRemoved = 0;
     void noteFieldNameKey(size_t index) const;
     std::shared_ptr<DataSetProvider> provider;
     bool autoApply = true;
@@ -327,6 +332,10 @@ public:
     DataSet *master = nullptr;
     QString masterFields;
     QString detailFields;
+    // The master's fields named by masterFields, found again once the master removed a field.
+    mutable std::vector<Field *> masterLinkFields;
+    mutable const DataSetPrivate *masterLinkOf = nullptr;
+    mutable quint64 masterLinkRemovals = 0;
     std::vector<DataSet *> details;
     int detailsHeld = 0;         // holdDetails() without its releaseDetails()
     bool detailsBehind = false;  // the current row moved or changed while the details were held

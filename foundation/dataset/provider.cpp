@@ -257,11 +257,19 @@ std::vector<ColumnBinding> bindColumns(DataSet &dataSet, const Cursor &cursor,
 
     std::vector<ColumnBinding> bindings;
     bindings.reserve(dataSet.fieldCount());
+    // While the fields so far were bound to the first columns in their order, each of those
+    // columns bears another field's name: a field named as the next column is bound to it
+    // without searching (fields defined from the columns, and fields defined when a dataset
+    // was opened before, stand so).
+    int inOrder = 0;
     for (int i = 0; i < dataSet.fieldCount(); ++i) {
         const Field &field = dataSet.field(i);
         if (field.kind() != FieldKind::Data)
             continue;
-        const int column = cursor.indexOf(field.name());
+        const bool next = inOrder >= 0 && inOrder < cursor.columnCount() &&
+                          cursor.column(inOrder).name == field.name();
+        const int column = next ? inOrder : cursor.indexOf(field.name());
+        inOrder = next ? inOrder + 1 : -1;
         if (column < 0)
             fail(u"%1: the field %2 has no column in the rows read"_s.arg(dataSetName(dataSet),
                                                                           field.name()));

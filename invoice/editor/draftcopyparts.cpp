@@ -67,7 +67,8 @@ QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
     const QDate today = QDate::currentDate();
     const QDate issue = today < minimum ? minimum : today;
     env.view.setIssueDate(0, issue);
-    env.data.RefreshCustomerDataInTable(header, false);
+    // The customer's columns go with the caller's post of the header.
+    env.data.RefreshCustomerDataInTable(header, false, false);
 
     const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
     editCopyHeader(header);

@@ -350,6 +350,40 @@ TEST(DataSetMasterDetail, ANewMasterRowHasNoDetailRowsUntilCancelled)
     EXPECT_EQ(viewIds(invoices.lines), (QList<int>{12, 10, 14}));
 }
 
+// The link follows the master's fields as they are now: after the detail is linked by another
+// field, and after the master's fields were defined anew.
+TEST(DataSetMasterDetail, ADetailFollowsTheMastersLinkFieldsAsTheyAreNow)
+{
+    DataSet headers;
+    addFields(headers, {{u"ID"_s, FieldType::Integer}, {u"OTHERID"_s, FieldType::Integer}});
+    openWithRows(headers, {{1, 2}, {2, 1}});
+    DataSet lines;
+    addFields(lines, LineColumns);
+    lines.setMasterSource(&headers, u"ID"_s, u"SZAMLAAZO"_s);
+    openWithRows(lines, lineRows());
+    EXPECT_EQ(viewIds(lines), (QList<int>{10, 12, 14}));
+
+    lines.setMasterSource(&headers, u"OTHERID"_s, u"SZAMLAAZO"_s);
+    EXPECT_EQ(viewIds(lines), (QList<int>{11, 13}));
+    headers.edit();
+    headers.fieldByName(u"OTHERID"_s).setValue(1);
+    EXPECT_EQ(viewIds(lines), (QList<int>{10, 12, 14}));
+    headers.cancel();
+
+    headers.close();
+    headers.removeField(u"ID"_s);
+    headers.removeField(u"OTHERID"_s);
+    addFields(headers, {{u"NAME"_s, FieldType::String, 10}, {u"OTHERID"_s, FieldType::Integer}});
+    openWithRows(headers, {{u"első"_s, 1}, {u"második"_s, 2}});
+    EXPECT_EQ(viewIds(lines), (QList<int>{10, 12, 14}));
+    headers.next();
+    EXPECT_EQ(viewIds(lines), (QList<int>{11, 13}));
+    headers.edit();
+    headers.fieldByName(u"OTHERID"_s).setValue(1);
+    EXPECT_EQ(viewIds(lines), (QList<int>{10, 12, 14}));
+    headers.cancel();
+}
+
 TEST(DataSetMasterDetail, ThreeLevelsFollowEachOther)
 {
     Invoices invoices;

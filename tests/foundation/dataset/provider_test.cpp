@@ -131,6 +131,38 @@ TEST_F(ProviderTest, DeclaredFieldsAreKeptAndFilledFromTheirColumns)
     EXPECT_TRUE(dataSet->field(2).isNull());
 }
 
+// The fields the first command defined stay; later commands give their columns in other orders
+// or a name twice (the first column of a name is the field's).
+TEST_F(ProviderTest, EachFieldTakesItsOwnColumnInWhateverOrderTheColumnsCome)
+{
+    addPartner(1, u"Első"_s, u"Pécs"_s);
+    auto provider =
+        std::make_shared<QueryProvider>(db(), u"SELECT ID, NAME, CITY FROM PARTNER"_s);
+    auto dataSet = partners(provider);
+    struct Case
+    {
+        QString command;
+        QString name;
+    };
+    const Case cases[] = {
+        {u"SELECT ID, NAME, CITY FROM PARTNER"_s, u"Első"_s},
+        {u"SELECT ID, CITY, NAME FROM PARTNER"_s, u"Első"_s},
+        {u"SELECT CITY, NAME, ID FROM PARTNER"_s, u"Első"_s},
+        {u"SELECT ID, NAME, CITY, 'más' AS NAME FROM PARTNER"_s, u"Első"_s},
+        {u"SELECT ID, 'más' AS NAME, CITY, NAME FROM PARTNER"_s, u"más"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        provider->setCommandText(c.command);
+        dataSet->close();
+        dataSet->open();
+        EXPECT_EQ(dataSet->fieldNames(), (QStringList{u"ID"_s, u"NAME"_s, u"CITY"_s}));
+        EXPECT_EQ(dataSet->fieldByName(u"ID"_s).asInteger(), 1);
+        EXPECT_EQ(dataSet->fieldByName(u"NAME"_s).asString(), c.name);
+        EXPECT_EQ(dataSet->fieldByName(u"CITY"_s).asString(), u"Pécs"_s);
+    }
+}
+
 TEST_F(ProviderTest, DeclaredDataFieldWithoutColumnFailsTheOpen)
 {
     auto dataSet = partners();
