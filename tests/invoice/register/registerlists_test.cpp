@@ -389,6 +389,31 @@ TEST_F(RegisterListsTest, TheKeptFeeSumsGiveTheSameListAsEveryFeeRowAfterEachCha
     EXPECT_EQ(keptRows(), kept);
 }
 
+// Keeping the sums reads no invoice head, line or fee row of other invoices: a database with
+// many invoices writes a new invoice, its line and its fee row with index look-ups alone.
+TEST_F(RegisterListsTest, KeepingTheFeeSumsReadsNoTableWhole)
+{
+    for (int id = 1; id <= 40; ++id) {
+        invoice(id, {}, {}, 0, {2024, 5, 2}, 0);
+        feeLine(100 + id, id, 2, 501, u"Doboz"_s, 100);
+    }
+    TransactionScope writing(db());
+    invoice(41, {}, {}, 0, {2024, 5, 2}, 0);
+    feeLine(141, 41, 3, 501, u"Doboz"_s, 100);
+    Cursor stats = db().openCursor(
+        u"SELECT TRIM(S.MON$TABLE_NAME), R.MON$RECORD_SEQ_READS FROM MON$TABLE_STATS S JOIN "
+        "MON$RECORD_STATS R ON R.MON$STAT_ID = S.MON$RECORD_STAT_ID JOIN MON$TRANSACTIONS T ON "
+        "T.MON$STAT_ID = S.MON$STAT_ID WHERE T.MON$TRANSACTION_ID = CURRENT_TRANSACTION AND "
+        "S.MON$TABLE_NAME IN ('SZLAKIF', 'SZLAKIT', 'SZLAKIT_ENVFEE')"_s);
+    int tables = 0;
+    while (stats.next()) {
+        ++tables;
+        EXPECT_EQ(stats.value(1).toLongLong(), 0) << qPrintable(stats.toString(0));
+    }
+    EXPECT_EQ(tables, 3);
+    EXPECT_EQ(db().scalar(u"SELECT SUM(ROWSN) FROM ENVFEETOTALS"_s).toInt(), 41);
+}
+
 // Writers only add rows to the kept sums: a fee row another workstation has not committed yet
 // is not lost by a fold, and two folds at once leave the sums as they were.
 TEST_F(RegisterListsTest, AFoldKeepsTheSumsOfAnotherWorkstationsOpenWork)
