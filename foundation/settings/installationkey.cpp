@@ -28,7 +28,6 @@ constexpr int NonceSize = 12;
 constexpr int TagSize = 16;
 const QString SealedPrefix = u"ENC1:"_s;
 
-
 [[noreturn]] void keyFailure(const QString &message)
 {
     throw std::runtime_error(message.toStdString());

@@ -152,9 +152,9 @@ TEST_F(InstallationKeyTest, SealedTextsAreThoseOfAes256GcmInBothDirections)
     };
     const Case cases[] = {
         {u"titok"_s, u"Pwd"_s},
-        {QString(), u"Pwd"_s},                                         // empty password
-        {u"Jelszó-€ 123"_s, QString()},                                 // no context
-        {u"0123456789abcdef"_s, u"ProxyPassword"_s},                    // one whole block
+        {QString(), u"Pwd"_s},                                                 // empty password
+        {u"Jelszó-€ 123"_s, QString()},                                        // no context
+        {u"0123456789abcdef"_s, u"ProxyPassword"_s},                           // one whole block
         {QString(u"árvíztűrő tükörfúrógép "_s).repeated(7), u"Smtp:Ügyfél"_s}, // many blocks
     };
     QByteArray keyBytes(32, Qt::Uninitialized);
@@ -204,8 +204,7 @@ TEST_F(InstallationKeyTest, TamperedSealedTextsAreRefused)
     EXPECT_EQ(key.open(sealed, u"DbPasswort"_s), std::nullopt);
     EXPECT_EQ(key.open(sealed, QString()), std::nullopt);
     EXPECT_EQ(otherKey.open(sealed, u"DbPassword"_s), std::nullopt);
-    const QString shortened =
-        u"ENC1:"_s + QString::fromLatin1(raw.left(raw.size() - 1).toBase64());
+    const QString shortened = u"ENC1:"_s + QString::fromLatin1(raw.left(raw.size() - 1).toBase64());
     EXPECT_EQ(key.open(shortened, u"DbPassword"_s), std::nullopt);
 }
 
