@@ -4,12 +4,34 @@
 #include <QDir>
 #include <QSettings>
 
+#include <openssl/opensslv.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+
+#include <dlfcn.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+#define LEDGORA_STRING(x) #x
+#define LEDGORA_SONAME(version) "libssl.so." LEDGORA_STRING(version)
+
+// The context's trust store through libssl as libcurl loaded it: the program itself needs
+// nothing else of libssl, so it is not linked and not loaded at every start.
+X509_STORE *certificateStoreOf(void *sslContext)
+{
+    using StoreOf = decltype(&SSL_CTX_get_cert_store);
+    static const StoreOf storeOf = []() -> StoreOf {
+        void *library = dlopen(LEDGORA_SONAME(OPENSSL_SHLIB_VERSION), RTLD_NOW | RTLD_LOCAL);
+        return library ? reinterpret_cast<StoreOf>(dlsym(library, "SSL_CTX_get_cert_store"))
+                       : nullptr;
+    }();
+    return storeOf ? storeOf(static_cast<SSL_CTX *>(sslContext)) : nullptr;
+}
+
+#undef LEDGORA_SONAME
+#undef LEDGORA_STRING
 
 // Builds the trust store: the system's CAs where the system has any (OpenSSL's default places,
 // which SSL_CERT_FILE and SSL_CERT_DIR override), and the configured CA file. A system without
@@ -17,7 +39,7 @@ namespace {
 CURLcode onSslContext(CURL *, void *sslContext, void *userData)
 {
     const auto *caFile = static_cast<const QByteArray *>(userData);
-    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
+    X509_STORE *store = certificateStoreOf(sslContext);
     if (!store || X509_STORE_set_default_paths(store) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     if (caFile && !caFile->isEmpty() && X509_STORE_load_file(store, caFile->constData()) != 1)

@@ -1,3 +1,7 @@
+// The low-level block cipher and GCM mode are used on purpose (see sealWith): they are deprecated
+// in OpenSSL 3 but kept, and this source alone uses them.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "installationkey.h"
 
 #include <QCryptographicHash>
@@ -5,10 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <openssl/evp.h>
+#include <openssl/aes.h>
+#include <openssl/crypto.h>
+#include <openssl/modes.h>
 #include <openssl/rand.h>
 
-#include <memory>
 #include <stdexcept>
 
 #include <pwd.h>
@@ -22,12 +27,6 @@ constexpr int KeySize = 32;
 constexpr int NonceSize = 12;
 constexpr int TagSize = 16;
 const QString SealedPrefix = u"ENC1:"_s;
-
-struct CipherContextFree
-{
-    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 [[noreturn]] void keyFailure(const QString &message)
 {
@@ -141,28 +140,76 @@ void InstallationKey::writeNew(const QString &filePath) const
     }
 }
 
+namespace {
+
+void encryptBlock(const unsigned char in[16], unsigned char out[16], const void *key)
+{
+    AES_encrypt(in, out, static_cast<const AES_KEY *>(key));
+}
+
+// AES-256-GCM over the block cipher directly rather than through EVP: EVP fetches the cipher
+// from the default provider, whose set-up (the whole algorithm table) costs about 2 MB of
+// resident memory in every start, where only the check of the installation key needs it. The
+// bytes are the same as EVP's aes-256-gcm with a 12-byte nonce and a 16-byte tag.
+class GcmCipher
+{
+public:
+    GcmCipher(const QByteArray &key, const unsigned char *nonce)
+    {
+        if (AES_set_encrypt_key(bytesOf(key), KeySize * 8, &m_key) != 0)
+            return;
+        m_gcm = CRYPTO_gcm128_new(&m_key, encryptBlock);
+        if (m_gcm)
+            CRYPTO_gcm128_setiv(m_gcm, nonce, NonceSize);
+    }
+    ~GcmCipher()
+    {
+        if (m_gcm)
+            CRYPTO_gcm128_release(m_gcm);
+        OPENSSL_cleanse(&m_key, sizeof m_key);
+    }
+    GcmCipher(const GcmCipher &) = delete;
+    GcmCipher &operator=(const GcmCipher &) = delete;
+
+    bool addAssociated(const QByteArray &associated)
+    {
+        return m_gcm &&
+               CRYPTO_gcm128_aad(m_gcm, bytesOf(associated), size_t(associated.size())) == 0;
+    }
+    bool encrypt(const QByteArray &plain, unsigned char *out)
+    {
+        return CRYPTO_gcm128_encrypt(m_gcm, bytesOf(plain), out, size_t(plain.size())) == 0;
+    }
+    bool decrypt(const unsigned char *in, size_t size, unsigned char *out)
+    {
+        return CRYPTO_gcm128_decrypt(m_gcm, in, out, size) == 0;
+    }
+    void tag(unsigned char *out) { CRYPTO_gcm128_tag(m_gcm, out, TagSize); }
+    // Compared in constant time.
+    bool tagMatches(const unsigned char *tag)
+    {
+        return CRYPTO_gcm128_finish(m_gcm, tag, TagSize) == 0;
+    }
+
+private:
+    AES_KEY m_key{};
+    GCM128_CONTEXT *m_gcm = nullptr;
+};
+
+} // namespace
+
 QString InstallationKey::seal(const QString &plainText, const QString &context) const
 {
     const QByteArray plain = plainText.toUtf8();
-    const QByteArray associated = context.toUtf8();
     const QByteArray nonce = randomBytes(NonceSize);
     QByteArray sealed(NonceSize + plain.size() + TagSize, Qt::Uninitialized);
     std::copy(nonce.cbegin(), nonce.cend(), sealed.begin());
 
-    CipherContext cipher(EVP_CIPHER_CTX_new());
-    int length = 0;
-    int finalLength = 0;
+    GcmCipher cipher(m_key, bytesOf(nonce));
     unsigned char *out = bytesOf(sealed) + NonceSize;
-    if (!cipher ||
-        EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, bytesOf(m_key),
-                           bytesOf(nonce)) != 1 ||
-        EVP_EncryptUpdate(cipher.get(), nullptr, &length, bytesOf(associated),
-                          int(associated.size())) != 1 ||
-        EVP_EncryptUpdate(cipher.get(), out, &length, bytesOf(plain), int(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(cipher.get(), out + length, &finalLength) != 1 ||
-        EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_GET_TAG, TagSize, out + plain.size()) != 1) {
+    if (!cipher.addAssociated(context.toUtf8()) || !cipher.encrypt(plain, out))
         keyFailure(u"A password could not be sealed."_s);
-    }
+    cipher.tag(out + plain.size());
     return SealedPrefix + QString::fromLatin1(sealed.toBase64());
 }
 
@@ -177,23 +224,14 @@ std::optional<QString> InstallationKey::open(const QString &sealedText,
             .decoded;
     if (sealed.size() < NonceSize + TagSize)
         return std::nullopt;
-    const QByteArray associated = context.toUtf8();
     const int plainSize = int(sealed.size()) - NonceSize - TagSize;
-    QByteArray tag = sealed.right(TagSize);
     QByteArray plain(plainSize, Qt::Uninitialized);
 
-    CipherContext cipher(EVP_CIPHER_CTX_new());
-    int length = 0;
-    int finalLength = 0;
+    GcmCipher cipher(m_key, bytesOf(sealed));
     const unsigned char *in = bytesOf(sealed) + NonceSize;
-    if (!cipher ||
-        EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, bytesOf(m_key),
-                           bytesOf(sealed)) != 1 ||
-        EVP_DecryptUpdate(cipher.get(), nullptr, &length, bytesOf(associated),
-                          int(associated.size())) != 1 ||
-        EVP_DecryptUpdate(cipher.get(), bytesOf(plain), &length, in, plainSize) != 1 ||
-        EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_TAG, TagSize, bytesOf(tag)) != 1 ||
-        EVP_DecryptFinal_ex(cipher.get(), bytesOf(plain) + length, &finalLength) != 1) {
+    if (!cipher.addAssociated(context.toUtf8()) ||
+        !cipher.decrypt(in, size_t(plainSize), bytesOf(plain)) ||
+        !cipher.tagMatches(in + plainSize)) {
         return std::nullopt;
     }
     return QString::fromUtf8(plain);
