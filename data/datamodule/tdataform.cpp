@@ -261,18 +261,17 @@ void TDataForm::createProductView()
 // makes it be built anew. Not rebuilding spares each start two schema changes.
 bool TDataForm::productViewIsCurrent(const QString &select)
 {
+    // One statement reads the view's source and both column counts: each statement the start
+    // prepares costs more than what it reads here.
     const QString name = SqlLiteral::text(ProductViewName.toUpper());
-    const QVariant source = DataBase.scalar(
-        u"SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=%1;"_s.arg(name));
-    if (source.isNull() || source.toString().trimmed() != select)
+    Cursor view = DataBase.openCursor(
+        u"SELECT (SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=%1), "
+        "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=%1), "
+        "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='PRODUCT') "
+        "FROM RDB$DATABASE;"_s.arg(name));
+    if (!view.next() || view.isNull(0) || view.toString(0).trimmed() != select)
         return false;
-    const auto columns = [this](const QString &relation) {
-        return DataBase
-            .scalar(u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=%1;"_s.arg(
-                relation))
-            .toLongLong();
-    };
-    return columns(name) == columns(u"'PRODUCT'"_s) + 1;
+    return view.toInt(1) == view.toInt(2) + 1;
 }
 
 ConnectionParams TDataForm::resolvedParams() const
