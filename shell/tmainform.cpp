@@ -284,16 +284,20 @@ bool TMainForm::FirstActivation()
         return false;
     const QScopedValueRollback running(m_firstActivationRunning, true);
     // The login's page steps bring many tabs forward in turn: the page in front at the end is
-    // the one made.
+    // the one made, and only once a user has logged in.
     const QScopedValueRollback holdPages(m_holdPages, true);
-    const auto makeFrontPage = qScopeGuard([this] { makeFrontPageAfterHold(); });
+    bool loggedIn = false;
+    const auto makeFrontPage = qScopeGuard([this, &loggedIn] {
+        if (loggedIn)
+            makeFrontPageAfterHold();
+    });
 
     raise();
     activateWindow();
     DeleteLeftoverUpgradeFile();
     {
-        // The page in front asks for the same optional settings again and again while it is
-        // made: each is looked up once here (not across the login window, which may stay long).
+        // The start asks for the same optional settings again and again: each is looked up
+        // once here (not across the login window, which may stay long).
         const TDbConfig::KeysHeld optionalKeys(Config->Config());
         LoadLanguage();
         fActualProductSearchBy = Config->GetProductSearchBy();
@@ -317,7 +321,15 @@ bool TMainForm::FirstActivation()
     // The login (the login window, or what stands in for it) and what follows it for the user.
     // The header's pictures come after the login window, whatever its outcome.
     const auto pictures = qScopeGuard([this] { makeHeaderPictures(); });
-    if (!session().FirstLogin([this] { return m_application.login(); })) {
+    // The page in front is made right after the login, before the steps that follow it.
+    const auto login = [this, &loggedIn] {
+        if (!m_application.login())
+            return false;
+        loggedIn = true;
+        makeStartPage();
+        return true;
+    };
+    if (!session().FirstLogin(login)) {
         showMinimized();
         return false;
     }

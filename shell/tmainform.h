@@ -604,6 +604,11 @@ private:
     void placeMadePage(TBaseFrame *frame, QWidget *sheet, const WorkArea &area);
     // Ends the hold on making pages and makes the page of the tab in front.
     void makeFrontPageAfterHold();
+    // Makes the page that was in front when the pages were wired (the invoice page of a new
+    // installation), right after a successful first login: the login window needs no page, and
+    // every step after the login that works with the page (the drafts left open, the reports
+    // waiting for the authority, the e-invoice uploads, the reminders) finds it made.
+    void makeStartPage();
 
     LedgoraApplication &m_application;
     TRoundDataStorage fRDS_BASE;
@@ -631,6 +636,8 @@ private:
     // While set, bringing a tab forward makes no page: the login's page steps bring many
     // forward in turn, and the one in front at the end is made.
     bool m_holdPages = false;
+    // The tab in front when the pages were wired: its page is made after the first login.
+    QString m_startPage;
     // Set once the pages are unhooked from the data module (or the window goes): no page is
     // made after it.
     bool m_pagesReleased = false;

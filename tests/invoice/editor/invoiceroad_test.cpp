@@ -138,6 +138,9 @@ protected:
                               QuilmoSecrets::sealKey(user.exchangeKey,
                                                      u"USERLIST.QUILMO_EXCHANGEKEY"_s, key)});
             }
+            // The invoice page, made after the login, owns the reporting: the stand-in makes it
+            // here to point it at the stand-in authority before the start reports what waits.
+            main.PageOf(u"MTsInvoice"_s);
             if (InvoiceQuilmoReporting *quilmo = reporting(main)) {
                 quilmo->handler().SetServiceHost(m_host);
                 quilmo->handler().SetCAFile(m_caFile);
