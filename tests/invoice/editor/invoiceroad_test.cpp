@@ -103,9 +103,10 @@ protected:
         m_authority->setTaxpayer(u"87654321"_s, "<taxpayerValidity>true</taxpayerValidity>");
     }
 
+    // Made when it is not yet (in the login's stand-in: the page follows the login).
     static TInvoiceFrame *invoicePage(TMainForm &main)
     {
-        return main.findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        return qobject_cast<TInvoiceFrame *>(main.PageOf(u"MTsInvoice"_s));
     }
     static InvoiceQuilmoReporting *reporting(TMainForm &main)
     {
@@ -138,9 +139,6 @@ protected:
                               QuilmoSecrets::sealKey(user.exchangeKey,
                                                      u"USERLIST.QUILMO_EXCHANGEKEY"_s, key)});
             }
-            // The invoice page, made after the login, owns the reporting: the stand-in makes it
-            // here to point it at the stand-in authority before the start reports what waits.
-            main.PageOf(u"MTsInvoice"_s);
             if (InvoiceQuilmoReporting *quilmo = reporting(main)) {
                 quilmo->handler().SetServiceHost(m_host);
                 quilmo->handler().SetCAFile(m_caFile);
