@@ -318,17 +318,11 @@ bool TMainForm::FirstActivation()
     m_application.freeSplashForm();
     HideAdminTab();
 
-    // The login (the login window, or what stands in for it) and what follows it for the user.
-    // The header's pictures come after the login window, whatever its outcome.
+    // The login (the login window, or what stands in for it) and what follows it for the user:
+    // the page in front is made right after a successful login, before the steps that work with
+    // it. The header's pictures come after the login window, whatever its outcome.
     const auto pictures = qScopeGuard([this] { makeHeaderPictures(); });
-    // The page in front is made right after the login, before the steps that follow it.
-    const auto login = [this, &loggedIn] {
-        if (!m_application.login())
-            return false;
-        loggedIn = true;
-        makeStartPage();
-        return true;
-    };
+    const auto login = [this, &loggedIn] { return loggedIn = m_application.login(); };
     if (!session().FirstLogin(login)) {
         showMinimized();
         return false;

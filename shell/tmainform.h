@@ -265,6 +265,10 @@ public:
     // Puts away the logged-in user's unfinished drafts (posted and closed; they stay stored).
     void CloseUserDrafts();
     void ReloadUserSettings(bool Skip, bool StyleTimer);
+    // Makes the page that was in front when the pages were wired (the invoice page of a new
+    // installation), at the first login right after the login window: the login window needs no
+    // page, and every step after it that works with the page finds it made.
+    void makeStartPage();
 
     // Outside requests and the command line (tmainformrequests.cpp).
 
@@ -604,11 +608,6 @@ private:
     void placeMadePage(TBaseFrame *frame, QWidget *sheet, const WorkArea &area);
     // Ends the hold on making pages and makes the page of the tab in front.
     void makeFrontPageAfterHold();
-    // Makes the page that was in front when the pages were wired (the invoice page of a new
-    // installation), right after a successful first login: the login window needs no page, and
-    // every step after the login that works with the page (the drafts left open, the reports
-    // waiting for the authority, the e-invoice uploads, the reminders) finds it made.
-    void makeStartPage();
 
     LedgoraApplication &m_application;
     TRoundDataStorage fRDS_BASE;
