@@ -284,16 +284,20 @@ bool TMainForm::FirstActivation()
         return false;
     const QScopedValueRollback running(m_firstActivationRunning, true);
     // The login's page steps bring many tabs forward in turn: the page in front at the end is
-    // the one made.
+    // the one made, and only once a user has logged in.
     const QScopedValueRollback holdPages(m_holdPages, true);
-    const auto makeFrontPage = qScopeGuard([this] { makeFrontPageAfterHold(); });
+    bool loggedIn = false;
+    const auto makeFrontPage = qScopeGuard([this, &loggedIn] {
+        if (loggedIn)
+            makeFrontPageAfterHold();
+    });
 
     raise();
     activateWindow();
     DeleteLeftoverUpgradeFile();
     {
-        // The page in front asks for the same optional settings again and again while it is
-        // made: each is looked up once here (not across the login window, which may stay long).
+        // The start asks for the same optional settings again and again: each is looked up
+        // once here (not across the login window, which may stay long).
         const TDbConfig::KeysHeld optionalKeys(Config->Config());
         LoadLanguage();
         fActualProductSearchBy = Config->GetProductSearchBy();
@@ -314,10 +318,12 @@ bool TMainForm::FirstActivation()
     m_application.freeSplashForm();
     HideAdminTab();
 
-    // The login (the login window, or what stands in for it) and what follows it for the user.
-    // The header's pictures come after the login window, whatever its outcome.
+    // The login (the login window, or what stands in for it) and what follows it for the user:
+    // the page in front is made right after a successful login, before the steps that work with
+    // it. The header's pictures come after the login window, whatever its outcome.
     const auto pictures = qScopeGuard([this] { makeHeaderPictures(); });
-    if (!session().FirstLogin([this] { return m_application.login(); })) {
+    const auto login = [this, &loggedIn] { return loggedIn = m_application.login(); };
+    if (!session().FirstLogin(login)) {
         showMinimized();
         return false;
     }

@@ -265,6 +265,10 @@ public:
     // Puts away the logged-in user's unfinished drafts (posted and closed; they stay stored).
     void CloseUserDrafts();
     void ReloadUserSettings(bool Skip, bool StyleTimer);
+    // Makes the page that was in front when the pages were wired (the invoice page of a new
+    // installation), at the first login right after the login window: the login window needs no
+    // page, and every step after it that works with the page finds it made.
+    void makeStartPage();
 
     // Outside requests and the command line (tmainformrequests.cpp).
 
@@ -631,6 +635,8 @@ private:
     // While set, bringing a tab forward makes no page: the login's page steps bring many
     // forward in turn, and the one in front at the end is made.
     bool m_holdPages = false;
+    // The tab in front when the pages were wired: its page is made after the first login.
+    QString m_startPage;
     // Set once the pages are unhooked from the data module (or the window goes): no page is
     // made after it.
     bool m_pagesReleased = false;

@@ -118,6 +118,7 @@ public:
             data->SetTaxMask();
     }
     void startAutomaticExport() override { m_mainForm.StartAutomaticProductExport(); }
+    void makeStartPage() override { m_mainForm.makeStartPage(); }
 
 private:
     TMainForm &m_mainForm;

@@ -8,6 +8,8 @@
 #include "shell/pages/pagewiring.h"
 #include "shell/settings/ui/tsettingsframe.h"
 
+#include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/tbaseframe.h"
 
@@ -25,7 +27,16 @@ void TMainForm::CreatePageFrames()
             area.wire(*m_wiring);
     }
     if (const QWidget *front = PcMain->currentWidget())
-        PageOf(front->objectName());
+        m_startPage = front->objectName();
+}
+
+void TMainForm::makeStartPage()
+{
+    if (m_startPage.isEmpty())
+        return;
+    // The page asks for the same optional settings again and again while it is made.
+    const TDbConfig::KeysHeld optionalKeys(Config->Config());
+    PageOf(m_startPage);
 }
 
 TBaseFrame *TMainForm::PageOf(const QString &tabSheetName)

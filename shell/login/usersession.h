@@ -53,6 +53,9 @@ public:
     virtual void applyTaxMasks() {}
     // The automatic product export's timer runs when the export is switched on.
     virtual void startAutomaticExport() {}
+    // The page in front when the pages were wired is made (at the first login, after the login
+    // window): what the steps after the login work with.
+    virtual void makeStartPage() {}
 };
 
 // The one owner of the login sequence: the first login of the program and the change of user,
@@ -71,8 +74,9 @@ public:
                 MenuNavigation &pages, UserSessionHost &host);
 
     // The first login of the program: the login step (Login, or what stands in for it), then
-    // under the busy window the page steps, then the rights of every page, the settings hosts
-    // and the pages the user finds open. False when the login step failed; nothing else ran.
+    // under the busy window the page in front made and the page steps, then the rights of every
+    // page, the settings hosts and the pages the user finds open. False when the login step
+    // failed; nothing else ran.
     bool FirstLogin(const std::function<bool()> &loginStep);
     // Shows the login dialog; true when a user logged in and the login steps are done. A
     // cancelled dialog ends the program with exit code 3 before returning false.

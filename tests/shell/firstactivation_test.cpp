@@ -50,6 +50,9 @@ protected:
             m_pickListWaitsAtLogin = m_application->WSDataForm()->ProductListQ.opensWhenUsed();
             if (!m_loginSucceeds)
                 return false;
+            // The invoice page, made after the login, brings the import with it: the stand-in
+            // makes it here and takes the import's place.
+            mainForm.PageOf(u"MTsInvoice"_s);
             mainForm.InvoiceImport.importFile = [this](const QString &file) { m_imported << file; };
             return loginAsAdministrator(mainForm);
         };

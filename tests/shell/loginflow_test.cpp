@@ -6,7 +6,9 @@
 #include "passwordtesting.h"
 #include "shelltesting.h"
 
+#include "data/users/builtinadministrator.h"
 #include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/shellballoon.h"
@@ -17,10 +19,12 @@
 #include "shell/navigation/pagetable.h"
 #include "shell/navigation/ui/tmenuform.h"
 #include "foundation/ui/tbaseframe.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +45,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -426,6 +431,71 @@ TEST_F(LoginFlowTest, ThreeWrongPasswordsEndTheProgramWithCode3)
     EXPECT_EQ(loginTo(0), QString());
     // Nobody logged in, so nobody's log-out is written.
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM USERLOG"_s).toInt(), 0);
+    // Nor was the page in front made for nobody.
+    EXPECT_EQ(app.MainForm()->findChild<TInvoiceFrame *>(), nullptr);
+}
+
+// The login window comes up before the invoice page is made; once the administrator has logged
+// in, the page is there with the draft an ended program left open, its pay mode and currency
+// shown in their lists.
+TEST_F(LoginFlowTest, TheLoginWindowComesBeforeTheInvoicePageWhichReopensTheLeftDraft)
+{
+    int draftId = 0;
+    QString payMode;
+    QString currency;
+    {
+        LedgoraApplication &first = startedAsAdministrator();
+        auto *page = first.MainForm()->findChild<TInvoiceFrame *>();
+        ASSERT_NE(page, nullptr);
+        page->findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+        DataSet &header = first.DataForm()->SzlakifT_TMP;
+        ASSERT_TRUE(header.isActive());
+        draftId = header.fieldByName(u"ID"_s).asInteger();
+        // Another pay mode and currency than a new draft's.
+        payMode = db().scalar(u"SELECT FIRST 1 FIZMOD FROM FIZMOD WHERE FIZMOD IS DISTINCT FROM ? "
+                              "ORDER BY FIZMOD DESC"_s,
+                              {header.fieldByName(u"FIZMOD"_s).asString()})
+                      .toString();
+        ASSERT_FALSE(payMode.isEmpty());
+        const int currencyId = first.DataForm()->GetNewID();
+        currency = u"Euró"_s;
+        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, ISDEFAULT) VALUES "
+                     "(?, ?, 'EUR', 0.0025, 0)"_s,
+                     {currencyId, currency});
+        db().execute(u"UPDATE SZLAKIF_TMP SET FIZMOD=?, VALUTAID=?, EUROSZORZO=1 WHERE ID=?"_s,
+                     {payMode, currencyId, draftId});
+        // The program ends without closing or discarding the draft.
+        m_application.reset();
+    }
+    db().execute(u"UPDATE USERLIST SET USERPASSWORD=?, LOGINTO='' WHERE ID=0"_s,
+                 {GetMD5HashString(u"Titok123"_s)});
+    BuiltInAdministrator::clearPasswordMustChange(db());
+    LedgoraApplication &app = applicationWithLoginWindow();
+    std::optional<bool> pageAtLogin;
+    m_user.at(u"UserLoginForm"_s, [&](QWidget &login) {
+        pageAtLogin = app.MainForm()->findChild<TInvoiceFrame *>() != nullptr;
+        UserScript::type(login, u"EdUsername"_s, u"admin"_s);
+        UserScript::type(login, u"EdPassword"_s, u"Titok123"_s);
+        UserScript::press(login, u"BuLogin"_s);
+    });
+
+    app.start();
+
+    EXPECT_TRUE(m_user.finished())
+        << m_user.left() << " steps left; " << m_dialogs.texts().join(u" | "_s).toStdString();
+    ASSERT_EQ(pageAtLogin, std::optional<bool>(false));
+    ASSERT_FALSE(app.terminated());
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>();
+    ASSERT_NE(page, nullptr);
+    DataSet &header = app.DataForm()->SzlakifT_TMP;
+    ASSERT_TRUE(header.isActive());
+    EXPECT_EQ(header.fieldByName(u"ID"_s).asInteger(), draftId);
+    EXPECT_FALSE(page->findChild<QLabel *>(u"PinvoiceHeader"_s)->text().trimmed().isEmpty());
+    EXPECT_TRUE(page->findChild<QPushButton *>(u"BuCancelszamla"_s)->isEnabled());
+    EXPECT_FALSE(page->findChild<QPushButton *>(u"BuNewSzamla"_s)->isEnabled());
+    EXPECT_EQ(page->findChild<QComboBox *>(u"DBCfizmod"_s)->currentText(), payMode);
+    EXPECT_EQ(page->findChild<QComboBox *>(u"CbCurrencyList_NewInvoice"_s)->currentText(),
+              currency);
 }
 
 TEST_F(LoginFlowTest, TheAdministratorResetsAForgottenPasswordWithTheCodeFromTheFile)

@@ -103,9 +103,10 @@ protected:
         m_authority->setTaxpayer(u"87654321"_s, "<taxpayerValidity>true</taxpayerValidity>");
     }
 
+    // Made when it is not yet (in the login's stand-in: the page follows the login).
     static TInvoiceFrame *invoicePage(TMainForm &main)
     {
-        return main.findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        return qobject_cast<TInvoiceFrame *>(main.PageOf(u"MTsInvoice"_s));
     }
     static InvoiceQuilmoReporting *reporting(TMainForm &main)
     {
