@@ -1,0 +1,563 @@
+#include "directinvoicedraft.h"
+
+#include "foundation/db/tablecolumns.h"
+#include "foundation/settings/tconfig.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QStringList>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int NoteLength = 254;
+
+QDateTime dayStart(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+QString idList(const QList<int> &ids)
+{
+    QStringList items;
+    for (const int id : ids)
+        items.append(QString::number(id));
+    return items.join(u',');
+}
+
+struct PayMode
+{
+    int id = 0;
+    QString name;
+    int days = 0;
+    bool paid = false;
+};
+
+const PayMode *findMode(const QList<PayMode> &modes, const QString &text)
+{
+    const QString wanted = text.trimmed();
+    for (const PayMode &mode : modes)
+        if (mode.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &mode;
+    return nullptr;
+}
+
+// A value of the draft's head as the dataset holds it: text trimmed of nothing, blank kept.
+QVariant text(const QString &value)
+{
+    return value;
+}
+
+} // namespace
+
+DirectInvoiceDraft::Settings DirectInvoiceDraft::Settings::of(const TConfig &config, int userId)
+{
+    Settings s;
+    s.userId = userId;
+    s.exportDefault = config.GetExportSzamlaDef();
+    s.reverseChargeDefault = config.GetConverseVatPay_Default();
+    s.roundToFive = config.GetRoundToFive();
+    s.feeHandling = config.GetEnvFeeHandleEnabled();
+    s.deliveryDateAsFulfilment = config.GetDeliveryDateToInvoiceFulfillmentDate();
+    s.productDataRefresh = config.GetProductDataRefreshOnCopy();
+    s.articleNrToNote = config.GetCikkszam_To_Megj();
+    s.barcodeToNote = config.GetVonalkod_To_Megj();
+    s.inventoryWarning = config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet();
+    s.defaultTemplate = config.GetDefaultTemplate_Invoice();
+    s.dueDateFrom = config.GetPayDueDateRelativeFrom();
+    s.lastPayMode = config.GetLastFizmod();
+    s.name = config.GetSzallito_nev();
+    s.country = config.GetSzallito_Orszag();
+    s.zip = config.GetSzallito_irszam();
+    s.city = config.GetSzallito_varos();
+    s.address = config.GetSzallito_cim();
+    s.countryCode = config.GetSzallito_Orszagkod();
+    s.taxNumber = config.GetSzallito_adoszam();
+    s.groupMemberTaxNumber = config.GetSzallito_CsoportTagAdoszam();
+    s.communityTaxNumber = config.GetSzallito_KozAdoszam();
+    s.registration = config.GetSzallito_VallIgSzam();
+    s.registrationKind = config.GetSzallito_ValligCegjegyzAzo();
+    s.addressType = config.GetSzallito_KozterJelleg();
+    s.houseNr = config.GetSzallito_Hazszam();
+    s.lotNumber = config.GetSzallito_HelyrajziSzam();
+    s.district = config.GetSzallito_Kerulet();
+    s.building = config.GetSzallito_Epulet();
+    s.stairway = config.GetSzallito_Lepcsohaz();
+    s.floor = config.GetSzallito_Emelet();
+    s.door = config.GetSzallito_Ajto();
+    s.bankName = config.GetSzallito_BankNev();
+    s.iban = config.GetSzallito_IBAN_elotag();
+    s.account = config.GetSzallito_bankszamla();
+    s.swift = config.GetSzallito_SwiftCode();
+    return s;
+}
+
+DirectInvoiceDraft::DirectInvoiceDraft(Connection &db, Settings settings)
+    : m_db(db)
+    , m_settings(std::move(settings))
+{
+    if (m_settings.productDataRefresh)
+        throw std::logic_error("the direct form takes the products' values as the copy does");
+}
+
+Statement &DirectInvoiceDraft::statement(const QString &sql)
+{
+    auto kept = m_statements.find(sql);
+    if (kept == m_statements.end())
+        kept = m_statements.emplace(sql, m_db.prepare(sql)).first;
+    return kept->second;
+}
+
+QHash<QString, QVariant> DirectInvoiceDraft::newHeaderValues(const QStringList &copied) const
+{
+    const Settings &s = m_settings;
+    const QString blank = u""_s;
+    QHash<QString, QVariant> values;
+    for (const QString &column :
+         {u"RENDELESSZAM"_s, u"FIZMOD"_s, u"VEVONEV"_s, u"VEVOIRSZ"_s, u"VEVOCIM"_s,
+          u"VEVOVAROS"_s, u"SZALLITOVAROS"_s, u"VEVOBANKELOTAG"_s, u"VEVOBANK"_s, u"VEVOADOSZAM"_s,
+          u"VEVOKOZADOSZAM"_s, u"SZALLITONEV"_s, u"SZALLITOIRSZ"_s, u"SZALLITOCIM"_s,
+          u"SZALLITOBANKELOTAG"_s, u"SZALLITOBANK"_s, u"SZALLITOSWIFTCODE"_s,
+          u"SZALLITOADOSZAM"_s, u"SZALLITOKOZADOSZAM"_s, u"MEGJEGYZES"_s, u"EGYEBSZOVEG"_s,
+          u"VALLIGSZAM"_s, u"BANKNEV"_s, u"VALLIGSZAMAZO"_s, u"VOUCHERDATA"_s})
+        values.insert(column, blank);
+    for (const QString &column :
+         {u"ACTIVE_INVOICE"_s, u"INVOICECAST"_s})
+        values.insert(column, 1);
+    for (const QString &column :
+         {u"ISFOREIGNADDR"_s, u"SZAMLATIP"_s, u"FIZETVE"_s, u"PAYTYPE"_s, u"NYOMTATVA"_s,
+          u"LEZARVA"_s, u"KEDVEZMENY"_s, u"SENTIMPERATIVE"_s, u"MODKESZLET"_s,
+          u"INVOICEFROMTHIS"_s, u"ORDERID"_s})
+        values.insert(column, 0);
+    values.insert(u"RETENTION_W_AMOUNT"_s, 0.0);
+    values.insert(u"RETENTION_P_AMOUNT"_s, 0.0);
+    values.insert(u"EUROSZORZO"_s, 1.0);
+    values.insert(u"ENVFEE_ENABLED"_s, s.feeHandling ? 1 : 0);
+    values.insert(u"CONVERSEVATPAY"_s, s.reverseChargeDefault ? 1 : 0);
+    values.insert(u"EXPORTSZAMLA"_s, s.exportDefault ? 1 : 0);
+    values.insert(u"ROUNDTOFIVE"_s, s.roundToFive ? 1 : 0);
+    // The currency's columns, the book's and the dates are set later or come from the source.
+    for (const QString &column :
+         {u"VALUTAID"_s, u"ALAPVALUTAID"_s, u"LEFTSYMBOL"_s, u"RIGHTSYMBOL"_s,
+          u"DEFAULTLEFTSYMBOL"_s, u"DEFAULTRIGHTSYMBOL"_s, u"FIZHATIDO"_s})
+        if (!copied.contains(column))
+            throw std::logic_error("a source without its currency or due date");
+    return values;
+}
+
+int DirectInvoiceDraft::ofQuotation(int quotationId)
+{
+    return directDraft({u"AJANLF"_s, u"AJANLT"_s, true}, quotationId, {quotationId}, QString());
+}
+
+int DirectInvoiceDraft::ofNotes(int masterId, const QList<int> &ids, const QString &mergedLines)
+{
+    return directDraft({u"SZLEVF"_s, u"SZLEVT"_s, false}, masterId, ids, mergedLines);
+}
+
+int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const QList<int> &ids,
+                                    const QString &mergedLines)
+{
+    const bool group = ids.size() > 1;
+    const QDate today = QDate::currentDate();
+    TransactionScope transaction(m_db);
+
+    // The checks: a valid book, no draft of the user's open; the open inventories the draft's
+    // page warns of.
+    int defaultBook = 0;
+    {
+        Cursor checks = statement(
+            u"SELECT (SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1), (SELECT COUNT(*) "
+            "FROM SZLAKIF_TMP WHERE USERID=?), (SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0) "
+            "FROM RDB$DATABASE"_s).openCursor({m_settings.userId});
+        checks.next();
+        defaultBook = int(checks.toInt(0));
+        m_openInventories = m_settings.inventoryWarning ? int(checks.toInt(2)) : 0;
+        if (defaultBook < 1 || checks.toInt(1) > 0)
+            return 0;
+    }
+
+    // The group's notes: all stored, unclosed, of one customer and one currency; their numbers
+    // and dates for the free text, in the order chosen.
+    QString groupText;
+    if (group) {
+        Cursor notes = statement(
+            u"SELECT ID, COALESCE(SZAMLATIP,0), COALESCE(VEVOAZO,0), VEVONEV, "
+            "COALESCE(VALUTAID,0), ELOTAG, SORSZAM, UTOTAG, ROGZDAT FROM %1 WHERE ID IN (%2)"_s
+                .arg(kind.head, idList(ids))).openCursor();
+        QHash<int, QString> named;
+        QSet<QString> customers;
+        QSet<qint64> currencies;
+        int count = 0;
+        bool refused = false;
+        while (notes.next()) {
+            ++count;
+            refused = refused || notes.toInt(1) != 0;
+            customers.insert(notes.toInt(2) > 0
+                                 ? QString::number(notes.toInt(2))
+                                 : u"0:"_s + notes.toString(3).trimmed().toUpper());
+            currencies.insert(notes.toInt(4));
+            named.insert(int(notes.toInt(0)),
+                         notes.toString(5) +
+                             QString::number(notes.toInt(6)).rightJustified(6, u'0') + u'/' +
+                             QString::number(notes.toInt(7)).rightJustified(4, u'0') + u" ("_s +
+                             notes.toDateTime(8).date().toString(u"yyyy.MM.dd"_s) + u"), "_s);
+        }
+        if (refused || count != ids.size() || customers.size() != 1 || currencies.size() != 1)
+            return 0;
+        for (const int id : ids)
+            groupText += named.value(id);
+        groupText = groupText.trimmed();
+        if (groupText.endsWith(u','))
+            groupText.chop(1);
+    }
+
+    // The source read again in the transaction, with its customer.
+    if (!m_sharedHeadColumns.contains(kind.head))
+        m_sharedHeadColumns.insert(kind.head, sharedColumns(m_db, kind.head, u"SZLAKIF_TMP"_s,
+                                                            {u"ID"_s, u"USERID"_s}));
+    const QStringList &copied = m_sharedHeadColumns[kind.head];
+    // A new draft header's values, for the columns the source lacks.
+    QHash<QString, QVariant> head = newHeaderValues(copied);
+    int customerId = 0;
+    bool customerFeeFlag = false;
+    int paymentId = 0, paymentDeadline = 0;
+    {
+        Cursor source = statement(
+            u"SELECT S.%2, COALESCE(S.SZAMLATIP,0) Z_TYPE, C.ID C_ID, C.NAME C_NAME, "
+            "C.COUNTRY C_COUNTRY, C.ZIP C_ZIP, C.CITY C_CITY, C.ADDRESS C_ADDRESS, "
+            "C.ADDRESSTYPE C_ADDRESSTYPE, C.HOUSENR C_HOUSENR, C.LOTNUMBER C_LOTNUMBER, "
+            "C.DISTRICT C_DISTRICT, C.BUILDING C_BUILDING, C.STAIRWAYNR C_STAIRWAYNR, "
+            "C.FLOOR C_FLOOR, C.DOORNR C_DOORNR, C.SEPADDR C_SEPADDR, C.COUNTRYCODE "
+            "C_COUNTRYCODE, C.ACCOUNTPREFIX C_ACCOUNTPREFIX, C.ACCOUNTNR C_ACCOUNTNR, C.TAXNR "
+            "C_TAXNR, C.TAXGROUPIDNR C_TAXGROUPIDNR, C.EUTAXNR C_EUTAXNR, C.EUCOMMUNITYMEMBER "
+            "C_EUCOMMUNITYMEMBER, C.THIRDSTATETAXID C_THIRDSTATETAXID, C.DISCOUNT C_DISCOUNT, "
+            "C.ISFOREIGNADDR C_ISFOREIGNADDR, C.ENVFEE_ENABLED C_ENVFEE, C.PAYMENTID C_PAYMENTID, "
+            "C.PAYMENTDEADLINE C_DEADLINE, C.TAXPAYERTYPE, C.RELIABILITY, C.REMOTEPRINTDISABLED, "
+            "C.CONTINUOUSFULFILLMENT, C.CUSTOMERGROUPID, (SELECT COUNT(*) FROM SZLAKIF I WHERE "
+            "I.INVOICECAST=2 AND I.ACTIVE_INVOICE=1 AND I.VEVOAZO=C.ID AND I.SZAMLATIP=0) FROM "
+            "%1 S LEFT JOIN CUSTOMER C ON C.ID=S.VEVOAZO AND S.VEVOAZO>0 WHERE S.ID=?"_s.arg(
+                kind.head, copied.join(u", S."_s)))
+                            .openCursor({masterId});
+        if (!source.next() || source.toInt(copied.size()) != 0)
+            return 0;
+        for (int c = 0; c < copied.size(); ++c)
+            head.insert(copied[c], source.value(c));
+        const auto customer = [&](const char16_t *column) {
+            return source.value(source.indexOf(u"C_"_s + QString::fromUtf16(column)));
+        };
+        customerId = head.value(u"VEVOAZO"_s).toInt();
+        if (!customer(u"ID").isNull()) {
+            customerFeeFlag = customer(u"ENVFEE").toInt() == 1;
+            paymentId = customer(u"PAYMENTID").toInt();
+            paymentDeadline = customer(u"DEADLINE").toInt();
+            head[u"VEVONEV"_s] = customer(u"NAME");
+            head[u"VEVOORSZAG"_s] = customer(u"COUNTRY");
+            head[u"CUSTOMER_COUNTRYCODE"_s] = customer(u"COUNTRYCODE");
+            head[u"VEVOIRSZ"_s] = customer(u"ZIP");
+            head[u"VEVOVAROS"_s] = customer(u"CITY");
+            head[u"VEVOCIM"_s] = customer(u"ADDRESS");
+            if (customer(u"SEPADDR").toInt() == 1) {
+                for (const char16_t *part : {u"ADDRESSTYPE", u"HOUSENR", u"LOTNUMBER", u"DISTRICT",
+                                             u"BUILDING", u"STAIRWAYNR", u"FLOOR", u"DOORNR"})
+                    head[u"CUSTOMER_"_s + QString::fromUtf16(part)] = customer(part);
+            }
+            head[u"ISFOREIGNADDR"_s] = customer(u"ISFOREIGNADDR");
+            head[u"VEVOBANKELOTAG"_s] = customer(u"ACCOUNTPREFIX");
+            head[u"VEVOBANK"_s] = customer(u"ACCOUNTNR");
+            head[u"VEVOADOSZAM"_s] = customer(u"TAXNR");
+            head[u"TAXGROUPIDNR"_s] = customer(u"TAXGROUPIDNR");
+            head[u"VEVOKOZADOSZAM"_s] = customer(u"EUTAXNR");
+            head[u"CUSTOMER_THIRDSTATETAXID"_s] = customer(u"THIRDSTATETAXID");
+            head[u"EXPORTTOTHIRDSTATE"_s] = customer(u"EUCOMMUNITYMEMBER").toInt() == 1 ? 0 : 1;
+            head[u"KEDVEZMENY"_s] = customer(u"DISCOUNT");
+        }
+    }
+    const QString sourceNote = head.value(u"MEGJEGYZES"_s).toString();
+    const QString sourceNumber = head.value(u"ELOTAG"_s).toString().trimmed() +
+                                 QString::number(head.value(u"SORSZAM"_s).toInt())
+                                     .rightJustified(6, u'0') +
+                                 u'/' + head.value(u"UTOTAG"_s).toString().trimmed();
+    const QDate sourceDate = head.value(u"ROGZDAT"_s).toDateTime().date();
+    const bool exportUnset = head.value(u"EXPORTSZAMLA"_s).isNull();
+
+    // The book of the document's currency (not a one-stop-shop one), else the default one; its
+    // number, earliest issue date, copies, template, bank account and rounding; the forint factor.
+    Cursor book = statement(
+        u"SELECT B.ID, B.PREFIX, B.SUFFIX, COALESCE(B.NUMBER,0), COALESCE(B.COPIES,0), "
+        "COALESCE(B.TEMPLATEID,0), T.SABLON, COALESCE((SELECT MAX(SORSZAM) FROM SZLAKIF WHERE "
+        "ID<>-1 AND ELOTAG=B.PREFIX AND UTOTAG=B.SUFFIX AND INVOICEBOOKID=B.ID),0), (SELECT "
+        "MAX(ROGZDAT) FROM SZLAKIF WHERE SZAMLATIP=0 AND INVOICEBOOKID=B.ID), K.ID, K.BANKNAME, "
+        "K.IBAN, K.ACCOUNTNUMBER, K.SWIFTCODE, COALESCE(R.TOTALROUND,0), COALESCE((SELECT FIRST 1 "
+        "CVALUE FROM CURRENCY WHERE TRIM(CODE)='HUF'),1) FROM INVOICEBOOKS B LEFT JOIN "
+        "ROUNDINGMETHOD R ON R.ID=B.ROUNDINGMETHODID LEFT JOIN SZOLGSABLON T ON "
+        "T.ID=IIF(COALESCE(B.TEMPLATEID,0)>=1, B.TEMPLATEID, ?) LEFT JOIN PROVIDERBANKDATA K ON "
+        "IIF(COALESCE(B.BANKDATAID,0)>0, IIF(K.ID=B.BANKDATAID,1,0), IIF(K.DEFAULTRECORD=1,1,0))=1 "
+        "WHERE B.ID=COALESCE((SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE CURRENCYID=? AND SUFFIX=? "
+        "AND ISACTIVE=1 AND COALESCE(OSS,0)=0 ORDER BY IIF(ISDEFAULT=1,0,1), NUMBER DESC), ?)"_s)
+                      .openCursor({m_settings.defaultTemplate, head.value(u"VALUTAID"_s),
+                                   today.year(), defaultBook});
+    if (!book.next())
+        throw std::runtime_error("no invoice book");
+    const int bookId = int(book.toInt(0));
+    const QDate latest = book.isNull(8) ? QDate() : book.toDateTime(8).date();
+    const QDate minimum = latest.isValid() ? latest : QDate(today.year(), 1, 1);
+    const QDate issue = today < minimum ? minimum : today;
+    const int highest = int(book.toInt(7));
+    const int bookNumber = int(book.toInt(3));
+    head[u"INVOICEBOOKID"_s] = bookId;
+    head[u"SORSZAM"_s] = (highest == 0 && bookNumber != 0 ? bookNumber - 1 : highest) + 1;
+    head[u"ELOTAG"_s] = book.toString(1);
+    head[u"UTOTAG"_s] = book.toInt(2);
+    head[u"ROGZDAT"_s] = dayStart(issue);
+    head[u"TELJDAT"_s] = dayStart(issue);
+    head[u"PELDANYSZAM"_s] = book.toInt(4);
+    head[u"HUFMULTIPLIER"_s] = book.toDouble(15);
+    const int totalRound = int(book.toInt(14));
+
+    // The issuer's data of now.
+    const Settings &s = m_settings;
+    head[u"SZALLITONEV"_s] = text(s.name);
+    if (!s.country.trimmed().isEmpty())
+        head[u"SZALLITOORSZAG"_s] = text(s.country);
+    head[u"SZALLITOIRSZ"_s] = text(s.zip);
+    head[u"SZALLITOVAROS"_s] = text(s.city);
+    const std::pair<const char16_t *, QString> parts[] = {
+        {u"PROVIDER_ADDRESSTYPE", s.addressType}, {u"PROVIDER_HOUSENR", s.houseNr},
+        {u"PROVIDER_LOTNUMBER", s.lotNumber},     {u"PROVIDER_DISTRICT", s.district},
+        {u"PROVIDER_BUILDING", s.building},       {u"PROVIDER_STAIRWAYNR", s.stairway},
+        {u"PROVIDER_FLOOR", s.floor},             {u"PROVIDER_DOORNR", s.door}};
+    for (const auto &[column, value] : parts)
+        head[QString::fromUtf16(column)] = value.trimmed().isEmpty() ? QVariant() : text(value);
+    head[u"SZALLITOCIM"_s] = text(s.address);
+    if (!s.countryCode.trimmed().isEmpty())
+        head[u"PROVIDER_COUNTRYCODE"_s] = text(s.countryCode);
+    const bool bankRow = !book.isNull(9);
+    head[u"BANKNEV"_s] = bankRow ? book.toString(10) : s.bankName;
+    head[u"SZALLITOBANKELOTAG"_s] = bankRow ? book.toString(11) : s.iban;
+    head[u"SZALLITOBANK"_s] = bankRow ? book.toString(12) : s.account;
+    head[u"SZALLITOSWIFTCODE"_s] = bankRow ? book.toString(13) : s.swift;
+    head[u"SZALLITOADOSZAM"_s] = text(s.taxNumber);
+    head[u"PROVIDER_GROUPMEMBERTAXNUMBER"_s] = text(s.groupMemberTaxNumber);
+    head[u"SZALLITOKOZADOSZAM"_s] = text(s.communityTaxNumber);
+    if (s.registrationKind == 0 || s.registrationKind == 1) {
+        head[u"VALLIGSZAMAZO"_s] = s.registrationKind == 0 ? u"A"_s : u"B"_s;
+        head[u"VALLIGSZAM"_s] = text(s.registration);
+    }
+
+    // The draft's marks.
+    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
+                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s, u"FIZETVE"_s})
+        head[zero] = 0;
+    head[u"INVOICECAST"_s] = 1;
+    head[u"ROGZTIME"_s] = QVariant();
+    head[u"FIZETVEDATUM"_s] = QVariant();
+    head[u"ENVFEE_ENABLED"_s] = s.feeHandling && customerId > 0 && customerFeeFlag ? 1 : 0;
+    if (!kind.quotation && s.exportDefault)
+        head[u"EXPORTSZAMLA"_s] = 1;
+    else if (exportUnset)
+        head[u"EXPORTSZAMLA"_s] = s.exportDefault ? 1 : 0;
+    if (int(book.toInt(5)) >= 1)
+        head[u"EGYEBSZOVEG"_s] = book.toString(6);
+    else if (s.defaultTemplate > 0)
+        head[u"EGYEBSZOVEG"_s] = book.toString(6);
+    book.close();
+
+    // What the invoice was made from.
+    const QString caption = kind.quotation ? s.quotationCaption + u": "_s
+                                           : s.deliveryCaption + u' ';
+    if (group) {
+        head[u"EGYEBSZOVEG"_s] = caption + groupText + u"\r\n"_s +
+                                 head.value(u"EGYEBSZOVEG"_s).toString().trimmed();
+    } else {
+        QString kept = sourceNote;
+        while (!kept.isEmpty() && (kept.endsWith(u'\r') || kept.endsWith(u'\n')))
+            kept.chop(1);
+        kept = kept.trimmed().isEmpty() ? QString() : kept + u"\r\n"_s;
+        head[u"MEGJEGYZES"_s] = (kept + caption + sourceNumber).left(NoteLength);
+    }
+
+    // The pay mode: the document's own for a quotation, else the default one (or the last used);
+    // the customer's own when he has one; the due date from the issue (or fulfilment) date.
+    QList<PayMode> modes;
+    QString defaultMode, lastStoredMode;
+    {
+        Cursor rows = statement(kind.quotation
+                                    ? u"SELECT ID, FIZMOD, COALESCE(FIZHAT,0), COALESCE(FIZETVE,0), "
+                                      "COALESCE(ISDEFAULT,0), NULL FROM FIZMOD"_s
+                                    : u"SELECT ID, FIZMOD, COALESCE(FIZHAT,0), COALESCE(FIZETVE,0), "
+                                      "COALESCE(ISDEFAULT,0), (SELECT FIZMOD FROM SZLAKIF WHERE "
+                                      "ID=(SELECT MAX(ID) FROM SZLAKIF)) FROM FIZMOD"_s)
+                          .openCursor();
+        while (rows.next()) {
+            modes.append({int(rows.toInt(0)), rows.toString(1), int(rows.toInt(2)),
+                          rows.toInt(3) == 1});
+            if (rows.toInt(4) == 1 && defaultMode.isEmpty())
+                defaultMode = rows.toString(1);
+            lastStoredMode = rows.toString(5);
+        }
+    }
+    QString payText;
+    if (kind.quotation) {
+        payText = head.value(u"FIZMOD"_s).toString();
+    } else if (!defaultMode.isEmpty()) {
+        payText = defaultMode;
+    } else if (s.lastPayMode >= 0 && s.lastPayMode < modes.size()) {
+        payText = modes[s.lastPayMode].name;
+    } else {
+        payText = lastStoredMode;
+    }
+    if (!kind.quotation)
+        head[u"FIZMOD"_s] = payText;
+    const auto applyPayMode = [&](int deadline) {
+        QDate due;
+        if (const PayMode *mode = findMode(modes, payText)) {
+            due = issue.addDays(deadline > 0 ? deadline : mode->days);
+            head[u"FIZMODID"_s] = mode->id;
+            head[u"FIZETVE"_s] = mode->paid ? 1 : 0;
+        } else {
+            due = issue.addDays(8);
+            head[u"FIZETVE"_s] = 0;
+            head[u"FIZETVEDATUM"_s] = QVariant();
+        }
+        const bool paid = head.value(u"FIZETVE"_s).toInt() == 1;
+        if (paid)
+            head[u"FIZETVEDATUM"_s] = dayStart(issue);
+        head[u"PAYTYPE"_s] = paid ? 1 : 0;
+        return due;
+    };
+    QDate due = applyPayMode(0);
+    if (!kind.quotation)
+        head[u"FIZHATIDO"_s] = dayStart(due);
+    const QDate fulfilment = !kind.quotation && !group && s.deliveryDateAsFulfilment &&
+                                     sourceDate.isValid()
+                                 ? sourceDate
+                                 : issue;
+    head[u"TELJDAT"_s] = dayStart(fulfilment);
+    if (s.dueDateFrom == 1) {
+        if (const PayMode *mode = findMode(modes, payText)) {
+            due = fulfilment.addDays(mode->days);
+            head[u"FIZHATIDO"_s] = dayStart(due);
+        }
+    }
+    if (paymentId + paymentDeadline > 0) {
+        for (const PayMode &mode : std::as_const(modes)) {
+            if (mode.id == paymentId && !mode.name.isEmpty()) {
+                payText = mode.name;
+                head[u"FIZMOD"_s] = payText;
+            }
+        }
+        due = applyPayMode(paymentDeadline);
+        head[u"FIZHATIDO"_s] = dayStart(due);
+    }
+
+    // The head, by one prepared statement of all its columns.
+    if (m_draftColumns.isEmpty())
+        m_draftColumns =
+            sharedColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF_TMP"_s, {u"ID"_s, u"USERID"_s});
+    const QStringList &draftColumns = m_draftColumns;
+    int draftId = 0;
+    {
+        Cursor id = statement(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).openCursor();
+        id.next();
+        draftId = int(id.toInt(0));
+    }
+    QVariantList values{draftId, m_settings.userId};
+    for (const QString &column : draftColumns)
+        values.append(head.value(column));
+    statement(u"INSERT INTO SZLAKIF_TMP (ID, USERID, %1) VALUES (?, ?%2)"_s.arg(
+                  draftColumns.join(u", "_s), QString(u", ?"_s).repeated(draftColumns.size())))
+        .execute(values);
+
+    // The lines with their products' VAT keys, article numbers, barcodes and weights and their
+    // units' ids, numbered in order.
+    const QString lineSource =
+        group ? mergedLines
+              : u"SELECT * FROM %1 WHERE SZAMLAAZO=?"_s.arg(kind.lines);
+    const QVariantList lineParams = group ? QVariantList() : QVariantList{masterId};
+    const QString order = group ? u"FIRSTID"_s : u"ID"_s;
+    if (!m_sharedLineColumns.contains(kind.lines)) {
+        QStringList columns;
+        Cursor probe =
+            statement(u"SELECT FIRST 0 M.* FROM (%1) M"_s.arg(lineSource)).openCursor(lineParams);
+        const QStringList draftLine =
+            sharedColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+        for (int c = 0; c < probe.columnCount(); ++c) {
+            const QString name = probe.column(c).name.toUpper();
+            if (draftLine.contains(name) && name != u"ROWNR"_s)
+                columns.append(name);
+        }
+        m_sharedLineColumns.insert(kind.lines, columns);
+    }
+    const QStringList &lineColumns = m_sharedLineColumns[kind.lines];
+    Cursor rows = statement(
+        u"SELECT M.%1, P.ID, P.TAXID, P.TAX, P.ARTICLENR, P.BARCODE, P.UNITWEIGHT, (SELECT FIRST 1 "
+        "ID FROM ME WHERE ME=M.ME), (SELECT FIRST 1 ID FROM ME WHERE ISDEFAULT=1) FROM (%2) M LEFT "
+        "JOIN PRODUCT P ON P.ID=M.CIKKAZO ORDER BY M.%3"_s.arg(lineColumns.join(u", M."_s),
+                                                                lineSource, order))
+                      .openCursor(lineParams);
+    QStringList insertColumns = lineColumns;
+    for (const QString &column : {u"DEPOSITID"_s, u"FELHASZNALHATO"_s, u"ENVFEEADDED"_s,
+                                  u"ENVFEEPRICE"_s, u"CLASSNUMBERTYPE"_s, u"DRSITEM"_s,
+                                  u"UNITWEIGHT"_s, u"MEID"_s})
+        if (!insertColumns.contains(column))
+            insertColumns.append(column);
+    Statement &insertLine = statement(
+        u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, %1) VALUES (gen_id(IDGEN,1), ?, ?%2)"_s
+            .arg(insertColumns.join(u", "_s), QString(u", ?"_s).repeated(insertColumns.size())));
+    const int n = int(lineColumns.size());
+    int rowNumber = 0;
+    QVariant lastVatKey;
+    while (rows.next()) {
+        QHash<QString, QVariant> line;
+        for (int c = 0; c < n; ++c)
+            line.insert(lineColumns[c], rows.value(c));
+        lastVatKey = line.value(u"AFAAZO"_s);
+        for (const QString &zero : {u"DEPOSITID"_s, u"FELHASZNALHATO"_s, u"ENVFEEADDED"_s,
+                                    u"ENVFEEPRICE"_s, u"CLASSNUMBERTYPE"_s, u"DRSITEM"_s})
+            if (!lineColumns.contains(zero))
+                line.insert(zero, 0);
+        if (!rows.isNull(n)) {
+            line[u"CIKKSZAM"_s] = s.articleNrToNote ? rows.value(n + 3) : QVariant();
+            line[u"VONALKOD"_s] = s.barcodeToNote ? rows.value(n + 4) : QVariant();
+            line[u"UNITWEIGHT"_s] = rows.value(n + 5);
+            if (rows.toInt(n + 1) != line.value(u"AFAAZO"_s).toInt()) {
+                line[u"AFAAZO"_s] = rows.toInt(n + 1);
+                line[u"AFA"_s] = rows.toDouble(n + 2);
+            }
+        }
+        const int unit = int(rows.toInt(n + 6));
+        line[u"MEID"_s] = unit != 0 ? unit : rows.value(n + 7);
+        QVariantList lineValues{draftId, ++rowNumber};
+        for (const QString &column : std::as_const(insertColumns))
+            lineValues.append(line.value(column));
+        insertLine.execute(lineValues);
+    }
+    rows.close();
+
+    // The settings the conversion writes: the last VAT key and the draft's sources.
+    statement(u"UPDATE CONFIGKEY SET KEYVALUE=IIF(KEYNAME='LastAfaID', ?, ?) WHERE KEYNAME IN "
+              "('LastAfaID', 'InvoiceDraftSources')"_s)
+        .execute({QString::number(lastVatKey.toInt()),
+                  u"%1;%2;%3"_s.arg(draftId).arg(kind.quotation ? u"Q"_s : u"D"_s, idList(ids))});
+
+    // The totals the page shows, by VAT key, rounded as the book's rounding says.
+    m_totals.clear();
+    Cursor sums = statement(
+        u"SELECT AFAAZO, AFA, SUM(COALESCE(MENNYISEG,0)*(COALESCE(EGYSEGAR,0)+"
+        "COALESCE(ENVFEEPRICE,0))) FROM SZLAKIT_TMP WHERE SZAMLAAZO=? GROUP BY AFAAZO, AFA"_s)
+                      .openCursor({draftId});
+    const double unit = std::pow(10.0, -totalRound);
+    while (sums.next()) {
+        VatTotal total{int(sums.toInt(0)), sums.toDouble(1), sums.toDouble(2), 0};
+        total.vat = std::round(total.net * total.rate / 100 / unit) * unit;
+        m_totals.append(total);
+    }
+    sums.close();
+    transaction.commit();
+    return draftId;
+}
