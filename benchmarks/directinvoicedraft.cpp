@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +103,8 @@ DirectInvoiceDraft::DirectInvoiceDraft(Connection &db, Settings settings)
 {
     if (m_settings.productDataRefresh)
         throw std::logic_error("the direct form takes the products' values as the copy does");
+    if (m_settings.feeHandling)
+        throw std::logic_error("the direct form covers conversions without fee rows");
 }
 
 Statement &DirectInvoiceDraft::statement(const QString &sql)
@@ -166,21 +169,6 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     const QDate today = QDate::currentDate();
     TransactionScope transaction(m_db);
 
-    // The checks: a valid book, no draft of the user's open; the open inventories the draft's
-    // page warns of.
-    int defaultBook = 0;
-    {
-        Cursor checks = statement(
-            u"SELECT (SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1), (SELECT COUNT(*) "
-            "FROM SZLAKIF_TMP WHERE USERID=?), (SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0) "
-            "FROM RDB$DATABASE"_s).openCursor({m_settings.userId});
-        checks.next();
-        defaultBook = int(checks.toInt(0));
-        m_openInventories = m_settings.inventoryWarning ? int(checks.toInt(2)) : 0;
-        if (defaultBook < 1 || checks.toInt(1) > 0)
-            return 0;
-    }
-
     // The group's notes: all stored, unclosed, of one customer and one currency; their numbers
     // and dates for the free text, in the order chosen.
     QString groupText;
@@ -216,7 +204,9 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
             groupText.chop(1);
     }
 
-    // The source read again in the transaction, with its customer.
+    // The source read again in the transaction, with its customer, the checks and the draft's id.
+    int defaultBook = 0;
+    int draftId = 0;
     if (!m_sharedHeadColumns.contains(kind.head))
         m_sharedHeadColumns.insert(kind.head, sharedColumns(m_db, kind.head, u"SZLAKIF_TMP"_s,
                                                             {u"ID"_s, u"USERID"_s}));
@@ -239,12 +229,24 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
             "C.ISFOREIGNADDR C_ISFOREIGNADDR, C.ENVFEE_ENABLED C_ENVFEE, C.PAYMENTID C_PAYMENTID, "
             "C.PAYMENTDEADLINE C_DEADLINE, C.TAXPAYERTYPE, C.RELIABILITY, C.REMOTEPRINTDISABLED, "
             "C.CONTINUOUSFULFILLMENT, C.CUSTOMERGROUPID, (SELECT COUNT(*) FROM SZLAKIF I WHERE "
-            "I.INVOICECAST=2 AND I.ACTIVE_INVOICE=1 AND I.VEVOAZO=C.ID AND I.SZAMLATIP=0) FROM "
+            "I.INVOICECAST=2 AND I.ACTIVE_INVOICE=1 AND I.VEVOAZO=C.ID AND I.SZAMLATIP=0), "
+            "(SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1) Z_BOOK, (SELECT COUNT(*) FROM "
+            "SZLAKIF_TMP WHERE USERID=?) Z_DRAFTS, (SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0) "
+            "Z_INVENTORIES, gen_id(IDGEN,1) Z_ID FROM "
             "%1 S LEFT JOIN CUSTOMER C ON C.ID=S.VEVOAZO AND S.VEVOAZO>0 WHERE S.ID=?"_s.arg(
                 kind.head, copied.join(u", S."_s)))
-                            .openCursor({masterId});
+                            .openCursor({m_settings.userId, masterId});
+        // The checks: the source stored and unclosed, a valid book, no draft of the user's open;
+        // the open inventories the draft's page warns of.
         if (!source.next() || source.toInt(copied.size()) != 0)
             return 0;
+        defaultBook = int(source.toInt(source.indexOf(u"Z_BOOK"_s)));
+        if (defaultBook < 1 || source.toInt(source.indexOf(u"Z_DRAFTS"_s)) > 0)
+            return 0;
+        m_openInventories = m_settings.inventoryWarning
+                                ? int(source.toInt(source.indexOf(u"Z_INVENTORIES"_s)))
+                                : 0;
+        draftId = int(source.toInt(source.indexOf(u"Z_ID"_s)));
         for (int c = 0; c < copied.size(); ++c)
             head.insert(copied[c], source.value(c));
         const auto customer = [&](const char16_t *column) {
@@ -293,13 +295,17 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         "ID<>-1 AND ELOTAG=B.PREFIX AND UTOTAG=B.SUFFIX AND INVOICEBOOKID=B.ID),0), (SELECT "
         "MAX(ROGZDAT) FROM SZLAKIF WHERE SZAMLATIP=0 AND INVOICEBOOKID=B.ID), K.ID, K.BANKNAME, "
         "K.IBAN, K.ACCOUNTNUMBER, K.SWIFTCODE, COALESCE(R.TOTALROUND,0), COALESCE((SELECT FIRST 1 "
-        "CVALUE FROM CURRENCY WHERE TRIM(CODE)='HUF'),1) FROM INVOICEBOOKS B LEFT JOIN "
+        "CVALUE FROM CURRENCY WHERE TRIM(CODE)='HUF'),1), COALESCE(B.BANKDATAID,0), "
+        "COALESCE(K.CURRENCYID,0), COALESCE(B.CURRENCYID,0), COALESCE((SELECT FIRST 1 CURRENCYID "
+        "FROM PROVIDERBANKDATA WHERE ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, K.ACCOUNTNUMBER)),0) FROM "
+        "INVOICEBOOKS B LEFT JOIN "
         "ROUNDINGMETHOD R ON R.ID=B.ROUNDINGMETHODID LEFT JOIN SZOLGSABLON T ON "
         "T.ID=IIF(COALESCE(B.TEMPLATEID,0)>=1, B.TEMPLATEID, ?) LEFT JOIN PROVIDERBANKDATA K ON "
         "IIF(COALESCE(B.BANKDATAID,0)>0, IIF(K.ID=B.BANKDATAID,1,0), IIF(K.DEFAULTRECORD=1,1,0))=1 "
         "WHERE B.ID=COALESCE((SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE CURRENCYID=? AND SUFFIX=? "
         "AND ISACTIVE=1 AND COALESCE(OSS,0)=0 ORDER BY IIF(ISDEFAULT=1,0,1), NUMBER DESC), ?)"_s)
-                      .openCursor({m_settings.defaultTemplate, head.value(u"VALUTAID"_s),
+                      .openCursor({m_settings.account, m_settings.defaultTemplate,
+                                   head.value(u"VALUTAID"_s),
                                    today.year(), defaultBook});
     if (!book.next())
         throw std::runtime_error("no invoice book");
@@ -361,10 +367,22 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         head[u"EXPORTSZAMLA"_s] = 1;
     else if (exportUnset)
         head[u"EXPORTSZAMLA"_s] = s.exportDefault ? 1 : 0;
+    // Export and reverse-charge invoices take their lines' VAT keys by other rules.
+    if (head.value(u"EXPORTSZAMLA"_s).toInt() == 1 || head.value(u"CONVERSEVATPAY"_s).toInt() == 1)
+        throw std::logic_error("the direct form covers domestic invoices");
     if (int(book.toInt(5)) >= 1)
         head[u"EGYEBSZOVEG"_s] = book.toString(6);
     else if (s.defaultTemplate > 0)
         head[u"EGYEBSZOVEG"_s] = book.toString(6);
+    // The book's currency (its account's, else its own): the program converts the lines into it
+    // when it differs from the document's; the direct form covers documents in it.
+    int bookCurrency = book.toInt(16) > 0 ? int(book.toInt(17)) : 0;
+    if (bookCurrency <= 0)
+        bookCurrency = int(book.toInt(19));
+    if (bookCurrency <= 0)
+        bookCurrency = int(book.toInt(18));
+    if (bookCurrency > 0 && bookCurrency != head.value(u"VALUTAID"_s).toInt())
+        throw std::logic_error("the direct form covers documents in their book's currency");
     book.close();
 
     // What the invoice was made from.
@@ -460,12 +478,6 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         m_draftColumns =
             sharedColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF_TMP"_s, {u"ID"_s, u"USERID"_s});
     const QStringList &draftColumns = m_draftColumns;
-    int draftId = 0;
-    {
-        Cursor id = statement(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).openCursor();
-        id.next();
-        draftId = int(id.toInt(0));
-    }
     QVariantList values{draftId, m_settings.userId};
     for (const QString &column : draftColumns)
         values.append(head.value(column));
@@ -494,56 +506,94 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         m_sharedLineColumns.insert(kind.lines, columns);
     }
     const QStringList &lineColumns = m_sharedLineColumns[kind.lines];
-    Cursor rows = statement(
-        u"SELECT M.%1, P.ID, P.TAXID, P.TAX, P.ARTICLENR, P.BARCODE, P.UNITWEIGHT, (SELECT FIRST 1 "
-        "ID FROM ME WHERE ME=M.ME), (SELECT FIRST 1 ID FROM ME WHERE ISDEFAULT=1) FROM (%2) M LEFT "
-        "JOIN PRODUCT P ON P.ID=M.CIKKAZO ORDER BY M.%3"_s.arg(lineColumns.join(u", M."_s),
-                                                                lineSource, order))
-                      .openCursor(lineParams);
     QStringList insertColumns = lineColumns;
     for (const QString &column : {u"DEPOSITID"_s, u"FELHASZNALHATO"_s, u"ENVFEEADDED"_s,
                                   u"ENVFEEPRICE"_s, u"CLASSNUMBERTYPE"_s, u"DRSITEM"_s,
                                   u"UNITWEIGHT"_s, u"MEID"_s})
         if (!insertColumns.contains(column))
             insertColumns.append(column);
-    Statement &insertLine = statement(
-        u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, %1) VALUES (gen_id(IDGEN,1), ?, ?%2)"_s
-            .arg(insertColumns.join(u", "_s), QString(u", ?"_s).repeated(insertColumns.size())));
+    const QString sources = u"%1;%2;%3"_s.arg(draftId).arg(kind.quotation ? u"Q"_s : u"D"_s,
+                                                           idList(ids));
+    // The lines read with their products' values and written one by one.
+    Cursor rows = statement(
+        u"SELECT M.%1, P.ID, P.TAXID, P.TAX, P.ARTICLENR, P.BARCODE, P.UNITWEIGHT, (SELECT "
+        "FIRST 1 ID FROM ME WHERE ME=M.ME), (SELECT FIRST 1 ID FROM ME WHERE ISDEFAULT=1) FROM "
+        "(%2) M LEFT JOIN PRODUCT P ON P.ID=M.CIKKAZO ORDER BY M.%3"_s.arg(
+            lineColumns.join(u", M."_s), lineSource, order))
+                      .openCursor(lineParams);
+    Statement &insertLine =
+        statement(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, %1) VALUES "
+                  "(gen_id(IDGEN,1), ?, ?%2)"_s.arg(insertColumns.join(u", "_s),
+                                                     QString(u", ?"_s).repeated(
+                                                         insertColumns.size())));
+    // Where each written column's value comes from, worked out once per statement.
     const int n = int(lineColumns.size());
+    const int vatKeyAt = int(lineColumns.indexOf(u"AFAAZO"_s));
+    std::vector<int> from;
+    for (const QString &column : std::as_const(insertColumns)) {
+        if (column == u"CIKKSZAM"_s || column == u"VONALKOD"_s || column == u"UNITWEIGHT"_s ||
+            column == u"AFAAZO"_s || column == u"AFA"_s || column == u"MEID"_s)
+            from.push_back(-2 - int(QStringList{u"CIKKSZAM"_s, u"VONALKOD"_s, u"UNITWEIGHT"_s,
+                                                u"AFAAZO"_s, u"AFA"_s, u"MEID"_s}
+                                        .indexOf(column)));
+        else
+            from.push_back(int(lineColumns.indexOf(column))); // -1: a new line's 0
+    }
     int rowNumber = 0;
-    QVariant lastVatKey;
+    int lastVatKey = 0;
+    QVariantList lineValues;
     while (rows.next()) {
-        QHash<QString, QVariant> line;
-        for (int c = 0; c < n; ++c)
-            line.insert(lineColumns[c], rows.value(c));
-        lastVatKey = line.value(u"AFAAZO"_s);
-        for (const QString &zero : {u"DEPOSITID"_s, u"FELHASZNALHATO"_s, u"ENVFEEADDED"_s,
-                                    u"ENVFEEPRICE"_s, u"CLASSNUMBERTYPE"_s, u"DRSITEM"_s})
-            if (!lineColumns.contains(zero))
-                line.insert(zero, 0);
-        if (!rows.isNull(n)) {
-            line[u"CIKKSZAM"_s] = s.articleNrToNote ? rows.value(n + 3) : QVariant();
-            line[u"VONALKOD"_s] = s.barcodeToNote ? rows.value(n + 4) : QVariant();
-            line[u"UNITWEIGHT"_s] = rows.value(n + 5);
-            if (rows.toInt(n + 1) != line.value(u"AFAAZO"_s).toInt()) {
-                line[u"AFAAZO"_s] = rows.toInt(n + 1);
-                line[u"AFA"_s] = rows.toDouble(n + 2);
+        const bool product = !rows.isNull(n);
+        const int vatKey = vatKeyAt >= 0 ? int(rows.toInt(vatKeyAt)) : 0;
+        lastVatKey = vatKey;
+        const bool productKey = product && int(rows.toInt(n + 1)) != vatKey;
+        const auto copiedOr = [&](const QString &column) {
+            const int at = int(lineColumns.indexOf(column));
+            return at >= 0 ? rows.value(at) : QVariant();
+        };
+        lineValues = {draftId, ++rowNumber};
+        for (size_t c = 0; c < from.size(); ++c) {
+            switch (from[c]) {
+            case -1:
+                lineValues.append(0);
+                break;
+            case -2: // the article number
+                lineValues.append(!product ? copiedOr(u"CIKKSZAM"_s)
+                                  : s.articleNrToNote ? rows.value(n + 3)
+                                                      : QVariant());
+                break;
+            case -3: // the barcode
+                lineValues.append(!product ? copiedOr(u"VONALKOD"_s)
+                                  : s.barcodeToNote ? rows.value(n + 4)
+                                                    : QVariant());
+                break;
+            case -4: // the weight
+                lineValues.append(product ? rows.value(n + 5) : copiedOr(u"UNITWEIGHT"_s));
+                break;
+            case -5: // the VAT key: the product's when it has another
+                lineValues.append(productKey ? QVariant(rows.toInt(n + 1))
+                                             : copiedOr(u"AFAAZO"_s));
+                break;
+            case -6:
+                lineValues.append(productKey ? QVariant(rows.toDouble(n + 2))
+                                             : copiedOr(u"AFA"_s));
+                break;
+            case -7: { // the unit's id by its name, else the new line's default
+                const int unitId = int(rows.toInt(n + 6));
+                lineValues.append(unitId != 0 ? QVariant(unitId) : rows.value(n + 7));
+                break;
+            }
+            default:
+                lineValues.append(rows.value(from[c]));
             }
         }
-        const int unit = int(rows.toInt(n + 6));
-        line[u"MEID"_s] = unit != 0 ? unit : rows.value(n + 7);
-        QVariantList lineValues{draftId, ++rowNumber};
-        for (const QString &column : std::as_const(insertColumns))
-            lineValues.append(line.value(column));
         insertLine.execute(lineValues);
     }
     rows.close();
-
     // The settings the conversion writes: the last VAT key and the draft's sources.
-    statement(u"UPDATE CONFIGKEY SET KEYVALUE=IIF(KEYNAME='LastAfaID', ?, ?) WHERE KEYNAME IN "
-              "('LastAfaID', 'InvoiceDraftSources')"_s)
-        .execute({QString::number(lastVatKey.toInt()),
-                  u"%1;%2;%3"_s.arg(draftId).arg(kind.quotation ? u"Q"_s : u"D"_s, idList(ids))});
+    statement(u"UPDATE CONFIGKEY SET KEYVALUE=IIF(KEYNAME='LastAfaID', ?, ?) WHERE KEYNAME "
+              "IN ('LastAfaID', 'InvoiceDraftSources')"_s)
+        .execute({QString::number(lastVatKey), sources});
 
     // The totals the page shows, by VAT key, rounded as the book's rounding says.
     m_totals.clear();

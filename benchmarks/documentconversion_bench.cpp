@@ -234,6 +234,7 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         dropDraft();
         restoreSettings(programSettings);
         ASSERT_FALSE(programDraft.lines.isEmpty());
+        ASSERT_GE(programDraft.settings.size(), 2);
         ASSERT_TRUE(sameDraft(programDraft, directDraft, what)) << what;
         if (kept) {
             pair.program.push_back(programSample);
