@@ -100,6 +100,15 @@ protected:
         db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
     }
 
+    // The rows the pair removed or rewrote read once, outside the timed part, so that neither
+    // form's next run meets their old versions.
+    void sweepWrittenTables()
+    {
+        for (const QString &table : {u"SZLAKIF_TMP"_s, u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP_ENVFEE"_s,
+                                     u"CONFIGKEY"_s, u"DBCONFIG"_s})
+            scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table));
+    }
+
     int draftLines() { return scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s); }
 
     // The draft as stored (its head, its lines in their order, their fee rows) and the settings
@@ -233,6 +242,7 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         const Draft directDraft = storedDraft();
         dropDraft();
         restoreSettings(programSettings);
+        sweepWrittenTables();
         ASSERT_FALSE(programDraft.lines.isEmpty());
         ASSERT_GE(programDraft.settings.size(), 2);
         ASSERT_TRUE(sameDraft(programDraft, directDraft, what)) << what;
