@@ -47,12 +47,6 @@ const PayMode *findMode(const QList<PayMode> &modes, const QString &text)
     return nullptr;
 }
 
-// A value of the draft's head as the dataset holds it: text trimmed of nothing, blank kept.
-QVariant text(const QString &value)
-{
-    return value;
-}
-
 } // namespace
 
 DirectInvoiceDraft::Settings DirectInvoiceDraft::Settings::of(const TConfig &config, int userId)
@@ -120,21 +114,38 @@ QHash<QString, QVariant> DirectInvoiceDraft::newHeaderValues(const QStringList &
     const Settings &s = m_settings;
     const QString blank = u""_s;
     QHash<QString, QVariant> values;
-    for (const QString &column :
-         {u"RENDELESSZAM"_s, u"FIZMOD"_s, u"VEVONEV"_s, u"VEVOIRSZ"_s, u"VEVOCIM"_s,
-          u"VEVOVAROS"_s, u"SZALLITOVAROS"_s, u"VEVOBANKELOTAG"_s, u"VEVOBANK"_s, u"VEVOADOSZAM"_s,
-          u"VEVOKOZADOSZAM"_s, u"SZALLITONEV"_s, u"SZALLITOIRSZ"_s, u"SZALLITOCIM"_s,
-          u"SZALLITOBANKELOTAG"_s, u"SZALLITOBANK"_s, u"SZALLITOSWIFTCODE"_s,
-          u"SZALLITOADOSZAM"_s, u"SZALLITOKOZADOSZAM"_s, u"MEGJEGYZES"_s, u"EGYEBSZOVEG"_s,
-          u"VALLIGSZAM"_s, u"BANKNEV"_s, u"VALLIGSZAMAZO"_s, u"VOUCHERDATA"_s})
+    for (const QString &column : {u"RENDELESSZAM"_s,
+                                  u"FIZMOD"_s,
+                                  u"VEVONEV"_s,
+                                  u"VEVOIRSZ"_s,
+                                  u"VEVOCIM"_s,
+                                  u"VEVOVAROS"_s,
+                                  u"SZALLITOVAROS"_s,
+                                  u"VEVOBANKELOTAG"_s,
+                                  u"VEVOBANK"_s,
+                                  u"VEVOADOSZAM"_s,
+                                  u"VEVOKOZADOSZAM"_s,
+                                  u"SZALLITONEV"_s,
+                                  u"SZALLITOIRSZ"_s,
+                                  u"SZALLITOCIM"_s,
+                                  u"SZALLITOBANKELOTAG"_s,
+                                  u"SZALLITOBANK"_s,
+                                  u"SZALLITOSWIFTCODE"_s,
+                                  u"SZALLITOADOSZAM"_s,
+                                  u"SZALLITOKOZADOSZAM"_s,
+                                  u"MEGJEGYZES"_s,
+                                  u"EGYEBSZOVEG"_s,
+                                  u"VALLIGSZAM"_s,
+                                  u"BANKNEV"_s,
+                                  u"VALLIGSZAMAZO"_s,
+                                  u"VOUCHERDATA"_s})
         values.insert(column, blank);
-    for (const QString &column :
-         {u"ACTIVE_INVOICE"_s, u"INVOICECAST"_s})
+    for (const QString &column : {u"ACTIVE_INVOICE"_s, u"INVOICECAST"_s})
         values.insert(column, 1);
     for (const QString &column :
          {u"ISFOREIGNADDR"_s, u"SZAMLATIP"_s, u"FIZETVE"_s, u"PAYTYPE"_s, u"NYOMTATVA"_s,
-          u"LEZARVA"_s, u"KEDVEZMENY"_s, u"SENTIMPERATIVE"_s, u"MODKESZLET"_s,
-          u"INVOICEFROMTHIS"_s, u"ORDERID"_s})
+          u"LEZARVA"_s, u"KEDVEZMENY"_s, u"SENTIMPERATIVE"_s, u"MODKESZLET"_s, u"INVOICEFROMTHIS"_s,
+          u"ORDERID"_s})
         values.insert(column, 0);
     values.insert(u"RETENTION_W_AMOUNT"_s, 0.0);
     values.insert(u"RETENTION_P_AMOUNT"_s, 0.0);
@@ -173,10 +184,12 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     // and dates for the free text, in the order chosen.
     QString groupText;
     if (group) {
-        Cursor notes = statement(
-            u"SELECT ID, COALESCE(SZAMLATIP,0), COALESCE(VEVOAZO,0), VEVONEV, "
-            "COALESCE(VALUTAID,0), ELOTAG, SORSZAM, UTOTAG, ROGZDAT FROM %1 WHERE ID IN (%2)"_s
-                .arg(kind.head, idList(ids))).openCursor();
+        Cursor notes =
+            statement(
+                u"SELECT ID, COALESCE(SZAMLATIP,0), COALESCE(VEVOAZO,0), VEVONEV, "
+                "COALESCE(VALUTAID,0), ELOTAG, SORSZAM, UTOTAG, ROGZDAT FROM %1 WHERE ID IN (%2)"_s
+                    .arg(kind.head, idList(ids)))
+                .openCursor();
         QHash<int, QString> named;
         QSet<QString> customers;
         QSet<qint64> currencies;
@@ -185,9 +198,8 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         while (notes.next()) {
             ++count;
             refused = refused || notes.toInt(1) != 0;
-            customers.insert(notes.toInt(2) > 0
-                                 ? QString::number(notes.toInt(2))
-                                 : u"0:"_s + notes.toString(3).trimmed().toUpper());
+            customers.insert(notes.toInt(2) > 0 ? QString::number(notes.toInt(2))
+                                                : u"0:"_s + notes.toString(3).trimmed().toUpper());
             currencies.insert(notes.toInt(4));
             named.insert(int(notes.toInt(0)),
                          notes.toString(5) +
@@ -208,8 +220,8 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     int defaultBook = 0;
     int draftId = 0;
     if (!m_sharedHeadColumns.contains(kind.head))
-        m_sharedHeadColumns.insert(kind.head, sharedColumns(m_db, kind.head, u"SZLAKIF_TMP"_s,
-                                                            {u"ID"_s, u"USERID"_s}));
+        m_sharedHeadColumns.insert(
+            kind.head, sharedColumns(m_db, kind.head, u"SZLAKIF_TMP"_s, {u"ID"_s, u"USERID"_s}));
     const QStringList &copied = m_sharedHeadColumns[kind.head];
     // A new draft header's values, for the columns the source lacks.
     QHash<QString, QVariant> head = newHeaderValues(copied);
@@ -217,25 +229,30 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     bool customerFeeFlag = false;
     int paymentId = 0, paymentDeadline = 0;
     {
-        Cursor source = statement(
-            u"SELECT S.%2, COALESCE(S.SZAMLATIP,0) Z_TYPE, C.ID C_ID, C.NAME C_NAME, "
-            "C.COUNTRY C_COUNTRY, C.ZIP C_ZIP, C.CITY C_CITY, C.ADDRESS C_ADDRESS, "
-            "C.ADDRESSTYPE C_ADDRESSTYPE, C.HOUSENR C_HOUSENR, C.LOTNUMBER C_LOTNUMBER, "
-            "C.DISTRICT C_DISTRICT, C.BUILDING C_BUILDING, C.STAIRWAYNR C_STAIRWAYNR, "
-            "C.FLOOR C_FLOOR, C.DOORNR C_DOORNR, C.SEPADDR C_SEPADDR, C.COUNTRYCODE "
-            "C_COUNTRYCODE, C.ACCOUNTPREFIX C_ACCOUNTPREFIX, C.ACCOUNTNR C_ACCOUNTNR, C.TAXNR "
-            "C_TAXNR, C.TAXGROUPIDNR C_TAXGROUPIDNR, C.EUTAXNR C_EUTAXNR, C.EUCOMMUNITYMEMBER "
-            "C_EUCOMMUNITYMEMBER, C.THIRDSTATETAXID C_THIRDSTATETAXID, C.DISCOUNT C_DISCOUNT, "
-            "C.ISFOREIGNADDR C_ISFOREIGNADDR, C.ENVFEE_ENABLED C_ENVFEE, C.PAYMENTID C_PAYMENTID, "
-            "C.PAYMENTDEADLINE C_DEADLINE, C.TAXPAYERTYPE, C.RELIABILITY, C.REMOTEPRINTDISABLED, "
-            "C.CONTINUOUSFULFILLMENT, C.CUSTOMERGROUPID, (SELECT COUNT(*) FROM SZLAKIF I WHERE "
-            "I.INVOICECAST=2 AND I.ACTIVE_INVOICE=1 AND I.VEVOAZO=C.ID AND I.SZAMLATIP=0), "
-            "(SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1) Z_BOOK, (SELECT COUNT(*) FROM "
-            "SZLAKIF_TMP WHERE USERID=?) Z_DRAFTS, (SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0) "
-            "Z_INVENTORIES, gen_id(IDGEN,1) Z_ID FROM "
-            "%1 S LEFT JOIN CUSTOMER C ON C.ID=S.VEVOAZO AND S.VEVOAZO>0 WHERE S.ID=?"_s.arg(
-                kind.head, copied.join(u", S."_s)))
-                            .openCursor({m_settings.userId, masterId});
+        Cursor source =
+            statement(
+                u"SELECT S.%2, COALESCE(S.SZAMLATIP,0) Z_TYPE, C.ID C_ID, C.NAME C_NAME, "
+                "C.COUNTRY C_COUNTRY, C.ZIP C_ZIP, C.CITY C_CITY, C.ADDRESS C_ADDRESS, "
+                "C.ADDRESSTYPE C_ADDRESSTYPE, C.HOUSENR C_HOUSENR, C.LOTNUMBER C_LOTNUMBER, "
+                "C.DISTRICT C_DISTRICT, C.BUILDING C_BUILDING, C.STAIRWAYNR C_STAIRWAYNR, "
+                "C.FLOOR C_FLOOR, C.DOORNR C_DOORNR, C.SEPADDR C_SEPADDR, C.COUNTRYCODE "
+                "C_COUNTRYCODE, C.ACCOUNTPREFIX C_ACCOUNTPREFIX, C.ACCOUNTNR C_ACCOUNTNR, C.TAXNR "
+                "C_TAXNR, C.TAXGROUPIDNR C_TAXGROUPIDNR, C.EUTAXNR C_EUTAXNR, C.EUCOMMUNITYMEMBER "
+                "C_EUCOMMUNITYMEMBER, C.THIRDSTATETAXID C_THIRDSTATETAXID, C.DISCOUNT C_DISCOUNT, "
+                "C.ISFOREIGNADDR C_ISFOREIGNADDR, C.ENVFEE_ENABLED C_ENVFEE, C.PAYMENTID "
+                "C_PAYMENTID, "
+                "C.PAYMENTDEADLINE C_DEADLINE, C.TAXPAYERTYPE, C.RELIABILITY, "
+                "C.REMOTEPRINTDISABLED, "
+                "C.CONTINUOUSFULFILLMENT, C.CUSTOMERGROUPID, (SELECT COUNT(*) FROM SZLAKIF I WHERE "
+                "I.INVOICECAST=2 AND I.ACTIVE_INVOICE=1 AND I.VEVOAZO=C.ID AND I.SZAMLATIP=0), "
+                "(SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1) Z_BOOK, (SELECT COUNT(*) "
+                "FROM "
+                "SZLAKIF_TMP WHERE USERID=?) Z_DRAFTS, (SELECT COUNT(ID) FROM LELTARF WHERE "
+                "LEZARVA=0) "
+                "Z_INVENTORIES, gen_id(IDGEN,1) Z_ID FROM "
+                "%1 S LEFT JOIN CUSTOMER C ON C.ID=S.VEVOAZO AND S.VEVOAZO>0 WHERE S.ID=?"_s.arg(
+                    kind.head, copied.join(u", S."_s)))
+                .openCursor({m_settings.userId, masterId});
         // The checks: the source stored and unclosed, a valid book, no draft of the user's open;
         // the open inventories the draft's page warns of.
         if (!source.next() || source.toInt(copied.size()) != 0)
@@ -243,9 +260,8 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         defaultBook = int(source.toInt(source.indexOf(u"Z_BOOK"_s)));
         if (defaultBook < 1 || source.toInt(source.indexOf(u"Z_DRAFTS"_s)) > 0)
             return 0;
-        m_openInventories = m_settings.inventoryWarning
-                                ? int(source.toInt(source.indexOf(u"Z_INVENTORIES"_s)))
-                                : 0;
+        m_openInventories =
+            m_settings.inventoryWarning ? int(source.toInt(source.indexOf(u"Z_INVENTORIES"_s))) : 0;
         draftId = int(source.toInt(source.indexOf(u"Z_ID"_s)));
         for (int c = 0; c < copied.size(); ++c)
             head.insert(copied[c], source.value(c));
@@ -280,33 +296,40 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         }
     }
     const QString sourceNote = head.value(u"MEGJEGYZES"_s).toString();
-    const QString sourceNumber = head.value(u"ELOTAG"_s).toString().trimmed() +
-                                 QString::number(head.value(u"SORSZAM"_s).toInt())
-                                     .rightJustified(6, u'0') +
-                                 u'/' + head.value(u"UTOTAG"_s).toString().trimmed();
+    const QString sourceNumber =
+        head.value(u"ELOTAG"_s).toString().trimmed() +
+        QString::number(head.value(u"SORSZAM"_s).toInt()).rightJustified(6, u'0') + u'/' +
+        head.value(u"UTOTAG"_s).toString().trimmed();
     const QDate sourceDate = head.value(u"ROGZDAT"_s).toDateTime().date();
     const bool exportUnset = head.value(u"EXPORTSZAMLA"_s).isNull();
 
     // The book of the document's currency (not a one-stop-shop one), else the default one; its
     // number, earliest issue date, copies, template, bank account and rounding; the forint factor.
-    Cursor book = statement(
-        u"SELECT B.ID, B.PREFIX, B.SUFFIX, COALESCE(B.NUMBER,0), COALESCE(B.COPIES,0), "
-        "COALESCE(B.TEMPLATEID,0), T.SABLON, COALESCE((SELECT MAX(SORSZAM) FROM SZLAKIF WHERE "
-        "ID<>-1 AND ELOTAG=B.PREFIX AND UTOTAG=B.SUFFIX AND INVOICEBOOKID=B.ID),0), (SELECT "
-        "MAX(ROGZDAT) FROM SZLAKIF WHERE SZAMLATIP=0 AND INVOICEBOOKID=B.ID), K.ID, K.BANKNAME, "
-        "K.IBAN, K.ACCOUNTNUMBER, K.SWIFTCODE, COALESCE(R.TOTALROUND,0), COALESCE((SELECT FIRST 1 "
-        "CVALUE FROM CURRENCY WHERE TRIM(CODE)='HUF'),1), COALESCE(B.BANKDATAID,0), "
-        "COALESCE(K.CURRENCYID,0), COALESCE(B.CURRENCYID,0), COALESCE((SELECT FIRST 1 CURRENCYID "
-        "FROM PROVIDERBANKDATA WHERE ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, K.ACCOUNTNUMBER)),0) FROM "
-        "INVOICEBOOKS B LEFT JOIN "
-        "ROUNDINGMETHOD R ON R.ID=B.ROUNDINGMETHODID LEFT JOIN SZOLGSABLON T ON "
-        "T.ID=IIF(COALESCE(B.TEMPLATEID,0)>=1, B.TEMPLATEID, ?) LEFT JOIN PROVIDERBANKDATA K ON "
-        "IIF(COALESCE(B.BANKDATAID,0)>0, IIF(K.ID=B.BANKDATAID,1,0), IIF(K.DEFAULTRECORD=1,1,0))=1 "
-        "WHERE B.ID=COALESCE((SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE CURRENCYID=? AND SUFFIX=? "
-        "AND ISACTIVE=1 AND COALESCE(OSS,0)=0 ORDER BY IIF(ISDEFAULT=1,0,1), NUMBER DESC), ?)"_s)
-                      .openCursor({m_settings.account, m_settings.defaultTemplate,
-                                   head.value(u"VALUTAID"_s),
-                                   today.year(), defaultBook});
+    Cursor book =
+        statement(
+            u"SELECT B.ID, B.PREFIX, B.SUFFIX, COALESCE(B.NUMBER,0), COALESCE(B.COPIES,0), "
+            "COALESCE(B.TEMPLATEID,0), T.SABLON, COALESCE((SELECT MAX(SORSZAM) FROM SZLAKIF WHERE "
+            "ID<>-1 AND ELOTAG=B.PREFIX AND UTOTAG=B.SUFFIX AND INVOICEBOOKID=B.ID),0), (SELECT "
+            "MAX(ROGZDAT) FROM SZLAKIF WHERE SZAMLATIP=0 AND INVOICEBOOKID=B.ID), K.ID, "
+            "K.BANKNAME, "
+            "K.IBAN, K.ACCOUNTNUMBER, K.SWIFTCODE, COALESCE(R.TOTALROUND,0), COALESCE((SELECT "
+            "FIRST 1 "
+            "CVALUE FROM CURRENCY WHERE TRIM(CODE)='HUF'),1), COALESCE(B.BANKDATAID,0), "
+            "COALESCE(K.CURRENCYID,0), COALESCE(B.CURRENCYID,0), COALESCE((SELECT FIRST 1 "
+            "CURRENCYID "
+            "FROM PROVIDERBANKDATA WHERE ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, K.ACCOUNTNUMBER)),0) "
+            "FROM "
+            "INVOICEBOOKS B LEFT JOIN "
+            "ROUNDINGMETHOD R ON R.ID=B.ROUNDINGMETHODID LEFT JOIN SZOLGSABLON T ON "
+            "T.ID=IIF(COALESCE(B.TEMPLATEID,0)>=1, B.TEMPLATEID, ?) LEFT JOIN PROVIDERBANKDATA K "
+            "ON "
+            "IIF(COALESCE(B.BANKDATAID,0)>0, IIF(K.ID=B.BANKDATAID,1,0), "
+            "IIF(K.DEFAULTRECORD=1,1,0))=1 "
+            "WHERE B.ID=COALESCE((SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE CURRENCYID=? AND "
+            "SUFFIX=? "
+            "AND ISACTIVE=1 AND COALESCE(OSS,0)=0 ORDER BY IIF(ISDEFAULT=1,0,1), NUMBER DESC), ?)"_s)
+            .openCursor({m_settings.account, m_settings.defaultTemplate, head.value(u"VALUTAID"_s),
+                         today.year(), defaultBook});
     if (!book.next())
         throw std::runtime_error("no invoice book");
     const int bookId = int(book.toInt(0));
@@ -327,37 +350,40 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
 
     // The issuer's data of now.
     const Settings &s = m_settings;
-    head[u"SZALLITONEV"_s] = text(s.name);
+    head[u"SZALLITONEV"_s] = s.name;
     if (!s.country.trimmed().isEmpty())
-        head[u"SZALLITOORSZAG"_s] = text(s.country);
-    head[u"SZALLITOIRSZ"_s] = text(s.zip);
-    head[u"SZALLITOVAROS"_s] = text(s.city);
-    const std::pair<const char16_t *, QString> parts[] = {
-        {u"PROVIDER_ADDRESSTYPE", s.addressType}, {u"PROVIDER_HOUSENR", s.houseNr},
-        {u"PROVIDER_LOTNUMBER", s.lotNumber},     {u"PROVIDER_DISTRICT", s.district},
-        {u"PROVIDER_BUILDING", s.building},       {u"PROVIDER_STAIRWAYNR", s.stairway},
-        {u"PROVIDER_FLOOR", s.floor},             {u"PROVIDER_DOORNR", s.door}};
+        head[u"SZALLITOORSZAG"_s] = s.country;
+    head[u"SZALLITOIRSZ"_s] = s.zip;
+    head[u"SZALLITOVAROS"_s] = s.city;
+    const std::pair<const char16_t *, QString> parts[] = {{u"PROVIDER_ADDRESSTYPE", s.addressType},
+                                                          {u"PROVIDER_HOUSENR", s.houseNr},
+                                                          {u"PROVIDER_LOTNUMBER", s.lotNumber},
+                                                          {u"PROVIDER_DISTRICT", s.district},
+                                                          {u"PROVIDER_BUILDING", s.building},
+                                                          {u"PROVIDER_STAIRWAYNR", s.stairway},
+                                                          {u"PROVIDER_FLOOR", s.floor},
+                                                          {u"PROVIDER_DOORNR", s.door}};
     for (const auto &[column, value] : parts)
-        head[QString::fromUtf16(column)] = value.trimmed().isEmpty() ? QVariant() : text(value);
-    head[u"SZALLITOCIM"_s] = text(s.address);
+        head[QString::fromUtf16(column)] = value.trimmed().isEmpty() ? QVariant() : QVariant(value);
+    head[u"SZALLITOCIM"_s] = s.address;
     if (!s.countryCode.trimmed().isEmpty())
-        head[u"PROVIDER_COUNTRYCODE"_s] = text(s.countryCode);
+        head[u"PROVIDER_COUNTRYCODE"_s] = s.countryCode;
     const bool bankRow = !book.isNull(9);
     head[u"BANKNEV"_s] = bankRow ? book.toString(10) : s.bankName;
     head[u"SZALLITOBANKELOTAG"_s] = bankRow ? book.toString(11) : s.iban;
     head[u"SZALLITOBANK"_s] = bankRow ? book.toString(12) : s.account;
     head[u"SZALLITOSWIFTCODE"_s] = bankRow ? book.toString(13) : s.swift;
-    head[u"SZALLITOADOSZAM"_s] = text(s.taxNumber);
-    head[u"PROVIDER_GROUPMEMBERTAXNUMBER"_s] = text(s.groupMemberTaxNumber);
-    head[u"SZALLITOKOZADOSZAM"_s] = text(s.communityTaxNumber);
+    head[u"SZALLITOADOSZAM"_s] = s.taxNumber;
+    head[u"PROVIDER_GROUPMEMBERTAXNUMBER"_s] = s.groupMemberTaxNumber;
+    head[u"SZALLITOKOZADOSZAM"_s] = s.communityTaxNumber;
     if (s.registrationKind == 0 || s.registrationKind == 1) {
         head[u"VALLIGSZAMAZO"_s] = s.registrationKind == 0 ? u"A"_s : u"B"_s;
-        head[u"VALLIGSZAM"_s] = text(s.registration);
+        head[u"VALLIGSZAM"_s] = s.registration;
     }
 
     // The draft's marks.
-    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
-                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s, u"FIZETVE"_s})
+    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s, u"INVOICEFROMTHIS"_s,
+                                u"MODKESZLET"_s, u"PAYTYPE"_s, u"FIZETVE"_s})
         head[zero] = 0;
     head[u"INVOICECAST"_s] = 1;
     head[u"ROGZTIME"_s] = QVariant();
@@ -386,11 +412,11 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     book.close();
 
     // What the invoice was made from.
-    const QString caption = kind.quotation ? s.quotationCaption + u": "_s
-                                           : s.deliveryCaption + u' ';
+    const QString caption =
+        kind.quotation ? s.quotationCaption + u": "_s : s.deliveryCaption + u' ';
     if (group) {
-        head[u"EGYEBSZOVEG"_s] = caption + groupText + u"\r\n"_s +
-                                 head.value(u"EGYEBSZOVEG"_s).toString().trimmed();
+        head[u"EGYEBSZOVEG"_s] =
+            caption + groupText + u"\r\n"_s + head.value(u"EGYEBSZOVEG"_s).toString().trimmed();
     } else {
         QString kept = sourceNote;
         while (!kept.isEmpty() && (kept.endsWith(u'\r') || kept.endsWith(u'\n')))
@@ -404,16 +430,17 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     QList<PayMode> modes;
     QString defaultMode, lastStoredMode;
     {
-        Cursor rows = statement(kind.quotation
-                                    ? u"SELECT ID, FIZMOD, COALESCE(FIZHAT,0), COALESCE(FIZETVE,0), "
-                                      "COALESCE(ISDEFAULT,0), NULL FROM FIZMOD"_s
-                                    : u"SELECT ID, FIZMOD, COALESCE(FIZHAT,0), COALESCE(FIZETVE,0), "
-                                      "COALESCE(ISDEFAULT,0), (SELECT FIZMOD FROM SZLAKIF WHERE "
-                                      "ID=(SELECT MAX(ID) FROM SZLAKIF)) FROM FIZMOD"_s)
-                          .openCursor();
+        Cursor rows =
+            statement(kind.quotation
+                          ? u"SELECT ID, FIZMOD, COALESCE(FIZHAT,0), COALESCE(FIZETVE,0), "
+                            "COALESCE(ISDEFAULT,0), NULL FROM FIZMOD"_s
+                          : u"SELECT ID, FIZMOD, COALESCE(FIZHAT,0), COALESCE(FIZETVE,0), "
+                            "COALESCE(ISDEFAULT,0), (SELECT FIZMOD FROM SZLAKIF WHERE "
+                            "ID=(SELECT MAX(ID) FROM SZLAKIF)) FROM FIZMOD"_s)
+                .openCursor();
         while (rows.next()) {
-            modes.append({int(rows.toInt(0)), rows.toString(1), int(rows.toInt(2)),
-                          rows.toInt(3) == 1});
+            modes.append(
+                {int(rows.toInt(0)), rows.toString(1), int(rows.toInt(2)), rows.toInt(3) == 1});
             if (rows.toInt(4) == 1 && defaultMode.isEmpty())
                 defaultMode = rows.toString(1);
             lastStoredMode = rows.toString(5);
@@ -451,10 +478,9 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     QDate due = applyPayMode(0);
     if (!kind.quotation)
         head[u"FIZHATIDO"_s] = dayStart(due);
-    const QDate fulfilment = !kind.quotation && !group && s.deliveryDateAsFulfilment &&
-                                     sourceDate.isValid()
-                                 ? sourceDate
-                                 : issue;
+    const QDate fulfilment =
+        !kind.quotation && !group && s.deliveryDateAsFulfilment && sourceDate.isValid() ? sourceDate
+                                                                                        : issue;
     head[u"TELJDAT"_s] = dayStart(fulfilment);
     if (s.dueDateFrom == 1) {
         if (const PayMode *mode = findMode(modes, payText)) {
@@ -488,8 +514,7 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     // The lines with their products' VAT keys, article numbers, barcodes and weights and their
     // units' ids, numbered in order.
     const QString lineSource =
-        group ? mergedLines
-              : u"SELECT * FROM %1 WHERE SZAMLAAZO=?"_s.arg(kind.lines);
+        group ? mergedLines : u"SELECT * FROM %1 WHERE SZAMLAAZO=?"_s.arg(kind.lines);
     const QVariantList lineParams = group ? QVariantList() : QVariantList{masterId};
     const QString order = group ? u"FIRSTID"_s : u"ID"_s;
     if (!m_sharedLineColumns.contains(kind.lines)) {
@@ -507,25 +532,25 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     }
     const QStringList &lineColumns = m_sharedLineColumns[kind.lines];
     QStringList insertColumns = lineColumns;
-    for (const QString &column : {u"DEPOSITID"_s, u"FELHASZNALHATO"_s, u"ENVFEEADDED"_s,
-                                  u"ENVFEEPRICE"_s, u"CLASSNUMBERTYPE"_s, u"DRSITEM"_s,
-                                  u"UNITWEIGHT"_s, u"MEID"_s})
+    for (const QString &column :
+         {u"DEPOSITID"_s, u"FELHASZNALHATO"_s, u"ENVFEEADDED"_s, u"ENVFEEPRICE"_s,
+          u"CLASSNUMBERTYPE"_s, u"DRSITEM"_s, u"UNITWEIGHT"_s, u"MEID"_s})
         if (!insertColumns.contains(column))
             insertColumns.append(column);
-    const QString sources = u"%1;%2;%3"_s.arg(draftId).arg(kind.quotation ? u"Q"_s : u"D"_s,
-                                                           idList(ids));
+    const QString sources =
+        u"%1;%2;%3"_s.arg(draftId).arg(kind.quotation ? u"Q"_s : u"D"_s, idList(ids));
     // The lines read with their products' values and written one by one.
-    Cursor rows = statement(
-        u"SELECT M.%1, P.ID, P.TAXID, P.TAX, P.ARTICLENR, P.BARCODE, P.UNITWEIGHT, (SELECT "
-        "FIRST 1 ID FROM ME WHERE ME=M.ME), (SELECT FIRST 1 ID FROM ME WHERE ISDEFAULT=1) FROM "
-        "(%2) M LEFT JOIN PRODUCT P ON P.ID=M.CIKKAZO ORDER BY M.%3"_s.arg(
-            lineColumns.join(u", M."_s), lineSource, order))
-                      .openCursor(lineParams);
-    Statement &insertLine =
-        statement(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, %1) VALUES "
-                  "(gen_id(IDGEN,1), ?, ?%2)"_s.arg(insertColumns.join(u", "_s),
-                                                     QString(u", ?"_s).repeated(
-                                                         insertColumns.size())));
+    Cursor rows =
+        statement(
+            u"SELECT M.%1, P.ID, P.TAXID, P.TAX, P.ARTICLENR, P.BARCODE, P.UNITWEIGHT, (SELECT "
+            "FIRST 1 ID FROM ME WHERE ME=M.ME), (SELECT FIRST 1 ID FROM ME WHERE ISDEFAULT=1) FROM "
+            "(%2) M LEFT JOIN PRODUCT P ON P.ID=M.CIKKAZO ORDER BY M.%3"_s.arg(
+                lineColumns.join(u", M."_s), lineSource, order))
+            .openCursor(lineParams);
+    Statement &insertLine = statement(
+        u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, %1) VALUES "
+        "(gen_id(IDGEN,1), ?, ?%2)"_s.arg(insertColumns.join(u", "_s),
+                                          QString(u", ?"_s).repeated(insertColumns.size())));
     // Where each written column's value comes from, worked out once per statement.
     const int n = int(lineColumns.size());
     const int vatKeyAt = int(lineColumns.indexOf(u"AFAAZO"_s));
@@ -558,12 +583,12 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
                 lineValues.append(0);
                 break;
             case -2: // the article number
-                lineValues.append(!product ? copiedOr(u"CIKKSZAM"_s)
+                lineValues.append(!product            ? copiedOr(u"CIKKSZAM"_s)
                                   : s.articleNrToNote ? rows.value(n + 3)
                                                       : QVariant());
                 break;
             case -3: // the barcode
-                lineValues.append(!product ? copiedOr(u"VONALKOD"_s)
+                lineValues.append(!product          ? copiedOr(u"VONALKOD"_s)
                                   : s.barcodeToNote ? rows.value(n + 4)
                                                     : QVariant());
                 break;
@@ -571,12 +596,10 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
                 lineValues.append(product ? rows.value(n + 5) : copiedOr(u"UNITWEIGHT"_s));
                 break;
             case -5: // the VAT key: the product's when it has another
-                lineValues.append(productKey ? QVariant(rows.toInt(n + 1))
-                                             : copiedOr(u"AFAAZO"_s));
+                lineValues.append(productKey ? QVariant(rows.toInt(n + 1)) : copiedOr(u"AFAAZO"_s));
                 break;
             case -6:
-                lineValues.append(productKey ? QVariant(rows.toDouble(n + 2))
-                                             : copiedOr(u"AFA"_s));
+                lineValues.append(productKey ? QVariant(rows.toDouble(n + 2)) : copiedOr(u"AFA"_s));
                 break;
             case -7: { // the unit's id by its name, else the new line's default
                 const int unitId = int(rows.toInt(n + 6));
@@ -597,10 +620,11 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
 
     // The totals the page shows, by VAT key, rounded as the book's rounding says.
     m_totals.clear();
-    Cursor sums = statement(
-        u"SELECT AFAAZO, AFA, SUM(COALESCE(MENNYISEG,0)*(COALESCE(EGYSEGAR,0)+"
-        "COALESCE(ENVFEEPRICE,0))) FROM SZLAKIT_TMP WHERE SZAMLAAZO=? GROUP BY AFAAZO, AFA"_s)
-                      .openCursor({draftId});
+    Cursor sums =
+        statement(
+            u"SELECT AFAAZO, AFA, SUM(COALESCE(MENNYISEG,0)*(COALESCE(EGYSEGAR,0)+"
+            "COALESCE(ENVFEEPRICE,0))) FROM SZLAKIT_TMP WHERE SZAMLAAZO=? GROUP BY AFAAZO, AFA"_s)
+            .openCursor({draftId});
     const double unit = std::pow(10.0, -totalRound);
     while (sums.next()) {
         VatTotal total{int(sums.toInt(0)), sums.toDouble(1), sums.toDouble(2), 0};

@@ -46,12 +46,14 @@ protected:
         InvoiceEditorTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_language.setItems(m_language.Items() + QStringList{
-            u"CreateszlaComfirmAjanlat=Számlát készít ebből az árajánlatból?"_s,
-            u"CreateInvoiceFromGroupDeliveryConfirm=Egy számla?"_s,
-            u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
-            u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
-        });
+        m_language.setItems(
+            m_language.Items() +
+            QStringList{
+                u"CreateszlaComfirmAjanlat=Számlát készít ebből az árajánlatból?"_s,
+                u"CreateInvoiceFromGroupDeliveryConfirm=Egy számla?"_s,
+                u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
+                u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
+            });
         makeWebshopAndEditor();
         m_conversions = std::make_unique<DocumentConversions>(editor(), ConversionPages{});
         m_currency = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
@@ -83,11 +85,12 @@ protected:
                      {id, serial, thisYear(), m_customer, QDate(thisYear(), 1, 2),
                       QDate(thisYear(), 1, 2), m_currency, m_currency});
         for (int l = 0; l < Lines; ++l)
-            db().execute(u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
-                         "AFA, AFAAZO, ME, MEGJEGYZES) VALUES (?, ?, ?, ?, ?, ?, 27, 0, 'db', '')"_s
-                             .arg(lines),
-                         {form().GetNewID(), id, m_products[size_t(l)], u"Termék %1"_s.arg(l), 1 + l % 4,
-                          100.0 * (l + 1)});
+            db().execute(
+                u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                "AFA, AFAAZO, ME, MEGJEGYZES) VALUES (?, ?, ?, ?, ?, ?, 27, 0, 'db', '')"_s.arg(
+                    lines),
+                {form().GetNewID(), id, m_products[size_t(l)], u"Termék %1"_s.arg(l), 1 + l % 4,
+                 100.0 * (l + 1)});
         return id;
     }
 
@@ -137,9 +140,10 @@ protected:
         draft.heads = rowsOf(u"SELECT * FROM SZLAKIF_TMP"_s, {u"ID"_s});
         draft.lines =
             rowsOf(u"SELECT * FROM SZLAKIT_TMP ORDER BY ROWNR, ID"_s, {u"ID"_s, u"SZAMLAAZO"_s});
-        draft.fees = rowsOf(u"SELECT F.*, L.ROWNR LINENR FROM SZLAKIT_TMP_ENVFEE F JOIN SZLAKIT_TMP "
-                            "L ON L.ID=F.SZLAKITID ORDER BY L.ROWNR, F.ENVFEEID"_s,
-                            {u"SZLAKITID"_s});
+        draft.fees =
+            rowsOf(u"SELECT F.*, L.ROWNR LINENR FROM SZLAKIT_TMP_ENVFEE F JOIN SZLAKIT_TMP "
+                   "L ON L.ID=F.SZLAKITID ORDER BY L.ROWNR, F.ENVFEEID"_s,
+                   {u"SZLAKITID"_s});
         draft.settings = rowsOf(u"SELECT K.KEYNAME, K.KEYVALUE, D.USERID, D.KEYVALUE USERVALUE "
                                 "FROM CONFIGKEY K LEFT JOIN DBCONFIG D ON D.CONFIGKEYID=K.ID WHERE "
                                 "K.KEYNAME IN ('LastAfaID', 'InvoiceDraftSources') ORDER BY "
@@ -149,8 +153,8 @@ protected:
         for (QVariantMap &setting : draft.settings)
             for (const QString &column : {u"KEYVALUE"_s, u"USERVALUE"_s})
                 if (setting.value(column).toString().startsWith(draftId + u';'))
-                    setting[column] = u"<draft>"_s + setting.value(column).toString().mid(
-                                                          draftId.size());
+                    setting[column] =
+                        u"<draft>"_s + setting.value(column).toString().mid(draftId.size());
         return draft;
     }
     // Every difference between the program's draft and the direct form's, printed; none passes.
@@ -170,8 +174,8 @@ protected:
                     const QVariant other = b[r].value(column.key());
                     if (column.value() == other && column.value().isNull() == other.isNull())
                         continue;
-                    std::printf("%s: %s row %lld column %s: program '%s'%s, direct '%s'%s\n",
-                                what, part, qlonglong(r), qPrintable(column.key()),
+                    std::printf("%s: %s row %lld column %s: program '%s'%s, direct '%s'%s\n", what,
+                                part, qlonglong(r), qPrintable(column.key()),
                                 qPrintable(column.value().toString()),
                                 column.value().isNull() ? " (null)" : "",
                                 qPrintable(other.toString()), other.isNull() ? " (null)" : "");
@@ -289,12 +293,12 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
                 ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote,
                                                           notes.first(), ids.join(u',')));
             },
-            [&] { ASSERT_GT(m_direct->ofNotes(notes.first(), notes, merge), 0); }, group,
-            run >= 0);
+            [&] { ASSERT_GT(m_direct->ofNotes(notes.first(), notes, merge), 0); }, group, run >= 0);
         if (HasFatalFailure())
             return;
     }
-    std::printf("(the 1,000 lines merged into %d)\n", scalar(u"SELECT COUNT(*) FROM (%1)"_s.arg(merge)));
+    std::printf("(the 1,000 lines merged into %d)\n",
+                scalar(u"SELECT COUNT(*) FROM (%1)"_s.arg(merge)));
     group.print("50 notes of 20 lines merged into one draft");
 }
 
