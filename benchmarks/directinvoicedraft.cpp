@@ -47,6 +47,45 @@ const PayMode *findMode(const QList<PayMode> &modes, const QString &text)
     return nullptr;
 }
 
+// The customer's columns the draft's header and the page's customer marks take.
+const QStringList &customerColumns()
+{
+    static const QStringList columns{u"ID"_s,
+                                     u"NAME"_s,
+                                     u"COUNTRY"_s,
+                                     u"ZIP"_s,
+                                     u"CITY"_s,
+                                     u"ADDRESS"_s,
+                                     u"ADDRESSTYPE"_s,
+                                     u"HOUSENR"_s,
+                                     u"LOTNUMBER"_s,
+                                     u"DISTRICT"_s,
+                                     u"BUILDING"_s,
+                                     u"STAIRWAYNR"_s,
+                                     u"FLOOR"_s,
+                                     u"DOORNR"_s,
+                                     u"SEPADDR"_s,
+                                     u"COUNTRYCODE"_s,
+                                     u"ACCOUNTPREFIX"_s,
+                                     u"ACCOUNTNR"_s,
+                                     u"TAXNR"_s,
+                                     u"TAXGROUPIDNR"_s,
+                                     u"EUTAXNR"_s,
+                                     u"EUCOMMUNITYMEMBER"_s,
+                                     u"THIRDSTATETAXID"_s,
+                                     u"DISCOUNT"_s,
+                                     u"ISFOREIGNADDR"_s,
+                                     u"ENVFEE_ENABLED"_s,
+                                     u"PAYMENTID"_s,
+                                     u"PAYMENTDEADLINE"_s,
+                                     u"TAXPAYERTYPE"_s,
+                                     u"RELIABILITY"_s,
+                                     u"REMOTEPRINTDISABLED"_s,
+                                     u"CONTINUOUSFULFILLMENT"_s,
+                                     u"CUSTOMERGROUPID"_s};
+    return columns;
+}
+
 } // namespace
 
 DirectInvoiceDraft::Settings DirectInvoiceDraft::Settings::of(const TConfig &config, int userId)
@@ -231,48 +270,35 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     {
         Cursor source =
             statement(
-                u"SELECT S.%2, COALESCE(S.SZAMLATIP,0) Z_TYPE, C.ID C_ID, C.NAME C_NAME, "
-                "C.COUNTRY C_COUNTRY, C.ZIP C_ZIP, C.CITY C_CITY, C.ADDRESS C_ADDRESS, "
-                "C.ADDRESSTYPE C_ADDRESSTYPE, C.HOUSENR C_HOUSENR, C.LOTNUMBER C_LOTNUMBER, "
-                "C.DISTRICT C_DISTRICT, C.BUILDING C_BUILDING, C.STAIRWAYNR C_STAIRWAYNR, "
-                "C.FLOOR C_FLOOR, C.DOORNR C_DOORNR, C.SEPADDR C_SEPADDR, C.COUNTRYCODE "
-                "C_COUNTRYCODE, C.ACCOUNTPREFIX C_ACCOUNTPREFIX, C.ACCOUNTNR C_ACCOUNTNR, C.TAXNR "
-                "C_TAXNR, C.TAXGROUPIDNR C_TAXGROUPIDNR, C.EUTAXNR C_EUTAXNR, C.EUCOMMUNITYMEMBER "
-                "C_EUCOMMUNITYMEMBER, C.THIRDSTATETAXID C_THIRDSTATETAXID, C.DISCOUNT C_DISCOUNT, "
-                "C.ISFOREIGNADDR C_ISFOREIGNADDR, C.ENVFEE_ENABLED C_ENVFEE, C.PAYMENTID "
-                "C_PAYMENTID, "
-                "C.PAYMENTDEADLINE C_DEADLINE, C.TAXPAYERTYPE, C.RELIABILITY, "
-                "C.REMOTEPRINTDISABLED, "
-                "C.CONTINUOUSFULFILLMENT, C.CUSTOMERGROUPID, (SELECT COUNT(*) FROM SZLAKIF I WHERE "
-                "I.INVOICECAST=2 AND I.ACTIVE_INVOICE=1 AND I.VEVOAZO=C.ID AND I.SZAMLATIP=0), "
-                "(SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1) Z_BOOK, (SELECT COUNT(*) "
-                "FROM "
-                "SZLAKIF_TMP WHERE USERID=?) Z_DRAFTS, (SELECT COUNT(ID) FROM LELTARF WHERE "
-                "LEZARVA=0) "
-                "Z_INVENTORIES, gen_id(IDGEN,1) Z_ID FROM "
-                "%1 S LEFT JOIN CUSTOMER C ON C.ID=S.VEVOAZO AND S.VEVOAZO>0 WHERE S.ID=?"_s.arg(
-                    kind.head, copied.join(u", S."_s)))
+                u"SELECT S.%2, COALESCE(S.SZAMLATIP,0), C.%3, (SELECT COUNT(*) FROM SZLAKIF I "
+                "WHERE I.INVOICECAST=2 AND I.ACTIVE_INVOICE=1 AND I.VEVOAZO=C.ID AND "
+                "I.SZAMLATIP=0), (SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1), "
+                "(SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?), (SELECT COUNT(ID) FROM "
+                "LELTARF WHERE LEZARVA=0), gen_id(IDGEN,1) FROM %1 S LEFT JOIN CUSTOMER C ON "
+                "C.ID=S.VEVOAZO AND S.VEVOAZO>0 WHERE S.ID=?"_s.arg(
+                    kind.head, copied.join(u", S."_s), customerColumns().join(u", C."_s)))
                 .openCursor({m_settings.userId, masterId});
         // The checks: the source stored and unclosed, a valid book, no draft of the user's open;
         // the open inventories the draft's page warns of.
+        const int customerAt = int(copied.size()) + 1;
+        const int checksAt = customerAt + int(customerColumns().size()) + 1;
         if (!source.next() || source.toInt(copied.size()) != 0)
             return 0;
-        defaultBook = int(source.toInt(source.indexOf(u"Z_BOOK"_s)));
-        if (defaultBook < 1 || source.toInt(source.indexOf(u"Z_DRAFTS"_s)) > 0)
+        defaultBook = int(source.toInt(checksAt));
+        if (defaultBook < 1 || source.toInt(checksAt + 1) > 0)
             return 0;
-        m_openInventories =
-            m_settings.inventoryWarning ? int(source.toInt(source.indexOf(u"Z_INVENTORIES"_s))) : 0;
-        draftId = int(source.toInt(source.indexOf(u"Z_ID"_s)));
+        m_openInventories = m_settings.inventoryWarning ? int(source.toInt(checksAt + 2)) : 0;
+        draftId = int(source.toInt(checksAt + 3));
         for (int c = 0; c < copied.size(); ++c)
             head.insert(copied[c], source.value(c));
         const auto customer = [&](const char16_t *column) {
-            return source.value(source.indexOf(u"C_"_s + QString::fromUtf16(column)));
+            return source.value(customerAt + int(customerColumns().indexOf(column)));
         };
         customerId = head.value(u"VEVOAZO"_s).toInt();
         if (!customer(u"ID").isNull()) {
-            customerFeeFlag = customer(u"ENVFEE").toInt() == 1;
+            customerFeeFlag = customer(u"ENVFEE_ENABLED").toInt() == 1;
             paymentId = customer(u"PAYMENTID").toInt();
-            paymentDeadline = customer(u"DEADLINE").toInt();
+            paymentDeadline = customer(u"PAYMENTDEADLINE").toInt();
             head[u"VEVONEV"_s] = customer(u"NAME");
             head[u"VEVOORSZAG"_s] = customer(u"COUNTRY");
             head[u"CUSTOMER_COUNTRYCODE"_s] = customer(u"COUNTRYCODE");
@@ -317,8 +343,8 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
             "CVALUE FROM CURRENCY WHERE TRIM(CODE)='HUF'),1), COALESCE(B.BANKDATAID,0), "
             "COALESCE(K.CURRENCYID,0), COALESCE(B.CURRENCYID,0), COALESCE((SELECT FIRST 1 "
             "CURRENCYID "
-            "FROM PROVIDERBANKDATA WHERE ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, K.ACCOUNTNUMBER)),0) "
-            "FROM "
+            "FROM PROVIDERBANKDATA WHERE ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, K.ACCOUNTNUMBER)),0), "
+            "(SELECT FIRST 1 ID FROM ME WHERE ISDEFAULT=1) FROM "
             "INVOICEBOOKS B LEFT JOIN "
             "ROUNDINGMETHOD R ON R.ID=B.ROUNDINGMETHODID LEFT JOIN SZOLGSABLON T ON "
             "T.ID=IIF(COALESCE(B.TEMPLATEID,0)>=1, B.TEMPLATEID, ?) LEFT JOIN PROVIDERBANKDATA K "
@@ -347,6 +373,8 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     head[u"PELDANYSZAM"_s] = book.toInt(4);
     head[u"HUFMULTIPLIER"_s] = book.toDouble(15);
     const int totalRound = int(book.toInt(14));
+    // The new lines' default unit.
+    const QVariant defaultUnit = book.value(20);
 
     // The issuer's data of now.
     const Settings &s = m_settings;
@@ -542,10 +570,9 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     // The lines read with their products' values and written one by one.
     Cursor rows =
         statement(
-            u"SELECT M.%1, P.ID, P.TAXID, P.TAX, P.ARTICLENR, P.BARCODE, P.UNITWEIGHT, (SELECT "
-            "FIRST 1 ID FROM ME WHERE ME=M.ME), (SELECT FIRST 1 ID FROM ME WHERE ISDEFAULT=1) FROM "
-            "(%2) M LEFT JOIN PRODUCT P ON P.ID=M.CIKKAZO ORDER BY M.%3"_s.arg(
-                lineColumns.join(u", M."_s), lineSource, order))
+            u"SELECT M.%1, P.ID, P.TAXID, P.TAX, P.ARTICLENR, P.BARCODE, P.UNITWEIGHT FROM (%2) M "
+            "LEFT JOIN PRODUCT P ON P.ID=M.CIKKAZO ORDER BY M.%3"_s.arg(lineColumns.join(u", M."_s),
+                                                                        lineSource, order))
             .openCursor(lineParams);
     Statement &insertLine = statement(
         u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, %1) VALUES "
@@ -564,17 +591,37 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         else
             from.push_back(int(lineColumns.indexOf(column))); // -1: a new line's 0
     }
+    // The rows read whole; each unit's id looked up once by its name.
+    const int valueCount = rows.columnCount();
+    std::vector<QVariantList> read;
+    while (rows.next()) {
+        QVariantList row;
+        row.reserve(valueCount);
+        for (int c = 0; c < valueCount; ++c)
+            row.append(rows.value(c));
+        read.push_back(std::move(row));
+    }
+    rows.close();
+    const int unitAt = int(lineColumns.indexOf(u"ME"_s));
+    QHash<QString, int> unitIds;
+    for (const QVariantList &row : read) {
+        const QString unit = unitAt >= 0 ? row[unitAt].toString() : QString();
+        if (unitIds.contains(unit))
+            continue;
+        Cursor found = statement(u"SELECT FIRST 1 ID FROM ME WHERE ME=?"_s).openCursor({unit});
+        unitIds.insert(unit, found.next() ? int(found.toInt(0)) : 0);
+    }
     int rowNumber = 0;
     int lastVatKey = 0;
     QVariantList lineValues;
-    while (rows.next()) {
-        const bool product = !rows.isNull(n);
-        const int vatKey = vatKeyAt >= 0 ? int(rows.toInt(vatKeyAt)) : 0;
+    for (const QVariantList &line : read) {
+        const bool product = !line[n].isNull();
+        const int vatKey = vatKeyAt >= 0 ? line[vatKeyAt].toInt() : 0;
         lastVatKey = vatKey;
-        const bool productKey = product && int(rows.toInt(n + 1)) != vatKey;
+        const bool productKey = product && line[n + 1].toInt() != vatKey;
         const auto copiedOr = [&](const QString &column) {
             const int at = int(lineColumns.indexOf(column));
-            return at >= 0 ? rows.value(at) : QVariant();
+            return at >= 0 ? line[at] : QVariant();
         };
         lineValues = {draftId, ++rowNumber};
         for (size_t c = 0; c < from.size(); ++c) {
@@ -584,35 +631,36 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
                 break;
             case -2: // the article number
                 lineValues.append(!product            ? copiedOr(u"CIKKSZAM"_s)
-                                  : s.articleNrToNote ? rows.value(n + 3)
+                                  : s.articleNrToNote ? line[n + 3]
                                                       : QVariant());
                 break;
             case -3: // the barcode
                 lineValues.append(!product          ? copiedOr(u"VONALKOD"_s)
-                                  : s.barcodeToNote ? rows.value(n + 4)
+                                  : s.barcodeToNote ? line[n + 4]
                                                     : QVariant());
                 break;
             case -4: // the weight
-                lineValues.append(product ? rows.value(n + 5) : copiedOr(u"UNITWEIGHT"_s));
+                lineValues.append(product ? line[n + 5] : copiedOr(u"UNITWEIGHT"_s));
                 break;
             case -5: // the VAT key: the product's when it has another
-                lineValues.append(productKey ? QVariant(rows.toInt(n + 1)) : copiedOr(u"AFAAZO"_s));
+                lineValues.append(productKey ? QVariant(line[n + 1].toInt())
+                                             : copiedOr(u"AFAAZO"_s));
                 break;
             case -6:
-                lineValues.append(productKey ? QVariant(rows.toDouble(n + 2)) : copiedOr(u"AFA"_s));
+                lineValues.append(productKey ? QVariant(line[n + 2].toDouble())
+                                             : copiedOr(u"AFA"_s));
                 break;
             case -7: { // the unit's id by its name, else the new line's default
-                const int unitId = int(rows.toInt(n + 6));
-                lineValues.append(unitId != 0 ? QVariant(unitId) : rows.value(n + 7));
+                const int unitId = unitIds.value(unitAt >= 0 ? line[unitAt].toString() : QString());
+                lineValues.append(unitId != 0 ? QVariant(unitId) : defaultUnit);
                 break;
             }
             default:
-                lineValues.append(rows.value(from[c]));
+                lineValues.append(line[from[c]]);
             }
         }
         insertLine.execute(lineValues);
     }
-    rows.close();
     // The settings the conversion writes: the last VAT key and the draft's sources.
     statement(u"UPDATE CONFIGKEY SET KEYVALUE=IIF(KEYNAME='LastAfaID', ?, ?) WHERE KEYNAME "
               "IN ('LastAfaID', 'InvoiceDraftSources')"_s)
