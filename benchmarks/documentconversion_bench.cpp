@@ -220,6 +220,7 @@ protected:
         m_direct.emplace(db(), settings);
     }
     std::optional<DirectInvoiceDraft> m_direct;
+    quint64 m_programPrepared = 0;
 
     int m_currency = 0;
     int m_customer = 0;
@@ -237,7 +238,9 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
     const auto checkedPair = [&](const char *what, auto &&program, auto &&direct,
                                  BenchPairs::Pair &pair, bool kept) {
         m_dialogs.confirmationAnswers = {crYes};
+        const quint64 before = db().preparedStatements();
         const BenchPairs::Sample programSample = BenchPairs::timed(program);
+        m_programPrepared = db().preparedStatements() - before;
         const Draft programDraft = storedDraft();
         const QList<QVariantMap> programSettings = writtenSettings();
         dropDraft();
@@ -256,22 +259,19 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         }
     };
     BenchPairs::Pair single;
-    quint64 prepared = 0;
     for (int run = -1; run < (s_part == u"merge"_s ? -1 : s_runs); ++run) {
         const int source = quotations[(run + 1) % 2];
-        const quint64 before = db().preparedStatements();
         checkedPair(
             "quotation",
             [&] { ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, source)); },
             [&] { ASSERT_GT(m_direct->ofQuotation(source), 0); }, single, run >= 0);
         if (HasFatalFailure())
             return;
-        prepared = db().preparedStatements() - before;
     }
     if (s_part.isEmpty() || s_part == u"quotation"_s) {
         single.print("quotation of 20 lines to an invoice draft");
-        std::printf("(statements the last pair prepared: %llu)\n",
-                    static_cast<unsigned long long>(prepared));
+        std::printf("(statements the last conversion prepared: %llu)\n",
+                    static_cast<unsigned long long>(m_programPrepared));
     }
     if (s_part == u"quotation"_s)
         return;
