@@ -299,26 +299,31 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
             customerFeeFlag = customer(u"ENVFEE_ENABLED").toInt() == 1;
             paymentId = customer(u"PAYMENTID").toInt();
             paymentDeadline = customer(u"PAYMENTDEADLINE").toInt();
-            head[u"VEVONEV"_s] = customer(u"NAME");
-            head[u"VEVOORSZAG"_s] = customer(u"COUNTRY");
-            head[u"CUSTOMER_COUNTRYCODE"_s] = customer(u"COUNTRYCODE");
-            head[u"VEVOIRSZ"_s] = customer(u"ZIP");
-            head[u"VEVOVAROS"_s] = customer(u"CITY");
-            head[u"VEVOCIM"_s] = customer(u"ADDRESS");
+            // The header's customer columns, each from the customer's column of its pair.
+            static const std::pair<const char16_t *, const char16_t *> taken[] = {
+                {u"VEVONEV", u"NAME"},
+                {u"VEVOORSZAG", u"COUNTRY"},
+                {u"CUSTOMER_COUNTRYCODE", u"COUNTRYCODE"},
+                {u"VEVOIRSZ", u"ZIP"},
+                {u"VEVOVAROS", u"CITY"},
+                {u"VEVOCIM", u"ADDRESS"},
+                {u"ISFOREIGNADDR", u"ISFOREIGNADDR"},
+                {u"VEVOBANKELOTAG", u"ACCOUNTPREFIX"},
+                {u"VEVOBANK", u"ACCOUNTNR"},
+                {u"VEVOADOSZAM", u"TAXNR"},
+                {u"TAXGROUPIDNR", u"TAXGROUPIDNR"},
+                {u"VEVOKOZADOSZAM", u"EUTAXNR"},
+                {u"CUSTOMER_THIRDSTATETAXID", u"THIRDSTATETAXID"},
+                {u"KEDVEZMENY", u"DISCOUNT"}};
+            for (const auto &[column, from] : taken)
+                head[QString::fromUtf16(column)] = customer(from);
+            // The structured address only for a customer who keeps it apart.
             if (customer(u"SEPADDR").toInt() == 1) {
                 for (const char16_t *part : {u"ADDRESSTYPE", u"HOUSENR", u"LOTNUMBER", u"DISTRICT",
                                              u"BUILDING", u"STAIRWAYNR", u"FLOOR", u"DOORNR"})
                     head[u"CUSTOMER_"_s + QString::fromUtf16(part)] = customer(part);
             }
-            head[u"ISFOREIGNADDR"_s] = customer(u"ISFOREIGNADDR");
-            head[u"VEVOBANKELOTAG"_s] = customer(u"ACCOUNTPREFIX");
-            head[u"VEVOBANK"_s] = customer(u"ACCOUNTNR");
-            head[u"VEVOADOSZAM"_s] = customer(u"TAXNR");
-            head[u"TAXGROUPIDNR"_s] = customer(u"TAXGROUPIDNR");
-            head[u"VEVOKOZADOSZAM"_s] = customer(u"EUTAXNR");
-            head[u"CUSTOMER_THIRDSTATETAXID"_s] = customer(u"THIRDSTATETAXID");
             head[u"EXPORTTOTHIRDSTATE"_s] = customer(u"EUCOMMUNITYMEMBER").toInt() == 1 ? 0 : 1;
-            head[u"KEDVEZMENY"_s] = customer(u"DISCOUNT");
         }
     }
     const QString sourceNote = head.value(u"MEGJEGYZES"_s).toString();
