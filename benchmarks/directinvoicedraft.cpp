@@ -300,23 +300,31 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
             paymentId = customer(u"PAYMENTID").toInt();
             paymentDeadline = customer(u"PAYMENTDEADLINE").toInt();
             // The header's customer columns, each from the customer's column of its pair.
-            static const std::pair<const char16_t *, const char16_t *> taken[] = {
-                {u"VEVONEV", u"NAME"},
-                {u"VEVOORSZAG", u"COUNTRY"},
-                {u"CUSTOMER_COUNTRYCODE", u"COUNTRYCODE"},
-                {u"VEVOIRSZ", u"ZIP"},
-                {u"VEVOVAROS", u"CITY"},
-                {u"VEVOCIM", u"ADDRESS"},
-                {u"ISFOREIGNADDR", u"ISFOREIGNADDR"},
-                {u"VEVOBANKELOTAG", u"ACCOUNTPREFIX"},
-                {u"VEVOBANK", u"ACCOUNTNR"},
-                {u"VEVOADOSZAM", u"TAXNR"},
-                {u"TAXGROUPIDNR", u"TAXGROUPIDNR"},
-                {u"VEVOKOZADOSZAM", u"EUTAXNR"},
-                {u"CUSTOMER_THIRDSTATETAXID", u"THIRDSTATETAXID"},
-                {u"KEDVEZMENY", u"DISCOUNT"}};
-            for (const auto &[column, from] : taken)
-                head[QString::fromUtf16(column)] = customer(from);
+            // Each header column with its customer column's place, worked out once.
+            static const std::vector<std::pair<QString, int>> taken = [] {
+                const std::pair<const char16_t *, const char16_t *> pairs[] = {
+                    {u"VEVONEV", u"NAME"},
+                    {u"VEVOORSZAG", u"COUNTRY"},
+                    {u"CUSTOMER_COUNTRYCODE", u"COUNTRYCODE"},
+                    {u"VEVOIRSZ", u"ZIP"},
+                    {u"VEVOVAROS", u"CITY"},
+                    {u"VEVOCIM", u"ADDRESS"},
+                    {u"ISFOREIGNADDR", u"ISFOREIGNADDR"},
+                    {u"VEVOBANKELOTAG", u"ACCOUNTPREFIX"},
+                    {u"VEVOBANK", u"ACCOUNTNR"},
+                    {u"VEVOADOSZAM", u"TAXNR"},
+                    {u"TAXGROUPIDNR", u"TAXGROUPIDNR"},
+                    {u"VEVOKOZADOSZAM", u"EUTAXNR"},
+                    {u"CUSTOMER_THIRDSTATETAXID", u"THIRDSTATETAXID"},
+                    {u"KEDVEZMENY", u"DISCOUNT"}};
+                std::vector<std::pair<QString, int>> places;
+                for (const auto &[column, from] : pairs)
+                    places.emplace_back(QString::fromUtf16(column),
+                                        int(customerColumns().indexOf(QString::fromUtf16(from))));
+                return places;
+            }();
+            for (const auto &[column, place] : taken)
+                head[column] = source.value(customerAt + place);
             // The structured address only for a customer who keeps it apart.
             if (customer(u"SEPADDR").toInt() == 1) {
                 for (const char16_t *part : {u"ADDRESSTYPE", u"HOUSENR", u"LOTNUMBER", u"DISTRICT",
