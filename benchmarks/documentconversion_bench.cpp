@@ -4,17 +4,19 @@
 //   a 20-line quotation to an invoice draft (toInvoice, the question answered yes);
 //   50 delivery notes of 20 lines of one customer merged into one invoice draft
 //     (groupToInvoice, with the default contraction of one line per product);
-// each beside the same rows written directly in one transaction: the source's head copied into
-// the draft by one INSERT ... SELECT over the shared columns, its number from the book, its
-// lines (or the merge statement's rows) inserted by prepared statements. The draft is removed
+// each beside its direct form (benchmarks/directinvoicedraft.cpp): the same reads and writes done
+// by prepared statements of the Firebird client in one transaction. After each pair the two
+// drafts (head, lines, fee rows) and the settings the conversion writes are compared column by
+// column, ids apart; any difference is printed and stops the benchmark. The drafts are removed
 // outside the timed part. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
 //   documentconversion_bench [runs [quotation|merge]]   (default 7 runs, both)
 // With a part named only that part runs (under callgrind, say, collecting toInvoice or
-// groupToInvoice against directDraft).
+// groupToInvoice against DirectInvoiceDraft::directDraft).
 
 #include "tests/documents/conversions/conversiontesting.h"
 
 #include "benchmarks/benchpairs.h"
+#include "benchmarks/directinvoicedraft.h"
 #include "salesdocs/conversions/conversionsources.h"
 #include "salesdocs/conversions/documentconversions.h"
 #include "data/datamodule/tdataform.h"
@@ -44,12 +46,14 @@ protected:
         InvoiceEditorTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_language.setItems(m_language.Items() + QStringList{
-            u"CreateszlaComfirmAjanlat=Számlát készít ebből az árajánlatból?"_s,
-            u"CreateInvoiceFromGroupDeliveryConfirm=Egy számla?"_s,
-            u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
-            u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
-        });
+        m_language.setItems(
+            m_language.Items() +
+            QStringList{
+                u"CreateszlaComfirmAjanlat=Számlát készít ebből az árajánlatból?"_s,
+                u"CreateInvoiceFromGroupDeliveryConfirm=Egy számla?"_s,
+                u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
+                u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
+            });
         makeWebshopAndEditor();
         m_conversions = std::make_unique<DocumentConversions>(editor(), ConversionPages{});
         m_currency = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
@@ -81,11 +85,12 @@ protected:
                      {id, serial, thisYear(), m_customer, QDate(thisYear(), 1, 2),
                       QDate(thisYear(), 1, 2), m_currency, m_currency});
         for (int l = 0; l < Lines; ++l)
-            db().execute(u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
-                         "AFA, AFAAZO, ME, MEGJEGYZES) VALUES (?, ?, ?, ?, ?, ?, 27, 0, 'db', '')"_s
-                             .arg(lines),
-                         {form().GetNewID(), id, m_products[size_t(l)], u"Termék %1"_s.arg(l), 1 + l % 4,
-                          100.0 * (l + 1)});
+            db().execute(
+                u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                "AFA, AFAAZO, ME, MEGJEGYZES) VALUES (?, ?, ?, ?, ?, ?, 27, 0, 'db', '')"_s.arg(
+                    lines),
+                {form().GetNewID(), id, m_products[size_t(l)], u"Termék %1"_s.arg(l), 1 + l % 4,
+                 100.0 * (l + 1)});
         return id;
     }
 
@@ -98,83 +103,128 @@ protected:
         db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
     }
 
+    // The rows the pair removed or rewrote read once, outside the timed part, so that neither
+    // form's next run meets their old versions.
+    void sweepWrittenTables()
+    {
+        for (const QString &table : {u"SZLAKIF_TMP"_s, u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP_ENVFEE"_s,
+                                     u"CONFIGKEY"_s, u"DBCONFIG"_s})
+            scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table));
+    }
+
     int draftLines() { return scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s); }
 
-    // The direct form: the head copied, numbered in the default book, the lines inserted.
-    void directDraft(const QString &head, int sourceId, const QString &linesSql,
-                     const QVariantList &lineParams)
+    // The draft as stored (its head, its lines in their order, their fee rows) and the settings
+    // a conversion writes, each row by column name; ids, the lines' link to the head and the
+    // draft's id in its sources' setting left out.
+    struct Draft
     {
-        Connection &data = db();
-        TransactionScope scope(data);
-        const QStringList columns = m_headColumns.value(head);
-        const int draft = data.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
-        m_copyHead.at(head).execute({draft, 0, sourceId});
-        const int book = data.scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
-        Cursor numbers = m_bookNumber->openCursor({book});
-        numbers.next();
-        const QString prefix = numbers.toString(0);
-        const int year = int(numbers.toInt(1));
-        const int serial = int(numbers.toInt(2)) + 1;
-        numbers.close();
-        m_numberDraft->execute({book, prefix, serial, year, QDateTime(QDate::currentDate(),
-                                                                      QTime(0, 0)),
-                                QDateTime(QDate::currentDate(), QTime(0, 0)),
-                                u"Raktárból\r\nA számlához tartozó bizonylat: AJ000001"_s, draft});
-        Cursor rows = data.openCursor(linesSql, lineParams);
-        QStringList names;
-        for (int c = 0; c < rows.columnCount(); ++c)
-            names.append(rows.column(c).name.toUpper());
-        QList<int> kept;
-        for (int c = 0; c < names.size(); ++c)
-            if (m_lineColumns.contains(names[c]))
-                kept.append(c);
-        QStringList insertNames, marks;
-        for (const int c : std::as_const(kept)) {
-            insertNames.append(names[c]);
-            marks.append(u"?"_s);
+        QList<QVariantMap> heads, lines, fees, settings;
+    };
+    QList<QVariantMap> rowsOf(const QString &sql, const QStringList &skipped)
+    {
+        QList<QVariantMap> rows;
+        Cursor cursor = db().openCursor(sql);
+        while (cursor.next()) {
+            QVariantMap row;
+            for (int c = 0; c < cursor.columnCount(); ++c)
+                if (!skipped.contains(cursor.column(c).name.toUpper()))
+                    row.insert(cursor.column(c).name.toUpper(), cursor.value(c));
+            rows.append(row);
         }
-        Statement insert = data.prepare(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, %1) VALUES "
-                                        "(gen_id(IDGEN,1), ?, %2)"_s.arg(insertNames.join(u", "_s),
-                                                                         marks.join(u", "_s)));
-        while (rows.next()) {
-            QVariantList values{draft};
-            for (const int c : std::as_const(kept))
-                values.append(rows.value(c));
-            insert.execute(values);
-        }
-        rows.close();
-        scope.commit();
+        return rows;
+    }
+    Draft storedDraft()
+    {
+        Draft draft;
+        draft.heads = rowsOf(u"SELECT * FROM SZLAKIF_TMP"_s, {u"ID"_s});
+        draft.lines =
+            rowsOf(u"SELECT * FROM SZLAKIT_TMP ORDER BY ROWNR, ID"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+        draft.fees =
+            rowsOf(u"SELECT F.*, L.ROWNR LINENR FROM SZLAKIT_TMP_ENVFEE F JOIN SZLAKIT_TMP "
+                   "L ON L.ID=F.SZLAKITID ORDER BY L.ROWNR, F.ENVFEEID"_s,
+                   {u"SZLAKITID"_s});
+        draft.settings = rowsOf(u"SELECT K.KEYNAME, K.KEYVALUE, D.USERID, D.KEYVALUE USERVALUE "
+                                "FROM CONFIGKEY K LEFT JOIN DBCONFIG D ON D.CONFIGKEYID=K.ID WHERE "
+                                "K.KEYNAME IN ('LastAfaID', 'InvoiceDraftSources') ORDER BY "
+                                "K.KEYNAME, D.USERID"_s,
+                                {});
+        const QString draftId = QString::number(scalar(u"SELECT MIN(ID) FROM SZLAKIF_TMP"_s));
+        for (QVariantMap &setting : draft.settings)
+            for (const QString &column : {u"KEYVALUE"_s, u"USERVALUE"_s})
+                if (setting.value(column).toString().startsWith(draftId + u';'))
+                    setting[column] =
+                        u"<draft>"_s + setting.value(column).toString().mid(draftId.size());
+        return draft;
+    }
+    // Every difference between the program's draft and the direct form's, printed; none passes.
+    static bool sameDraft(const Draft &program, const Draft &direct, const char *what)
+    {
+        bool same = true;
+        const auto compare = [&](const char *part, const QList<QVariantMap> &a,
+                                 const QList<QVariantMap> &b) {
+            if (a.size() != b.size()) {
+                std::printf("%s: %s rows: program %lld, direct %lld\n", what, part,
+                            qlonglong(a.size()), qlonglong(b.size()));
+                same = false;
+                return;
+            }
+            for (qsizetype r = 0; r < a.size(); ++r)
+                for (auto column = a[r].cbegin(); column != a[r].cend(); ++column) {
+                    const QVariant other = b[r].value(column.key());
+                    if (column.value() == other && column.value().isNull() == other.isNull())
+                        continue;
+                    std::printf("%s: %s row %lld column %s: program '%s'%s, direct '%s'%s\n", what,
+                                part, qlonglong(r), qPrintable(column.key()),
+                                qPrintable(column.value().toString()),
+                                column.value().isNull() ? " (null)" : "",
+                                qPrintable(other.toString()), other.isNull() ? " (null)" : "");
+                    same = false;
+                }
+        };
+        compare("head", program.heads, direct.heads);
+        compare("lines", program.lines, direct.lines);
+        compare("fee rows", program.fees, direct.fees);
+        compare("settings", program.settings, direct.settings);
+        return same;
+    }
+    // The settings a conversion writes blanked, so that the direct form has to write them, and
+    // put back as the program left them (its settings cache holds those values).
+    void blankSettings()
+    {
+        db().execute(u"UPDATE CONFIGKEY SET KEYVALUE='-' WHERE KEYNAME IN ('LastAfaID', "
+                     "'InvoiceDraftSources')"_s);
+    }
+    QList<QVariantMap> writtenSettings()
+    {
+        return rowsOf(u"SELECT KEYNAME, KEYVALUE FROM CONFIGKEY WHERE KEYNAME IN ('LastAfaID', "
+                      "'InvoiceDraftSources')"_s,
+                      {});
+    }
+    void restoreSettings(const QList<QVariantMap> &settings)
+    {
+        for (const QVariantMap &setting : settings)
+            db().execute(u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE KEYNAME=?"_s,
+                         {setting.value(u"KEYVALUE"_s), setting.value(u"KEYNAME"_s)});
     }
 
+    // The direct form over the settings the program holds.
     void prepareDirect()
     {
-        for (const QString &head : {u"AJANLF"_s, u"SZLEVF"_s}) {
-            const QStringList columns =
-                sharedColumns(db(), head, u"SZLAKIF_TMP"_s, {u"ID"_s, u"USERID"_s});
-            m_headColumns.insert(head, columns);
-            m_copyHead.emplace(head, db().prepare(
-                                         u"INSERT INTO SZLAKIF_TMP (ID, USERID, %1) SELECT ?, ?, "
-                                         "%1 FROM %2 WHERE ID=?"_s.arg(columns.join(u", "_s), head)));
-        }
-        m_lineColumns =
-            sharedColumns(db(), u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP"_s, {u"ID"_s, u"SZAMLAAZO"_s});
-        m_bookNumber.emplace(db().prepare(
-            u"SELECT B.PREFIX, B.SUFFIX, COALESCE((SELECT MAX(SORSZAM) FROM SZLAKIF WHERE "
-            "INVOICEBOOKID=B.ID AND ELOTAG=B.PREFIX AND UTOTAG=B.SUFFIX), B.NUMBER, 0) FROM "
-            "INVOICEBOOKS B WHERE B.ID=?"_s));
-        m_numberDraft.emplace(db().prepare(
-            u"UPDATE SZLAKIF_TMP SET INVOICEBOOKID=?, ELOTAG=?, SORSZAM=?, UTOTAG=?, ROGZDAT=?, "
-            "TELJDAT=?, MEGJEGYZES=?, LEZARVA=0, NYOMTATVA=0, SZAMLATIP=0, INVOICEFROMTHIS=0, "
-            "MODKESZLET=0, INVOICECAST=1, ROGZTIME=NULL, FIZETVE=0 WHERE ID=?"_s));
+        DirectInvoiceDraft::Settings settings =
+            DirectInvoiceDraft::Settings::of(config(), editor().environment().user.UserId);
+        settings.quotationCaption = editor().environment().text(
+            config().GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
+                                             : u"InvoiceByThisQuotationCaption"_s);
+        settings.deliveryCaption = editor().environment().text(u"DeliveryByThisInvoiceCaption"_s);
+        m_direct.emplace(db(), settings);
     }
+    std::optional<DirectInvoiceDraft> m_direct;
+    quint64 m_programPrepared = 0;
 
     int m_currency = 0;
     int m_customer = 0;
     std::vector<int> m_products;
-    QMap<QString, QStringList> m_headColumns;
-    std::map<QString, Statement> m_copyHead;
-    QStringList m_lineColumns;
-    std::optional<Statement> m_bookNumber, m_numberDraft;
 };
 
 TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
@@ -183,33 +233,45 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
     const int quotation = addDocument(u"AJANLF"_s, u"AJANLT"_s, 1);
     // Quotations of the same shape, converted in turn: each conversion's own ids.
     const int quotations[] = {quotation, addDocument(u"AJANLF"_s, u"AJANLT"_s, 2)};
-    BenchPairs::Pair single;
-    quint64 prepared = 0;
-    for (int run = -1; run < (s_part == u"merge"_s ? -1 : s_runs); ++run) {
+    // After each pair the two drafts are compared column by column; the program's settings are
+    // put back before its next conversion.
+    const auto checkedPair = [&](const char *what, auto &&program, auto &&direct,
+                                 BenchPairs::Pair &pair, bool kept) {
         m_dialogs.confirmationAnswers = {crYes};
         const quint64 before = db().preparedStatements();
-        const BenchPairs::Sample program = BenchPairs::timed([&] {
-            ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation,
-                                                 quotations[(run + 1) % 2]));
-        });
-        prepared = db().preparedStatements() - before;
-        ASSERT_EQ(draftLines(), Lines);
+        const BenchPairs::Sample programSample = BenchPairs::timed(program);
+        m_programPrepared = db().preparedStatements() - before;
+        const Draft programDraft = storedDraft();
+        const QList<QVariantMap> programSettings = writtenSettings();
         dropDraft();
-        const BenchPairs::Sample plain = BenchPairs::timed([&] {
-            directDraft(u"AJANLF"_s, quotation,
-                        u"SELECT * FROM AJANLT WHERE SZAMLAAZO=? ORDER BY ID"_s, {quotation});
-        });
-        ASSERT_EQ(draftLines(), Lines);
+        blankSettings();
+        const BenchPairs::Sample directSample = BenchPairs::timed(direct);
+        const Draft directDraft = storedDraft();
         dropDraft();
-        if (run >= 0) {
-            single.program.push_back(program);
-            single.direct.push_back(plain);
+        restoreSettings(programSettings);
+        sweepWrittenTables();
+        ASSERT_FALSE(programDraft.lines.isEmpty());
+        ASSERT_GE(programDraft.settings.size(), 2);
+        ASSERT_TRUE(sameDraft(programDraft, directDraft, what)) << what;
+        if (kept) {
+            pair.program.push_back(programSample);
+            pair.direct.push_back(directSample);
         }
+    };
+    BenchPairs::Pair single;
+    for (int run = -1; run < (s_part == u"merge"_s ? -1 : s_runs); ++run) {
+        const int source = quotations[(run + 1) % 2];
+        checkedPair(
+            "quotation",
+            [&] { ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, source)); },
+            [&] { ASSERT_GT(m_direct->ofQuotation(source), 0); }, single, run >= 0);
+        if (HasFatalFailure())
+            return;
     }
     if (s_part.isEmpty() || s_part == u"quotation"_s) {
         single.print("quotation of 20 lines to an invoice draft");
         std::printf("(statements the last conversion prepared: %llu)\n",
-                    static_cast<unsigned long long>(prepared));
+                    static_cast<unsigned long long>(m_programPrepared));
     }
     if (s_part == u"quotation"_s)
         return;
@@ -224,25 +286,19 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         ConversionSource::DeliveryNote, notes, config().GetDeliveryToInvoiceContraction(),
         config().GetDeliveryToInvoiceContractionPriceGroup());
     BenchPairs::Pair group;
-    int merged = 0;
     for (int run = -1; run < s_runs; ++run) {
-        m_dialogs.confirmationAnswers = {crYes};
-        const BenchPairs::Sample program = BenchPairs::timed([&] {
-            ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote,
-                                                      notes.first(), ids.join(u',')));
-        });
-        merged = draftLines();
-        dropDraft();
-        const BenchPairs::Sample plain =
-            BenchPairs::timed([&] { directDraft(u"SZLEVF"_s, notes.first(), merge, {}); });
-        ASSERT_EQ(draftLines(), merged);
-        dropDraft();
-        if (run >= 0) {
-            group.program.push_back(program);
-            group.direct.push_back(plain);
-        }
+        checkedPair(
+            "merge",
+            [&] {
+                ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote,
+                                                          notes.first(), ids.join(u',')));
+            },
+            [&] { ASSERT_GT(m_direct->ofNotes(notes.first(), notes, merge), 0); }, group, run >= 0);
+        if (HasFatalFailure())
+            return;
     }
-    std::printf("(the 1,000 lines merged into %d)\n", merged);
+    std::printf("(the 1,000 lines merged into %d)\n",
+                scalar(u"SELECT COUNT(*) FROM (%1)"_s.arg(merge)));
     group.print("50 notes of 20 lines merged into one draft");
 }
 
