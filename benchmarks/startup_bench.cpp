@@ -1,12 +1,15 @@
 // Start to the login window, watched from outside: the program (this build's ledgora) over the
 // database of a new installation against a bare Qt Widgets program (startup_bare) that attaches
-// the same database with the Firebird client and shows one dialog. Both run on an X server the
+// the same database with the Firebird client and shows one dialog, and against the same bare
+// program doing the plainest way the work the program's start-up order asks for before the login
+// window (startup_bare --required: a start-up window stepped, the language file read, a main window
+// made and shown, the start-up checks run on the database). All run on an X server the
 // benchmark starts (Xvfb) and watches for windows being mapped: a run is the time from just
 // before the process is started (fork and exec) to the map of its login window (the program's,
-// found by its title; the bare program's one dialog, given the same title), with the process's
+// found by its title; the bare programs' login dialog, given the same title), with the process's
 // resident memory (VmRSS), CPU time (user and system, every thread) and page faults (from /proc)
 // read at that moment; the process is then killed. The sides run in turn (interleaved) and the medians and
-// their ratios are printed. Not a google-benchmark program.
+// their ratios to both yardsticks are printed. Not a google-benchmark program.
 //
 //   startup_bench [runs] [--maps] [--title <login window's title>] [--smaps <file>]
 //                 [--also <another build's ledgora>] [--prepare <folder>]
@@ -207,7 +210,8 @@ double cpuMilliseconds(pid_t pid)
 }
 
 // With --smaps <file>: the program's memory map at its login window (of the last run) is written
-// there, and the bare program's beside it (<file>.bare), to see what each holds by then.
+// there, and the bare programs' beside it (<file>.bare, <file>.required), to see what each holds by
+// then.
 std::string memoryMapFile;
 
 bool measure(Watcher &watcher, const std::string &display, const std::vector<std::string> &command,
@@ -328,39 +332,51 @@ int main(int argc, char **argv)
     const std::vector<std::string> programRun{program.toStdString()};
     const std::vector<std::string> bareRun{LEDGORA_BARE_PROGRAM, database.toStdString(), title};
     const std::vector<std::string> otherRun{other.toStdString()};
+    // The language file a new installation's program reads.
+    const std::vector<std::string> requiredRun{
+        LEDGORA_BARE_PROGRAM, "--required", database.toStdString(), title,
+        QDir(folder.path()).filePath(u"Language/KVI_hungarian.lng"_s).toStdString()};
     Figures warm;
     Figures programFigures;
     Figures otherFigures;
     Figures bareFigures;
+    Figures requiredFigures;
     // One start of each first, not counted: the files come into the page cache.
     bool ok = measure(watcher, display, programRun, title, warm) &&
               (other.isEmpty() || measure(watcher, display, otherRun, title, warm)) &&
-              measure(watcher, display, bareRun, title, warm);
+              measure(watcher, display, bareRun, title, warm) &&
+              measure(watcher, display, requiredRun, title, warm);
     for (int run = 0; ok && run < runs; ++run) {
         ok = measure(watcher, display, programRun, title, programFigures, memoryMapFile) &&
              (other.isEmpty() ||
               measure(watcher, display, otherRun, title, otherFigures,
                       memoryMapFile.empty() ? std::string() : memoryMapFile + ".also")) &&
              measure(watcher, display, bareRun, title, bareFigures,
-                     memoryMapFile.empty() ? std::string() : memoryMapFile + ".bare");
+                     memoryMapFile.empty() ? std::string() : memoryMapFile + ".bare") &&
+             measure(watcher, display, requiredRun, title, requiredFigures,
+                     memoryMapFile.empty() ? std::string() : memoryMapFile + ".required");
     }
     stopServer();
     if (!ok)
         return 1;
 
     std::printf("runs of each: %d (medians), exec to the login window mapped\n", runs);
-    std::printf("%-28s %9s %9s %9s %9s\n", "", "wall ms", "CPU ms", "RSS MB", "faults");
-    const auto row = [&bareFigures](const char *name, const Figures &figures) {
-        std::printf("%-28s %9.0f %9.0f %9.1f %9.0f   (x %.2f, %.2f, %.2f)\n", name,
-                    median(figures.ms), median(figures.cpuMs), median(figures.kb) / 1024.0,
-                    median(figures.faults),
-                    median(figures.ms) / median(bareFigures.ms),
-                    median(figures.cpuMs) / median(bareFigures.cpuMs),
-                    median(figures.kb) / median(bareFigures.kb));
+    std::printf("%-28s %9s %9s %9s %9s   %-22s %s\n", "", "wall ms", "CPU ms", "RSS MB", "faults",
+                "x bare (wall, CPU, RSS)", "x bare doing the required work");
+    const auto ratios = [](const Figures &figures, const Figures &yardstick) {
+        return std::to_string(median(figures.ms) / median(yardstick.ms)).substr(0, 4) + ", " +
+               std::to_string(median(figures.cpuMs) / median(yardstick.cpuMs)).substr(0, 4) +
+               ", " + std::to_string(median(figures.kb) / median(yardstick.kb)).substr(0, 4);
+    };
+    const auto row = [&](const char *name, const Figures &figures) {
+        std::printf("%-28s %9.0f %9.0f %9.1f %9.0f   %-22s %s\n", name, median(figures.ms),
+                    median(figures.cpuMs), median(figures.kb) / 1024.0, median(figures.faults),
+                    ratios(figures, bareFigures).c_str(), ratios(figures, requiredFigures).c_str());
     };
     row("program (ledgora)", programFigures);
     if (!other.isEmpty())
         row("other program (--also)", otherFigures);
     row("bare Qt program, attached", bareFigures);
+    row("bare, the required work", requiredFigures);
     return 0;
 }
