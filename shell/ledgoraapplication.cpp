@@ -156,9 +156,9 @@ void LedgoraApplication::CreateSplashForm()
     m_upgradeSplash = std::make_unique<TUpgradeSplashForm>();
     m_upgradeSplash->SetLoadInfoText(
         StartLanguage::translated(m_startLanguage.get(), u"Adatbázis upgrade..."_s));
-    m_splash->show();
-    // The window system maps the window only from its events; the start-up has no loop yet.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window system maps and exposes the window only from its events; the start-up has no
+    // loop yet. A window system that never exposes it costs the start a second at most.
+    m_splash->showOnScreen(std::chrono::seconds(1));
     m_splash->AddProgress(1);
     emit splashCreated(m_splash.get());
 }

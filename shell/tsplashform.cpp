@@ -2,9 +2,12 @@
 
 #include "shell/core/programidentity.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -100,6 +103,22 @@ TSplashForm::TSplashForm(QWidget *parent)
 }
 
 TSplashForm::~TSplashForm() = default;
+
+bool TSplashForm::showOnScreen(std::chrono::milliseconds limit)
+{
+    show();
+    // Waiting for the window system's events ends at the limit: the timer's event wakes the wait.
+    QTimer limitReached;
+    limitReached.setSingleShot(true);
+    limitReached.setTimerType(Qt::PreciseTimer);
+    limitReached.start(limit);
+    const auto exposed = [this] { return windowHandle() && windowHandle()->isExposed(); };
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (!exposed() && limitReached.isActive())
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::WaitForMoreEvents);
+    return exposed();
+}
 
 void TSplashForm::AddProgress(int Percent)
 {

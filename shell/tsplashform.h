@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <initializer_list>
 
 class QLabel;
@@ -17,6 +18,10 @@ public:
     explicit TSplashForm(QWidget *parent = nullptr);
     ~TSplashForm() override;
 
+    // Shows the window and handles the window system's events until it is on the screen (at most
+    // for the limit): the start-up paints each step at once, without an event loop, so the window
+    // must be exposed before the first step. False when it was not exposed within the limit.
+    bool showOnScreen(std::chrono::milliseconds limit);
     // Sets the gauge to the position (at most 100), not by an increment.
     void AddProgress(int Percent);
     // "> " + Text + " ..." as the status line.

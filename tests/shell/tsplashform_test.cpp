@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 #include <functional>
 
@@ -65,6 +66,24 @@ TEST(TSplashForm, ShowsEachChangeOnTheWindowAtOnceWithoutTheEventLoop)
         EXPECT_NE(after, before) << step.step;
         EXPECT_EQ(after, painted()) << step.step;
     }
+}
+
+// The start shows the window and paints its steps without an event loop: the window must be on
+// the screen, its first painting there, before the first step; a window system that does not
+// expose it holds the start only for the limit.
+TEST(TSplashForm, IsOnTheScreenBeforeTheStartPaintsItsFirstStep)
+{
+    TSplashForm splash;
+    ASSERT_TRUE(splash.showOnScreen(std::chrono::seconds(30)));
+    EXPECT_TRUE(splash.windowHandle()->isExposed());
+    splash.AddProgress(1);
+    EXPECT_EQ(splash.screen()->grabWindow(splash.winId()).toImage().convertToFormat(
+                  QImage::Format_RGB32),
+              splash.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    TSplashForm hidden;
+    hidden.setAttribute(Qt::WA_DontShowOnScreen);
+    EXPECT_FALSE(hidden.showOnScreen(std::chrono::milliseconds(50)));
 }
 
 TEST(TUpgradeSplashForm, ShowsTheUpgradeStepWithoutTrailingPoints)
