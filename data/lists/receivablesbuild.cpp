@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -20,8 +21,8 @@ namespace {
 // first rows the customer is joined from the left, looked up by its key for each invoice met, so
 // that the engine walks the invoices in the index of the order rather than starting from the
 // customers and sorting; an invoice without its customer is left out by the condition on C.ID.
-// The pieces of the whole list look up each customer once, by batches of ids (%1: the group's
-// column).
+// The pieces of the whole list, and the list read at once, look up each customer once, by
+// batches of ids (%1: the group's column).
 const QString HeadColumns =
     u"F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.INVOICEBOOKID, F.VEVONEV, F.VEVOAZO, F.ROGZDAT, "
     u"F.FIZMOD, F.RETENTION_W_AMOUNT, F.RETENTION_P_AMOUNT, F.RETENTIONDATE, F.FIZHATIDO, "
@@ -40,6 +41,14 @@ const QString DateOrder = u"F.FIZETVE, F.ROGZDAT, F.ID"_s;
 const QString DueOrder = u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s;
 // Invoices whose what-is-due is read in one statement while the first rows are read.
 constexpr int FirstRowsBatch = 100;
+// Customers looked up by one statement: the engine tests every id given against each customer
+// it reads, so a long list costs more per customer than a few more statements.
+constexpr int CustomersBatch = 10;
+// The heads held at once while every open invoice is read; the most room made for a piece.
+constexpr int PieceReserved = 5000;
+// What was paid by instalments on each invoice of a condition.
+const QString PaidByInvoice =
+    u"SELECT INVOICEID, SUM(PAYVALUE) FROM INSTALMENT_INVOICE WHERE %1 GROUP BY INVOICEID"_s;
 
 QString placeholders(int count)
 {
@@ -67,6 +76,11 @@ struct ReceivablesBuild::Head
                   Retained, RetentionDate, DueDate, Left, Right, Currency, Group, FeesOn,
                   FeesInPrice, FeeFunction, Count };
     QVariant values[Count];
+    void read(const Cursor &cursor)
+    {
+        for (int i = 0; i < Count; ++i)
+            values[i] = cursor.value(i);
+    }
     int id() const { return values[Id].toInt(); }
     int flag(Column column) const { return values[column].isNull() ? 0 : values[column].toInt(); }
     bool chargesFees() const
@@ -97,27 +111,30 @@ int ReceivablesBuild::columnOf(const QString &name) const
     return m_columns.value(name);
 }
 
-QString ReceivablesBuild::headsStatement(const QString &condition, const QString &order,
-                                         int first) const
+QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &condition,
+                                         const QString &order, int first) const
 {
     // The date range, while reading by id, is written so that the engine walks the ids (an
     // expression has no index): its index would have every piece sort the whole range.
     QString sql = u"SELECT "_s;
-    if (first > 0) {
-        sql += u"FIRST %1 "_s.arg(first) + HeadColumns.arg(u"CAST(NULL AS INTEGER)"_s) +
-               u" FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s;
-    } else {
+    if (read == HeadsRead::FirstRows) {
         sql += HeadColumns.arg(u"C.CUSTOMERGROUPID"_s) +
                u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND "
                u"F.SZAMLATIP IN (0,4) AND C.ID IS NOT NULL"_s;
         if (m_query.customerGroup)
             sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
+    } else {
+        if (read == HeadsRead::Piece)
+            sql += u"FIRST %1 "_s.arg(first);
+        sql += HeadColumns.arg(u"CAST(NULL AS INTEGER)"_s) +
+               u" FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s;
     }
     if (m_query.dateRange)
-        sql += u" AND F.ROGZDAT%1 BETWEEN '%2' AND '%3'"_s.arg(first > 0 ? u"+0"_s : QString(),
-                                                                m_query.dateRange->first,
-                                                                m_query.dateRange->second);
-    return sql + condition + u" ORDER BY "_s + order;
+        sql += u" AND F.ROGZDAT%1 BETWEEN '%2' AND '%3'"_s.arg(
+            read == HeadsRead::Piece ? u"+0"_s : QString(), m_query.dateRange->first,
+            m_query.dateRange->second);
+    sql += condition;
+    return order.isEmpty() ? sql : sql + u" ORDER BY "_s + order;
 }
 
 bool ReceivablesBuild::firstRowsReadable()
@@ -136,15 +153,14 @@ bool ReceivablesBuild::firstRowsReadable()
 }
 
 std::vector<ReceivablesBuild::Head> ReceivablesBuild::readHeads(const QString &statement,
-                                                                int count)
+                                                                const QVariantList &params,
+                                                                int expected)
 {
     std::vector<Head> heads;
-    heads.reserve(size_t(count));
-    Cursor cursor = m_db.openCursor(statement, {QVariant(m_lastId)});
+    heads.reserve(size_t(expected));
+    Cursor cursor = m_db.openCursor(statement, params);
     while (cursor.next()) {
-        Head &head = heads.emplace_back();
-        for (int i = 0; i < Head::Count; ++i)
-            head.values[i] = cursor.value(i);
+        heads.emplace_back().read(cursor);
     }
     return heads;
 }
@@ -169,15 +185,13 @@ bool ReceivablesBuild::loadFirstRows(int count)
     std::vector<Row> rows;
     bool whole = true;
     for (const auto &[condition, order] : parts) {
-        Cursor cursor = m_db.openCursor(headsStatement(condition, order, 0),
+        Cursor cursor = m_db.openCursor(headsStatement(HeadsRead::FirstRows, condition, order),
                                         condition.isEmpty() ? QVariantList()
                                                             : QVariantList{todayStart});
         while (int(rows.size()) < count) {
             std::vector<Head> heads;
             while (int(heads.size()) < FirstRowsBatch && cursor.next()) {
-                Head &head = heads.emplace_back();
-                for (int i = 0; i < Head::Count; ++i)
-                    head.values[i] = cursor.value(i);
+                heads.emplace_back().read(cursor);
             }
             if (heads.empty())
                 break;
@@ -187,7 +201,8 @@ bool ReceivablesBuild::loadFirstRows(int count)
             while (ids.size() < FirstRowsBatch)
                 ids.append(-1);
             std::vector<Row> read =
-                rowsOf(heads, OpenInvoices + u" AND "_s + batchCondition, paidCondition, ids);
+                rowsOf(heads, duesOf(heads, OpenInvoices + u" AND "_s + batchCondition,
+                                     PaidByInvoice.arg(paidCondition), ids));
             for (Row &row : read)
                 rows.push_back(std::move(row));
         }
@@ -212,9 +227,14 @@ bool ReceivablesBuild::readMore(int heads)
 {
     if (m_allRead)
         return true;
+    if (heads == HeadsAtOnce && m_lastId < 0) {
+        readEveryOpenInvoice();
+        return true;
+    }
     const int count = std::max(heads, 1);
     std::vector<Head> read =
-        readHeads(headsStatement(u" AND F.ID > ?"_s, u"F.ID"_s, count), count);
+        readHeads(headsStatement(HeadsRead::Piece, u" AND F.ID > ?"_s, u"F.ID"_s, count),
+                  {QVariant(m_lastId)}, std::min(count, PieceReserved));
     if (read.empty()) {
         m_allRead = true;
         return true;
@@ -223,20 +243,66 @@ bool ReceivablesBuild::readMore(int heads)
     m_lastId = read.back().id();
     if (int(read.size()) < heads)
         m_allRead = true;
+    keepListedCustomers(read);
+    addRows(rowsOf(read, duesOf(read, OpenInvoices + u" AND ID BETWEEN ? AND ?"_s,
+                                PaidByInvoice.arg(u"INVOICEID BETWEEN ? AND ?"_s), range)));
+    return m_allRead;
+}
+
+void ReceivablesBuild::readEveryOpenInvoice()
+{
+    // One statement each for the instalments, the lines and the heads of every open invoice: the
+    // engine reads them by the open flag's index instead of walking the id index and the lines
+    // of each id range. The heads are taken from their cursor a piece at a time, so that only a
+    // piece of them is held at once.
+    m_allRead = true;
+    const auto dates = [this](const QString &table) {
+        return m_query.dateRange ? u" AND %1ROGZDAT BETWEEN '%2' AND '%3'"_s.arg(
+                                       table, m_query.dateRange->first, m_query.dateRange->second)
+                                 : QString();
+    };
+    // The VAT groups of those charging their fees beside the prices are read with their heads.
+    Dues dues{paidBy(u"SELECT I.INVOICEID, SUM(I.PAYVALUE) FROM INSTALMENT_INVOICE I JOIN "
+                     u"SZLAKIF F ON F.ID=I.INVOICEID WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s +
+                         dates(u"F."_s) + u" GROUP BY I.INVOICEID"_s,
+                     {}),
+              storedInvoicesVatGroups(m_db, OpenInvoices + dates(QString()), {}, QList<int>())};
+    Cursor cursor = m_db.openCursor(headsStatement(HeadsRead::Whole, {}, {}));
+    for (bool more = true; more;) {
+        std::vector<Head> read;
+        read.reserve(PieceReserved);
+        while (int(read.size()) < PieceReserved && (more = cursor.next())) {
+            read.emplace_back().read(cursor);
+        }
+        keepListedCustomers(read);
+        for (const Head &head : read) {
+            if (head.chargesFees())
+                dues.vatGroups.insert(head.id(),
+                                      invoiceVatGroups(m_db, head.id(), InvoiceRows::Stored));
+        }
+        addRows(rowsOf(read, dues));
+    }
+}
+
+void ReceivablesBuild::keepListedCustomers(std::vector<Head> &heads)
+{
     // An invoice whose customer is not there (or not in the group chosen) is not listed.
-    readCustomerGroups(read);
-    std::erase_if(read, [this](Head &head) {
+    readCustomerGroups(heads);
+    std::erase_if(heads, [this](Head &head) {
         const auto group = m_customerGroups.constFind(head.values[Head::Customer].toInt());
         if (head.isNull(Head::Customer) || group == m_customerGroups.cend())
             return true;
         head.values[Head::Group] = *group;
         return false;
     });
-    std::vector<Row> rows = rowsOf(read, OpenInvoices + u" AND ID BETWEEN ? AND ?"_s,
-                                   u"INVOICEID BETWEEN ? AND ?"_s, range);
-    for (Row &row : rows)
-        m_rows.push_back(std::move(row));
-    return m_allRead;
+}
+
+void ReceivablesBuild::addRows(std::vector<Row> rows)
+{
+    if (m_rows.empty())
+        m_rows = std::move(rows);
+    else
+        std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
 }
 
 void ReceivablesBuild::readCustomerGroups(const std::vector<Head> &heads)
@@ -252,12 +318,12 @@ void ReceivablesBuild::readCustomerGroups(const std::vector<Head> &heads)
         }
     }
     QString sql = u"SELECT ID, CUSTOMERGROUPID FROM CUSTOMER WHERE ID IN (%1)"_s.arg(
-        placeholders(FirstRowsBatch));
+        placeholders(CustomersBatch));
     if (m_query.customerGroup)
         sql += u" AND CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
-    for (qsizetype from = 0; from < wanted.size(); from += FirstRowsBatch) {
+    for (qsizetype from = 0; from < wanted.size(); from += CustomersBatch) {
         QVariantList ids;
-        for (qsizetype i = from; i < from + FirstRowsBatch; ++i)
+        for (qsizetype i = from; i < from + CustomersBatch; ++i)
             ids.append(i < wanted.size() ? wanted[i] : -1);
         Cursor customers = m_db.openCursor(sql, ids);
         while (customers.next())
@@ -312,11 +378,35 @@ quint8 ReceivablesBuild::totalDecimals(int book)
     return *m_bookDecimals.insert(book, invoiceBookTotalDecimals(m_db, book));
 }
 
-std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<Head> &heads,
-                                                            const QString &invoiceCondition,
-                                                            const QString &instalmentCondition,
-                                                            const QVariantList &params)
+ReceivablesBuild::Dues ReceivablesBuild::duesOf(const std::vector<Head> &heads,
+                                                const QString &invoiceCondition,
+                                                const QString &paidStatement,
+                                                const QVariantList &params)
 {
+    // The invoices charging their product fees beside the prices are read one by one.
+    QList<int> withFees;
+    for (const Head &head : heads) {
+        if (head.chargesFees())
+            withFees.append(head.id());
+    }
+    return {paidBy(paidStatement, params),
+            storedInvoicesVatGroups(m_db, invoiceCondition, params, withFees)};
+}
+
+QHash<int, double> ReceivablesBuild::paidBy(const QString &statement, const QVariantList &params)
+{
+    QHash<int, double> paidByInvoice;
+    Cursor paid = m_db.openCursor(statement, params);
+    while (paid.next())
+        paidByInvoice.insert(paid.toInt(0), paid.isNull(1) ? 0.0 : paid.toDouble(1));
+    return paidByInvoice;
+}
+
+std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<Head> &heads,
+                                                            const Dues &dues)
+{
+    const QHash<int, double> &paidByInvoice = dues.paid;
+    const QHash<int, QList<InvoiceVatGroup>> &vatGroups = dues.vatGroups;
     // The reminders of a few invoices (the first rows) by their ids; of many, all at once.
     std::optional<QHash<int, int>> listedCounts;
     if (heads.size() <= size_t(FirstRowsBatch)) {
@@ -335,23 +425,6 @@ std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<He
         return m_sentCounts ? m_sentCounts->value(id, 0)
                             : m_neighbours.GetSentImperativeCount(1, id);
     };
-    // What was paid by instalments on each invoice and its VAT groups, for all of them at once.
-    QHash<int, double> paidByInvoice;
-    {
-        Cursor paid = m_db.openCursor(u"SELECT INVOICEID, SUM(PAYVALUE) FROM INSTALMENT_INVOICE "
-                                      "WHERE %1 GROUP BY INVOICEID"_s.arg(instalmentCondition),
-                                      params);
-        while (paid.next())
-            paidByInvoice.insert(paid.toInt(0), paid.isNull(1) ? 0.0 : paid.toDouble(1));
-    }
-    QList<int> withFees;
-    for (const Head &head : heads) {
-        if (head.chargesFees())
-            withFees.append(head.id());
-    }
-    const QHash<int, QList<InvoiceVatGroup>> vatGroups =
-        storedInvoicesVatGroups(m_db, invoiceCondition, params, withFees);
-
     const size_t certType = columnOf(u"CERTTYPE"_s), certId = columnOf(u"CERTID"_s),
                  certBook = columnOf(u"CERTBOOKID"_s), fullNumber = columnOf(u"FULLSORSZAM"_s),
                  prefixAt = columnOf(u"PREFIX"_s), serialAt = columnOf(u"SORSZAM"_s),

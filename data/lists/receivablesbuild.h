@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -33,8 +34,10 @@ struct ReceivablesQuery
 class ReceivablesBuild
 {
 public:
-    // Invoices read at a time by readMore when the whole list is read in one go.
-    static constexpr int HeadsAtOnce = 5000;
+    // Given to readMore, reads every invoice left at once: when none is read yet, by one
+    // statement each for the heads, their lines and their instalments (the engine reads the
+    // open invoices by the open flag's index, in no order), else in one piece after those read.
+    static constexpr int HeadsAtOnce = std::numeric_limits<int>::max();
 
     ReceivablesBuild(Connection &db, DataSet &table, ListNeighbours &neighbours,
                      ReceivablesQuery query, QDate today);
@@ -49,7 +52,7 @@ public:
     // Loads the first rows of the order (those the type filter lets through) into the emptied
     // table. Returns true when they are every row of the list.
     bool loadFirstRows(int count);
-    // Reads up to `heads` further invoices; true once every invoice is read.
+    // Reads up to `heads` further invoices (in id order); true once every invoice is read.
     bool readMore(int heads);
     bool allRead() const { return m_allRead; }
     // Loads every row read into the emptied table; the invoices of `marked` keep their mark.
@@ -68,11 +71,30 @@ private:
         std::vector<QVariant> values;
     };
     struct Head; // one invoice head as the statement reads it
-    QString headsStatement(const QString &condition, const QString &order, int first) const;
+    // How a statement reads the heads: the first rows (customer joined, in an order's index),
+    // a piece in id order, or every open invoice at once.
+    enum class HeadsRead { FirstRows, Piece, Whole };
+    QString headsStatement(HeadsRead read, const QString &condition, const QString &order,
+                           int first = 0) const;
+    // What is due on invoices: the sums paid by instalments and the VAT groups, per invoice.
+    struct Dues
+    {
+        QHash<int, double> paid;
+        QHash<int, QList<InvoiceVatGroup>> vatGroups;
+    };
+    // Those of the invoices of `invoiceCondition` (the fee-charging ones among the heads read
+    // one by one), the sums paid per invoice read by `paidStatement`.
+    Dues duesOf(const std::vector<Head> &heads, const QString &invoiceCondition,
+                const QString &paidStatement, const QVariantList &params);
+    QHash<int, double> paidBy(const QString &statement, const QVariantList &params);
     // The rows of the heads (those with a line), what is due on each computed.
-    std::vector<Row> rowsOf(const std::vector<Head> &heads, const QString &invoiceCondition,
-                            const QString &instalmentCondition, const QVariantList &params);
-    std::vector<Head> readHeads(const QString &statement, int count);
+    std::vector<Row> rowsOf(const std::vector<Head> &heads, const Dues &dues);
+    std::vector<Head> readHeads(const QString &statement, const QVariantList &params,
+                                int expected);
+    void readEveryOpenInvoice();
+    // Leaves out the heads whose customer is not listed, the others get their customer's group.
+    void keepListedCustomers(std::vector<Head> &heads);
+    void addRows(std::vector<Row> rows);
     void readCustomerGroups(const std::vector<Head> &heads);
     int columnOf(const QString &name) const;
     quint8 totalDecimals(int book);

@@ -287,18 +287,28 @@ TEST_F(ReceivablesPagesTest, FeesChargedBesideThePricesCountAndAnInvoiceWithoutI
         rows.gotoBookmark(position);
         return due;
     };
-    list().CreateCreditList(controlsOf(0, 2));
-    ASSERT_FALSE(list().complete());
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.dueInDays < 0)
+    // Completed in steps (pieces of invoice ids) and at once (every open invoice read by one
+    // statement each for the heads, lines and instalments), as a command needing every row does.
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "completed at once" : "completed in steps");
+        list().CreateCreditList(controlsOf(0, 2));
+        ASSERT_FALSE(list().complete());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.dueInDays < 0)
+                EXPECT_DOUBLE_EQ(dueOn(c.id), c.due);
+        }
+        if (atOnce) {
+            list().completeNow();
+        } else {
+            while (!list().completeStep(70)) {
+            }
+        }
+        ASSERT_TRUE(list().complete());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
             EXPECT_DOUBLE_EQ(dueOn(c.id), c.due);
-    }
-    while (!list().completeStep(70)) {
-    }
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(dueOn(c.id), c.due);
+        }
     }
 }
 
