@@ -140,6 +140,19 @@ bool TDbConfig::KeyExists(const QString &key)
     return exists;
 }
 
+bool TDbConfig::OptionalKeyStored(const QString &key)
+{
+    const QString folded = cacheKey(key);
+    if (m_cache.contains(folded))
+        return true;
+    if (m_missingKeys.contains(folded))
+        return false;
+    const bool exists = KeyExists(key);
+    if (!exists)
+        m_missingKeys.insert(folded);
+    return exists;
+}
+
 bool TDbConfig::SetIsGlobal(const QString &key, bool isGlobal)
 {
     try {
@@ -154,6 +167,7 @@ bool TDbConfig::SetIsGlobal(const QString &key, bool isGlobal)
 void TDbConfig::ClearCache()
 {
     m_cache.clear();
+    m_missingKeys.clear();
     if (m_keysHeld)
         m_keysHeld->clear();
 }
@@ -255,6 +269,7 @@ qint32 TDbConfig::NextKeyId()
 void TDbConfig::remember(const QString &key, const QString &text)
 {
     m_cache.insert(cacheKey(key), storedForm(text));
+    m_missingKeys.remove(cacheKey(key));
     if (m_keysHeld)
         m_keysHeld->insert(key, true);
 }
