@@ -115,4 +115,13 @@ private:
     QHash<QString, QString> m_cache; // by case-folded key name: names match without regard to case
     std::optional<QHash<QString, bool>> m_keysHeld; // KeyExists's answers while a hold lasts
     QSet<QString> m_missingKeys; // optional keys found missing, by case-folded name
+    // Where this store last wrote each key (by case-folded name): the key's id and whether its
+    // value is the CONFIGKEY one; a write goes there first while the key is still so stored.
+    struct WriteTarget
+    {
+        qint32 keyId = 0;
+        bool keyValue = false;
+    };
+    QHash<QString, WriteTarget> m_writeTargets;
+    bool writtenTo(const WriteTarget &target, const QString &key, const QString &text);
 };

@@ -307,14 +307,14 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const QDate today = QDate::currentDate();
     int draftId = 0;
     int customerId = 0;
+    // The draft takes the source's currency, so the book is known before the copy.
+    const int bookId = draftBookId(data, int(head.fieldByName(u"VALUTAID"_s).asInteger()));
     // The lines are written with the prices the refresh of the invoice's prices gives them
     // after the header's steps (in the book's rounding), so that it finds nothing to change.
     std::optional<DraftLines::PriceRefresh> refreshedPrices;
     if (!data.fUnitPriceInBrutto && !config.GetProductDataRefreshOnCopy())
-        refreshedPrices = DraftLines::PriceRefresh{
-            headerRules.bookRoundData(
-                draftBookId(data, int(head.fieldByName(u"VALUTAID"_s).asInteger()))),
-            env.view.envFeeTicked()};
+        refreshedPrices =
+            DraftLines::PriceRefresh{headerRules.bookRoundData(bookId), env.view.envFeeTicked()};
     // The copy, the draft's sources and the head's steps are written in one transaction, not
     // each of them (and each post of the header) in one of its own.
     writeDraftTogether(data, config, [&] {
@@ -328,7 +328,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
             config, draftId,
             quotation ? InvoiceDraftSources::Quotations : InvoiceDraftSources::DeliveryNotes, ids);
 
-        const int bookId = draftBookId(data, int(header.fieldByName(u"VALUTAID"_s).asInteger()));
         const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
         for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
                                     u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
