@@ -24,6 +24,24 @@ QString idLiterals(const QList<int> &ids)
     return items.isEmpty() ? u"0"_s : items.join(u',');
 }
 
+// "yyyy.MM.dd", digit by digit (a group names up to hundreds of documents).
+void appendDay(QString &text, const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    const auto digits = [&text](int value, int width) {
+        QString number = QString::number(value);
+        for (qsizetype i = number.size(); i < width; ++i)
+            text += u'0';
+        text += number;
+    };
+    digits(day.year(), 4);
+    text += u'.';
+    digits(day.month(), 2);
+    text += u'.';
+    digits(day.day(), 2);
+}
+
 } // namespace
 
 ConversionSourceTables conversionTables(ConversionSource source)
@@ -144,8 +162,9 @@ QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
             text.clear();
             continue;
         }
-        text += document->number + u" ("_s + document->date.date().toString(u"yyyy.MM.dd"_s) +
-                u"), "_s;
+        text += document->number + u" ("_s;
+        appendDay(text, document->date.date());
+        text += u"), "_s;
     }
     text = text.trimmed();
     if (text.endsWith(u','))
