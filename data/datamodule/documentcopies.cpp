@@ -283,7 +283,8 @@ void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlat
 }
 
 void DocumentCopies::CopyIntoInvoiceDraft(DataSet &SourceHead, DataSet &SourceLines,
-                                          const DraftLines::LineProducts &products)
+                                          const DraftLines::LineProducts &products,
+                                          const DraftLines::PriceRefresh *refreshed)
 {
     // The lines' dataset's way: each line takes its product's values before it is written.
     const auto finishLine = [&products](DataSet &line) {
@@ -299,7 +300,8 @@ void DocumentCopies::CopyIntoInvoiceDraft(DataSet &SourceHead, DataSet &SourceLi
             weight->setValue(product->unitWeight);
     };
     copyIntoDraft(SourceHead, SourceLines, m_data.SzlakifT_TMP, m_data.SzlakitT_TMP,
-                  &m_data.SzlakitT_TMP_EnvFee, 0, DraftLinePrice::Stored, finishLine, &products);
+                  &m_data.SzlakitT_TMP_EnvFee, 0, DraftLinePrice::Stored, finishLine, &products,
+                  refreshed);
 }
 
 void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
@@ -335,7 +337,8 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
                               DataSet &DestLines, DataSet *DestEnvFee, int ConvType,
                               DraftLinePrice Price,
                               const std::function<void(DataSet &line)> &finishLine,
-                              const DraftLines::LineProducts *linesByStatement)
+                              const DraftLines::LineProducts *linesByStatement,
+                              const DraftLines::PriceRefresh *refreshed)
 {
     const bool withFeeRows = DestEnvFee && m_data.currentConfig().GetEnvFeeHandleEnabled();
     const Field *feeEnabled = SourceHead.findField(u"ENVFEE_ENABLED"_s);
@@ -372,7 +375,8 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             &DestLines == &m_data.SzlakitT_TMP &&
             (!withFeeRows || !SourceLines.findField(u"ID"_s) || !anyStoredFeeRows(SourceLines)) &&
             m_data.draftLines().appendCopiedInvoiceLines(SourceLines, headId, skip, priceColumn,
-                                                         *linesByStatement, withFeeRows)) {
+                                                         *linesByStatement, withFeeRows,
+                                                         refreshed)) {
             DestLines.Tag = 0;
             lastVatKey.store();
             return;

@@ -58,7 +58,8 @@ public:
     // statement each (DraftLines::appendCopiedInvoiceLines) unless a line needs the dataset's
     // way; then they are appended through the lines' dataset.
     void CopyIntoInvoiceDraft(DataSet &SourceHead, DataSet &SourceLines,
-                              const DraftLines::LineProducts &products);
+                              const DraftLines::LineProducts &products,
+                              const DraftLines::PriceRefresh *refreshed = nullptr);
     // The header alone, into a new row (NeedAppend) or the current one; closes the caller's
     // progress window. ConvType takes no part.
     void CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
@@ -94,7 +95,8 @@ private:
     void copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
                        DataSet &DestLines, DataSet *DestEnvFee, int ConvType, DraftLinePrice Price,
                        const std::function<void(DataSet &line)> &finishLine = {},
-                       const DraftLines::LineProducts *linesByStatement = nullptr);
+                       const DraftLines::LineProducts *linesByStatement = nullptr,
+                       const DraftLines::PriceRefresh *refreshed = nullptr);
     // Whether any of the lines has fee rows of its own to copy.
     bool anyStoredFeeRows(DataSet &SourceLines);
     void copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,

@@ -6,6 +6,12 @@
 
 DocumentRounding::~DocumentRounding() = default;
 
+TRoundDataStorage DocumentRounding::RoundDataWith(TMainCertificateType kind,
+                                                  const TRoundingMethodData &method) const
+{
+    return kind == ctReceipt ? RoundData(kind) : roundDataOf(method);
+}
+
 namespace {
 
 TRoundData roundDataOfPrecision(int precision)

@@ -18,6 +18,9 @@ public:
     virtual TRoundDataStorage BaseRoundData() const = 0;
     // The rounding method becomes the rounding of the kind; ctReceipt has none and ignores it.
     virtual void SetRounding(TMainCertificateType kind, const TRoundingMethodData &method) = 0;
+    // What RoundData(kind) gives once SetRounding(kind, method) has run.
+    virtual TRoundDataStorage RoundDataWith(TMainCertificateType kind,
+                                            const TRoundingMethodData &method) const;
 };
 
 // The rounding a method gives: each precision with its display pattern, the round-to-five flags

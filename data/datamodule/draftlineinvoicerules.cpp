@@ -106,7 +106,6 @@ public:
         , m_values(size_t(lines.fieldCount()))
         , m_assigned(size_t(lines.fieldCount()), false)
     {}
-
     double number(const QString &name) const { return FieldValue::toDouble(value(name)); }
     qint64 integer(const QString &name) const { return FieldValue::toInteger(value(name)); }
     QString text(const QString &name) const
@@ -119,6 +118,14 @@ public:
         return m_values[size_t(m_lines.fieldByName(name).index())];
     }
     void set(const QString &name, const QVariant &value) { set(m_lines.fieldByName(name), value); }
+    // A value as the dataset converts it, without the field's rule (a rule that would change
+    // nothing else of the line).
+    void assignQuietly(const QString &name, double value)
+    {
+        const Field &field = m_lines.fieldByName(name);
+        m_values[size_t(field.index())] = FieldValue::convert(value, field.type(), field.size());
+        m_assigned[size_t(field.index())] = true;
+    }
     void set(const Field &field, const QVariant &value)
     {
         if (field.kind() == FieldKind::Calculated || field.kind() == FieldKind::Lookup ||
@@ -419,9 +426,56 @@ void DraftLines::invoiceLineRules(DataSet &lines)
     m_links.push_back(std::make_unique<OnOpenLink>(lines, setup));
 }
 
+DraftLines::RefreshedPrices DraftLines::refreshedPrices(const PriceRefresh &refresh, double price,
+                                                      double vatRate, double discount,
+                                                      double fee, double feeShown)
+{
+    const bool gross = m_data.fUnitPriceInBrutto;
+    const double factor = 1 + vatRate / 100;
+    RefreshedPrices prices;
+    prices.discounted = gross ? price * factor : price;
+    // The discounted price's rule writes the unit price back from it.
+    prices.unitPrice = gross ? prices.discounted / factor : prices.discounted;
+    prices.origin = KvRoundLongFrac(
+        GetEgysegarOriginByKedv(refresh.invoiceRound, prices.discounted, discount),
+        refresh.invoiceRound.Sensitivity);
+    prices.feeShown = refresh.feeShown ? (gross ? fee * factor : fee) : feeShown;
+    prices.shown = prices.discounted + prices.feeShown;
+    return prices;
+}
+
+bool DraftLines::linePriceRefreshChanges(const DataSet &lines, const PriceRefresh &refresh)
+{
+    const auto number = [&lines](const QString &name) -> std::optional<double> {
+        const Field &field = lines.fieldByName(name);
+        if (field.isNull())
+            return std::nullopt;
+        return field.asFloat();
+    };
+    const std::optional<double> price = number(u"EGYSEGAR"_s);
+    const std::optional<double> discounted = number(u"Egysegar_Kedv"_s);
+    const std::optional<double> origin = number(u"Egysegar_Origin"_s);
+    const std::optional<double> feeShown = number(u"EnvFeePrice_Brutto"_s);
+    const std::optional<double> shown = number(u"Egysegar_Calc"_s);
+    if (!price || !discounted || !origin || !shown || (refresh.feeShown && !feeShown))
+        return true;
+    const RefreshedPrices prices =
+        refreshedPrices(refresh, *price, fieldFloat(lines, u"AFA"_s),
+                        fieldFloat(lines, u"KEDVEZMENY"_s), fieldFloat(lines, u"ENVFEEPRICE"_s),
+                        feeShown.value_or(0));
+    // A price the rules would refuse (and tell the user of) is left to the refresh.
+    const auto refusable = [](double value) { return value < 0 || value > MaxAmount; };
+    if (refusable(prices.discounted) || refusable(prices.origin))
+        return true;
+    return prices.unitPrice != *price || prices.discounted != *discounted ||
+           prices.origin != *origin || prices.shown != *shown ||
+           (refresh.feeShown && prices.feeShown != *feeShown);
+}
+
 bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QStringList &skip,
                                           const QString &priceColumn,
-                                          const LineProducts &products, bool feeRowsCopied)
+                                          const LineProducts &products, bool feeRowsCopied,
+                                          const PriceRefresh *refreshed)
 {
     DataSet &lines = m_data.SzlakitT_TMP;
     DataSet &header = m_data.SzlakifT_TMP;
@@ -497,6 +551,25 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
                 held->noteRowNumber(headId, line.value(u"ROWNR"_s));
             if (feeRowsCopied && lines.findField(u"ENVFEEADDED"_s))
                 line.set(u"ENVFEEADDED"_s, qint64(0));
+            // With net entry the refresh's prices depend on none of what the steps after the
+            // copy change but the rounding and the fee shown, which it compares; with the rules
+            // quiet, as the refresh writes them, they change no other value of the line. A line
+            // whose prices it would refuse keeps the copy's prices and is refreshed by it.
+            if (refreshed && !m_data.fUnitPriceInBrutto) {
+                const RefreshedPrices prices = refreshedPrices(
+                    *refreshed, line.number(u"EGYSEGAR"_s), line.number(u"AFA"_s),
+                    line.number(u"KEDVEZMENY"_s), line.number(u"ENVFEEPRICE"_s),
+                    line.number(u"EnvFeePrice_Brutto"_s));
+                if (prices.discounted >= 0 && prices.discounted <= MaxAmount &&
+                    prices.origin >= 0 && prices.origin <= MaxAmount &&
+                    prices.unitPrice == line.number(u"EGYSEGAR"_s)) {
+                    line.assignQuietly(u"Egysegar_Kedv"_s, prices.discounted);
+                    line.assignQuietly(u"Egysegar_Origin"_s, prices.origin);
+                    if (refreshed->feeShown)
+                        line.assignQuietly(u"EnvFeePrice_Brutto"_s, prices.feeShown);
+                    line.assignQuietly(u"Egysegar_Calc"_s, prices.shown);
+                }
+            }
         }
     } catch (const CopiedLine::NotWorkedOut &) {
         held->nextId = nextId;

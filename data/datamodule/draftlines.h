@@ -119,9 +119,23 @@ public:
     // message to the user, the stock check, a deposit or fee data, a rule switched off): the
     // caller then appends the lines through the dataset. feeRowsCopied: the lines' stored fee
     // rows were to be copied and there are none, so each line's ENVFEEADDED becomes 0.
+    // The prices an invoice draft line takes when the invoice's prices are refreshed (after a
+    // copy, a change of currency or rounding): the discounted price from the unit price (gross
+    // with gross entry), the list price from it rounded as the invoice rounds, the gross fee when
+    // the fee is shown, and the shown price; written with the price rules quiet.
+    struct PriceRefresh
+    {
+        TRoundDataStorage invoiceRound;
+        bool feeShown = false;
+    };
+    // Whether the refresh would change any value of the current line of the invoice draft's
+    // lines; a line whose prices a rule would refuse counts as changed.
+    bool linePriceRefreshChanges(const DataSet &lines, const PriceRefresh &refresh);
+    // refreshed: the lines take the refreshed prices too as they are written (net entry only:
+    // the refresh after the copy then finds them as it leaves them).
     bool appendCopiedInvoiceLines(DataSet &source, int headId, const QStringList &skip,
                                   const QString &priceColumn, const LineProducts &products,
-                                  bool feeRowsCopied);
+                                  bool feeRowsCopied, const PriceRefresh *refreshed = nullptr);
 
 private:
     // The links of the data module this class reads through.
@@ -154,6 +168,14 @@ private:
     template <class Line> void feePriceChanged(Line &line);
     template <class Line> void vatKeyChanged(Line &line);
     template <class Line> void vatRateChanged(Line &line);
+    // The prices the refresh writes, from the line's unit price, VAT rate, discount, fee and
+    // the gross fee it shows; unitPrice is what the discounted price's rule writes back.
+    struct RefreshedPrices
+    {
+        double discounted = 0, unitPrice = 0, origin = 0, feeShown = 0, shown = 0;
+    };
+    RefreshedPrices refreshedPrices(const PriceRefresh &refresh, double price, double vatRate,
+                                    double discount, double fee, double feeShown);
     void otherLineRules(DataSet &lines, TPageType page);
     void cikkBeirInvoice(DataSet &line, DataSet &header, DataSet &product);
     void cikkBeirOther(DataSet &line, DataSet &header, DataSet &product, TPageType page);

@@ -350,6 +350,8 @@ public:
     // "SZ000042/2024" for prefix SZ, serial 42 and year 2024; empty when no such document.
     // CertName is the document header table and must be a plain name.
     QString GetCertNumberByID(const QString &CertName, int CertID);
+    // The number as above from its stored prefix, serial and suffix.
+    static QString CertNumberText(const QString &Prefix, qint64 Serial, qint64 Suffix);
     // The number (as above) and ROGZDAT of each stored document among CertIDs, read by blocks.
     struct CertNumberAndDate
     {

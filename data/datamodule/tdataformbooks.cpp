@@ -175,12 +175,17 @@ namespace {
 
 QString certNumberText(const RowReader &row)
 {
-    return row.text(u"ELOTAG"_s) +
-           QString::number(row.integer(u"SORSZAM"_s)).rightJustified(6, u'0') + u'/' +
-           QString::number(row.integer(u"UTOTAG"_s)).rightJustified(4, u'0');
+    return TDataForm::CertNumberText(row.text(u"ELOTAG"_s), row.integer(u"SORSZAM"_s),
+                                     row.integer(u"UTOTAG"_s));
 }
 
 } // namespace
+
+QString TDataForm::CertNumberText(const QString &Prefix, qint64 Serial, qint64 Suffix)
+{
+    return Prefix + QString::number(Serial).rightJustified(6, u'0') + u'/' +
+           QString::number(Suffix).rightJustified(4, u'0');
+}
 
 QString TDataForm::GetCertNumberByID(const QString &CertName, int CertID)
 {

@@ -122,13 +122,30 @@ void appendDraftHeader(DataSet &header, const std::function<void(DataSet &header
     }
 }
 
-void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
-                       int bookId)
+namespace {
+
+TRoundingMethodData bookRoundingMethod(TDataForm &data, TMainCertificateType kind, int bookId)
 {
     TRoundingMethodData method;
     data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(bookId, kind), method);
+    return method;
+}
+
+} // namespace
+
+void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
+                       int bookId)
+{
+    const TRoundingMethodData method = bookRoundingMethod(data, kind, bookId);
     if (method.ID > 0)
         rounding.SetRounding(kind, method);
+}
+
+TRoundDataStorage bookRoundData(TDataForm &data, const DocumentRounding &rounding,
+                                TMainCertificateType kind, int bookId)
+{
+    const TRoundingMethodData method = bookRoundingMethod(data, kind, bookId);
+    return method.ID > 0 ? rounding.RoundDataWith(kind, method) : rounding.RoundData(kind);
 }
 
 int bookCurrencyId(TDataForm &data, int bookBankDataId, int bookCurrency,

@@ -95,6 +95,9 @@ void appendDraftHeader(DataSet &header, const std::function<void(DataSet &header
 // a book without one leaves it.
 void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
                        int bookId);
+// The rounding of the kind once applyBookRounding has run for the book.
+TRoundDataStorage bookRoundData(TDataForm &data, const DocumentRounding &rounding,
+                                TMainCertificateType kind, int bookId);
 
 // The currency a document of a book is written in: that of the book's bank account
 // (bookBankDataId), else that of the issuer's account on the document, else the book's own; 0

@@ -124,7 +124,7 @@ void TConfig::writeSecret(const QString &key, const QString &value)
 #define CONFIG_OPTIONAL_KEY(Type, Name, Scope, Default)                                            \
     Type TConfig::Get##Name() const                                                                \
     {                                                                                              \
-        if (!m_config->KeyExists(u"" #Name ""_s))                                                  \
+        if (!m_config->OptionalKeyStored(u"" #Name ""_s))                                          \
             return Type{};                                                                         \
         const Type fallback = Default;                                                             \
         return readValue(*m_config, u"" #Name ""_s, ConfigScope::Scope, fallback);                 \

@@ -140,6 +140,19 @@ bool TDbConfig::KeyExists(const QString &key)
     return exists;
 }
 
+bool TDbConfig::OptionalKeyStored(const QString &key)
+{
+    const QString folded = cacheKey(key);
+    if (m_cache.contains(folded))
+        return true;
+    if (m_missingKeys.contains(folded))
+        return false;
+    const bool exists = KeyExists(key);
+    if (!exists)
+        m_missingKeys.insert(folded);
+    return exists;
+}
+
 bool TDbConfig::SetIsGlobal(const QString &key, bool isGlobal)
 {
     try {
@@ -154,6 +167,8 @@ bool TDbConfig::SetIsGlobal(const QString &key, bool isGlobal)
 void TDbConfig::ClearCache()
 {
     m_cache.clear();
+    m_missingKeys.clear();
+    m_writeTargets.clear();
     if (m_keysHeld)
         m_keysHeld->clear();
 }
@@ -198,9 +213,35 @@ QString TDbConfig::ReadValue(const QString &key, const QString &defaultText, boo
     return result;
 }
 
+bool TDbConfig::writtenTo(const WriteTarget &target, const QString &key, const QString &text)
+{
+    // Only while the key is stored as it was: the same id and name, the same scope, and for a
+    // user's value the user's row; otherwise nothing is written.
+    const int written =
+        target.keyValue
+            ? m_db.execute(m_userId == 0 ? u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE ID=? AND "
+                                           "KEYNAME=?"_s
+                                         : u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE ID=? AND "
+                                           "KEYNAME=? AND ISGLOBAL=1"_s,
+                           {text, target.keyId, key})
+            : m_db.execute(u"UPDATE DBCONFIG SET KEYVALUE=? WHERE CONFIGKEYID=? AND USERID=? AND "
+                           "KEYVALUE IS NOT NULL AND EXISTS (SELECT 1 FROM CONFIGKEY WHERE ID=? "
+                           "AND KEYNAME=? AND (ISGLOBAL IS NULL OR ISGLOBAL<>1))"_s,
+                           {text, target.keyId, m_userId, target.keyId, key});
+    return written > 0;
+}
+
 void TDbConfig::WriteValue(const QString &key, const QString &text, bool isGlobal)
 {
     checkFits(key, text);
+    // Where this store wrote the key before, while it is still stored so.
+    if (const auto known = m_writeTargets.constFind(cacheKey(key)); known != m_writeTargets.cend()) {
+        if (writtenTo(*known, key, text)) {
+            remember(key, text);
+            return;
+        }
+        m_writeTargets.remove(cacheKey(key));
+    }
     TConfigKeyData data = GetConfigKeyData(key);
     bool created = false;
     if (data.MissingKey) {
@@ -210,16 +251,18 @@ void TDbConfig::WriteValue(const QString &key, const QString &text, bool isGloba
             throw SettingsError(u"The setting \"%1\" could not be created."_s.arg(key));
     }
 
-    if (data.IsGlobal || m_userId == 0) {
-        if (!created)
+    const WriteTarget target{data.Id, data.IsGlobal || m_userId == 0};
+    if (target.keyValue) {
+        if (!created && !writtenTo(target, key, text))
             m_db.execute(u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE KEYNAME=?"_s, {text, key});
     } else if (data.MissingUserValue) {
         insertUserValue(data.Id, text);
-    } else {
+    } else if (!writtenTo(target, key, text)) {
         m_db.execute(u"UPDATE DBCONFIG SET KEYVALUE=? WHERE CONFIGKEYID=? AND USERID=?"_s,
                      {text, data.Id, m_userId});
     }
     remember(key, text);
+    m_writeTargets.insert(cacheKey(key), target);
 }
 
 // True when this call created the key, false when another workstation created it meanwhile.
@@ -255,6 +298,7 @@ qint32 TDbConfig::NextKeyId()
 void TDbConfig::remember(const QString &key, const QString &text)
 {
     m_cache.insert(cacheKey(key), storedForm(text));
+    m_missingKeys.remove(cacheKey(key));
     if (m_keysHeld)
         m_keysHeld->insert(key, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -60,6 +61,11 @@ public:
     TConfigKeyData GetConfigKeyData(const QString &keyName);
     // Asks the database, unless a KeysHeld hold answered the key already.
     bool KeyExists(const QString &key);
+    // Whether a key that is read only while stored (an optional setting) is stored, as this
+    // store knows it: a key it read or wrote is; a key it found missing stays missing until it
+    // writes the key or ClearCache. Like the values, a key another workstation stores meanwhile
+    // is seen after ClearCache.
+    bool OptionalKeyStored(const QString &key);
 
     // While a hold lasts, KeyExists answers each key from its first answer (one fill of a
     // document asks for the same optional settings again and again); a key this store writes
@@ -108,4 +114,14 @@ private:
     const int m_userId;
     QHash<QString, QString> m_cache; // by case-folded key name: names match without regard to case
     std::optional<QHash<QString, bool>> m_keysHeld; // KeyExists's answers while a hold lasts
+    QSet<QString> m_missingKeys; // optional keys found missing, by case-folded name
+    // Where this store last wrote each key (by case-folded name): the key's id and whether its
+    // value is the CONFIGKEY one; a write goes there first while the key is still so stored.
+    struct WriteTarget
+    {
+        qint32 keyId = 0;
+        bool keyValue = false;
+    };
+    QHash<QString, WriteTarget> m_writeTargets;
+    bool writtenTo(const WriteTarget &target, const QString &key, const QString &text);
 };

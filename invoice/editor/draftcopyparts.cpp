@@ -44,12 +44,13 @@ void openInvoiceDraftDataSets(TDataForm &data)
 }
 
 int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines,
-                         const DraftLines::LineProducts *convertedLines)
+                         const DraftLines::LineProducts *convertedLines,
+                         const DraftLines::PriceRefresh *refreshed)
 {
     openInvoiceDraftDataSets(data);
     DataSet &header = data.SzlakifT_TMP;
     if (convertedLines)
-        data.documentCopies().CopyIntoInvoiceDraft(head, lines, *convertedLines);
+        data.documentCopies().CopyIntoInvoiceDraft(head, lines, *convertedLines, refreshed);
     else
         data.documentCopies().CopySqlToTable(head, lines, header, data.SzlakitT_TMP,
                                              data.SzlakitT_TMP_EnvFee, 0);

@@ -31,8 +31,11 @@ void openInvoiceDraftDataSets(TDataForm &data);
 // the caller's copy ends. convertedLines, for a quotation or delivery note converted: the lines
 // are written by one prepared statement each and take their products' values from it.
 // Answers the new draft's id.
+// refreshed: the prices the lines take from the refresh of the invoice's prices after the copy,
+// worked out as they are written.
 int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines,
-                         const DraftLines::LineProducts *convertedLines = nullptr);
+                         const DraftLines::LineProducts *convertedLines = nullptr,
+                         const DraftLines::PriceRefresh *refreshed = nullptr);
 // What refreshCopiedProductData would give each copied line without asking anyone (the article
 // number, barcode and weight of its product), for the copy to write at once; none when the
 // product data are refreshed from the list instead.

@@ -395,12 +395,24 @@ void InvoiceCurrency::refreshPrice()
     const TRoundDataStorage invoiceRound = m_env.rounding.RoundData(ctInvoice);
     const bool gross = data.fUnitPriceInBrutto;
     const bool feeShown = m_env.view.envFeeTicked();
+    const DraftLines::PriceRefresh refresh{invoiceRound, feeShown};
     const QuietLine quiet(lines);
     const LinePass pass(lines, lineControls);
     // The unit ids by name, each looked up once for the walk.
     QHash<QString, int> unitIds;
     lines.first();
     while (!lines.eof()) {
+        const QString unit = lines.fieldByName(u"ME"_s).asString();
+        auto known = unitIds.constFind(unit);
+        if (known == unitIds.cend())
+            known = unitIds.insert(unit, data.GetMEIDByName(unit));
+        const int unitId = *known;
+        const bool unitChanges = unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId;
+        // A line that holds the refreshed prices already (a copy wrote them) is passed over.
+        if (!unitChanges && !data.draftLines().linePriceRefreshChanges(lines, refresh)) {
+            lines.next();
+            continue;
+        }
         lines.edit();
         const double vatFactor = 1 + floatOf(lines, u"AFA"_s) / 100;
         const double price = floatOf(lines, u"EGYSEGAR"_s);
@@ -417,12 +429,7 @@ void InvoiceCurrency::refreshPrice()
         lines.fieldByName(u"Egysegar_Calc"_s)
             .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) +
                         floatOf(lines, u"EnvFeePrice_Brutto"_s));
-        const QString unit = lines.fieldByName(u"ME"_s).asString();
-        auto known = unitIds.constFind(unit);
-        if (known == unitIds.cend())
-            known = unitIds.insert(unit, data.GetMEIDByName(unit));
-        const int unitId = *known;
-        if (unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId)
+        if (unitChanges)
             lines.fieldByName(u"MEID"_s).setAsInteger(unitId);
         lines.post();
         lines.next();

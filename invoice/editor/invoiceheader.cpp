@@ -266,6 +266,11 @@ void InvoiceHeader::applyBookRounding(int invoiceBookId)
     ::applyBookRounding(m_env.data, m_env.rounding, ctInvoice, invoiceBookId);
 }
 
+TRoundDataStorage InvoiceHeader::bookRoundData(int invoiceBookId) const
+{
+    return ::bookRoundData(m_env.data, m_env.rounding, ctInvoice, invoiceBookId);
+}
+
 void InvoiceHeader::applyPayMode(int editor, int deadline)
 {
     if (!draftOpen(editor))

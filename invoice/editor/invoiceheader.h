@@ -68,6 +68,8 @@ public:
     void applyPayMode(int editor, int deadline);
     // The book's rounding method becomes the invoice rounding of the main window.
     void applyBookRounding(int invoiceBookId);
+    // The invoice rounding once applyBookRounding has run for the book.
+    TRoundDataStorage bookRoundData(int invoiceBookId) const;
     // Balloon when the header's bank account belongs to another currency than the invoice.
     bool checkBankAccountCurrency(int editor);
     // The click on a supplier field of the editor: where the supplier's data are changed.

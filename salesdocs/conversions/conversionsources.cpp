@@ -7,6 +7,7 @@
 #include "invoice/editor/draftcopyparts.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QStringList>
 
 #include <stdexcept>
@@ -21,6 +22,24 @@ QString idLiterals(const QList<int> &ids)
     for (const int id : ids)
         items.append(SqlLiteral::integer(id));
     return items.isEmpty() ? u"0"_s : items.join(u',');
+}
+
+// "yyyy.MM.dd", digit by digit (a group names up to hundreds of documents).
+void appendDay(QString &text, const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    const auto digits = [&text](int value, int width) {
+        QString number = QString::number(value);
+        for (qsizetype i = number.size(); i < width; ++i)
+            text += u'0';
+        text += number;
+    };
+    digits(day.year(), 4);
+    text += u'.';
+    digits(day.month(), 2);
+    text += u'.';
+    digits(day.day(), 2);
 }
 
 } // namespace
@@ -67,23 +86,47 @@ QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, boo
                priceGroup ? u", T.EGYSEGAR"_s : QString(), each);
 }
 
-std::optional<QString> groupRefusal(Connection &db, ConversionSource source, const QList<int> &ids)
+ConversionGroup readConversionGroup(Connection &db, ConversionSource source,
+                                    const QList<int> &ids)
 {
     const QString head = SqlLiteral::identifier(conversionTables(source).head);
-    Cursor row = db.openCursor(
-        u"SELECT COUNT(*), COUNT(DISTINCT CASE WHEN COALESCE(VEVOAZO,0)>0 THEN "
-        "CAST(VEVOAZO AS VARCHAR(20)) ELSE '0:' || UPPER(TRIM(COALESCE(VEVONEV,''))) END), "
-        "COUNT(DISTINCT COALESCE(VALUTAID,0)), "
-        "SUM(CASE WHEN COALESCE(SZAMLATIP,0)<>0 THEN 1 ELSE 0 END) FROM %1 WHERE ID IN (%2)"_s.arg(
+    // One row per document: its number and date for the group's text, and what the checks
+    // compare (a customer chosen by id, else the name typed, whatever its case and edge spaces).
+    Cursor rows = db.openCursor(
+        u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT, CASE WHEN COALESCE(VEVOAZO,0)>0 THEN "
+        "CAST(VEVOAZO AS VARCHAR(20)) ELSE '0:' || UPPER(TRIM(COALESCE(VEVONEV,''))) END, "
+        "COALESCE(VALUTAID,0), COALESCE(SZAMLATIP,0) FROM %1 WHERE ID IN (%2)"_s.arg(
             head, idLiterals(ids)));
-    row.next();
-    if (row.toInt(0) != ids.size() || row.toInt(3) > 0)
-        return u"ConversionDocumentStateWarning"_s;
-    if (row.toInt(1) != 1)
-        return u"DifferentCustomersSelectedInformation"_s;
-    if (row.toInt(2) != 1)
-        return u"ConversionCurrenciesDifferWarning"_s;
-    return std::nullopt;
+    ConversionGroup group;
+    QSet<QString> customers;
+    QSet<qint64> currencies;
+    bool live = true;
+    while (rows.next()) {
+        const auto text = [&rows](int column) {
+            return rows.isNull(column) ? QString() : rows.toString(column);
+        };
+        const auto number = [&rows](int column) {
+            return rows.isNull(column) ? qint64(0) : rows.toInt(column);
+        };
+        group.documents.insert(int(rows.toInt(0)),
+                               {TDataForm::CertNumberText(text(1), number(2), number(3)),
+                                rows.toDateTime(4)});
+        customers.insert(text(5));
+        currencies.insert(number(6));
+        live = live && number(7) == 0;
+    }
+    if (group.documents.size() != ids.size() || !live)
+        group.refusal = u"ConversionDocumentStateWarning"_s;
+    else if (customers.size() != 1)
+        group.refusal = u"DifferentCustomersSelectedInformation"_s;
+    else if (currencies.size() != 1)
+        group.refusal = u"ConversionCurrenciesDifferWarning"_s;
+    return group;
+}
+
+std::optional<QString> groupRefusal(Connection &db, ConversionSource source, const QList<int> &ids)
+{
+    return readConversionGroup(db, source, ids).refusal;
 }
 
 bool convertibleState(Connection &db, ConversionSource source, int id)
@@ -96,23 +139,32 @@ bool convertibleState(Connection &db, ConversionSource source, int id)
 
 QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids)
 {
-    QHash<int, TDataForm::CertNumberAndDate> documents;
-    bool read = true;
+    QHash<int, ConversionDocumentName> documents;
     try {
-        documents = data.GetCertNumbersAndDates(conversionTables(source).head, ids);
+        const QHash<int, TDataForm::CertNumberAndDate> read =
+            data.GetCertNumbersAndDates(conversionTables(source).head, ids);
+        for (auto it = read.cbegin(); it != read.cend(); ++it)
+            documents.insert(it.key(), {it->number, it->date});
     } catch (const std::exception &) {
-        read = false;
+        return {};
     }
+    return sourceListText(documents, ids);
+}
+
+QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
+                       const QList<int> &ids)
+{
     QString text;
     for (const int id : ids) {
         const auto document = documents.constFind(id);
         // A document that cannot be named leaves the list empty so far.
-        if (!read || document == documents.cend() || document->number.isEmpty()) {
+        if (document == documents.cend() || document->number.isEmpty()) {
             text.clear();
             continue;
         }
-        text += document->number + u" ("_s + document->date.date().toString(u"yyyy.MM.dd"_s) +
-                u"), "_s;
+        text += document->number + u" ("_s;
+        appendDay(text, document->date.date());
+        text += u"), "_s;
     }
     text = text.trimmed();
     if (text.endsWith(u','))

@@ -2,6 +2,9 @@
 
 #include "foundation/shared/mainparams.h"
 
+#include <QDateTime>
+#include <QHash>
+
 #include <QList>
 #include <QString>
 
@@ -40,6 +43,19 @@ QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, boo
 // another), "ConversionCurrenciesDifferWarning", "ConversionDocumentStateWarning" (a deleted or
 // cancelled one among them, or one not stored).
 std::optional<QString> groupRefusal(Connection &db, ConversionSource source, const QList<int> &ids);
+// The same checks, and the documents' numbers and dates for the group's text, read together.
+struct ConversionDocumentName
+{
+    QString number;
+    QDateTime date;
+};
+struct ConversionGroup
+{
+    std::optional<QString> refusal;
+    QHash<int, ConversionDocumentName> documents;
+};
+ConversionGroup readConversionGroup(Connection &db, ConversionSource source,
+                                    const QList<int> &ids);
 
 // Whether a stored document may be turned into a new document: stored, not deleted, not
 // cancelled (a delivery note's cancelling copy neither).
@@ -48,6 +64,9 @@ bool convertibleState(Connection &db, ConversionSource source, int id);
 // The list text of a group invoice: each document's number and date, "NUMBER (date), ..." with
 // the last comma dropped; an id that cannot be read empties what was built so far.
 QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids);
+// The same text from the documents' numbers and dates read already.
+QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
+                       const QList<int> &ids);
 
 // A stored document's head and its lines (in their order, or by the statement given) read into
 // query datasets; throws when the document is not stored.

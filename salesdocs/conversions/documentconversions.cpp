@@ -101,6 +101,14 @@ void writeDraftTogether(TDataForm &data, TConfig &config, const std::function<vo
     }
 }
 
+// The invoice book a conversion numbers its draft in: that of the document's currency (not a
+// one-stop-shop one), else the default one.
+int draftBookId(TDataForm &data, int currencyId)
+{
+    const int bookId = data.GetInvoiceBookIDByCurrency(currencyId, false);
+    return bookId >= 1 ? bookId : data.GetDefaultInvoiceBookID();
+}
+
 } // namespace
 
 DocumentConversions::DocumentConversions(InvoiceEditor &invoice, ConversionPages pages)
@@ -253,17 +261,21 @@ bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
         warn(u"SelectMasterDeliveryToInvoiceInformation"_s);
         return false;
     }
-    if (const std::optional<QString> refusal = groupRefusal(data.DataBase, source, ids)) {
-        warn(*refusal);
+    // The documents' numbers and dates for the invoice's text are read with the checks.
+    const ConversionGroup group = readConversionGroup(data.DataBase, source, ids);
+    if (group.refusal) {
+        warn(*group.refusal);
         return false;
     }
     if (!asked(text(u"CreateInvoiceFromGroupDeliveryConfirm"_s)))
         return false;
-    return openFilledInvoiceDraft([&] { fillInvoiceDraft(source, masterId, ids, false); });
+    return openFilledInvoiceDraft(
+        [&] { fillInvoiceDraft(source, masterId, ids, false, &group.documents); });
 }
 
 int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
-                                          const QList<int> &ids, bool paid)
+                                          const QList<int> &ids, bool paid,
+                                          const QHash<int, ConversionDocumentName> *names)
 {
     InvoiceEditorEnvironment &env = m_invoice.environment();
     TDataForm &data = env.data;
@@ -295,23 +307,27 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const QDate today = QDate::currentDate();
     int draftId = 0;
     int customerId = 0;
+    // The draft takes the source's currency, so the book is known before the copy.
+    const int bookId = draftBookId(data, int(head.fieldByName(u"VALUTAID"_s).asInteger()));
+    // The lines are written with the prices the refresh of the invoice's prices gives them
+    // after the header's steps (in the book's rounding), so that it finds nothing to change.
+    std::optional<DraftLines::PriceRefresh> refreshedPrices;
+    if (!data.fUnitPriceInBrutto && !config.GetProductDataRefreshOnCopy())
+        refreshedPrices =
+            DraftLines::PriceRefresh{headerRules.bookRoundData(bookId), env.view.envFeeTicked()};
     // The copy, the draft's sources and the head's steps are written in one transaction, not
     // each of them (and each post of the header) in one of its own.
     writeDraftTogether(data, config, [&] {
         // The lines take their products' article numbers, barcodes and weights as they are
         // written; the refresh after the copy then finds nothing to change.
         const DraftLines::LineProducts products = copiedLineProductValues(m_invoice);
-        draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products);
+        draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
+                                       refreshedPrices ? &*refreshedPrices : nullptr);
         // The draft names its sources; its close marks them, whoever else converts meanwhile.
         InvoiceDraftSources::set(
             config, draftId,
             quotation ? InvoiceDraftSources::Quotations : InvoiceDraftSources::DeliveryNotes, ids);
 
-        // The book of the document's currency (not a one-stop-shop one), else the default one.
-        const int currencyId = int(header.fieldByName(u"VALUTAID"_s).asInteger());
-        int bookId = data.GetInvoiceBookIDByCurrency(currencyId, false);
-        if (bookId < 1)
-            bookId = data.GetDefaultInvoiceBookID();
         const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
         for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
                                     u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
@@ -347,7 +363,10 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
                       : text(u"DeliveryByThisInvoiceCaption"_s) + u' ';
         if (group) {
             header.fieldByName(u"EGYEBSZOVEG"_s)
-                .setAsString(caption + sourceListText(data, source, ids) + u"\r\n"_s +
+                .setAsString(caption +
+                             (names ? sourceListText(*names, ids)
+                                    : sourceListText(data, source, ids)) +
+                             u"\r\n"_s +
                              header.fieldByName(u"EGYEBSZOVEG"_s).asString().trimmed());
         } else {
             header.fieldByName(u"MEGJEGYZES"_s)

@@ -59,8 +59,10 @@ public:
     bool setQuotationMark(int quotationId, const QString &fullNumber, int mark,
                           const QString &control);
 
-    // The workers, after the checks: the id of the draft filled.
-    int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids, bool paid);
+    // The workers, after the checks: the id of the draft filled. names: the group's documents'
+    // numbers and dates read by the checks (else they are read here).
+    int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids, bool paid,
+                         const QHash<int, ConversionDocumentName> *names = nullptr);
     int fillDeliveryDraft(ConversionSource source, int id);
     int fillQuotationDraft(int quotationId);
     int fillDepositDraft(int quotationId, double amount, bool full);

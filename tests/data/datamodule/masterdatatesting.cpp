@@ -44,6 +44,9 @@ bool FakeNeighbours::IsHUFCurrency(int CurrencyID) const
 
 TRoundDataStorage FakeNeighbours::RoundData(TMainCertificateType kind) const
 {
+    if (const auto applied = appliedRoundings.constFind(int(kind));
+        applied != appliedRoundings.cend())
+        return *applied;
     if (kind == ctInvoice)
         return InvoiceRoundData();
     if (kind == ctQuotation)

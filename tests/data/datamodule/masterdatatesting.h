@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -46,9 +47,20 @@ public:
     TRoundDataStorage BaseRoundData() const override;
     virtual TRoundDataStorage InvoiceRoundData() const;
     virtual TRoundDataStorage QuotationRoundData() const; // one decimal
+    // The roundings handed over are recorded; with appliesRoundings they also become the
+    // kind's rounding, as the main window's do.
+    bool appliesRoundings = false;
+    QHash<int, TRoundDataStorage> appliedRoundings;
     void SetRounding(TMainCertificateType kind, const TRoundingMethodData &method) override
     {
         handedRoundings.append({kind, method});
+        if (appliesRoundings && kind != ctReceipt)
+            appliedRoundings.insert(int(kind), roundDataOf(method));
+    }
+    TRoundDataStorage RoundDataWith(TMainCertificateType kind,
+                                    const TRoundingMethodData &method) const override
+    {
+        return appliesRoundings ? DocumentRounding::RoundDataWith(kind, method) : RoundData(kind);
     }
     NumberFormat ProgramNumberFormat() const override { return numberFormat; }
     QString ShortDateText(const QDate &Date) const override;

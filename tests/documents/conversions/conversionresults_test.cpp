@@ -413,6 +413,44 @@ TEST_F(ConversionResultsTest, EveryColumnOfAMergedOrRefusedDraftIsWhatTheLineByL
 // none stays, and the draft's lines show what is stored. (A conversion gives the lines the
 // numbers as it writes them; the products' numbers change afterwards, so that the refresh has
 // lines to write.)
+// A converted line holds its list price (before the discount) in the rounding of the invoice
+// book it is numbered in, whatever rounding the invoice page had before: a method that snaps
+// prices within half a forint to the whole forint, and the book's usual one that does not.
+TEST_F(ConversionResultsTest, TheLinesHoldTheirListPricesInTheRoundingOfTheInvoiceBook)
+{
+    const int usual = scalar(u"SELECT ROUNDINGMETHODID FROM INVOICEBOOKS WHERE ISDEFAULT=1"_s);
+    const int coarse = form().GetNewID();
+    db().execute(u"INSERT INTO ROUNDINGMETHOD (ID, NAME, ISDEFAULT, SUBTOTALROUND, TOTALROUND, "
+                 "PAYABLEROUND, SENSITIVITY, ROUNDTO5ENABLED, ROUNDTO5ONLYCASH, UNITPRICEROUND) "
+                 "VALUES (?, 'Durva', 0, 0, 0, 0, 0.5, 0, 0, 0)"_s,
+                 {coarse});
+    struct Case
+    {
+        int method;
+        double origin;
+    };
+    const QList<Case> cases{{usual, 33.33 / 0.9}, {coarse, 37}, {usual, 33.33 / 0.9}};
+    m_mainWindow.appliesRoundings = true;
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method == coarse ? "coarse" : "usual");
+        db().execute(u"UPDATE INVOICEBOOKS SET ROUNDINGMETHODID=?"_s, {c.method});
+        const int id = addDocument(u"AJANLF"_s, u"AJANLT"_s, ++serial, {},
+                                   {{u"screw"_s, u"Csavar"_s, 3, 33.33, 911, 27, 10, u"db"_s,
+                                     u""_s},
+                                    {u""_s, u"Szerelés"_s, 1, 5000, 911, 27, 0, u"óra"_s, u""_s}});
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, id));
+        DataSet &lines = form().SzlakitT_TMP;
+        ASSERT_TRUE(lines.locate(u"CIKKNEV"_s, u"Csavar"_s));
+        EXPECT_NEAR(lines.fieldByName(u"Egysegar_Origin"_s).asFloat(), c.origin, 1e-9);
+        EXPECT_NEAR(lines.fieldByName(u"Egysegar_Kedv"_s).asFloat(), 33.33, 1e-9);
+        ASSERT_TRUE(lines.locate(u"CIKKNEV"_s, u"Szerelés"_s));
+        EXPECT_NEAR(lines.fieldByName(u"Egysegar_Origin"_s).asFloat(), 5000, 1e-9);
+        dropDraft();
+    }
+}
+
 TEST_F(ConversionResultsTest, AFailedArticleNumberRefreshWritesNoLineAndShowsWhatIsStored)
 {
     config().SetCikkszam_To_Megj(true);

@@ -289,6 +289,25 @@ TEST_F(DocumentConversionsTest, AGroupIsRefusedForTwoCustomersTwoCurrenciesADele
     }
 }
 
+// A customer typed on each note is one customer whatever the case and the spaces around the
+// name; the invoice's text names every note.
+TEST_F(DocumentConversionsTest, NotesOfOneTypedCustomerInAnotherCaseMakeOneGroup)
+{
+    const int a = addDocument(u"SZLEVF"_s, 0, 1, {{u"VEVONEV"_s, u"Kovacs Bela"_s}});
+    const int b = addDocument(u"SZLEVF"_s, 0, 2, {{u"VEVONEV"_s, u"  KOVACS BELA "_s}});
+    addLine(u"SZLEVT"_s, a, 501, u"Csavar"_s, 2, 100);
+    addLine(u"SZLEVT"_s, b, 501, u"Csavar"_s, 3, 100);
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b,
+                                              u"%1,%2"_s.arg(b).arg(a)));
+    EXPECT_EQ(draftCount(), 1);
+    const QString text = draftValue(u"EGYEBSZOVEG"_s).toString();
+    EXPECT_TRUE(text.startsWith(u"A számlához tartozó szállítólevél száma: SL000002/%1 ("_s.arg(
+        thisYear())))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"), SL000001/%1 ("_s.arg(thisYear()))) << qPrintable(text);
+}
+
 TEST_F(DocumentConversionsTest, AGroupMadeWhileAnInventoryIsOpenSaysSoAfterTheDraft)
 {
     const int customer = addCustomer(u"Vevő Kft."_s);

@@ -286,6 +286,35 @@ TEST_F(TConfigTest, EnvironmentalFeeCountsAsOffUntilItsKeyIsWritten)
     EXPECT_FALSE(TConfig(db(), 5, installationKey()).GetEnvFeeHandleEnabled());
 }
 
+// A store asks once whether the optional key is stored: it remembers the key missing until it
+// writes the key itself, and sees another workstation's write after ClearCache, as it does with
+// every value it read.
+TEST_F(TConfigTest, AMissingEnvironmentalFeeKeyIsAskedForOnceUntilWrittenOrTheCacheIsCleared)
+{
+    TConfig config(db(), 0, installationKey());
+    TConfig other(db(), 0, installationKey()); // another workstation
+    EXPECT_FALSE(config.GetEnvFeeHandleEnabled());
+    other.SetEnvFeeHandleEnabled(true);
+    EXPECT_FALSE(config.GetEnvFeeHandleEnabled());
+    config.ClearCache();
+    EXPECT_TRUE(config.GetEnvFeeHandleEnabled());
+
+    db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME='EnvFeeHandleEnabled'"_s);
+    config.ClearCache();
+    EXPECT_FALSE(config.GetEnvFeeHandleEnabled());
+    config.SetEnvFeeHandleEnabled(true);
+    EXPECT_TRUE(config.GetEnvFeeHandleEnabled());
+    config.SetEnvFeeHandleEnabled(false);
+    EXPECT_FALSE(config.GetEnvFeeHandleEnabled());
+
+    // The answer held does not ask the database again.
+    TConfig fresh(db(), 0, installationKey());
+    db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME='EnvFeeHandleEnabled'"_s);
+    EXPECT_FALSE(fresh.GetEnvFeeHandleEnabled());
+    db().close();
+    EXPECT_FALSE(fresh.GetEnvFeeHandleEnabled());
+}
+
 TEST_F(TConfigTest, EnvironmentalFeeCheckRaisesWhenTheDatabaseCannotBeAsked)
 {
     TConfig config(db(), 0, installationKey());

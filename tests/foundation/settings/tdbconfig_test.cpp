@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -343,6 +345,53 @@ TEST_F(TDbConfigTest, ConfigKeyDataDescribesTheKeyForTheStoresUser)
 }
 
 } // namespace
+
+// A store writes a key again where it wrote it before only while the key is still stored so;
+// whatever another workstation changed meanwhile, the value lands where readers look for it.
+TEST_F(TDbConfigTest, AWriteAfterTheKeyChangedMeanwhileLandsWhereReadersLook)
+{
+    struct Case
+    {
+        const char *meanwhile;
+        std::function<void()> change;
+        bool global; // where the value is read after the change
+    };
+    const QList<Case> cases{
+        {"nothing", [] {}, false},
+        {"made global", [this] { TDbConfig(db(), 0).SetIsGlobal(u"Szallitonev"_s, true); },
+         true},
+        {"the user's row removed",
+         [this] { db().execute(u"DELETE FROM DBCONFIG WHERE USERID=5"_s); }, false},
+        {"the key made anew",
+         [this] {
+             db().execute(u"DELETE FROM DBCONFIG"_s);
+             db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME='Szallitonev'"_s);
+             TDbConfig(db(), 0).GetString(u"Szallitonev"_s, u"new"_s, PerUser);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        db().execute(u"DELETE FROM DBCONFIG"_s);
+        db().execute(u"DELETE FROM CONFIGKEY"_s);
+        TDbConfig user5(db(), 5);
+        user5.SetString(u"Szallitonev"_s, u"first"_s, PerUser);
+        c.change();
+        user5.SetString(u"Szallitonev"_s, u"second"_s, PerUser);
+        TDbConfig reader(db(), 5);
+        EXPECT_EQ(reader.GetString(u"Szallitonev"_s, u"default"_s, PerUser), u"second"_s);
+        if (c.global)
+            EXPECT_EQ(globalRow(u"KEYVALUE"_s, u"Szallitonev"_s).toString(), u"second"_s);
+        else
+            EXPECT_EQ(userValue(5, u"Szallitonev"_s).toString(), u"second"_s);
+    }
+    // The administrator writes the key's own value whatever its scope.
+    TDbConfig admin(db(), 0);
+    admin.SetString(u"Szallitonev"_s, u"admin"_s, PerUser);
+    TDbConfig(db(), 0).SetIsGlobal(u"Szallitonev"_s, false);
+    admin.SetString(u"Szallitonev"_s, u"admin again"_s, PerUser);
+    EXPECT_EQ(globalRow(u"KEYVALUE"_s, u"Szallitonev"_s).toString(), u"admin again"_s);
+}
 
 // While a hold lasts, whether a key is stored is asked once; a key the store writes exists from
 // then on; ClearCache and the hold's end make the store ask again.

@@ -383,6 +383,40 @@ TEST_F(InvoiceCurrencyTest, RefreshPriceRecomputesTheDerivedPricesAndRepairsTheU
     form().fUnitPriceInBrutto = before;
 }
 
+// A line whose price held in memory went stale is refreshed, whichever price it is; the lines
+// that hold their refreshed prices keep them.
+TEST_F(InvoiceCurrencyTest, RefreshPriceRewritesEachStalePriceOfALine)
+{
+    newDraft();
+    const int discounted = addLine({-1, 90, 27, 0, 10});
+    const int plain = addLine({-1, 50});
+    currency().refreshPrice();
+    const QStringList fields{u"Egysegar_Kedv"_s, u"Egysegar_Origin"_s, u"Egysegar_Calc"_s};
+    const QList<double> refreshed{90, 100, 90};
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        ASSERT_NEAR(shownNumber(discounted, fields[i]), refreshed[i], 1e-9) << qPrintable(fields[i]);
+
+    // (The discounted price cannot go stale alone: its rule writes the unit price after it.)
+    DataSet &lines = form().SzlakitT_TMP;
+    for (const QString &stale : {u"Egysegar_Origin"_s, u"Egysegar_Calc"_s}) {
+        SCOPED_TRACE(stale.toStdString());
+        ASSERT_TRUE(lines.locate(u"ID"_s, discounted));
+        lines.Tag = 1; // the rules quiet: only this price changes
+        lines.edit();
+        lines.fieldByName(stale).setAsFloat(7);
+        lines.post();
+        lines.Tag = 0;
+        ASSERT_NEAR(shownNumber(discounted, stale), 7, 1e-9);
+
+        currency().refreshPrice();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            EXPECT_NEAR(shownNumber(discounted, fields[i]), refreshed[i], 1e-9)
+                << qPrintable(fields[i]);
+        EXPECT_NEAR(shownNumber(plain, u"Egysegar_Calc"_s), 50, 1e-9);
+        EXPECT_DOUBLE_EQ(lineNumber(discounted, u"EGYSEGAR"_s), 90);
+    }
+}
+
 TEST_F(InvoiceCurrencyTest, TheCloseChecksTheCashLimitAndTheDefaultCurrencysFactor)
 {
     newDraft();
