@@ -447,6 +447,14 @@ QString TKorvLanguage::getvalue(const QString &id) const
     return trimmedText(QStringView(line).sliced(equals + 1)).toString();
 }
 
+bool TKorvLanguage::hasOwnLine(const QString &id) const
+{
+    if (id.isEmpty())
+        return false;
+    const qsizetype line = answeringLine(id);
+    return line >= 0 && isOwnLine(m_items[line], id.size());
+}
+
 qsizetype TKorvLanguage::answeringLine(const QString &id) const
 {
     // Lines appended since the order was made are looked at one by one, up to a few.

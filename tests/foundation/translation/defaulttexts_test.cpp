@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,52 @@ TEST_F(DefaultTexts, LanguageFileWinsAndDefaultsFillItsGaps)
     EXPECT_EQ(m_language.getvalue(u"WarningCaption"_s), u"Figyelmeztetés"_s);
     EXPECT_EQ(m_language.getvalue(u"MissingDataInformation"_s),
               u"Is missing a required data, or the data entered is wrong!"_s);
+}
+
+TEST_F(DefaultTexts, BehindALanguageFileOnlyTheKeysItLacksGoInAndEveryAnswerStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fileName = dir.filePath(u"KVI_hungarian.lng"_s);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A built-in key, a longer key beginning with one, a shorter one that begins another.
+    file.write("Version=1\r\nLanguage=Magyar\r\nWarningCaption=Figyelmeztet\xE9s\r\n"
+               "MissingDataInformationLong=Hosszabb\r\nDelete=T\xF6r\xF6l\r\n");
+    file.close();
+    // Every key asked for is reported once as the file's gap: not what this test looks at.
+    QLoggingCategory::setFilterRules(u"ledgora.translation.warning=false"_s);
+
+    // Every built-in text behind the file, as the language had it before.
+    TKorvLanguage everything;
+    everything.setFilename(fileName);
+    everything.loadlanguage();
+    m_provider.setKorvLanguage(&everything);
+    installBothParts();
+    UStringConst3::SetStringDefaults(m_provider);
+
+    m_language.setFilename(fileName);
+    m_language.loadlanguage();
+    const qsizetype fileLines = m_language.Items().size();
+    BuiltInTexts::appendMissing(m_language);
+
+    QSet<QString> builtInKeys;
+    for (const QString &line : everything.Items().mid(fileLines))
+        builtInKeys.insert(nameOf(line));
+    // The file answers one of them by its own line; the others go in, each once.
+    EXPECT_EQ(m_language.Items().size(), fileLines + builtInKeys.size() - 1);
+    EXPECT_EQ(m_language.getvalue(u"WarningCaption"_s), u"Figyelmeztetés"_s);
+    EXPECT_EQ(m_language.getvalue(u"MissingDataInformation"_s),
+              u"Is missing a required data, or the data entered is wrong!"_s);
+    for (const QString &key : std::as_const(builtInKeys)) {
+        // The key and the shorter keys that begin it, answered by their own or a longer line.
+        for (qsizetype chopped = 0; chopped <= 3 && chopped < key.size(); ++chopped) {
+            const QString asked = key.chopped(chopped);
+            EXPECT_EQ(m_language.getvalue(asked), everything.getvalue(asked))
+                << asked.toStdString();
+        }
+    }
+    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST_F(DefaultTexts, NoLanguageNoTexts)
