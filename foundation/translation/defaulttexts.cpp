@@ -37,13 +37,15 @@ void UStringConst3::SetStringDefaults(TKorvProvider &provider)
 
 void BuiltInTexts::appendMissing(TKorvLanguage &language)
 {
+    // The language files list the keys in this order: each is looked for past the last found.
+    qsizetype next = 0;
     for (const std::span<const DefaultText> &table :
          {DefaultTexts::part1a(), DefaultTexts::part1b(), DefaultTexts::part2a(),
           DefaultTexts::part2b(), DefaultTexts::part3()}) {
         for (const DefaultText &entry : table) {
             // The table's own characters: nothing is copied to ask.
             const QString key = QString::fromRawData(entry.key.data(), entry.key.size());
-            if (!language.hasOwnLine(key))
+            if (!language.hasOwnLine(key, next))
                 language.setvalue(entry.key.toString(), entry.text.toString());
         }
     }
