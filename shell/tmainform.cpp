@@ -83,7 +83,7 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     m_language->setOnNeedSet([this](QObject *) {
         // A language file gets the built-in texts behind its own, for the keys it lacks.
         if (m_defaultsBehindLanguageFile)
-            ProviderNeedDefaults();
+            ProviderNeedDefaultsBehindFile();
     });
     // The second language holds only its file's texts: it has no built-in defaults, so a
     // missing file leaves every second-language text empty.
@@ -257,6 +257,14 @@ void TMainForm::ProviderNeedDefaults()
     UStringConst3::SetStringDefaults(*Provider());
     if (Provider()->KorvLanguage() == m_language)
         m_defaultTexts = m_language->Items().mid(before);
+}
+
+void TMainForm::ProviderNeedDefaultsBehindFile()
+{
+    // The lines kept for the built-in language go; it makes them again when it is next chosen.
+    m_defaultTexts.clear();
+    if (TKorvLanguage *language = Provider()->KorvLanguage())
+        BuiltInTexts::appendMissing(*language);
 }
 
 void TMainForm::FormShow()

@@ -592,6 +592,8 @@ private:
     bool m_headerPicturesMade = false;
     void ProviderNeedSet();
     void ProviderNeedDefaults();
+    // Behind a language file: the built-in texts of the keys it has no line of its own for.
+    void ProviderNeedDefaultsBehindFile();
     // The texts of a language file of the program's Language folder (the built-in ones without it).
     void loadLanguageFile(const QString &fileName);
     // The locale of the program's language: the default one, Qt's translation, every window.
@@ -613,7 +615,7 @@ private:
     TRoundDataStorage fRDS_BASE;
     std::map<TMainCertificateType, TRoundDataStorage> m_documentRounding;
     TKorvLanguage *m_language = nullptr;
-    // The built-in texts' lines as they were first installed.
+    // The built-in texts' lines as they were first installed, while the language is theirs alone.
     QStringList m_defaultTexts;
     TKorvLanguage *m_secondLanguage = nullptr;
     TKorvProvider *m_secondProvider = nullptr;

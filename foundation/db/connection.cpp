@@ -248,6 +248,19 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize, bo
 
 namespace {
 
+// The providers configured for the database (firebird.conf, or its own entry in databases.conf).
+QString configuredProviders(const QByteArray &database)
+{
+    IFirebirdConf *config =
+        FirebirdClient::master()->getConfigManager()->getDatabaseConf(database.constData());
+    if (!config)
+        return {};
+    const char *providers = config->asString(config->getKey("Providers"));
+    const QString result = providers ? QString::fromUtf8(providers) : QString();
+    config->release();
+    return result;
+}
+
 // A new attachment; connectTimeoutSeconds above 0 ends the wait for a server that does not
 // answer at all (a broken network) sooner than the engine's default.
 IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
@@ -258,8 +271,14 @@ IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
         DatabaseParams dpb(status, params);
         if (connectTimeoutSeconds > 0)
             dpb.addInt(isc_dpb_connect_timeout, connectTimeoutSeconds);
-        Provider provider;
         const QByteArray database = params.database.toUtf8();
+        if (!EmbeddedEngine::isRemote(params.database)) {
+            const QString providers =
+                EmbeddedEngine::localProviders(configuredProviders(database));
+            if (!providers.isEmpty())
+                dpb.addString(isc_dpb_config, "Providers=" + providers.toUtf8());
+        }
+        Provider provider;
         return provider->attachDatabase(&status, database.constData(), dpb.length(),
                                         dpb.buffer());
     } catch (const FbException &e) {

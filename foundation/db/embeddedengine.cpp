@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,29 @@ bool isRemote(const QString &database)
 {
     const qsizetype colon = database.indexOf(u':');
     return colon > 1 && !database.startsWith(u'/');
+}
+
+QString localProviders(const QString &configured)
+{
+    // The client reads a plugin list separated by blanks, commas or semicolons.
+    static constexpr QStringView separators = u" \t,;";
+    QStringList kept;
+    bool remoteNamed = false;
+    qsizetype from = 0;
+    while (from < configured.size()) {
+        qsizetype to = from;
+        while (to < configured.size() && !separators.contains(configured[to]))
+            ++to;
+        const QString name = configured.mid(from, to - from);
+        if (name.compare(u"Remote"_s, Qt::CaseInsensitive) == 0)
+            remoteNamed = true;
+        else if (!name.isEmpty())
+            kept.append(name);
+        from = to + 1;
+    }
+    if (!remoteNamed || kept.isEmpty())
+        return {};
+    return kept.join(u", "_s);
 }
 
 QString lockFolderFor(const QString &database)

@@ -3,9 +3,8 @@
 #include "connection_p.h"
 #include "fbstatus_p.h"
 #include "foundation/db/sqlliteral.h"
+#include "foundation/db/sqlwords.h"
 #include "foundation/text/codepage.h"
-
-#include <QRegularExpression>
 
 #include <firebird/Interface.h>
 
@@ -219,25 +218,6 @@ bool worthLogging(const intptr_t *warnings)
     return false;
 }
 
-// The engine calls a query that locks its rows, and a block that returns rows, a plain query
-// too; both may write. A block none of whose words writes (a table, a generator, a context or
-// through a procedure, a statement or a transaction of its own) only reads, as a query does. A
-// literal holding the words only costs a read-write transaction.
-bool locksRowsOrRunsBlock(const QString &sql)
-{
-    static const QRegularExpression locks(u"\\bWITH\\s+LOCK\\b"_s,
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression block(u"^\\s*EXECUTE\\s+BLOCK\\b"_s,
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression writes(
-        u"\\b(INSERT|UPDATE|DELETE|MERGE|EXECUTE\\s+(PROCEDURE|STATEMENT)|GEN_ID|NEXT\\s+VALUE|"
-        u"RDB\\$SET_CONTEXT|AUTONOMOUS|POST_EVENT)\\b"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    if (locks.match(sql).hasMatch())
-        return true;
-    return block.match(sql).hasMatch() && writes.match(sql).hasMatch();
-}
-
 void releaseMetadata(IMessageMetadata *&metadata) noexcept
 {
     if (metadata)
@@ -251,7 +231,7 @@ StatementPrivate::StatementPrivate(Connection::Private *connection, const QStrin
                                    ITransaction *transaction)
     : connection(connection)
     , readsMonitoring(sql.contains(u"MON$"_s, Qt::CaseInsensitive))
-    , locksOrRunsBlock(locksRowsOrRunsBlock(sql))
+    , locksOrRunsBlock(SqlWords::locksRowsOrMayWriteInBlock(sql))
 {
     const QByteArray text = CodePage::toWin1250(sql);
     FbStatus status;

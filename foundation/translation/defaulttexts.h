@@ -1,5 +1,6 @@
 #pragma once
 
+class TKorvLanguage;
 class TKorvProvider;
 
 // The program's own texts for every key it asks for, installed behind whatever a language file
@@ -25,3 +26,13 @@ namespace UStringConst3 {
 void SetStringDefaults(TKorvProvider &provider);
 
 } // namespace UStringConst3
+
+namespace BuiltInTexts {
+
+// Appends behind a language file's lines the built-in texts of all three parts, in their order,
+// of only the keys that have no line of their own there: behind such a line a built-in one never
+// answers, neither for its key nor for a shorter key it begins with (the file's line of the same
+// key comes first). What the language answers is the same as with every built-in text appended.
+void appendMissing(TKorvLanguage &language);
+
+} // namespace BuiltInTexts

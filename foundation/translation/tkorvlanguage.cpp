@@ -447,6 +447,28 @@ QString TKorvLanguage::getvalue(const QString &id) const
     return trimmedText(QStringView(line).sliced(equals + 1)).toString();
 }
 
+bool TKorvLanguage::hasOwnLine(const QString &id) const
+{
+    if (id.isEmpty())
+        return false;
+    const qsizetype line = answeringLine(id);
+    return line >= 0 && isOwnLine(m_items[line], id.size());
+}
+
+bool TKorvLanguage::hasOwnLine(const QString &id, qsizetype &from) const
+{
+    // A language file lists the built-in keys in their order, other keys among them.
+    constexpr qsizetype LinesAhead = 64;
+    const qsizetype end = std::min(m_items.size(), std::max<qsizetype>(from, 0) + LinesAhead);
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < end && !id.isEmpty(); ++i) {
+        if (beginsWithKey(m_items[i], id) && isOwnLine(m_items[i], id.size())) {
+            from = i + 1;
+            return true;
+        }
+    }
+    return hasOwnLine(id);
+}
+
 qsizetype TKorvLanguage::answeringLine(const QString &id) const
 {
     // Lines appended since the order was made are looked at one by one, up to a few.

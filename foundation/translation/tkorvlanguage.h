@@ -63,6 +63,11 @@ public:
     // does. While a language file is loaded, a key that the file does not answer is logged, once
     // for each file and key.
     QString getvalue(const QString &id) const;
+    // Whether a line of the key itself is there (not only one that begins with it). Keys asked
+    // for in the order of the lines are found by looking a few lines past the last one found:
+    // `from` is where to look first, moved past the line found.
+    bool hasOwnLine(const QString &id) const;
+    bool hasOwnLine(const QString &id, qsizetype &from) const;
     // Appends "id=value" behind the lines already there, so an earlier line of the key still wins.
     void setvalue(const QString &id, const QString &value);
     // Appends "id=value" lines behind the lines there, as setvalue does one by one.

@@ -1,8 +1,11 @@
 #include "tests/support/qstringprinting.h"
 #include "shell/core/errorreport.h"
 #include "shell/core/exceptiontrace.h"
+#include "shell/core/exceptiontracerecords.h"
 
+#include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "tests/support/tempdatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +158,24 @@ TEST(ExceptionTrace, KeepsNothingWhileStopped)
 {
     const std::exception_ptr error = caught(&throwOutOfStock);
     EXPECT_TRUE(ExceptionTrace::stackOf(error).isEmpty());
+}
+
+TEST(ExceptionTrace, AttachingADatabaseOnThisMachineThrowsNothing)
+{
+    // The client is not asked to try the provider for servers, which can only fail on a file
+    // here by throwing inside the client: the start's attach leaves no throw behind, and its
+    // stack is not recorded and unwound for nothing.
+    TempDatabase made;
+    const ConnectionParams params = made.params();
+    made.close();
+    ExceptionTrace::stop();
+    ExceptionTrace::start();
+    Connection db;
+    db.open(params);
+    void *frames[ExceptionTraceRecords::MaxFrames];
+    const int thrown = ExceptionTraceRecords::latestFrames(frames, ExceptionTraceRecords::MaxFrames);
+    const int rows = db.scalar(u"SELECT COUNT(*) FROM RDB$DATABASE"_s).toInt();
+    ExceptionTrace::stop();
+    EXPECT_EQ(thrown, 0);
+    EXPECT_EQ(rows, 1);
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,72 @@ TEST_F(DefaultTexts, LanguageFileWinsAndDefaultsFillItsGaps)
     EXPECT_EQ(m_language.getvalue(u"WarningCaption"_s), u"Figyelmeztetés"_s);
     EXPECT_EQ(m_language.getvalue(u"MissingDataInformation"_s),
               u"Is missing a required data, or the data entered is wrong!"_s);
+}
+
+TEST_F(DefaultTexts, BehindALanguageFileOnlyTheKeysItLacksGoInAndEveryAnswerStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString smallFile = dir.filePath(u"KVI_hungarian.lng"_s);
+    QFile file(smallFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A built-in key, a longer key beginning with one, a shorter one that begins another.
+    file.write("Version=1\r\nLanguage=Magyar\r\nWarningCaption=Figyelmeztet\xE9s\r\n"
+               "MissingDataInformationLong=Hosszabb\r\nDelete=T\xF6r\xF6l\r\n");
+    file.close();
+    // Every key asked for is reported once as the file's gap: not what this test looks at.
+    QLoggingCategory::setFilterRules(u"ledgora.translation.warning=false"_s);
+
+    struct Row
+    {
+        QString fileName;
+        int builtInKeysAnswered; // by a line of the file's own; -1: every one
+    };
+    const Row rows[] = {
+        {smallFile, 1},
+        // The shipped files list every built-in key, in the built-in order, other keys among them.
+        {QStringLiteral(LEDGORA_LANGUAGE_DIR "/KVI_hungarian.lng"), -1},
+        {QStringLiteral(LEDGORA_LANGUAGE_DIR "/KVI_english.lng"), -1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.fileName.toStdString());
+        // Every built-in text behind the file, as the language had it before.
+        TKorvLanguage everything;
+        everything.setFilename(row.fileName);
+        everything.loadlanguage();
+        const qsizetype fileLines = everything.Items().size();
+        ASSERT_GT(fileLines, 0);
+        m_provider.setKorvLanguage(&everything);
+        installBothParts();
+        UStringConst3::SetStringDefaults(m_provider);
+
+        TKorvLanguage language;
+        language.setFilename(row.fileName);
+        language.loadlanguage();
+        BuiltInTexts::appendMissing(language);
+
+        QSet<QString> builtInKeys;
+        for (const QString &line : everything.Items().mid(fileLines))
+            builtInKeys.insert(nameOf(line));
+        const qsizetype answered =
+            row.builtInKeysAnswered < 0 ? builtInKeys.size() : row.builtInKeysAnswered;
+        // The others go in, each once.
+        EXPECT_EQ(language.Items().size(), fileLines + builtInKeys.size() - answered);
+        for (const QString &key : std::as_const(builtInKeys)) {
+            // The key and the shorter keys that begin it, answered by their own or a longer line.
+            for (qsizetype chopped = 0; chopped <= 3 && chopped < key.size(); ++chopped) {
+                const QString asked = key.chopped(chopped);
+                EXPECT_EQ(language.getvalue(asked), everything.getvalue(asked))
+                    << asked.toStdString();
+            }
+        }
+        if (row.fileName == smallFile) {
+            EXPECT_EQ(language.getvalue(u"WarningCaption"_s), u"Figyelmeztetés"_s);
+            EXPECT_EQ(language.getvalue(u"MissingDataInformation"_s),
+                      u"Is missing a required data, or the data entered is wrong!"_s);
+        }
+    }
+    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST_F(DefaultTexts, NoLanguageNoTexts)
