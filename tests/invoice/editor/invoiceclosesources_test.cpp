@@ -164,6 +164,31 @@ TEST_F(CloseSourcesTest, ANoteInvoicedSinceTheDraftIsInvoicedAgainOnlyWhenTheUse
         2);
 }
 
+// A database's ids soon have seven or eight digits: a draft made from many notes names more
+// than one setting's value holds. Every note is invoiced by the close, and a later draft's
+// shorter link is read as it was written.
+TEST_F(CloseSourcesTest, ADraftFromManyNotesWithLongIdsInvoicesEveryOne)
+{
+    form().DataBase.execute(u"ALTER SEQUENCE IDGEN RESTART WITH 12345678"_s);
+    QList<int> notes;
+    for (int n = 0; n < 60; ++n)
+        notes.append(storeSource(u"SZLEVF"_s));
+    const int draft = draftFrom(InvoiceDraftSources::DeliveryNotes, notes);
+    const InvoiceDraftSources link{draft, InvoiceDraftSources::DeliveryNotes, notes};
+    EXPECT_GT(link.text().size(), 2 * 255);
+    EXPECT_EQ(InvoiceDraftSources::of(config(), draft).ids, notes);
+
+    ASSERT_TRUE(close(draft).closed);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF WHERE INVOICEFROMTHIS=1"_s), 60);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INVOICESOURCES WHERE SOURCEKIND=1"_s), 60);
+
+    const int note = storeSource(u"SZLEVF"_s);
+    const int later = draftFrom(InvoiceDraftSources::DeliveryNotes, {note});
+    EXPECT_EQ(InvoiceDraftSources::of(config(), later).ids, QList<int>{note});
+    config().ClearCache();
+    EXPECT_EQ(InvoiceDraftSources::of(config(), later).ids, QList<int>{note});
+}
+
 TEST_F(CloseSourcesTest, ANoteInvoicedBeforeTheDraftWasMadeIsNotAskedAgain)
 {
     const int note = storeSource(u"SZLEVF"_s);
