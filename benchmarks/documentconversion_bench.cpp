@@ -144,11 +144,34 @@ protected:
             rowsOf(u"SELECT F.*, L.ROWNR LINENR FROM SZLAKIT_TMP_ENVFEE F JOIN SZLAKIT_TMP "
                    "L ON L.ID=F.SZLAKITID ORDER BY L.ROWNR, F.ENVFEEID"_s,
                    {u"SZLAKITID"_s});
-        draft.settings = rowsOf(u"SELECT K.KEYNAME, K.KEYVALUE, D.USERID, D.KEYVALUE USERVALUE "
-                                "FROM CONFIGKEY K LEFT JOIN DBCONFIG D ON D.CONFIGKEYID=K.ID WHERE "
-                                "K.KEYNAME IN ('LastAfaID', 'InvoiceDraftSources') ORDER BY "
-                                "K.KEYNAME, D.USERID"_s,
-                                {});
+        // The sources' setting with the further parts it names ("~" at a part's end), not the
+        // parts an earlier, longer link left behind.
+        const QList<QVariantMap> settings =
+            rowsOf(u"SELECT K.KEYNAME, K.KEYVALUE, D.USERID, D.KEYVALUE USERVALUE FROM CONFIGKEY "
+                   "K LEFT JOIN DBCONFIG D ON D.CONFIGKEYID=K.ID WHERE %1 ORDER BY K.KEYNAME, "
+                   "D.USERID"_s.arg(WrittenKeys),
+                   {});
+        const auto rowsOfKey = [&](const QString &key) {
+            QList<QVariantMap> rows;
+            for (const QVariantMap &row : settings)
+                if (row.value(u"KEYNAME"_s).toString() == key)
+                    rows.append(row);
+            return rows;
+        };
+        const auto continued = [](const QList<QVariantMap> &rows) {
+            for (const QVariantMap &row : rows)
+                for (const QString &column : {u"KEYVALUE"_s, u"USERVALUE"_s})
+                    if (row.value(column).toString().endsWith(u'~'))
+                        return true;
+            return false;
+        };
+        draft.settings = rowsOfKey(u"LastAfaID"_s);
+        QList<QVariantMap> part = rowsOfKey(u"InvoiceDraftSources"_s);
+        for (int p = 2; !part.isEmpty(); ++p) {
+            draft.settings += part;
+            part = continued(part) ? rowsOfKey(u"InvoiceDraftSources"_s + QString::number(p))
+                                   : QList<QVariantMap>();
+        }
         const QString draftId = QString::number(scalar(u"SELECT MIN(ID) FROM SZLAKIF_TMP"_s));
         for (QVariantMap &setting : draft.settings)
             for (const QString &column : {u"KEYVALUE"_s, u"USERVALUE"_s})
@@ -190,15 +213,15 @@ protected:
     }
     // The settings a conversion writes blanked, so that the direct form has to write them, and
     // put back as the program left them (its settings cache holds those values).
+    static constexpr QStringView WrittenKeys =
+        u"(K.KEYNAME='LastAfaID' OR K.KEYNAME STARTING WITH 'InvoiceDraftSources')";
     void blankSettings()
     {
-        db().execute(u"UPDATE CONFIGKEY SET KEYVALUE='-' WHERE KEYNAME IN ('LastAfaID', "
-                     "'InvoiceDraftSources')"_s);
+        db().execute(u"UPDATE CONFIGKEY K SET KEYVALUE='-' WHERE %1"_s.arg(WrittenKeys));
     }
     QList<QVariantMap> writtenSettings()
     {
-        return rowsOf(u"SELECT KEYNAME, KEYVALUE FROM CONFIGKEY WHERE KEYNAME IN ('LastAfaID', "
-                      "'InvoiceDraftSources')"_s,
+        return rowsOf(u"SELECT KEYNAME, KEYVALUE FROM CONFIGKEY K WHERE %1"_s.arg(WrittenKeys),
                       {});
     }
     void restoreSettings(const QList<QVariantMap> &settings)
