@@ -119,7 +119,10 @@ protected:
     // draft's id in its sources' setting left out.
     struct Draft
     {
-        QList<QVariantMap> heads, lines, fees, settings;
+        QList<QVariantMap> heads, lines, fees, settings, sourceParts;
+        // The sources' link as one text, and how many digits the draft's id takes in it.
+        QString sources;
+        qsizetype draftIdDigits = 0;
     };
     QList<QVariantMap> rowsOf(const QString &sql, const QStringList &skipped)
     {
@@ -158,22 +161,24 @@ protected:
                     rows.append(row);
             return rows;
         };
-        const auto continued = [](const QList<QVariantMap> &rows) {
-            for (const QVariantMap &row : rows)
-                for (const QString &column : {u"KEYVALUE"_s, u"USERVALUE"_s})
-                    if (row.value(column).toString().endsWith(u'~'))
-                        return true;
-            return false;
+        const auto valueOf = [](const QList<QVariantMap> &rows) {
+            const QVariant user = rows.first().value(u"USERVALUE"_s);
+            return (user.isNull() ? rows.first().value(u"KEYVALUE"_s) : user).toString();
         };
         draft.settings = rowsOfKey(u"LastAfaID"_s);
         QList<QVariantMap> part = rowsOfKey(u"InvoiceDraftSources"_s);
         for (int p = 2; !part.isEmpty(); ++p) {
-            draft.settings += part;
-            part = continued(part) ? rowsOfKey(u"InvoiceDraftSources"_s + QString::number(p))
-                                   : QList<QVariantMap>();
+            draft.sourceParts += part;
+            const QString value = valueOf(part);
+            draft.sources += value.endsWith(u'~') ? value.chopped(1) : value;
+            part = value.endsWith(u'~') ? rowsOfKey(u"InvoiceDraftSources"_s + QString::number(p))
+                                        : QList<QVariantMap>();
         }
         const QString draftId = QString::number(scalar(u"SELECT MIN(ID) FROM SZLAKIF_TMP"_s));
-        for (QVariantMap &setting : draft.settings)
+        draft.draftIdDigits = draftId.size();
+        if (draft.sources.startsWith(draftId + u';'))
+            draft.sources = u"<draft>"_s + draft.sources.mid(draftId.size());
+        for (QVariantMap &setting : draft.sourceParts)
             for (const QString &column : {u"KEYVALUE"_s, u"USERVALUE"_s})
                 if (setting.value(column).toString().startsWith(draftId + u';'))
                     setting[column] =
@@ -209,6 +214,11 @@ protected:
         compare("lines", program.lines, direct.lines);
         compare("fee rows", program.fees, direct.fees);
         compare("settings", program.settings, direct.settings);
+        // Draft ids of different lengths split the same link at other places.
+        if (program.draftIdDigits == direct.draftIdDigits)
+            compare("sources' parts", program.sourceParts, direct.sourceParts);
+        else
+            compare("sources", {{{u"TEXT"_s, program.sources}}}, {{{u"TEXT"_s, direct.sources}}});
         return same;
     }
     // The settings a conversion writes blanked, so that the direct form has to write them, and
@@ -221,8 +231,7 @@ protected:
     }
     QList<QVariantMap> writtenSettings()
     {
-        return rowsOf(u"SELECT KEYNAME, KEYVALUE FROM CONFIGKEY K WHERE %1"_s.arg(WrittenKeys),
-                      {});
+        return rowsOf(u"SELECT KEYNAME, KEYVALUE FROM CONFIGKEY K WHERE %1"_s.arg(WrittenKeys), {});
     }
     void restoreSettings(const QList<QVariantMap> &settings)
     {
@@ -274,7 +283,8 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         restoreSettings(programSettings);
         sweepWrittenTables();
         ASSERT_FALSE(programDraft.lines.isEmpty());
-        ASSERT_GE(programDraft.settings.size(), 2);
+        ASSERT_FALSE(programDraft.settings.isEmpty());
+        ASSERT_FALSE(programDraft.sources.isEmpty());
         ASSERT_TRUE(sameDraft(programDraft, directDraft, what)) << what;
         if (kept) {
             pair.program.push_back(programSample);
