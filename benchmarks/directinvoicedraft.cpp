@@ -2,6 +2,7 @@
 
 #include "foundation/db/tablecolumns.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -674,10 +675,7 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         }
         insertLine.execute(lineValues);
     }
-    // The settings the conversion writes: the last VAT key and the draft's sources.
-    statement(u"UPDATE CONFIGKEY SET KEYVALUE=IIF(KEYNAME='LastAfaID', ?, ?) WHERE KEYNAME "
-              "IN ('LastAfaID', 'InvoiceDraftSources')"_s)
-        .execute({QString::number(lastVatKey), sources});
+    writeSettings(lastVatKey, sources);
 
     // The totals the page shows, by VAT key, rounded as the book's rounding says.
     m_totals.clear();
@@ -695,4 +693,29 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     sums.close();
     transaction.commit();
     return draftId;
+}
+
+// The settings the conversion writes: the last VAT key and the draft's sources. Sources longer
+// than one value go on in "InvoiceDraftSources2", "InvoiceDraftSources3", ...: every part but
+// the last ends with "~"; a part's key is made when it is not stored yet.
+void DirectInvoiceDraft::writeSettings(int lastVatKey, const QString &sources)
+{
+    const int room = TDbConfig::MaxValueLength - 1;
+    const qsizetype parts =
+        sources.size() <= TDbConfig::MaxValueLength ? 1 : (sources.size() - 1) / room + 1;
+    const auto part = [&](qsizetype p) {
+        return parts == 1 ? sources
+                          : sources.mid(p * room, room) + (p + 1 < parts ? u"~"_s : QString());
+    };
+    statement(u"UPDATE CONFIGKEY SET KEYVALUE=IIF(KEYNAME='LastAfaID', ?, ?) WHERE KEYNAME "
+              "IN ('LastAfaID', 'InvoiceDraftSources')"_s)
+        .execute({QString::number(lastVatKey), part(0)});
+    for (qsizetype p = 1; p < parts; ++p) {
+        const QString key = u"InvoiceDraftSources"_s + QString::number(p + 1);
+        if (statement(u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE KEYNAME=?"_s)
+                .execute({part(p), key}) == 0)
+            statement(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
+                      "SELECT COALESCE(MAX(ID), 0)+1, 0, ?, ?, '' FROM CONFIGKEY"_s)
+                .execute({key, part(p)});
+    }
 }

@@ -79,6 +79,7 @@ private:
     };
     int directDraft(const SourceKind &kind, int masterId, const QList<int> &ids,
                     const QString &mergedLines);
+    void writeSettings(int lastVatKey, const QString &sources);
     Statement &statement(const QString &sql);
     QHash<QString, QVariant> newHeaderValues(const QStringList &copied) const;
 

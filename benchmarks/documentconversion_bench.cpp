@@ -119,7 +119,10 @@ protected:
     // draft's id in its sources' setting left out.
     struct Draft
     {
-        QList<QVariantMap> heads, lines, fees, settings;
+        QList<QVariantMap> heads, lines, fees, settings, sourceParts;
+        // The sources' link as one text, and how many digits the draft's id takes in it.
+        QString sources;
+        qsizetype draftIdDigits = 0;
     };
     QList<QVariantMap> rowsOf(const QString &sql, const QStringList &skipped)
     {
@@ -144,13 +147,38 @@ protected:
             rowsOf(u"SELECT F.*, L.ROWNR LINENR FROM SZLAKIT_TMP_ENVFEE F JOIN SZLAKIT_TMP "
                    "L ON L.ID=F.SZLAKITID ORDER BY L.ROWNR, F.ENVFEEID"_s,
                    {u"SZLAKITID"_s});
-        draft.settings = rowsOf(u"SELECT K.KEYNAME, K.KEYVALUE, D.USERID, D.KEYVALUE USERVALUE "
-                                "FROM CONFIGKEY K LEFT JOIN DBCONFIG D ON D.CONFIGKEYID=K.ID WHERE "
-                                "K.KEYNAME IN ('LastAfaID', 'InvoiceDraftSources') ORDER BY "
-                                "K.KEYNAME, D.USERID"_s,
-                                {});
+        // The sources' setting with the further parts it names ("~" at a part's end), not the
+        // parts an earlier, longer link left behind.
+        const QList<QVariantMap> settings =
+            rowsOf(u"SELECT K.KEYNAME, K.KEYVALUE, D.USERID, D.KEYVALUE USERVALUE FROM CONFIGKEY "
+                   "K LEFT JOIN DBCONFIG D ON D.CONFIGKEYID=K.ID WHERE %1 ORDER BY K.KEYNAME, "
+                   "D.USERID"_s.arg(WrittenKeys),
+                   {});
+        const auto rowsOfKey = [&](const QString &key) {
+            QList<QVariantMap> rows;
+            for (const QVariantMap &row : settings)
+                if (row.value(u"KEYNAME"_s).toString() == key)
+                    rows.append(row);
+            return rows;
+        };
+        const auto valueOf = [](const QList<QVariantMap> &rows) {
+            const QVariant user = rows.first().value(u"USERVALUE"_s);
+            return (user.isNull() ? rows.first().value(u"KEYVALUE"_s) : user).toString();
+        };
+        draft.settings = rowsOfKey(u"LastAfaID"_s);
+        QList<QVariantMap> part = rowsOfKey(u"InvoiceDraftSources"_s);
+        for (int p = 2; !part.isEmpty(); ++p) {
+            draft.sourceParts += part;
+            const QString value = valueOf(part);
+            draft.sources += value.endsWith(u'~') ? value.chopped(1) : value;
+            part = value.endsWith(u'~') ? rowsOfKey(u"InvoiceDraftSources"_s + QString::number(p))
+                                        : QList<QVariantMap>();
+        }
         const QString draftId = QString::number(scalar(u"SELECT MIN(ID) FROM SZLAKIF_TMP"_s));
-        for (QVariantMap &setting : draft.settings)
+        draft.draftIdDigits = draftId.size();
+        if (draft.sources.startsWith(draftId + u';'))
+            draft.sources = u"<draft>"_s + draft.sources.mid(draftId.size());
+        for (QVariantMap &setting : draft.sourceParts)
             for (const QString &column : {u"KEYVALUE"_s, u"USERVALUE"_s})
                 if (setting.value(column).toString().startsWith(draftId + u';'))
                     setting[column] =
@@ -186,20 +214,24 @@ protected:
         compare("lines", program.lines, direct.lines);
         compare("fee rows", program.fees, direct.fees);
         compare("settings", program.settings, direct.settings);
+        // Draft ids of different lengths split the same link at other places.
+        if (program.draftIdDigits == direct.draftIdDigits)
+            compare("sources' parts", program.sourceParts, direct.sourceParts);
+        else
+            compare("sources", {{{u"TEXT"_s, program.sources}}}, {{{u"TEXT"_s, direct.sources}}});
         return same;
     }
     // The settings a conversion writes blanked, so that the direct form has to write them, and
     // put back as the program left them (its settings cache holds those values).
+    static constexpr QStringView WrittenKeys =
+        u"(K.KEYNAME='LastAfaID' OR K.KEYNAME STARTING WITH 'InvoiceDraftSources')";
     void blankSettings()
     {
-        db().execute(u"UPDATE CONFIGKEY SET KEYVALUE='-' WHERE KEYNAME IN ('LastAfaID', "
-                     "'InvoiceDraftSources')"_s);
+        db().execute(u"UPDATE CONFIGKEY K SET KEYVALUE='-' WHERE %1"_s.arg(WrittenKeys));
     }
     QList<QVariantMap> writtenSettings()
     {
-        return rowsOf(u"SELECT KEYNAME, KEYVALUE FROM CONFIGKEY WHERE KEYNAME IN ('LastAfaID', "
-                      "'InvoiceDraftSources')"_s,
-                      {});
+        return rowsOf(u"SELECT KEYNAME, KEYVALUE FROM CONFIGKEY K WHERE %1"_s.arg(WrittenKeys), {});
     }
     void restoreSettings(const QList<QVariantMap> &settings)
     {
@@ -251,7 +283,8 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         restoreSettings(programSettings);
         sweepWrittenTables();
         ASSERT_FALSE(programDraft.lines.isEmpty());
-        ASSERT_GE(programDraft.settings.size(), 2);
+        ASSERT_FALSE(programDraft.settings.isEmpty());
+        ASSERT_FALSE(programDraft.sources.isEmpty());
         ASSERT_TRUE(sameDraft(programDraft, directDraft, what)) << what;
         if (kept) {
             pair.program.push_back(programSample);
