@@ -55,7 +55,6 @@ protected:
                 u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
             });
         makeWebshopAndEditor();
-        m_conversions = std::make_unique<DocumentConversions>(editor(), ConversionPages{});
         m_currency = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
         m_customer = form().GetNewID();
         db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, CITY, PAYMENTID, "
@@ -72,6 +71,8 @@ protected:
         }
     }
     Connection &db() { return form().DataBase; }
+    // The program makes its conversions anew for every conversion: so does the benchmark.
+    DocumentConversions conversions() { return DocumentConversions(editor(), ConversionPages{}); }
 
     // A stored document (AJANLF/AJANLT or SZLEVF/SZLEVT) of the customer with 20 lines.
     int addDocument(const QString &head, const QString &lines, int serial)
@@ -296,7 +297,7 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         const int source = quotations[(run + 1) % 2];
         checkedPair(
             "quotation",
-            [&] { ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, source)); },
+            [&] { ASSERT_TRUE(conversions().toInvoice(ConversionSource::Quotation, source)); },
             [&] { ASSERT_GT(m_direct->ofQuotation(source), 0); }, single, run >= 0);
         if (HasFatalFailure())
             return;
@@ -323,8 +324,8 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         checkedPair(
             "merge",
             [&] {
-                ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote,
-                                                          notes.first(), ids.join(u',')));
+                ASSERT_TRUE(conversions().groupToInvoice(ConversionSource::DeliveryNote,
+                                                         notes.first(), ids.join(u',')));
             },
             [&] { ASSERT_GT(m_direct->ofNotes(notes.first(), notes, merge), 0); }, group, run >= 0);
         if (HasFatalFailure())
