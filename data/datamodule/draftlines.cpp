@@ -84,25 +84,33 @@ bool DraftLines::priceRefused(Field &field)
     return true;
 }
 
+double DraftLines::discountedPrice(double sensitivity, double discount, double price)
+{
+    const double discounted = price - price * discount / 100;
+    return std::isfinite(discounted) ? KvRoundLongFrac(discounted, sensitivity) : 0;
+}
+
+double DraftLines::discountFrom(double sensitivity, double origin, double price)
+{
+    if (origin == 0)
+        return 0;
+    const double discount = std::fabs(100 - price * 100 / origin);
+    return std::isfinite(discount) ? KvRoundLongFrac(discount, sensitivity) : 0;
+}
+
 double DraftLines::GetEgysegarByKedv(const TRoundDataStorage &RoundData, double Valutaszorzo,
                                      double Kedvezmeny, double Egysegar)
 {
     Q_UNUSED(RoundData)
     Q_UNUSED(Valutaszorzo)
-    const double base = baseRounding().Sensitivity;
-    const double price = Egysegar - Egysegar * Kedvezmeny / 100;
-    return std::isfinite(price) ? KvRoundLongFrac(price, base) : 0;
+    return discountedPrice(baseRounding().Sensitivity, Kedvezmeny, Egysegar);
 }
 
 double DraftLines::GetKedvByEgysegar(const TRoundDataStorage &RoundData, double Egysegar_Origin,
                                      double Egysegar)
 {
     Q_UNUSED(RoundData)
-    if (Egysegar_Origin == 0)
-        return 0;
-    const double base = baseRounding().Sensitivity;
-    const double discount = std::fabs(100 - Egysegar * 100 / Egysegar_Origin);
-    return std::isfinite(discount) ? KvRoundLongFrac(discount, base) : 0;
+    return discountFrom(baseRounding().Sensitivity, Egysegar_Origin, Egysegar);
 }
 
 double DraftLines::GetEgysegarOriginByKedv(const TRoundDataStorage &RoundData, double Egysegar,
