@@ -347,13 +347,40 @@ private:
     void assign(int i, const QVariant &value)
     {
         const Slot &slot = m_columns.fields[size_t(i)];
-        // A double into a number field stays as it is; anything else as the dataset converts it.
-        if ((slot.type == FieldType::Float || slot.type == FieldType::Bcd) &&
-            value.metaType() == QMetaType::fromType<double>())
+        // A value the field holds as it is given stays as it is; anything else as the dataset
+        // converts it.
+        if (keptAsGiven(value, slot))
             m_values[size_t(i)] = value;
         else
             m_values[size_t(i)] = FieldValue::convert(value, slot.type, slot.size);
         m_assigned[size_t(i)] = true;
+    }
+    // What FieldValue::convert would give back unchanged: a double for a number field, an int
+    // or a 64-bit integer for an integer field of its width, a text (not null) that fits.
+    static bool keptAsGiven(const QVariant &value, const Slot &slot)
+    {
+        const QMetaType type = value.metaType();
+        switch (slot.type) {
+        case FieldType::Float:
+        case FieldType::Bcd:
+            return type == QMetaType::fromType<double>();
+        case FieldType::Integer:
+        case FieldType::SmallInt:
+            return type == QMetaType::fromType<int>();
+        case FieldType::LargeInt:
+            return type == QMetaType::fromType<qint64>();
+        case FieldType::String:
+        case FieldType::Memo:
+            if (type != QMetaType::fromType<QString>())
+                return false;
+            {
+                const QString &text = *static_cast<const QString *>(value.constData());
+                return !text.isNull() &&
+                       (slot.type == FieldType::Memo || slot.size <= 0 || text.size() <= slot.size);
+            }
+        default:
+            return false;
+        }
     }
     void quantityChanged()
     {

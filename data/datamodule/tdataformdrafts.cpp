@@ -549,11 +549,20 @@ void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable)
     const QHash<int, ProductVat> products = productVatOfLines(TetelTable);
     TetelTable.first();
     TetelTable.Tag = 1;
+    // The fields, found at the first line.
+    const Field *keyField = nullptr;
+    const Field *rateField = nullptr;
+    const Field *productField = nullptr;
     while (!TetelTable.eof()) {
-        int vatId = int(TetelTable.fieldByName(u"Afaazo"_s).asInteger());
-        double vatRate = TetelTable.fieldByName(u"Afa"_s).asFloat();
+        if (!keyField) {
+            keyField = &TetelTable.fieldByName(u"Afaazo"_s);
+            rateField = &TetelTable.fieldByName(u"Afa"_s);
+            productField = &TetelTable.fieldByName(u"Cikkazo"_s);
+        }
+        int vatId = int(keyField->asInteger());
+        double vatRate = rateField->asFloat();
         bool needNewKey = false;
-        const int productId = int(TetelTable.fieldByName(u"Cikkazo"_s).asInteger());
+        const int productId = int(productField->asInteger());
         bool found = false;
         if (const auto product = products.constFind(productId); product != products.cend()) {
             // As CheckAfaKeyByCikkazo decides, from the product read beforehand.
