@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using draftline::formatText;
@@ -339,6 +340,7 @@ public:
     int invoiceCast() const { return m_columns.invoiceCast; }
 
     const std::vector<QVariant> &values() const { return m_values; }
+    std::vector<QVariant> takeValues() { return std::exchange(m_values, {}); }
     const std::vector<bool> &assigned() const { return m_assigned; }
     const std::vector<int> &vatKeys() const { return m_vatKeys; }
     bool totalsWereChanged() const { return m_totalsChanged; }
@@ -762,16 +764,21 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
             noteLastVatKey(key);
     }
 
-    // The lines' dataset holds them as the appends would have left them, on the last one.
-    lines.beginLoad();
-    for (const CopiedLine &line : copied)
-        lines.addWrittenRow(std::vector<QVariant>(line.values()));
-    lines.endLoad();
-    if (!copied.empty())
-        lines.locate(u"ID"_s, copied.back().value(LineCol::Id));
+    // The lines' dataset holds them as the appends would have left them, on the last one; the
+    // lines' values go over to it.
+    std::vector<int> totalsChanged;
     for (const CopiedLine &line : copied) {
         if (line.totalsWereChanged())
-            pageState().OsszegSzamolas(pgInvoice, int(line.integer(LineCol::Id)));
+            totalsChanged.push_back(int(line.integer(LineCol::Id)));
     }
+    const QVariant lastId = copied.empty() ? QVariant() : copied.back().value(LineCol::Id);
+    lines.beginLoad();
+    for (CopiedLine &line : copied)
+        lines.addWrittenRow(line.takeValues());
+    lines.endLoad();
+    if (!copied.empty())
+        lines.locate(u"ID"_s, lastId);
+    for (const int id : totalsChanged)
+        pageState().OsszegSzamolas(pgInvoice, id);
     return true;
 }
