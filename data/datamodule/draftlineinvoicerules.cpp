@@ -20,7 +20,9 @@
 
 #include <QSet>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using draftline::formatText;
@@ -29,6 +31,56 @@ using draftline::ReverseChargeKey;
 using draftline::roundedHalfEven;
 
 namespace {
+
+// The columns of an invoice draft line the rules and the copy read and write.
+enum class LineCol : int {
+    Id,
+    HeadId,
+    RowNr,
+    ProductId,
+    Quantity,
+    UnitPrice,
+    Discount,
+    ListPrice,
+    DiscountedPrice,
+    ShownPrice,
+    Fee,
+    GrossFee,
+    FeeRows,
+    VatKey,
+    VatRate,
+    DepositId,
+    Note,
+    ArticleNr,
+    Barcode,
+    UnitWeight,
+    Count
+};
+
+const QString &lineColumnName(LineCol column)
+{
+    static const std::array<QString, size_t(LineCol::Count)> names{u"ID"_s,
+                                                                   u"SZAMLAAZO"_s,
+                                                                   u"ROWNR"_s,
+                                                                   u"CIKKAZO"_s,
+                                                                   u"MENNYISEG"_s,
+                                                                   u"EGYSEGAR"_s,
+                                                                   u"KEDVEZMENY"_s,
+                                                                   u"Egysegar_Origin"_s,
+                                                                   u"Egysegar_Kedv"_s,
+                                                                   u"Egysegar_Calc"_s,
+                                                                   u"ENVFEEPRICE"_s,
+                                                                   u"EnvFeePrice_Brutto"_s,
+                                                                   u"ENVFEEADDED"_s,
+                                                                   u"AFAAZO"_s,
+                                                                   u"AFA"_s,
+                                                                   u"DEPOSITID"_s,
+                                                                   u"MEGJEGYZES"_s,
+                                                                   u"CIKKSZAM"_s,
+                                                                   u"VONALKOD"_s,
+                                                                   u"UNITWEIGHT"_s};
+    return names[size_t(column)];
+}
 
 // Tag 1 while a rule writes the other price fields of the line, 0 after it.
 template <class Line>
@@ -51,7 +103,15 @@ private:
 template <class Line>
 double vatFactor(const Line &line)
 {
-    return 1 + line.number(u"AFA"_s) / 100;
+    return 1 + line.number(LineCol::VatRate) / 100;
+}
+
+// A number as FieldValue::toDouble reads it, a double without a detour.
+double variantNumber(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<double>())
+        return *static_cast<const double *>(value.constData());
+    return FieldValue::toDouble(value);
 }
 
 } // namespace
@@ -64,26 +124,40 @@ public:
         : m_rules(rules)
         , m_line(line)
     {}
-    double number(const QString &name) const { return fieldFloat(m_line, name); }
-    qint64 integer(const QString &name) const { return fieldInt64(m_line, name); }
-    QString text(const QString &name) const { return fieldText(m_line, name); }
-    void set(const QString &name, const QVariant &value) { m_line.fieldByName(name).setValue(value); }
+    double number(LineCol column) const { return fieldFloat(m_line, lineColumnName(column)); }
+    qint64 integer(LineCol column) const { return fieldInt64(m_line, lineColumnName(column)); }
+    QString text(LineCol column) const { return fieldText(m_line, lineColumnName(column)); }
+    void set(LineCol column, const QVariant &value)
+    {
+        m_line.fieldByName(lineColumnName(column)).setValue(value);
+    }
     int &tag() { return m_line.Tag; }
     void editIfNeeded() { ::editIfNeeded(m_line); }
     // The value is cleared and the user told why.
-    void refuse(const QString &name, const QString &textKey)
+    void refuse(LineCol column, const QString &textKey)
     {
-        m_line.fieldByName(name).clear();
+        m_line.fieldByName(lineColumnName(column)).clear();
         m_rules.m_dialogs.Information(m_rules.text(textKey));
     }
-    bool priceRefused(const QString &name) { return m_rules.priceRefused(m_line.fieldByName(name)); }
-    void totalsChanged() { m_rules.pageState().OsszegSzamolas(pgInvoice, int(integer(u"ID"_s))); }
+    bool priceRefused(LineCol column)
+    {
+        return m_rules.priceRefused(m_line.fieldByName(lineColumnName(column)));
+    }
+    void totalsChanged()
+    {
+        m_rules.pageState().OsszegSzamolas(pgInvoice, int(integer(LineCol::Id)));
+    }
     void vatKeyUsed(int key) { m_rules.noteLastVatKey(key); }
     void feeRowsTaxChanged()
     {
-        m_rules.m_data.SynchroniseEnvFeeTaxForSzlakit(int(integer(u"ID"_s)),
-                                                      int(integer(u"AFAAZO"_s)),
-                                                      number(u"AFA"_s));
+        m_rules.m_data.SynchroniseEnvFeeTaxForSzlakit(
+            int(integer(LineCol::Id)), int(integer(LineCol::VatKey)), number(LineCol::VatRate));
+    }
+    // What the rules read beside the line.
+    double sensitivity() const { return m_rules.baseRounding().Sensitivity; }
+    int invoiceCast() const
+    {
+        return rowValue(m_rules.m_data.SzlakifT_TMP, u"INVOICECAST"_s).toInt();
     }
 
 private:
@@ -93,78 +167,168 @@ private:
 
 // A new line of the invoice draft worked out in the program: each value set is converted as the
 // lines' dataset converts it and runs the rule the dataset's field would run. Whatever would ask
-// the user something, read the stock or write other rows throws NotWorkedOut.
+// the user something, read the stock or write other rows throws NotWorkedOut. The lines of one
+// copy share their Columns: each field's slot, type and rule, found once per copy.
 class DraftLines::CopiedLine
 {
 public:
     struct NotWorkedOut
-    {};
+    {
+    };
 
-    CopiedLine(DraftLines &rules, const DataSet &lines)
+    enum class Rule : unsigned char {
+        None,
+        Refused,
+        VatKey,
+        VatRate,
+        Discount,
+        Origin,
+        DiscountedPrice,
+        UnitPrice,
+        FeePrice,
+        Quantity
+    };
+    struct Slot
+    {
+        FieldType type;
+        int size;
+        Rule rule;
+        // The VAT key's check changes the key of a deposit's line only.
+        bool depositChecked;
+    };
+    // What the lines of one copy share: the lines' fields, and what the rules read beside the
+    // line, the same for every line of the copy.
+    struct Columns
+    {
+        Columns(DraftLines &rules, const DataSet &lines)
+            : lines(lines)
+        {
+            fields.reserve(size_t(lines.fieldCount()));
+            for (int i = 0; i < lines.fieldCount(); ++i) {
+                const Field &field = lines.field(i);
+                Slot slot{field.type(), field.size(), Rule::None, false};
+                const QString &name = field.name();
+                const bool vatKey = name == u"AFAAZO"_s;
+                if (field.kind() == FieldKind::Calculated || field.kind() == FieldKind::Lookup ||
+                    field.isReadOnly() || (field.onValidate && !vatKey))
+                    slot.rule = Rule::Refused;
+                else if (field.onChange)
+                    slot.rule = ruleOf(name);
+                slot.depositChecked = vatKey && bool(field.onValidate);
+                fields.push_back(slot);
+            }
+            for (int c = 0; c < int(LineCol::Count); ++c) {
+                const Field *field = lines.findField(lineColumnName(LineCol(c)));
+                index[size_t(c)] = field ? field->index() : -1;
+            }
+            sensitivity = rules.baseRounding().Sensitivity;
+            invoiceCast = rowValue(rules.m_data.SzlakifT_TMP, u"INVOICECAST"_s).toInt();
+            quantityChecksStock = rules.invoiceQuantityChecksStock();
+        }
+        bool has(LineCol column) const { return index[size_t(column)] >= 0; }
+        // The field's index; a missing field throws as the dataset's look-up does.
+        int of(LineCol column) const
+        {
+            const int i = index[size_t(column)];
+            return i >= 0 ? i : lines.fieldByName(lineColumnName(column)).index();
+        }
+
+        const DataSet &lines;
+        std::vector<Slot> fields;
+        std::array<int, size_t(LineCol::Count)> index{};
+        double sensitivity = 0;
+        int invoiceCast = 0;
+        bool quantityChecksStock = false;
+
+    private:
+        static Rule ruleOf(const QString &name)
+        {
+            static const std::array<std::pair<QString, Rule>, 8> rules{
+                std::pair{u"AFAAZO"_s, Rule::VatKey},
+                std::pair{u"AFA"_s, Rule::VatRate},
+                std::pair{u"KEDVEZMENY"_s, Rule::Discount},
+                std::pair{u"Egysegar_Origin"_s, Rule::Origin},
+                std::pair{u"Egysegar_Kedv"_s, Rule::DiscountedPrice},
+                std::pair{u"EGYSEGAR"_s, Rule::UnitPrice},
+                std::pair{u"ENVFEEPRICE"_s, Rule::FeePrice},
+                std::pair{u"MENNYISEG"_s, Rule::Quantity}};
+            for (const auto &[ruleName, rule] : rules) {
+                if (name == ruleName)
+                    return rule;
+            }
+            return Rule::Refused;
+        }
+    };
+
+    CopiedLine(DraftLines &rules, const Columns &columns)
         : m_rules(rules)
-        , m_lines(lines)
-        , m_values(size_t(lines.fieldCount()))
-        , m_assigned(size_t(lines.fieldCount()), false)
+        , m_columns(columns)
+        , m_values(columns.fields.size())
+        , m_assigned(columns.fields.size(), false)
     {}
-    double number(const QString &name) const { return FieldValue::toDouble(value(name)); }
-    qint64 integer(const QString &name) const { return FieldValue::toInteger(value(name)); }
-    QString text(const QString &name) const
+    double number(LineCol column) const { return variantNumber(value(column)); }
+    qint64 integer(LineCol column) const { return FieldValue::toInteger(value(column)); }
+    QString text(LineCol column) const
     {
-        const Field &field = m_lines.fieldByName(name);
-        return FieldValue::plainText(m_values[size_t(field.index())], field.type());
+        const int i = m_columns.of(column);
+        return FieldValue::plainText(m_values[size_t(i)], m_columns.fields[size_t(i)].type);
     }
-    QVariant value(const QString &name) const
+    const QVariant &value(LineCol column) const { return m_values[size_t(m_columns.of(column))]; }
+    void set(LineCol column, const QVariant &value) { set(m_columns.of(column), value); }
+    // By name, for the new-line defaults.
+    void set(const QString &name, const QVariant &value)
     {
-        return m_values[size_t(m_lines.fieldByName(name).index())];
+        set(m_columns.lines.fieldByName(name).index(), value);
     }
-    void set(const QString &name, const QVariant &value) { set(m_lines.fieldByName(name), value); }
     // A value as the dataset converts it, without the field's rule (a rule that would change
     // nothing else of the line).
-    void assignQuietly(const QString &name, double value)
+    void assignQuietly(LineCol column, double value)
     {
-        const Field &field = m_lines.fieldByName(name);
-        m_values[size_t(field.index())] = FieldValue::convert(value, field.type(), field.size());
-        m_assigned[size_t(field.index())] = true;
+        const int i = m_columns.of(column);
+        assign(i, value);
     }
-    void set(const Field &field, const QVariant &value)
+    void set(int i, const QVariant &value)
     {
-        if (field.kind() == FieldKind::Calculated || field.kind() == FieldKind::Lookup ||
-            field.isReadOnly())
+        const Slot &slot = m_columns.fields[size_t(i)];
+        if (slot.rule == Rule::Refused || (slot.depositChecked && integer(LineCol::DepositId) > 0))
             throw NotWorkedOut{};
-        const QString &name = field.name();
-        const bool vatKey = name == u"AFAAZO"_s;
-        // The VAT key's check changes the key of a deposit's line only.
-        if (field.onValidate && (!vatKey || integer(u"DEPOSITID"_s) > 0))
-            throw NotWorkedOut{};
-        m_values[size_t(field.index())] = FieldValue::convert(value, field.type(), field.size());
-        m_assigned[size_t(field.index())] = true;
-        if (!field.onChange)
+        assign(i, value);
+        switch (slot.rule) {
+        case Rule::None:
+        case Rule::Refused:
             return;
-        if (vatKey)
+        case Rule::VatKey:
             m_rules.vatKeyChanged(*this);
-        else if (name == u"AFA"_s)
+            return;
+        case Rule::VatRate:
             m_rules.vatRateChanged(*this);
-        else if (name == u"KEDVEZMENY"_s)
+            return;
+        case Rule::Discount:
             m_rules.discountChanged(*this);
-        else if (name == u"Egysegar_Origin"_s)
+            return;
+        case Rule::Origin:
             m_rules.originChanged(*this);
-        else if (name == u"Egysegar_Kedv"_s)
+            return;
+        case Rule::DiscountedPrice:
             m_rules.discountedPriceChanged(*this);
-        else if (name == u"EGYSEGAR"_s)
+            return;
+        case Rule::UnitPrice:
             m_rules.unitPriceChanged(*this);
-        else if (name == u"ENVFEEPRICE"_s)
+            return;
+        case Rule::FeePrice:
             m_rules.feePriceChanged(*this);
-        else if (name == u"MENNYISEG"_s)
+            return;
+        case Rule::Quantity:
             quantityChanged();
-        else
-            throw NotWorkedOut{};
+            return;
+        }
     }
     int &tag() { return m_tag; }
     void editIfNeeded() {}
-    void refuse(const QString &, const QString &) { throw NotWorkedOut{}; }
-    bool priceRefused(const QString &name)
+    void refuse(LineCol, const QString &) { throw NotWorkedOut{}; }
+    bool priceRefused(LineCol column)
     {
-        const double price = number(name);
+        const double price = number(column);
         if (price < 0 || price > MaxAmount)
             throw NotWorkedOut{};
         return false;
@@ -172,22 +336,63 @@ public:
     void totalsChanged() { m_totalsChanged = true; }
     void vatKeyUsed(int key) { m_vatKeys.push_back(key); }
     void feeRowsTaxChanged() { throw NotWorkedOut{}; }
+    double sensitivity() const { return m_columns.sensitivity; }
+    int invoiceCast() const { return m_columns.invoiceCast; }
 
     const std::vector<QVariant> &values() const { return m_values; }
+    std::vector<QVariant> takeValues() { return std::exchange(m_values, {}); }
     const std::vector<bool> &assigned() const { return m_assigned; }
     const std::vector<int> &vatKeys() const { return m_vatKeys; }
     bool totalsWereChanged() const { return m_totalsChanged; }
 
 private:
+    void assign(int i, const QVariant &value)
+    {
+        const Slot &slot = m_columns.fields[size_t(i)];
+        // A value the field holds as it is given stays as it is; anything else as the dataset
+        // converts it.
+        if (keptAsGiven(value, slot))
+            m_values[size_t(i)] = value;
+        else
+            m_values[size_t(i)] = FieldValue::convert(value, slot.type, slot.size);
+        m_assigned[size_t(i)] = true;
+    }
+    // What FieldValue::convert would give back unchanged: a double for a number field, an int
+    // or a 64-bit integer for an integer field of its width, a text (not null) that fits.
+    static bool keptAsGiven(const QVariant &value, const Slot &slot)
+    {
+        const QMetaType type = value.metaType();
+        switch (slot.type) {
+        case FieldType::Float:
+        case FieldType::Bcd:
+            return type == QMetaType::fromType<double>();
+        case FieldType::Integer:
+        case FieldType::SmallInt:
+            return type == QMetaType::fromType<int>();
+        case FieldType::LargeInt:
+            return type == QMetaType::fromType<qint64>();
+        case FieldType::String:
+        case FieldType::Memo:
+            if (type != QMetaType::fromType<QString>())
+                return false;
+            {
+                const QString &text = *static_cast<const QString *>(value.constData());
+                return !text.isNull() &&
+                       (slot.type == FieldType::Memo || slot.size <= 0 || text.size() <= slot.size);
+            }
+        default:
+            return false;
+        }
+    }
     void quantityChanged()
     {
-        const double quantity = number(u"MENNYISEG"_s);
-        if (quantity > MaxAmount || quantity < -MaxAmount || m_rules.invoiceQuantityChecksStock())
+        const double quantity = number(LineCol::Quantity);
+        if (quantity > MaxAmount || quantity < -MaxAmount || m_columns.quantityChecksStock)
             throw NotWorkedOut{};
     }
 
     DraftLines &m_rules;
-    const DataSet &m_lines;
+    const Columns &m_columns;
     std::vector<QVariant> m_values;
     std::vector<bool> m_assigned;
     int m_tag = 0;
@@ -211,42 +416,39 @@ void DraftLines::discountChanged(Line &line)
     FlagScope discount(m_data.InvoiceDiscountSemafor, true);
     if (pageState().StornoSemafor() || pageState().SzamlaToSzamlaSemafor())
         return;
-    const double value = line.number(u"KEDVEZMENY"_s);
+    const double value = line.number(LineCol::Discount);
     const double whole = roundedHalfEven(value);
     if (whole > 100 || whole < 0) {
-        line.refuse(u"KEDVEZMENY"_s, u"WrongNumberError"_s);
+        line.refuse(LineCol::Discount, u"WrongNumberError"_s);
         return;
     }
     if (line.tag() != 0)
         return;
-    const TRoundDataStorage base = baseRounding();
-    line.set(u"Egysegar_Kedv"_s,
-             GetEgysegarByKedv(base, 1, value, line.number(u"Egysegar_Origin"_s)));
+    line.set(LineCol::DiscountedPrice,
+             discountedPrice(line.sensitivity(), value, line.number(LineCol::ListPrice)));
     // The shown price carries the fee in the entry mode: gross prices the gross fee.
-    line.set(u"Egysegar_Calc"_s,
-             line.number(u"Egysegar_Kedv"_s) + (m_data.fUnitPriceInBrutto
-                                                    ? line.number(u"EnvFeePrice_Brutto"_s)
-                                                    : line.number(u"ENVFEEPRICE"_s)));
+    line.set(LineCol::ShownPrice, line.number(LineCol::DiscountedPrice) +
+                                      (m_data.fUnitPriceInBrutto ? line.number(LineCol::GrossFee)
+                                                                 : line.number(LineCol::Fee)));
     line.totalsChanged();
-    const int productId = int(line.integer(u"CIKKAZO"_s));
+    const int productId = int(line.integer(LineCol::ProductId));
     if (value != 100 || productId <= 0)
         return;
     const TRoundDataStorage invoiceRound = roundDataFor(ctInvoice);
-    double listPrice = line.number(u"Egysegar_Origin"_s);
+    double listPrice = line.number(LineCol::ListPrice);
     if (listPrice == 0)
         listPrice = webshopModule().GetProductListPriceByID(productId);
     listPrice = KvRoundLongFrac(listPrice, invoiceRound.Sensitivity);
     const NumberFormat format = programNumberFormat();
-    const QString priceText =
-        (rowValue(m_data.SzlakifT_TMP, u"LEFTSYMBOL"_s).toString() + u' ' +
-         KvFormatFloat(invoiceRound.UnitPriceData, listPrice, format) + u' ' +
-         rowValue(m_data.SzlakifT_TMP, u"RIGHTSYMBOL"_s).toString())
-            .trimmed();
+    const QString priceText = (rowValue(m_data.SzlakifT_TMP, u"LEFTSYMBOL"_s).toString() + u' ' +
+                               KvFormatFloat(invoiceRound.UnitPriceData, listPrice, format) + u' ' +
+                               rowValue(m_data.SzlakifT_TMP, u"RIGHTSYMBOL"_s).toString())
+                                  .trimmed();
     const QString discountLine =
         formatText(text(u"InvoiceItemDiscountText"_s), {u"100%"_s, priceText});
-    const QString note = line.text(u"MEGJEGYZES"_s);
+    const QString note = line.text(LineCol::Note);
     if (!note.split(u"\r\n"_s).contains(discountLine))
-        line.set(u"MEGJEGYZES"_s, QString(discountLine + u"\r\n"_s + note));
+        line.set(LineCol::Note, QString(discountLine + u"\r\n"_s + note));
 }
 
 template <class Line>
@@ -254,19 +456,17 @@ void DraftLines::originChanged(Line &line)
 {
     if (pageState().SzamlaToSzamlaSemafor() || pageState().StornoSemafor())
         return;
-    const double origin = line.number(u"Egysegar_Origin"_s);
-    if (line.priceRefused(u"Egysegar_Origin"_s))
+    const double origin = line.number(LineCol::ListPrice);
+    if (line.priceRefused(LineCol::ListPrice))
         return;
     if (line.tag() != 0)
         return;
     LineTagScope quiet(line);
-    const TRoundDataStorage base = baseRounding();
-    line.set(u"Egysegar_Kedv"_s,
-             GetEgysegarByKedv(base, 1, line.number(u"KEDVEZMENY"_s), origin));
-    line.set(u"Egysegar_Calc"_s,
-             line.number(u"Egysegar_Kedv"_s) + (m_data.fUnitPriceInBrutto
-                                                    ? line.number(u"EnvFeePrice_Brutto"_s)
-                                                    : line.number(u"ENVFEEPRICE"_s)));
+    line.set(LineCol::DiscountedPrice,
+             discountedPrice(line.sensitivity(), line.number(LineCol::Discount), origin));
+    line.set(LineCol::ShownPrice, line.number(LineCol::DiscountedPrice) +
+                                      (m_data.fUnitPriceInBrutto ? line.number(LineCol::GrossFee)
+                                                                 : line.number(LineCol::Fee)));
 }
 
 template <class Line>
@@ -276,19 +476,19 @@ void DraftLines::discountedPriceChanged(Line &line)
     if (pages.StornoSemafor() || pages.SzamlaToSzamlaSemafor() || pages.QuotationToCertSemafor() ||
         pages.DeliveryToCertSemafor())
         return;
-    const double price = line.number(u"Egysegar_Kedv"_s);
-    if (!line.priceRefused(u"Egysegar_Kedv"_s) &&
-        rowValue(m_data.SzlakifT_TMP, u"INVOICECAST"_s).toInt() == 1 && line.tag() == 0) {
-        const double origin = line.number(u"Egysegar_Origin"_s);
+    const double price = line.number(LineCol::DiscountedPrice);
+    if (!line.priceRefused(LineCol::DiscountedPrice) && line.invoiceCast() == 1 &&
+        line.tag() == 0) {
+        const double origin = line.number(LineCol::ListPrice);
         if (price > origin) {
-            line.refuse(u"Egysegar_Kedv"_s, u"WrongNumberError"_s);
+            line.refuse(LineCol::DiscountedPrice, u"WrongNumberError"_s);
         } else if (price != 0 && !m_data.InvoiceDiscountSemafor) {
             LineTagScope quiet(line);
-            line.set(u"KEDVEZMENY"_s, GetKedvByEgysegar(TRoundDataStorage(), origin, price));
+            line.set(LineCol::Discount, discountFrom(line.sensitivity(), origin, price));
         }
     }
-    const double kept = line.number(u"Egysegar_Kedv"_s);
-    line.set(u"EGYSEGAR"_s, m_data.fUnitPriceInBrutto ? kept / vatFactor(line) : kept);
+    const double kept = line.number(LineCol::DiscountedPrice);
+    line.set(LineCol::UnitPrice, m_data.fUnitPriceInBrutto ? kept / vatFactor(line) : kept);
 }
 
 template <class Line>
@@ -297,16 +497,16 @@ void DraftLines::unitPriceChanged(Line &line)
     if (pageState().StornoSemafor() || line.tag() != 0)
         return;
     LineTagScope quiet(line);
-    const double price = line.number(u"EGYSEGAR"_s);
+    const double price = line.number(LineCol::UnitPrice);
     if (m_data.fUnitPriceInBrutto) {
         // The discounted gross price first, so that the shown price follows the new one.
-        line.set(u"Egysegar_Kedv"_s, price * vatFactor(line));
-        line.set(u"Egysegar_Calc"_s,
-                 line.number(u"Egysegar_Kedv"_s) + line.number(u"EnvFeePrice_Brutto"_s));
+        line.set(LineCol::DiscountedPrice, price * vatFactor(line));
+        line.set(LineCol::ShownPrice,
+                 line.number(LineCol::DiscountedPrice) + line.number(LineCol::GrossFee));
     } else {
-        line.set(u"Egysegar_Kedv"_s, price);
-        line.set(u"Egysegar_Calc"_s,
-                 line.number(u"Egysegar_Kedv"_s) + line.number(u"ENVFEEPRICE"_s));
+        line.set(LineCol::DiscountedPrice, price);
+        line.set(LineCol::ShownPrice,
+                 line.number(LineCol::DiscountedPrice) + line.number(LineCol::Fee));
     }
 }
 
@@ -315,14 +515,14 @@ void DraftLines::feePriceChanged(Line &line)
 {
     if (pageState().SzamlaToSzamlaSemafor() || pageState().StornoSemafor())
         return;
-    const double fee = line.number(u"ENVFEEPRICE"_s);
+    const double fee = line.number(LineCol::Fee);
     if (m_data.fUnitPriceInBrutto) {
-        line.set(u"EnvFeePrice_Brutto"_s, fee * vatFactor(line));
-        line.set(u"Egysegar_Calc"_s,
-                 line.number(u"Egysegar_Kedv"_s) + line.number(u"EnvFeePrice_Brutto"_s));
+        line.set(LineCol::GrossFee, fee * vatFactor(line));
+        line.set(LineCol::ShownPrice,
+                 line.number(LineCol::DiscountedPrice) + line.number(LineCol::GrossFee));
     } else {
-        line.set(u"Egysegar_Calc"_s, line.number(u"Egysegar_Kedv"_s) + fee);
-        line.set(u"EnvFeePrice_Brutto"_s, fee);
+        line.set(LineCol::ShownPrice, line.number(LineCol::DiscountedPrice) + fee);
+        line.set(LineCol::GrossFee, fee);
     }
 }
 
@@ -330,15 +530,15 @@ template <class Line>
 void DraftLines::vatKeyChanged(Line &line)
 {
     line.editIfNeeded();
-    const int key = int(line.integer(u"AFAAZO"_s));
-    line.set(u"AFA"_s, m_data.GetAfaByAzo(key));
+    const int key = int(line.integer(LineCol::VatKey));
+    line.set(LineCol::VatRate, m_data.GetAfaByAzo(key));
     if (line.tag() != 0)
         return;
     if (m_data.fUnitPriceInBrutto && key != ReverseChargeKey) {
         const double factor = vatFactor(line);
-        const double grossFee = line.number(u"EnvFeePrice_Brutto"_s);
-        line.set(u"ENVFEEPRICE"_s, grossFee / factor);
-        line.set(u"EGYSEGAR"_s, (line.number(u"Egysegar_Calc"_s) - grossFee) / factor);
+        const double grossFee = line.number(LineCol::GrossFee);
+        line.set(LineCol::Fee, grossFee / factor);
+        line.set(LineCol::UnitPrice, (line.number(LineCol::ShownPrice) - grossFee) / factor);
     }
     line.vatKeyUsed(key);
 }
@@ -346,7 +546,7 @@ void DraftLines::vatKeyChanged(Line &line)
 template <class Line>
 void DraftLines::vatRateChanged(Line &line)
 {
-    if (int(line.integer(u"ENVFEEADDED"_s)) > 0)
+    if (int(line.integer(LineCol::FeeRows)) > 0)
         line.feeRowsTaxChanged();
 }
 
@@ -406,8 +606,7 @@ void DraftLines::invoiceLineRules(DataSet &lines)
         };
         line.fieldByName(u"KEDVEZMENY"_s).onChange = rule(&DraftLines::discountChanged);
         line.fieldByName(u"Egysegar_Origin"_s).onChange = rule(&DraftLines::originChanged);
-        line.fieldByName(u"Egysegar_Kedv"_s).onChange =
-            rule(&DraftLines::discountedPriceChanged);
+        line.fieldByName(u"Egysegar_Kedv"_s).onChange = rule(&DraftLines::discountedPriceChanged);
         line.fieldByName(u"EGYSEGAR"_s).onChange = rule(&DraftLines::unitPriceChanged);
         line.fieldByName(u"ENVFEEPRICE"_s).onChange = rule(&DraftLines::feePriceChanged);
 
@@ -426,56 +625,9 @@ void DraftLines::invoiceLineRules(DataSet &lines)
     m_links.push_back(std::make_unique<OnOpenLink>(lines, setup));
 }
 
-DraftLines::RefreshedPrices DraftLines::refreshedPrices(const PriceRefresh &refresh, double price,
-                                                      double vatRate, double discount,
-                                                      double fee, double feeShown)
-{
-    const bool gross = m_data.fUnitPriceInBrutto;
-    const double factor = 1 + vatRate / 100;
-    RefreshedPrices prices;
-    prices.discounted = gross ? price * factor : price;
-    // The discounted price's rule writes the unit price back from it.
-    prices.unitPrice = gross ? prices.discounted / factor : prices.discounted;
-    prices.origin = KvRoundLongFrac(
-        GetEgysegarOriginByKedv(refresh.invoiceRound, prices.discounted, discount),
-        refresh.invoiceRound.Sensitivity);
-    prices.feeShown = refresh.feeShown ? (gross ? fee * factor : fee) : feeShown;
-    prices.shown = prices.discounted + prices.feeShown;
-    return prices;
-}
-
-bool DraftLines::linePriceRefreshChanges(const DataSet &lines, const PriceRefresh &refresh)
-{
-    const auto number = [&lines](const QString &name) -> std::optional<double> {
-        const Field &field = lines.fieldByName(name);
-        if (field.isNull())
-            return std::nullopt;
-        return field.asFloat();
-    };
-    const std::optional<double> price = number(u"EGYSEGAR"_s);
-    const std::optional<double> discounted = number(u"Egysegar_Kedv"_s);
-    const std::optional<double> origin = number(u"Egysegar_Origin"_s);
-    const std::optional<double> feeShown = number(u"EnvFeePrice_Brutto"_s);
-    const std::optional<double> shown = number(u"Egysegar_Calc"_s);
-    if (!price || !discounted || !origin || !shown || (refresh.feeShown && !feeShown))
-        return true;
-    const RefreshedPrices prices =
-        refreshedPrices(refresh, *price, fieldFloat(lines, u"AFA"_s),
-                        fieldFloat(lines, u"KEDVEZMENY"_s), fieldFloat(lines, u"ENVFEEPRICE"_s),
-                        feeShown.value_or(0));
-    // A price the rules would refuse (and tell the user of) is left to the refresh.
-    const auto refusable = [](double value) { return value < 0 || value > MaxAmount; };
-    if (refusable(prices.discounted) || refusable(prices.origin))
-        return true;
-    return prices.unitPrice != *price || prices.discounted != *discounted ||
-           prices.origin != *origin || prices.shown != *shown ||
-           (refresh.feeShown && prices.feeShown != *feeShown);
-}
-
 bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QStringList &skip,
-                                          const QString &priceColumn,
-                                          const LineProducts &products, bool feeRowsCopied,
-                                          const PriceRefresh *refreshed)
+                                          const QString &priceColumn, const LineProducts &products,
+                                          bool feeRowsCopied, const PriceRefresh *refreshed)
 {
     DataSet &lines = m_data.SzlakitT_TMP;
     DataSet &header = m_data.SzlakifT_TMP;
@@ -487,8 +639,10 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
         pages.DeliveryToCertSemafor())
         return false;
 
-    // The source's columns that the lines take, by copy order.
-    std::vector<std::pair<int, const Field *>> taken;
+    // The lines' fields, their rules and what the rules read beside a line, found once.
+    const CopiedLine::Columns columns(*this, lines);
+    // The source's columns that the lines take, by copy order, each with its line field's index.
+    std::vector<std::pair<int, int>> taken;
     for (int i = 0; i < source.fieldCount(); ++i) {
         const Field &from = source.field(i);
         if (skip.contains(from.name().toUpper()))
@@ -496,10 +650,10 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
         const Field *to = lines.findField(from.name());
         if (!to || to->kind() == FieldKind::Calculated || to->kind() == FieldKind::Lookup)
             continue;
-        taken.emplace_back(i, to);
+        taken.emplace_back(i, to->index());
     }
     const Field *sourceRowNumber = source.findField(u"ROWNR"_s);
-    const bool rowNumbered = lines.findField(u"ROWNR"_s) != nullptr;
+    const bool rowNumbered = columns.has(LineCol::RowNr);
     const Field *sourcePrice = source.findField(priceColumn);
 
     // Worked out first, all of them, so that a line the program does not work out leaves
@@ -516,58 +670,57 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
         for (source.first(); !source.eof(); source.next()) {
             if (defaults) {
                 CopiedLine &line = copied.emplace_back(*defaults);
-                line.set(u"ID"_s, m_data.GetNewID());
-                line.set(u"ROWNR"_s, m_data.GetNewRowNr(ctInvoice, headId, true));
+                line.set(LineCol::Id, m_data.GetNewID());
+                line.set(LineCol::RowNr, m_data.GetNewRowNr(ctInvoice, headId, true));
             } else {
-                CopiedLine &line = copied.emplace_back(*this, lines);
+                CopiedLine &line = copied.emplace_back(*this, columns);
                 line.tag() = first ? 1 : 0;
-                line.set(u"SZAMLAAZO"_s, headId);
-                m_data.newLineValues(header, ctInvoice, TDataForm::DraftRow::Draft,
-                                     [&line](const QString &name, const QVariant &value) {
-                                         line.set(name, value);
-                                     });
+                line.set(LineCol::HeadId, headId);
+                m_data.newLineValues(
+                    header, ctInvoice, TDataForm::DraftRow::Draft,
+                    [&line](const QString &name, const QVariant &value) { line.set(name, value); });
                 if (!first)
                     defaults.emplace(line);
             }
             first = false;
             CopiedLine &line = copied.back();
             for (const auto &[from, to] : taken)
-                line.set(*to, source.field(from).value());
+                line.set(to, source.field(from).value());
             if (sourceRowNumber && rowNumbered && sourceRowNumber->asInteger() > 0)
-                line.set(u"ROWNR"_s, sourceRowNumber->value());
-            if (lines.findField(u"EGYSEGAR"_s))
-                line.set(u"EGYSEGAR"_s, sourcePrice ? sourcePrice->asFloat() : 0.0);
-            line.set(u"SZAMLAAZO"_s, headId);
+                line.set(LineCol::RowNr, sourceRowNumber->value());
+            if (columns.has(LineCol::UnitPrice))
+                line.set(LineCol::UnitPrice, sourcePrice ? sourcePrice->asFloat() : 0.0);
+            line.set(LineCol::HeadId, headId);
             if (products) {
                 if (const std::optional<LineProduct> product =
-                        products(int(line.integer(u"CIKKAZO"_s)))) {
-                    line.set(u"CIKKSZAM"_s, product->articleNr);
-                    line.set(u"VONALKOD"_s, product->barcode);
-                    if (lines.findField(u"UNITWEIGHT"_s))
-                        line.set(u"UNITWEIGHT"_s, product->unitWeight);
+                        products(int(line.integer(LineCol::ProductId)))) {
+                    line.set(LineCol::ArticleNr, product->articleNr);
+                    line.set(LineCol::Barcode, product->barcode);
+                    if (columns.has(LineCol::UnitWeight))
+                        line.set(LineCol::UnitWeight, product->unitWeight);
                 }
             }
             if (rowNumbered)
-                held->noteRowNumber(headId, line.value(u"ROWNR"_s));
-            if (feeRowsCopied && lines.findField(u"ENVFEEADDED"_s))
-                line.set(u"ENVFEEADDED"_s, qint64(0));
+                held->noteRowNumber(headId, line.value(LineCol::RowNr));
+            if (feeRowsCopied && columns.has(LineCol::FeeRows))
+                line.set(LineCol::FeeRows, qint64(0));
             // With net entry the refresh's prices depend on none of what the steps after the
             // copy change but the rounding and the fee shown, which it compares; with the rules
             // quiet, as the refresh writes them, they change no other value of the line. A line
             // whose prices it would refuse keeps the copy's prices and is refreshed by it.
             if (refreshed && !m_data.fUnitPriceInBrutto) {
-                const RefreshedPrices prices = refreshedPrices(
-                    *refreshed, line.number(u"EGYSEGAR"_s), line.number(u"AFA"_s),
-                    line.number(u"KEDVEZMENY"_s), line.number(u"ENVFEEPRICE"_s),
-                    line.number(u"EnvFeePrice_Brutto"_s));
+                const RefreshedPrices prices =
+                    refreshedPrices(*refreshed, line.number(LineCol::UnitPrice),
+                                    line.number(LineCol::VatRate), line.number(LineCol::Discount),
+                                    line.number(LineCol::Fee), line.number(LineCol::GrossFee));
                 if (prices.discounted >= 0 && prices.discounted <= MaxAmount &&
                     prices.origin >= 0 && prices.origin <= MaxAmount &&
-                    prices.unitPrice == line.number(u"EGYSEGAR"_s)) {
-                    line.assignQuietly(u"Egysegar_Kedv"_s, prices.discounted);
-                    line.assignQuietly(u"Egysegar_Origin"_s, prices.origin);
+                    prices.unitPrice == line.number(LineCol::UnitPrice)) {
+                    line.assignQuietly(LineCol::DiscountedPrice, prices.discounted);
+                    line.assignQuietly(LineCol::ListPrice, prices.origin);
                     if (refreshed->feeShown)
-                        line.assignQuietly(u"EnvFeePrice_Brutto"_s, prices.feeShown);
-                    line.assignQuietly(u"Egysegar_Calc"_s, prices.shown);
+                        line.assignQuietly(LineCol::GrossFee, prices.feeShown);
+                    line.assignQuietly(LineCol::ShownPrice, prices.shown);
                 }
             }
         }
@@ -580,9 +733,9 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
 
     // Each line by the one statement of its columns: those the line was given, as a post of the
     // dataset would send them.
-    const QStringList columns =
+    const QStringList storedColumns =
         sharedColumns(m_data.DataBase, u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP"_s, {});
-    const QSet<QString> stored(columns.cbegin(), columns.cend());
+    const QSet<QString> stored(storedColumns.cbegin(), storedColumns.cend());
     std::vector<int> written;
     QString sql;
     std::vector<bool> writtenFor;
@@ -611,16 +764,21 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
             noteLastVatKey(key);
     }
 
-    // The lines' dataset holds them as the appends would have left them, on the last one.
-    lines.beginLoad();
-    for (const CopiedLine &line : copied)
-        lines.addWrittenRow(std::vector<QVariant>(line.values()));
-    lines.endLoad();
-    if (!copied.empty())
-        lines.locate(u"ID"_s, copied.back().value(u"ID"_s));
+    // The lines' dataset holds them as the appends would have left them, on the last one; the
+    // lines' values go over to it.
+    std::vector<int> totalsChanged;
     for (const CopiedLine &line : copied) {
         if (line.totalsWereChanged())
-            pageState().OsszegSzamolas(pgInvoice, int(line.integer(u"ID"_s)));
+            totalsChanged.push_back(int(line.integer(LineCol::Id)));
     }
+    const QVariant lastId = copied.empty() ? QVariant() : copied.back().value(LineCol::Id);
+    lines.beginLoad();
+    for (CopiedLine &line : copied)
+        lines.addWrittenRow(line.takeValues());
+    lines.endLoad();
+    if (!copied.empty())
+        lines.locate(u"ID"_s, lastId);
+    for (const int id : totalsChanged)
+        pageState().OsszegSzamolas(pgInvoice, id);
     return true;
 }

@@ -1,5 +1,6 @@
-// DraftLines: its links to the data module, the unit price arithmetic, the completeness check of
-// a line and the checks the pages run before closing a document.
+// DraftLines: its links to the data module, the unit price arithmetic and the prices the
+// invoice's price refresh gives a line, the completeness check of a line and the checks the pages
+// run before closing a document.
 
 #include "draftlines.h"
 
@@ -84,25 +85,33 @@ bool DraftLines::priceRefused(Field &field)
     return true;
 }
 
+double DraftLines::discountedPrice(double sensitivity, double discount, double price)
+{
+    const double discounted = price - price * discount / 100;
+    return std::isfinite(discounted) ? KvRoundLongFrac(discounted, sensitivity) : 0;
+}
+
+double DraftLines::discountFrom(double sensitivity, double origin, double price)
+{
+    if (origin == 0)
+        return 0;
+    const double discount = std::fabs(100 - price * 100 / origin);
+    return std::isfinite(discount) ? KvRoundLongFrac(discount, sensitivity) : 0;
+}
+
 double DraftLines::GetEgysegarByKedv(const TRoundDataStorage &RoundData, double Valutaszorzo,
                                      double Kedvezmeny, double Egysegar)
 {
     Q_UNUSED(RoundData)
     Q_UNUSED(Valutaszorzo)
-    const double base = baseRounding().Sensitivity;
-    const double price = Egysegar - Egysegar * Kedvezmeny / 100;
-    return std::isfinite(price) ? KvRoundLongFrac(price, base) : 0;
+    return discountedPrice(baseRounding().Sensitivity, Kedvezmeny, Egysegar);
 }
 
 double DraftLines::GetKedvByEgysegar(const TRoundDataStorage &RoundData, double Egysegar_Origin,
                                      double Egysegar)
 {
     Q_UNUSED(RoundData)
-    if (Egysegar_Origin == 0)
-        return 0;
-    const double base = baseRounding().Sensitivity;
-    const double discount = std::fabs(100 - Egysegar * 100 / Egysegar_Origin);
-    return std::isfinite(discount) ? KvRoundLongFrac(discount, base) : 0;
+    return discountFrom(baseRounding().Sensitivity, Egysegar_Origin, Egysegar);
 }
 
 double DraftLines::GetEgysegarOriginByKedv(const TRoundDataStorage &RoundData, double Egysegar,
@@ -114,6 +123,51 @@ double DraftLines::GetEgysegarOriginByKedv(const TRoundDataStorage &RoundData, d
     const double base = baseRounding().Sensitivity;
     const double origin = Egysegar / (100 - Kedvezmeny) * 100;
     return std::isfinite(origin) ? KvRoundLongFrac(origin, base) : 0;
+}
+
+DraftLines::RefreshedPrices DraftLines::refreshedPrices(const PriceRefresh &refresh, double price,
+                                                        double vatRate, double discount, double fee,
+                                                        double feeShown)
+{
+    const bool gross = m_data.fUnitPriceInBrutto;
+    const double factor = 1 + vatRate / 100;
+    RefreshedPrices prices;
+    prices.discounted = gross ? price * factor : price;
+    // The discounted price's rule writes the unit price back from it.
+    prices.unitPrice = gross ? prices.discounted / factor : prices.discounted;
+    prices.origin =
+        KvRoundLongFrac(GetEgysegarOriginByKedv(refresh.invoiceRound, prices.discounted, discount),
+                        refresh.invoiceRound.Sensitivity);
+    prices.feeShown = refresh.feeShown ? (gross ? fee * factor : fee) : feeShown;
+    prices.shown = prices.discounted + prices.feeShown;
+    return prices;
+}
+
+bool DraftLines::linePriceRefreshChanges(const DataSet &lines, const PriceRefresh &refresh)
+{
+    const auto number = [&lines](const QString &name) -> std::optional<double> {
+        const Field &field = lines.fieldByName(name);
+        if (field.isNull())
+            return std::nullopt;
+        return field.asFloat();
+    };
+    const std::optional<double> price = number(u"EGYSEGAR"_s);
+    const std::optional<double> discounted = number(u"Egysegar_Kedv"_s);
+    const std::optional<double> origin = number(u"Egysegar_Origin"_s);
+    const std::optional<double> feeShown = number(u"EnvFeePrice_Brutto"_s);
+    const std::optional<double> shown = number(u"Egysegar_Calc"_s);
+    if (!price || !discounted || !origin || !shown || (refresh.feeShown && !feeShown))
+        return true;
+    const RefreshedPrices prices = refreshedPrices(
+        refresh, *price, fieldFloat(lines, u"AFA"_s), fieldFloat(lines, u"KEDVEZMENY"_s),
+        fieldFloat(lines, u"ENVFEEPRICE"_s), feeShown.value_or(0));
+    // A price the rules would refuse (and tell the user of) is left to the refresh.
+    const auto refusable = [](double value) { return value < 0 || value > MaxAmount; };
+    if (refusable(prices.discounted) || refusable(prices.origin))
+        return true;
+    return prices.unitPrice != *price || prices.discounted != *discounted ||
+           prices.origin != *origin || prices.shown != *shown ||
+           (refresh.feeShown && prices.feeShown != *feeShown);
 }
 
 bool DraftLines::TetelKitoltve(DataSet &Table)

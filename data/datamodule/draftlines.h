@@ -174,6 +174,10 @@ private:
     {
         double discounted = 0, unitPrice = 0, origin = 0, feeShown = 0, shown = 0;
     };
+    // The discounted price and the discount of GetEgysegarByKedv and GetKedvByEgysegar within
+    // a sensitivity known beforehand.
+    static double discountedPrice(double sensitivity, double discount, double price);
+    static double discountFrom(double sensitivity, double origin, double price);
     RefreshedPrices refreshedPrices(const PriceRefresh &refresh, double price, double vatRate,
                                     double discount, double fee, double feeShown);
     void otherLineRules(DataSet &lines, TPageType page);

@@ -478,8 +478,10 @@ bool TDataForm::CheckAfaKeyByCikkazo(int CikkAzo, int AfaAzo, bool &NeedNewKey, 
     return true;
 }
 
-// The VAT key and rate of the products of the lines read so far, read in blocks of ids by one
-// statement text; a product not among them is looked up alone by the caller.
+// The VAT key and rate of the products of the lines read so far; a product not among them is
+// looked up alone by the caller. The invoice draft's lines of one draft (as a copy leaves them)
+// take the products of the draft's stored lines, by one statement joining them; other lines are
+// read in blocks of ids by one statement text.
 QHash<int, TDataForm::ProductVat> TDataForm::productVatOfLines(const DataSet &lines)
 {
     constexpr int Block = 16;
@@ -487,6 +489,22 @@ QHash<int, TDataForm::ProductVat> TDataForm::productVatOfLines(const DataSet &li
     const Field *product = lines.findField(u"Cikkazo"_s);
     if (!product || !lines.isActive())
         return products;
+    const Field *head = lines.findField(u"SZAMLAAZO"_s);
+    if (&lines == &SzlakitT_TMP && head && lines.fetchedRecordCount() > 0) {
+        const QVariant headId = lines.valueAt(0, head->index());
+        bool oneDraft = true;
+        for (int row = 1; oneDraft && row < lines.fetchedRecordCount(); ++row)
+            oneDraft = lines.valueAt(row, head->index()) == headId;
+        if (oneDraft) {
+            Cursor rows = DataBase.openCursor(
+                u"SELECT P.ID, P.TAXID, P.TAX FROM SZLAKIT_TMP L JOIN PRODUCT P "
+                "ON P.ID=L.CIKKAZO WHERE L.SZAMLAAZO=?"_s,
+                {headId});
+            while (rows.next())
+                products.insert(int(rows.toInt(0)), {int(rows.toInt(1)), rows.toDouble(2)});
+            return products;
+        }
+    }
     QList<int> ids;
     for (int row = 0; row < lines.fetchedRecordCount(); ++row) {
         const int id = lines.valueAt(row, product->index()).toInt();
@@ -531,11 +549,20 @@ void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable)
     const QHash<int, ProductVat> products = productVatOfLines(TetelTable);
     TetelTable.first();
     TetelTable.Tag = 1;
+    // The fields, found at the first line.
+    const Field *keyField = nullptr;
+    const Field *rateField = nullptr;
+    const Field *productField = nullptr;
     while (!TetelTable.eof()) {
-        int vatId = int(TetelTable.fieldByName(u"Afaazo"_s).asInteger());
-        double vatRate = TetelTable.fieldByName(u"Afa"_s).asFloat();
+        if (!keyField) {
+            keyField = &TetelTable.fieldByName(u"Afaazo"_s);
+            rateField = &TetelTable.fieldByName(u"Afa"_s);
+            productField = &TetelTable.fieldByName(u"Cikkazo"_s);
+        }
+        int vatId = int(keyField->asInteger());
+        double vatRate = rateField->asFloat();
         bool needNewKey = false;
-        const int productId = int(TetelTable.fieldByName(u"Cikkazo"_s).asInteger());
+        const int productId = int(productField->asInteger());
         bool found = false;
         if (const auto product = products.constFind(productId); product != products.cend()) {
             // As CheckAfaKeyByCikkazo decides, from the product read beforehand.
