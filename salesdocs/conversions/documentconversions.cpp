@@ -305,8 +305,20 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     // The totals are computed once the lines are in, not at each line copied.
     InvoiceEditor::TotalsHeld totals(m_invoice);
 
-    DataSet head;
-    DataSet sourceLines;
+    // The document's head and lines are read into datasets the invoice editor keeps between
+    // conversions of the document's kind (a group's merged lines into one of their own); their
+    // rows are dropped when the fill ends.
+    const QString kind = QString::number(int(source));
+    DataSet &head = m_invoice.keptDataSet(u"conversion head "_s + kind);
+    DataSet mergedLines;
+    DataSet &sourceLines =
+        group ? mergedLines : m_invoice.keptDataSet(u"conversion lines "_s + kind);
+    head.close();
+    sourceLines.close();
+    const auto sourceRead = qScopeGuard([&head, &sourceLines] {
+        head.close();
+        sourceLines.close();
+    });
     openConversionSource(
         data.DataBase, source, masterId, head, sourceLines,
         group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
