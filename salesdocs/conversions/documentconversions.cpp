@@ -335,6 +335,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const QDate today = QDate::currentDate();
     int draftId = 0;
     int customerId = 0;
+    InvoiceCustomer::MarksAndPayment customer;
     // The draft takes the source's currency, so the book is known before the copy.
     const int bookId = draftBookId(data, int(head.fieldByName(u"VALUTAID"_s).asInteger()));
     // The lines are written with the prices the refresh of the invoice's prices gives them
@@ -427,10 +428,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         env.view.setFulfilmentDate(0, fulfilment, true);
         headerRules.fulfilmentDateChanged(0);
 
-        TCustomerPaymentData payment;
-        if (customerId >= 1)
-            data.GetCustomerPaymentDataByID(customerId, payment);
-        m_invoice.customer().setCustomerPaymode(0, payment.PaymentID, payment.PaymentDeadline);
+        // The customer's marks are read with its pay mode, and shown once the draft is filled.
+        customer = m_invoice.customer().marksAndPaymentFor(customerId);
+        m_invoice.customer().setCustomerPaymode(0, customer.paymentId, customer.paymentDeadline);
         if (header.state() == DataSetState::Edit)
             header.post();
     });
@@ -473,7 +473,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     totals.finishFill();
     // The book's currency, when the document is in another one: the lines converted.
     m_invoice.header().takeBookCurrency(0);
-    m_invoice.customer().showCustomer(0, customerId);
+    env.view.showCustomerMarks(0, customer.marks);
     // Reverse-charge lines for a customer who pays the VAT himself: the user is told to tick it.
     if (reverseChargeLines && !reverseCharge && customerId > 0 && env.webshop &&
         env.webshop->GetCustomerConverseVatPay(customerId))

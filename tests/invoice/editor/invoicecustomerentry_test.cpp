@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -281,4 +283,17 @@ TEST_F(InvoiceCustomerEntryTest, TheCustomerMarksFollowTheStoredColumns)
     EXPECT_TRUE(m_view.marks[0].depositCustomer);
     customers().showCustomer(0, 0);
     EXPECT_TRUE(m_view.marks[0].newCustomer);
+
+    // The pay mode and deadline come with the marks: 0 when unset or the customer is gone.
+    const int paying = newCustomer(u"Fizető Kft."_s);
+    form().DataBase.execute(u"UPDATE CUSTOMER SET PAYMENTID=3, PAYMENTDEADLINE=15, "
+                            "TAXPAYERTYPE=1 WHERE ID=?"_s,
+                            {paying});
+    for (const auto &[id, payment, deadline, type] :
+         {std::tuple{paying, 3, 15, 1}, std::tuple{gone, 0, 0, -1}, std::tuple{0, 0, 0, -1}}) {
+        const InvoiceCustomer::MarksAndPayment read = customers().marksAndPaymentFor(id);
+        EXPECT_EQ(read.paymentId, payment) << id;
+        EXPECT_EQ(read.paymentDeadline, deadline) << id;
+        EXPECT_EQ(read.marks.taxPayerType, type) << id;
+    }
 }
