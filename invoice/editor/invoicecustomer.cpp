@@ -3,8 +3,10 @@
 #include "invoiceeditorenvironment.h"
 #include "invoiceheader.h"
 
+#include "data/datamodule/customertext.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
@@ -36,20 +38,43 @@ InvoiceCustomer::InvoiceCustomer(InvoiceEditorEnvironment &env)
 
 InvoicePageView::CustomerMarks InvoiceCustomer::marksFor(int customerId) const
 {
-    InvoicePageView::CustomerMarks marks;
+    return marksAndPaymentFor(customerId).marks;
+}
+
+InvoiceCustomer::MarksAndPayment InvoiceCustomer::marksAndPaymentFor(int customerId) const
+{
+    MarksAndPayment read;
+    InvoicePageView::CustomerMarks &marks = read.marks;
     marks.newCustomer = customerId < 1;
     if (customerId < 1)
-        return marks;
+        return read;
     TDataForm &data = m_env.data;
-    marks.taxPayerType = data.GetCustomerTaxPayerType(customerId);
-    marks.reliability = data.GetCustomerReliability(customerId);
-    marks.printPreference = data.GetCustomerPrintPreference(customerId);
+    // The customer's columns and whether deposit invoices wait for it, read by one statement
+    // (one row also for a customer no longer stored: its columns null).
+    Cursor row = data.DataBase.openCursor(
+        u"SELECT C.TAXPAYERTYPE, C.RELIABILITY, C.REMOTEPRINTDISABLED, C.EMAIL, "
+        "C.CONTINUOUSFULFILLMENT, C.CUSTOMERGROUPID, IIF(EXISTS(SELECT ID FROM SZLAKIF WHERE "
+        "INVOICECAST=2 AND ACTIVE_INVOICE=1 AND VEVOAZO=? AND SZAMLATIP=0), 1, 0), "
+        "C.PAYMENTID, C.PAYMENTDEADLINE FROM RDB$DATABASE LEFT JOIN CUSTOMER C ON C.ID=?"_s,
+        {customerId, customerId});
+    if (!row.next())
+        return read;
+    const auto number = [&row](int column) {
+        return row.isNull(column) ? 0 : int(row.toInt(column));
+    };
+    read.paymentId = number(7);
+    read.paymentDeadline = number(8);
+    marks.taxPayerType = row.isNull(0) ? -1 : number(0);
+    marks.reliability = qBound(1, number(1), 10);
+    marks.printPreference = number(2);
     if (marks.printPreference == 2)
-        marks.email = data.GetCustomerEmail(customerId, true).trimmed();
-    marks.depositCustomer = data.GetCustomerDeposit(customerId);
+        marks.email =
+            CustomerText::emailForSending(row.isNull(3) ? QString() : row.toString(3), true)
+                .trimmed();
+    marks.depositCustomer = number(6) == 1;
     if (TWSDataForm *webshop = m_env.webshop) {
-        marks.continuousFulfilment = webshop->GetCustomerOnContinuousFulfillment(customerId);
-        const int groupId = webshop->GetGroupIDFromCustomer(customerId);
+        marks.continuousFulfilment = number(4) == 1;
+        const int groupId = number(5);
         if (groupId > 0) {
             const TCustomerGroupData group = webshop->GetCustomerGroupData(groupId);
             if (group.ID > 0) {
@@ -60,7 +85,7 @@ InvoicePageView::CustomerMarks InvoiceCustomer::marksFor(int customerId) const
             }
         }
     }
-    return marks;
+    return read;
 }
 
 void InvoiceCustomer::showCustomer(int editor, int customerId)

@@ -24,6 +24,14 @@ public:
     // The marks of a customer; a customer id below 1 gives no marks.
     InvoicePageView::CustomerMarks marksFor(int customerId) const;
     void showCustomer(int editor, int customerId);
+    // The marks and the customer's pay mode and deadline (0 when unset), read together.
+    struct MarksAndPayment
+    {
+        InvoicePageView::CustomerMarks marks;
+        int paymentId = 0;
+        int paymentDeadline = 0;
+    };
+    MarksAndPayment marksAndPaymentFor(int customerId) const;
     // The customer's pay mode and deadline go into the header; nothing when both are 0.
     void setCustomerPaymode(int editor, int paymentId, int paymentDeadline);
     // For a continuous-fulfilment customer the fulfilment date becomes the issue date, stored,

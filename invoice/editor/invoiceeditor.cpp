@@ -4,6 +4,7 @@
 #include "invoicepageview.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 
 #include <QtGlobal>
@@ -129,6 +130,14 @@ void InvoiceEditor::TotalsHeld::finishFill()
     m_editor.m_totalsHeld = false;
     m_done = true;
     m_editor.m_totals.recompute(0, -1);
+}
+
+DataSet &InvoiceEditor::keptDataSet(const QString &name)
+{
+    std::unique_ptr<DataSet> &kept = m_keptDataSets[name];
+    if (!kept)
+        kept = std::make_unique<DataSet>();
+    return *kept;
 }
 
 void InvoiceEditor::SelectLineGridColumn(TPageType Page, bool Deposit, const QString &FieldName)

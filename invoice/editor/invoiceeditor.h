@@ -17,6 +17,7 @@
 #include "data/datamodule/storeddocumentpages.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class InvoicePrinting;
@@ -103,6 +104,11 @@ public:
         bool m_done = false;
     };
 
+    // A dataset the editor keeps under a name for as long as it lives: a conversion reads the
+    // document it copies into one, so that the next read of the same statement finds its fields
+    // defined. Whoever reads into it closes it when done (no rows stay between uses).
+    DataSet &keptDataSet(const QString &name);
+
     // Set by the frame: the stored invoices are gone (its lists follow).
     std::function<void()> onStoredInvoicesDeleted;
     // Set by the frame: the line grid selects the column of the field.
@@ -125,4 +131,5 @@ private:
     InvoicePrinting *m_printing = nullptr;
     bool m_totalsHeld = false;
     bool m_totalsMissed = false;
+    std::map<QString, std::unique_ptr<DataSet>> m_keptDataSets;
 };

@@ -42,6 +42,13 @@ void appendDay(QString &text, const QDate &day)
     digits(day.day(), 2);
 }
 
+// A document's full number: prefix, number of six digits, "/", suffix.
+QString numberText(const QString &prefix, qint64 number, const QString &suffix)
+{
+    return prefix.trimmed() + QString::number(number).rightJustified(6, u'0') + u'/' +
+           suffix.trimmed();
+}
+
 } // namespace
 
 ConversionSourceTables conversionTables(ConversionSource source)
@@ -59,8 +66,14 @@ QString sourceNumberText(Connection &db, ConversionSource source, int id)
                       {id});
     if (!row.next())
         return {};
-    return row.toString(0).trimmed() + QString::number(row.toInt(1)).rightJustified(6, u'0') +
-           u'/' + row.toString(2).trimmed();
+    return numberText(row.toString(0), row.toInt(1), row.toString(2));
+}
+
+QString sourceNumberText(const DataSet &head)
+{
+    return numberText(head.fieldByName(u"ELOTAG"_s).asString(),
+                      head.fieldByName(u"SORSZAM"_s).asInteger(),
+                      head.fieldByName(u"UTOTAG"_s).asString());
 }
 
 QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, bool contraction,
@@ -131,10 +144,18 @@ std::optional<QString> groupRefusal(Connection &db, ConversionSource source, con
 
 bool convertibleState(Connection &db, ConversionSource source, int id)
 {
-    const QVariant type = db.scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM %1 WHERE ID=?"_s.arg(
-                                        SqlLiteral::identifier(conversionTables(source).head)),
-                                    {id});
-    return type.isValid() && !type.isNull() && type.toInt() == 0;
+    return conversionState(db, source, id).convertible;
+}
+
+ConversionState conversionState(Connection &db, ConversionSource source, int id)
+{
+    Cursor row = db.openCursor(
+        u"SELECT COALESCE(SZAMLATIP,0), COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(
+            SqlLiteral::identifier(conversionTables(source).head)),
+        {id});
+    if (!row.next())
+        return {};
+    return {row.toInt(0) == 0, row.toInt(1) != 0};
 }
 
 QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids)

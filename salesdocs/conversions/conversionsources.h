@@ -28,6 +28,8 @@ ConversionSourceTables conversionTables(ConversionSource source);
 // The number of a stored document as its conversions write it: prefix, the serial with six
 // digits, "/", the suffix as stored.
 QString sourceNumberText(Connection &db, ConversionSource source, int id);
+// The same of a document's head read whole (its ELOTAG, SORSZAM and UTOTAG).
+QString sourceNumberText(const DataSet &head);
 
 // The lines of several stored documents merged into one invoice, one statement with the ids
 // bound as whole numbers. Contraction sums the quantities of one product whose VAT key, rate and
@@ -60,6 +62,13 @@ ConversionGroup readConversionGroup(Connection &db, ConversionSource source,
 // Whether a stored document may be turned into a new document: stored, not deleted, not
 // cancelled (a delivery note's cancelling copy neither).
 bool convertibleState(Connection &db, ConversionSource source, int id);
+// The same and whether an invoice was made from the document already, read together.
+struct ConversionState
+{
+    bool convertible = false;
+    bool invoiced = false;
+};
+ConversionState conversionState(Connection &db, ConversionSource source, int id);
 
 // The list text of a group invoice: each document's number and date, "NUMBER (date), ..." with
 // the last comma dropped; an id that cannot be read empties what was built so far.

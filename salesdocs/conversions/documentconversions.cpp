@@ -109,6 +109,26 @@ int draftBookId(TDataForm &data, int currencyId)
     return bookId >= 1 ? bookId : data.GetDefaultInvoiceBookID();
 }
 
+// Whether a line of the draft just written carries the built-in reverse-charge VAT key: looked
+// for in the lines' dataset when it holds every line of the draft as stored, else in the table.
+bool reverseChargeLinesIn(TDataForm &data, int draftId)
+{
+    const DataSet &header = data.SzlakifT_TMP;
+    const DataSet &lines = data.SzlakitT_TMP;
+    const Field *key = lines.isActive() ? lines.findField(u"AFAAZO"_s) : nullptr;
+    if (!key || lines.opensWhenUsed() || lines.canFetchMore() || lines.filtered() ||
+        lines.state() != DataSetState::Browse || header.state() != DataSetState::Browse ||
+        header.isEmpty() || header.fieldByName(u"ID"_s).asInteger() != draftId)
+        return data.IsConverseVatPaidCertificate(ctInvoice, draftId, true);
+    constexpr int ReverseChargeKey = -100;
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        const QVariant value = lines.valueAt(row, key->index());
+        if (!value.isNull() && value.toInt() == ReverseChargeKey)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DocumentConversions::DocumentConversions(InvoiceEditor &invoice, ConversionPages pages)
@@ -209,16 +229,12 @@ bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
         warn(u"Warn_OpenSzamla"_s);
         return false;
     }
-    if (!convertibleState(data.DataBase, source, id)) {
+    const ConversionState state = conversionState(data.DataBase, source, id);
+    if (!state.convertible) {
         warn(u"ConversionDocumentStateWarning"_s);
         return false;
     }
-    const bool invoiced =
-        data.DataBase
-            .scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(
-                        conversionTables(source).head),
-                    {id})
-            .toInt() != 0;
+    const bool invoiced = state.invoiced;
     QString question =
         quotation ? text(paid ? u"CreatePaidInvoiceConfirmation"_s : u"CreateszlaComfirmAjanlat"_s)
                   : text(u"CreateszlaComfirmSzlev"_s);
@@ -289,8 +305,20 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     // The totals are computed once the lines are in, not at each line copied.
     InvoiceEditor::TotalsHeld totals(m_invoice);
 
-    DataSet head;
-    DataSet sourceLines;
+    // The document's head and lines are read into datasets the invoice editor keeps between
+    // conversions of the document's kind (a group's merged lines into one of their own); their
+    // rows are dropped when the fill ends.
+    const QString kind = QString::number(int(source));
+    DataSet &head = m_invoice.keptDataSet(u"conversion head "_s + kind);
+    DataSet mergedLines;
+    DataSet &sourceLines =
+        group ? mergedLines : m_invoice.keptDataSet(u"conversion lines "_s + kind);
+    head.close();
+    sourceLines.close();
+    const auto sourceRead = qScopeGuard([&head, &sourceLines] {
+        head.close();
+        sourceLines.close();
+    });
     openConversionSource(
         data.DataBase, source, masterId, head, sourceLines,
         group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
@@ -307,6 +335,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const QDate today = QDate::currentDate();
     int draftId = 0;
     int customerId = 0;
+    InvoiceCustomer::MarksAndPayment customer;
     // The draft takes the source's currency, so the book is known before the copy.
     const int bookId = draftBookId(data, int(head.fieldByName(u"VALUTAID"_s).asInteger()));
     // The lines are written with the prices the refresh of the invoice's prices gives them
@@ -317,10 +346,10 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
             DraftLines::PriceRefresh{headerRules.bookRoundData(bookId), env.view.envFeeTicked()};
     // The copy, the draft's sources and the head's steps are written in one transaction, not
     // each of them (and each post of the header) in one of its own.
+    // The lines take their products' article numbers, barcodes and weights as they are
+    // written; the refresh after the copy would find nothing to change.
+    const DraftLines::LineProducts products = copiedLineProductValues(m_invoice);
     writeDraftTogether(data, config, [&] {
-        // The lines take their products' article numbers, barcodes and weights as they are
-        // written; the refresh after the copy then finds nothing to change.
-        const DraftLines::LineProducts products = copiedLineProductValues(m_invoice);
         draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
                                        refreshedPrices ? &*refreshedPrices : nullptr);
         // The draft names its sources; its close marks them, whoever else converts meanwhile.
@@ -371,7 +400,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         } else {
             header.fieldByName(u"MEGJEGYZES"_s)
                 .setAsString((noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) +
-                              caption + sourceNumberText(data.DataBase, source, masterId))
+                              caption + sourceNumberText(head))
                                  .left(NoteLength));
         }
         headerRules.applyBookRounding(bookId);
@@ -399,16 +428,15 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         env.view.setFulfilmentDate(0, fulfilment, true);
         headerRules.fulfilmentDateChanged(0);
 
-        TCustomerPaymentData payment;
-        if (customerId >= 1)
-            data.GetCustomerPaymentDataByID(customerId, payment);
-        m_invoice.customer().setCustomerPaymode(0, payment.PaymentID, payment.PaymentDeadline);
+        // The customer's marks are read with its pay mode, and shown once the draft is filled.
+        customer = m_invoice.customer().marksAndPaymentFor(customerId);
+        m_invoice.customer().setCustomerPaymode(0, customer.paymentId, customer.paymentDeadline);
         if (header.state() == DataSetState::Edit)
             header.post();
     });
 
     // Reverse-charge lines, noted before their VAT keys follow the products.
-    const bool reverseChargeLines = data.IsConverseVatPaidCertificate(ctInvoice, draftId, true);
+    const bool reverseChargeLines = reverseChargeLinesIn(data, draftId);
     // The lines' VAT follows the products, or the export mark.
     const bool exportInvoice = header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
     const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
@@ -425,22 +453,27 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     }
 
     // The product data: from the product list when the setting asks for it, the prices of the
-    // document kept unless the user takes the list's; else the article numbers and barcodes.
+    // document kept unless the user takes the list's; else the article numbers and barcodes
+    // (which the copy wrote already when it found the products).
     // The product refresh and the fee lines write fee rows: the lines' fee rows follow them.
     if (config.GetProductDataRefreshOnCopy())
         walking.reset();
-    refreshCopiedProductData(m_invoice);
-    walking.reset();
-    if (header.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1)
-        m_invoice.fees().refreshEnvFeeLinesFromProducts();
-
-    walking.emplace(lines);
+    const bool productsWritten = products && env.webshop && env.webshop->ProductT().isActive();
+    const bool feeLines = header.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1;
+    if (!productsWritten)
+        refreshCopiedProductData(m_invoice);
+    if (!productsWritten || feeLines) {
+        walking.reset();
+        if (feeLines)
+            m_invoice.fees().refreshEnvFeeLinesFromProducts();
+        walking.emplace(lines);
+    }
     m_invoice.currency().refreshPrice();
     walking.reset();
     totals.finishFill();
     // The book's currency, when the document is in another one: the lines converted.
     m_invoice.header().takeBookCurrency(0);
-    m_invoice.customer().showCustomer(0, customerId);
+    env.view.showCustomerMarks(0, customer.marks);
     // Reverse-charge lines for a customer who pays the VAT himself: the user is told to tick it.
     if (reverseChargeLines && !reverseCharge && customerId > 0 && env.webshop &&
         env.webshop->GetCustomerConverseVatPay(customerId))

@@ -629,13 +629,14 @@ TEST_F(DocumentConversionsTest, ReverseChargeLinesForAReverseChargeCustomerAreHi
     const int customer = addCustomer(u"Építő Kft."_s);
     const int note = addDocument(u"SZLEVF"_s, customer, 3);
     addLine(u"SZLEVT"_s, note, 0, u"Bontás"_s, 1, 1000, 0);
-    db().execute(u"UPDATE SZLEVT SET AFAAZO=-100 WHERE SZAMLAAZO=?"_s, {note});
     struct Case
     {
         int customerReverseCharge;
+        int lineVatKey;
         bool hinted;
     };
-    for (const Case c : {Case{0, false}, Case{1, true}}) {
+    for (const Case c : {Case{0, -100, false}, Case{1, -100, true}, Case{1, 0, false}}) {
+        db().execute(u"UPDATE SZLEVT SET AFAAZO=? WHERE SZAMLAAZO=?"_s, {c.lineVatKey, note});
         db().execute(u"UPDATE CUSTOMER SET CONVERSEVATPAY=? WHERE ID=?"_s,
                      {c.customerReverseCharge, customer});
         m_view.balloons.clear();
@@ -646,7 +647,7 @@ TEST_F(DocumentConversionsTest, ReverseChargeLinesForAReverseChargeCustomerAreHi
                                             return b.control == u"DbchbConverseVatPay"_s &&
                                                    b.text == u"Fordított áfás tételek!"_s;
                                         });
-        EXPECT_EQ(hinted, c.hinted) << c.customerReverseCharge;
+        EXPECT_EQ(hinted, c.hinted) << c.customerReverseCharge << ' ' << c.lineVatKey;
         editor().lifecycle().getCancelSzamla();
     }
 }

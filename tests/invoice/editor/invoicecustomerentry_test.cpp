@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -217,3 +219,81 @@ TEST_F(InvoiceCustomerEntryTest, LettersInAQuantityAndAnUnknownBarcodeLeaveTheDr
 }
 
 } // namespace
+
+// The marks shown beside the chosen customer, from its stored columns: the tax payer type (none
+// when unset), the reliability kept within 1-10, the remote-print preference with the first
+// e-mail address for it, continuous fulfilment, the group, and whether deposit invoices of the
+// customer wait to be settled (also for a customer no longer stored).
+TEST_F(InvoiceCustomerEntryTest, TheCustomerMarksFollowTheStoredColumns)
+{
+    const int groupId = form().GetNewID();
+    form().DataBase.execute(
+        u"INSERT INTO CUSTOMERGROUP (ID, NAME, COLOR, NOTE) VALUES (?, 'Viszonteladók', "
+        "255, 'Kedvezmény')"_s,
+        {groupId});
+    const auto deposit = [this](int customerId, int active) {
+        form().DataBase.execute(
+            u"INSERT INTO SZLAKIF (ID, INVOICECAST, ACTIVE_INVOICE, VEVOAZO, VALUTAID, "
+            "ALAPVALUTAID, SZAMLATIP) VALUES (?, 2, ?, ?, 0, 0, 0)"_s,
+            {form().GetNewID(), active, customerId});
+    };
+    struct Case
+    {
+        const char *name;
+        QVariant taxPayerType, reliability, printPreference, email, continuous, group;
+        int depositActive; // -1: no deposit invoice
+        int shownType, shownReliability, shownPrint;
+        QString shownEmail;
+        bool shownContinuous, shownGroup, shownDeposit;
+    };
+    const QVariant null;
+    const Case cases[] = {
+        {"all unset", null, null, null, null, null, null, -1, -1, 1, 0, {}, false, false, false},
+        {"remote print", 2, 15, 2, u" anna@example.hu; bela@example.hu"_s, 1, groupId, 1, 2, 10, 2,
+         u"anna@example.hu"_s, true, true, true},
+        {"settled", 0, 4, 1, u"anna@example.hu"_s, 0, 0, 0, 0, 4, 1, {}, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = newCustomer(QString::fromLatin1(c.name));
+        form().DataBase.execute(
+            u"UPDATE CUSTOMER SET TAXPAYERTYPE=?, RELIABILITY=?, REMOTEPRINTDISABLED=?, "
+            "EMAIL=?, CONTINUOUSFULFILLMENT=?, CUSTOMERGROUPID=? WHERE ID=?"_s,
+            {c.taxPayerType, c.reliability, c.printPreference, c.email, c.continuous, c.group, id});
+        if (c.depositActive >= 0)
+            deposit(id, c.depositActive);
+        customers().showCustomer(0, id);
+        const InvoicePageView::CustomerMarks &shown = m_view.marks[0];
+        EXPECT_FALSE(shown.newCustomer);
+        EXPECT_EQ(shown.taxPayerType, c.shownType);
+        EXPECT_EQ(shown.reliability, c.shownReliability);
+        EXPECT_EQ(shown.printPreference, c.shownPrint);
+        EXPECT_EQ(shown.email, c.shownEmail);
+        EXPECT_EQ(shown.continuousFulfilment, c.shownContinuous);
+        EXPECT_EQ(shown.groupId, c.shownGroup ? groupId : 0);
+        EXPECT_EQ(shown.groupName, c.shownGroup ? u"Viszonteladók"_s : QString());
+        EXPECT_EQ(shown.depositCustomer, c.shownDeposit);
+    }
+    // A customer deleted since: its columns are gone, its deposit invoices still count.
+    const int gone = form().GetNewID();
+    deposit(gone, 1);
+    customers().showCustomer(0, gone);
+    EXPECT_EQ(m_view.marks[0].taxPayerType, -1);
+    EXPECT_EQ(m_view.marks[0].reliability, 1);
+    EXPECT_TRUE(m_view.marks[0].depositCustomer);
+    customers().showCustomer(0, 0);
+    EXPECT_TRUE(m_view.marks[0].newCustomer);
+
+    // The pay mode and deadline come with the marks: 0 when unset or the customer is gone.
+    const int paying = newCustomer(u"Fizető Kft."_s);
+    form().DataBase.execute(u"UPDATE CUSTOMER SET PAYMENTID=3, PAYMENTDEADLINE=15, "
+                            "TAXPAYERTYPE=1 WHERE ID=?"_s,
+                            {paying});
+    for (const auto &[id, payment, deadline, type] :
+         {std::tuple{paying, 3, 15, 1}, std::tuple{gone, 0, 0, -1}, std::tuple{0, 0, 0, -1}}) {
+        const InvoiceCustomer::MarksAndPayment read = customers().marksAndPaymentFor(id);
+        EXPECT_EQ(read.paymentId, payment) << id;
+        EXPECT_EQ(read.paymentDeadline, deadline) << id;
+        EXPECT_EQ(read.marks.taxPayerType, type) << id;
+    }
+}
