@@ -9,9 +9,13 @@
 // drafts (head, lines, fee rows) and the settings the conversion writes are compared column by
 // column, ids apart; any difference is printed and stops the benchmark. The drafts are removed
 // outside the timed part. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
-//   documentconversion_bench [runs [quotation|merge]]   (default 7 runs, both)
+//   documentconversion_bench [runs [quotation|merge [program|direct]]]   (default 7 runs, both)
 // With a part named only that part runs (under callgrind, say, collecting toInvoice or
-// groupToInvoice against DirectInvoiceDraft::directDraft).
+// groupToInvoice against DirectInvoiceDraft::directDraft). With a form named, the first pair
+// runs and is compared as always and every further run does only that form's conversion, the
+// removal of its draft and the read of the written tables: whole-run counts of a program-only
+// and a direct-only run (every thread, the work after the conversion included) then differ by
+// the forms' whole work.
 
 #include "tests/documents/conversions/conversiontesting.h"
 
@@ -29,12 +33,15 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 int s_runs = 7;
 QString s_part; // empty: both parts
+QString s_form; // empty: both forms; else "program" or "direct"
 constexpr int Lines = 20;
 constexpr int Notes = 50;
 
@@ -255,6 +262,112 @@ protected:
     std::optional<DirectInvoiceDraft> m_direct;
     quint64 m_programPrepared = 0;
 
+    // The process's user and system time and its page faults, summed over one form's runs.
+    struct Usage
+    {
+        double userMs = 0, systemMs = 0;
+        long minorFaults = 0, majorFaults = 0;
+        static Usage now()
+        {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            const auto ms = [](const timeval &t) {
+                return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3;
+            };
+            return {ms(usage.ru_utime), ms(usage.ru_stime), usage.ru_minflt, usage.ru_majflt};
+        }
+        Usage operator-(const Usage &o) const
+        {
+            return {userMs - o.userMs, systemMs - o.systemMs, minorFaults - o.minorFaults,
+                    majorFaults - o.majorFaults};
+        }
+        Usage &operator+=(const Usage &o)
+        {
+            userMs += o.userMs;
+            systemMs += o.systemMs;
+            minorFaults += o.minorFaults;
+            majorFaults += o.majorFaults;
+            return *this;
+        }
+        void print(const char *what, int runs) const
+        {
+            std::printf("%s, per run over %d runs: user %.3f ms, system %.3f ms, page faults "
+                        "%.1f (major %.1f)\n",
+                        what, runs, userMs / runs, systemMs / runs, double(minorFaults) / runs,
+                        double(majorFaults) / runs);
+        }
+    };
+    Usage m_usage;
+    // Each form's CPU split: the calling thread's and the engine's other threads' (process CPU
+    // less the calling thread's) during each timed run.
+    struct ThreadSplit
+    {
+        std::vector<double> callingMs, othersMs;
+        void add(double calling, const BenchPairs::Sample &sample)
+        {
+            callingMs.push_back(calling);
+            othersMs.push_back(sample.cpuMs - calling);
+        }
+    };
+    ThreadSplit m_programSplit, m_directSplit;
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    template <class Work>
+    static BenchPairs::Sample timedSplit(Work &&work, ThreadSplit &split, bool kept)
+    {
+        const double before = threadCpuMs();
+        const BenchPairs::Sample sample = BenchPairs::timed(work);
+        if (kept)
+            split.add(threadCpuMs() - before, sample);
+        return sample;
+    }
+    void printSplit()
+    {
+        const auto line = [](const char *form, const ThreadSplit &split) {
+            if (split.callingMs.empty())
+                return;
+            std::printf("  %s: CPU of the calling thread %.3f ms, of the other threads %.3f ms "
+                        "(medians; means %.3f and %.3f)\n",
+                        form, BenchPairs::median(split.callingMs),
+                        BenchPairs::median(split.othersMs), mean(split.callingMs),
+                        mean(split.othersMs));
+        };
+        line("program", m_programSplit);
+        line("direct", m_directSplit);
+        m_programSplit = {};
+        m_directSplit = {};
+    }
+    static double mean(const std::vector<double> &values)
+    {
+        double sum = 0;
+        for (double value : values)
+            sum += value;
+        return values.empty() ? 0 : sum / double(values.size());
+    }
+    static void printPair(const BenchPairs::Pair &pair, const char *what)
+    {
+        if (s_form.isEmpty())
+            pair.print(what);
+        else
+            BenchPairs::printSingle(what, s_form == u"program"_s ? pair.program : pair.direct);
+    }
+    // The draft's removal and the read of the written tables after each run of one form.
+    std::vector<BenchPairs::Sample> m_after;
+    void printUsage()
+    {
+        printSplit();
+        if (s_form.isEmpty())
+            return;
+        m_usage.print(qPrintable(s_form), s_runs);
+        BenchPairs::printSingle("after it: the draft removed, the tables read", m_after);
+        m_usage = {};
+        m_after.clear();
+    }
+
     int m_currency = 0;
     int m_customer = 0;
     std::vector<int> m_products;
@@ -271,14 +384,29 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
     const auto checkedPair = [&](const char *what, auto &&program, auto &&direct,
                                  BenchPairs::Pair &pair, bool kept) {
         m_dialogs.confirmationAnswers = {crYes};
+        if (kept && !s_form.isEmpty()) {
+            const bool programForm = s_form == u"program"_s;
+            const Usage before = Usage::now();
+            const BenchPairs::Sample sample = programForm
+                                                  ? timedSplit(program, m_programSplit, true)
+                                                  : timedSplit(direct, m_directSplit, true);
+            m_usage += Usage::now() - before;
+            ASSERT_GT(draftLines(), 0);
+            m_after.push_back(BenchPairs::timed([&] {
+                dropDraft();
+                sweepWrittenTables();
+            }));
+            (programForm ? pair.program : pair.direct).push_back(sample);
+            return;
+        }
         const quint64 before = db().preparedStatements();
-        const BenchPairs::Sample programSample = BenchPairs::timed(program);
+        const BenchPairs::Sample programSample = timedSplit(program, m_programSplit, kept);
         m_programPrepared = db().preparedStatements() - before;
         const Draft programDraft = storedDraft();
         const QList<QVariantMap> programSettings = writtenSettings();
         dropDraft();
         blankSettings();
-        const BenchPairs::Sample directSample = BenchPairs::timed(direct);
+        const BenchPairs::Sample directSample = timedSplit(direct, m_directSplit, kept);
         const Draft directDraft = storedDraft();
         dropDraft();
         restoreSettings(programSettings);
@@ -303,7 +431,8 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
             return;
     }
     if (s_part.isEmpty() || s_part == u"quotation"_s) {
-        single.print("quotation of 20 lines to an invoice draft");
+        printPair(single, "quotation of 20 lines to an invoice draft");
+        printUsage();
         std::printf("(statements the last conversion prepared: %llu)\n",
                     static_cast<unsigned long long>(m_programPrepared));
     }
@@ -333,13 +462,16 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
     }
     std::printf("(the 1,000 lines merged into %d)\n",
                 scalar(u"SELECT COUNT(*) FROM (%1)"_s.arg(merge)));
-    group.print("50 notes of 20 lines merged into one draft");
+    printPair(group, "50 notes of 20 lines merged into one draft");
+    printUsage();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 3)
+        s_form = QString::fromLocal8Bit(argv[3]);
     if (argc > 2) {
         s_part = QString::fromLocal8Bit(argv[2]);
         argc = 2;
