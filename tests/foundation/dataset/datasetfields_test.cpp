@@ -257,6 +257,44 @@ TEST(DataSetFields, FieldsAreFoundByNameAsTheFieldsChange)
     EXPECT_EQ(dataSet.findField(u"NOTE"_s)->index(), 3);
 }
 
+// A name the caller keeps and looks up again is answered for the fields as they are now, and for
+// the text the name holds now: changed in place, or another text made where an earlier one was.
+TEST(DataSetFields, ANameLookedUpAgainIsAnsweredForTheFieldsAndTheTextOfNow)
+{
+    DataSet dataSet;
+    addFields(dataSet, ProductColumns);
+    const QString note = u"note"_s;
+    QString name = u"PRICE"_s;
+    name.detach(); // a text of its own, changed in place below
+    EXPECT_EQ(dataSet.findField(note), nullptr);
+    EXPECT_EQ(dataSet.fieldByName(name).index(), 2);
+    dataSet.addField(u"NOTE"_s, FieldType::String, 20);
+    EXPECT_EQ(dataSet.findField(note)->index(), 4);
+    dataSet.removeField(u"NAME"_s);
+    EXPECT_EQ(dataSet.fieldByName(name).index(), 1);
+    EXPECT_EQ(dataSet.findField(note)->index(), 3);
+    name[4] = u'Z';
+    EXPECT_EQ(dataSet.findField(name), nullptr);
+    name[4] = u'E';
+    EXPECT_EQ(&dataSet.fieldByName(name), dataSet.findField(u"PRICE"_s));
+    // Texts made and dropped one after another, each often where the one before it was.
+    for (int i = 0; i < 200; ++i) {
+        const QString made = (i % 3 == 0 ? u"ACTI"_s : u"ACTU"_s) + QString::number(i % 2 ? 0 : 1);
+        const bool isField = made == u"ACTI1"_s;
+        if (isField)
+            dataSet.addField(made, FieldType::Integer);
+        EXPECT_EQ(dataSet.findField(made) != nullptr, isField) << i;
+        if (isField)
+            dataSet.removeField(made);
+    }
+    DataSet clone;
+    openWithRows(dataSet, {{1, 100.0, 1, u"új"_s}});
+    EXPECT_EQ(clone.findField(note), nullptr);
+    clone.cloneCursor(dataSet);
+    EXPECT_EQ(clone.findField(note)->index(), 3);
+    EXPECT_EQ(&clone.fieldByName(name).dataSet(), &clone);
+}
+
 // A row its caller wrote to the table itself joins the rows in the dataset's order with its data
 // and internal values as given; its calculated values are computed; nothing is sent for it.
 TEST(DataSetFields, AWrittenRowKeepsItsInternalValuesAndIsNotSent)
