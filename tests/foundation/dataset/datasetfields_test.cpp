@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace DataSetTesting;
@@ -168,6 +169,55 @@ TEST(DataSetFields, TextGoesThroughTheHandlersOrTheFieldType)
     };
     EXPECT_EQ(price.displayText(), u"-12 Ft"_s);
     EXPECT_EQ(price.text(), u"-12"_s);
+}
+
+// A value set on a field is kept as the field's type: one of that type as it is, a text no longer
+// than the field as it is, a longer one cut, a typed null or an empty text (but for a text field)
+// as null.
+TEST(DataSetFields, AValueSetIsKeptAsTheFieldsType)
+{
+    DataSet dataSet;
+    addFields(dataSet, {{u"I"_s, FieldType::Integer},
+                        {u"L"_s, FieldType::LargeInt},
+                        {u"F"_s, FieldType::Float},
+                        {u"S"_s, FieldType::String, 5},
+                        {u"M"_s, FieldType::Memo}});
+    openWithRows(dataSet, {{1, 2, 3.0, u"a"_s, u"b"_s}});
+    const QString longText(5000, u'x');
+    const struct
+    {
+        QString field;
+        QVariant value;
+        QVariant kept; // its type as well
+    } cases[] = {
+        {u"I"_s, 7, 7},
+        {u"I"_s, qint64(8), 8},
+        {u"I"_s, 2.6, 3},
+        {u"I"_s, u" 12 "_s, 12},
+        {u"I"_s, u""_s, QVariant()},
+        {u"I"_s, QVariant(QMetaType::fromType<int>()), QVariant()},
+        {u"L"_s, qint64(1) << 40, qint64(1) << 40},
+        {u"L"_s, -5, qint64(-5)},
+        {u"F"_s, 2.5, 2.5},
+        {u"F"_s, 3, 3.0},
+        {u"F"_s, u"1,5"_s, 1.5},
+        {u"F"_s, QVariant(QMetaType::fromType<double>()), QVariant()},
+        {u"S"_s, u"abcde"_s, u"abcde"_s},
+        {u"S"_s, u"abcdefg"_s, u"abcde"_s},
+        {u"S"_s, u""_s, u""_s},
+        {u"S"_s, 42, u"42"_s},
+        {u"M"_s, longText, longText},
+    };
+    dataSet.edit();
+    for (const auto &c : cases) {
+        Field &field = dataSet.fieldByName(c.field);
+        field.setValue(c.value);
+        const QVariant kept = field.value();
+        const std::string what =
+            c.field.toStdString() + ' ' + c.value.toString().left(10).toStdString();
+        EXPECT_EQ(kept.metaType(), c.kept.metaType()) << what;
+        EXPECT_EQ(kept, c.kept) << what;
+    }
 }
 
 TEST(DataSetFields, DisplayFormatsShapeTheDisplayText)
