@@ -144,7 +144,18 @@ bool isText(FieldType type)
 
 bool isNull(const QVariant &value)
 {
-    return !value.isValid() || value.isNull();
+    if (!value.isValid() || value.data_ptr().is_null) // no value, or a typed null
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::QString:
+        return false; // a value of these types is null only as a typed null
+    default:
+        return value.isNull(); // a null pointer too
+    }
 }
 
 bool parseNumber(QStringView text, double &number)

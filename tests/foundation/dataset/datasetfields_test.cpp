@@ -1,9 +1,13 @@
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/fieldvalue.h"
 
 #include "foundation/shared/silentabort.h"
 #include "tests/foundation/dataset/datasetproducts.h"
 
 #include <gtest/gtest.h>
+
+#include <QDate>
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -218,6 +222,35 @@ TEST(DataSetFields, AValueSetIsKeptAsTheFieldsType)
         EXPECT_EQ(kept.metaType(), c.kept.metaType()) << what;
         EXPECT_EQ(kept, c.kept) << what;
     }
+}
+
+// Null is no value, a typed null or a null pointer; zero, false and an empty text are values.
+TEST(DataSetFields, NullIsNoValueATypedNullOrANullPointer)
+{
+    const struct
+    {
+        QVariant value;
+        bool null;
+    } cases[] = {
+        {QVariant(), true},
+        {QVariant(QMetaType::fromType<int>()), true},
+        {QVariant(QMetaType::fromType<qint64>()), true},
+        {QVariant(QMetaType::fromType<double>()), true},
+        {QVariant(QMetaType::fromType<bool>()), true},
+        {QVariant(QMetaType::fromType<QString>()), true},
+        {QVariant(QMetaType::fromType<QDate>()), true},
+        {QVariant::fromValue<QObject *>(nullptr), true},
+        {0, false},
+        {qint64(0), false},
+        {0.0, false},
+        {false, false},
+        {QString(), false},
+        {u""_s, false},
+        {QDate(2024, 1, 5), false},
+        {QByteArray(), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FieldValue::isNull(cases[i].value), cases[i].null) << i;
 }
 
 TEST(DataSetFields, DisplayFormatsShapeTheDisplayText)
