@@ -6,6 +6,7 @@
 #include "foundation/shared/asciinamekey.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -25,9 +26,44 @@ void DataSetPrivate::noteFieldNameKey(size_t index) const
         fieldByNameKey.try_emplace(*key, index); // the first field of the number stays
 }
 
+namespace {
+
+// A name text trimmed and as the number that ignores ASCII case, worked out once for the texts
+// looked up again and again (mostly the same literals, in many datasets). Kept by where the
+// characters lie, as DataSetPrivate::nameLookups is.
+struct NameText
+{
+    QString name;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    std::optional<size_t> key;
+};
+
+const NameText &nameText(const QString &name)
+{
+    thread_local std::array<NameText, 256> texts;
+    NameText &text = texts[DataSetPrivate::placeSlot(name, texts.size())];
+    if (text.name.constData() != name.constData() || text.name.size() != name.size()) {
+        const QStringView trimmed = QStringView(name).trimmed();
+        text.name = name;
+        text.start = trimmed.isEmpty() ? 0 : trimmed.data() - name.constData();
+        text.length = trimmed.size();
+        text.key = asciiNameKey(trimmed);
+    }
+    return text;
+}
+
+} // namespace
+
 Field *DataSetPrivate::findField(QStringView name) const
 {
     const QStringView trimmed = name.trimmed();
+    return findTrimmedField(trimmed, nullptr);
+}
+
+Field *DataSetPrivate::findTrimmedField(QStringView trimmed,
+                                        const std::optional<size_t> *trimmedKey) const
+{
     if (fieldNameKeysStale) {
         fieldByNameKey.clear();
         fieldNamesAscii = true;
@@ -36,7 +72,7 @@ Field *DataSetPrivate::findField(QStringView name) const
         fieldNameKeysStale = false;
     }
     if (fieldNamesAscii) {
-        if (const std::optional<size_t> key = asciiNameKey(trimmed)) {
+        if (const std::optional<size_t> key = trimmedKey ? *trimmedKey : asciiNameKey(trimmed)) {
             // A field of the name has the name's number; the first of that number is the first
             // of the name unless two names share a number.
             const auto found = fieldByNameKey.find(*key);
@@ -53,6 +89,20 @@ Field *DataSetPrivate::findField(QStringView name) const
             return field.get();
     }
     return nullptr;
+}
+
+Field *DataSetPrivate::lookUpFieldByText(const QString &name) const
+{
+    if (!nameLookups)
+        nameLookups = std::make_unique<std::array<NameLookup, NameLookupSlots>>();
+    NameLookup &lookup = (*nameLookups)[placeSlot(name, NameLookupSlots)];
+    const NameText &text = nameText(name);
+    Field *field = findTrimmedField(QStringView(name).mid(text.start, text.length), &text.key);
+    lookup.name = name;
+    lookup.field = field;
+    lookup.removals = fieldsRemoved;
+    lookup.additions = fieldsAdded;
+    return field;
 }
 
 std::vector<Field *> DataSetPrivate::fieldList(const QString &names) const
@@ -262,6 +312,7 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
             field->m_displayLabel = kept->second;
     }
     d->fields.push_back(std::move(field));
+    ++d->fieldsAdded;
     d->dataFieldsStale = true;
     if (!d->fieldNameKeysStale)
         d->noteFieldNameKey(d->fields.size() - 1);
@@ -325,7 +376,7 @@ Field &DataSet::field(int index) const
 Field &DataSet::fieldByName(const QString &name) const
 {
     d->openIfPending();
-    Field *field = d->findField(name);
+    Field *field = d->findFieldByText(name);
     if (!field)
         d->fail(u"no field named %1"_s.arg(name));
     return *field;
@@ -334,7 +385,7 @@ Field &DataSet::fieldByName(const QString &name) const
 Field *DataSet::findField(const QString &name) const
 {
     d->openIfPending();
-    return d->findField(name);
+    return d->findFieldByText(name);
 }
 
 QStringList DataSet::fieldNames() const

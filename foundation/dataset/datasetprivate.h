@@ -7,9 +7,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -159,6 +161,28 @@ public:
 
     // Definition.
     Field *findField(QStringView name) const;
+    // findField for a name the caller keeps: a name looked up before by the same text is answered
+    // from nameLookups without reading the name again.
+    Field *findFieldByText(const QString &name) const
+    {
+        if (nameLookups) {
+            const NameLookup &lookup = (*nameLookups)[placeSlot(name, NameLookupSlots)];
+            if (lookup.name.constData() == name.constData() && lookup.name.size() == name.size() &&
+                lookup.removals == fieldsRemoved &&
+                (lookup.field || lookup.additions == fieldsAdded))
+                return lookup.field;
+        }
+        return lookUpFieldByText(name);
+    }
+    Field *lookUpFieldByText(const QString &name) const; // and notes it in nameLookups
+    // The slot of a text among `slotCount` (a power of two) by where its characters lie.
+    static size_t placeSlot(const QString &text, size_t slotCount)
+    {
+        const auto place = quintptr(text.constData());
+        return size_t((place >> 1) * 0x9E3779B97F4A7C15ull >> 32) & (slotCount - 1);
+    }
+    // A trimmed name, with its number that ignores ASCII case when known (else nullptr).
+    Field *findTrimmedField(QStringView trimmed, const std::optional<size_t> *trimmedKey) const;
     std::vector<Field *> fieldList(const QString &names) const; // "A;B"; throws when one is absent
     QString name() const;
     [[noreturn]] void fail(const QString &message) const;
@@ -294,6 +318,21 @@ public:
     // Fields removed so far: a field found before is still the one of its name while none was.
     quint64 fieldsRemoved = 0;
     void noteFieldNameKey(size_t index) const;
+    // What findFieldByText found (or that nothing was found) for a name, by where the name's
+    // characters lie. The entry holds a copy of the name: while it does, those characters stay
+    // as they are (a shared string is copied before it changes), so the same place and length
+    // is the same name. A field found stays the one of its name until a field is removed (names
+    // are unique); that none was found holds until a field is added.
+    struct NameLookup
+    {
+        QString name;
+        Field *field = nullptr;
+        quint64 removals = 0;  // fieldsRemoved when looked up
+        quint64 additions = 0; // fieldsAdded when looked up
+    };
+    static constexpr size_t NameLookupSlots = 256;
+    mutable std::unique_ptr<std::array<NameLookup, NameLookupSlots>> nameLookups;
+    quint64 fieldsAdded = 1;
     std::shared_ptr<DataSetProvider> provider;
     bool autoApply = true;
     bool readWhole = false;

@@ -144,7 +144,18 @@ bool isText(FieldType type)
 
 bool isNull(const QVariant &value)
 {
-    return !value.isValid() || value.isNull();
+    if (!value.isValid() || value.data_ptr().is_null) // no value, or a typed null
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::QString:
+        return false; // a value of these types is null only as a typed null
+    default:
+        return value.isNull(); // a null pointer too
+    }
 }
 
 bool parseNumber(QStringView text, double &number)
@@ -160,6 +171,12 @@ qint64 toInteger(const QVariant &value)
     if (isNull(value))
         return 0;
     const int typeId = value.typeId();
+    // The types values mostly have, read as they are (QVariant converts an int to a 64-bit one
+    // the long way round).
+    if (typeId == QMetaType::Int)
+        return *static_cast<const int *>(value.constData());
+    if (typeId == QMetaType::LongLong)
+        return *static_cast<const qlonglong *>(value.constData());
     if (isFloatType(typeId))
         return qRound64(value.toDouble());
     if (isNumberType(typeId))
@@ -248,7 +265,34 @@ QVariant convert(const QVariant &value, FieldType type, int size)
 {
     if (isNull(value))
         return QVariant();
-    const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    // A value of the field's own type stays as it is (a text no longer than the field).
+    const int typeId = value.typeId();
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+        if (typeId == QMetaType::Int)
+            return value;
+        break;
+    case FieldType::LargeInt:
+        if (typeId == QMetaType::LongLong)
+            return value;
+        break;
+    case FieldType::Float:
+    case FieldType::Bcd:
+        if (typeId == QMetaType::Double)
+            return value;
+        break;
+    case FieldType::String:
+    case FieldType::Memo:
+        if (typeId == QMetaType::QString &&
+            (type == FieldType::Memo || size <= 0 ||
+             static_cast<const QString *>(value.constData())->size() <= size))
+            return value;
+        break;
+    default:
+        break;
+    }
+    const bool emptyText = typeId == QMetaType::QString && value.toString().isEmpty();
     if (emptyText && !isText(type))
         return QVariant();
     switch (type) {

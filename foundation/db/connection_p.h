@@ -116,6 +116,15 @@ public:
     // The column lists sharedColumns() read, by the two tables' names: kept and dropped with the
     // prepared statements (a schema change or a failed statement drops them).
     QHash<QString, QStringList> sharedColumns;
+    // Texts with named parameters as the engine takes them, with the names in order: worked out
+    // once per text (namedparameters.cpp).
+    struct NamedSql
+    {
+        QString sql;
+        QStringList names;
+    };
+    NamedSql namedSql(const QString &sql);
+    QHash<QString, NamedSql> namedSqlTexts;
     quint64 statementUses = 0;
     quint64 statementsPrepared = 0;
 };

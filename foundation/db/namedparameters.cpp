@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "connection_p.h"
 
 #include "dberror.h"
 
@@ -7,6 +8,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr qsizetype MaxNamedSqlTexts = 256;
 
 bool startsName(QChar c)
 {
@@ -113,16 +116,26 @@ QVariantList bind(const QStringList &names, const QVariantMap &values)
 
 } // namespace NamedParameters
 
+Connection::Private::NamedSql Connection::Private::namedSql(const QString &sql)
+{
+    if (const auto found = namedSqlTexts.constFind(sql); found != namedSqlTexts.cend())
+        return found.value();
+    NamedSql named;
+    named.sql = NamedParameters::translate(sql, &named.names);
+    if (namedSqlTexts.size() >= MaxNamedSqlTexts) // texts made up on the fly do not pile up
+        namedSqlTexts.clear();
+    namedSqlTexts.insert(sql, named);
+    return named;
+}
+
 int Connection::execute(const QString &sql, const QVariantMap &params)
 {
-    QStringList names;
-    const QString translated = NamedParameters::translate(sql, &names);
-    return execute(translated, NamedParameters::bind(names, params));
+    const Private::NamedSql named = d->namedSql(sql);
+    return execute(named.sql, NamedParameters::bind(named.names, params));
 }
 
 Cursor Connection::openCursor(const QString &sql, const QVariantMap &params)
 {
-    QStringList names;
-    const QString translated = NamedParameters::translate(sql, &names);
-    return openCursor(translated, NamedParameters::bind(names, params));
+    const Private::NamedSql named = d->namedSql(sql);
+    return openCursor(named.sql, NamedParameters::bind(named.names, params));
 }

@@ -122,7 +122,9 @@ BoundValue boundValue(const QVariant &value, const ParamSlot &prepared)
         return boundValue(text, prepared);
     }
     if (isIntegral(typeId)) {
-        bound.integer = value.toLongLong();
+        // An int is read as it is: QVariant converts it to a 64-bit one the long way round.
+        bound.integer = typeId == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                 : value.toLongLong();
         bound.slot = {SQL_INT64, sizeof(ISC_INT64)};
         return bound;
     }

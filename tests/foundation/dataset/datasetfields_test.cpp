@@ -1,12 +1,17 @@
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/fieldvalue.h"
 
 #include "foundation/shared/silentabort.h"
 #include "tests/foundation/dataset/datasetproducts.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QObject>
+
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace DataSetTesting;
@@ -170,6 +175,84 @@ TEST(DataSetFields, TextGoesThroughTheHandlersOrTheFieldType)
     EXPECT_EQ(price.text(), u"-12"_s);
 }
 
+// A value set on a field is kept as the field's type: one of that type as it is, a text no longer
+// than the field as it is, a longer one cut, a typed null or an empty text (but for a text field)
+// as null.
+TEST(DataSetFields, AValueSetIsKeptAsTheFieldsType)
+{
+    DataSet dataSet;
+    addFields(dataSet, {{u"I"_s, FieldType::Integer},
+                        {u"L"_s, FieldType::LargeInt},
+                        {u"F"_s, FieldType::Float},
+                        {u"S"_s, FieldType::String, 5},
+                        {u"M"_s, FieldType::Memo}});
+    openWithRows(dataSet, {{1, 2, 3.0, u"a"_s, u"b"_s}});
+    const QString longText(5000, u'x');
+    const struct
+    {
+        QString field;
+        QVariant value;
+        QVariant kept; // its type as well
+    } cases[] = {
+        {u"I"_s, 7, 7},
+        {u"I"_s, qint64(8), 8},
+        {u"I"_s, 2.6, 3},
+        {u"I"_s, u" 12 "_s, 12},
+        {u"I"_s, u""_s, QVariant()},
+        {u"I"_s, QVariant(QMetaType::fromType<int>()), QVariant()},
+        {u"L"_s, qint64(1) << 40, qint64(1) << 40},
+        {u"L"_s, -5, qint64(-5)},
+        {u"F"_s, 2.5, 2.5},
+        {u"F"_s, 3, 3.0},
+        {u"F"_s, u"1,5"_s, 1.5},
+        {u"F"_s, QVariant(QMetaType::fromType<double>()), QVariant()},
+        {u"S"_s, u"abcde"_s, u"abcde"_s},
+        {u"S"_s, u"abcdefg"_s, u"abcde"_s},
+        {u"S"_s, u""_s, u""_s},
+        {u"S"_s, 42, u"42"_s},
+        {u"M"_s, longText, longText},
+    };
+    dataSet.edit();
+    for (const auto &c : cases) {
+        Field &field = dataSet.fieldByName(c.field);
+        field.setValue(c.value);
+        const QVariant kept = field.value();
+        const std::string what =
+            c.field.toStdString() + ' ' + c.value.toString().left(10).toStdString();
+        EXPECT_EQ(kept.metaType(), c.kept.metaType()) << what;
+        EXPECT_EQ(kept, c.kept) << what;
+    }
+}
+
+// Null is no value, a typed null or a null pointer; zero, false and an empty text are values.
+TEST(DataSetFields, NullIsNoValueATypedNullOrANullPointer)
+{
+    const struct
+    {
+        QVariant value;
+        bool null;
+    } cases[] = {
+        {QVariant(), true},
+        {QVariant(QMetaType::fromType<int>()), true},
+        {QVariant(QMetaType::fromType<qint64>()), true},
+        {QVariant(QMetaType::fromType<double>()), true},
+        {QVariant(QMetaType::fromType<bool>()), true},
+        {QVariant(QMetaType::fromType<QString>()), true},
+        {QVariant(QMetaType::fromType<QDate>()), true},
+        {QVariant::fromValue<QObject *>(nullptr), true},
+        {0, false},
+        {qint64(0), false},
+        {0.0, false},
+        {false, false},
+        {QString(), false},
+        {u""_s, false},
+        {QDate(2024, 1, 5), false},
+        {QByteArray(), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FieldValue::isNull(cases[i].value), cases[i].null) << i;
+}
+
 TEST(DataSetFields, DisplayFormatsShapeTheDisplayText)
 {
     struct Case
@@ -255,6 +338,44 @@ TEST(DataSetFields, FieldsAreFoundByNameAsTheFieldsChange)
     EXPECT_EQ(dataSet.findField(u"ár"_s), nullptr);
     EXPECT_EQ(dataSet.findField(u"name"_s)->index(), 4);
     EXPECT_EQ(dataSet.findField(u"NOTE"_s)->index(), 3);
+}
+
+// A name the caller keeps and looks up again is answered for the fields as they are now, and for
+// the text the name holds now: changed in place, or another text made where an earlier one was.
+TEST(DataSetFields, ANameLookedUpAgainIsAnsweredForTheFieldsAndTheTextOfNow)
+{
+    DataSet dataSet;
+    addFields(dataSet, ProductColumns);
+    const QString note = u"note"_s;
+    QString name = u"PRICE"_s;
+    name.detach(); // a text of its own, changed in place below
+    EXPECT_EQ(dataSet.findField(note), nullptr);
+    EXPECT_EQ(dataSet.fieldByName(name).index(), 2);
+    dataSet.addField(u"NOTE"_s, FieldType::String, 20);
+    EXPECT_EQ(dataSet.findField(note)->index(), 4);
+    dataSet.removeField(u"NAME"_s);
+    EXPECT_EQ(dataSet.fieldByName(name).index(), 1);
+    EXPECT_EQ(dataSet.findField(note)->index(), 3);
+    name[4] = u'Z';
+    EXPECT_EQ(dataSet.findField(name), nullptr);
+    name[4] = u'E';
+    EXPECT_EQ(&dataSet.fieldByName(name), dataSet.findField(u"PRICE"_s));
+    // Texts made and dropped one after another, each often where the one before it was.
+    for (int i = 0; i < 200; ++i) {
+        const QString made = (i % 3 == 0 ? u"ACTI"_s : u"ACTU"_s) + QString::number(i % 2 ? 0 : 1);
+        const bool isField = made == u"ACTI1"_s;
+        if (isField)
+            dataSet.addField(made, FieldType::Integer);
+        EXPECT_EQ(dataSet.findField(made) != nullptr, isField) << i;
+        if (isField)
+            dataSet.removeField(made);
+    }
+    DataSet clone;
+    openWithRows(dataSet, {{1, 100.0, 1, u"új"_s}});
+    EXPECT_EQ(clone.findField(note), nullptr);
+    clone.cloneCursor(dataSet);
+    EXPECT_EQ(clone.findField(note)->index(), 3);
+    EXPECT_EQ(&clone.fieldByName(name).dataSet(), &clone);
 }
 
 // A row its caller wrote to the table itself joins the rows in the dataset's order with its data

@@ -197,4 +197,14 @@ TEST_F(ParametersTest, NamedParametersRunAgainstTheDatabase)
         QVariantMap{{u"L"_s, u"hu"_s}, {u"K"_s, 1}});
     ASSERT_TRUE(keyed.next());
     EXPECT_EQ(keyed.toString(0), u"at 10:30"_s);
+    // A text run again takes the values given now, and again refuses a missing one.
+    db().execute(u"INSERT INTO T VALUES (:ID, :Locale, 'at 10:30')"_s,
+                 QVariantMap{{u"ID"_s, 2}, {u"locale"_s, u"de"_s}});
+    for (const auto &[id, locale] : {std::pair{1, u"hu"_s}, std::pair{2, u"de"_s}}) {
+        Cursor again = db().openCursor(u"SELECT NOTE FROM T WHERE LOCALE = :Locale AND ID = :ID"_s,
+                                       QVariantMap{{u"ID"_s, id}, {u"Locale"_s, locale}});
+        EXPECT_TRUE(again.next()) << id;
+    }
+    EXPECT_THROW(db().execute(u"DELETE FROM T WHERE ID = :ID"_s, QVariantMap{}), DbError);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM T"_s), QVariant(2));
 }
