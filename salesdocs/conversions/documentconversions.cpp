@@ -349,6 +349,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     // The lines take their products' article numbers, barcodes and weights as they are
     // written; the refresh after the copy would find nothing to change.
     const DraftLines::LineProducts products = copiedLineProductValues(m_invoice);
+    // The lines' fee rows are read once, at the end of the walks over the lines below, not also
+    // at the end of the copy: the header's steps between them do not read them.
+    std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
     writeDraftTogether(data, config, [&] {
         draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
                                        refreshedPrices ? &*refreshedPrices : nullptr);
@@ -407,7 +410,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
         // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
         // The header's columns set so far, the pay mode's and the fulfilment date are written
-        // by one post.
+        // by one post, that of the fulfilment date's rules.
         editCopyHeader(header);
         if (quotation) {
             env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
@@ -424,7 +427,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
                                      : issue;
         editCopyHeader(header);
         header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
-        header.post();
         env.view.setFulfilmentDate(0, fulfilment, true);
         headerRules.fulfilmentDateChanged(0);
 
@@ -442,7 +444,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
     const bool hasLines = !lines.isEmpty();
     // The walks over the lines below read the fee rows once at their end, not at each line.
-    std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
     if (exportInvoice || reverseCharge) {
         int exportKey = exportInvoice ? data.GetExportVatKeyID(ctInvoice, true, draftId) : 0;
         if (exportInvoice && exportKey < 1)
