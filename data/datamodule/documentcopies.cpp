@@ -369,6 +369,8 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             DestHead.post();
             DestHead.Tag = 0;
         }
+        // Lines not open yet are read for the new head only.
+        openWhenClosed({&DestLines, DestEnvFee});
 
         DestLines.Tag = 1;
         // The lines' details (their fee rows) are read once the lines are in, not at each line.

@@ -97,6 +97,12 @@ void writeDraftTogether(TDataForm &data, TConfig &config, const std::function<vo
                          e.what());
             }
         }
+        // Those the copy had not opened yet are open as after any other conversion.
+        try {
+            openInvoiceDraftDataSets(data);
+        } catch (const std::exception &e) {
+            qWarning("A draft dataset was not opened after a failed conversion: %s", e.what());
+        }
         throw;
     }
 }
@@ -329,9 +335,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
     DataSet &header = data.SzlakifT_TMP;
     DataSet &lines = data.SzlakitT_TMP;
-    // The draft's datasets are opened first: the rows they read are all read before the
-    // transaction below begins.
-    openInvoiceDraftDataSets(data);
+    // The draft's header is opened first, before the transaction below begins; the copy opens
+    // its lines and their fee rows once the head is in.
+    openInvoiceDraftHeader(data);
     const QDate today = QDate::currentDate();
     int draftId = 0;
     int customerId = 0;
