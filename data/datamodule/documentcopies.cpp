@@ -356,14 +356,21 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
         TDataForm::MasterDataHeld masterData(m_data);
         // The ids of the head and its lines in one draw.
         masterData.reserveIds(SourceLines.recordCount() + 1);
-        DestHead.Tag = 1;
-        DestHead.append();
-        const int headId = newRowId(DestHead, 0);
-        copyByName(SourceHead, DestHead, NoId, false);
-        if (Field *user = DestHead.findField(u"USERID"_s))
-            user->setAsInteger(loginedUserIdForCopy());
-        DestHead.post();
-        DestHead.Tag = 0;
+        int headId = 0;
+        {
+            // The lines follow the new head once it is in, not at its append and at its id.
+            DataSet::DetailsHeld headDetails(DestHead);
+            DestHead.Tag = 1;
+            DestHead.append();
+            headId = newRowId(DestHead, 0);
+            copyByName(SourceHead, DestHead, NoId, false);
+            if (Field *user = DestHead.findField(u"USERID"_s))
+                user->setAsInteger(loginedUserIdForCopy());
+            DestHead.post();
+            DestHead.Tag = 0;
+        }
+        // Lines not open yet are read for the new head only.
+        openWhenClosed({&DestLines, DestEnvFee});
 
         DestLines.Tag = 1;
         // The lines' details (their fee rows) are read once the lines are in, not at each line.

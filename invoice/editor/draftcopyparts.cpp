@@ -34,10 +34,17 @@ void editCopyHeader(DataSet &header)
         header.edit();
 }
 
-void openInvoiceDraftDataSets(TDataForm &data)
+void openInvoiceDraftHeader(TDataForm &data)
 {
     data.OpenEventualTables(ctInvoice);
-    for (DataSet *draft : {&data.SzlakifT_TMP, &data.SzlakitT_TMP, &data.SzlakitT_TMP_EnvFee}) {
+    if (!data.SzlakifT_TMP.isActive())
+        data.SzlakifT_TMP.open();
+}
+
+void openInvoiceDraftDataSets(TDataForm &data)
+{
+    openInvoiceDraftHeader(data);
+    for (DataSet *draft : {&data.SzlakitT_TMP, &data.SzlakitT_TMP_EnvFee}) {
         if (!draft->isActive())
             draft->open();
     }
@@ -47,7 +54,12 @@ int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines,
                          const DraftLines::LineProducts *convertedLines,
                          const DraftLines::PriceRefresh *refreshed)
 {
-    openInvoiceDraftDataSets(data);
+    // A converted document's copy opens the lines (and their fee rows) once the head is in: they
+    // are read once, for the new head, not also for the draft without it.
+    if (convertedLines)
+        openInvoiceDraftHeader(data);
+    else
+        openInvoiceDraftDataSets(data);
     DataSet &header = data.SzlakifT_TMP;
     if (convertedLines)
         data.documentCopies().CopyIntoInvoiceDraft(head, lines, *convertedLines, refreshed);

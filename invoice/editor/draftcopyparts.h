@@ -26,6 +26,9 @@ void editCopyHeader(DataSet &header);
 // The stored invoice tables and the user's invoice draft datasets (header, lines, fee rows)
 // opened, those not open yet.
 void openInvoiceDraftDataSets(TDataForm &data);
+// The same but for the draft's lines and their fee rows, which a converted document's copy opens
+// once the draft's head is in.
+void openInvoiceDraftHeader(TDataForm &data);
 // A stored document (head and lines, unit prices as they are) appended to the user's invoice
 // draft, with the fee rows a copied invoice brings; the line checks stay off afterwards, until
 // the caller's copy ends. convertedLines, for a quotation or delivery note converted: the lines

@@ -97,6 +97,12 @@ void writeDraftTogether(TDataForm &data, TConfig &config, const std::function<vo
                          e.what());
             }
         }
+        // Those the copy had not opened yet are open as after any other conversion.
+        try {
+            openInvoiceDraftDataSets(data);
+        } catch (const std::exception &e) {
+            qWarning("A draft dataset was not opened after a failed conversion: %s", e.what());
+        }
         throw;
     }
 }
@@ -329,9 +335,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
     DataSet &header = data.SzlakifT_TMP;
     DataSet &lines = data.SzlakitT_TMP;
-    // The draft's datasets are opened first: the rows they read are all read before the
-    // transaction below begins.
-    openInvoiceDraftDataSets(data);
+    // The draft's header is opened first, before the transaction below begins; the copy opens
+    // its lines and their fee rows once the head is in.
+    openInvoiceDraftHeader(data);
     const QDate today = QDate::currentDate();
     int draftId = 0;
     int customerId = 0;
@@ -349,6 +355,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     // The lines take their products' article numbers, barcodes and weights as they are
     // written; the refresh after the copy would find nothing to change.
     const DraftLines::LineProducts products = copiedLineProductValues(m_invoice);
+    // The lines' fee rows are read once, at the end of the walks over the lines below, not also
+    // at the end of the copy: the header's steps between them do not read them.
+    std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
     writeDraftTogether(data, config, [&] {
         draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
                                        refreshedPrices ? &*refreshedPrices : nullptr);
@@ -407,7 +416,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
         // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
         // The header's columns set so far, the pay mode's and the fulfilment date are written
-        // by one post.
+        // by one post, that of the fulfilment date's rules.
         editCopyHeader(header);
         if (quotation) {
             env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
@@ -424,7 +433,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
                                      : issue;
         editCopyHeader(header);
         header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
-        header.post();
         env.view.setFulfilmentDate(0, fulfilment, true);
         headerRules.fulfilmentDateChanged(0);
 
@@ -442,7 +450,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
     const bool hasLines = !lines.isEmpty();
     // The walks over the lines below read the fee rows once at their end, not at each line.
-    std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
     if (exportInvoice || reverseCharge) {
         int exportKey = exportInvoice ? data.GetExportVatKeyID(ctInvoice, true, draftId) : 0;
         if (exportInvoice && exportKey < 1)

@@ -513,4 +513,18 @@ TEST_F(ConversionResultsTest, ALineRefusedByTheTableLeavesNoDraft)
     expectARefusedConversionLeavesNoDraft(quotation, u"LINE_REFUSED"_s);
 }
 
+// The draft's head refused as the copy writes it, before any line: the same, and the next
+// conversion shows its lines.
+TEST_F(ConversionResultsTest, AHeadRefusedByTheTableLeavesNoDraft)
+{
+    const int quotation =
+        addDocument(u"AJANLF"_s, u"AJANLT"_s, 8, {},
+                    {{u"screw"_s, u"Csavar"_s, 2, 100, 911, 27, 0, u"db"_s, QString()},
+                     {u"material"_s, u"Anyag"_s, 1, 50, 912, 5, 0, u"kg"_s, QString()}});
+    db().execute(u"CREATE EXCEPTION HEAD_REFUSED 'refused'"_s);
+    db().execute(u"CREATE TRIGGER HEAD_REFUSED FOR SZLAKIF_TMP BEFORE INSERT AS BEGIN "
+                 "EXCEPTION HEAD_REFUSED; END"_s);
+    expectARefusedConversionLeavesNoDraft(quotation, u"HEAD_REFUSED"_s);
+}
+
 } // namespace
