@@ -143,24 +143,36 @@ DraftLines::RefreshedPrices DraftLines::refreshedPrices(const PriceRefresh &refr
     return prices;
 }
 
+DraftLines::PriceFields DraftLines::priceFields(const DataSet &lines)
+{
+    return {&lines.fieldByName(u"EGYSEGAR"_s),        &lines.fieldByName(u"Egysegar_Kedv"_s),
+            &lines.fieldByName(u"Egysegar_Origin"_s), &lines.fieldByName(u"EnvFeePrice_Brutto"_s),
+            &lines.fieldByName(u"Egysegar_Calc"_s),   &lines.fieldByName(u"AFA"_s),
+            &lines.fieldByName(u"KEDVEZMENY"_s),      &lines.fieldByName(u"ENVFEEPRICE"_s)};
+}
+
 bool DraftLines::linePriceRefreshChanges(const DataSet &lines, const PriceRefresh &refresh)
 {
-    const auto number = [&lines](const QString &name) -> std::optional<double> {
-        const Field &field = lines.fieldByName(name);
-        if (field.isNull())
+    return linePriceRefreshChanges(priceFields(lines), refresh);
+}
+
+bool DraftLines::linePriceRefreshChanges(const PriceFields &fields, const PriceRefresh &refresh)
+{
+    const auto number = [](const Field *field) -> std::optional<double> {
+        if (field->isNull())
             return std::nullopt;
-        return field.asFloat();
+        return field->asFloat();
     };
-    const std::optional<double> price = number(u"EGYSEGAR"_s);
-    const std::optional<double> discounted = number(u"Egysegar_Kedv"_s);
-    const std::optional<double> origin = number(u"Egysegar_Origin"_s);
-    const std::optional<double> feeShown = number(u"EnvFeePrice_Brutto"_s);
-    const std::optional<double> shown = number(u"Egysegar_Calc"_s);
+    const std::optional<double> price = number(fields.price);
+    const std::optional<double> discounted = number(fields.discounted);
+    const std::optional<double> origin = number(fields.origin);
+    const std::optional<double> feeShown = number(fields.feeShown);
+    const std::optional<double> shown = number(fields.shown);
     if (!price || !discounted || !origin || !shown || (refresh.feeShown && !feeShown))
         return true;
-    const RefreshedPrices prices = refreshedPrices(
-        refresh, *price, fieldFloat(lines, u"AFA"_s), fieldFloat(lines, u"KEDVEZMENY"_s),
-        fieldFloat(lines, u"ENVFEEPRICE"_s), feeShown.value_or(0));
+    const RefreshedPrices prices =
+        refreshedPrices(refresh, *price, fields.vatRate->asFloat(), fields.discount->asFloat(),
+                        fields.fee->asFloat(), feeShown.value_or(0));
     // A price the rules would refuse (and tell the user of) is left to the refresh.
     const auto refusable = [](double value) { return value < 0 || value > MaxAmount; };
     if (refusable(prices.discounted) || refusable(prices.origin))

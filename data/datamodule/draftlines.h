@@ -131,6 +131,14 @@ public:
     // Whether the refresh would change any value of the current line of the invoice draft's
     // lines; a line whose prices a rule would refuse counts as changed.
     bool linePriceRefreshChanges(const DataSet &lines, const PriceRefresh &refresh);
+    // The fields the refresh reads, found once for a walk over the lines (they read the
+    // current line wherever the walk stands).
+    struct PriceFields
+    {
+        const Field *price, *discounted, *origin, *feeShown, *shown, *vatRate, *discount, *fee;
+    };
+    static PriceFields priceFields(const DataSet &lines);
+    bool linePriceRefreshChanges(const PriceFields &fields, const PriceRefresh &refresh);
     // refreshed: the lines take the refreshed prices too as they are written (net entry only:
     // the refresh after the copy then finds them as it leaves them).
     bool appendCopiedInvoiceLines(DataSet &source, int headId, const QStringList &skip,

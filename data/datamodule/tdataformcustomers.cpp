@@ -13,6 +13,7 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -152,6 +153,33 @@ bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, 
     const int customerId = customerField ? int(customerField->asInteger()) : 0;
     if (customerId < 1)
         return false;
+    // The columns of the statement below, in its order.
+    enum Column {
+        CName,
+        CCountry,
+        CZip,
+        CCity,
+        CAddress,
+        CAddresstype,
+        CHousenr,
+        CLotnumber,
+        CDistrict,
+        CBuilding,
+        CStairwaynr,
+        CFloor,
+        CDoornr,
+        CSepaddr,
+        CCountrycode,
+        CAccountprefix,
+        CAccountnr,
+        CTaxnr,
+        CTaxgroupidnr,
+        CEutaxnr,
+        CEucommunitymember,
+        CThirdstatetaxid,
+        CDiscount,
+        CIsforeignaddr
+    };
     Cursor row = DataBase.openCursor(
         u"SELECT NAME, COUNTRY, ZIP, CITY, ADDRESS, ADDRESSTYPE, HOUSENR, LOTNUMBER, DISTRICT, "
         "BUILDING, STAIRWAYNR, FLOOR, DOORNR, SEPADDR, COUNTRYCODE, ACCOUNTPREFIX, ACCOUNTNR, "
@@ -161,66 +189,70 @@ bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, 
     // A customer deleted meanwhile leaves the header as it is rather than blanking it.
     if (!row.next())
         return false;
-    auto column = [&row](const QString &name) { return row.value(row.indexOf(name)); };
-    auto text = [&row](const QString &name) { return row.toString(row.indexOf(name)); };
-    const bool separated = row.toInt(row.indexOf(u"SEPADDR"_s)) == 1;
+    auto column = [&row](Column c) { return row.value(c); };
+    auto text = [&row](Column c) { return row.toString(c); };
+    const bool separated = row.toInt(CSepaddr) == 1;
 
     DestTable.edit();
     if (InvertData) {
         // The partner is the supplier, as on goods receipts; the supplier's street stays.
-        DestTable.fieldByName(u"SZALLITONEV"_s).setValue(column(u"NAME"_s));
-        DestTable.fieldByName(u"SZALLITOORSZAG"_s).setValue(column(u"COUNTRY"_s));
-        setIfPresent(DestTable, u"PROVIDER_COUNTRYCODE"_s, column(u"COUNTRYCODE"_s));
-        DestTable.fieldByName(u"SZALLITOIRSZ"_s).setValue(column(u"ZIP"_s));
-        DestTable.fieldByName(u"SZALLITOVAROS"_s).setValue(column(u"CITY"_s));
-        DestTable.fieldByName(u"SZALLITOBANKELOTAG"_s).setValue(column(u"ACCOUNTPREFIX"_s));
-        DestTable.fieldByName(u"SZALLITOBANK"_s).setValue(column(u"ACCOUNTNR"_s));
-        DestTable.fieldByName(u"SZALLITOADOSZAM"_s).setValue(column(u"TAXNR"_s));
-        DestTable.fieldByName(u"SZALLITOKOZADOSZAM"_s).setValue(column(u"EUTAXNR"_s));
-        setIfPresent(DestTable, u"KEDVEZMENY"_s, column(u"DISCOUNT"_s));
+        DestTable.fieldByName(u"SZALLITONEV"_s).setValue(column(CName));
+        DestTable.fieldByName(u"SZALLITOORSZAG"_s).setValue(column(CCountry));
+        setIfPresent(DestTable, u"PROVIDER_COUNTRYCODE"_s, column(CCountrycode));
+        DestTable.fieldByName(u"SZALLITOIRSZ"_s).setValue(column(CZip));
+        DestTable.fieldByName(u"SZALLITOVAROS"_s).setValue(column(CCity));
+        DestTable.fieldByName(u"SZALLITOBANKELOTAG"_s).setValue(column(CAccountprefix));
+        DestTable.fieldByName(u"SZALLITOBANK"_s).setValue(column(CAccountnr));
+        DestTable.fieldByName(u"SZALLITOADOSZAM"_s).setValue(column(CTaxnr));
+        DestTable.fieldByName(u"SZALLITOKOZADOSZAM"_s).setValue(column(CEutaxnr));
+        setIfPresent(DestTable, u"KEDVEZMENY"_s, column(CDiscount));
         if (post)
             DestTable.post();
         return separated;
     }
 
-    DestTable.fieldByName(u"VEVONEV"_s).setValue(column(u"NAME"_s));
-    DestTable.fieldByName(u"VEVOORSZAG"_s).setValue(column(u"COUNTRY"_s));
-    setIfPresent(DestTable, u"CUSTOMER_COUNTRYCODE"_s, column(u"COUNTRYCODE"_s));
-    DestTable.fieldByName(u"VEVOIRSZ"_s).setValue(column(u"ZIP"_s));
-    DestTable.fieldByName(u"VEVOVAROS"_s).setValue(column(u"CITY"_s));
+    DestTable.fieldByName(u"VEVONEV"_s).setValue(column(CName));
+    DestTable.fieldByName(u"VEVOORSZAG"_s).setValue(column(CCountry));
+    setIfPresent(DestTable, u"CUSTOMER_COUNTRYCODE"_s, column(CCountrycode));
+    DestTable.fieldByName(u"VEVOIRSZ"_s).setValue(column(CZip));
+    DestTable.fieldByName(u"VEVOVAROS"_s).setValue(column(CCity));
     const bool invoiceHeader =
         &DestTable == &SzlakifT_TMP || &DestTable == &Elo_SzlakifT_TMP || &DestTable == &SzlakifT;
     if (invoiceHeader) {
         // Invoices keep the structured address in columns of their own.
-        DestTable.fieldByName(u"VEVOCIM"_s).setValue(column(u"ADDRESS"_s));
+        DestTable.fieldByName(u"VEVOCIM"_s).setValue(column(CAddress));
         if (separated) {
-            for (const QString &part :
-                 {u"ADDRESSTYPE"_s, u"HOUSENR"_s, u"LOTNUMBER"_s, u"DISTRICT"_s, u"BUILDING"_s,
-                  u"STAIRWAYNR"_s, u"FLOOR"_s, u"DOORNR"_s})
-                DestTable.fieldByName(u"CUSTOMER_"_s + part).setValue(column(part));
+            const std::pair<QString, Column> parts[] = {{u"CUSTOMER_ADDRESSTYPE"_s, CAddresstype},
+                                                        {u"CUSTOMER_HOUSENR"_s, CHousenr},
+                                                        {u"CUSTOMER_LOTNUMBER"_s, CLotnumber},
+                                                        {u"CUSTOMER_DISTRICT"_s, CDistrict},
+                                                        {u"CUSTOMER_BUILDING"_s, CBuilding},
+                                                        {u"CUSTOMER_STAIRWAYNR"_s, CStairwaynr},
+                                                        {u"CUSTOMER_FLOOR"_s, CFloor},
+                                                        {u"CUSTOMER_DOORNR"_s, CDoornr}};
+            for (const auto &[field, part] : parts)
+                DestTable.fieldByName(field).setValue(column(part));
         }
-        setIfPresent(DestTable, u"ISFOREIGNADDR"_s, column(u"ISFOREIGNADDR"_s));
+        setIfPresent(DestTable, u"ISFOREIGNADDR"_s, column(CIsforeignaddr));
     } else {
         DestTable.fieldByName(u"VEVOVAROS"_s)
-            .setAsString(neighbours().ConcateCity(text(u"CITY"_s), text(u"DISTRICT"_s)));
+            .setAsString(neighbours().ConcateCity(text(CCity), text(CDistrict)));
         DestTable.fieldByName(u"VEVOCIM"_s)
-            .setAsString(separated
-                             ? neighbours().ConcateAddress(
-                                   text(u"ADDRESS"_s), text(u"ADDRESSTYPE"_s), text(u"HOUSENR"_s),
-                                   text(u"LOTNUMBER"_s), QString(), text(u"BUILDING"_s),
-                                   text(u"STAIRWAYNR"_s), text(u"FLOOR"_s), text(u"DOORNR"_s),
-                                   currentConfig().GetHUNAddressAddition())
-                             : text(u"ADDRESS"_s));
+            .setAsString(separated ? neighbours().ConcateAddress(
+                                         text(CAddress), text(CAddresstype), text(CHousenr),
+                                         text(CLotnumber), QString(), text(CBuilding),
+                                         text(CStairwaynr), text(CFloor), text(CDoornr),
+                                         currentConfig().GetHUNAddressAddition())
+                                   : text(CAddress));
     }
-    DestTable.fieldByName(u"VEVOBANKELOTAG"_s).setValue(column(u"ACCOUNTPREFIX"_s));
-    DestTable.fieldByName(u"VEVOBANK"_s).setValue(column(u"ACCOUNTNR"_s));
-    DestTable.fieldByName(u"VEVOADOSZAM"_s).setValue(column(u"TAXNR"_s));
-    setIfPresent(DestTable, u"TAXGROUPIDNR"_s, column(u"TAXGROUPIDNR"_s));
-    DestTable.fieldByName(u"VEVOKOZADOSZAM"_s).setValue(column(u"EUTAXNR"_s));
-    setIfPresent(DestTable, u"CUSTOMER_THIRDSTATETAXID"_s, column(u"THIRDSTATETAXID"_s));
-    setIfPresent(DestTable, u"EXPORTTOTHIRDSTATE"_s,
-                 row.toInt(row.indexOf(u"EUCOMMUNITYMEMBER"_s)) == 1 ? 0 : 1);
-    setIfPresent(DestTable, u"KEDVEZMENY"_s, column(u"DISCOUNT"_s));
+    DestTable.fieldByName(u"VEVOBANKELOTAG"_s).setValue(column(CAccountprefix));
+    DestTable.fieldByName(u"VEVOBANK"_s).setValue(column(CAccountnr));
+    DestTable.fieldByName(u"VEVOADOSZAM"_s).setValue(column(CTaxnr));
+    setIfPresent(DestTable, u"TAXGROUPIDNR"_s, column(CTaxgroupidnr));
+    DestTable.fieldByName(u"VEVOKOZADOSZAM"_s).setValue(column(CEutaxnr));
+    setIfPresent(DestTable, u"CUSTOMER_THIRDSTATETAXID"_s, column(CThirdstatetaxid));
+    setIfPresent(DestTable, u"EXPORTTOTHIRDSTATE"_s, row.toInt(CEucommunitymember) == 1 ? 0 : 1);
+    setIfPresent(DestTable, u"KEDVEZMENY"_s, column(CDiscount));
     if (post)
         DestTable.post();
     return separated;

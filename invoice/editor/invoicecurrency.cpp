@@ -400,16 +400,20 @@ void InvoiceCurrency::refreshPrice()
     const LinePass pass(lines, lineControls);
     // The unit ids by name, each looked up once for the walk.
     QHash<QString, int> unitIds;
+    // The fields the check reads, found once for the walk.
+    const Field &unitField = lines.fieldByName(u"ME"_s);
+    const Field &unitIdField = lines.fieldByName(u"MEID"_s);
+    const DraftLines::PriceFields priceFields = DraftLines::priceFields(lines);
     lines.first();
     while (!lines.eof()) {
-        const QString unit = lines.fieldByName(u"ME"_s).asString();
+        const QString unit = unitField.asString();
         auto known = unitIds.constFind(unit);
         if (known == unitIds.cend())
             known = unitIds.insert(unit, data.GetMEIDByName(unit));
         const int unitId = *known;
-        const bool unitChanges = unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId;
+        const bool unitChanges = unitId != 0 && unitIdField.asInteger() != unitId;
         // A line that holds the refreshed prices already (a copy wrote them) is passed over.
-        if (!unitChanges && !data.draftLines().linePriceRefreshChanges(lines, refresh)) {
+        if (!unitChanges && !data.draftLines().linePriceRefreshChanges(priceFields, refresh)) {
             lines.next();
             continue;
         }
