@@ -227,6 +227,9 @@ protected:
         EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
         EXPECT_TRUE(form().SzlakifT_TMP.isEmpty());
         EXPECT_TRUE(form().SzlakitT_TMP.isEmpty());
+        // The editor shows the (empty) draft: its lines and their fee rows are open.
+        EXPECT_TRUE(form().SzlakitT_TMP.isActive());
+        EXPECT_TRUE(form().SzlakitT_TMP_EnvFee.isActive());
 
         db().execute(u"DROP TRIGGER "_s + trigger);
         m_dialogs.confirmationAnswers = {crYes};
@@ -521,6 +524,9 @@ TEST_F(ConversionResultsTest, AHeadRefusedByTheTableLeavesNoDraft)
         addDocument(u"AJANLF"_s, u"AJANLT"_s, 8, {},
                     {{u"screw"_s, u"Csavar"_s, 2, 100, 911, 27, 0, u"db"_s, QString()},
                      {u"material"_s, u"Anyag"_s, 1, 50, 912, 5, 0, u"kg"_s, QString()}});
+    // The lines are opened once the head is in: a head refused leaves them to be opened.
+    form().SzlakitT_TMP.close();
+    form().SzlakitT_TMP_EnvFee.close();
     db().execute(u"CREATE EXCEPTION HEAD_REFUSED 'refused'"_s);
     db().execute(u"CREATE TRIGGER HEAD_REFUSED FOR SZLAKIF_TMP BEFORE INSERT AS BEGIN "
                  "EXCEPTION HEAD_REFUSED; END"_s);
