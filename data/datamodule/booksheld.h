@@ -37,6 +37,7 @@ public:
     QHash<int, TRoundingMethodData> roundingMethods;
     std::optional<double> hufFactor;
     std::optional<TCurrencyData> defaultCurrency;
+    bool currenciesRead = false; // the forint factor and the default currency by one read
 
     // What read gives, kept in the hold's place when one is held (held is then not null).
     template <typename Key, typename Value, typename Read>
