@@ -7,9 +7,10 @@
 #include <optional>
 
 // While a conversion fills an invoice draft, the invoice books and the currencies its steps read
-// again and again (the default book, a book's data, template and one-stop-shop mark, the forint
-// factor, the default currency) are read once and kept until the hold ends; nothing the fill
-// runs writes them. A hold inside another uses the outer one's.
+// again and again (the default book, a book's data, template, one-stop-shop mark and rounding
+// method, the rounding methods, the forint factor, the default currency) are read once and kept
+// until the hold ends; nothing the fill runs writes them. An invoice book's row is read once for
+// all its facts. A hold inside another uses the outer one's.
 class TDataForm::BooksHeld
 {
 public:
@@ -33,8 +34,10 @@ public:
     QHash<int, int> invoiceBookTemplates;
     QHash<int, bool> ossInvoiceBooks;
     QHash<int, int> invoiceBookRoundings;
+    QHash<int, TRoundingMethodData> roundingMethods;
     std::optional<double> hufFactor;
     std::optional<TCurrencyData> defaultCurrency;
+    bool currenciesRead = false; // the forint factor and the default currency by one read
 
     // What read gives, kept in the hold's place when one is held (held is then not null).
     template <typename Key, typename Value, typename Read>

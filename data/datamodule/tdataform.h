@@ -633,6 +633,7 @@ private:
     int readDefaultInvoiceBookID();
     double readHUFFactor();
     bool readDefaultCurrencyData(TCurrencyData &CurrencyData); // true: the one marked default
+    void readHeldCurrencies();
     void reserveHeldIds(MasterDataHeld &held, int count);
     struct ProductVat
     {

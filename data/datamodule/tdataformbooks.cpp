@@ -232,9 +232,19 @@ TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
     TInvoiceBookData data;
     Cursor cursor = DataBase.openCursor(
         u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)));
-    if (!cursor.next())
-        return data;
+    const bool found = cursor.next();
     const RowReader row(cursor);
+    // Under a hold the row's other facts are kept with its data (a missing book has none).
+    if (m_booksHeld) {
+        m_booksHeld->invoiceBookTemplates.insert(InvoiceBookID,
+                                                 found ? row.integer(u"TEMPLATEID"_s) : 0);
+        m_booksHeld->ossInvoiceBooks.insert(InvoiceBookID,
+                                            found && row.integer(u"OSS"_s) == 1);
+        m_booksHeld->invoiceBookRoundings.insert(
+            InvoiceBookID, found ? row.integer(u"ROUNDINGMETHODID"_s) : 0);
+    }
+    if (!found)
+        return data;
     data.ID = row.integer(u"ID"_s);
     data.Name = row.text(u"NAME"_s);
     data.Prefix = row.text(u"PREFIX"_s);
@@ -278,6 +288,10 @@ int TDataForm::GetTemplateIDByBook(TMainCertificateType CertificateType, int Cer
 {
     if (CertificateType != ctInvoice)
         return 0;
+    if (m_booksHeld) {
+        GetInvoiceBookDataByID(CertificateBookID);
+        return m_booksHeld->invoiceBookTemplates.value(CertificateBookID);
+    }
     return BooksHeld::kept(m_booksHeld ? &m_booksHeld->invoiceBookTemplates : nullptr,
                            CertificateBookID, [&] {
                                return DataBase
@@ -289,6 +303,10 @@ int TDataForm::GetTemplateIDByBook(TMainCertificateType CertificateType, int Cer
 
 bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
 {
+    if (m_booksHeld) {
+        GetInvoiceBookDataByID(InvoiceBookID);
+        return m_booksHeld->ossInvoiceBooks.value(InvoiceBookID);
+    }
     return BooksHeld::kept(m_booksHeld ? &m_booksHeld->ossInvoiceBooks : nullptr, InvoiceBookID,
                            [&] {
                                return DataBase

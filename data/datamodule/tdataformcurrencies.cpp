@@ -85,6 +85,8 @@ TCurrencyData startingCurrency()
 
 void TDataForm::GetDefaultCurrencyData(TCurrencyData &CurrencyData)
 {
+    if (m_booksHeld && !m_booksHeld->currenciesRead)
+        readHeldCurrencies();
     if (m_booksHeld && m_booksHeld->defaultCurrency) {
         CurrencyData = *m_booksHeld->defaultCurrency;
         return;
@@ -217,6 +219,8 @@ double TDataForm::GetHUFFactor(QString &CurrencyName)
 
 double TDataForm::GetHUFFactor()
 {
+    if (m_booksHeld && !m_booksHeld->currenciesRead)
+        readHeldCurrencies();
     return BooksHeld::kept(m_booksHeld ? &m_booksHeld->hufFactor : nullptr,
                            [this] { return readHUFFactor(); });
 }
@@ -228,6 +232,29 @@ double TDataForm::readHUFFactor()
         if (currencyTextIs(cursor.toString(1), {u"HUF"_s}))
             return cursor.toDouble(0);
     return 1.0;
+}
+
+// Under a hold, the forint factor and the currency marked default come from one read of the
+// currencies, each as its own read gives it (the first forint row; the default's columns).
+void TDataForm::readHeldCurrencies()
+{
+    m_booksHeld->currenciesRead = true;
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, ISDEFAULT FROM CURRENCY"_s);
+    std::optional<double> forint;
+    std::optional<TCurrencyData> marked;
+    while (cursor.next()) {
+        if (!forint && currencyTextIs(cursor.toString(2), {u"HUF"_s}))
+            forint = cursor.toDouble(3);
+        if (!marked && !cursor.isNull(6) && cursor.toInt(6) == 1) {
+            marked = startingCurrency();
+            fillCurrency(cursor, true, *marked);
+        }
+    }
+    if (!m_booksHeld->hufFactor)
+        m_booksHeld->hufFactor = forint.value_or(1.0);
+    if (marked && !m_booksHeld->defaultCurrency)
+        m_booksHeld->defaultCurrency = marked;
 }
 
 QString TDataForm::GetHUFName()

@@ -452,14 +452,18 @@ void TDataForm::GetRoundingMethodDataByDefault(TRoundingMethodData &Data)
 
 void TDataForm::GetRoundingMethodDataByID(int RoundingMethodID, TRoundingMethodData &Data)
 {
-    Cursor row =
-        DataBase.openCursor(u"SELECT * FROM ROUNDINGMETHOD WHERE ID=?;"_s, {RoundingMethodID});
-    if (!row.next()) {
-        GetRoundingMethodDataBase(Data);
-        return;
-    }
-    Data = TRoundingMethodData();
-    fillRoundingMethod(row, Data);
+    Data = BooksHeld::kept(m_booksHeld ? &m_booksHeld->roundingMethods : nullptr,
+                           RoundingMethodID, [&] {
+                               TRoundingMethodData read;
+                               Cursor row = DataBase.openCursor(
+                                   u"SELECT * FROM ROUNDINGMETHOD WHERE ID=?;"_s,
+                                   {RoundingMethodID});
+                               if (row.next())
+                                   fillRoundingMethod(row, read);
+                               else
+                                   GetRoundingMethodDataBase(read);
+                               return read;
+                           });
 }
 
 int TDataForm::GetRoundingMethodIDByBookID(int BookID, TMainCertificateType CertType)
@@ -467,6 +471,10 @@ int TDataForm::GetRoundingMethodIDByBookID(int BookID, TMainCertificateType Cert
     const QString table = bookTable(CertType);
     if (table.isEmpty())
         return 0;
+    if (m_booksHeld && CertType == ctInvoice) {
+        GetInvoiceBookDataByID(BookID);
+        return m_booksHeld->invoiceBookRoundings.value(BookID);
+    }
     const auto read = [&] {
         return firstInteger(DataBase, u"SELECT ROUNDINGMETHODID FROM %1 WHERE ID=?;"_s.arg(table),
                             {BookID});

@@ -276,6 +276,73 @@ TEST_F(Books, AHoldKeepsWhatItReadUntilItEnds)
     EXPECT_EQ(currency.Title, u"Átírt"_s);
 }
 
+// Under a hold a book's facts come from one read of its row, whichever is asked first, and
+// match what each reads without a hold; a missing book has none. A rounding method read under
+// the hold is kept until it ends.
+TEST_F(Books, AHoldGivesEachBookFactAsItsOwnReadDoesWhicheverComesFirst)
+{
+    insertBook(u"INVOICEBOOKS"_s, 31, u"Egyben"_s, u"EG"_s, 3, thisYear(),
+               {{u"COPIES"_s, 2}, {u"TEMPLATEID"_s, 9}, {u"OSS"_s, 1},
+                {u"ROUNDINGMETHODID"_s, 9003}});
+    insertBook(u"INVOICEBOOKS"_s, 32, u"Üres"_s, u"UR"_s, 1, thisYear(), {{u"COPIES"_s, 1}});
+    db().execute(u"INSERT INTO ROUNDINGMETHOD (ID, NAME, TOTALROUND) VALUES (9003, 'Tartott', 2)"_s);
+    struct Facts
+    {
+        int copies, templateId, rounding;
+        bool oss;
+        bool operator==(const Facts &) const = default;
+    };
+    const std::function<Facts(int)> orders[] = {
+        [this](int book) {
+            Facts facts{form().GetInvoiceBookDataByID(book).Copies,
+                        form().GetTemplateIDByBook(ctInvoice, book),
+                        form().GetRoundingMethodIDByBookID(book, ctInvoice), false};
+            facts.oss = form().IsOSSInvoiceBook(book);
+            return facts;
+        },
+        [this](int book) {
+            Facts facts{0, 0, form().GetRoundingMethodIDByBookID(book, ctInvoice),
+                        form().IsOSSInvoiceBook(book)};
+            facts.templateId = form().GetTemplateIDByBook(ctInvoice, book);
+            facts.copies = form().GetInvoiceBookDataByID(book).Copies;
+            return facts;
+        },
+        [this](int book) {
+            Facts facts{0, form().GetTemplateIDByBook(ctInvoice, book), 0,
+                        form().IsOSSInvoiceBook(book)};
+            facts.copies = form().GetInvoiceBookDataByID(book).Copies;
+            facts.rounding = form().GetRoundingMethodIDByBookID(book, ctInvoice);
+            return facts;
+        },
+    };
+    const std::pair<int, Facts> books[] = {
+        {31, Facts{2, 9, 9003, true}}, {32, Facts{1, 0, 0, false}}, {99, Facts{0, 0, 0, false}}};
+    for (const auto &[book, expected] : books) {
+        SCOPED_TRACE(book);
+        for (const auto &read : orders) {
+            EXPECT_TRUE(read(book) == expected);
+            TDataForm::BooksHeld held(form());
+            EXPECT_TRUE(read(book) == expected);
+        }
+    }
+
+    TRoundingMethodData method;
+    {
+        TDataForm::BooksHeld held(form());
+        form().GetRoundingMethodDataByID(9003, method);
+        EXPECT_EQ(method.Name, u"Tartott"_s);
+        EXPECT_EQ(method.TotalRound, 2);
+        db().execute(u"UPDATE ROUNDINGMETHOD SET NAME='Átírt', TOTALROUND=3 WHERE ID=9003"_s);
+        form().GetRoundingMethodDataByID(9003, method);
+        EXPECT_EQ(method.Name, u"Tartott"_s);
+        form().GetRoundingMethodDataByID(9999, method);
+        EXPECT_EQ(method.Name, u"<BASE_CONFIG>"_s);
+    }
+    form().GetRoundingMethodDataByID(9003, method);
+    EXPECT_EQ(method.Name, u"Átírt"_s);
+    EXPECT_EQ(method.TotalRound, 3);
+}
+
 TEST_F(Books, DefaultBookIsTheFlaggedOneElseLastUsedElseThisYearsElseLastYears)
 {
     TConfig &config = *m_shell.config();

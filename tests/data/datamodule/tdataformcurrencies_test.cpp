@@ -1,5 +1,7 @@
 #include "tests/data/datamodule/bookstesting.h"
 
+#include "data/datamodule/booksheld.h"
+
 #include "foundation/shared/silentabort.h"
 
 #include <QSet>
@@ -251,4 +253,39 @@ TEST_F(Currencies, TheForintFactorIsFoundByCodeOrTitleAsTheEngineWouldCompareThe
     EXPECT_EQ(form().GetHUFFactor(), 1); // by its code only
     EXPECT_EQ(form().GetHUFFactor(name), 2);
     EXPECT_EQ(name, u"ft "_s);
+}
+
+// A conversion's hold reads the forint factor and the default currency together; each is what it
+// is without the hold, whichever is asked first, however the currencies stand.
+TEST_F(Currencies, AHoldGivesTheForintFactorAndTheDefaultAsTheirOwnReadsDo)
+{
+    const int forint = forintId();
+    const QString states[] = {
+        u"UPDATE CURRENCY SET CVALUE=3 WHERE ID=%1"_s,                        // forint default
+        u"UPDATE CURRENCY SET ISDEFAULT=IIF(ID=601, 1, 0)"_s,                 // euro default
+        u"UPDATE CURRENCY SET CODE='XXX' WHERE ID=%1"_s,                     // no forint
+        u"UPDATE CURRENCY SET ISDEFAULT=0"_s,                                 // none marked
+    };
+    for (const QString &state : states) {
+        SCOPED_TRACE(state.toStdString());
+        db().execute(state.contains(u"%1"_s) ? state.arg(forint) : state);
+        TCurrencyData alone;
+        form().GetDefaultCurrencyData(alone);
+        const double factor = form().GetHUFFactor();
+        for (bool factorFirst : {true, false}) {
+            TDataForm::BooksHeld held(form());
+            TCurrencyData data;
+            if (factorFirst) {
+                EXPECT_EQ(form().GetHUFFactor(), factor);
+            }
+            form().GetDefaultCurrencyData(data);
+            EXPECT_EQ(form().GetHUFFactor(), factor);
+            EXPECT_EQ(data.ID, alone.ID);
+            EXPECT_EQ(data.Title, alone.Title);
+            EXPECT_EQ(data.Code, alone.Code);
+            EXPECT_EQ(data.Value, alone.Value);
+            EXPECT_EQ(data.LeftSymbol, alone.LeftSymbol);
+            EXPECT_EQ(data.RightSymbol, alone.RightSymbol);
+        }
+    }
 }
