@@ -146,6 +146,8 @@ public:
     class MasterDataHeld;
     // Held by a conversion's fill: the books and currencies its steps read again (booksheld.h).
     class BooksHeld;
+    // Whether such a hold lasts: a book's facts are then read through GetInvoiceBookDataByID.
+    bool booksHeld() const { return m_booksHeld != nullptr; }
     void GetTaxDataByECRID(int ECRID, TTaxData &TaxData);
     int GetECRIDByTaxID(int TaxID);
     QString GetAfaNevByAzo(int AfaAzo); // "0" when unknown
@@ -758,6 +760,7 @@ private:
     void guardBookDelete(DataSet &books);
 
     QList<std::pair<QString, QString>> displayLabels(const DataSet &dataSet) const;
+    bool labelsShowReduction() const; // the UseReduction setting the line labels follow
     void applyDisplayLabels(DataSet &dataSet);
     // The language's text of the key; the fallback while the language has none.
     QString text(const QString &key, const QString &fallback = {}) const;
@@ -777,6 +780,7 @@ private:
     QList<DataSet *> m_dataSets; // client datasets and memory tables, for walks over all
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<OnOpenLink>> m_labelLinks;
+    quint64 m_labelsLanguage = 0; // counts RefreshDatasetLanguage: labels are set again after it
     // The draft lines' rules, hooked on the draft line datasets, likewise.
     std::unique_ptr<DraftLines> m_draftLines;
 };

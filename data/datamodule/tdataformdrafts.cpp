@@ -183,8 +183,9 @@ void TDataForm::newHeader(DataSet &header, TMainCertificateType kind, DraftRow r
         set(header, u"UTOTAG"_s, book.Suffix);
     }
 
+    const QDateTime day = today();
     for (const QString &date : {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s, u"FIZETVEDATUM"_s})
-        set(header, date, today());
+        set(header, date, day);
     set(header, u"ROGZTIME"_s, QDateTime::currentDateTime());
 
     setEmpty(header, {u"RENDELESSZAM"_s, u"FIZMOD"_s, u"VEVONEV"_s, u"VEVOIRSZ"_s, u"VEVOCIM"_s});

@@ -6,6 +6,8 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 void TDataForm::attachLabelLinks()
@@ -32,15 +34,38 @@ void TDataForm::attachLabelLinks()
                                  &SzlakitT_TMP_EnvFee,
                                  &RoundingMethodT,
                                  &DataErasingCodeT};
+    // The labels stay with a dataset across its opens (fields made at an open take them): they
+    // are set again only when what they follow changed since, the language (a refresh of it),
+    // the UseReduction setting or gross or net unit prices.
+    struct Followed
+    {
+        quint64 language = 0;
+        bool reduction = false;
+        bool gross = false;
+        bool operator==(const Followed &) const = default;
+    };
     for (DataSet *dataSet : labelled)
         m_labelLinks.push_back(std::make_unique<OnOpenLink>(
-            *dataSet, [this](DataSet &opened) { applyDisplayLabels(opened); }));
+            *dataSet, [this, applied = std::optional<Followed>()](DataSet &opened) mutable {
+                const Followed now{m_labelsLanguage, labelsShowReduction(), fUnitPriceInBrutto};
+                if (applied == now)
+                    return;
+                applyDisplayLabels(opened);
+                applied = now;
+            }));
 }
 
 void TDataForm::RefreshDatasetLanguage()
 {
+    ++m_labelsLanguage;
     for (const std::unique_ptr<OnOpenLink> &link : m_labelLinks)
         link->applyNow();
+}
+
+bool TDataForm::labelsShowReduction() const
+{
+    const TConfig *config = m_shell.config() ? m_shell.config() : m_userZeroConfig.get();
+    return config && config->GetUseReduction();
 }
 
 void TDataForm::applyDisplayLabels(DataSet &dataSet)
@@ -51,8 +76,7 @@ void TDataForm::applyDisplayLabels(DataSet &dataSet)
 
 QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataSet) const
 {
-    const TConfig *config = m_shell.config() ? m_shell.config() : m_userZeroConfig.get();
-    const bool useReduction = config && config->GetUseReduction();
+    const bool useReduction = labelsShowReduction();
     const QString unitPrice = text(u"EgysegarCaption"_s);
     const QString grossOrNet = fUnitPriceInBrutto ? text(u"GrossShortPrefixCaption"_s, u"Br."_s)
                                                   : text(u"NetShortPrefixCaption"_s, u"Ne."_s);
@@ -73,8 +97,9 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
         labels += {
             {u"SZJ"_s, text(u"SZJCaption"_s)},
             {u"Egysegar_Origin"_s, useReduction ? grossOrNetPrice : unitPrice},
-            {u"Egysegar_Calc"_s, useReduction ? text(u"UnitPricePlusFeeCaption"_s, u"Egységár+T.Díj"_s)
-                                           : grossOrNetPrice},
+            {u"Egysegar_Calc"_s, useReduction
+                                     ? text(u"UnitPricePlusFeeCaption"_s, u"Egységár+T.Díj"_s)
+                                     : grossOrNetPrice},
             {u"EnvFeePrice_Brutto"_s, grossOrNet + fee},
             {u"Kedvezmeny"_s, discountPercent},
             {u"NettoErtek"_s, text(u"NettoertekCaption"_s)},

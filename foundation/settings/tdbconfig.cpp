@@ -7,6 +7,7 @@
 #include "foundation/text/codepage.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 #include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
@@ -19,9 +20,18 @@ namespace {
 constexpr int DuplicateKeySqlCode = -803;
 constexpr int KeyIdAttempts = 3;
 
-QString cacheKey(const QString &key)
+bool plainAscii(QStringView text)
 {
-    return key.toCaseFolded();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char16_t foldedAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
 // The text as the WIN1250 columns give it back, so that the cache never differs from the
@@ -46,6 +56,44 @@ void checkFits(const QString &key, const QString &text)
 }
 
 } // namespace
+
+bool TDbConfig::FoldedName::same(const QString &a, const QString &b)
+{
+    // Plain ASCII letters fold one to one: the names are compared as they stand up to the first
+    // other character, and from there by their folded copies.
+    if (a.size() == b.size()) {
+        const QChar *left = a.constData();
+        const QChar *right = b.constData();
+        qsizetype i = 0;
+        for (; i < a.size(); ++i) {
+            const char16_t l = left[i].unicode();
+            const char16_t r = right[i].unicode();
+            if (l >= 0x80 || r >= 0x80)
+                break;
+            if (foldedAscii(l) != foldedAscii(r))
+                return false;
+        }
+        if (i == a.size())
+            return true;
+    } else if (plainAscii(a) && plainAscii(b)) {
+        return false;
+    }
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
+// The hash of the case-folded name, whichever way it is made.
+size_t TDbConfig::FoldedName::hash(const QString &name, size_t seed)
+{
+    QVarLengthArray<char16_t, 64> folded(name.size());
+    const QChar *from = name.constData();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80)
+            return qHash(name.toCaseFolded(), seed);
+        folded[i] = foldedAscii(c);
+    }
+    return qHash(QStringView(folded.constData(), folded.size()), seed);
+}
 
 TDbConfig::TDbConfig(Connection &db, int userId)
     : m_db(db)
@@ -142,7 +190,7 @@ bool TDbConfig::KeyExists(const QString &key)
 
 bool TDbConfig::OptionalKeyStored(const QString &key)
 {
-    const QString folded = cacheKey(key);
+    const FoldedName folded{key};
     if (m_cache.contains(folded))
         return true;
     if (m_missingKeys.contains(folded))
@@ -186,7 +234,7 @@ std::optional<QString> TDbConfig::readOrNothing(const QString &key, const QStrin
 
 QString TDbConfig::ReadValue(const QString &key, const QString &defaultText, bool isGlobal)
 {
-    const auto cached = m_cache.constFind(cacheKey(key));
+    const auto cached = m_cache.constFind(FoldedName{key});
     if (cached != m_cache.cend())
         return *cached;
 
@@ -235,12 +283,13 @@ void TDbConfig::WriteValue(const QString &key, const QString &text, bool isGloba
 {
     checkFits(key, text);
     // Where this store wrote the key before, while it is still stored so.
-    if (const auto known = m_writeTargets.constFind(cacheKey(key)); known != m_writeTargets.cend()) {
+    if (const auto known = m_writeTargets.constFind(FoldedName{key});
+        known != m_writeTargets.cend()) {
         if (writtenTo(*known, key, text)) {
             remember(key, text);
             return;
         }
-        m_writeTargets.remove(cacheKey(key));
+        m_writeTargets.remove(FoldedName{key});
     }
     TConfigKeyData data = GetConfigKeyData(key);
     bool created = false;
@@ -262,7 +311,7 @@ void TDbConfig::WriteValue(const QString &key, const QString &text, bool isGloba
                      {text, data.Id, m_userId});
     }
     remember(key, text);
-    m_writeTargets.insert(cacheKey(key), target);
+    m_writeTargets.insert(FoldedName{key}, target);
 }
 
 // True when this call created the key, false when another workstation created it meanwhile.
@@ -297,8 +346,8 @@ qint32 TDbConfig::NextKeyId()
 
 void TDbConfig::remember(const QString &key, const QString &text)
 {
-    m_cache.insert(cacheKey(key), storedForm(text));
-    m_missingKeys.remove(cacheKey(key));
+    m_cache.insert(FoldedName{key}, storedForm(text));
+    m_missingKeys.remove(FoldedName{key});
     if (m_keysHeld)
         m_keysHeld->insert(key, true);
 }

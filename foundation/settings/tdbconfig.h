@@ -110,18 +110,32 @@ private:
     qint32 NextKeyId();
     void remember(const QString &key, const QString &text);
 
+    // A key name as the cache matches it: by its case-folded form, without regard to case. A
+    // plain ASCII name is compared and hashed without making the folded copy.
+    struct FoldedName
+    {
+        QString name;
+        static bool same(const QString &a, const QString &b);
+        static size_t hash(const QString &name, size_t seed);
+        friend bool operator==(const FoldedName &a, const FoldedName &b)
+        {
+            return same(a.name, b.name);
+        }
+        friend size_t qHash(const FoldedName &key, size_t seed) { return hash(key.name, seed); }
+    };
+
     Connection &m_db;
     const int m_userId;
-    QHash<QString, QString> m_cache; // by case-folded key name: names match without regard to case
+    QHash<FoldedName, QString> m_cache;             // names match without regard to case
     std::optional<QHash<QString, bool>> m_keysHeld; // KeyExists's answers while a hold lasts
-    QSet<QString> m_missingKeys; // optional keys found missing, by case-folded name
-    // Where this store last wrote each key (by case-folded name): the key's id and whether its
+    QSet<FoldedName> m_missingKeys;                 // optional keys found missing
+    // Where this store last wrote each key (without regard to case): the key's id and whether its
     // value is the CONFIGKEY one; a write goes there first while the key is still so stored.
     struct WriteTarget
     {
         qint32 keyId = 0;
         bool keyValue = false;
     };
-    QHash<QString, WriteTarget> m_writeTargets;
+    QHash<FoldedName, WriteTarget> m_writeTargets;
     bool writtenTo(const WriteTarget &target, const QString &key, const QString &text);
 };

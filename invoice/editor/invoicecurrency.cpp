@@ -398,8 +398,10 @@ void InvoiceCurrency::refreshPrice()
     const DraftLines::PriceRefresh refresh{invoiceRound, feeShown};
     const QuietLine quiet(lines);
     const LinePass pass(lines, lineControls);
-    // The unit ids by name, each looked up once for the walk.
+    // The unit ids by name, each looked up once for the walk; lines of one unit follow the last.
     QHash<QString, int> unitIds;
+    QString lastUnit;
+    int lastUnitId = 0;
     // The fields the check reads, found once for the walk.
     const Field &unitField = lines.fieldByName(u"ME"_s);
     const Field &unitIdField = lines.fieldByName(u"MEID"_s);
@@ -407,10 +409,14 @@ void InvoiceCurrency::refreshPrice()
     lines.first();
     while (!lines.eof()) {
         const QString unit = unitField.asString();
-        auto known = unitIds.constFind(unit);
-        if (known == unitIds.cend())
-            known = unitIds.insert(unit, data.GetMEIDByName(unit));
-        const int unitId = *known;
+        if (unitIds.isEmpty() || unit != lastUnit) {
+            auto known = unitIds.constFind(unit);
+            if (known == unitIds.cend())
+                known = unitIds.insert(unit, data.GetMEIDByName(unit));
+            lastUnit = unit;
+            lastUnitId = *known;
+        }
+        const int unitId = lastUnitId;
         const bool unitChanges = unitId != 0 && unitIdField.asInteger() != unitId;
         // A line that holds the refreshed prices already (a copy wrote them) is passed over.
         if (!unitChanges && !data.draftLines().linePriceRefreshChanges(priceFields, refresh)) {

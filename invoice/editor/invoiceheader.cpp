@@ -59,36 +59,37 @@ void InvoiceHeader::refreshProviderData(DataSet &dest, bool needClear)
     TConfig &config = m_env.config();
     ensureEditing(dest);
     setText(dest, u"SZALLITONEV"_s, config.GetSzallito_nev());
-    if (!config.GetSzallito_Orszag().trimmed().isEmpty())
-        setText(dest, u"SZALLITOORSZAG"_s, config.GetSzallito_Orszag());
+    if (const QString country = config.GetSzallito_Orszag(); !country.trimmed().isEmpty())
+        setText(dest, u"SZALLITOORSZAG"_s, country);
     setText(dest, u"SZALLITOIRSZ"_s, config.GetSzallito_irszam());
     setText(dest, u"SZALLITOVAROS"_s, config.GetSzallito_varos());
     struct Part
     {
-        const char16_t *field;
+        Field &field;
         QString value;
     };
     const Part parts[] = {
-        {u"PROVIDER_ADDRESSTYPE", config.GetSzallito_KozterJelleg()},
-        {u"PROVIDER_HOUSENR", config.GetSzallito_Hazszam()},
-        {u"PROVIDER_LOTNUMBER", config.GetSzallito_HelyrajziSzam()},
-        {u"PROVIDER_DISTRICT", config.GetSzallito_Kerulet()},
-        {u"PROVIDER_BUILDING", config.GetSzallito_Epulet()},
-        {u"PROVIDER_STAIRWAYNR", config.GetSzallito_Lepcsohaz()},
-        {u"PROVIDER_FLOOR", config.GetSzallito_Emelet()},
-        {u"PROVIDER_DOORNR", config.GetSzallito_Ajto()},
+        {dest.fieldByName(u"PROVIDER_ADDRESSTYPE"_s), config.GetSzallito_KozterJelleg()},
+        {dest.fieldByName(u"PROVIDER_HOUSENR"_s), config.GetSzallito_Hazszam()},
+        {dest.fieldByName(u"PROVIDER_LOTNUMBER"_s), config.GetSzallito_HelyrajziSzam()},
+        {dest.fieldByName(u"PROVIDER_DISTRICT"_s), config.GetSzallito_Kerulet()},
+        {dest.fieldByName(u"PROVIDER_BUILDING"_s), config.GetSzallito_Epulet()},
+        {dest.fieldByName(u"PROVIDER_STAIRWAYNR"_s), config.GetSzallito_Lepcsohaz()},
+        {dest.fieldByName(u"PROVIDER_FLOOR"_s), config.GetSzallito_Emelet()},
+        {dest.fieldByName(u"PROVIDER_DOORNR"_s), config.GetSzallito_Ajto()},
     };
     if (needClear) {
         for (const Part &part : parts)
-            dest.fieldByName(QString::fromUtf16(part.field)).clear();
+            part.field.clear();
     }
     setText(dest, u"SZALLITOCIM"_s, config.GetSzallito_cim());
     for (const Part &part : parts) {
         if (!part.value.trimmed().isEmpty())
-            setText(dest, QString::fromUtf16(part.field), part.value);
+            part.field.setAsString(part.value);
     }
-    if (!config.GetSzallito_Orszagkod().trimmed().isEmpty())
-        setText(dest, u"PROVIDER_COUNTRYCODE"_s, config.GetSzallito_Orszagkod());
+    if (const QString countryCode = config.GetSzallito_Orszagkod();
+        !countryCode.trimmed().isEmpty())
+        setText(dest, u"PROVIDER_COUNTRYCODE"_s, countryCode);
 
     const TInvoiceBookData book =
         m_env.data.GetInvoiceBookDataByID(dest.fieldByName(u"INVOICEBOOKID"_s).asInteger());

@@ -10,6 +10,8 @@
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listdatasets.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 InvoiceTotals::InvoiceTotals(InvoiceEditorEnvironment &env)
@@ -47,13 +49,24 @@ int InvoiceTotals::currentLine(int editor, int lineId) const
     return lines.isActive() && !lines.isEmpty() ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
 }
 
+quint8 InvoiceTotals::bookTotalDecimals(int bookId) const
+{
+    TDataForm &data = m_env.data;
+    if (!data.booksHeld())
+        return invoiceBookTotalDecimals(data.DataBase, bookId);
+    // A conversion's fill holds the book and its rounding method read already: the same answer
+    // (none for a book or method that is missing) without reading them again.
+    TRoundingMethodData method;
+    data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(bookId, ctInvoice), method);
+    return quint8(std::clamp(method.TotalRound, 0, 4));
+}
+
 InvoiceSums InvoiceTotals::sumsOf(int editor, const QList<InvoiceVatGroup> &groups) const
 {
     // Rounded as the invoice will be printed: by its book's rounding method.
     const DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
-    return invoiceSums(
-        groups, invoiceBookTotalDecimals(m_env.data.DataBase,
-                                         int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger())));
+    return invoiceSums(groups,
+                       bookTotalDecimals(int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger())));
 }
 
 InvoiceSums InvoiceTotals::draftSums(int editor, int lineId) const

@@ -31,6 +31,8 @@ public:
 private:
     int currentLine(int editor, int lineId) const;
     InvoiceSums sumsOf(int editor, const QList<InvoiceVatGroup> &groups) const;
+    // The total decimals of the invoice book's rounding method (invoiceBookTotalDecimals).
+    quint8 bookTotalDecimals(int bookId) const;
     void show(int editor, double net, double vat, double gross);
     void showFees(double net, double vat, double lineWeight);
 

@@ -255,6 +255,32 @@ TEST_F(DataModuleTables, DisplayLabelsFollowTheLanguageAndReachDatasetsOpenedLat
     EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"MENNYISEG"_s).displayLabel(), u"Quantity"_s);
 }
 
+// The labels stay with the draft lines across their opens and follow gross or net unit prices
+// at the next open.
+TEST_F(DataModuleTables, DraftLineLabelsStayAcrossOpensAndFollowGrossOrNetPrices)
+{
+    TDataForm &f = form();
+    f.RefreshDatasetLanguage();
+    f.fUnitPriceInBrutto = false;
+    f.SzlakifT_TMP.open();
+    DataSet &lines = f.SzlakitT_TMP;
+    const auto label = [&lines](const QString &name) {
+        return lines.fieldByName(name).displayLabel();
+    };
+    for (int open = 1; open <= 2; ++open) {
+        lines.close();
+        lines.open();
+        EXPECT_EQ(label(u"Egysegar_Origin"_s), u"Ne.Egységár"_s) << open;
+        EXPECT_EQ(label(u"KEDVEZMENY"_s), u"Kedv. (%)"_s) << open;
+        EXPECT_EQ(label(u"MENNYISEG"_s), u"Mennyiség"_s) << open;
+    }
+    lines.close();
+    f.fUnitPriceInBrutto = true;
+    lines.open();
+    EXPECT_EQ(label(u"Egysegar_Origin"_s), u"Br.Egységár"_s);
+    EXPECT_EQ(label(u"KEDVEZMENY"_s), u"Kedv. (%)"_s);
+}
+
 // The labels the data module gives its tables' fields come from the language loaded: the shipped
 // Hungarian file shows the texts they have always had, the English one none of them.
 TEST_F(DataModuleTables, FieldLabelsReadInTheShippedLanguages)

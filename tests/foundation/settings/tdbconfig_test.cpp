@@ -290,6 +290,35 @@ TEST_F(TDbConfigTest, CacheMatchesNamesWithoutRegardToCaseTheDatabaseExactly)
               u"KVI_hungarian.lng"_s);
 }
 
+// A name read in another spelling finds the value written under the first one when the two fold
+// to the same text (accented letters and a sign that folds to a plain letter included); any
+// other name is a key of its own, created with the default.
+TEST_F(TDbConfigTest, CacheMatchesNamesThatFoldAlikeAndNoOthers)
+{
+    struct Case
+    {
+        QString written;
+        QString read;
+        bool same;
+    };
+    const QList<Case> cases{
+        {u"Szallito_Nev"_s, u"SZALLITO_nev"_s, true},
+        {u"Szállító_Név"_s, u"SZÁLLÍTÓ_NÉV"_s, true},
+        {u"Kelvin_\u212A"_s, u"kelvin_k"_s, true},
+        {u"kelvin_k2"_s, u"KELVIN_\u212A2"_s, true},
+        {u"Language"_s, u"Languages"_s, false},
+        {u"Szállító_Név2"_s, u"Szallito_Nev2"_s, false},
+    };
+    for (const Case &c : cases) {
+        TDbConfig store(db(), 0);
+        store.SetString(c.written, u"written"_s, Global);
+        EXPECT_EQ(store.GetString(c.read, u"default"_s, Global),
+                  c.same ? u"written"_s : u"default"_s)
+            << c.written.toStdString() << " / " << c.read.toStdString();
+        EXPECT_EQ(store.GetString(c.written, u"default"_s, Global), u"written"_s);
+    }
+}
+
 TEST_F(TDbConfigTest, CacheHoldsWhatTheDatabaseKeepsOfCharactersOutsideTheCodePage)
 {
     TDbConfig store(db(), 0);

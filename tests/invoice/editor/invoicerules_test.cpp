@@ -5,6 +5,8 @@
 
 #include "invoice/editor/invoicenumbering.h"
 #include "invoice/editor/invoiceprinting.h"
+#include "invoice/editor/invoicetotals.h"
+#include "data/datamodule/booksheld.h"
 #include "invoice/editor/paymoderules.h"
 #include "foundation/settings/tconfig.h"
 
@@ -353,6 +355,50 @@ TEST_F(InvoiceRulesTest, TheTotalsShowRoundedNetPlusRoundedVatAsGrossAndZerosFor
     EXPECT_TRUE(sums.at(2).contains(u"20,00"_s)) << sums.at(2).toStdString();
     EXPECT_TRUE(sums.at(2).endsWith(u' '));
     EXPECT_NEAR(editor().totals().invoiceTotal().SumBrutto, 20.008, 1e-9);
+}
+
+// A conversion's fill holds the books it read: its totals round by the draft's book as they do
+// without the hold, for a book with its own rounding method, without one, with one that is gone,
+// with one over 4 decimals, and for a book that is not there.
+TEST_F(InvoiceRulesTest, TheTotalsRoundByTheDraftsBookAlsoWhileTheBooksAreHeld)
+{
+    form().DataBase.execute(
+        u"INSERT INTO ROUNDINGMETHOD (ID, NAME, TOTALROUND) VALUES (9001, 'Euro', 2)"_s);
+    form().DataBase.execute(
+        u"INSERT INTO ROUNDINGMETHOD (ID, NAME, TOTALROUND) VALUES (9002, 'Wide', 9)"_s);
+    const QList<std::pair<int, QVariant>> books{
+        {9101, 9001}, {9102, QVariant()}, {9103, 9999}, {9104, 9002}};
+    for (const auto &[book, method] : books)
+        form().DataBase.execute(u"INSERT INTO INVOICEBOOKS (ID, NAME, PREFIX, ROUNDINGMETHODID) "
+                                "VALUES (?, 'B', 'B', ?)"_s,
+                                {book, method});
+    ASSERT_TRUE(editor().lifecycle().newInvoice());
+    DataSet &header = form().SzlakifT_TMP;
+    form().DataBase.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFA, "
+                            "ENVFEEPRICE) VALUES (9901, ?, 1, 10.00449, 27, 0)"_s,
+                            {header.fieldByName(u"ID"_s).asInteger()});
+    struct Case
+    {
+        int book;
+        double net;
+    };
+    const QList<Case> cases{{9101, 10.0}, {9102, 10}, {9103, 10}, {9104, 10.0045}, {9999, 10}};
+    for (const Case &c : cases) {
+        header.edit();
+        header.fieldByName(u"INVOICEBOOKID"_s).setValue(c.book);
+        const InvoiceSums read = editor().totals().draftSums(0, -1);
+        InvoiceSums held;
+        {
+            TDataForm::BooksHeld hold(form());
+            form().GetInvoiceBookDataByID(c.book);
+            held = editor().totals().draftSums(0, -1);
+        }
+        header.cancel();
+        EXPECT_NEAR(read.net, c.net, 1e-9) << c.book;
+        EXPECT_DOUBLE_EQ(held.net, read.net) << c.book;
+        EXPECT_DOUBLE_EQ(held.vat, read.vat) << c.book;
+        EXPECT_DOUBLE_EQ(held.gross, read.gross) << c.book;
+    }
 }
 
 } // namespace
