@@ -340,6 +340,13 @@ public:
     int invoiceCast() const { return m_columns.invoiceCast; }
 
     const std::vector<QVariant> &values() const { return m_values; }
+    // The values of the given fields traded with those of params, in turn: traded again, each
+    // goes back where it was.
+    void tradeValues(const std::vector<int> &fields, QVariantList &params)
+    {
+        for (size_t k = 0; k < fields.size(); ++k)
+            m_values[size_t(fields[k])].swap(params[qsizetype(k)]);
+    }
     std::vector<QVariant> takeValues() { return std::exchange(m_values, {}); }
     const std::vector<bool> &assigned() const { return m_assigned; }
     const std::vector<int> &vatKeys() const { return m_vatKeys; }
@@ -645,7 +652,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     std::vector<std::pair<int, int>> taken;
     for (int i = 0; i < source.fieldCount(); ++i) {
         const Field &from = source.field(i);
-        if (skip.contains(from.name().toUpper()))
+        if (skip.contains(from.name(), Qt::CaseInsensitive))
             continue;
         const Field *to = lines.findField(from.name());
         if (!to || to->kind() == FieldKind::Calculated || to->kind() == FieldKind::Lookup)
@@ -661,6 +668,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     const qint64 nextId = held->nextId;
     const std::optional<TDataForm::MasterDataHeld::RowNumbers> rowNumbers = held->rowNumbers;
     std::vector<CopiedLine> copied;
+    copied.reserve(size_t(source.fetchedRecordCount()));
     // A new line's defaults and what its rules make of them are the same for each line after
     // the first (the first is written with the rules held): worked out once, each later line
     // takes them with its own id and line number, drawn in the same order.
@@ -736,30 +744,39 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     const QStringList storedColumns =
         sharedColumns(m_data.DataBase, u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP"_s, {});
     const QSet<QString> stored(storedColumns.cbegin(), storedColumns.cend());
+    // The lines' fields a post could send, by index, each with its column, found once.
+    std::vector<std::pair<int, QString>> storable;
+    for (int i = 0; i < lines.fieldCount(); ++i) {
+        const Field &field = lines.field(i);
+        if (field.kind() != FieldKind::Data)
+            continue;
+        QString column = field.name().toUpper();
+        if (stored.contains(column))
+            storable.emplace_back(i, std::move(column));
+    }
     std::vector<int> written;
     QString sql;
     std::vector<bool> writtenFor;
-    for (const CopiedLine &line : copied) {
+    QVariantList params;
+    for (CopiedLine &line : copied) {
         if (line.assigned() != writtenFor) {
             writtenFor = line.assigned();
             written.clear();
             QStringList names;
-            for (int i = 0; i < lines.fieldCount(); ++i) {
-                const Field &field = lines.field(i);
-                if (writtenFor[size_t(i)] && field.kind() == FieldKind::Data &&
-                    stored.contains(field.name().toUpper())) {
+            for (const auto &[i, column] : storable) {
+                if (writtenFor[size_t(i)]) {
                     written.push_back(i);
-                    names.append(field.name().toUpper());
+                    names.append(column);
                 }
             }
             sql = u"INSERT INTO SZLAKIT_TMP (%1) VALUES (%2)"_s.arg(
                 names.join(u", "_s), QStringList(names.size(), u"?"_s).join(u", "_s));
+            params = QVariantList(qsizetype(written.size()));
         }
-        QVariantList params;
-        params.reserve(qsizetype(written.size()));
-        for (const int i : written)
-            params.append(line.values()[size_t(i)]);
+        // The line lends its values to the statement and takes them back after it.
+        line.tradeValues(written, params);
         m_data.DataBase.execute(sql, params);
+        line.tradeValues(written, params);
         for (const int key : line.vatKeys())
             noteLastVatKey(key);
     }
