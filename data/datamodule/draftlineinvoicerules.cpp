@@ -19,6 +19,7 @@
 #include "foundation/shared/silentabort.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <array>
 #include <memory>
@@ -175,6 +176,10 @@ public:
     struct NotWorkedOut
     {
     };
+    // Which fields the line was given, and the VAT keys its rules used: held in the line itself
+    // for a line of the usual width, so that a copy of the line allocates only its values.
+    using Assigned = QVarLengthArray<bool, 96>;
+    using VatKeys = QVarLengthArray<int, 4>;
 
     enum class Rule : unsigned char {
         None,
@@ -264,7 +269,7 @@ public:
         : m_rules(rules)
         , m_columns(columns)
         , m_values(columns.fields.size())
-        , m_assigned(columns.fields.size(), false)
+        , m_assigned(qsizetype(columns.fields.size()), false)
     {}
     double number(LineCol column) const { return variantNumber(value(column)); }
     qint64 integer(LineCol column) const { return FieldValue::toInteger(value(column)); }
@@ -348,8 +353,8 @@ public:
             m_values[size_t(fields[k])].swap(params[qsizetype(k)]);
     }
     std::vector<QVariant> takeValues() { return std::exchange(m_values, {}); }
-    const std::vector<bool> &assigned() const { return m_assigned; }
-    const std::vector<int> &vatKeys() const { return m_vatKeys; }
+    const Assigned &assigned() const { return m_assigned; }
+    const VatKeys &vatKeys() const { return m_vatKeys; }
     bool totalsWereChanged() const { return m_totalsChanged; }
 
 private:
@@ -362,7 +367,7 @@ private:
             m_values[size_t(i)] = value;
         else
             m_values[size_t(i)] = FieldValue::convert(value, slot.type, slot.size);
-        m_assigned[size_t(i)] = true;
+        m_assigned[qsizetype(i)] = true;
     }
     // What FieldValue::convert would give back unchanged: a double for a number field, an int
     // or a 64-bit integer for an integer field of its width, a text (not null) that fits.
@@ -401,10 +406,10 @@ private:
     DraftLines &m_rules;
     const Columns &m_columns;
     std::vector<QVariant> m_values;
-    std::vector<bool> m_assigned;
+    Assigned m_assigned;
     int m_tag = 0;
     bool m_totalsChanged = false;
-    std::vector<int> m_vatKeys;
+    VatKeys m_vatKeys;
 };
 
 bool DraftLines::invoiceQuantityChecksStock() const
@@ -756,7 +761,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     }
     std::vector<int> written;
     QString sql;
-    std::vector<bool> writtenFor;
+    CopiedLine::Assigned writtenFor;
     QVariantList params;
     for (CopiedLine &line : copied) {
         if (line.assigned() != writtenFor) {
@@ -764,7 +769,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
             written.clear();
             QStringList names;
             for (const auto &[i, column] : storable) {
-                if (writtenFor[size_t(i)]) {
+                if (writtenFor[qsizetype(i)]) {
                     written.push_back(i);
                     names.append(column);
                 }
