@@ -176,8 +176,7 @@ public:
     struct NotWorkedOut
     {
     };
-    // Which fields the line was given, and the VAT keys its rules used: held in the line itself
-    // for a line of the usual width, so that a copy of the line allocates only its values.
+    // Given-field flags and VAT keys held inline: a copy of a line allocates its values only.
     using Assigned = QVarLengthArray<bool, 96>;
     using VatKeys = QVarLengthArray<int, 4>;
 
@@ -344,9 +343,7 @@ public:
     double sensitivity() const { return m_columns.sensitivity; }
     int invoiceCast() const { return m_columns.invoiceCast; }
 
-    const std::vector<QVariant> &values() const { return m_values; }
-    // The values of the given fields traded with those of params, in turn: traded again, each
-    // goes back where it was.
+    // The given fields' values swapped with params' in turn (a second call swaps them back).
     void tradeValues(const std::vector<int> &fields, QVariantList &params)
     {
         for (size_t k = 0; k < fields.size(); ++k)
@@ -752,11 +749,8 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     // The lines' fields a post could send, by index, each with its column, found once.
     std::vector<std::pair<int, QString>> storable;
     for (int i = 0; i < lines.fieldCount(); ++i) {
-        const Field &field = lines.field(i);
-        if (field.kind() != FieldKind::Data)
-            continue;
-        QString column = field.name().toUpper();
-        if (stored.contains(column))
+        QString column = lines.field(i).name().toUpper();
+        if (lines.field(i).kind() == FieldKind::Data && stored.contains(column))
             storable.emplace_back(i, std::move(column));
     }
     std::vector<int> written;
@@ -778,7 +772,6 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
                 names.join(u", "_s), QStringList(names.size(), u"?"_s).join(u", "_s));
             params = QVariantList(qsizetype(written.size()));
         }
-        // The line lends its values to the statement and takes them back after it.
         line.tradeValues(written, params);
         m_data.DataBase.execute(sql, params);
         line.tradeValues(written, params);
