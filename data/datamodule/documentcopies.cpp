@@ -31,7 +31,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcClosing, "ledgora.datamodule.closing", QtInfoMsg)
 
 // Copies every value of the source's current row into the destination field of the same name
-// (names compared in upper case), leaving out the names in `skip` (upper case). Fields the
+// (names compared regardless of case), leaving out the names in `skip`. Fields the
 // destination lacks are skipped, and so are its computed ones; storedOnly takes only the
 // source's data fields.
 void copyByName(const DataSet &source, DataSet &dest, const QStringList &skip, bool storedOnly)
@@ -40,7 +40,7 @@ void copyByName(const DataSet &source, DataSet &dest, const QStringList &skip, b
         const Field &from = source.field(i);
         if (storedOnly && from.kind() != FieldKind::Data)
             continue;
-        if (skip.contains(from.name().toUpper()))
+        if (skip.contains(from.name(), Qt::CaseInsensitive))
             continue;
         Field *to = dest.findField(from.name());
         if (!to || to->kind() == FieldKind::Calculated || to->kind() == FieldKind::Lookup)

@@ -19,6 +19,7 @@
 #include "foundation/shared/silentabort.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <array>
 #include <memory>
@@ -175,6 +176,9 @@ public:
     struct NotWorkedOut
     {
     };
+    // Given-field flags and VAT keys held inline: a copy of a line allocates its values only.
+    using Assigned = QVarLengthArray<bool, 96>;
+    using VatKeys = QVarLengthArray<int, 4>;
 
     enum class Rule : unsigned char {
         None,
@@ -264,7 +268,7 @@ public:
         : m_rules(rules)
         , m_columns(columns)
         , m_values(columns.fields.size())
-        , m_assigned(columns.fields.size(), false)
+        , m_assigned(qsizetype(columns.fields.size()), false)
     {}
     double number(LineCol column) const { return variantNumber(value(column)); }
     qint64 integer(LineCol column) const { return FieldValue::toInteger(value(column)); }
@@ -339,10 +343,15 @@ public:
     double sensitivity() const { return m_columns.sensitivity; }
     int invoiceCast() const { return m_columns.invoiceCast; }
 
-    const std::vector<QVariant> &values() const { return m_values; }
+    // The given fields' values swapped with params' in turn (a second call swaps them back).
+    void tradeValues(const std::vector<int> &fields, QVariantList &params)
+    {
+        for (size_t k = 0; k < fields.size(); ++k)
+            m_values[size_t(fields[k])].swap(params[qsizetype(k)]);
+    }
     std::vector<QVariant> takeValues() { return std::exchange(m_values, {}); }
-    const std::vector<bool> &assigned() const { return m_assigned; }
-    const std::vector<int> &vatKeys() const { return m_vatKeys; }
+    const Assigned &assigned() const { return m_assigned; }
+    const VatKeys &vatKeys() const { return m_vatKeys; }
     bool totalsWereChanged() const { return m_totalsChanged; }
 
 private:
@@ -355,7 +364,7 @@ private:
             m_values[size_t(i)] = value;
         else
             m_values[size_t(i)] = FieldValue::convert(value, slot.type, slot.size);
-        m_assigned[size_t(i)] = true;
+        m_assigned[qsizetype(i)] = true;
     }
     // What FieldValue::convert would give back unchanged: a double for a number field, an int
     // or a 64-bit integer for an integer field of its width, a text (not null) that fits.
@@ -394,10 +403,10 @@ private:
     DraftLines &m_rules;
     const Columns &m_columns;
     std::vector<QVariant> m_values;
-    std::vector<bool> m_assigned;
+    Assigned m_assigned;
     int m_tag = 0;
     bool m_totalsChanged = false;
-    std::vector<int> m_vatKeys;
+    VatKeys m_vatKeys;
 };
 
 bool DraftLines::invoiceQuantityChecksStock() const
@@ -645,7 +654,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     std::vector<std::pair<int, int>> taken;
     for (int i = 0; i < source.fieldCount(); ++i) {
         const Field &from = source.field(i);
-        if (skip.contains(from.name().toUpper()))
+        if (skip.contains(from.name(), Qt::CaseInsensitive))
             continue;
         const Field *to = lines.findField(from.name());
         if (!to || to->kind() == FieldKind::Calculated || to->kind() == FieldKind::Lookup)
@@ -661,6 +670,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     const qint64 nextId = held->nextId;
     const std::optional<TDataForm::MasterDataHeld::RowNumbers> rowNumbers = held->rowNumbers;
     std::vector<CopiedLine> copied;
+    copied.reserve(size_t(source.fetchedRecordCount()));
     // A new line's defaults and what its rules make of them are the same for each line after
     // the first (the first is written with the rules held): worked out once, each later line
     // takes them with its own id and line number, drawn in the same order.
@@ -736,30 +746,35 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     const QStringList storedColumns =
         sharedColumns(m_data.DataBase, u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP"_s, {});
     const QSet<QString> stored(storedColumns.cbegin(), storedColumns.cend());
+    // The lines' fields a post could send, by index, each with its column, found once.
+    std::vector<std::pair<int, QString>> storable;
+    for (int i = 0; i < lines.fieldCount(); ++i) {
+        QString column = lines.field(i).name().toUpper();
+        if (lines.field(i).kind() == FieldKind::Data && stored.contains(column))
+            storable.emplace_back(i, std::move(column));
+    }
     std::vector<int> written;
     QString sql;
-    std::vector<bool> writtenFor;
-    for (const CopiedLine &line : copied) {
+    CopiedLine::Assigned writtenFor;
+    QVariantList params;
+    for (CopiedLine &line : copied) {
         if (line.assigned() != writtenFor) {
             writtenFor = line.assigned();
             written.clear();
             QStringList names;
-            for (int i = 0; i < lines.fieldCount(); ++i) {
-                const Field &field = lines.field(i);
-                if (writtenFor[size_t(i)] && field.kind() == FieldKind::Data &&
-                    stored.contains(field.name().toUpper())) {
+            for (const auto &[i, column] : storable) {
+                if (writtenFor[qsizetype(i)]) {
                     written.push_back(i);
-                    names.append(field.name().toUpper());
+                    names.append(column);
                 }
             }
             sql = u"INSERT INTO SZLAKIT_TMP (%1) VALUES (%2)"_s.arg(
                 names.join(u", "_s), QStringList(names.size(), u"?"_s).join(u", "_s));
+            params = QVariantList(qsizetype(written.size()));
         }
-        QVariantList params;
-        params.reserve(qsizetype(written.size()));
-        for (const int i : written)
-            params.append(line.values()[size_t(i)]);
+        line.tradeValues(written, params);
         m_data.DataBase.execute(sql, params);
+        line.tradeValues(written, params);
         for (const int key : line.vatKeys())
             noteLastVatKey(key);
     }

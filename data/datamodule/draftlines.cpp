@@ -8,6 +8,7 @@
 #include "fieldreaders.h"
 #include "tdataform.h"
 
+#include "foundation/dataset/fieldvalue.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
@@ -158,10 +159,12 @@ bool DraftLines::linePriceRefreshChanges(const DataSet &lines, const PriceRefres
 
 bool DraftLines::linePriceRefreshChanges(const PriceFields &fields, const PriceRefresh &refresh)
 {
+    // Each field read once: its value tells both whether it is empty and its number.
     const auto number = [](const Field *field) -> std::optional<double> {
-        if (field->isNull())
+        const QVariant value = field->value();
+        if (FieldValue::isNull(value))
             return std::nullopt;
-        return field->asFloat();
+        return FieldValue::toDouble(value);
     };
     const std::optional<double> price = number(fields.price);
     const std::optional<double> discounted = number(fields.discounted);

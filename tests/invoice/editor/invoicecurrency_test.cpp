@@ -398,15 +398,22 @@ TEST_F(InvoiceCurrencyTest, RefreshPriceRewritesEachStalePriceOfALine)
 
     // (The discounted price cannot go stale alone: its rule writes the unit price after it.)
     DataSet &lines = form().SzlakitT_TMP;
-    for (const QString &stale : {u"Egysegar_Origin"_s, u"Egysegar_Calc"_s}) {
-        SCOPED_TRACE(stale.toStdString());
+    // A stale price, and an emptied one.
+    const QList<std::pair<QString, QVariant>> cases{{u"Egysegar_Origin"_s, 7.0},
+                                                    {u"Egysegar_Calc"_s, 7.0},
+                                                    {u"Egysegar_Origin"_s, QVariant()},
+                                                    {u"Egysegar_Calc"_s, QVariant()}};
+    for (const auto &[stale, value] : cases) {
+        SCOPED_TRACE(stale.toStdString() + (value.isNull() ? " emptied" : " stale"));
         ASSERT_TRUE(lines.locate(u"ID"_s, discounted));
         lines.Tag = 1; // the rules quiet: only this price changes
         lines.edit();
-        lines.fieldByName(stale).setAsFloat(7);
+        lines.fieldByName(stale).setValue(value);
         lines.post();
         lines.Tag = 0;
-        ASSERT_NEAR(shownNumber(discounted, stale), 7, 1e-9);
+        ASSERT_EQ(lines.fieldByName(stale).isNull(), value.isNull());
+        if (!value.isNull())
+            ASSERT_NEAR(shownNumber(discounted, stale), 7, 1e-9);
 
         currency().refreshPrice();
         for (qsizetype i = 0; i < fields.size(); ++i)
