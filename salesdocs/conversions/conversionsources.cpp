@@ -194,7 +194,8 @@ QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
 }
 
 void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,
-                          DataSet &lines, const QString &linesStatement)
+                          DataSet &lines, const QString &linesStatement,
+                          SourceLineProducts products)
 {
     const ConversionSourceTables tables = conversionTables(source);
     openCopySource(head, db, u"SELECT * FROM %1 WHERE ID=:ID"_s.arg(tables.head),
@@ -203,6 +204,12 @@ void openConversionSource(Connection &db, ConversionSource source, int id, DataS
         throw std::runtime_error("The document to convert is not stored.");
     if (!linesStatement.isEmpty())
         openCopySource(lines, db, linesStatement);
+    else if (products == SourceLineProducts::VatKeys)
+        openCopySource(lines, db,
+                       u"SELECT L.*, %2 FROM %1 L LEFT JOIN PRODUCT P ON P.ID=L.CIKKAZO "
+                       "WHERE L.SZAMLAAZO=:ID ORDER BY L.ID"_s.arg(
+                           tables.lines, TDataForm::productVatColumns(u"P"_s)),
+                       {{u"ID"_s, id}});
     else
         openCopySource(lines, db,
                        u"SELECT * FROM %1 WHERE SZAMLAAZO=:ID ORDER BY ID"_s.arg(tables.lines),

@@ -77,7 +77,13 @@ QString sourceListText(TDataForm &data, ConversionSource source, const QList<int
 QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
                        const QList<int> &ids);
 
+// What a conversion reads beside the stored lines in their order: their products' VAT keys and
+// rates as stored when the lines are read (TDataForm::productVatColumns), for the invoice
+// draft's lines to take, or nothing.
+enum class SourceLineProducts { VatKeys, None };
+
 // A stored document's head and its lines (in their order, or by the statement given) read into
 // query datasets; throws when the document is not stored.
 void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,
-                          DataSet &lines, const QString &linesStatement = {});
+                          DataSet &lines, const QString &linesStatement = {},
+                          SourceLineProducts products = SourceLineProducts::VatKeys);

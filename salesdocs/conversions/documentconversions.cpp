@@ -456,7 +456,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
             exportKey = config.GetLastUsedExportVatID();
         m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines, exportKey);
     } else if (hasLines) {
-        data.UpdateAfaKeyInTetelTable(lines);
+        data.UpdateAfaKeyInTetelTable(lines, sourceLines);
     }
 
     // The product data: from the product list when the setting asks for it, the prices of the
