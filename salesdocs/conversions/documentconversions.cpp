@@ -328,7 +328,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     openConversionSource(
         data.DataBase, source, masterId, head, sourceLines,
         group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
-                                     config.GetDeliveryToInvoiceContractionPriceGroup())
+                                     config.GetDeliveryToInvoiceContractionPriceGroup(),
+                                     SourceLineProducts::VatKeys)
               : QString());
     const QDate sourceDate = head.fieldByName(u"ROGZDAT"_s).asDateTime().date();
     const bool exportUnset = head.fieldByName(u"EXPORTSZAMLA"_s).isNull();

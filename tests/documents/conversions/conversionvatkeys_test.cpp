@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -109,7 +110,6 @@ protected:
 
 TEST_F(ConversionVatKeysTest, TheDraftsLinesTakeTheKeysOfTheirProductsAsStoredAtEachConversion)
 {
-    config().SetDeliveryToInvoiceContraction(false);
     m_quotation = addDocument(u"AJANLF"_s, 1);
     addLines(u"AJANLT"_s, {m_quotation});
     m_notes = {addDocument(u"SZLEVF"_s, 1), addDocument(u"SZLEVF"_s, 2)};
@@ -134,9 +134,13 @@ TEST_F(ConversionVatKeysTest, TheDraftsLinesTakeTheKeysOfTheirProductsAsStoredAt
          {u"A changed|911|27"_s, u"B no key|0|18"_s, u"C same key|912|5"_s,
           u"D not stored|911|27"_s, u"E free text|912|5"_s}},
     };
-    for (const bool group : {false, true}) {
+    // A quotation alone; the notes merged line by line and one line per product.
+    for (const auto &[group, contraction] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        config().SetDeliveryToInvoiceContraction(contraction);
         for (const Round &round : rounds) {
-            SCOPED_TRACE(((group ? u"notes, "_s : u"quotation, "_s) + round.lines.first()).toStdString());
+            SCOPED_TRACE(u"group %1, contraction %2, %3"_s.arg(group).arg(contraction)
+                             .arg(round.lines.first())
+                             .toStdString());
             db().execute(u"UPDATE PRODUCT SET TAXID=?, TAX=? WHERE ID=?"_s,
                          {round.changedKey, round.changedRate, m_changed});
             db().execute(u"UPDATE PRODUCT SET TAXID=?, TAX=? WHERE ID=?"_s,
