@@ -616,6 +616,12 @@ public:
     // Every line of the line dataset takes its product's VAT key; lines without a product keep
     // theirs.
     void UpdateAfaKeyInTetelTable(DataSet &TetelTable);
+    // The same with the products' VAT read beside the lines copied from (ReadWith holds the
+    // columns of productVatColumns); a product it does not hold is looked up alone.
+    void UpdateAfaKeyInTetelTable(DataSet &TetelTable, const DataSet &ReadWith);
+    // Those columns for a statement of lines joining PRODUCT as the alias given (outer join on
+    // CIKKAZO): the product's id (null when it is not stored), VAT key and rate.
+    static QString productVatColumns(const QString &productAlias);
     QString GetEgyebszovegFromSzamla(int SzamlaID); // empty for an unknown invoice
     // The stored document's MODKESZLET is 1; false for unknown documents or a failing read.
     bool IsCertificateModifyStock(TMainCertificateType CertificateType, int CertificateID);
@@ -642,7 +648,8 @@ private:
         int taxId = 0;
         double tax = 0;
     };
-    QHash<int, ProductVat> productVatOfLines(const DataSet &lines);
+    QHash<int, ProductVat> productVatOfLines(const DataSet &lines, const DataSet *readWith);
+    void updateVatKeysOfLines(DataSet &lines, const DataSet *readWith);
     // A deposit invoice's draft header is an invoice draft header with its own differences.
     enum class DraftRow { Draft, Stored, DepositDraft };
     void attachDraftRules();

@@ -484,14 +484,42 @@ bool TDataForm::CheckAfaKeyByCikkazo(int CikkAzo, int AfaAzo, bool &NeedNewKey, 
     return true;
 }
 
+namespace {
+const QString ProductVatProduct = u"PRODUCTVAT_ID"_s;
+const QString ProductVatKey = u"PRODUCTVAT_KEY"_s;
+const QString ProductVatRate = u"PRODUCTVAT_RATE"_s;
+} // namespace
+
+QString TDataForm::productVatColumns(const QString &productAlias)
+{
+    return u"%1.ID %2, %1.TAXID %3, %1.TAX %4"_s.arg(productAlias, ProductVatProduct, ProductVatKey,
+                                                  ProductVatRate);
+}
+
 // The VAT key and rate of the products of the lines read so far; a product not among them is
-// looked up alone by the caller. The invoice draft's lines of one draft (as a copy leaves them)
-// take the products of the draft's stored lines, by one statement joining them; other lines are
-// read in blocks of ids by one statement text.
-QHash<int, TDataForm::ProductVat> TDataForm::productVatOfLines(const DataSet &lines)
+// looked up alone by the caller. Those read beside the lines copied from, when given, serve;
+// else the invoice draft's lines of one draft (as a copy leaves them) take the products of the
+// draft's stored lines, by one statement joining them; other lines are read in blocks of ids by
+// one statement text.
+QHash<int, TDataForm::ProductVat> TDataForm::productVatOfLines(const DataSet &lines,
+                                                               const DataSet *readWith)
 {
     constexpr int Block = 16;
     QHash<int, ProductVat> products;
+    if (readWith && readWith->isActive()) {
+        const Field *readProduct = readWith->findField(ProductVatProduct);
+        const Field *key = readWith->findField(ProductVatKey);
+        const Field *rate = readWith->findField(ProductVatRate);
+        if (readProduct && key && rate) {
+            for (int row = 0; row < readWith->fetchedRecordCount(); ++row) {
+                const QVariant id = readWith->valueAt(row, readProduct->index());
+                if (!id.isNull())
+                    products.insert(id.toInt(), {readWith->valueAt(row, key->index()).toInt(),
+                                                 readWith->valueAt(row, rate->index()).toDouble()});
+            }
+            return products;
+        }
+    }
     const Field *product = lines.findField(u"Cikkazo"_s);
     if (!product || !lines.isActive())
         return products;
@@ -534,6 +562,16 @@ QHash<int, TDataForm::ProductVat> TDataForm::productVatOfLines(const DataSet &li
 
 void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable)
 {
+    updateVatKeysOfLines(TetelTable, nullptr);
+}
+
+void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable, const DataSet &ReadWith)
+{
+    updateVatKeysOfLines(TetelTable, &ReadWith);
+}
+
+void TDataForm::updateVatKeysOfLines(DataSet &TetelTable, const DataSet *readWith)
+{
     // The lines' field rules and the page stay quiet while the keys are rewritten.
     struct QuietScope
     {
@@ -552,7 +590,7 @@ void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable)
         QuietScope &operator=(const QuietScope &) = delete;
     } quiet(TetelTable);
 
-    const QHash<int, ProductVat> products = productVatOfLines(TetelTable);
+    const QHash<int, ProductVat> products = productVatOfLines(TetelTable, readWith);
     TetelTable.first();
     TetelTable.Tag = 1;
     // The fields, found at the first line.

@@ -77,7 +77,7 @@ QString sourceNumberText(const DataSet &head)
 }
 
 QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, bool contraction,
-                             bool priceGroup)
+                             bool priceGroup, SourceLineProducts products)
 {
     const QString lines = SqlLiteral::identifier(conversionTables(source).lines);
     const QString where = u"T.SZAMLAAZO IN (%1)"_s.arg(idLiterals(ids));
@@ -85,18 +85,26 @@ QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, boo
         u"SELECT T.ID FIRSTID, T.CIKKAZO, T.CIKKNEV, T.SZJ, T.GYARTSZAM, T.ME, T.MENNYISEG, "
         "T.AFAAZO, T.AFA, T.KEDVEZMENY, T.CIKKSZAM, T.VONALKOD, T.MEGJEGYZES, T.EGYSEGAR "
         "FROM %1 T WHERE %2"_s.arg(lines, where);
-    if (!contraction)
-        return each + u" ORDER BY 3, 1"_s;
+    // By name without contraction, else by the first line of each.
+    const QString order = contraction ? u" ORDER BY 1"_s : u" ORDER BY 3, 1"_s;
     // One line per product, VAT key, rate and discount (and price with price grouping); lines
     // without a product stay apart with their own notes.
-    return u"SELECT MIN(T.ID) FIRSTID, T.CIKKAZO, MIN(T.CIKKNEV) CIKKNEV, MIN(T.SZJ) SZJ, "
-           "MIN(T.GYARTSZAM) GYARTSZAM, MIN(T.ME) ME, SUM(T.MENNYISEG) MENNYISEG, T.AFAAZO, T.AFA, "
-           "T.KEDVEZMENY, MIN(T.CIKKSZAM) CIKKSZAM, MIN(T.VONALKOD) VONALKOD, "
-           "CAST(NULL AS VARCHAR(250)) MEGJEGYZES, %3 EGYSEGAR FROM %1 T "
-           "WHERE %2 AND COALESCE(T.CIKKAZO,0)>0 GROUP BY T.CIKKAZO, T.AFAAZO, T.AFA, "
-           "T.KEDVEZMENY%4 UNION ALL %5 AND COALESCE(T.CIKKAZO,0)<=0 ORDER BY 1"_s.arg(
-               lines, where, priceGroup ? u"T.EGYSEGAR"_s : u"MIN(T.EGYSEGAR)"_s,
-               priceGroup ? u", T.EGYSEGAR"_s : QString(), each);
+    const QString merged =
+        !contraction
+            ? each
+            : u"SELECT MIN(T.ID) FIRSTID, T.CIKKAZO, MIN(T.CIKKNEV) CIKKNEV, MIN(T.SZJ) SZJ, "
+              "MIN(T.GYARTSZAM) GYARTSZAM, MIN(T.ME) ME, SUM(T.MENNYISEG) MENNYISEG, T.AFAAZO, "
+              "T.AFA, T.KEDVEZMENY, MIN(T.CIKKSZAM) CIKKSZAM, MIN(T.VONALKOD) VONALKOD, "
+              "CAST(NULL AS VARCHAR(250)) MEGJEGYZES, %3 EGYSEGAR FROM %1 T "
+              "WHERE %2 AND COALESCE(T.CIKKAZO,0)>0 GROUP BY T.CIKKAZO, T.AFAAZO, T.AFA, "
+              "T.KEDVEZMENY%4 UNION ALL %5 AND COALESCE(T.CIKKAZO,0)<=0"_s.arg(
+                  lines, where, priceGroup ? u"T.EGYSEGAR"_s : u"MIN(T.EGYSEGAR)"_s,
+                  priceGroup ? u", T.EGYSEGAR"_s : QString(), each);
+    if (products == SourceLineProducts::None)
+        return merged + order;
+    // The products of the merged lines, each read once (the columns by the same positions).
+    return u"SELECT M.*, %1 FROM (%2) M LEFT JOIN PRODUCT P ON P.ID=M.CIKKAZO%3"_s.arg(
+        TDataForm::productVatColumns(u"P"_s), merged, order);
 }
 
 ConversionGroup readConversionGroup(Connection &db, ConversionSource source,
@@ -194,7 +202,8 @@ QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
 }
 
 void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,
-                          DataSet &lines, const QString &linesStatement)
+                          DataSet &lines, const QString &linesStatement,
+                          SourceLineProducts products)
 {
     const ConversionSourceTables tables = conversionTables(source);
     openCopySource(head, db, u"SELECT * FROM %1 WHERE ID=:ID"_s.arg(tables.head),
@@ -203,6 +212,12 @@ void openConversionSource(Connection &db, ConversionSource source, int id, DataS
         throw std::runtime_error("The document to convert is not stored.");
     if (!linesStatement.isEmpty())
         openCopySource(lines, db, linesStatement);
+    else if (products == SourceLineProducts::VatKeys)
+        openCopySource(lines, db,
+                       u"SELECT L.*, %2 FROM %1 L LEFT JOIN PRODUCT P ON P.ID=L.CIKKAZO "
+                       "WHERE L.SZAMLAAZO=:ID ORDER BY L.ID"_s.arg(
+                           tables.lines, TDataForm::productVatColumns(u"P"_s)),
+                       {{u"ID"_s, id}});
     else
         openCopySource(lines, db,
                        u"SELECT * FROM %1 WHERE SZAMLAAZO=:ID ORDER BY ID"_s.arg(tables.lines),

@@ -31,14 +31,21 @@ QString sourceNumberText(Connection &db, ConversionSource source, int id);
 // The same of a document's head read whole (its ELOTAG, SORSZAM and UTOTAG).
 QString sourceNumberText(const DataSet &head);
 
+// What a conversion reads beside the stored lines: their products' VAT keys and rates as
+// stored when the lines are read (TDataForm::productVatColumns), for the invoice draft's lines
+// to take, or nothing.
+enum class SourceLineProducts { VatKeys, None };
+
 // The lines of several stored documents merged into one invoice, one statement with the ids
 // bound as whole numbers. Contraction sums the quantities of one product whose VAT key, rate and
 // discount agree (and, with price grouping, whose unit price agrees too; without it the lowest
 // unit price is taken); lines without a product are never merged. Without contraction every
 // line stays, ordered by product name, with its note. All documents are in one currency (the
-// caller checks it), so no price is converted.
+// caller checks it), so no price is converted. The products' VAT keys are read for the merged
+// lines when asked.
 QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, bool contraction,
-                             bool priceGroup);
+                             bool priceGroup,
+                             SourceLineProducts products = SourceLineProducts::None);
 
 // Why a group of documents cannot become one invoice; nothing when it can. Keys of the texts:
 // "DifferentCustomersSelectedInformation" (two customers, a typed one named differently from
@@ -77,7 +84,8 @@ QString sourceListText(TDataForm &data, ConversionSource source, const QList<int
 QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
                        const QList<int> &ids);
 
-// A stored document's head and its lines (in their order, or by the statement given) read into
-// query datasets; throws when the document is not stored.
+// A stored document's head and its lines (in their order, with what products asks for, or by
+// the statement given) read into query datasets; throws when the document is not stored.
 void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,
-                          DataSet &lines, const QString &linesStatement = {});
+                          DataSet &lines, const QString &linesStatement = {},
+                          SourceLineProducts products = SourceLineProducts::VatKeys);

@@ -328,7 +328,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     openConversionSource(
         data.DataBase, source, masterId, head, sourceLines,
         group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
-                                     config.GetDeliveryToInvoiceContractionPriceGroup())
+                                     config.GetDeliveryToInvoiceContractionPriceGroup(),
+                                     SourceLineProducts::VatKeys)
               : QString());
     const QDate sourceDate = head.fieldByName(u"ROGZDAT"_s).asDateTime().date();
     const bool exportUnset = head.fieldByName(u"EXPORTSZAMLA"_s).isNull();
@@ -456,7 +457,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
             exportKey = config.GetLastUsedExportVatID();
         m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines, exportKey);
     } else if (hasLines) {
-        data.UpdateAfaKeyInTetelTable(lines);
+        data.UpdateAfaKeyInTetelTable(lines, sourceLines);
     }
 
     // The product data: from the product list when the setting asks for it, the prices of the

@@ -98,7 +98,8 @@ int DocumentConversions::fillDocumentDraft(ConversionSource source, int id, Conv
     const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
     DataSet head;
     DataSet sourceLines;
-    openConversionSource(data.DataBase, source, id, head, sourceLines);
+    openConversionSource(data.DataBase, source, id, head, sourceLines, {},
+                         SourceLineProducts::None);
     const int currencyId = int(head.fieldByName(u"VALUTAID"_s).asInteger());
 
     data.OpenEventualTables(kind);
