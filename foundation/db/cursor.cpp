@@ -162,7 +162,7 @@ OutputLayout::~OutputLayout()
 CursorPrivate::CursorPrivate(StatementPrivate &statement, Connection::Private::Work work)
     : connection(statement.connection)
     , statement(statement.statement)
-    , status(master()->getStatus())
+    , status(takeStatus())
     , work(work)
     , output(statement.output)
     , row(output->length, 0)
@@ -177,7 +177,7 @@ CursorPrivate::~CursorPrivate()
     } catch (const DbError &e) {
         qCWarning(lcDb).noquote() << "Closing a cursor failed:" << e.message();
     }
-    status->dispose();
+    giveBackStatus(status, true);
 }
 
 bool CursorPrivate::next()
