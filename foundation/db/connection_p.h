@@ -284,7 +284,13 @@ public:
     void close();
     void abandon() noexcept;
 
-    const OutputField &field(int index) const;
+    const OutputField &field(int index) const
+    {
+        if (index < 0 || size_t(index) >= output->fields.size()) [[unlikely]]
+            noSuchColumn();
+        return output->fields[size_t(index)];
+    }
+    [[noreturn]] static void noSuchColumn();
     const unsigned char *data(const OutputField &field) const { return row.data() + field.offset; }
     bool isNull(const OutputField &field) const;
     qint64 rawInteger(const OutputField &field) const;

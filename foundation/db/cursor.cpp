@@ -242,19 +242,17 @@ void CursorPrivate::abandon() noexcept
         owner->cursors.remove(this);
 }
 
-const OutputField &CursorPrivate::field(int index) const
+void CursorPrivate::noSuchColumn()
 {
-    if (index < 0 || size_t(index) >= output->fields.size())
-        throw std::out_of_range("Cursor column index out of range");
-    return output->fields[size_t(index)];
+    throw std::out_of_range("Cursor column index out of range");
 }
 
-bool CursorPrivate::isNull(const OutputField &field) const
+inline bool CursorPrivate::isNull(const OutputField &field) const
 {
     return !onRow || load<ISC_SHORT>(row.data() + field.nullOffset) != 0 || field.type == SQL_NULL;
 }
 
-qint64 CursorPrivate::rawInteger(const OutputField &field) const
+inline qint64 CursorPrivate::rawInteger(const OutputField &field) const
 {
     switch (field.type) {
     case SQL_SHORT:
