@@ -339,7 +339,8 @@ int Cursor::indexOf(const QString &name) const
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (key && output.nameKeys[size_t(i)] != *key)
             continue;
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        // Most callers write a name as the engine does: equal before any case is folded.
+        if (columns[i].name == name || columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;
