@@ -108,6 +108,51 @@ IUtil *util()
     return instance;
 }
 
+namespace {
+
+// Calls nest only a few deep; more statuses than this handed back at once are disposed of.
+constexpr unsigned KeptStatusCount = 8;
+// Trivially destructible, so still there for a call made while the thread ends.
+struct KeptStatuses
+{
+    IStatus *statuses[KeptStatusCount];
+    unsigned count;
+    bool ended;
+};
+thread_local KeptStatuses keptStatuses{};
+struct KeptStatusesEnd
+{
+    void begin() {} // its first use in a thread makes it, so that it ends with the thread
+    ~KeptStatusesEnd()
+    {
+        keptStatuses.ended = true;
+        while (keptStatuses.count > 0)
+            keptStatuses.statuses[--keptStatuses.count]->dispose();
+    }
+};
+thread_local KeptStatusesEnd keptStatusesEnd;
+
+} // namespace
+
+IStatus *takeStatus()
+{
+    KeptStatuses &kept = keptStatuses;
+    return kept.count > 0 ? kept.statuses[--kept.count] : master()->getStatus();
+}
+
+void giveBackStatus(IStatus *status, bool written) noexcept
+{
+    KeptStatuses &kept = keptStatuses;
+    if (kept.ended || kept.count == KeptStatusCount) {
+        status->dispose();
+        return;
+    }
+    keptStatusesEnd.begin();
+    if (written)
+        status->init();
+    kept.statuses[kept.count++] = status;
+}
+
 QString statusText(const intptr_t *vector)
 {
     QStringList lines;

@@ -48,6 +48,59 @@ DbError notOpenError();
 
 } // namespace FirebirdClient
 
+// Answers kept for texts that callers pass again and again, found by where a text's characters
+// lie and how many there are: a look-up reads neither the text nor its hash. Each entry holds a
+// copy of its text, so those characters stay as they are while it is there (a shared string is
+// copied before it changes, a literal never does, and memory still held is not handed out for
+// another text): the same place and size is the same text. One entry per slot; a text falling
+// on a taken slot replaces what was there.
+template <typename Value>
+class TextPlaces
+{
+public:
+    const Value *find(const QString &text) const
+    {
+        if (m_entries.empty())
+            return nullptr;
+        const Entry &entry = m_entries[slotOf(text)];
+        if (!entry.taken || entry.text.constData() != text.constData() ||
+            entry.text.size() != text.size())
+            return nullptr;
+        return &entry.value;
+    }
+    const Value &note(const QString &text, Value value)
+    {
+        if (m_entries.empty())
+            m_entries.resize(SlotCount);
+        Entry &entry = m_entries[slotOf(text)];
+        entry = Entry{text, std::move(value), true};
+        return entry.value;
+    }
+    template <typename Predicate>
+    void forgetIf(Predicate gone)
+    {
+        for (Entry &entry : m_entries) {
+            if (entry.taken && gone(entry.value))
+                entry = Entry{};
+        }
+    }
+    void clear() { m_entries.clear(); }
+
+private:
+    static constexpr size_t SlotCount = 256;
+    struct Entry
+    {
+        QString text;
+        Value value{};
+        bool taken = false;
+    };
+    static size_t slotOf(const QString &text)
+    {
+        return qHash(quintptr(text.constData())) & (SlotCount - 1);
+    }
+    std::vector<Entry> m_entries;
+};
+
 class Connection::Private
 {
 public:
@@ -112,7 +165,12 @@ public:
         std::shared_ptr<StatementPrivate> statement;
         quint64 lastUse = 0;
     };
-    std::unordered_multimap<QString, CachedStatement> statementCache;
+    using StatementCache = std::unordered_multimap<QString, CachedStatement>;
+    StatementCache statementCache;
+    // The entry of statementCache a text was last answered from, by where the text lies; an
+    // entry going from the cache goes from here first.
+    TextPlaces<CachedStatement *> statementPlaces;
+    void forgetEntry(StatementCache::iterator entry) noexcept;
     // The column lists sharedColumns() read, by the two tables' names: kept and dropped with the
     // prepared statements (a schema change or a failed statement drops them).
     QHash<QString, QStringList> sharedColumns;
@@ -125,6 +183,7 @@ public:
     };
     NamedSql namedSql(const QString &sql);
     QHash<QString, NamedSql> namedSqlTexts;
+    TextPlaces<NamedSql> namedSqlPlaces; // the same by where the text lies
     quint64 statementUses = 0;
     quint64 statementsPrepared = 0;
 };
@@ -225,7 +284,13 @@ public:
     void close();
     void abandon() noexcept;
 
-    const OutputField &field(int index) const;
+    const OutputField &field(int index) const
+    {
+        if (index < 0 || size_t(index) >= output->fields.size()) [[unlikely]]
+            noSuchColumn();
+        return output->fields[size_t(index)];
+    }
+    [[noreturn]] static void noSuchColumn();
     const unsigned char *data(const OutputField &field) const { return row.data() + field.offset; }
     bool isNull(const OutputField &field) const;
     qint64 rawInteger(const OutputField &field) const;

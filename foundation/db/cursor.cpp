@@ -162,7 +162,7 @@ OutputLayout::~OutputLayout()
 CursorPrivate::CursorPrivate(StatementPrivate &statement, Connection::Private::Work work)
     : connection(statement.connection)
     , statement(statement.statement)
-    , status(master()->getStatus())
+    , status(takeStatus())
     , work(work)
     , output(statement.output)
     , row(output->length, 0)
@@ -177,7 +177,7 @@ CursorPrivate::~CursorPrivate()
     } catch (const DbError &e) {
         qCWarning(lcDb).noquote() << "Closing a cursor failed:" << e.message();
     }
-    status->dispose();
+    giveBackStatus(status, true);
 }
 
 bool CursorPrivate::next()
@@ -242,19 +242,17 @@ void CursorPrivate::abandon() noexcept
         owner->cursors.remove(this);
 }
 
-const OutputField &CursorPrivate::field(int index) const
+void CursorPrivate::noSuchColumn()
 {
-    if (index < 0 || size_t(index) >= output->fields.size())
-        throw std::out_of_range("Cursor column index out of range");
-    return output->fields[size_t(index)];
+    throw std::out_of_range("Cursor column index out of range");
 }
 
-bool CursorPrivate::isNull(const OutputField &field) const
+inline bool CursorPrivate::isNull(const OutputField &field) const
 {
     return !onRow || load<ISC_SHORT>(row.data() + field.nullOffset) != 0 || field.type == SQL_NULL;
 }
 
-qint64 CursorPrivate::rawInteger(const OutputField &field) const
+inline qint64 CursorPrivate::rawInteger(const OutputField &field) const
 {
     switch (field.type) {
     case SQL_SHORT:
@@ -341,7 +339,8 @@ int Cursor::indexOf(const QString &name) const
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (key && output.nameKeys[size_t(i)] != *key)
             continue;
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        // Most callers write a name as the engine does: equal before any case is folded.
+        if (columns[i].name == name || columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;

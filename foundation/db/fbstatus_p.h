@@ -11,15 +11,21 @@
 
 namespace FirebirdClient {
 
-// A status for one call, disposed of with its scope; the wrapper turns engine errors into
-// FbException.
+// A status from the client library costs about as much to make and dispose of as the rest of a
+// short statement call outside the engine, so each thread keeps a few it is done with.
+Firebird::IStatus *takeStatus();
+// Back for the thread's next call: cleaned first when something was written into it.
+void giveBackStatus(Firebird::IStatus *status, bool written) noexcept;
+
+// A status for one call, handed back with its scope; the wrapper turns engine errors into
+// FbException (which keeps a copy of the status).
 class FbStatus : public Firebird::ThrowStatusWrapper
 {
 public:
     FbStatus()
-        : Firebird::ThrowStatusWrapper(master()->getStatus())
+        : Firebird::ThrowStatusWrapper(takeStatus())
     {}
-    ~FbStatus() { dispose(); }
+    ~FbStatus() { giveBackStatus(status, isDirty()); }
     FbStatus(const FbStatus &) = delete;
     FbStatus &operator=(const FbStatus &) = delete;
 };

@@ -118,14 +118,16 @@ QVariantList bind(const QStringList &names, const QVariantMap &values)
 
 Connection::Private::NamedSql Connection::Private::namedSql(const QString &sql)
 {
+    if (const NamedSql *kept = namedSqlPlaces.find(sql))
+        return *kept;
     if (const auto found = namedSqlTexts.constFind(sql); found != namedSqlTexts.cend())
-        return found.value();
+        return namedSqlPlaces.note(sql, found.value());
     NamedSql named;
     named.sql = NamedParameters::translate(sql, &named.names);
     if (namedSqlTexts.size() >= MaxNamedSqlTexts) // texts made up on the fly do not pile up
         namedSqlTexts.clear();
     namedSqlTexts.insert(sql, named);
-    return named;
+    return namedSqlPlaces.note(sql, named);
 }
 
 int Connection::execute(const QString &sql, const QVariantMap &params)

@@ -8,6 +8,8 @@
 
 #include <firebird/Interface.h>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,22 +35,6 @@ constexpr unsigned MaxVarCharBytes = 32765;
 bool isText(unsigned type)
 {
     return type == SQL_TEXT || type == SQL_VARYING;
-}
-
-bool isNullValue(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return !value.toDate().isValid();
-    case QMetaType::QDateTime:
-        return !value.toDateTime().isValid();
-    case QMetaType::QTime:
-        return !value.toTime().isValid();
-    default:
-        return false;
-    }
 }
 
 bool isIntegral(int typeId)
@@ -91,68 +77,35 @@ ISC_TIMESTAMP toTimestamp(const QDate &date, const QTime &time)
     return stamp;
 }
 
-// Sends each value as what it is, so any value the engine can convert fits any parameter.
-BoundValue boundValue(const QVariant &value, const ParamSlot &prepared)
+// No value, a typed null (what QVariant::isNull reads for a value that is not a pointer), a null
+// pointer, or an invalid date or time.
+bool isNullValue(const QVariant &value, int typeId)
 {
-    BoundValue bound;
-    if (isNullValue(value)) {
-        bound.slot = prepared;
-        bound.null = true;
-        return bound;
-    }
-    const int typeId = value.typeId();
-    if (prepared.type == SQL_BLOB) {
-        bound.textBlob = typeId != QMetaType::QByteArray;
-        bound.bytes = bound.textBlob ? CodePage::toWin1250(value.toString()) : value.toByteArray();
-        bound.slot = {SQL_BLOB, sizeof(ISC_QUAD), 0, prepared.subType, prepared.charSet};
-        return bound;
-    }
-    if (typeId == QMetaType::Bool) {
-        bound.integer = value.toBool() ? 1 : 0;
-        bound.slot = prepared.type == SQL_BOOLEAN ? ParamSlot{SQL_BOOLEAN, 1}
-                                                  : ParamSlot{SQL_SHORT, sizeof(ISC_SHORT)};
-        return bound;
-    }
-    // A number for a text parameter is written the way the program writes numbers, not the
-    // engine's way (12.5, not 1.2500000000000000e+01).
-    if (isText(prepared.type) &&
-        (isIntegral(typeId) || typeId == QMetaType::Double || typeId == QMetaType::Float)) {
-        const QString text =
-            isIntegral(typeId) ? value.toString() : SqlLiteral::number(value.toDouble());
-        return boundValue(text, prepared);
-    }
-    if (isIntegral(typeId)) {
-        // An int is read as it is: QVariant converts it to a 64-bit one the long way round.
-        bound.integer = typeId == QMetaType::Int ? *static_cast<const int *>(value.constData())
-                                                 : value.toLongLong();
-        bound.slot = {SQL_INT64, sizeof(ISC_INT64)};
-        return bound;
-    }
+    if (typeId == QMetaType::UnknownType || value.data_ptr().is_null)
+        return true;
     switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        bound.real = value.toDouble();
-        bound.slot = {SQL_DOUBLE, sizeof(double)};
-        return bound;
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::QByteArray:
+        return false;
     case QMetaType::QDate:
-        bound.timestamp = toTimestamp(value.toDate(), QTime(0, 0));
-        bound.slot = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)};
-        return bound;
-    case QMetaType::QDateTime: {
-        const QDateTime dateTime = value.toDateTime();
-        bound.timestamp = toTimestamp(dateTime.date(), dateTime.time());
-        bound.slot = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)};
-        return bound;
-    }
+        return !static_cast<const QDate *>(value.constData())->isValid();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime *>(value.constData())->isValid();
     case QMetaType::QTime:
-        bound.timestamp = toTimestamp(QDate(1858, 11, 17), value.toTime());
-        bound.slot = {SQL_TYPE_TIME, sizeof(ISC_TIME)};
-        return bound;
+        return !static_cast<const QTime *>(value.constData())->isValid();
     default:
-        break;
+        return value.isNull();
     }
-    const bool binary = typeId == QMetaType::QByteArray;
-    bound.bytes = binary ? value.toByteArray() : CodePage::toWin1250(value.toString());
+}
+
+// A text or binary value, sent as VARCHAR.
+void setBytes(BoundValue &bound, QByteArray bytes, bool binary, const ParamSlot &prepared)
+{
+    bound.bytes = std::move(bytes);
     // The declared length of a text parameter keeps the message the same for most values.
     const unsigned declared = isText(prepared.type) ? prepared.length : 0;
     const unsigned length = std::max(unsigned(bound.bytes.size()), declared);
@@ -163,7 +116,82 @@ BoundValue boundValue(const QVariant &value, const ParamSlot &prepared)
                       u"A text of %1 bytes does not fit a parameter of %2 bytes; "
                       "store it in a BLOB column."_s.arg(bound.bytes.size())
                           .arg(MaxVarCharBytes));
-    return bound;
+}
+
+// The bytes of a value sent as text: a QString's own characters without a copy.
+QByteArray win1250Of(const QVariant &value, int typeId)
+{
+    return CodePage::toWin1250(typeId == QMetaType::QString
+                                   ? *static_cast<const QString *>(value.constData())
+                                   : value.toString());
+}
+
+// Sends each value as what it is, so any value the engine can convert fits any parameter.
+// Values of the common types are read where the QVariant keeps them.
+void setBoundValue(BoundValue &bound, const QVariant &value, const ParamSlot &prepared)
+{
+    const int typeId = value.typeId();
+    if (isNullValue(value, typeId)) {
+        bound.slot = prepared;
+        bound.null = true;
+        return;
+    }
+    if (prepared.type == SQL_BLOB) {
+        bound.textBlob = typeId != QMetaType::QByteArray;
+        bound.bytes = bound.textBlob ? win1250Of(value, typeId) : value.toByteArray();
+        bound.slot = {SQL_BLOB, sizeof(ISC_QUAD), 0, prepared.subType, prepared.charSet};
+        return;
+    }
+    if (typeId == QMetaType::Bool) {
+        bound.integer = value.toBool() ? 1 : 0;
+        bound.slot = prepared.type == SQL_BOOLEAN ? ParamSlot{SQL_BOOLEAN, 1}
+                                                  : ParamSlot{SQL_SHORT, sizeof(ISC_SHORT)};
+        return;
+    }
+    const bool integral = isIntegral(typeId);
+    const double *real = typeId == QMetaType::Double
+                             ? static_cast<const double *>(value.constData())
+                             : nullptr;
+    // A number for a text parameter is written the way the program writes numbers, not the
+    // engine's way (12.5, not 1.2500000000000000e+01).
+    if (isText(prepared.type) && (integral || real || typeId == QMetaType::Float)) {
+        const QString text =
+            integral ? value.toString() : SqlLiteral::number(real ? *real : value.toDouble());
+        setBytes(bound, CodePage::toWin1250(text), false, prepared);
+        return;
+    }
+    if (integral) {
+        // An int is read as it is: QVariant converts it to a 64-bit one the long way round.
+        bound.integer = typeId == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                 : value.toLongLong();
+        bound.slot = {SQL_INT64, sizeof(ISC_INT64)};
+        return;
+    }
+    switch (typeId) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bound.real = real ? *real : value.toDouble();
+        bound.slot = {SQL_DOUBLE, sizeof(double)};
+        return;
+    case QMetaType::QDate:
+        bound.timestamp = toTimestamp(value.toDate(), QTime(0, 0));
+        bound.slot = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)};
+        return;
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        bound.timestamp = toTimestamp(dateTime.date(), dateTime.time());
+        bound.slot = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)};
+        return;
+    }
+    case QMetaType::QTime:
+        bound.timestamp = toTimestamp(QDate(1858, 11, 17), value.toTime());
+        bound.slot = {SQL_TYPE_TIME, sizeof(ISC_TIME)};
+        return;
+    default:
+        break;
+    }
+    const bool binary = typeId == QMetaType::QByteArray;
+    setBytes(bound, binary ? value.toByteArray() : win1250Of(value, typeId), binary, prepared);
 }
 
 // A blob being written: cancelled unless closed.
@@ -313,22 +341,23 @@ void StatementPrivate::bind(const QVariantList &params, ITransaction *transactio
                 .arg(params.size()));
     if (params.isEmpty())
         return;
-    std::vector<BoundValue> values;
-    values.reserve(params.size());
-    for (qsizetype i = 0; i < params.size(); ++i)
-        values.push_back(boundValue(params[i], preparedSlots[size_t(i)]));
+    // Most statements have a few dozen parameters at most: those are made without the heap.
+    const size_t count = size_t(params.size());
+    QVarLengthArray<BoundValue, 32> values(params.size());
+    for (size_t i = 0; i < count; ++i)
+        setBoundValue(values[qsizetype(i)], params[qsizetype(i)], preparedSlots[i]);
 
     FbStatus status;
     try {
-        bool sameMessage = boundMetadata && values.size() == boundSlots.size();
-        for (size_t i = 0; sameMessage && i < values.size(); ++i)
-            sameMessage = values[i].slot == boundSlots[i];
+        bool sameMessage = boundMetadata && count == boundSlots.size();
+        for (size_t i = 0; sameMessage && i < count; ++i)
+            sameMessage = values[qsizetype(i)].slot == boundSlots[i];
         if (!sameMessage) {
             releaseMetadata(boundMetadata);
             IMetadataBuilder *builder = inputMetadata->getBuilder(&status);
             try {
                 boundSlots.clear();
-                for (unsigned i = 0; i < values.size(); ++i) {
+                for (unsigned i = 0; i < count; ++i) {
                     const ParamSlot &slot = values[i].slot;
                     builder->setType(&status, i, slot.type | 1);
                     builder->setSubType(&status, i, slot.subType);
@@ -344,9 +373,9 @@ void StatementPrivate::bind(const QVariantList &params, ITransaction *transactio
                 throw;
             }
             builder->release();
-            boundOffsets.resize(values.size());
-            boundNullOffsets.resize(values.size());
-            for (unsigned i = 0; i < values.size(); ++i) {
+            boundOffsets.resize(count);
+            boundNullOffsets.resize(count);
+            for (unsigned i = 0; i < count; ++i) {
                 boundOffsets[i] = boundMetadata->getOffset(&status, i);
                 boundNullOffsets[i] = boundMetadata->getNullOffset(&status, i);
             }
@@ -354,8 +383,8 @@ void StatementPrivate::bind(const QVariantList &params, ITransaction *transactio
         }
 
         unsigned char *buffer = inputBuffer.data();
-        for (size_t i = 0; i < values.size(); ++i) {
-            const BoundValue &value = values[i];
+        for (size_t i = 0; i < count; ++i) {
+            const BoundValue &value = values[qsizetype(i)];
             unsigned char *data = buffer + boundOffsets[i];
             const ISC_SHORT nullFlag = value.null ? -1 : 0;
             std::memcpy(buffer + boundNullOffsets[i], &nullFlag, sizeof nullFlag);

@@ -56,10 +56,16 @@ ITransaction *Connection::Private::preparing()
 std::shared_ptr<StatementPrivate> Connection::Private::cachedStatement(const QString &sql)
 {
     const quint64 use = ++statementUses;
+    if (CachedStatement *const *kept = statementPlaces.find(sql);
+        kept && (*kept)->statement.use_count() == 1) {
+        (*kept)->lastUse = use;
+        return (*kept)->statement;
+    }
     const auto [first, last] = statementCache.equal_range(sql);
     for (auto it = first; it != last; ++it) {
         if (it->second.statement.use_count() == 1) {
             it->second.lastUse = use;
+            statementPlaces.note(sql, &it->second);
             return it->second.statement;
         }
     }
@@ -80,9 +86,10 @@ std::shared_ptr<StatementPrivate> Connection::Private::cachedStatement(const QSt
                 oldest = it;
         }
         if (oldest != statementCache.end())
-            statementCache.erase(oldest);
+            forgetEntry(oldest);
     }
-    statementCache.emplace(sql, CachedStatement{statement, use});
+    const auto added = statementCache.emplace(sql, CachedStatement{statement, use});
+    statementPlaces.note(sql, &added->second);
     return statement;
 }
 
@@ -92,7 +99,7 @@ void Connection::Private::forgetStatement(
     sharedColumns.clear();
     for (auto it = statementCache.begin(); it != statementCache.end(); ++it) {
         if (it->second.statement == statement) {
-            statementCache.erase(it);
+            forgetEntry(it);
             return;
         }
     }
@@ -101,7 +108,15 @@ void Connection::Private::forgetStatement(
 void Connection::Private::forgetStatements() noexcept
 {
     sharedColumns.clear();
+    statementPlaces.clear();
     statementCache.clear();
+}
+
+void Connection::Private::forgetEntry(StatementCache::iterator entry) noexcept
+{
+    const CachedStatement *going = &entry->second;
+    statementPlaces.forgetIf([going](const CachedStatement *kept) { return kept == going; });
+    statementCache.erase(entry);
 }
 
 void Connection::Private::schemaChanging() noexcept

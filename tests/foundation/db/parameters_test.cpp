@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,6 +53,20 @@ TEST_F(ParametersTest, EveryKindOfValueFitsTheColumnsItCanBecome)
         {"VARCHAR(20)", QVariant(QMetaType::fromType<QString>()), QVariant()}, // typed null
         {"DATE", QDate(), QVariant()},                                         // invalid date
         {"BLOB SUB_TYPE 1", QVariant(), QVariant()},
+        // Typed nulls of the types read where the value lies, a null pointer, invalid times.
+        {"INTEGER", QVariant(QMetaType::fromType<int>()), QVariant()},
+        {"INTEGER", QVariant(QMetaType::fromType<qint64>()), QVariant()},
+        {"DOUBLE PRECISION", QVariant(QMetaType::fromType<double>()), QVariant()},
+        {"SMALLINT", QVariant(QMetaType::fromType<bool>()), QVariant()},
+        {"BLOB SUB_TYPE 0", QVariant(QMetaType::fromType<QByteArray>()), QVariant()},
+        {"INTEGER", QVariant::fromValue(static_cast<QObject *>(nullptr)), QVariant()},
+        {"TIMESTAMP", QDateTime(), QVariant()},
+        {"TIMESTAMP", QTime(), QVariant()},
+        {"VARCHAR(20)", QString(), u""_s}, // a null text is still a text
+        {"INTEGER", 0, 0},
+        {"VARCHAR(20)", 2.5f, u"2.5"_s},
+        {"VARCHAR(20)", qint64(-12), u"-12"_s},
+        {"DOUBLE PRECISION", 2.5f, 2.5},
     };
     int id = 0;
     for (const Row &row : rows) {

@@ -229,3 +229,79 @@ TEST_F(StatementCacheTest, SharedColumnsAreKeptUntilTheSchemaChangesOrAStatement
                  DbError);
     EXPECT_EQ(shared(), QStringList{u"NAME"_s});
 }
+
+TEST_F(StatementCacheTest, ATextIsAnsweredByWhatItSaysWhereverItLies)
+{
+    const QString kept = u"SELECT NAME FROM ITEM WHERE ID = 1"_s;
+    EXPECT_EQ(db().scalar(kept), u"N1"_s);
+    const quint64 prepared = db().preparedStatements();
+
+    // The same words in another string: the statement prepared for them.
+    const QString copy(kept.constData(), kept.size());
+    ASSERT_NE(copy.constData(), kept.constData());
+    EXPECT_EQ(db().scalar(copy), u"N1"_s);
+    EXPECT_EQ(db().scalar(kept), u"N1"_s);
+    EXPECT_EQ(db().preparedStatements(), prepared);
+
+    // A string changed after it ran says something else now.
+    QString changing = copy;
+    changing[changing.size() - 1] = u'2';
+    EXPECT_EQ(db().scalar(changing), u"N2"_s);
+    changing.chop(1);
+    changing.append(u'3');
+    EXPECT_EQ(db().scalar(changing), u"N3"_s);
+    EXPECT_EQ(db().scalar(kept), u"N1"_s);
+
+    // Texts made for one call and dropped: the next one may be made where the last one lay.
+    for (int round = 0; round < 100; ++round) {
+        const int id = round % 3 + 1;
+        EXPECT_EQ(db().scalar(u"SELECT NAME FROM ITEM WHERE ID = %1"_s.arg(id)),
+                  u"N%1"_s.arg(id))
+            << round;
+        const QString name = QChar(u'A' + round % 26) + QString::number(id);
+        const QString named = u"SELECT NAME FROM ITEM WHERE ID = :%1"_s.arg(name);
+        Cursor cursor = db().openCursor(named, QVariantMap{{name, id}});
+        ASSERT_TRUE(cursor.next()) << round;
+        EXPECT_EQ(cursor.toString(0), u"N%1"_s.arg(id)) << round;
+    }
+    EXPECT_EQ(db().preparedStatements(), prepared + 3);
+}
+
+TEST_F(StatementCacheTest, ATextWhoseStatementWentIsPreparedAgain)
+{
+    const QString kept = u"SELECT NAME FROM ITEM WHERE ID = ?"_s;
+    const QString named = u"SELECT COUNT(*) FROM ITEM WHERE ID <= :Last"_s;
+    const auto run = [&](int id) {
+        EXPECT_EQ(db().scalar(kept, {id}), u"N%1"_s.arg(id));
+        Cursor cursor = db().openCursor(named, QVariantMap{{u"Last"_s, id}});
+        EXPECT_TRUE(cursor.next() && cursor.toInt(0) == id) << id;
+    };
+    run(1);
+    quint64 prepared = db().preparedStatements();
+    run(2);
+    EXPECT_EQ(db().preparedStatements(), prepared);
+
+    // Pushed out of the cache by more recent texts.
+    for (int other = 0; other < 130; ++other)
+        db().scalar(u"SELECT %1 FROM ITEM WHERE ID = ?"_s.arg(other), {1});
+    prepared = db().preparedStatements();
+    run(3);
+    EXPECT_EQ(db().preparedStatements(), prepared + 2);
+    run(1);
+    EXPECT_EQ(db().preparedStatements(), prepared + 2);
+
+    // Gone with the attachment, and prepared on the new one.
+    const ConnectionParams params = db().params();
+    db().close();
+    db().open(params);
+    prepared = db().preparedStatements();
+    run(2);
+    run(3);
+    EXPECT_EQ(db().preparedStatements(), prepared + 2);
+
+    // Gone with a schema change made here.
+    db().execute(u"ALTER TABLE ITEM ADD NOTE VARCHAR(20)"_s);
+    prepared = db().preparedStatements();
+    run(1);
+    EXPECT_EQ(db().preparedStatements(), prepared + 2);
+}
