@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -16,6 +17,12 @@ using namespace Qt::StringLiterals;
 DataSetPrivate::DataSetPrivate(DataSet *dataSet)
     : q(dataSet)
 {}
+
+quint64 DataSetPrivate::nextFieldsStamp()
+{
+    static std::atomic<quint64> stamps{1};
+    return stamps++;
+}
 
 void DataSetPrivate::noteFieldNameKey(size_t index) const
 {
@@ -313,6 +320,7 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
     }
     d->fields.push_back(std::move(field));
     ++d->fieldsAdded;
+    d->fieldsStamp = DataSetPrivate::nextFieldsStamp();
     d->dataFieldsStale = true;
     if (!d->fieldNameKeysStale)
         d->noteFieldNameKey(d->fields.size() - 1);
@@ -346,6 +354,7 @@ void DataSet::removeField(const QString &name)
     const int index = field->index();
     d->fields.erase(d->fields.begin() + index);
     ++d->fieldsRemoved;
+    d->fieldsStamp = DataSetPrivate::nextFieldsStamp();
     for (size_t i = size_t(index); i < d->fields.size(); ++i)
         d->fields[i]->m_index = int(i);
     d->dataFieldsStale = true;
@@ -735,15 +744,15 @@ void DataSet::addWrittenRow(std::vector<QVariant> &&values)
     if (values.size() != d->fields.size())
         d->fail(u"a written row of %1 values for %2 fields"_s.arg(values.size())
                     .arg(d->fields.size()));
+    qsizetype dataCount = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const FieldKind kind = d->fields[i]->kind();
-        if (kind == FieldKind::Calculated || kind == FieldKind::Lookup)
+        if (kind == FieldKind::Data)
+            ++dataCount;
+        else if (kind == FieldKind::Calculated || kind == FieldKind::Lookup)
             values[i] = QVariant();
     }
-    d->checkLoadedRow(qsizetype(std::count_if(d->fields.begin(), d->fields.end(),
-                                              [](const auto &field) {
-                                                  return field->kind() == FieldKind::Data;
-                                              })));
+    d->checkLoadedRow(dataCount);
     d->addLoadedRow(values);
 }
 
@@ -767,7 +776,11 @@ void DataSetPrivate::addLoadedRow(std::span<QVariant> values)
 {
     for (int index : dataFields)
         FieldValue::normalize(values[size_t(index)], fields[size_t(index)]->type());
-    Row *row = store->appendLoadedRow(values);
+    rowLoaded(store->appendLoadedRow(values));
+}
+
+void DataSetPrivate::rowLoaded(Row *row)
+{
     if (loadDepth == 0 && state != DataSetState::Inactive) {
         forEachCursor(&DataSetPrivate::rowAdded, row);
         notifyLinks([](DataLink *link) { link->dataSetChanged(); });
