@@ -268,11 +268,11 @@ public:
     // when there is no record): valid until the record changes.
     const QVariant &storedValue(const Field &field)
     {
-        static const QVariant none;
         const std::span<QVariant> values = currentValues();
         const size_t index = size_t(field.index());
-        return index < values.size() ? values[index] : none;
+        return index < values.size() ? values[index] : noValue;
     }
+    static inline const QVariant noValue;
     static bool isStored(const Field &field)
     {
         return field.kind() == FieldKind::Data || field.kind() == FieldKind::Internal;
