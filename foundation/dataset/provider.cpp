@@ -66,6 +66,7 @@ public:
         m_notedFrom = columns;
         m_columns.clear();
         m_columnsNoted = false;
+        m_insertSql.clear();
         for (int i = 0; i < cursor.columnCount(); ++i) {
             const ColumnInfo &column = cursor.column(i);
             if (column.relation.trimmed().compare(m_table, Qt::CaseInsensitive) != 0)
@@ -117,6 +118,10 @@ private:
     QList<ColumnInfo> m_notedFrom;     // the columns m_columns was noted from
     bool m_columnsNoted = false;
     quint64 m_fieldsStamp = 0; // the fields m_columnsByField was found for
+    // The last INSERT's text, the fields it gave values to and the fields it was made for.
+    QString m_insertSql;
+    QBitArray m_insertAssigned;
+    quint64 m_insertStamp = 0;
     std::vector<QString> m_columnsByField;
 };
 
@@ -148,7 +153,7 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
                                                                        m_table));
     QStringList columns;
     QVariantList params;
-    const auto collect = [&](const std::vector<QVariant> &values) {
+    const auto collect = [&](const std::vector<QVariant> &values, bool names) {
         const std::vector<QString> &byField = columnsByField(dataSet);
         for (int i = 0; i < int(byField.size()); ++i) {
             if (i >= change.assigned.size() || !change.assigned.testBit(i))
@@ -156,7 +161,8 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
             const QString &column = byField[size_t(i)];
             if (column.isEmpty())
                 continue;
-            columns.append(column);
+            if (names)
+                columns.append(column);
             params.append(values.at(size_t(i)));
         }
     };
@@ -164,7 +170,14 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
     QString sql;
     switch (change.kind) {
     case PendingChange::Kind::Insert:
-        collect(change.newValues);
+        // The same fields given values as at the insert before: the same text.
+        if (!m_insertSql.isEmpty() && m_insertAssigned == change.assigned &&
+            m_insertStamp == DataSetPrivate::of(dataSet).fieldsStamp) {
+            collect(change.newValues, false);
+            sql = m_insertSql;
+            break;
+        }
+        collect(change.newValues, true);
         if (columns.isEmpty()) {
             sql = u"INSERT INTO "_s + m_table + u" DEFAULT VALUES"_s;
         } else {
@@ -174,9 +187,12 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
             sql = u"INSERT INTO "_s + m_table + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s +
                   marks + u')';
         }
+        m_insertSql = sql;
+        m_insertAssigned = change.assigned;
+        m_insertStamp = m_fieldsStamp;
         break;
     case PendingChange::Kind::Update:
-        collect(change.newValues);
+        collect(change.newValues, true);
         if (columns.isEmpty())
             return; // only dataset-side fields changed
         sql = u"UPDATE "_s + m_table + u" SET "_s + columns.join(u" = ?, "_s) + u" = ? WHERE "_s;

@@ -281,6 +281,34 @@ TEST_F(ProviderTest, InsertSendsOnlyAssignedColumnsAndIsSeenElsewhereAtOnce)
     EXPECT_EQ(dataSet->pendingCount(), 0);
 }
 
+// Inserts one after another, each with its own set of assigned fields, send exactly those.
+TEST_F(ProviderTest, EachInsertSendsItsOwnAssignedColumns)
+{
+    auto dataSet = partners();
+    dataSet->open();
+    struct Case
+    {
+        int id;
+        QVariant city; // null: not assigned
+    };
+    const Case cases[] = {
+        {1, QVariant()}, {2, QVariant()}, {3, u"Pécs"_s}, {4, u"Győr"_s}, {5, QVariant()},
+    };
+    for (const Case &c : cases) {
+        dataSet->append();
+        dataSet->fieldByName(u"ID"_s).setAsInteger(c.id);
+        dataSet->fieldByName(u"NAME"_s).setAsString(u"P%1"_s.arg(c.id));
+        if (!c.city.isNull())
+            dataSet->fieldByName(u"CITY"_s).setValue(c.city);
+        dataSet->post();
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(readElsewhere(u"SELECT CITY FROM PARTNER WHERE ID = ?"_s, {c.id}),
+                  c.city.isNull() ? QVariant(u"Budapest"_s) : c.city);
+    }
+}
+
 TEST_F(ProviderTest, UpdateSendsOnlyTheChangedColumns)
 {
     addPartner(1, u"Régi név"_s, u"Pécs"_s);
