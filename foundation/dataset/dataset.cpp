@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -16,6 +17,12 @@ using namespace Qt::StringLiterals;
 DataSetPrivate::DataSetPrivate(DataSet *dataSet)
     : q(dataSet)
 {}
+
+quint64 DataSetPrivate::nextFieldsStamp()
+{
+    static std::atomic<quint64> stamps{1};
+    return stamps++;
+}
 
 void DataSetPrivate::noteFieldNameKey(size_t index) const
 {
@@ -313,6 +320,7 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
     }
     d->fields.push_back(std::move(field));
     ++d->fieldsAdded;
+    d->fieldsStamp = DataSetPrivate::nextFieldsStamp();
     d->dataFieldsStale = true;
     if (!d->fieldNameKeysStale)
         d->noteFieldNameKey(d->fields.size() - 1);
@@ -346,6 +354,7 @@ void DataSet::removeField(const QString &name)
     const int index = field->index();
     d->fields.erase(d->fields.begin() + index);
     ++d->fieldsRemoved;
+    d->fieldsStamp = DataSetPrivate::nextFieldsStamp();
     for (size_t i = size_t(index); i < d->fields.size(); ++i)
         d->fields[i]->m_index = int(i);
     d->dataFieldsStale = true;
@@ -704,92 +713,4 @@ void DataSet::refresh()
     }
     d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
     d->notifyDetails();
-}
-
-void DataSet::loadRow(const QVariantList &dataValues)
-{
-    d->checkLoadedRow(dataValues.size());
-    std::vector<QVariant> &values = d->loading;
-    values.assign(d->fields.size(), QVariant());
-    for (qsizetype i = 0; i < dataValues.size(); ++i)
-        values[size_t(d->dataFields[size_t(i)])] = dataValues[i];
-    d->addLoadedRow(values);
-}
-
-void DataSet::loadRow(std::vector<QVariant> &&dataValues)
-{
-    d->checkLoadedRow(qsizetype(dataValues.size()));
-    if (d->dataFields.size() == d->fields.size()) { // data fields only: the values are the row
-        d->addLoadedRow(dataValues);
-        return;
-    }
-    std::vector<QVariant> &values = d->loading;
-    values.assign(d->fields.size(), QVariant());
-    for (size_t i = 0; i < dataValues.size(); ++i)
-        values[size_t(d->dataFields[i])] = std::move(dataValues[i]);
-    d->addLoadedRow(values);
-}
-
-void DataSet::addWrittenRow(std::vector<QVariant> &&values)
-{
-    if (values.size() != d->fields.size())
-        d->fail(u"a written row of %1 values for %2 fields"_s.arg(values.size())
-                    .arg(d->fields.size()));
-    for (size_t i = 0; i < values.size(); ++i) {
-        const FieldKind kind = d->fields[i]->kind();
-        if (kind == FieldKind::Calculated || kind == FieldKind::Lookup)
-            values[i] = QVariant();
-    }
-    d->checkLoadedRow(qsizetype(std::count_if(d->fields.begin(), d->fields.end(),
-                                              [](const auto &field) {
-                                                  return field->kind() == FieldKind::Data;
-                                              })));
-    d->addLoadedRow(values);
-}
-
-void DataSetPrivate::checkLoadedRow(qsizetype valueCount)
-{
-    if (!store)
-        fail(u"rows can be loaded only while the dataset is open or opening"_s);
-    if (dataFieldsStale) {
-        dataFields.clear();
-        for (const auto &field : fields) {
-            if (field->kind() == FieldKind::Data)
-                dataFields.push_back(field->index());
-        }
-        dataFieldsStale = false;
-    }
-    if (size_t(valueCount) != dataFields.size())
-        fail(u"a row of %1 values for %2 data fields"_s.arg(valueCount).arg(dataFields.size()));
-}
-
-void DataSetPrivate::addLoadedRow(std::span<QVariant> values)
-{
-    for (int index : dataFields)
-        FieldValue::normalize(values[size_t(index)], fields[size_t(index)]->type());
-    Row *row = store->appendLoadedRow(values);
-    if (loadDepth == 0 && state != DataSetState::Inactive) {
-        forEachCursor(&DataSetPrivate::rowAdded, row);
-        notifyLinks([](DataLink *link) { link->dataSetChanged(); });
-        notifyDetails();
-    }
-}
-
-void DataSet::beginLoad()
-{
-    if (!d->store)
-        d->fail(u"rows can be loaded only while the dataset is open or opening"_s);
-    ++d->loadDepth;
-}
-
-void DataSet::endLoad()
-{
-    if (d->loadDepth == 0 || --d->loadDepth > 0 || d->state == DataSetState::Inactive)
-        return;
-    const std::vector<DataSetPrivate *> cursors = d->store->cursors;
-    for (DataSetPrivate *cursor : cursors) {
-        cursor->rebuild(cursor->currentRow(), cursor->pos);
-        cursor->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
-        cursor->notifyDetails();
-    }
 }

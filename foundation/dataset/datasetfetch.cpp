@@ -1,12 +1,16 @@
-// Rows read on demand: a query's dataset opens on its first rows and reads the others when the
-// cursor, a count, a search or a change of order or filter needs them.
+// Rows loaded by a provider, and rows read on demand: a query's dataset opens on its first rows
+// and reads the others when the cursor, a count, a search or a change of order or filter needs
+// them.
 
 #include "foundation/dataset/dataset.h"
 
 #include "foundation/dataset/datasetprivate.h"
+#include "foundation/dataset/fieldvalue.h"
 
 #include <algorithm>
 #include <limits>
+
+using namespace Qt::StringLiterals;
 
 bool DataSetPrivate::showsLoadOrder() const
 {
@@ -200,4 +204,96 @@ void DataSet::fetchMore()
 {
     d->checkActive();
     d->fetchRows(FetchRows);
+}
+
+void DataSet::loadRow(const QVariantList &dataValues)
+{
+    d->checkLoadedRow(dataValues.size());
+    std::vector<QVariant> &values = d->loading;
+    values.assign(d->fields.size(), QVariant());
+    for (qsizetype i = 0; i < dataValues.size(); ++i)
+        values[size_t(d->dataFields[size_t(i)])] = dataValues[i];
+    d->addLoadedRow(values);
+}
+
+void DataSet::loadRow(std::vector<QVariant> &&dataValues)
+{
+    d->checkLoadedRow(qsizetype(dataValues.size()));
+    if (d->dataFields.size() == d->fields.size()) { // data fields only: the values are the row
+        d->addLoadedRow(dataValues);
+        return;
+    }
+    std::vector<QVariant> &values = d->loading;
+    values.assign(d->fields.size(), QVariant());
+    for (size_t i = 0; i < dataValues.size(); ++i)
+        values[size_t(d->dataFields[i])] = std::move(dataValues[i]);
+    d->addLoadedRow(values);
+}
+
+void DataSet::addWrittenRow(std::vector<QVariant> &&values)
+{
+    if (values.size() != d->fields.size())
+        d->fail(u"a written row of %1 values for %2 fields"_s.arg(values.size())
+                    .arg(d->fields.size()));
+    qsizetype dataCount = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const FieldKind kind = d->fields[i]->kind();
+        if (kind == FieldKind::Data)
+            ++dataCount;
+        else if (kind == FieldKind::Calculated || kind == FieldKind::Lookup)
+            values[i] = QVariant();
+    }
+    d->checkLoadedRow(dataCount);
+    d->addLoadedRow(values);
+}
+
+void DataSetPrivate::checkLoadedRow(qsizetype valueCount)
+{
+    if (!store)
+        fail(u"rows can be loaded only while the dataset is open or opening"_s);
+    if (dataFieldsStale) {
+        dataFields.clear();
+        for (const auto &field : fields) {
+            if (field->kind() == FieldKind::Data)
+                dataFields.push_back(field->index());
+        }
+        dataFieldsStale = false;
+    }
+    if (size_t(valueCount) != dataFields.size())
+        fail(u"a row of %1 values for %2 data fields"_s.arg(valueCount).arg(dataFields.size()));
+}
+
+void DataSetPrivate::addLoadedRow(std::span<QVariant> values)
+{
+    for (int index : dataFields)
+        FieldValue::normalize(values[size_t(index)], fields[size_t(index)]->type());
+    rowLoaded(store->appendLoadedRow(values));
+}
+
+void DataSetPrivate::rowLoaded(Row *row)
+{
+    if (loadDepth == 0 && state != DataSetState::Inactive) {
+        forEachCursor(&DataSetPrivate::rowAdded, row);
+        notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        notifyDetails();
+    }
+}
+
+void DataSet::beginLoad()
+{
+    if (!d->store)
+        d->fail(u"rows can be loaded only while the dataset is open or opening"_s);
+    ++d->loadDepth;
+}
+
+void DataSet::endLoad()
+{
+    if (d->loadDepth == 0 || --d->loadDepth > 0 || d->state == DataSetState::Inactive)
+        return;
+    const std::vector<DataSetPrivate *> cursors = d->store->cursors;
+    for (DataSetPrivate *cursor : cursors) {
+        cursor->rebuild(cursor->currentRow(), cursor->pos);
+        cursor->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        cursor->notifyDetails();
+    }
 }

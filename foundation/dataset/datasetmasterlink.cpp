@@ -45,11 +45,15 @@ bool DataSetPrivate::masterLinkUnchanged() const
         return false;
     if (!hasRow)
         return masterValues.isEmpty();
-    const std::vector<Field *> &fields = masterLinkFieldsOf(*master->d);
+    DataSetPrivate &m = *master->d;
+    const std::vector<Field *> &fields = masterLinkFieldsOf(m);
     if (qsizetype(fields.size()) != masterValues.size())
         return false;
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (!FieldValue::equal(fields[i]->value(), masterValues[qsizetype(i)]))
+        const Field &field = *fields[i];
+        const QVariant &value = masterValues[qsizetype(i)];
+        if (!(isStored(field) ? FieldValue::equal(m.storedValue(field), value)
+                              : FieldValue::equal(field.value(), value)))
             return false;
     }
     return true;
@@ -105,8 +109,7 @@ void DataSetPrivate::notifyDetails()
         detailsBehind = detailsBehind || !details.empty();
         return;
     }
-    const std::vector<DataSet *> copy = details;
-    for (DataSet *detail : copy)
+    for (DataSet *detail : PointersNow<DataSet>(details))
         detail->d->masterChanged(false);
 }
 

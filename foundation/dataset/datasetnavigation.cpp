@@ -23,16 +23,17 @@ struct SearchTerm
     QVariant value;
 };
 
-std::vector<SearchTerm> searchTerms(const std::vector<Field *> &fields, const QVariantList &values)
+std::vector<SearchTerm> searchTerms(std::span<Field *const> fields,
+                                    std::span<const QVariant> values)
 {
-    if (fields.size() != size_t(values.size()))
+    if (fields.size() != values.size())
         throw std::invalid_argument(u"Locate: %1 values for %2 fields"_s.arg(values.size())
                                         .arg(fields.size())
                                         .toStdString());
     std::vector<SearchTerm> terms;
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field &field = *fields[i];
-        const QVariant &value = values[qsizetype(i)];
+        const QVariant &value = values[i];
         SearchTerm term;
         term.field = field.index();
         term.computed = field.kind() == FieldKind::Calculated || field.kind() == FieldKind::Lookup;
@@ -293,26 +294,37 @@ void DataSet::setIndexFieldNames(const QString &fields)
 bool DataSet::locate(const QString &fields, const QVariantList &values, LocateOptions options)
 {
     d->checkActive();
-    const std::vector<SearchTerm> terms = searchTerms(d->fieldList(fields), values);
-    d->checkBrowseMode();
-    int found = findRow(*d, terms, options);
-    if (found < 0 && d->moreRows()) {
-        // Rows read later come after those read: the first match among them is the first one.
-        d->fetchAll();
-        found = findRow(*d, terms, options);
-    }
-    if (found < 0)
-        return false;
-    d->fire(beforeScroll);
-    const int oldPosition = d->pos;
-    d->placeCursor(found);
-    d->afterScroll(oldPosition);
-    return true;
+    return d->locate(d->fieldList(fields), {values.constData(), size_t(values.size())}, options);
 }
 
 bool DataSet::locate(const QString &field, const QVariant &value, LocateOptions options)
 {
-    return locate(field, QVariantList{value}, options);
+    d->checkActive();
+    // One name, found as fieldByName finds it; anything else as a list of names.
+    Field *found = field.contains(u';') ? nullptr : d->findFieldByText(field);
+    if (!found)
+        return locate(field, QVariantList{value}, options);
+    return d->locate({&found, 1}, {&value, 1}, options);
+}
+
+bool DataSetPrivate::locate(std::span<Field *const> fields, std::span<const QVariant> values,
+                            LocateOptions options)
+{
+    const std::vector<SearchTerm> terms = searchTerms(fields, values);
+    checkBrowseMode();
+    int found = findRow(*this, terms, options);
+    if (found < 0 && moreRows()) {
+        // Rows read later come after those read: the first match among them is the first one.
+        fetchAll();
+        found = findRow(*this, terms, options);
+    }
+    if (found < 0)
+        return false;
+    fire(q->beforeScroll);
+    const int oldPosition = pos;
+    placeCursor(found);
+    afterScroll(oldPosition);
+    return true;
 }
 
 Bookmark DataSet::bookmark() const
@@ -399,6 +411,7 @@ void DataSet::cloneCursor(DataSet &source)
     close();
     d->fields.clear();
     ++d->fieldsRemoved;
+    d->fieldsStamp = DataSetPrivate::nextFieldsStamp();
     for (const auto &original : source.d->fields) {
         std::unique_ptr<Field> copy(new Field());
         copy->m_dataSet = this;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -18,6 +19,33 @@
 #include <vector>
 
 class DataSetPrivate;
+
+// The pointers a list holds now, apart from changes made to the list while each is told: a few
+// are kept in place, more in a vector of their own.
+template <typename T>
+class PointersNow
+{
+public:
+    explicit PointersNow(const std::vector<T *> &list)
+    {
+        if (list.size() <= m_few.size()) {
+            std::copy(list.begin(), list.end(), m_few.begin());
+            m_items = {m_few.data(), list.size()};
+        } else {
+            m_many = list;
+            m_items = m_many;
+        }
+    }
+    PointersNow(const PointersNow &) = delete;
+    PointersNow &operator=(const PointersNow &) = delete;
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+private:
+    std::array<T *, 8> m_few;
+    std::vector<T *> m_many;
+    std::span<T *const> m_items;
+};
 
 // Rows a query's dataset reads at Open, and at each step after, when it may read the others
 // later: more than a grid shows at once.
@@ -39,7 +67,26 @@ public:
 
     // Bytes of a row with count values; a row is built in such a block and destroyed in place.
     static size_t bytesFor(size_t count) { return sizeof(Row) + count * sizeof(QVariant); }
-    static Row *construct(void *block, size_t count);
+    static Row *construct(void *block, size_t count); // every value null
+    // A row whose values fill(index, place) constructs in place, one by one in field order; when
+    // one throws, the values made so far are destroyed and nothing is left in the block.
+    template <typename Fill>
+    static Row *construct(void *block, size_t count, Fill &&fill)
+    {
+        Row *row = new (block) Row();
+        row->m_count = quint32(count);
+        QVariant *values = row->first();
+        size_t made = 0;
+        try {
+            for (; made < count; ++made)
+                fill(made, values + made);
+        } catch (...) {
+            std::destroy_n(values, made);
+            row->~Row();
+            throw;
+        }
+        return row;
+    }
     void destroy();
 
     struct Free
@@ -78,6 +125,12 @@ public:
     // A new row taking over the values (moved from), one per field.
     Row *addRow(std::span<QVariant> values, quint64 seq);
     Row *appendLoadedRow(std::span<QVariant> values);
+    // A loaded row of count values made in place by fill (see Row::construct).
+    template <typename Fill>
+    Row *appendLoadedRow(size_t count, Fill &&fill)
+    {
+        return placeLoadedRow(taken(Row::construct(room(count), count, fill)));
+    }
     void removeRow(Row *row);
     void clear(); // a new load begins: earlier rows' bookmarks fall back to position
     // Rebuilds every row with count values; fill moves a row's values into their new slots.
@@ -116,6 +169,11 @@ private:
 
     void renumber();
     Row *allocate(size_t count);
+    Row *allocate(std::span<QVariant> values); // taking them over
+    void *room(size_t count);                  // where the next row of count values goes
+    Row *taken(Row *row);                      // the row built in room() stays there
+    Row *placeRow(Row *row, quint64 seq);
+    Row *placeLoadedRow(Row *row);
     void releaseStorage();
 
     // Rows side by side in the order they were made, in blocks that grow to about a megabyte,
@@ -158,6 +216,8 @@ class DataSetPrivate
 {
 public:
     explicit DataSetPrivate(DataSet *dataSet);
+    static DataSetPrivate &of(DataSet &dataSet) { return *dataSet.d; }
+    static const DataSetPrivate &of(const DataSet &dataSet) { return *dataSet.d; }
 
     // Definition.
     Field *findField(QStringView name) const;
@@ -192,7 +252,31 @@ public:
     void checkInactive(const QString &what) const;
 
     // Values.
-    std::span<QVariant> currentValues(); // empty when the view is
+    // Empty when the view is. Browsing, the current row's values at once; otherwise the dataset
+    // is checked (opened when waiting to open, throws when closed) first.
+    std::span<QVariant> currentValues()
+    {
+        if (context)
+            return context->values;
+        if (state != DataSetState::Browse)
+            return checkedCurrentValues();
+        return pos >= 0 && pos < int(view.size()) ? view[size_t(pos)]->values()
+                                                  : std::span<QVariant>();
+    }
+    std::span<QVariant> checkedCurrentValues();
+    // The value a Data or Internal field holds in the current record, read where it lies (a null
+    // when there is no record): valid until the record changes.
+    const QVariant &storedValue(const Field &field)
+    {
+        const std::span<QVariant> values = currentValues();
+        const size_t index = size_t(field.index());
+        return index < values.size() ? values[index] : noValue;
+    }
+    static inline const QVariant noValue;
+    static bool isStored(const Field &field)
+    {
+        return field.kind() == FieldKind::Data || field.kind() == FieldKind::Internal;
+    }
     std::span<QVariant> valuesOf(Row *row);
     QVariant readField(const Field &field);
     QVariant rowValue(Row *row, int fieldIndex);
@@ -249,6 +333,21 @@ public:
     // Loading.
     void checkLoadedRow(qsizetype valueCount);
     void addLoadedRow(std::span<QVariant> values); // one per field, moved from
+    // A loaded row made in place: construct(dataIndex, place) constructs the value of the
+    // dataIndex-th data field, of that field's type; the other fields' values are null.
+    template <typename Construct>
+    void addLoadedRowInPlace(Construct &&construct)
+    {
+        const size_t dataCount = dataFields.size();
+        size_t next = 0;
+        rowLoaded(store->appendLoadedRow(fields.size(), [&](size_t index, QVariant *place) {
+            if (next < dataCount && size_t(dataFields[next]) == index)
+                construct(next++, place);
+            else
+                new (place) QVariant();
+        }));
+    }
+    void rowLoaded(Row *row); // shows it in every view outside a load
     void loadFromProvider(bool fromEnd = false);
     bool openAtEndNext = false;  // openAtEnd(): the first load reads the last rows
     bool openAroundNext = false; // openAround(): the next load starts at the provider's place
@@ -276,6 +375,8 @@ public:
     bool readFromEnd(); // Last without reading the rows between; false when it cannot
 
     // Filter, order, bookmarks.
+    bool locate(std::span<Field *const> fields, std::span<const QVariant> values,
+                LocateOptions options); // the fields' number of values
     void applyFilter();
     void applyOrder(const QString &name, const QString &fieldNames);
     Row *bookmarkRow(const Bookmark &bookmark) const;
@@ -296,8 +397,7 @@ public:
     {
         if (disabledCount > 0)
             return;
-        const std::vector<DataLink *> copy = links;
-        for (DataLink *link : copy)
+        for (DataLink *link : PointersNow<DataLink>(links))
             notify(link);
     }
     void fire(const DataSet::Event &event);
@@ -333,6 +433,10 @@ public:
     static constexpr size_t NameLookupSlots = 256;
     mutable std::unique_ptr<std::array<NameLookup, NameLookupSlots>> nameLookups;
     quint64 fieldsAdded = 1;
+    // Taken anew from a count of all datasets whenever a field is added or removed: the same
+    // stamp is the same dataset with the same fields.
+    quint64 fieldsStamp = nextFieldsStamp();
+    static quint64 nextFieldsStamp();
     std::shared_ptr<DataSetProvider> provider;
     bool autoApply = true;
     bool readWhole = false;

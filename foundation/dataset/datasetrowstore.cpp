@@ -48,7 +48,7 @@ RowStore::~RowStore()
     releaseStorage();
 }
 
-Row *RowStore::allocate(size_t count)
+void *RowStore::room(size_t count)
 {
     const size_t bytes = Row::bytesFor(count);
     if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < bytes) {
@@ -58,9 +58,25 @@ Row *RowStore::allocate(size_t count)
         m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size, 0});
     }
     Block &block = m_blocks.back();
-    Row *row = Row::construct(block.bytes.get() + block.used, count);
-    block.used += bytes;
+    return block.bytes.get() + block.used;
+}
+
+Row *RowStore::taken(Row *row)
+{
+    m_blocks.back().used += Row::bytesFor(row->values().size());
     return row;
+}
+
+Row *RowStore::allocate(size_t count)
+{
+    return taken(Row::construct(room(count), count));
+}
+
+Row *RowStore::allocate(std::span<QVariant> values)
+{
+    return taken(Row::construct(room(values.size()), values.size(), [&](size_t i, QVariant *place) {
+        new (place) QVariant(std::move(values[i]));
+    }));
 }
 
 void RowStore::releaseStorage()
@@ -78,8 +94,11 @@ void RowStore::releaseStorage()
 
 Row *RowStore::addRow(std::span<QVariant> values, quint64 seq)
 {
-    Row *row = allocate(values.size());
-    std::move(values.begin(), values.end(), row->values().begin());
+    return placeRow(allocate(values), seq);
+}
+
+Row *RowStore::placeRow(Row *row, quint64 seq)
+{
     row->id = s_nextRowId++;
     row->seq = seq;
     row->loadPosition = m_nextLoadPosition++;
@@ -96,14 +115,17 @@ Row *RowStore::addRow(std::span<QVariant> values, quint64 seq)
 
 Row *RowStore::appendLoadedRow(std::span<QVariant> values)
 {
+    return placeLoadedRow(allocate(values));
+}
+
+Row *RowStore::placeLoadedRow(Row *row)
+{
     if (!backward)
-        return addRow(values, natural.empty() ? m_firstSeq + SeqStep
-                                              : natural.back()->seq + SeqStep);
+        return placeRow(row,
+                        natural.empty() ? m_firstSeq + SeqStep : natural.back()->seq + SeqStep);
     // Each row read goes before the ones read so far; placeFetchedFirst() puts it in its place.
     if (natural.empty())
         m_firstSeq = quint64(1) << 62;
-    Row *row = allocate(values.size());
-    std::move(values.begin(), values.end(), row->values().begin());
     row->id = s_nextRowId++;
     row->seq = (m_firstSeq -= SeqStep);
     m_byId.push_back(row);

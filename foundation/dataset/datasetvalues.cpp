@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-std::span<QVariant> DataSetPrivate::currentValues()
+std::span<QVariant> DataSetPrivate::checkedCurrentValues()
 {
     if (context)
         return context->values;
@@ -32,6 +32,8 @@ std::span<QVariant> DataSetPrivate::valuesOf(Row *row)
 
 QVariant DataSetPrivate::readField(const Field &field)
 {
+    if (isStored(field))
+        return storedValue(field);
     openIfPending();
     const std::span<QVariant> values = currentValues();
     const size_t index = size_t(field.index());

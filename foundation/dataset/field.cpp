@@ -5,6 +5,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// read(value) of the field's value in the current record: a stored value read where it lies.
+template <typename Read>
+auto readValue(const Field &field, DataSetPrivate &d, Read read)
+{
+    if (DataSetPrivate::isStored(field))
+        return read(d.storedValue(field));
+    return read(field.value());
+}
+
+} // namespace
+
 Field &Field::setDisplayLabel(const QString &label)
 {
     m_displayLabel = label;
@@ -50,6 +63,11 @@ Field &Field::setAlignment(Qt::Alignment alignment)
 Field &Field::setLookup(DataSet *lookupDataSet, const QString &lookupKeyFields,
                         const QString &resultField, const QString &keyFields)
 {
+    if (m_kind != FieldKind::Lookup) {
+        DataSetPrivate &d = *m_dataSet->d;
+        d.dataFieldsStale = true;
+        d.fieldsStamp = DataSetPrivate::nextFieldsStamp();
+    }
     m_kind = FieldKind::Lookup;
     m_lookupDataSet = lookupDataSet;
     m_lookupKeyFields = lookupKeyFields;
@@ -88,7 +106,7 @@ QVariant Field::oldValue() const
 
 bool Field::isNull() const
 {
-    return FieldValue::isNull(value());
+    return readValue(*this, *m_dataSet->d, [](const QVariant &v) { return FieldValue::isNull(v); });
 }
 
 void Field::clear()
@@ -98,7 +116,8 @@ void Field::clear()
 
 QString Field::asString() const
 {
-    return FieldValue::plainText(value(), m_type);
+    return readValue(*this, *m_dataSet->d,
+                     [this](const QVariant &v) { return FieldValue::plainText(v, m_type); });
 }
 
 void Field::setAsString(const QString &value)
@@ -108,7 +127,8 @@ void Field::setAsString(const QString &value)
 
 qint64 Field::asInteger() const
 {
-    return FieldValue::toInteger(value());
+    return readValue(*this, *m_dataSet->d,
+                     [](const QVariant &v) { return FieldValue::toInteger(v); });
 }
 
 void Field::setAsInteger(qint64 value)
@@ -118,7 +138,8 @@ void Field::setAsInteger(qint64 value)
 
 double Field::asFloat() const
 {
-    return FieldValue::toDouble(value());
+    return readValue(*this, *m_dataSet->d,
+                     [](const QVariant &v) { return FieldValue::toDouble(v); });
 }
 
 void Field::setAsFloat(double value)
@@ -128,7 +149,8 @@ void Field::setAsFloat(double value)
 
 bool Field::asBoolean() const
 {
-    return FieldValue::toBoolean(value());
+    return readValue(*this, *m_dataSet->d,
+                     [](const QVariant &v) { return FieldValue::toBoolean(v); });
 }
 
 void Field::setAsBoolean(bool value)
@@ -138,7 +160,8 @@ void Field::setAsBoolean(bool value)
 
 QDateTime Field::asDateTime() const
 {
-    return FieldValue::toDateTime(value());
+    return readValue(*this, *m_dataSet->d,
+                     [](const QVariant &v) { return FieldValue::toDateTime(v); });
 }
 
 void Field::setAsDateTime(const QDateTime &value)

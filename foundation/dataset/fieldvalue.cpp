@@ -16,6 +16,12 @@ namespace FieldValue {
 
 namespace {
 
+// QVariant::typeId and metaType without a call into the library: the most read facts of a value.
+QMetaType typeOf(const QVariant &value)
+{
+    return value.data_ptr().type();
+}
+
 const QString DateFormat = u"yyyy.MM.dd"_s;
 const QString TimeFormat = u"hh:mm:ss"_s;
 // 1899-12-30: the day a time without a date belongs to.
@@ -146,7 +152,7 @@ bool isNull(const QVariant &value)
 {
     if (!value.isValid() || value.data_ptr().is_null) // no value, or a typed null
         return true;
-    switch (value.typeId()) {
+    switch (typeOf(value).id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Double:
@@ -266,7 +272,7 @@ QVariant convert(const QVariant &value, FieldType type, int size)
     if (isNull(value))
         return QVariant();
     // A value of the field's own type stays as it is (a text no longer than the field).
-    const int typeId = value.typeId();
+    const int typeId = typeOf(value).id();
     switch (type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
@@ -338,7 +344,7 @@ QVariant convert(const QVariant &value, FieldType type, int size)
 
 void normalize(QVariant &value, FieldType type)
 {
-    if (!value.isValid() || value.metaType() == metaTypeOf(type))
+    if (!value.isValid() || typeOf(value) == metaTypeOf(type))
         return;
     value = convert(value, type); // a typed null becomes the plain null too
 }

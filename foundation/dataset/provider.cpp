@@ -1,7 +1,9 @@
 #include "foundation/dataset/provider.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetprivate.h"
 #include "foundation/dataset/fieldvalue.h"
+#include "foundation/dataset/providerrows.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -16,13 +18,10 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using ProviderRows::dataSetName;
+using ProviderRows::fail;
 
 namespace {
-
-[[noreturn]] void fail(const QString &message)
-{
-    throw std::runtime_error(message.toStdString());
-}
 
 QStringList splitFieldList(const QString &fields)
 {
@@ -39,289 +38,6 @@ QString identifier(const QString &name)
 {
     return SqlLiteral::identifier(name.trimmed().toUpper());
 }
-
-QString dataSetName(const DataSet &dataSet)
-{
-    return dataSet.objectName.isEmpty() ? u"dataset"_s : dataSet.objectName;
-}
-
-FieldType fieldTypeOf(const ColumnInfo &column)
-{
-    switch (column.type) {
-    case SqlType::SmallInt:
-        return FieldType::SmallInt;
-    case SqlType::Integer:
-        return FieldType::Integer;
-    case SqlType::BigInt:
-        return FieldType::LargeInt;
-    case SqlType::Float:
-    case SqlType::Double:
-        return FieldType::Float;
-    case SqlType::Numeric:
-        return FieldType::Bcd;
-    case SqlType::Char:
-    case SqlType::VarChar:
-        return FieldType::String;
-    case SqlType::Timestamp:
-        return FieldType::DateTime;
-    case SqlType::Date:
-        return FieldType::Date;
-    case SqlType::Time:
-        return FieldType::Time;
-    case SqlType::TextBlob:
-        return FieldType::Memo;
-    case SqlType::Blob:
-        return FieldType::Blob;
-    case SqlType::Boolean:
-        return FieldType::Boolean;
-    }
-    return FieldType::String;
-}
-
-bool isText(SqlType type)
-{
-    return type == SqlType::Char || type == SqlType::VarChar || type == SqlType::TextBlob;
-}
-
-// How one column becomes the value of its field. Chosen once per open, so the row loop only
-// switches on a small enum and reads the column by index.
-enum class Reader {
-    Int,
-    LargeInt,
-    Double,
-    Text,
-    PaddedText, // CHAR: the engine pads with blanks; comparisons in the program expect none
-    DateTime,
-    Date,
-    Time,
-    Bytes,
-    Boolean,
-    Converted, // declared with another type than the column's: the column's value, converted
-};
-
-struct ColumnBinding
-{
-    int column = -1;
-    Reader reader = Reader::Text;
-    FieldType targetType = FieldType::String; // Reader::Converted only
-    int targetSize = 0;
-};
-
-Reader naturalReader(const ColumnInfo &column)
-{
-    switch (fieldTypeOf(column)) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-        return Reader::Int;
-    case FieldType::LargeInt:
-        return Reader::LargeInt;
-    case FieldType::Float:
-    case FieldType::Bcd:
-        return Reader::Double;
-    case FieldType::String:
-        return column.type == SqlType::Char ? Reader::PaddedText : Reader::Text;
-    case FieldType::Memo:
-        return Reader::Text;
-    case FieldType::DateTime:
-        return Reader::DateTime;
-    case FieldType::Date:
-        return Reader::Date;
-    case FieldType::Time:
-        return Reader::Time;
-    case FieldType::Blob:
-        return Reader::Bytes;
-    case FieldType::Boolean:
-        return Reader::Boolean;
-    }
-    return Reader::Text;
-}
-
-// A declared field may have another type than its column: numbers widen, dates narrow or widen,
-// any text column fills a text field; anything else goes through QVariant's conversion.
-ColumnBinding bindingFor(const Field &field, const ColumnInfo &column, int columnIndex)
-{
-    ColumnBinding binding;
-    binding.column = columnIndex;
-    const Reader natural = naturalReader(column);
-    const bool integral = natural == Reader::Int || natural == Reader::LargeInt;
-    const bool temporal = natural == Reader::DateTime || natural == Reader::Date;
-    std::optional<Reader> reader;
-    switch (field.type()) {
-    case FieldType::Integer:
-    case FieldType::SmallInt:
-        if (natural == Reader::Int)
-            reader = Reader::Int;
-        break;
-    case FieldType::LargeInt:
-        if (integral)
-            reader = Reader::LargeInt;
-        break;
-    case FieldType::Float:
-    case FieldType::Bcd:
-        if (integral || natural == Reader::Double)
-            reader = Reader::Double;
-        break;
-    case FieldType::String:
-    case FieldType::Memo:
-        if (isText(column.type))
-            reader = natural;
-        break;
-    case FieldType::DateTime:
-        if (temporal)
-            reader = Reader::DateTime;
-        break;
-    case FieldType::Date:
-        if (temporal)
-            reader = Reader::Date;
-        break;
-    case FieldType::Time:
-        if (natural == Reader::Time || natural == Reader::DateTime)
-            reader = Reader::Time;
-        break;
-    case FieldType::Blob:
-        if (natural == Reader::Bytes)
-            reader = Reader::Bytes;
-        break;
-    case FieldType::Boolean:
-        if (natural == Reader::Boolean)
-            reader = Reader::Boolean;
-        break;
-    }
-    binding.reader = reader.value_or(Reader::Converted);
-    binding.targetType = field.type();
-    binding.targetSize = field.size();
-    return binding;
-}
-
-QString withoutTrailingBlanks(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    if (end != text.size())
-        text.truncate(end);
-    return text;
-}
-
-QVariant readColumn(const Cursor &cursor, const ColumnBinding &binding)
-{
-    const int column = binding.column;
-    if (cursor.isNull(column))
-        return QVariant();
-    switch (binding.reader) {
-    case Reader::Int:
-        return QVariant(int(cursor.toInt(column)));
-    case Reader::LargeInt:
-        return QVariant(cursor.toInt(column));
-    case Reader::Double:
-        return QVariant(cursor.toDouble(column));
-    case Reader::Text:
-        return QVariant(cursor.toString(column));
-    case Reader::PaddedText:
-        return QVariant(withoutTrailingBlanks(cursor.toString(column)));
-    case Reader::DateTime:
-        return QVariant(cursor.toDateTime(column));
-    case Reader::Date:
-        return QVariant(cursor.toDate(column));
-    case Reader::Time:
-        return QVariant(cursor.toTime(column));
-    case Reader::Bytes:
-        return QVariant(cursor.toBytes(column));
-    case Reader::Boolean:
-        return QVariant(cursor.value(column).toBool());
-    case Reader::Converted: {
-        QVariant value = cursor.value(column);
-        if (cursor.column(column).type == SqlType::Char && value.typeId() == QMetaType::QString)
-            value = withoutTrailingBlanks(value.toString());
-        return FieldValue::convert(value, binding.targetType, binding.targetSize);
-    }
-    }
-    return QVariant();
-}
-
-// Defines the data fields the dataset lacks (in column order, their names added to
-// definedNames) and binds every data field to its column.
-std::vector<ColumnBinding> bindColumns(DataSet &dataSet, const Cursor &cursor,
-                                       QStringList *definedNames)
-{
-    for (int i = 0; i < cursor.columnCount(); ++i) {
-        const ColumnInfo &column = cursor.column(i);
-        if (dataSet.findField(column.name))
-            continue;
-        const FieldType type = fieldTypeOf(column);
-        const int size = type == FieldType::String ? column.length : 0;
-        dataSet.addField(column.name, type, size, FieldKind::Data);
-        if (definedNames)
-            definedNames->append(column.name);
-    }
-
-    std::vector<ColumnBinding> bindings;
-    bindings.reserve(dataSet.fieldCount());
-    // While the fields so far were bound to the first columns in their order, each of those
-    // columns bears another field's name: a field named as the next column is bound to it
-    // without searching (fields defined from the columns, and fields defined when a dataset
-    // was opened before, stand so).
-    int inOrder = 0;
-    for (int i = 0; i < dataSet.fieldCount(); ++i) {
-        const Field &field = dataSet.field(i);
-        if (field.kind() != FieldKind::Data)
-            continue;
-        const bool next = inOrder >= 0 && inOrder < cursor.columnCount() &&
-                          cursor.column(inOrder).name == field.name();
-        const int column = next ? inOrder : cursor.indexOf(field.name());
-        inOrder = next ? inOrder + 1 : -1;
-        if (column < 0)
-            fail(u"%1: the field %2 has no column in the rows read"_s.arg(dataSetName(dataSet),
-                                                                          field.name()));
-        bindings.push_back(bindingFor(field, cursor.column(column), column));
-    }
-    return bindings;
-}
-
-// Reads up to limit rows (0: every row); false when the rows ended.
-// Rows loaded by this thread so far, so that reading through several statements can count them.
-thread_local qint64 t_rowsLoaded = 0;
-
-bool loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding> &bindings,
-              int limit = 0)
-{
-    std::vector<QVariant> row;
-    row.reserve(bindings.size());
-    for (int read = 0; limit <= 0 || read < limit; ++read) {
-        if (!cursor.next()) {
-            if (cursor.wasAbandoned())
-                throw DbError(0, 0,
-                              u"%1: the connection was closed while its rows were read; they "
-                              "have to be read again."_s.arg(dataSetName(dataSet)));
-            return false;
-        }
-        row.clear();
-        for (const ColumnBinding &binding : bindings)
-            row.push_back(readColumn(cursor, binding));
-        dataSet.loadRow(std::move(row));
-        ++t_rowsLoaded;
-    }
-    return true;
-}
-
-// The open cursor of a query whose first rows were read.
-class QueryRowFetcher : public RowFetcher
-{
-public:
-    QueryRowFetcher(Cursor cursor, std::vector<ColumnBinding> bindings)
-        : m_cursor(std::move(cursor))
-        , m_bindings(std::move(bindings))
-    {}
-
-    bool fetch(DataSet &dataSet, int count) override
-    {
-        return loadRows(dataSet, m_cursor, m_bindings, std::max(count, 1));
-    }
-
-private:
-    Cursor m_cursor;
-    std::vector<ColumnBinding> m_bindings;
-};
 
 } // namespace
 
@@ -350,6 +66,7 @@ public:
         m_notedFrom = columns;
         m_columns.clear();
         m_columnsNoted = false;
+        m_insertSql.clear();
         for (int i = 0; i < cursor.columnCount(); ++i) {
             const ColumnInfo &column = cursor.column(i);
             if (column.relation.trimmed().compare(m_table, Qt::CaseInsensitive) != 0)
@@ -376,24 +93,16 @@ private:
         return m_columns.value(field.name().toUpper());
     }
     // Each field's column (empty for none), by field position, as found for the fields last
-    // written: found again after the columns are noted anew (each load) or when the fields'
-    // names or kinds differ.
+    // written: found again after the columns are noted anew (each load) or when the fields are
+    // not the same (another dataset, or fields added or removed since).
     const std::vector<QString> &columnsByField(const DataSet &dataSet)
     {
-        const int count = dataSet.fieldCount();
-        bool same = m_columnsNoted && m_namesByField.size() == size_t(count);
-        for (int i = 0; i < count && same; ++i)
-            same = dataSet.field(i).name() == m_namesByField[size_t(i)] &&
-                   dataSet.field(i).kind() == m_kindsByField[size_t(i)];
-        if (!same) {
-            m_namesByField.clear();
-            m_kindsByField.clear();
+        const quint64 stamp = DataSetPrivate::of(dataSet).fieldsStamp;
+        if (!m_columnsNoted || m_fieldsStamp != stamp) {
             m_columnsByField.clear();
-            for (int i = 0; i < count; ++i) {
-                m_namesByField.push_back(dataSet.field(i).name());
-                m_kindsByField.push_back(dataSet.field(i).kind());
+            for (int i = 0; i < dataSet.fieldCount(); ++i)
                 m_columnsByField.push_back(columnOf(dataSet.field(i)));
-            }
+            m_fieldsStamp = stamp;
             m_columnsNoted = true;
         }
         return m_columnsByField;
@@ -408,8 +117,11 @@ private:
     QHash<QString, QString> m_columns; // upper-case field name -> column of the table
     QList<ColumnInfo> m_notedFrom;     // the columns m_columns was noted from
     bool m_columnsNoted = false;
-    std::vector<QString> m_namesByField;
-    std::vector<FieldKind> m_kindsByField;
+    quint64 m_fieldsStamp = 0; // the fields m_columnsByField was found for
+    // The last INSERT's text, the fields it gave values to and the fields it was made for.
+    QString m_insertSql;
+    QBitArray m_insertAssigned;
+    quint64 m_insertStamp = 0;
     std::vector<QString> m_columnsByField;
 };
 
@@ -441,7 +153,7 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
                                                                        m_table));
     QStringList columns;
     QVariantList params;
-    const auto collect = [&](const std::vector<QVariant> &values) {
+    const auto collect = [&](const std::vector<QVariant> &values, bool names) {
         const std::vector<QString> &byField = columnsByField(dataSet);
         for (int i = 0; i < int(byField.size()); ++i) {
             if (i >= change.assigned.size() || !change.assigned.testBit(i))
@@ -449,7 +161,8 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
             const QString &column = byField[size_t(i)];
             if (column.isEmpty())
                 continue;
-            columns.append(column);
+            if (names)
+                columns.append(column);
             params.append(values.at(size_t(i)));
         }
     };
@@ -457,7 +170,14 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
     QString sql;
     switch (change.kind) {
     case PendingChange::Kind::Insert:
-        collect(change.newValues);
+        // The same fields given values as at the insert before: the same text.
+        if (!m_insertSql.isEmpty() && m_insertAssigned == change.assigned &&
+            m_insertStamp == DataSetPrivate::of(dataSet).fieldsStamp) {
+            collect(change.newValues, false);
+            sql = m_insertSql;
+            break;
+        }
+        collect(change.newValues, true);
         if (columns.isEmpty()) {
             sql = u"INSERT INTO "_s + m_table + u" DEFAULT VALUES"_s;
         } else {
@@ -467,9 +187,12 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
             sql = u"INSERT INTO "_s + m_table + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s +
                   marks + u')';
         }
+        m_insertSql = sql;
+        m_insertAssigned = change.assigned;
+        m_insertStamp = m_fieldsStamp;
         break;
     case PendingChange::Kind::Update:
-        collect(change.newValues);
+        collect(change.newValues, true);
         if (columns.isEmpty())
             return; // only dataset-side fields changed
         sql = u"UPDATE "_s + m_table + u" SET "_s + columns.join(u" = ?, "_s) + u" = ? WHERE "_s;
@@ -510,6 +233,7 @@ TableProvider::TableProvider(Connection &db, const QString &table, const QString
     , m_table(identifier(table))
     , m_keyFields(splitFieldList(keyFields))
     , m_writer(std::make_unique<TableWriter>(db, table, keyFields))
+    , m_binder(std::make_unique<ProviderRows::ColumnBinder>())
 {}
 
 TableProvider::~TableProvider() = default;
@@ -556,9 +280,10 @@ void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
         sql += u" ORDER BY "_s + m_orderBy;
 
     Cursor cursor = m_db.openCursor(sql, params);
-    const std::vector<ColumnBinding> bindings = bindColumns(dataSet, cursor, nullptr);
+    if (!m_binder->bound(dataSet, cursor))
+        m_binder->bind(dataSet, cursor, nullptr);
     m_writer->noteColumns(cursor);
-    loadRows(dataSet, cursor, bindings);
+    ProviderRows::loadRows(dataSet, cursor, m_binder->bindings());
 }
 
 void TableProvider::apply(DataSet &dataSet, const PendingChange &change)
@@ -575,6 +300,12 @@ bool TableProvider::fetchesByMaster() const
 {
     return !m_fetchFields.isEmpty();
 }
+
+struct QueryProvider::LoadedColumns
+{
+    QStringList definedFields;
+    ProviderRows::ColumnBinder binder;
+};
 
 QueryProvider::QueryProvider(Connection &db, const QString &sql)
     : m_db(db)
@@ -658,12 +389,12 @@ public:
     // Up to count rows, through as many statements as it takes.
     bool fetch(DataSet &dataSet, int count) override
     {
-        const qint64 start = t_rowsLoaded;
+        const qint64 start = ProviderRows::rowsLoaded();
         if (m_current && m_current->fetch(dataSet, count))
             return true;
         m_current.reset();
         while (!m_rest.isEmpty()) {
-            const qint64 left = qint64(std::max(count, 1)) - (t_rowsLoaded - start);
+            const qint64 left = qint64(std::max(count, 1)) - (ProviderRows::rowsLoaded() - start);
             if (left <= 0)
                 return true;
             m_current = m_open(m_rest.takeFirst(), int(left));
@@ -705,28 +436,34 @@ std::unique_ptr<RowFetcher> QueryProvider::openRows(const QString &sql, DataSet 
                                                     int firstRows)
 {
     Cursor cursor = m_db.openCursor(sql, m_params);
-
-    // Fields defined from an earlier command that this one no longer returns go away, so a
-    // rebuilt list query with other columns opens.
-    QStringList &defined = m_definedFields[&dataSet];
-    for (qsizetype i = defined.size() - 1; i >= 0; --i) {
-        const Field *field = dataSet.findField(defined.at(i));
-        if (!field || field->kind() != FieldKind::Data) {
-            defined.removeAt(i);
-        } else if (cursor.indexOf(defined.at(i)) < 0) {
-            dataSet.removeField(defined.at(i));
-            defined.removeAt(i);
+    std::shared_ptr<LoadedColumns> &entry = m_loaded[&dataSet];
+    if (!entry)
+        entry = std::make_shared<LoadedColumns>();
+    const std::shared_ptr<LoadedColumns> loaded = entry;
+    // The same fields and the same statement as the load before: bound as they were.
+    if (!loaded->binder.bound(dataSet, cursor)) {
+        // Fields defined from an earlier command that this one no longer returns go away, so a
+        // rebuilt list query with other columns opens.
+        QStringList &defined = loaded->definedFields;
+        for (qsizetype i = defined.size() - 1; i >= 0; --i) {
+            const Field *field = dataSet.findField(defined.at(i));
+            if (!field || field->kind() != FieldKind::Data) {
+                defined.removeAt(i);
+            } else if (cursor.indexOf(defined.at(i)) < 0) {
+                dataSet.removeField(defined.at(i));
+                defined.removeAt(i);
+            }
         }
+        loaded->binder.bind(dataSet, cursor, &defined);
     }
-
-    std::vector<ColumnBinding> bindings = bindColumns(dataSet, cursor, &defined);
+    const std::vector<ProviderRows::ColumnBinding> &bindings = loaded->binder.bindings();
     if (m_writer)
         m_writer->noteColumns(cursor);
     // A scope's end closes the cursors reading in its transaction: inside one, read them all.
     const int limit = m_db.inTransaction() ? 0 : std::max(firstRows, 0);
-    if (!loadRows(dataSet, cursor, bindings, limit))
+    if (!ProviderRows::loadRows(dataSet, cursor, bindings, limit))
         return nullptr;
-    return std::make_unique<QueryRowFetcher>(std::move(cursor), std::move(bindings));
+    return ProviderRows::rowFetcher(std::move(cursor), bindings);
 }
 
 void QueryProvider::apply(DataSet &dataSet, const PendingChange &change)

@@ -12,6 +12,9 @@
 class Connection;
 class DataSet;
 class TableWriter;
+namespace ProviderRows {
+class ColumnBinder;
+}
 
 // A posted or deleted row waiting to be sent. Values are in the dataset's field order; only Data
 // fields are ever sent.
@@ -109,6 +112,7 @@ private:
     QString m_orderBy;
     QStringList m_fetchFields;
     std::unique_ptr<TableWriter> m_writer;
+    std::unique_ptr<ProviderRows::ColumnBinder> m_binder;
 };
 
 // The rows of any SELECT. Read-only unless a table and key are given for write-back. The
@@ -163,6 +167,8 @@ private:
     QStringList m_fromSql, m_beforeSql;
     QVariantMap m_params;
     std::unique_ptr<TableWriter> m_writer;
-    // Fields defined from the columns at an earlier load, per dataset.
-    QHash<const DataSet *, QStringList> m_definedFields;
+    // Per dataset: the fields defined from the columns at an earlier load, and how its fields
+    // were bound to the columns last.
+    struct LoadedColumns;
+    QHash<const DataSet *, std::shared_ptr<LoadedColumns>> m_loaded;
 };

@@ -409,3 +409,92 @@ TEST(DataSetFields, AWrittenRowKeepsItsInternalValuesAndIsNotSent)
     EXPECT_EQ(changes, 0);
     EXPECT_THROW(dataSet.addWrittenRow({4, u"Dió"_s}), DataSetError);
 }
+
+// Every kind of read of a field gives the value of the record the dataset is on at that moment:
+// the row browsed, the edit not posted yet, the new row, or no record at all.
+TEST(DataSetFields, EachReadOfAFieldGivesTheRecordOfNow)
+{
+    struct Read
+    {
+        QVariant value;
+        bool isNull;
+        qint64 integer;
+        double number;
+        QString text;
+    };
+    const auto readOf = [](const Field &field) {
+        return Read{field.value(), field.isNull(), field.asInteger(), field.asFloat(),
+                    field.asString()};
+    };
+    DataSet dataSet;
+    addFields(dataSet, {{u"ID"_s, FieldType::Integer}, {u"PRICE"_s, FieldType::Float}});
+    dataSet.addField(u"MARK"_s, FieldType::Integer, 0, FieldKind::Internal);
+    dataSet.addField(u"DOUBLE"_s, FieldType::Float, 0, FieldKind::Calculated);
+    dataSet.onCalcFields = [](DataSet &ds) {
+        ds.fieldByName(u"DOUBLE"_s).setValue(ds.fieldByName(u"PRICE"_s).asFloat() * 2);
+    };
+    openWithRows(dataSet, {{1, 10.5}, {2, QVariant()}});
+    const Field &price = dataSet.fieldByName(u"PRICE"_s);
+    const Field &mark = dataSet.fieldByName(u"MARK"_s);
+    const Field &twice = dataSet.fieldByName(u"DOUBLE"_s);
+    struct Case
+    {
+        const char *record;
+        std::function<void()> reach;
+        const Field *field;
+        Read read;
+    };
+    const Case cases[] = {
+        {"first row", [] {}, &price, {10.5, false, 11, 10.5, u"10,5"_s}},
+        {"first row, calculated", [] {}, &twice, {21.0, false, 21, 21.0, u"21"_s}},
+        {"first row, internal", [] {}, &mark, {QVariant(), true, 0, 0, QString()}},
+        {"second row", [&] { dataSet.next(); }, &price, {QVariant(), true, 0, 0, QString()}},
+        {"edit not posted",
+         [&] {
+             dataSet.edit();
+             dataSet.fieldByName(u"PRICE"_s).setValue(3.25);
+             dataSet.fieldByName(u"MARK"_s).setValue(7);
+         },
+         &price,
+         {3.25, false, 3, 3.25, u"3,25"_s}},
+        {"edit not posted, internal", [] {}, &mark, {7, false, 7, 7, u"7"_s}},
+        {"edit not posted, calculated", [] {}, &twice, {6.5, false, 7, 6.5, u"6,5"_s}},
+        {"edit cancelled", [&] { dataSet.cancel(); }, &price, {QVariant(), true, 0, 0, QString()}},
+        {"first row again", [&] { dataSet.first(); }, &price, {10.5, false, 11, 10.5, u"10,5"_s}},
+        {"new row",
+         [&] {
+             dataSet.append();
+             dataSet.fieldByName(u"PRICE"_s).setValue(1);
+         },
+         &price,
+         {1.0, false, 1, 1, u"1"_s}},
+        {"new row, internal", [] {}, &mark, {QVariant(), true, 0, 0, QString()}},
+        {"no record",
+         [&] {
+             dataSet.cancel();
+             dataSet.setFilter(u"ID = 99"_s);
+             dataSet.setFiltered(true);
+         },
+         &price,
+         {QVariant(), true, 0, 0, QString()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        c.reach();
+        const Read read = readOf(*c.field);
+        EXPECT_EQ(read.value, c.read.value);
+        EXPECT_EQ(read.isNull, c.read.isNull);
+        EXPECT_EQ(read.integer, c.read.integer);
+        EXPECT_DOUBLE_EQ(read.number, c.read.number);
+        EXPECT_EQ(read.text, c.read.text);
+    }
+
+    // Closed, every read fails; waiting to open, the first read opens the dataset.
+    dataSet.setFiltered(false);
+    dataSet.close();
+    EXPECT_THROW(price.asFloat(), DataSetError);
+    EXPECT_THROW(price.isNull(), DataSetError);
+    dataSet.openWhenUsed();
+    EXPECT_TRUE(price.isNull()); // no provider: open without rows
+    EXPECT_TRUE(dataSet.isActive());
+}

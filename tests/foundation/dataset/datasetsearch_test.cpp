@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -111,20 +112,38 @@ TEST(DataSetLocate, FindsTheFirstMatchingRowByTheOptions)
         {u"ID"_s, {u"abc"_s}, none, Throws},
         {u"NAME;GRP"_s, {u"abc"_s}, none, Throws},
         {u"NOSUCHFIELD"_s, {1}, none, Throws},
+        {u" id "_s, {3}, none, 3},
+        {u"Name;"_s, {u"abc"_s}, none, 2},
+        {u""_s, {1}, none, Throws},
+        {u"ID;NAME"_s, {3}, none, Throws},
+    };
+    // A single value is looked for through both forms of the call.
+    using Locate = std::function<bool(DataSet &, const Case &)>;
+    const Locate byList = [](DataSet &ds, const Case &c) {
+        return ds.locate(c.fields, c.values, c.options);
+    };
+    const Locate byValue = [](DataSet &ds, const Case &c) {
+        return ds.locate(c.fields, c.values.at(0), c.options);
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.fields.toStdString() + " " + c.values.value(0).toString().toStdString());
-        DataSet dataSet;
-        openPeople(dataSet);
-        dataSet.setIndexFieldNames(u"ID"_s);
-        dataSet.last();
-        if (c.id == Throws) {
-            EXPECT_ANY_THROW(dataSet.locate(c.fields, c.values, c.options));
-            EXPECT_EQ(currentId(dataSet), LastId);
-            continue;
+        for (int form = 0; form < 2; ++form) {
+            if (form == 1 && c.values.size() != 1)
+                continue;
+            const Locate &locate = form == 0 ? byList : byValue;
+            SCOPED_TRACE(c.fields.toStdString() + " " + c.values.value(0).toString().toStdString() +
+                         (form ? " (one)" : ""));
+            DataSet dataSet;
+            openPeople(dataSet);
+            dataSet.setIndexFieldNames(u"ID"_s);
+            dataSet.last();
+            if (c.id == Throws) {
+                EXPECT_ANY_THROW(locate(dataSet, c));
+                EXPECT_EQ(currentId(dataSet), LastId);
+                continue;
+            }
+            EXPECT_EQ(locate(dataSet, c), c.id != Missed);
+            EXPECT_EQ(currentId(dataSet), c.id == Missed ? LastId : c.id);
         }
-        EXPECT_EQ(dataSet.locate(c.fields, c.values, c.options), c.id != Missed);
-        EXPECT_EQ(currentId(dataSet), c.id == Missed ? LastId : c.id);
     }
 }
 

@@ -136,8 +136,7 @@ TEST_F(ProviderTest, DeclaredFieldsAreKeptAndFilledFromTheirColumns)
 TEST_F(ProviderTest, EachFieldTakesItsOwnColumnInWhateverOrderTheColumnsCome)
 {
     addPartner(1, u"Első"_s, u"Pécs"_s);
-    auto provider =
-        std::make_shared<QueryProvider>(db(), u"SELECT ID, NAME, CITY FROM PARTNER"_s);
+    auto provider = std::make_shared<QueryProvider>(db(), u"SELECT ID, NAME, CITY FROM PARTNER"_s);
     auto dataSet = partners(provider);
     struct Case
     {
@@ -160,6 +159,96 @@ TEST_F(ProviderTest, EachFieldTakesItsOwnColumnInWhateverOrderTheColumnsCome)
         EXPECT_EQ(dataSet->fieldByName(u"ID"_s).asInteger(), 1);
         EXPECT_EQ(dataSet->fieldByName(u"NAME"_s).asString(), c.name);
         EXPECT_EQ(dataSet->fieldByName(u"CITY"_s).asString(), u"Pécs"_s);
+    }
+}
+
+// Opened again and again on the same statement, a dataset reads its rows into the fields it has
+// at that open: fields declared anew with another type, added or removed between the opens.
+TEST_F(ProviderTest, EachOpenOfTheSameStatementFillsTheFieldsOfThatOpen)
+{
+    addPartner(1, u"Első"_s);
+    struct Case
+    {
+        const char *provider;
+        std::function<std::shared_ptr<DataSetProvider>()> make;
+    };
+    const Case cases[] = {
+        {"table", [&] { return std::make_shared<TableProvider>(db(), u"PARTNER"_s, u"ID"_s); }},
+        {"query",
+         [&] {
+             return std::make_shared<QueryProvider>(db(),
+                                                    u"SELECT ID, NAME, ISACTIVE FROM PARTNER"_s);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.provider);
+        db().execute(u"UPDATE PARTNER SET NAME = 'Első' WHERE ID = 1"_s);
+        auto dataSet = partners(c.make());
+        dataSet->open();
+        EXPECT_EQ(dataSet->fieldByName(u"ID"_s).value(), QVariant(1));
+        const QStringList names = dataSet->fieldNames();
+
+        // Nothing changed but the row.
+        dataSet->close();
+        db().execute(u"UPDATE PARTNER SET NAME = 'Átnevezett' WHERE ID = 1"_s);
+        dataSet->open();
+        EXPECT_EQ(dataSet->fieldNames(), names);
+        EXPECT_EQ(dataSet->fieldByName(u"NAME"_s).value(), QVariant(u"Átnevezett"_s));
+
+        // ID declared anew as a text, and another field declared as a large number.
+        dataSet->close();
+        dataSet->removeField(u"ID"_s);
+        dataSet->removeField(u"ISACTIVE"_s);
+        dataSet->addField(u"ID"_s, FieldType::String, 10);
+        dataSet->addField(u"ISACTIVE"_s, FieldType::LargeInt);
+        dataSet->open();
+        EXPECT_EQ(dataSet->fieldByName(u"ID"_s).value(), QVariant(u"1"_s));
+        EXPECT_EQ(dataSet->fieldByName(u"ISACTIVE"_s).value(), QVariant(qint64(1)));
+        EXPECT_EQ(dataSet->fieldByName(u"NAME"_s).value(), QVariant(u"Átnevezett"_s));
+
+        // A field of the dataset's own between the opens.
+        dataSet->close();
+        dataSet->addField(u"MARK"_s, FieldType::Boolean, 0, FieldKind::Internal);
+        dataSet->open();
+        EXPECT_TRUE(dataSet->fieldByName(u"MARK"_s).value().isNull());
+        EXPECT_EQ(dataSet->fieldByName(u"ID"_s).value(), QVariant(u"1"_s));
+        EXPECT_EQ(dataSet->fieldByName(u"ISACTIVE"_s).value(), QVariant(qint64(1)));
+
+        // Removed, the fields come back from their columns.
+        dataSet->close();
+        dataSet->removeField(u"ID"_s);
+        dataSet->removeField(u"MARK"_s);
+        dataSet->open();
+        EXPECT_EQ(dataSet->fieldByName(u"ID"_s).type(), FieldType::Integer);
+        EXPECT_EQ(dataSet->fieldByName(u"ID"_s).value(), QVariant(1));
+        EXPECT_EQ(dataSet->findField(u"MARK"_s), nullptr);
+        EXPECT_EQ(dataSet->fieldByName(u"NAME"_s).value(), QVariant(u"Átnevezett"_s));
+    }
+}
+
+// Datasets sharing one query read its rows each into fields of its own types.
+TEST_F(ProviderTest, DataSetsSharingAQueryFillTheirOwnFieldTypes)
+{
+    addPartner(1, u"Első"_s);
+    addPartner(2, u"Második"_s);
+    auto provider =
+        std::make_shared<QueryProvider>(db(), u"SELECT ID, NAME FROM PARTNER ORDER BY ID"_s);
+    auto asColumns = partners(provider);
+    auto asTexts = partners(provider);
+    asTexts->addField(u"ID"_s, FieldType::String, 10);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        asColumns->open();
+        asTexts->open();
+        EXPECT_EQ(asColumns->fieldByName(u"ID"_s).value(), QVariant(1));
+        EXPECT_EQ(asTexts->fieldByName(u"ID"_s).value(), QVariant(u"1"_s));
+        asColumns->last();
+        asTexts->last();
+        EXPECT_EQ(asColumns->fieldByName(u"ID"_s).value(), QVariant(2));
+        EXPECT_EQ(asTexts->fieldByName(u"ID"_s).value(), QVariant(u"2"_s));
+        EXPECT_EQ(asTexts->fieldByName(u"NAME"_s).value(), QVariant(u"Második"_s));
+        asColumns->close();
+        asTexts->close();
     }
 }
 
@@ -190,6 +279,34 @@ TEST_F(ProviderTest, InsertSendsOnlyAssignedColumnsAndIsSeenElsewhereAtOnce)
     EXPECT_EQ(cursor.toInt(3), 1);
     EXPECT_TRUE(cursor.isNull(4));
     EXPECT_EQ(dataSet->pendingCount(), 0);
+}
+
+// Inserts one after another, each with its own set of assigned fields, send exactly those.
+TEST_F(ProviderTest, EachInsertSendsItsOwnAssignedColumns)
+{
+    auto dataSet = partners();
+    dataSet->open();
+    struct Case
+    {
+        int id;
+        QVariant city; // null: not assigned
+    };
+    const Case cases[] = {
+        {1, QVariant()}, {2, QVariant()}, {3, u"Pécs"_s}, {4, u"Győr"_s}, {5, QVariant()},
+    };
+    for (const Case &c : cases) {
+        dataSet->append();
+        dataSet->fieldByName(u"ID"_s).setAsInteger(c.id);
+        dataSet->fieldByName(u"NAME"_s).setAsString(u"P%1"_s.arg(c.id));
+        if (!c.city.isNull())
+            dataSet->fieldByName(u"CITY"_s).setValue(c.city);
+        dataSet->post();
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(readElsewhere(u"SELECT CITY FROM PARTNER WHERE ID = ?"_s, {c.id}),
+                  c.city.isNull() ? QVariant(u"Budapest"_s) : c.city);
+    }
 }
 
 TEST_F(ProviderTest, UpdateSendsOnlyTheChangedColumns)
