@@ -144,8 +144,12 @@ void TDataForm::GetDefaultTaxData(TTaxData &TaxData)
         DataBase.openCursor(u"SELECT ID, NAME, TAXVALUE, ECRID FROM TAX WHERE ISDEFAULT=1;"_s);
     if (byDefault.next()) {
         fillFrom(byDefault);
-        if (m_masterDataHeld)
+        if (m_masterDataHeld) {
             m_masterDataHeld->defaultTax = TaxData;
+            // The key's rate as GetAfaByAzo reads it: the same column.
+            if (!m_masterDataHeld->vatRates.contains(TaxData.ID))
+                m_masterDataHeld->vatRates.insert(TaxData.ID, TaxData.Value);
+        }
         return;
     }
     if (TaxT.isActive()) {
