@@ -76,14 +76,14 @@ QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
 {
     InvoiceEditorEnvironment &env = editor.environment();
     InvoiceHeader &headerRules = editor.header();
-    const QDate minimum = headerRules.setIssueDateMinimum(bookId);
+    const InvoiceHeader::NewDraftNumber numbered = headerRules.numberNewDraft(bookId);
     const QDate today = QDate::currentDate();
-    const QDate issue = today < minimum ? minimum : today;
+    const QDate issue = today < numbered.issueMinimum ? numbered.issueMinimum : today;
     env.view.setIssueDate(0, issue);
     // The customer's columns go with the caller's post of the header.
     env.data.RefreshCustomerDataInTable(header, false, false);
 
-    const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
+    const TSzlaSorszam &number = numbered.number;
     editCopyHeader(header);
     header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
     header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
