@@ -31,6 +31,7 @@
 #include <vector>
 
 class DialogService;
+struct InvoiceDraftChecks;
 class DocumentCopies;
 class DraftLines;
 class OnOpenLink;
@@ -385,6 +386,8 @@ public:
     bool UsedInvoiceBook(int InvoiceBookID);
     bool UsedCertificateBook(TMainCertificateType CertificateType, int CertificateBookID);
     int GetDefaultInvoiceBookID();
+    // The default book, the currencies without a symbol and the user's stored invoice drafts.
+    InvoiceDraftChecks ReadInvoiceDraftChecks(int UserID);
     int GetDefaultCertificateBookID(TMainCertificateType CertificateType);
     int GetInvoiceBookIDFromCurrentYear();
     int GetInvoiceBookIDFromLastYear();
@@ -496,6 +499,7 @@ public:
     // Warns about currencies without symbols, opens the settings page for them and ends the
     // caller's operation silently; nothing when every currency has a symbol.
     void CheckCurrencySymbols();
+    void CheckCurrencySymbols(const QStringList &TitlesWithoutSymbol); // as read already
     static bool CurrencyCodeSupportedByMNB(const QString &CurrencyCode);
     void FillCurrencyList(QStringList &List);
     void RefreshAllCurrencyList();
@@ -638,6 +642,7 @@ private:
     BooksHeld *m_booksHeld = nullptr;
     TInvoiceBookData readInvoiceBookData(int InvoiceBookID);
     int readDefaultInvoiceBookID();
+    int defaultInvoiceBookFrom(int Flagged); // the flagged one, else the fall-backs
     double readHUFFactor();
     bool readDefaultCurrencyData(TCurrencyData &CurrencyData); // true: the one marked default
     void readHeldCurrencies();

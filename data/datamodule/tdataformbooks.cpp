@@ -3,6 +3,7 @@
 
 #include "tdataform.h"
 #include "booksheld.h"
+#include "invoicedraftchecks.h"
 
 #include "data/datamodule/querytext.h"
 #include "foundation/db/sqlliteral.h"
@@ -440,7 +441,11 @@ int TDataForm::GetDefaultInvoiceBookID()
 
 int TDataForm::readDefaultInvoiceBookID()
 {
-    const int flagged = DataBase.scalar(FlaggedDefaultInvoiceBookQuery).toInt();
+    return defaultInvoiceBookFrom(DataBase.scalar(FlaggedDefaultInvoiceBookQuery).toInt());
+}
+
+int TDataForm::defaultInvoiceBookFrom(int flagged)
+{
     if (flagged != 0)
         return flagged;
     if (const TConfig *config = m_shell.config()) {
@@ -450,6 +455,31 @@ int TDataForm::readDefaultInvoiceBookID()
     }
     const int thisYear = GetInvoiceBookIDFromCurrentYear();
     return thisYear != 0 ? thisYear : GetInvoiceBookIDFromLastYear();
+}
+
+InvoiceDraftChecks TDataForm::ReadInvoiceDraftChecks(int UserID)
+{
+    // One row for each currency without a symbol, or one without a currency.
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT C.ID, C.TITLE, (%1), (%2) FROM RDB$DATABASE LEFT JOIN CURRENCY C ON %3"_s.arg(
+            FlaggedDefaultInvoiceBookQuery, InvoiceDraftCheckQueries::userInvoiceDraftCount(),
+            InvoiceDraftCheckQueries::currencyWithoutSymbol()),
+        {UserID});
+    InvoiceDraftChecks checks;
+    int flagged = 0;
+    for (bool first = true; cursor.next(); first = false) {
+        if (first) {
+            flagged = int(cursor.toInt(2));
+            checks.userInvoiceDrafts = int(cursor.toInt(3));
+        }
+        if (!cursor.isNull(0))
+            checks.currenciesWithoutSymbol.append(cursor.toString(1));
+    }
+    cursor.close();
+    checks.defaultInvoiceBookId =
+        BooksHeld::kept(m_booksHeld ? &m_booksHeld->defaultInvoiceBook : nullptr,
+                        [&] { return defaultInvoiceBookFrom(flagged); });
+    return checks;
 }
 
 int TDataForm::GetDefaultCertificateBookID(TMainCertificateType CertificateType)

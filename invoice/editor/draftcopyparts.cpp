@@ -4,6 +4,7 @@
 #include "invoiceeditor.h"
 
 #include "data/datamodule/documentcopies.h"
+#include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/provider.h"
@@ -95,13 +96,17 @@ QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
     return issue;
 }
 
-bool userInvoiceDraftsOpen(InvoiceEditor &editor)
+bool userInvoiceDraftsOpen(InvoiceEditor &editor, std::optional<int> storedDrafts)
 {
+    if (editor.header().draftOpen(0) || editor.header().draftOpen(1))
+        return true;
     InvoiceEditorEnvironment &env = editor.environment();
-    return editor.header().draftOpen(0) || editor.header().draftOpen(1) ||
-           env.data.DataBase
-                   .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s, {env.user.UserId})
-                   .toInt() > 0;
+    if (!storedDrafts)
+        storedDrafts = env.data.DataBase
+                           .scalar(InvoiceDraftCheckQueries::userInvoiceDraftCount(),
+                                   {env.user.UserId})
+                           .toInt();
+    return *storedDrafts > 0;
 }
 
 void refreshCopiedProductData(InvoiceEditor &editor)
