@@ -260,12 +260,27 @@ TInvoiceBookData TDataForm::GetInvoiceBookDataByID(int InvoiceBookID)
 TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
 {
     TInvoiceBookData data;
+    // Under a hold the book's rounding method comes with it, its columns named apart.
+    static const QString RoundingPrefix = u"ROUNDINGMETHOD_"_s;
+    static const QString withRounding =
+        u"SELECT B.*, %1 FROM INVOICEBOOKS B LEFT JOIN ROUNDINGMETHOD R ON "
+        "R.ID=COALESCE(B.ROUNDINGMETHODID,0) WHERE B.ID=%2;"_s.arg(
+            roundingMethodColumns(u"R"_s, RoundingPrefix));
     Cursor cursor = DataBase.openCursor(
-        u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)));
+        (m_booksHeld ? withRounding : u"SELECT * FROM INVOICEBOOKS WHERE ID=%2;"_s)
+            .arg(SqlLiteral::integer(InvoiceBookID)));
     const bool found = cursor.next();
     const RowReader row(cursor);
     // Under a hold the row's other facts are kept with its data (a missing book has none).
     if (m_booksHeld) {
+        if (found && !m_booksHeld->roundingMethods.contains(row.integer(u"ROUNDINGMETHODID"_s))) {
+            TRoundingMethodData method;
+            if (row.value(RoundingPrefix + u"ID"_s).isNull())
+                GetRoundingMethodDataBase(method);
+            else
+                fillRoundingMethod(cursor, method, RoundingPrefix);
+            m_booksHeld->roundingMethods.insert(row.integer(u"ROUNDINGMETHODID"_s), method);
+        }
         m_booksHeld->invoiceBookTemplates.insert(InvoiceBookID,
                                                  found ? row.integer(u"TEMPLATEID"_s) : 0);
         m_booksHeld->ossInvoiceBooks.insert(InvoiceBookID,

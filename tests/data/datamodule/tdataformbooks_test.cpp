@@ -347,6 +347,31 @@ TEST_F(Books, AHoldGivesEachBookFactAsItsOwnReadDoesWhicheverComesFirst)
     form().GetRoundingMethodDataByID(9003, method);
     EXPECT_EQ(method.Name, u"Átírt"_s);
     EXPECT_EQ(method.TotalRound, 3);
+
+    // Under a hold the book's rounding method comes with the book's row, as its own read gives
+    // it: a stored method, an unknown one (the built-in) and none.
+    insertBook(u"INVOICEBOOKS"_s, 33, u"Ismeretlen"_s, u"IS"_s, 1, thisYear(),
+               {{u"ROUNDINGMETHODID"_s, 9004}});
+    const auto bookMethod = [this](int book) {
+        TRoundingMethodData read;
+        form().GetRoundingMethodDataByID(form().GetRoundingMethodIDByBookID(book, ctInvoice),
+                                         read);
+        return read;
+    };
+    for (const int book : {31, 32, 33}) {
+        SCOPED_TRACE(book);
+        const TRoundingMethodData alone = bookMethod(book);
+        TDataForm::BooksHeld held(form());
+        form().GetInvoiceBookDataByID(book);
+        db().execute(u"UPDATE ROUNDINGMETHOD SET NAME='Később' WHERE ID=9003"_s);
+        const TRoundingMethodData withBook = bookMethod(book);
+        db().execute(u"UPDATE ROUNDINGMETHOD SET NAME='Átírt' WHERE ID=9003"_s);
+        EXPECT_EQ(withBook.ID, alone.ID);
+        EXPECT_EQ(withBook.Name, alone.Name);
+        EXPECT_EQ(withBook.TotalRound, alone.TotalRound);
+        EXPECT_EQ(withBook.Sensitivity, alone.Sensitivity);
+        EXPECT_EQ(withBook.RoundTo5OnlyCash, alone.RoundTo5OnlyCash);
+    }
 }
 
 TEST_F(Books, DefaultBookIsTheFlaggedOneElseLastUsedElseThisYearsElseLastYears)
