@@ -63,3 +63,8 @@ private:
     TDataForm &m_data;
     BooksHeld *m_outer;
 };
+
+// A rounding method's columns read from a row by their names, each with the prefix a joined read
+// gives them (roundingMethodColumns: the select list taking them from the table's alias).
+void fillRoundingMethod(const Cursor &row, TRoundingMethodData &data, const QString &prefix = {});
+QString roundingMethodColumns(const QString &alias, const QString &prefix);

@@ -36,7 +36,7 @@ public:
 
     std::optional<TQUData> defaultUnit;
     std::optional<TTaxData> defaultTax; // the one marked default only
-    QHash<int, double> vatRates;
+    QHash<int, double> vatRates;        // with the default key's rate once that is read
 
     // The numbers the generator gave for the next `count` ids, handed out by GetNewID in turn:
     // the ids one draw each gives when no one else draws meanwhile.

@@ -31,6 +31,7 @@
 #include <vector>
 
 class DialogService;
+struct InvoiceDraftChecks;
 class DocumentCopies;
 class DraftLines;
 class OnOpenLink;
@@ -369,6 +370,13 @@ public:
     bool IsOSSInvoiceBook(int InvoiceBookID);
     // The latest entry date of the book's ordinary invoices; 0 when none.
     TDateTime GetMaxInvoiceDate(int InvoiceBookID);
+    // GetMaxInvoiceDate and GetMajorInvoiceNumber of the book by one read.
+    struct TInvoiceBookUse
+    {
+        TDateTime MaxInvoiceDate = 0;
+        int MajorNumber = 0;
+    };
+    TInvoiceBookUse GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData);
     // The first ID (by the field) whose field falls within the two days; 0 when none.
     int GetFirstIDBetweenDate(const QString &TableName, const QString &FieldName,
                               TDateTime FromDate, TDateTime ToDate);
@@ -380,6 +388,8 @@ public:
     bool UsedInvoiceBook(int InvoiceBookID);
     bool UsedCertificateBook(TMainCertificateType CertificateType, int CertificateBookID);
     int GetDefaultInvoiceBookID();
+    // The default book, the currencies without a symbol and the user's stored invoice drafts.
+    InvoiceDraftChecks ReadInvoiceDraftChecks(int UserID);
     int GetDefaultCertificateBookID(TMainCertificateType CertificateType);
     int GetInvoiceBookIDFromCurrentYear();
     int GetInvoiceBookIDFromLastYear();
@@ -491,6 +501,7 @@ public:
     // Warns about currencies without symbols, opens the settings page for them and ends the
     // caller's operation silently; nothing when every currency has a symbol.
     void CheckCurrencySymbols();
+    void CheckCurrencySymbols(const QStringList &TitlesWithoutSymbol); // as read already
     static bool CurrencyCodeSupportedByMNB(const QString &CurrencyCode);
     void FillCurrencyList(QStringList &List);
     void RefreshAllCurrencyList();
@@ -639,6 +650,7 @@ private:
     BooksHeld *m_booksHeld = nullptr;
     TInvoiceBookData readInvoiceBookData(int InvoiceBookID);
     int readDefaultInvoiceBookID();
+    int defaultInvoiceBookFrom(int Flagged); // the flagged one, else the fall-backs
     double readHUFFactor();
     bool readDefaultCurrencyData(TCurrencyData &CurrencyData); // true: the one marked default
     void readHeldCurrencies();

@@ -3,6 +3,7 @@
 
 #include "tdataform.h"
 #include "booksheld.h"
+#include "invoicedraftchecks.h"
 
 #include "data/datamodule/querytext.h"
 #include "foundation/db/sqlliteral.h"
@@ -101,20 +102,49 @@ private:
     Cursor &m_cursor;
 };
 
-// The highest serial in use under the book's prefix and year; the book's counter less 1 while
-// none exists, so that the first document gets the counter.
-int majorNumber(Connection &db, const BookKind &kind, int ownId, const QString &prefix, int suffix,
-                int bookId, int bookNumber)
+// The highest serial in use under the book's prefix and year, leaving out one document; its
+// parameters are majorNumberParams.
+QString highestSerialQuery(const BookKind &kind)
 {
-    const int highest =
-        db.scalar(u"SELECT MAX(SORSZAM) MAXSORSZAM FROM %1 WHERE ID<>? AND ELOTAG=? AND "
-                  "UTOTAG=? AND %2=?;"_s.arg(kind.documentTable, kind.bookColumn),
-                  {ownId, prefix, suffix, bookId})
-            .toInt();
+    return u"SELECT MAX(SORSZAM) FROM %1 WHERE ID<>? AND ELOTAG=? AND UTOTAG=? AND %2=?"_s.arg(
+        kind.documentTable, kind.bookColumn);
+}
+
+QVariantList majorNumberParams(int ownId, const QString &prefix, int suffix, int bookId)
+{
+    return {ownId, prefix, suffix, bookId};
+}
+
+// The highest serial; the book's counter less 1 while none exists, so that the first document
+// gets the counter.
+int majorNumberOf(const QVariant &highestSerial, int bookNumber)
+{
+    const int highest = highestSerial.toInt();
     if (highest == 0 && bookNumber != 0)
         return bookNumber - 1;
     return highest;
 }
+
+int majorNumber(Connection &db, const BookKind &kind, int ownId, const QString &prefix, int suffix,
+                int bookId, int bookNumber)
+{
+    return majorNumberOf(
+        db.scalar(highestSerialQuery(kind), majorNumberParams(ownId, prefix, suffix, bookId)),
+        bookNumber);
+}
+
+// The latest entry date of a book's ordinary invoices; its parameter is the book's id.
+const QString LatestInvoiceDateQuery =
+    u"SELECT MAX(ROGZDAT) FROM SZLAKIF WHERE (SZAMLATIP=0) AND (INVOICEBOOKID=?)"_s;
+
+TDateTime latestInvoiceDateAt(const Cursor &cursor, int column)
+{
+    return cursor.isNull(column) ? 0 : DateTimeValue::fromDateTime(cursor.toDateTime(column));
+}
+
+// The first invoice book flagged default; its id or none.
+const QString FlaggedDefaultInvoiceBookQuery =
+    u"SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1"_s;
 
 // Active and of the current year.
 bool isCurrentActiveBook(Cursor &cursor)
@@ -230,12 +260,27 @@ TInvoiceBookData TDataForm::GetInvoiceBookDataByID(int InvoiceBookID)
 TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
 {
     TInvoiceBookData data;
+    // Under a hold the book's rounding method comes with it, its columns named apart.
+    static const QString RoundingPrefix = u"ROUNDINGMETHOD_"_s;
+    static const QString withRounding =
+        u"SELECT B.*, %1 FROM INVOICEBOOKS B LEFT JOIN ROUNDINGMETHOD R ON "
+        "R.ID=COALESCE(B.ROUNDINGMETHODID,0) WHERE B.ID=%2;"_s.arg(
+            roundingMethodColumns(u"R"_s, RoundingPrefix));
     Cursor cursor = DataBase.openCursor(
-        u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)));
+        (m_booksHeld ? withRounding : u"SELECT * FROM INVOICEBOOKS WHERE ID=%2;"_s)
+            .arg(SqlLiteral::integer(InvoiceBookID)));
     const bool found = cursor.next();
     const RowReader row(cursor);
     // Under a hold the row's other facts are kept with its data (a missing book has none).
     if (m_booksHeld) {
+        if (found && !m_booksHeld->roundingMethods.contains(row.integer(u"ROUNDINGMETHODID"_s))) {
+            TRoundingMethodData method;
+            if (row.value(RoundingPrefix + u"ID"_s).isNull())
+                GetRoundingMethodDataBase(method);
+            else
+                fillRoundingMethod(cursor, method, RoundingPrefix);
+            m_booksHeld->roundingMethods.insert(row.integer(u"ROUNDINGMETHODID"_s), method);
+        }
         m_booksHeld->invoiceBookTemplates.insert(InvoiceBookID,
                                                  found ? row.integer(u"TEMPLATEID"_s) : 0);
         m_booksHeld->ossInvoiceBooks.insert(InvoiceBookID,
@@ -318,12 +363,24 @@ bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
 
 TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
 {
-    Cursor cursor = DataBase.openCursor(
-        u"SELECT MAX(ROGZDAT) LASTROGZDAT FROM SZLAKIF WHERE (SZAMLATIP=%1) AND "
-        "(INVOICEBOOKID=%2);"_s.arg(SqlLiteral::integer(0), SqlLiteral::integer(InvoiceBookID)));
-    if (!cursor.next() || cursor.isNull(0))
-        return 0;
-    return DateTimeValue::fromDateTime(cursor.toDateTime(0));
+    Cursor cursor = DataBase.openCursor(LatestInvoiceDateQuery, {InvoiceBookID});
+    return cursor.next() ? latestInvoiceDateAt(cursor, 0) : 0;
+}
+
+TDataForm::TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID,
+                                                        const TInvoiceBookData &InvoiceBookData)
+{
+    static const QString both = u"SELECT (%1), (%2) FROM RDB$DATABASE"_s.arg(
+        LatestInvoiceDateQuery, highestSerialQuery(*bookKind(ctInvoice)));
+    QVariantList params{InvoiceBookData.ID};
+    params += majorNumberParams(OwnID, InvoiceBookData.Prefix, InvoiceBookData.Suffix,
+                                InvoiceBookData.ID);
+    Cursor cursor = DataBase.openCursor(both, params);
+    const bool read = cursor.next();
+    TInvoiceBookUse use;
+    use.MaxInvoiceDate = read ? latestInvoiceDateAt(cursor, 0) : 0;
+    use.MajorNumber = majorNumberOf(read ? cursor.value(1) : QVariant(), InvoiceBookData.Number);
+    return use;
 }
 
 int TDataForm::GetFirstIDBetweenDate(const QString &TableName, const QString &FieldName,
@@ -399,8 +456,11 @@ int TDataForm::GetDefaultInvoiceBookID()
 
 int TDataForm::readDefaultInvoiceBookID()
 {
-    const int flagged =
-        DataBase.scalar(u"SELECT ID FROM INVOICEBOOKS WHERE ISDEFAULT=1;"_s).toInt();
+    return defaultInvoiceBookFrom(DataBase.scalar(FlaggedDefaultInvoiceBookQuery).toInt());
+}
+
+int TDataForm::defaultInvoiceBookFrom(int flagged)
+{
     if (flagged != 0)
         return flagged;
     if (const TConfig *config = m_shell.config()) {
@@ -410,6 +470,31 @@ int TDataForm::readDefaultInvoiceBookID()
     }
     const int thisYear = GetInvoiceBookIDFromCurrentYear();
     return thisYear != 0 ? thisYear : GetInvoiceBookIDFromLastYear();
+}
+
+InvoiceDraftChecks TDataForm::ReadInvoiceDraftChecks(int UserID)
+{
+    // One row for each currency without a symbol, or one without a currency.
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT C.ID, C.TITLE, (%1), (%2) FROM RDB$DATABASE LEFT JOIN CURRENCY C ON %3"_s.arg(
+            FlaggedDefaultInvoiceBookQuery, InvoiceDraftCheckQueries::userInvoiceDraftCount(),
+            InvoiceDraftCheckQueries::currencyWithoutSymbol()),
+        {UserID});
+    InvoiceDraftChecks checks;
+    int flagged = 0;
+    for (bool first = true; cursor.next(); first = false) {
+        if (first) {
+            flagged = int(cursor.toInt(2));
+            checks.userInvoiceDrafts = int(cursor.toInt(3));
+        }
+        if (!cursor.isNull(0))
+            checks.currenciesWithoutSymbol.append(cursor.toString(1));
+    }
+    cursor.close();
+    checks.defaultInvoiceBookId =
+        BooksHeld::kept(m_booksHeld ? &m_booksHeld->defaultInvoiceBook : nullptr,
+                        [&] { return defaultInvoiceBookFrom(flagged); });
+    return checks;
 }
 
 int TDataForm::GetDefaultCertificateBookID(TMainCertificateType CertificateType)
@@ -466,15 +551,27 @@ int TDataForm::GetCertificateBookIDFromLastYear(TMainCertificateType Certificate
 
 int TDataForm::GetInvoiceBookIDByCurrency(int CurrencyID, bool IncludingOSS)
 {
-    const QString ossCondition = IncludingOSS ? u"(OSS=1)"_s : u"((OSS=0) OR (OSS IS NULL))"_s;
+    const QString ossCondition = IncludingOSS ? u"(B.OSS=1)"_s : u"((B.OSS=0) OR (B.OSS IS NULL))"_s;
+    const QString books = u"(B.CURRENCYID=?) and (B.SUFFIX=?) AND (B.ISACTIVE=1) AND "_s +
+                          ossCondition;
+    // Under a hold that does not know the default book yet, the book flagged default comes with
+    // the read (a row without a book when the currency has none).
+    const bool withDefault = m_booksHeld && !m_booksHeld->defaultInvoiceBook;
     Cursor cursor = DataBase.openCursor(
-        u"SELECT ID, ISDEFAULT FROM INVOICEBOOKS WHERE (CURRENCYID=?) and (SUFFIX=?) AND "
-        "(ISACTIVE=1) AND %1 ORDER BY NUMBER DESC;"_s.arg(ossCondition),
+        withDefault ? u"SELECT B.ID, B.ISDEFAULT, (%1) FROM RDB$DATABASE LEFT JOIN INVOICEBOOKS B "
+                      "ON %2 ORDER BY B.NUMBER DESC;"_s.arg(FlaggedDefaultInvoiceBookQuery, books)
+                    : u"SELECT B.ID, B.ISDEFAULT FROM INVOICEBOOKS B WHERE %1 ORDER BY B.NUMBER "
+                      "DESC;"_s.arg(books),
         {CurrencyID, currentYear()});
     // The default book of the currency, else the one with the highest counter.
     int chosen = 0;
     bool first = true;
     while (cursor.next()) {
+        if (first && withDefault) {
+            // Without one flagged the default book is looked for when it is asked.
+            if (const int flagged = int(cursor.toInt(2)); flagged != 0)
+                m_booksHeld->defaultInvoiceBook = flagged;
+        }
         const RowReader row(cursor);
         if (row.integer(u"ISDEFAULT"_s) == 1)
             return row.integer(u"ID"_s);

@@ -2,6 +2,7 @@
 // written from the national bank's current exchange rates.
 
 #include "tdataform.h"
+#include "invoicedraftchecks.h"
 #include "booksheld.h"
 #include "documenttables.h"
 
@@ -332,13 +333,18 @@ int TDataForm::GetCurrencyIDByBankAccountNumber(const QString &BankAccountNumber
 
 void TDataForm::CheckCurrencySymbols()
 {
-    Cursor cursor = DataBase.openCursor(
-        u"SELECT ID, TITLE FROM CURRENCY WHERE ((LEFTSYMBOL IS NULL) OR (LEFTSYMBOL='')) AND "
-        "((RIGHTSYMBOL IS NULL) OR (RIGHTSYMBOL=''));"_s);
+    Cursor cursor = DataBase.openCursor(u"SELECT ID, TITLE FROM CURRENCY WHERE "_s +
+                                        InvoiceDraftCheckQueries::currencyWithoutSymbol());
     QStringList titles;
     while (cursor.next())
         titles.append(cursor.toString(1));
     cursor.close();
+    CheckCurrencySymbols(titles);
+}
+
+void TDataForm::CheckCurrencySymbols(const QStringList &TitlesWithoutSymbol)
+{
+    const QStringList &titles = TitlesWithoutSymbol;
     if (titles.isEmpty())
         return;
     m_dialogs.Information(text(u"CurrencySymbolMissingWarning"_s) + u' ' + titles.join(u','), false,

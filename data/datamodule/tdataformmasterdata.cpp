@@ -57,21 +57,6 @@ QString bookTable(TMainCertificateType kind)
     }
 }
 
-void fillRoundingMethod(const Cursor &row, TRoundingMethodData &data)
-{
-    auto integer = [&row](const QString &name) { return int(row.toInt(row.indexOf(name))); };
-    data.ID = integer(u"ID"_s);
-    data.Name = row.toString(row.indexOf(u"NAME"_s));
-    data.IsDefault = integer(u"ISDEFAULT"_s) == 1;
-    data.UnitPriceRound = integer(u"UNITPRICEROUND"_s);
-    data.SubtotalRound = integer(u"SUBTOTALROUND"_s);
-    data.TotalRound = integer(u"TOTALROUND"_s);
-    data.PayableRound = integer(u"PAYABLEROUND"_s);
-    data.Sensitivity = row.toDouble(row.indexOf(u"SENSITIVITY"_s));
-    data.RoundTo5Enabled = integer(u"ROUNDTO5ENABLED"_s) == 1;
-    data.RoundTo5OnlyCash = integer(u"ROUNDTO5ONLYCASH"_s) == 1;
-}
-
 void setMask(DataSet *dataSet, const QString &fieldName, bool masked)
 {
     if (!dataSet)
@@ -81,6 +66,33 @@ void setMask(DataSet *dataSet, const QString &fieldName, bool masked)
 }
 
 } // namespace
+
+void fillRoundingMethod(const Cursor &row, TRoundingMethodData &data, const QString &prefix)
+{
+    auto at = [&row, &prefix](const QString &name) { return row.indexOf(prefix + name); };
+    auto integer = [&row, &at](const QString &name) { return int(row.toInt(at(name))); };
+    data.ID = integer(u"ID"_s);
+    data.Name = row.toString(at(u"NAME"_s));
+    data.IsDefault = integer(u"ISDEFAULT"_s) == 1;
+    data.UnitPriceRound = integer(u"UNITPRICEROUND"_s);
+    data.SubtotalRound = integer(u"SUBTOTALROUND"_s);
+    data.TotalRound = integer(u"TOTALROUND"_s);
+    data.PayableRound = integer(u"PAYABLEROUND"_s);
+    data.Sensitivity = row.toDouble(at(u"SENSITIVITY"_s));
+    data.RoundTo5Enabled = integer(u"ROUNDTO5ENABLED"_s) == 1;
+    data.RoundTo5OnlyCash = integer(u"ROUNDTO5ONLYCASH"_s) == 1;
+}
+
+QString roundingMethodColumns(const QString &alias, const QString &prefix)
+{
+    QStringList columns;
+    for (const QString &name :
+         {u"ID"_s, u"NAME"_s, u"ISDEFAULT"_s, u"UNITPRICEROUND"_s, u"SUBTOTALROUND"_s,
+          u"TOTALROUND"_s, u"PAYABLEROUND"_s, u"SENSITIVITY"_s, u"ROUNDTO5ENABLED"_s,
+          u"ROUNDTO5ONLYCASH"_s})
+        columns.append(alias + u'.' + name + u' ' + prefix + name);
+    return columns.join(u", "_s);
+}
 
 TConfig &TDataForm::currentConfig() const
 {
@@ -144,8 +156,12 @@ void TDataForm::GetDefaultTaxData(TTaxData &TaxData)
         DataBase.openCursor(u"SELECT ID, NAME, TAXVALUE, ECRID FROM TAX WHERE ISDEFAULT=1;"_s);
     if (byDefault.next()) {
         fillFrom(byDefault);
-        if (m_masterDataHeld)
+        if (m_masterDataHeld) {
             m_masterDataHeld->defaultTax = TaxData;
+            // The key's rate as GetAfaByAzo reads it: the same column.
+            if (!m_masterDataHeld->vatRates.contains(TaxData.ID))
+                m_masterDataHeld->vatRates.insert(TaxData.ID, TaxData.Value);
+        }
         return;
     }
     if (TaxT.isActive()) {

@@ -4,6 +4,7 @@
 #include "invoiceeditor.h"
 
 #include "data/datamodule/documentcopies.h"
+#include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/provider.h"
@@ -76,14 +77,14 @@ QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
 {
     InvoiceEditorEnvironment &env = editor.environment();
     InvoiceHeader &headerRules = editor.header();
-    const QDate minimum = headerRules.setIssueDateMinimum(bookId);
+    const InvoiceHeader::NewDraftNumber numbered = headerRules.numberNewDraft(bookId);
     const QDate today = QDate::currentDate();
-    const QDate issue = today < minimum ? minimum : today;
+    const QDate issue = today < numbered.issueMinimum ? numbered.issueMinimum : today;
     env.view.setIssueDate(0, issue);
     // The customer's columns go with the caller's post of the header.
     env.data.RefreshCustomerDataInTable(header, false, false);
 
-    const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
+    const TSzlaSorszam &number = numbered.number;
     editCopyHeader(header);
     header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
     header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
@@ -95,13 +96,17 @@ QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
     return issue;
 }
 
-bool userInvoiceDraftsOpen(InvoiceEditor &editor)
+bool userInvoiceDraftsOpen(InvoiceEditor &editor, std::optional<int> storedDrafts)
 {
+    if (editor.header().draftOpen(0) || editor.header().draftOpen(1))
+        return true;
     InvoiceEditorEnvironment &env = editor.environment();
-    return editor.header().draftOpen(0) || editor.header().draftOpen(1) ||
-           env.data.DataBase
-                   .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s, {env.user.UserId})
-                   .toInt() > 0;
+    if (!storedDrafts)
+        storedDrafts = env.data.DataBase
+                           .scalar(InvoiceDraftCheckQueries::userInvoiceDraftCount(),
+                                   {env.user.UserId})
+                           .toInt();
+    return *storedDrafts > 0;
 }
 
 void refreshCopiedProductData(InvoiceEditor &editor)

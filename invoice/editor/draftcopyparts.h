@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class Connection;
 class DataSet;
@@ -49,8 +50,9 @@ DraftLines::LineProducts copiedLineProductValues(InvoiceEditor &editor);
 // address outlives a blank setting). The header is left in edit; answers the issue date.
 QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId);
 // One user works on one invoice or deposit draft at a time: an open one, or one left over from
-// an earlier run and not opened yet, stops a copy or a conversion into it.
-bool userInvoiceDraftsOpen(InvoiceEditor &editor);
+// an earlier run and not opened yet, stops a copy or a conversion into it. storedDrafts: the
+// user's stored drafts when they were counted already.
+bool userInvoiceDraftsOpen(InvoiceEditor &editor, std::optional<int> storedDrafts = std::nullopt);
 // The copied lines' product data: from the product list when the setting asks for it (the
 // copied prices kept unless the user takes the list's), else the article numbers and barcodes.
 void refreshCopiedProductData(InvoiceEditor &editor);

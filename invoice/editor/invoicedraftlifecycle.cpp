@@ -242,8 +242,9 @@ void InvoiceDraftLifecycle::getNewSzamla()
 QDate InvoiceDraftLifecycle::numberNewDraft(DataSet &header, int cast)
 {
     const int bookId = int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger());
-    const QDate minimum = m_header.setIssueDateMinimum(bookId);
-    const TSzlaSorszam number = m_header.nextNumber(bookId, -1);
+    const InvoiceHeader::NewDraftNumber numbered = m_header.numberNewDraft(bookId);
+    const QDate &minimum = numbered.issueMinimum;
+    const TSzlaSorszam &number = numbered.number;
     header.fieldByName(u"INVOICECAST"_s).setAsInteger(cast);
     header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
     header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);

@@ -147,7 +147,19 @@ void InvoiceHeader::displayNumber(int editor, const QString &text)
 
 QDate InvoiceHeader::setIssueDateMinimum(int invoiceBookId)
 {
-    const TDateTime latest = m_env.data.GetMaxInvoiceDate(invoiceBookId);
+    return showIssueDateMinimum(m_env.data.GetMaxInvoiceDate(invoiceBookId));
+}
+
+InvoiceHeader::NewDraftNumber InvoiceHeader::numberNewDraft(int invoiceBookId)
+{
+    const TInvoiceBookData book = m_env.data.GetInvoiceBookDataByID(invoiceBookId);
+    const TDataForm::TInvoiceBookUse use = m_env.data.GetInvoiceBookUse(-1, book);
+    const QDate minimum = showIssueDateMinimum(use.MaxInvoiceDate);
+    return {InvoiceNumbering::numberAfter(book, use.MajorNumber), minimum};
+}
+
+QDate InvoiceHeader::showIssueDateMinimum(TDateTime latest)
+{
     const QDate minimum = latest != 0 ? DateTimeValue::toDate(latest)
                                       : QDate(QDate::currentDate().year(), 1, 1);
     m_env.view.setIssueDateMinimum(minimum);

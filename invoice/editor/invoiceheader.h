@@ -35,6 +35,14 @@ public:
     void displayNumber(int editor, const QString &text);
     // Sets the issue-date pickers' minimum from the book and answers it (SetSzamlakelt_Min).
     QDate setIssueDateMinimum(int invoiceBookId);
+    // For a new draft of the book, by one read: nextNumber(invoiceBookId, -1) and
+    // setIssueDateMinimum(invoiceBookId).
+    struct NewDraftNumber
+    {
+        TSzlaSorszam number;
+        QDate issueMinimum;
+    };
+    NewDraftNumber numberNewDraft(int invoiceBookId);
 
     // One item of the book menu.
     struct BookItem
@@ -111,6 +119,8 @@ public:
 
 private:
     void checkPaidDate(int editor, const QDate &paidDate);
+    // The pickers' minimum from the book's latest issue date (0: none), answered.
+    QDate showIssueDateMinimum(TDateTime latest);
 
     InvoiceEditorEnvironment &m_env;
     std::function<bool(const QString &title)> m_currencyChange[2];

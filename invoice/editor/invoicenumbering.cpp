@@ -22,9 +22,14 @@ QString numberText(const QString &prefix, int serial, int year)
 TSzlaSorszam nextNumber(TDataForm &data, int invoiceBookId, int ownId)
 {
     const TInvoiceBookData book = data.GetInvoiceBookDataByID(invoiceBookId);
+    return numberAfter(book, data.GetMajorInvoiceNumber(ownId, book));
+}
+
+TSzlaSorszam numberAfter(const TInvoiceBookData &book, int majorNumber)
+{
     TSzlaSorszam number;
     number.Elotag = book.Prefix;
-    number.Sorszam = data.GetMajorInvoiceNumber(ownId, book) + 1;
+    number.Sorszam = majorNumber + 1;
     number.Utotag = book.Suffix;
     return number;
 }

@@ -19,6 +19,8 @@ QString numberText(const TSzlaSorszam &number);
 // OwnID; -1 for a new draft) plus one; while the book has none, its counter (1 when the counter
 // is 0).
 TSzlaSorszam nextNumber(TDataForm &data, int invoiceBookId, int ownId);
+// The next number from the book and its major number (TDataForm::GetMajorInvoiceNumber).
+TSzlaSorszam numberAfter(const TInvoiceBookData &book, int majorNumber);
 
 // The earliest issue date the close accepts for the book: the latest issue date of its normal
 // invoices, or 1 January of the current year while it has none.

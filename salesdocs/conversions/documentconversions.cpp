@@ -12,6 +12,7 @@
 #include "data/datamodule/booksheld.h"
 #include "data/datamodule/documentcopies.h"
 #include "data/datamodule/draftlines.h"
+#include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
@@ -224,14 +225,16 @@ bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
     if (refusedRight(AccessRight::NewInvoice,
                      quotation ? u"BuQuotationToInvoice"_s : u"BuSzleToSzamla"_s))
         return false;
-    if (data.GetDefaultInvoiceBookID() < 1) {
+    // The checks before the question, read together.
+    const InvoiceDraftChecks checks = data.ReadInvoiceDraftChecks(env.user.UserId);
+    if (checks.defaultInvoiceBookId < 1) {
         warn(u"ValidInvoiceBookNotExistsWarning"_s);
         return false;
     }
-    data.CheckCurrencySymbols();
+    data.CheckCurrencySymbols(checks.currenciesWithoutSymbol);
     if (id < 1)
         return false;
-    if (invoiceDraftsOpen()) {
+    if (userInvoiceDraftsOpen(m_invoice, checks.userInvoiceDrafts)) {
         warn(u"Warn_OpenSzamla"_s);
         return false;
     }
@@ -266,16 +269,18 @@ bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
         warn(u"ItemsNotSelectedInformation"_s);
         return false;
     }
-    if (data.GetDefaultInvoiceBookID() < 1) {
+    // The checks before the question, read together.
+    const InvoiceDraftChecks checks = data.ReadInvoiceDraftChecks(env.user.UserId);
+    if (checks.defaultInvoiceBookId < 1) {
         warn(u"ValidInvoiceBookNotExistsWarning"_s);
         return false;
     }
-    data.CheckCurrencySymbols();
+    data.CheckCurrencySymbols(checks.currenciesWithoutSymbol);
     if (ids.size() == 1)
         return toInvoice(source, ids.constFirst());
     if (masterId < 1)
         return false;
-    if (invoiceDraftsOpen()) {
+    if (userInvoiceDraftsOpen(m_invoice, checks.userInvoiceDrafts)) {
         warn(u"Warn_OpenSzamla"_s);
         return false;
     }

@@ -102,6 +102,12 @@ TEST_F(Books, NextSerialFollowsTheDocumentsOfTheBookOrElseItsCounter)
                 insertDocument(kind.documentTable, kind.bookColumn, document.id, document.bookId,
                                document.prefix, document.serial, thisYear() - document.yearsBack);
             EXPECT_EQ(majorNumber(kind.type, row.ownId, 1) + 1, row.nextSerial);
+            if (kind.type == ctInvoice)
+                EXPECT_EQ(form()
+                                  .GetInvoiceBookUse(row.ownId, form().GetInvoiceBookDataByID(1))
+                                  .MajorNumber +
+                              1,
+                          row.nextSerial);
         }
     }
 }
@@ -341,6 +347,31 @@ TEST_F(Books, AHoldGivesEachBookFactAsItsOwnReadDoesWhicheverComesFirst)
     form().GetRoundingMethodDataByID(9003, method);
     EXPECT_EQ(method.Name, u"Átírt"_s);
     EXPECT_EQ(method.TotalRound, 3);
+
+    // Under a hold the book's rounding method comes with the book's row, as its own read gives
+    // it: a stored method, an unknown one (the built-in) and none.
+    insertBook(u"INVOICEBOOKS"_s, 33, u"Ismeretlen"_s, u"IS"_s, 1, thisYear(),
+               {{u"ROUNDINGMETHODID"_s, 9004}});
+    const auto bookMethod = [this](int book) {
+        TRoundingMethodData read;
+        form().GetRoundingMethodDataByID(form().GetRoundingMethodIDByBookID(book, ctInvoice),
+                                         read);
+        return read;
+    };
+    for (const int book : {31, 32, 33}) {
+        SCOPED_TRACE(book);
+        const TRoundingMethodData alone = bookMethod(book);
+        TDataForm::BooksHeld held(form());
+        form().GetInvoiceBookDataByID(book);
+        db().execute(u"UPDATE ROUNDINGMETHOD SET NAME='Később' WHERE ID=9003"_s);
+        const TRoundingMethodData withBook = bookMethod(book);
+        db().execute(u"UPDATE ROUNDINGMETHOD SET NAME='Átírt' WHERE ID=9003"_s);
+        EXPECT_EQ(withBook.ID, alone.ID);
+        EXPECT_EQ(withBook.Name, alone.Name);
+        EXPECT_EQ(withBook.TotalRound, alone.TotalRound);
+        EXPECT_EQ(withBook.Sensitivity, alone.Sensitivity);
+        EXPECT_EQ(withBook.RoundTo5OnlyCash, alone.RoundTo5OnlyCash);
+    }
 }
 
 TEST_F(Books, DefaultBookIsTheFlaggedOneElseLastUsedElseThisYearsElseLastYears)
@@ -392,11 +423,21 @@ TEST_F(Books, BookOfACurrencyIsItsDefaultElseTheOneWithTheHighestCounter)
                {{u"CURRENCYID"_s, euro}, {u"OSS"_s, 1}});
     insertBook(u"INVOICEBOOKS"_s, 54, u"Régi"_s, QString(), 99, thisYear() - 1,
                {{u"CURRENCYID"_s, euro}});
-    EXPECT_EQ(form().GetInvoiceBookIDByCurrency(euro, false), 51);
-    EXPECT_EQ(form().GetInvoiceBookIDByCurrency(euro, true), 53);
+    // Under a hold the book flagged default comes with the read; each answer stays as without.
+    const auto byCurrency = [this](int currency, bool oss) {
+        const int book = form().GetInvoiceBookIDByCurrency(currency, oss);
+        const int defaultBook = form().GetDefaultInvoiceBookID();
+        TDataForm::BooksHeld held(form());
+        EXPECT_EQ(form().GetInvoiceBookIDByCurrency(currency, oss), book);
+        EXPECT_EQ(form().GetDefaultInvoiceBookID(), defaultBook);
+        return book;
+    };
+    EXPECT_EQ(byCurrency(euro, false), 51); // no book flagged default
+    EXPECT_EQ(byCurrency(euro, true), 53);
     db().execute(u"UPDATE INVOICEBOOKS SET ISDEFAULT=1 WHERE ID=50"_s);
-    EXPECT_EQ(form().GetInvoiceBookIDByCurrency(euro, false), 50);
-    EXPECT_EQ(form().GetInvoiceBookIDByCurrency(71, false), 0);
+    EXPECT_EQ(byCurrency(euro, false), 50);
+    EXPECT_EQ(byCurrency(71, false), 0);
+    EXPECT_EQ(form().GetDefaultInvoiceBookID(), 50);
 
     emptyBooks(u"QUOTATIONBOOKS"_s);
     insertBook(u"QUOTATIONBOOKS"_s, 55, u"Q1"_s, QString(), 10, thisYear(),
@@ -433,13 +474,22 @@ TEST_F(Books, CountsAndUse)
 
 TEST_F(Books, LatestEntryDateCountsOrdinaryInvoicesOnly)
 {
-    EXPECT_EQ(form().GetMaxInvoiceDate(1), 0);
+    // Read alone, and with the book's major number.
+    const auto latestByBoth = [this](int bookId) {
+        const TDateTime alone = form().GetMaxInvoiceDate(bookId);
+        const TInvoiceBookData book = form().GetInvoiceBookDataByID(bookId);
+        const TDataForm::TInvoiceBookUse use = form().GetInvoiceBookUse(-1, book);
+        EXPECT_EQ(use.MaxInvoiceDate, alone);
+        EXPECT_EQ(use.MajorNumber, form().GetMajorInvoiceNumber(-1, book));
+        return alone;
+    };
+    EXPECT_EQ(latestByBoth(1), 0);
     const QDateTime march(QDate(2025, 3, 14), QTime(10, 30));
     insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 301, 1, QString(), 1, 2025,
                    {{u"ROGZDAT"_s, march}});
     insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 302, 1, QString(), 2, 2025,
                    {{u"ROGZDAT"_s, march.addDays(20)}, {u"SZAMLATIP"_s, 1}}); // a deposit invoice
-    EXPECT_EQ(DateTimeValue::toDateTime(form().GetMaxInvoiceDate(1)), march);
+    EXPECT_EQ(DateTimeValue::toDateTime(latestByBoth(1)), march);
 
     insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 303, 1, QString(), 3, 2025,
                    {{u"ROGZDAT"_s, march.addDays(-2)}});

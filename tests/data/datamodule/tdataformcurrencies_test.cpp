@@ -1,10 +1,13 @@
 #include "tests/data/datamodule/bookstesting.h"
 
 #include "data/datamodule/booksheld.h"
+#include "data/datamodule/invoicedraftchecks.h"
 
 #include "foundation/shared/silentabort.h"
 
 #include <QSet>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,55 @@ TEST_F(Currencies, MissingSymbolsAreListedAndTheSettingsPageOpened)
               (QSet<QString>{u"A"_s, u"B"_s, u"C"_s}));
     EXPECT_EQ(m_shell.shownTabSheets, QStringList{u"MTsMaintenance"_s});
     EXPECT_EQ(m_shell.selectedSettingsEntries, QList<int>{3});
+}
+
+// The checks before a new invoice draft, read together, give what each gives read alone: the
+// default book (flagged, or by its fall-backs), the currencies the symbol check reports and the
+// user's stored drafts.
+TEST_F(Currencies, TheChecksBeforeANewInvoiceDraftAreEachAsItsOwnReadGivesIt)
+{
+    const auto reported = [this](const std::function<void()> &check) {
+        m_dialogs.shown.clear();
+        try {
+            check();
+        } catch (const SilentAbort &) {
+        }
+        if (m_dialogs.shown.isEmpty())
+            return QSet<QString>();
+        const QStringList titles =
+            m_dialogs.shown[0].text.mid(QStringLiteral("Hiányzó pénznem jel: ").size()).split(u',');
+        return QSet<QString>(titles.cbegin(), titles.cend());
+    };
+    constexpr int User = 7;
+    const auto compare = [&](const char *what) {
+        SCOPED_TRACE(what);
+        const InvoiceDraftChecks checks = form().ReadInvoiceDraftChecks(User);
+        EXPECT_EQ(checks.defaultInvoiceBookId, form().GetDefaultInvoiceBookID());
+        EXPECT_EQ(checks.userInvoiceDrafts,
+                  db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s, {User}).toInt());
+        EXPECT_EQ(reported([&] { form().CheckCurrencySymbols(checks.currenciesWithoutSymbol); }),
+                  reported([this] { form().CheckCurrencySymbols(); }));
+        return checks;
+    };
+    insertBook(u"INVOICEBOOKS"_s, 81, u"Alap"_s, u"AL"_s, 1, thisYear());
+    db().execute(u"UPDATE INVOICEBOOKS SET ISDEFAULT=IIF(ID=81, 1, 0)"_s);
+    InvoiceDraftChecks checks = compare("a flagged book, every symbol, no draft");
+    EXPECT_EQ(checks.defaultInvoiceBookId, 81);
+    EXPECT_TRUE(checks.currenciesWithoutSymbol.isEmpty());
+
+    db().execute(u"UPDATE INVOICEBOOKS SET ISDEFAULT=0"_s);
+    insertCurrency(621, u"Első"_s, u"AAA"_s, 1, QString(), QString());
+    insertCurrency(622, u"Második"_s, u"BBB"_s, 1, QString(), QString());
+    for (const int id : {901, 902})
+        db().execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, VALUTAID, ALAPVALUTAID) "
+                     "VALUES (?, ?, 601, 601)"_s,
+                     {id, User});
+    db().execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, VALUTAID, ALAPVALUTAID) "
+                 "VALUES (903, ?, 601, 601)"_s,
+                 {User + 1});
+    checks = compare("no flagged book, two currencies without a symbol, two drafts");
+    EXPECT_EQ(checks.userInvoiceDrafts, 2);
+    EXPECT_EQ(checks.currenciesWithoutSymbol.size(), 2);
 }
 
 TEST_F(Currencies, CurrencyDatasetRules)

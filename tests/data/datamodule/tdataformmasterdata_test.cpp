@@ -1,3 +1,4 @@
+#include "data/datamodule/masterdataheld.h"
 #include "data/datamodule/tdataform.h"
 
 #include "foundation/settings/tconfig.h"
@@ -53,6 +54,26 @@ TEST_F(VatAndPaymentLookups, AFractionalRateKeepsItsFractionEverywhere)
     EXPECT_DOUBLE_EQ(tax.Value, 5.5);
     EXPECT_DOUBLE_EQ(form().GetAfaByAzo(id), 5.5);
     EXPECT_EQ(form().GetECRIDByTaxID(id), 7);
+}
+
+// While a copy holds the master data, the default key's rate comes with the default key and is
+// the stored rate; other keys are read as they are asked, and nothing is kept past the hold.
+TEST_F(VatAndPaymentLookups, AHeldDefaultKeyGivesItsStoredRate)
+{
+    const int fractional = insertTax(u"5,5%"_s, 5.5);
+    const int other = insertTax(u"18%"_s, 18);
+    db().execute(u"UPDATE TAX SET ISDEFAULT=IIF(ID=?, 1, 0)"_s, {fractional});
+    {
+        TDataForm::MasterDataHeld held(form());
+        TTaxData tax;
+        form().GetDefaultTaxData(tax);
+        ASSERT_EQ(tax.ID, fractional);
+        db().execute(u"UPDATE TAX SET TAXVALUE=TAXVALUE+1"_s);
+        EXPECT_DOUBLE_EQ(form().GetAfaByAzo(fractional), 5.5);
+        EXPECT_DOUBLE_EQ(form().GetAfaByAzo(other), 19);
+        EXPECT_EQ(form().GetAfaByAzo(99999), 0);
+    }
+    EXPECT_DOUBLE_EQ(form().GetAfaByAzo(fractional), 6.5);
 }
 
 TEST_F(VatAndPaymentLookups, MissingKeysGiveTheirDefaults)

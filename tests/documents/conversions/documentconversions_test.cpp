@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -177,6 +178,52 @@ TEST_F(DocumentConversionsTest, ANoteAlreadyInvoicedIsConvertedAgainAfterTheWarn
     EXPECT_FALSE(m_conversions->toInvoice(ConversionSource::DeliveryNote, note));
 
     EXPECT_EQ(lastMessage(), u"Már készült számla! Számlát készít ebből a szállítólevélből?"_s);
+    EXPECT_EQ(draftCount(), 0);
+}
+
+// Before the question: no usable invoice book, or an invoice draft of the user left over, stops
+// a conversion of one document or of a group with its message; another user's draft does not.
+TEST_F(DocumentConversionsTest, NoBookOrADraftLeftOverStopsAConversionBeforeTheQuestion)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int first = addDocument(u"SZLEVF"_s, customer, 8);
+    const int second = addDocument(u"SZLEVF"_s, customer, 9);
+    addLine(u"SZLEVT"_s, first, 0, u"Munka"_s, 1, 100);
+    addLine(u"SZLEVT"_s, second, 0, u"Anyag"_s, 2, 50);
+    const auto leftOverDraft = [this](int user) {
+        db().execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, VALUTAID, ALAPVALUTAID) "
+                     "VALUES (?, ?, ?, ?)"_s,
+                     {form().GetNewID(), user, currency(), currency()});
+    };
+    struct Row
+    {
+        const char *what;
+        std::function<void()> setUp;
+        QString message;
+    };
+    const Row rows[] = {
+        {"another user's draft", [&] { leftOverDraft(5); },
+         u"Számlát készít ebből a szállítólevélből?"_s},
+        {"the user's draft left over", [&] { leftOverDraft(0); }, u"Lezáratlan számla!"_s},
+        {"no usable book",
+         [this] { db().execute(u"UPDATE INVOICEBOOKS SET ISDEFAULT=0, ISACTIVE=0"_s); },
+         u"No valid invoice book!"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        row.setUp();
+        for (const bool group : {false, true}) {
+            m_dialogs.shown.clear();
+            m_dialogs.confirmationAnswers = {crNo};
+            EXPECT_FALSE(group ? m_conversions->groupToInvoice(ConversionSource::DeliveryNote,
+                                                               first, u"%1,%2"_s.arg(first)
+                                                                          .arg(second))
+                               : m_conversions->toInvoice(ConversionSource::DeliveryNote, first));
+            const QString question = group ? u"Egy számla?"_s : row.message;
+            EXPECT_EQ(lastMessage(), row.message.endsWith(u'?') ? question : row.message);
+        }
+        db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
+    }
     EXPECT_EQ(draftCount(), 0);
 }
 
