@@ -371,11 +371,6 @@ public:
     // The latest entry date of the book's ordinary invoices; 0 when none.
     TDateTime GetMaxInvoiceDate(int InvoiceBookID);
     // GetMaxInvoiceDate and GetMajorInvoiceNumber of the book by one read.
-    struct TInvoiceBookUse
-    {
-        TDateTime MaxInvoiceDate = 0;
-        int MajorNumber = 0;
-    };
     TInvoiceBookUse GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData);
     // The first ID (by the field) whose field falls within the two days; 0 when none.
     int GetFirstIDBetweenDate(const QString &TableName, const QString &FieldName,

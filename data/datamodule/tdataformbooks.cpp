@@ -367,8 +367,7 @@ TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
     return cursor.next() ? latestInvoiceDateAt(cursor, 0) : 0;
 }
 
-TDataForm::TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID,
-                                                        const TInvoiceBookData &InvoiceBookData)
+TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData)
 {
     static const QString both = u"SELECT (%1), (%2) FROM RDB$DATABASE"_s.arg(
         LatestInvoiceDateQuery, highestSerialQuery(*bookKind(ctInvoice)));

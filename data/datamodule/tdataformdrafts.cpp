@@ -7,7 +7,6 @@
 #include "tdataform.h"
 #include "documenttables.h"
 #include "datasetrules.h"
-#include "masterdataheld.h"
 
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -361,10 +360,6 @@ void TDataForm::setNewLineVat(const LineValueSetter &set, DataSet &header, bool 
         GetDefaultTaxData(tax);
         vatId = tax.ID;
         vatRate = tax.Value;
-        // The default key's row gave its rate too: the key's rule finds it held, not read again.
-        if (m_masterDataHeld && m_masterDataHeld->defaultTax &&
-            !m_masterDataHeld->vatRates.contains(vatId))
-            m_masterDataHeld->vatRates.insert(vatId, vatRate);
     }
     set(u"AFAAZO"_s, vatId);
     set(u"AFA"_s, vatRate);

@@ -136,6 +136,14 @@ struct TInvoiceBookData
     QString MoreInfo; // extra legal text printed on the book's invoices
 };
 
+// How far an invoice book is used: its ordinary invoices' latest entry date (0 when none) and
+// the highest serial stored under its prefix and suffix.
+struct TInvoiceBookUse
+{
+    TDateTime MaxInvoiceDate = 0;
+    int MajorNumber = 0;
+};
+
 // One book of delivery notes, quotations, goods receipts or cash vouchers. Unlike
 // TInvoiceBookData, BankDataID comes before RoundingMethodID.
 struct TCertificateBookData

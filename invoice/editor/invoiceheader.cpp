@@ -153,7 +153,7 @@ QDate InvoiceHeader::setIssueDateMinimum(int invoiceBookId)
 InvoiceHeader::NewDraftNumber InvoiceHeader::numberNewDraft(int invoiceBookId)
 {
     const TInvoiceBookData book = m_env.data.GetInvoiceBookDataByID(invoiceBookId);
-    const TDataForm::TInvoiceBookUse use = m_env.data.GetInvoiceBookUse(-1, book);
+    const TInvoiceBookUse use = m_env.data.GetInvoiceBookUse(-1, book);
     const QDate minimum = showIssueDateMinimum(use.MaxInvoiceDate);
     return {InvoiceNumbering::numberAfter(book, use.MajorNumber), minimum};
 }

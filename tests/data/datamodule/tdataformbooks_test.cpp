@@ -478,7 +478,7 @@ TEST_F(Books, LatestEntryDateCountsOrdinaryInvoicesOnly)
     const auto latestByBoth = [this](int bookId) {
         const TDateTime alone = form().GetMaxInvoiceDate(bookId);
         const TInvoiceBookData book = form().GetInvoiceBookDataByID(bookId);
-        const TDataForm::TInvoiceBookUse use = form().GetInvoiceBookUse(-1, book);
+        const TInvoiceBookUse use = form().GetInvoiceBookUse(-1, book);
         EXPECT_EQ(use.MaxInvoiceDate, alone);
         EXPECT_EQ(use.MajorNumber, form().GetMajorInvoiceNumber(-1, book));
         return alone;

@@ -2,11 +2,10 @@
 // names, how several documents merge, what is refused, and the close of the invoice marking the
 // right sources.
 
-#include "conversiontesting.h"
+#include "documentconversionstesting.h"
 
 #include "salesdocs/conversions/conversionsources.h"
 #include "salesdocs/conversions/documentconversions.h"
-#include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedraftsources.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
@@ -24,125 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class DocumentConversionsTest : public ConversionEditorTest
-{
-protected:
-    void SetUp() override
-    {
-        InvoiceEditorTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_language.setItems(m_language.Items() + QStringList{
-            u"Warn_OpenSzamla=Lezáratlan számla!"_s,
-            u"CreateszlaComfirmSzlev=Számlát készít ebből a szállítólevélből?"_s,
-            u"CreateszlaComfirmAjanlat=Számlát készít ebből az árajánlatból?"_s,
-            u"CreatePaidInvoiceConfirmation=Kifizetett számlát készít?"_s,
-            u"WarnInvoiceFromThis=Már készült számla!"_s,
-            u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
-            u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
-            u"CreateInvoiceFromGroupDeliveryConfirm=Egy számla?"_s,
-            u"DifferentCustomersSelectedInformation=Különböző vevők!"_s,
-            u"SelectMasterDeliveryToInvoiceInformation=Az aktuális sor!"_s,
-            u"ConversionDocumentStateWarning=Törölt bizonylat!"_s,
-            u"ConversionCurrenciesDifferWarning=Különböző pénznem!"_s,
-            u"ItemsNotSelectedInformation=Nincs kijelölt tétel!"_s,
-            u"WarningCaption=Figyelem"_s,
-            u"SzamlaCaption=Számla"_s,
-            u"Warn_OpenLeltar=A leltár nincs lezárva!"_s,
-        });
-        makeWebshopAndEditor();
-        ConversionPages pages;
-        pages.balloon = [this](const QString &control, const QString &, const QString &text,
-                               TInformationType) { m_balloons.append(control + u": "_s + text); };
-        m_conversions = std::make_unique<DocumentConversions>(editor(), pages);
-    }
-    Connection &db() { return form().DataBase; }
-    int currency() { return scalar(u"SELECT MIN(ID) FROM CURRENCY"_s); }
-    int otherCurrency()
-    {
-        if (scalar(u"SELECT COUNT(*) FROM CURRENCY"_s) < 2)
-            db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CVALUE, CODE, RIGHTSYMBOL) VALUES "
-                         "(?, 'EUR', 0.0025, 'EUR', 'EUR')"_s,
-                         {form().GetNewID()});
-        return scalar(u"SELECT MAX(ID) FROM CURRENCY"_s);
-    }
-
-    void insertRow(const QString &table, const QVariantMap &values)
-    {
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks.append(u"?"_s);
-        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                              marks.join(u", "_s)),
-                     values.values());
-    }
-    int addCustomer(const QString &name)
-    {
-        const int id = form().GetNewID();
-        insertRow(u"CUSTOMER"_s, {{u"ID"_s, id}, {u"NAME"_s, name}, {u"ACTIVEITEM"_s, 1},
-                                  {u"CITY"_s, u"Szeged"_s}, {u"PAYMENTID"_s, 0},
-                                  {u"PAYMENTDEADLINE"_s, 0}});
-        return id;
-    }
-    // A stored delivery note (SZLEVF) or quotation (AJANLF) of the customer.
-    int addDocument(const QString &head, int customerId, int serial, const QVariantMap &more = {})
-    {
-        const int id = form().GetNewID();
-        QVariantMap values{
-            {u"ID"_s, id}, {u"USERID"_s, 0}, {u"ELOTAG"_s, head == u"SZLEVF"_s ? u"SL"_s : u"AJ"_s},
-            {u"SORSZAM"_s, serial}, {u"UTOTAG"_s, thisYear()}, {u"LEZARVA"_s, 1},
-            {u"SZAMLATIP"_s, 0}, {u"VEVOAZO"_s, customerId}, {u"VEVONEV"_s, u"Vevő Kft."_s},
-            {u"FIZMOD"_s, u"Átutalás"_s}, {u"FIZETVE"_s, 0}, {u"INVOICEFROMTHIS"_s, 0},
-            {u"ROGZDAT"_s, QDate(thisYear(), 1, 2)}, {u"TELJDAT"_s, QDate(thisYear(), 1, 2)},
-            {u"VALUTAID"_s, currency()}, {u"ALAPVALUTAID"_s, currency()}, {u"EUROSZORZO"_s, 1},
-            {u"MEGJEGYZES"_s, u"Raktárból\r\n\r\n"_s}};
-        for (auto it = more.cbegin(); it != more.cend(); ++it)
-            values.insert(it.key(), it.value());
-        insertRow(head, values);
-        return id;
-    }
-    void addLine(const QString &table, int documentId, int productId, const QString &name,
-                 double quantity, double price, double vat = 27, const QString &note = {})
-    {
-        insertRow(table, {{u"ID"_s, form().GetNewID()}, {u"SZAMLAAZO"_s, documentId},
-                          {u"CIKKAZO"_s, productId}, {u"CIKKNEV"_s, name},
-                          {u"MENNYISEG"_s, quantity}, {u"EGYSEGAR"_s, price}, {u"AFA"_s, vat},
-                          {u"AFAAZO"_s, 0}, {u"ME"_s, u"db"_s}, {u"MEGJEGYZES"_s, note}});
-    }
-    // The invoice draft's lines as "name|quantity|price|vat".
-    QStringList draftLines()
-    {
-        QStringList rows;
-        Cursor lines = db().openCursor(
-            u"SELECT CIKKNEV, MENNYISEG, EGYSEGAR, AFA FROM SZLAKIT_TMP ORDER BY ID"_s);
-        while (lines.next())
-            rows.append(u"%1|%2|%3|%4"_s.arg(lines.toString(0)).arg(lines.toDouble(1))
-                            .arg(lines.toDouble(2)).arg(lines.toDouble(3)));
-        return rows;
-    }
-    QVariant draftValue(const QString &column)
-    {
-        return db().scalar(u"SELECT %1 FROM SZLAKIF_TMP"_s.arg(column));
-    }
-    int draftId() { return draftValue(u"ID"_s).toInt(); }
-    void releaseDrafts()
-    {
-        form().SzlakitT_TMP_EnvFee.close();
-        form().SzlakitT_TMP.close();
-        form().SzlakifT_TMP.close();
-    }
-    bool closeInvoice()
-    {
-        const int draft = draftId();
-        releaseDrafts();
-        m_dialogs.confirmationAnswers = {crYes};
-        return editor().close().CloseInvoice(draft, {}).closed;
-    }
-    QString lastMessage() { return m_dialogs.shown.isEmpty() ? QString() : m_dialogs.shown.last().text; }
-
-    QStringList m_balloons;
-};
 
 TEST_F(DocumentConversionsTest, ANoteBecomesAnInvoiceDraftNamingItAndItsCloseMarksTheNote)
 {
@@ -479,81 +359,6 @@ TEST_F(DocumentConversionsTest, TheLinkOfAnotherDraftOrUserIsNotTakenByAClose)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(mine)), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(theirs)), 0);
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(theirs)), 0);
-}
-
-} // namespace
-
-namespace {
-
-class QuotationDepositTest : public DocumentConversionsTest
-{
-protected:
-    void SetUp() override
-    {
-        DocumentConversionsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_language.setItems(m_language.Items() + QStringList{
-            u"CreateDepositInvoiceConfirmation=Előlegszámlát készít?"_s,
-            u"DepositAmountMissingWarning=Nulla előleg!"_s,
-            u"DepositInvoiceCaption=Előlegszámla"_s,
-        });
-        m_deposit = std::make_unique<InvoiceDeposit>(editor().environment(), editor().header(),
-                                                     editor().totals(), editor().lifecycle());
-        ConversionPages pages;
-        pages.deposit = m_deposit.get();
-        m_conversions = std::make_unique<DocumentConversions>(editor(), pages);
-    }
-    void TearDown() override
-    {
-        m_conversions.reset();
-        m_deposit.reset();
-        DocumentConversionsTest::TearDown();
-    }
-    std::unique_ptr<InvoiceDeposit> m_deposit;
-};
-
-TEST_F(QuotationDepositTest, APartDepositIsPricedNetFromTheAmountAndItsCloseMarksTheQuotation)
-{
-    config().SetEgysegar_In_Brutto(false);
-    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 9);
-    addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 1, 200000, 27, u"két ütemben"_s);
-    m_dialogs.confirmationAnswers = {crYes};
-
-    ASSERT_TRUE(m_conversions->toDepositInvoice(quotation, 127000, false));
-
-    const int draft = m_deposit->draftId();
-    ASSERT_GT(draft, 0);
-    Cursor line = db().openCursor(
-        u"SELECT EGYSEGAR, MENNYISEG, MEGJEGYZES FROM SZLAKIT_TMP WHERE SZAMLAAZO=?"_s, {draft});
-    ASSERT_TRUE(line.next());
-    EXPECT_NEAR(line.toDouble(0), 100000, 0.001);
-    EXPECT_EQ(line.toDouble(1), 1);
-    EXPECT_TRUE(line.toString(2).startsWith(
-        u"A számlához tartozó árajánlat száma: AJ000009/%1\r\r"_s.arg(thisYear())));
-    EXPECT_EQ(db().scalar(u"SELECT INVOICECAST FROM SZLAKIF_TMP WHERE ID=?"_s, {draft}).toInt(), 2);
-    EXPECT_EQ(InvoiceDraftSources::of(config(), draft).ids, QList<int>{quotation});
-
-    const DepositCloseResult closed = m_deposit->CloseDepositInvoice(draft, false);
-    ASSERT_TRUE(closed.closed) << closed.error.toStdString();
-    EXPECT_EQ(db().scalar(u"SELECT FIZETVE || ':' || INVOICEFROMTHIS FROM AJANLF WHERE ID=?"_s,
-                          {quotation})
-                  .toString(),
-              u"2:2"_s);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(quotation)), 1);
-    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
-}
-
-TEST_F(QuotationDepositTest, ADepositOfNothingIsRefusedBeforeAnyDraft)
-{
-    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 9);
-    m_dialogs.confirmationAnswers = {crYes};
-
-    EXPECT_FALSE(m_conversions->toDepositInvoice(quotation, 0, false));
-
-    EXPECT_EQ(lastMessage(), u"Nulla előleg!"_s);
-    EXPECT_EQ(draftCount(), 0);
-    EXPECT_TRUE(m_dialogs.requests.isEmpty());
 }
 
 } // namespace
