@@ -13,7 +13,9 @@
 
 #include <firebird/Interface.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace Firebird;
@@ -51,6 +53,16 @@ private:
     IXpbBuilder *m_builder;
 };
 
+// The answer to isc_info_svc_running: its item, a two-byte length and a little-endian number.
+bool serviceRunning(const unsigned char *answer)
+{
+    const unsigned length = unsigned(answer[1]) | (unsigned(answer[2]) << 8);
+    qint64 value = 0;
+    for (unsigned i = 0; i < length && i < 8; ++i)
+        value |= qint64(answer[3 + i]) << (8 * i);
+    return value != 0;
+}
+
 // Runs one service action of this process's engine and waits until it has finished; the
 // engine reports a failed action as an error of the query that waits for it.
 void runLocalService(const ConnectionParams &credentials, const QString &database,
@@ -73,16 +85,24 @@ void runLocalService(const ConnectionParams &credentials, const QString &databas
         fillAction(status, action);
         service->start(&status, action.length(), action.buffer());
 
-        // Verbose output comes one line per query; an empty line means the action has ended.
+        // Verbose output comes one line per query. An empty line comes when nothing is waiting to
+        // be read: the action has ended only when the engine also says it no longer runs (a busy
+        // machine can leave the output empty for a moment while the file is still being written).
         const unsigned char receive[] = {isc_info_svc_line};
+        const unsigned char askRunning[] = {isc_info_svc_running};
         unsigned char result[4096];
         for (;;) {
             service->query(&status, 0, nullptr, sizeof receive, receive, sizeof result, result);
             if (result[0] != isc_info_svc_line)
                 break;
             const unsigned length = unsigned(result[1]) | (unsigned(result[2]) << 8);
-            if (length == 0)
+            if (length > 0)
+                continue;
+            service->query(&status, 0, nullptr, sizeof askRunning, askRunning, sizeof result,
+                           result);
+            if (result[0] != isc_info_svc_running || !serviceRunning(result))
                 break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         service->detach(&status);
         service = nullptr;
