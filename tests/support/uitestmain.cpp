@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -26,6 +29,23 @@ class LeftQuitRequest : public ::testing::EmptyTestEventListener
     }
 };
 
+// Tests write language files of a few keys; every window then tells of each key it misses, a
+// thousand lines that would bury a failing test's own output. Those lines go unprinted; a handler
+// a test installs on top still receives them.
+QtMessageHandler g_printing = nullptr;
+
+void dropMissingTexts(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && context.category &&
+        qstrcmp(context.category, "ledgora.translation") == 0 &&
+        message.contains(QLatin1String("has no text for the key")))
+        return;
+    if (g_printing)
+        g_printing(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 } // namespace
 
 // Entry of every widget test: one QApplication on the offscreen platform for the whole run. The
@@ -34,6 +54,7 @@ class LeftQuitRequest : public ::testing::EmptyTestEventListener
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_printing = qInstallMessageHandler(dropMissingTexts);
     QApplication app(argc, argv);
     const QTemporaryDir userSettings;
     if (!userSettings.isValid())
