@@ -41,15 +41,16 @@ struct ClientRun
     int exitCode = -1;
 };
 
+// The limits only end a test whose process hangs: a busy machine may start and run it slowly.
 ClientRun runProcess(QProcess &process, const QString &program, const QStringList &arguments)
 {
     process.start(program, arguments);
     ClientRun run;
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(60000))
         return run;
     QElapsedTimer clock;
     clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         process.waitForFinished(5);
     }
