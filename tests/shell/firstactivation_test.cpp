@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,13 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         return path;
     }
-    static void wait(int ms)
+    // Runs the window's events until the import timer a request starts has run out, the import
+    // with it (at once when none was started); the minute is only the bound of a test that fails.
+    static void untilTheImportTimerRanOut(const TMainForm &mainForm)
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < ms)
+        while (mainForm.TiOuterMessageStarter_InvoiceImport->isActive() && clock.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
@@ -106,7 +109,8 @@ TEST_F(FirstActivationTest, TheCommandLinesImportIsCheckedLikeARequestAndTheStar
     TMainForm &mainForm = *startWith({u"-invoiceimport"_s, file}).MainForm();
     EXPECT_TRUE(mainForm.fActivated);
     EXPECT_TRUE(mainForm.fOM_MessageReceiverBusy); // until the import starts
-    wait(700);
+    EXPECT_TRUE(mainForm.TiOuterMessageStarter_InvoiceImport->isActive());
+    untilTheImportTimerRanOut(mainForm);
     EXPECT_EQ(m_imported, QStringList{QFileInfo(file).canonicalFilePath()});
     EXPECT_FALSE(mainForm.fOM_MessageReceiverBusy);
 }
@@ -117,7 +121,7 @@ TEST_F(FirstActivationTest, AnImportOutsideTheImportFolderIsRefusedAndTheStartGo
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     TMainForm &mainForm = *startWith({u"-invoiceimport"_s, outside.fileName()}).MainForm();
     EXPECT_TRUE(mainForm.fActivated);
-    wait(700);
+    untilTheImportTimerRanOut(mainForm);
     EXPECT_TRUE(m_imported.isEmpty());
 }
 

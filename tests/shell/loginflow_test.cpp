@@ -153,6 +153,7 @@ private:
     // the test's time-out.
     void giveUp()
     {
+        m_gaveUp.start();
         ADD_FAILURE() << "step " << m_done + 1 << " of the user script did not come within "
                       << stepTimeoutMs / 1000.0 << " s";
         m_steps.clear();
@@ -173,12 +174,15 @@ private:
 
 public:
     qint64 stepTimeoutMs = 20000;
+    // Since the script gave up; -1 while it has not.
+    qint64 msSinceGivingUp() const { return m_gaveUp.isValid() ? m_gaveUp.elapsed() : -1; }
 
 private:
     QTimer m_timer;
     std::deque<Step> m_steps;
     bool m_running = false;
     QElapsedTimer m_waiting; // since the step in front became the next one
+    QElapsedTimer m_gaveUp;
     int m_done = 0;
 };
 
@@ -395,10 +399,11 @@ TEST_F(LoginFlowTest, AStepThatNeverComesFailsAtOnce)
     m_user.stepTimeoutMs = 500;
     m_user.at(u"NoSuchWindow"_s, [](QWidget &) {});
 
-    QElapsedTimer took;
-    took.start();
     EXPECT_NONFATAL_FAILURE(app.start(), "did not come within 0.5 s");
-    EXPECT_LT(took.elapsed(), 15000);
+    // The start ended soon after the script gave up (how long the start took before it depends
+    // on the machine's load).
+    EXPECT_GE(m_user.msSinceGivingUp(), 0);
+    EXPECT_LT(m_user.msSinceGivingUp(), 15000);
     EXPECT_TRUE(m_user.finished());
 }
 

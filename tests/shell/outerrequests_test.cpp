@@ -41,15 +41,16 @@ struct ClientRun
     int exitCode = -1;
 };
 
+// The limits only end a test whose process hangs: a busy machine may start and run it slowly.
 ClientRun runProcess(QProcess &process, const QString &program, const QStringList &arguments)
 {
     process.start(program, arguments);
     ClientRun run;
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(60000))
         return run;
     QElapsedTimer clock;
     clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         process.waitForFinished(5);
     }
@@ -103,7 +104,10 @@ QByteArray importRequest(const QString &file, int identifier = 0)
     return OuterRequests::encode(OuterRequest::import(file, identifier));
 }
 
-void waitFor(const std::function<bool()> &done, int ms = 3000)
+// Runs the events until done, for at most ms. What a test waits for comes after a timer or a
+// second process, later on a busy machine: the default is only the bound of a test that fails.
+// A test that makes sure nothing comes waits a time of its own.
+void waitFor(const std::function<bool()> &done, int ms = 60000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -443,7 +447,7 @@ TEST(OuterRequestServerTest, ARequestInPiecesIsAnsweredWhenWhole)
     EXPECT_TRUE(handled.isEmpty());
     ASSERT_EQ(::send(client, request.constData() + half, size_t(request.size() - half), 0),
               ssize_t(request.size() - half));
-    waitFor([&handled] { return !handled.isEmpty(); }, 10000);
+    waitFor([&handled] { return !handled.isEmpty(); });
     ASSERT_EQ(handled.size(), 1);
     EXPECT_EQ(handled.first().kind, OuterRequest::Kind::Import);
     EXPECT_EQ(handled.first().file, u"/x/a.xml"_s);

@@ -1,6 +1,7 @@
 #include "tests/shell/shelltesting.h"
 
 #include "foundation/net/tupgradecommand.h"
+#include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 #include "tests/support/httpstestserver.h"
@@ -8,6 +9,8 @@
 #include "tests/support/servicetestprotocol.h"
 #include "tests/support/testcertificates.h"
 
+#include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -19,6 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A day long past. The start asks the service only when more than ten minutes lie between now
+// and the last check, and a new installation reads today (its midnight) as the last check: in
+// the first ten minutes of a day it would ask nothing. The tests' checks are each due whatever
+// the time of day.
+const QDate LongAgo(2020, 1, 1);
+
 // The program's start against the stand-in upgrade service on 127.0.0.1, which announces a
 // newer version; the upgrade program of the program folder is a stand-in that notes its start.
 class VersionCheckTest : public ShellTest
@@ -29,6 +38,7 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
+        lastCheckLongAgo();
         m_ca.writeCertificate(QDir(folder()).filePath(u"ca.pem"_s));
         m_service = std::make_unique<HttpsTestServer>(m_ca.issueServerCertificate());
         m_service->setHandler([this](const HttpRequest &request) {
@@ -45,6 +55,13 @@ protected:
             };
         };
     }
+    // The administrator's last check, as a start reads it, put a long time back.
+    void lastCheckLongAgo()
+    {
+        const InstallationKey key = InstallationKey::openOrCreate(
+            QDir(folder()).filePath(QString::fromUtf16(InstallationKey::FileName)));
+        TConfig(db(), 0, key).SetLastNewProgramVersionCheck(LongAgo);
+    }
     void upgradeProgram()
     {
         QFile script(QDir(folder()).filePath(u"parvane"_s));
@@ -55,8 +72,10 @@ protected:
     }
     bool upgradeProgramStarted()
     {
+        // A detached process: it starts when the system gets to it, later on a busy machine.
         const QString marker = QDir(folder()).filePath(u"parvane-started"_s);
-        for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
+        const QDeadlineTimer deadline(60000);
+        while (!QFile::exists(marker) && !deadline.hasExpired())
             QThread::msleep(50);
         return QFile::exists(marker);
     }
@@ -93,6 +112,7 @@ TEST_F(VersionCheckTest, WithoutTheUpgradeProgramTheProgramKeepsRunning)
     startedAsAdministrator();
 
     EXPECT_FALSE(m_application->terminated());
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_TRUE(m_dialogs.shown.last().text.contains(QDir(folder()).filePath(u"parvane"_s)));
 }
 
@@ -103,9 +123,13 @@ TEST_F(VersionCheckTest, AUserWhoIsNoSupervisorIsToldToAskTheAdministrator)
     TMainForm &mainForm = *startedAsAdministrator().MainForm();
     m_application->LoginedUser.Supervisor = false;
     m_dialogs.confirmationAnswers = {crYes};
+    // The start's check was the last one; this one is due as on another day.
+    mainForm.Config->SetLastNewProgramVersionCheck(LongAgo);
 
     mainForm.CheckForNewProgramVersion();
 
+    EXPECT_EQ(m_asked.size(), 2);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().text,
               mainForm.Provider()->GetValue(u"NewProgramVersionInformationNet2"_s));
     EXPECT_FALSE(m_application->terminated());
@@ -119,7 +143,10 @@ TEST_F(VersionCheckTest, NoNewerVersionOrAFailedExchangeAsksNothing)
         SCOPED_TRACE(answer.toStdString());
         m_answer = answer;
         m_dialogs.requests.clear();
+        m_asked.clear();
+        lastCheckLongAgo(); // the first start's check is not the last one of the second
         startedAsAdministrator();
+        EXPECT_EQ(m_asked.size(), 1);
         EXPECT_TRUE(m_dialogs.requests.isEmpty());
         EXPECT_FALSE(m_application->terminated());
         m_application.reset();
