@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +19,10 @@ bool ensure(const QString &path, QString *error)
     {
     };
     if (::lstat(native.constData(), &info) != 0) {
-        if (::mkdir(native.constData(), 0700) != 0 || ::lstat(native.constData(), &info) != 0) {
+        // Another process of this user may make the folder between the look and the making: a
+        // folder made meanwhile is checked like one that was there.
+        if ((::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) ||
+            ::lstat(native.constData(), &info) != 0) {
             if (error)
                 *error = u"The folder %1 cannot be made."_s.arg(path);
             return false;
