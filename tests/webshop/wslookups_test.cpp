@@ -426,3 +426,58 @@ TEST_F(WebshopTest, ADraftsLinesMarkThePickListToBeReadAtItsNextUse)
     data().SzlevtT_TMP.open();
     EXPECT_TRUE(pickList.isActive());
 }
+
+// A run of look-ups (the lines of one copy) finds each product where its row stands, also after
+// the rows have moved or grown under it, and leaves ProductT on the product found; a product not
+// in ProductT is none and leaves ProductT where it was. Each look-up gives what the search
+// without the run gives.
+TEST_F(WebshopTest, ARunOfProductLookUpsFindsEachProductWhereverItsRowStands)
+{
+    DataSet &products = ws().ProductT();
+    QHash<QString, qint64> id;
+    // Article numbers in the opposite order of the ids: ordered by them, the rows turn round.
+    for (const auto &[name, article] :
+         {std::pair{u"A"_s, u"3-a"_s}, std::pair{u"B"_s, u"2-b"_s}, std::pair{u"C"_s, u"1-c"_s}}) {
+        id.insert(name, addProduct(name));
+        data().DataBase.execute(u"UPDATE PRODUCT SET ARTICLENR=?, BARCODE=?, UNITWEIGHT=? "
+                                "WHERE ID=?"_s,
+                                {article, u"599"_s + name, 0.5, id.value(name)});
+    }
+    products.refresh();
+    TWSDataForm::ProductRows rows;
+    const auto lookUp = [&](const QString &name, const QString &article) {
+        SCOPED_TRACE(name.toStdString());
+        const qint64 wanted = id.value(name, 999999);
+        const QVariant before = products.fieldByName(u"ID"_s).value();
+        const auto searched = ws().LocatedLineProductValues(wanted, true, true);
+        products.locate(u"ID"_s, before);
+        const auto found = ws().LocatedLineProductValues(wanted, true, true, &rows);
+        ASSERT_EQ(found.has_value(), !article.isEmpty());
+        ASSERT_EQ(searched.has_value(), found.has_value());
+        if (!found) {
+            EXPECT_EQ(products.fieldByName(u"ID"_s).value(), before);
+            return;
+        }
+        EXPECT_EQ(found->articleNr.toString(), article);
+        EXPECT_EQ(found->barcode.toString(), u"599"_s + name);
+        EXPECT_DOUBLE_EQ(found->unitWeight.toDouble(), 0.5);
+        EXPECT_EQ(searched->articleNr, found->articleNr);
+        EXPECT_EQ(products.fieldByName(u"ID"_s).asInteger(), wanted);
+    };
+    const QList<std::pair<QString, QString>> firstRun{
+        {u"B"_s, u"2-b"_s}, {u"A"_s, u"3-a"_s}, {u"none"_s, u""_s}, {u"C"_s, u"1-c"_s}};
+    for (const auto &[name, article] : firstRun)
+        lookUp(name, article);
+    // The same number of rows in another order.
+    products.setIndexFieldNames(u"ARTICLENR"_s);
+    for (const auto &[name, article] : firstRun)
+        lookUp(name, article);
+    // A product more.
+    id.insert(u"D"_s, addProduct(u"D"_s));
+    data().DataBase.execute(u"UPDATE PRODUCT SET ARTICLENR='0-d', BARCODE='599D', UNITWEIGHT=0.5 "
+                            "WHERE ID=?"_s,
+                            {id.value(u"D"_s)});
+    products.refresh();
+    lookUp(u"D"_s, u"0-d"_s);
+    lookUp(u"A"_s, u"3-a"_s);
+}
