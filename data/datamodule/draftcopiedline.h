@@ -73,15 +73,6 @@ inline const QString &lineColumnName(LineCol column)
     return names[size_t(column)];
 }
 
-// A number as FieldValue::toDouble reads it, a double without a detour.
-inline double variantNumber(const QVariant &value)
-{
-    const QVariant::Private &held = value.data_ptr();
-    if (!held.is_null && held.type() == QMetaType::fromType<double>())
-        return held.get<double>();
-    return FieldValue::toDouble(value);
-}
-
 } // namespace draftline
 
 // A new line of the invoice draft worked out in the program: each value set is converted as the
@@ -199,6 +190,7 @@ public:
     }
     const QVariant &value(LineCol column) const { return m_values[size_t(m_columns.of(column))]; }
     void set(LineCol column, const QVariant &value) { set(m_columns.of(column), value); }
+    void set(LineCol column, QVariant &&value) { set(m_columns.of(column), std::move(value)); }
     // A number the rules work out, without a QVariant made and dropped for each.
     template <class T>
     requires std::same_as<T, double>
@@ -225,6 +217,13 @@ public:
     {
         const Slot &slot = checked(i);
         assign(i, value);
+        changed(slot);
+    }
+    // A value made for the line (a source's value read): kept without a copy.
+    void set(int i, QVariant &&value)
+    {
+        const Slot &slot = checked(i);
+        assign(i, std::move(value));
         changed(slot);
     }
     int &tag() { return m_tag; }
@@ -311,13 +310,16 @@ private:
             m_values[size_t(i)] = QVariant(value);
         m_assigned[qsizetype(i)] = true;
     }
-    void assign(int i, const QVariant &value)
+    void assign(int i, const QVariant &value) { store(i, value); }
+    void assign(int i, QVariant &&value) { store(i, std::move(value)); }
+    template <class Value>
+    void store(int i, Value &&value)
     {
         const Slot &slot = m_columns.fields[size_t(i)];
         // A value the field holds as it is given stays as it is; anything else as the dataset
         // converts it.
         if (keptAsGiven(value, slot))
-            m_values[size_t(i)] = value;
+            m_values[size_t(i)] = std::forward<Value>(value);
         else
             m_values[size_t(i)] = FieldValue::convert(value, slot.type, slot.size);
         m_assigned[qsizetype(i)] = true;

@@ -350,8 +350,8 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
 
     // The lines' fields, their rules and what the rules read beside a line, found once.
     const CopiedLine::Columns columns(*this, lines);
-    // The source's columns that the lines take, by copy order, each with its line field's index.
-    std::vector<std::pair<int, int>> taken;
+    // The source's fields that the lines take, by copy order, each with its line field's index.
+    std::vector<std::pair<const Field *, int>> taken;
     for (int i = 0; i < source.fieldCount(); ++i) {
         const Field &from = source.field(i);
         if (skip.contains(from.name(), Qt::CaseInsensitive))
@@ -359,7 +359,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
         const Field *to = lines.findField(from.name());
         if (!to || to->kind() == FieldKind::Calculated || to->kind() == FieldKind::Lookup)
             continue;
-        taken.emplace_back(i, to->index());
+        taken.emplace_back(&from, to->index());
     }
     const Field *sourceRowNumber = source.findField(u"ROWNR"_s);
     const bool rowNumbered = columns.has(LineCol::RowNr);
@@ -395,7 +395,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
             first = false;
             CopiedLine &line = copied.back();
             for (const auto &[from, to] : taken)
-                line.set(to, source.field(from).value());
+                line.set(to, from->value());
             if (sourceRowNumber && rowNumbered && sourceRowNumber->asInteger() > 0)
                 line.set(LineCol::RowNr, sourceRowNumber->value());
             if (columns.has(LineCol::UnitPrice))
@@ -449,8 +449,11 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     // The lines' fields a post could send, by index, each with its column, found once.
     std::vector<std::pair<int, QString>> storable;
     for (int i = 0; i < lines.fieldCount(); ++i) {
-        QString column = lines.field(i).name().toUpper();
-        if (lines.field(i).kind() == FieldKind::Data && stored.contains(column))
+        const Field &field = lines.field(i);
+        if (field.kind() != FieldKind::Data)
+            continue;
+        QString column = field.name().toUpper();
+        if (stored.contains(column))
             storable.emplace_back(i, std::move(column));
     }
     std::vector<int> written;
@@ -461,15 +464,19 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
         if (line.assigned() != writtenFor) {
             writtenFor = line.assigned();
             written.clear();
-            QStringList names;
+            QString names, marks;
             for (const auto &[i, column] : storable) {
                 if (writtenFor[qsizetype(i)]) {
+                    if (!written.empty()) {
+                        names += u", "_s;
+                        marks += u", "_s;
+                    }
                     written.push_back(i);
-                    names.append(column);
+                    names += column;
+                    marks += u'?';
                 }
             }
-            sql = u"INSERT INTO SZLAKIT_TMP (%1) VALUES (%2)"_s.arg(
-                names.join(u", "_s), QStringList(names.size(), u"?"_s).join(u", "_s));
+            sql = u"INSERT INTO SZLAKIT_TMP ("_s + names + u") VALUES ("_s + marks + u')';
             params = QVariantList(qsizetype(written.size()));
         }
         line.tradeValues(written, params);
