@@ -328,6 +328,9 @@ private:
     void closeProductList();
     // The values of the product m_productT shows.
     LineProductValues lineProductValues(bool ArticleNr, bool Barcode) const;
+    // m_productT on the product (through rows when given); false, and not moved, when the
+    // product is not in it.
+    bool locateProduct(qint64 ProductID, ProductRows *rows);
     // wsdatasets.cpp
     void defineDataSets();
     void attachRules();

@@ -162,12 +162,18 @@ TWSDataForm::LocatedLineProductValues(qint64 ProductID, bool ArticleNr, bool Bar
     const QScopedValueRollback quiet(m_productT.Tag, 1);
     m_productT.disableControls();
     const auto enable = qScopeGuard([this] { m_productT.enableControls(); });
-    const int row = rows ? rows->rowOf(m_productT, ProductID) : -1;
-    if (row >= 0)
-        m_productT.setRecNo(row + 1);
-    else if (!m_productT.locate(u"ID"_s, ProductID))
+    if (!locateProduct(ProductID, rows))
         return std::nullopt;
     return lineProductValues(ArticleNr, Barcode);
+}
+
+bool TWSDataForm::locateProduct(qint64 ProductID, ProductRows *rows)
+{
+    const int row = rows ? rows->rowOf(m_productT, ProductID) : -1;
+    if (row < 0)
+        return m_productT.locate(u"ID"_s, ProductID);
+    m_productT.setRecNo(row + 1);
+    return true;
 }
 
 bool TWSDataForm::SetLineArticleNrAndBarcode(DataSet &Line, bool ArticleNr, bool Barcode)
@@ -207,9 +213,10 @@ void TWSDataForm::RefreshArticleNrAndBarcode(DataSet &Lines, bool ArticleNr, boo
     // at the first of them. When a write fails none of them stays, and the lines are read again
     // as they are stored.
     std::optional<TransactionScope> transaction;
+    ProductRows rows;
     try {
         for (Lines.first(); !Lines.eof(); Lines.next()) {
-            if (m_productT.locate(u"ID"_s, fieldInt(Lines, u"CIKKAZO"_s))) {
+            if (locateProduct(fieldInt(Lines, u"CIKKAZO"_s), &rows)) {
                 const LineProductValues values = lineProductValues(ArticleNr, Barcode);
                 Field *weight = Lines.findField(u"UNITWEIGHT"_s);
                 if (!holdsValue(Lines.fieldByName(u"CIKKSZAM"_s), values.articleNr) ||

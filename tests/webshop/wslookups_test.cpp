@@ -481,3 +481,46 @@ TEST_F(WebshopTest, ARunOfProductLookUpsFindsEachProductWhereverItsRowStands)
     lookUp(u"D"_s, u"0-d"_s);
     lookUp(u"A"_s, u"3-a"_s);
 }
+
+// The refresh of a document's lines gives each line its own product's values, a product on
+// several lines and lines in any order included; a line whose product is not in ProductT keeps
+// what it holds.
+TEST_F(WebshopTest, TheArticleNumberRefreshGivesEachLineItsOwnProductsValues)
+{
+    QHash<QString, int> id;
+    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s}) {
+        id.insert(name, addProduct(name));
+        data().DataBase.execute(u"UPDATE PRODUCT SET ARTICLENR=?, BARCODE=?, UNITWEIGHT=? "
+                                "WHERE ID=?"_s,
+                                {u"art-"_s + name, u"599"_s + name, 0.25, id.value(name)});
+    }
+    ws().ProductT().refresh();
+    DataSet lines;
+    lines.addField(u"CIKKAZO"_s, FieldType::Integer);
+    lines.addField(u"CIKKSZAM"_s, FieldType::String, 30);
+    lines.addField(u"VONALKOD"_s, FieldType::String, 30);
+    lines.addField(u"UNITWEIGHT"_s, FieldType::Float);
+    lines.open();
+    const QList<std::pair<int, QString>> cases{{id.value(u"C"_s), u"C"_s},
+                                               {id.value(u"A"_s), u"A"_s},
+                                               {999999, QString()},
+                                               {id.value(u"C"_s), u"C"_s},
+                                               {id.value(u"B"_s), u"B"_s}};
+    for (const auto &[product, name] : cases) {
+        lines.append();
+        lines.fieldByName(u"CIKKAZO"_s).setValue(product);
+        lines.fieldByName(u"CIKKSZAM"_s).setValue(u"kept"_s);
+        lines.post();
+    }
+    ws().RefreshArticleNrAndBarcode(lines, true, true);
+    lines.first();
+    for (const auto &[product, name] : cases) {
+        SCOPED_TRACE(product);
+        EXPECT_EQ(lines.fieldByName(u"CIKKSZAM"_s).asString(),
+                  name.isEmpty() ? u"kept"_s : u"art-"_s + name);
+        EXPECT_EQ(lines.fieldByName(u"VONALKOD"_s).asString(),
+                  name.isEmpty() ? QString() : u"599"_s + name);
+        EXPECT_DOUBLE_EQ(lines.fieldByName(u"UNITWEIGHT"_s).asFloat(), name.isEmpty() ? 0 : 0.25);
+        lines.next();
+    }
+}
