@@ -228,10 +228,26 @@ public:
     {
         QVariant articleNr, barcode, unitWeight;
     };
+    // Where ProductT's rows stand by product id, for a run of look-ups (the lines of one copy):
+    // found at the first look-up and again whenever ProductT holds another number of rows; a
+    // row is taken only when it still holds the product, else the product is searched for.
+    class ProductRows
+    {
+    public:
+        // The view row of ProductID in products; -1 when it is not known here.
+        int rowOf(const DataSet &products, qint64 ProductID);
+
+    private:
+        QHash<qint64, int> m_rows;
+        int m_rowCount = -1;
+        int m_idField = -1;
+    };
     // The values SetLineArticleNrAndBarcode sets for a line of the product (ProductT left on it);
-    // none when the product is not in ProductT.
+    // none when the product is not in ProductT. rows: where ProductT's rows stand, kept by the
+    // caller over its run of look-ups.
     std::optional<LineProductValues> LocatedLineProductValues(qint64 ProductID, bool ArticleNr,
-                                                              bool Barcode);
+                                                              bool Barcode,
+                                                              ProductRows *rows = nullptr);
     void CreatePriceList(bool AllProducts);
     bool FillExportTable(bool AllProducts);
     double PriceStrToDouble(const QString &Text);
@@ -312,6 +328,9 @@ private:
     void closeProductList();
     // The values of the product m_productT shows.
     LineProductValues lineProductValues(bool ArticleNr, bool Barcode) const;
+    // m_productT on the product (through rows when given); false, and not moved, when the
+    // product is not in it.
+    bool locateProduct(qint64 ProductID, ProductRows *rows);
     // wsdatasets.cpp
     void defineDataSets();
     void attachRules();

@@ -5,6 +5,7 @@
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/fieldvalue.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
@@ -119,17 +120,60 @@ TWSDataForm::LineProductValues TWSDataForm::lineProductValues(bool ArticleNr, bo
     return values;
 }
 
+int TWSDataForm::ProductRows::rowOf(const DataSet &products, qint64 ProductID)
+{
+    if (products.state() != DataSetState::Browse)
+        return -1;
+    const int rowCount = products.fetchedRecordCount();
+    if (rowCount != m_rowCount) {
+        // The first row of each id in view order, as a search finds it: the rows are walked
+        // from the last, each id's earlier row written over a later one.
+        m_rows.clear();
+        m_rowCount = rowCount;
+        const Field *id = products.findField(u"ID"_s);
+        m_idField = id && (id->type() == FieldType::Integer || id->type() == FieldType::LargeInt ||
+                           id->type() == FieldType::SmallInt)
+                        ? id->index()
+                        : -1;
+        if (m_idField < 0)
+            return -1;
+        m_rows.reserve(rowCount);
+        for (int row = rowCount - 1; row >= 0; --row) {
+            const QVariant value = products.valueAt(row, m_idField);
+            if (!FieldValue::isNull(value))
+                m_rows.insert(FieldValue::toInteger(value), row);
+        }
+    }
+    if (m_idField < 0)
+        return -1;
+    const auto found = m_rows.constFind(ProductID);
+    if (found == m_rows.cend())
+        return -1;
+    const QVariant held = products.valueAt(*found, m_idField);
+    return !FieldValue::isNull(held) && FieldValue::toInteger(held) == ProductID ? *found : -1;
+}
+
 std::optional<TWSDataForm::LineProductValues>
-TWSDataForm::LocatedLineProductValues(qint64 ProductID, bool ArticleNr, bool Barcode)
+TWSDataForm::LocatedLineProductValues(qint64 ProductID, bool ArticleNr, bool Barcode,
+                                      ProductRows *rows)
 {
     if (!m_productT.isActive())
         return std::nullopt;
     const QScopedValueRollback quiet(m_productT.Tag, 1);
     m_productT.disableControls();
     const auto enable = qScopeGuard([this] { m_productT.enableControls(); });
-    if (!m_productT.locate(u"ID"_s, ProductID))
+    if (!locateProduct(ProductID, rows))
         return std::nullopt;
     return lineProductValues(ArticleNr, Barcode);
+}
+
+bool TWSDataForm::locateProduct(qint64 ProductID, ProductRows *rows)
+{
+    const int row = rows ? rows->rowOf(m_productT, ProductID) : -1;
+    if (row < 0)
+        return m_productT.locate(u"ID"_s, ProductID);
+    m_productT.setRecNo(row + 1);
+    return true;
 }
 
 bool TWSDataForm::SetLineArticleNrAndBarcode(DataSet &Line, bool ArticleNr, bool Barcode)
@@ -169,9 +213,10 @@ void TWSDataForm::RefreshArticleNrAndBarcode(DataSet &Lines, bool ArticleNr, boo
     // at the first of them. When a write fails none of them stays, and the lines are read again
     // as they are stored.
     std::optional<TransactionScope> transaction;
+    ProductRows rows;
     try {
         for (Lines.first(); !Lines.eof(); Lines.next()) {
-            if (m_productT.locate(u"ID"_s, fieldInt(Lines, u"CIKKAZO"_s))) {
+            if (locateProduct(fieldInt(Lines, u"CIKKAZO"_s), &rows)) {
                 const LineProductValues values = lineProductValues(ArticleNr, Barcode);
                 Field *weight = Lines.findField(u"UNITWEIGHT"_s);
                 if (!holdsValue(Lines.fieldByName(u"CIKKSZAM"_s), values.articleNr) ||

@@ -6,6 +6,7 @@
 #include "draftlines.h"
 
 #include "datasetrules.h"
+#include "draftcopiedline.h"
 #include "draftlinesupport.h"
 #include "fieldreaders.h"
 #include "masterdataheld.h"
@@ -19,69 +20,19 @@
 #include "foundation/shared/silentabort.h"
 
 #include <QSet>
-#include <QVarLengthArray>
 
-#include <array>
 #include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 using draftline::formatText;
+using draftline::LineCol;
+using draftline::lineColumnName;
 using draftline::MaxAmount;
 using draftline::ReverseChargeKey;
 using draftline::roundedHalfEven;
 
 namespace {
-
-// The columns of an invoice draft line the rules and the copy read and write.
-enum class LineCol : int {
-    Id,
-    HeadId,
-    RowNr,
-    ProductId,
-    Quantity,
-    UnitPrice,
-    Discount,
-    ListPrice,
-    DiscountedPrice,
-    ShownPrice,
-    Fee,
-    GrossFee,
-    FeeRows,
-    VatKey,
-    VatRate,
-    DepositId,
-    Note,
-    ArticleNr,
-    Barcode,
-    UnitWeight,
-    Count
-};
-
-const QString &lineColumnName(LineCol column)
-{
-    static const std::array<QString, size_t(LineCol::Count)> names{u"ID"_s,
-                                                                   u"SZAMLAAZO"_s,
-                                                                   u"ROWNR"_s,
-                                                                   u"CIKKAZO"_s,
-                                                                   u"MENNYISEG"_s,
-                                                                   u"EGYSEGAR"_s,
-                                                                   u"KEDVEZMENY"_s,
-                                                                   u"Egysegar_Origin"_s,
-                                                                   u"Egysegar_Kedv"_s,
-                                                                   u"Egysegar_Calc"_s,
-                                                                   u"ENVFEEPRICE"_s,
-                                                                   u"EnvFeePrice_Brutto"_s,
-                                                                   u"ENVFEEADDED"_s,
-                                                                   u"AFAAZO"_s,
-                                                                   u"AFA"_s,
-                                                                   u"DEPOSITID"_s,
-                                                                   u"MEGJEGYZES"_s,
-                                                                   u"CIKKSZAM"_s,
-                                                                   u"VONALKOD"_s,
-                                                                   u"UNITWEIGHT"_s};
-    return names[size_t(column)];
-}
 
 // Tag 1 while a rule writes the other price fields of the line, 0 after it.
 template <class Line>
@@ -105,14 +56,6 @@ template <class Line>
 double vatFactor(const Line &line)
 {
     return 1 + line.number(LineCol::VatRate) / 100;
-}
-
-// A number as FieldValue::toDouble reads it, a double without a detour.
-double variantNumber(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<double>())
-        return *static_cast<const double *>(value.constData());
-    return FieldValue::toDouble(value);
 }
 
 } // namespace
@@ -164,249 +107,6 @@ public:
 private:
     DraftLines &m_rules;
     DataSet &m_line;
-};
-
-// A new line of the invoice draft worked out in the program: each value set is converted as the
-// lines' dataset converts it and runs the rule the dataset's field would run. Whatever would ask
-// the user something, read the stock or write other rows throws NotWorkedOut. The lines of one
-// copy share their Columns: each field's slot, type and rule, found once per copy.
-class DraftLines::CopiedLine
-{
-public:
-    struct NotWorkedOut
-    {
-    };
-    // Given-field flags and VAT keys held inline: a copy of a line allocates its values only.
-    using Assigned = QVarLengthArray<bool, 96>;
-    using VatKeys = QVarLengthArray<int, 4>;
-
-    enum class Rule : unsigned char {
-        None,
-        Refused,
-        VatKey,
-        VatRate,
-        Discount,
-        Origin,
-        DiscountedPrice,
-        UnitPrice,
-        FeePrice,
-        Quantity
-    };
-    struct Slot
-    {
-        FieldType type;
-        int size;
-        Rule rule;
-        // The VAT key's check changes the key of a deposit's line only.
-        bool depositChecked;
-    };
-    // What the lines of one copy share: the lines' fields, and what the rules read beside the
-    // line, the same for every line of the copy.
-    struct Columns
-    {
-        Columns(DraftLines &rules, const DataSet &lines)
-            : lines(lines)
-        {
-            fields.reserve(size_t(lines.fieldCount()));
-            for (int i = 0; i < lines.fieldCount(); ++i) {
-                const Field &field = lines.field(i);
-                Slot slot{field.type(), field.size(), Rule::None, false};
-                const QString &name = field.name();
-                const bool vatKey = name == u"AFAAZO"_s;
-                if (field.kind() == FieldKind::Calculated || field.kind() == FieldKind::Lookup ||
-                    field.isReadOnly() || (field.onValidate && !vatKey))
-                    slot.rule = Rule::Refused;
-                else if (field.onChange)
-                    slot.rule = ruleOf(name);
-                slot.depositChecked = vatKey && bool(field.onValidate);
-                fields.push_back(slot);
-            }
-            for (int c = 0; c < int(LineCol::Count); ++c) {
-                const Field *field = lines.findField(lineColumnName(LineCol(c)));
-                index[size_t(c)] = field ? field->index() : -1;
-            }
-            sensitivity = rules.baseRounding().Sensitivity;
-            invoiceCast = rowValue(rules.m_data.SzlakifT_TMP, u"INVOICECAST"_s).toInt();
-            quantityChecksStock = rules.invoiceQuantityChecksStock();
-        }
-        bool has(LineCol column) const { return index[size_t(column)] >= 0; }
-        // The field's index; a missing field throws as the dataset's look-up does.
-        int of(LineCol column) const
-        {
-            const int i = index[size_t(column)];
-            return i >= 0 ? i : lines.fieldByName(lineColumnName(column)).index();
-        }
-
-        const DataSet &lines;
-        std::vector<Slot> fields;
-        std::array<int, size_t(LineCol::Count)> index{};
-        double sensitivity = 0;
-        int invoiceCast = 0;
-        bool quantityChecksStock = false;
-
-    private:
-        static Rule ruleOf(const QString &name)
-        {
-            static const std::array<std::pair<QString, Rule>, 8> rules{
-                std::pair{u"AFAAZO"_s, Rule::VatKey},
-                std::pair{u"AFA"_s, Rule::VatRate},
-                std::pair{u"KEDVEZMENY"_s, Rule::Discount},
-                std::pair{u"Egysegar_Origin"_s, Rule::Origin},
-                std::pair{u"Egysegar_Kedv"_s, Rule::DiscountedPrice},
-                std::pair{u"EGYSEGAR"_s, Rule::UnitPrice},
-                std::pair{u"ENVFEEPRICE"_s, Rule::FeePrice},
-                std::pair{u"MENNYISEG"_s, Rule::Quantity}};
-            for (const auto &[ruleName, rule] : rules) {
-                if (name == ruleName)
-                    return rule;
-            }
-            return Rule::Refused;
-        }
-    };
-
-    CopiedLine(DraftLines &rules, const Columns &columns)
-        : m_rules(rules)
-        , m_columns(columns)
-        , m_values(columns.fields.size())
-        , m_assigned(qsizetype(columns.fields.size()), false)
-    {}
-    double number(LineCol column) const { return variantNumber(value(column)); }
-    qint64 integer(LineCol column) const { return FieldValue::toInteger(value(column)); }
-    QString text(LineCol column) const
-    {
-        const int i = m_columns.of(column);
-        return FieldValue::plainText(m_values[size_t(i)], m_columns.fields[size_t(i)].type);
-    }
-    const QVariant &value(LineCol column) const { return m_values[size_t(m_columns.of(column))]; }
-    void set(LineCol column, const QVariant &value) { set(m_columns.of(column), value); }
-    // By name, for the new-line defaults.
-    void set(const QString &name, const QVariant &value)
-    {
-        set(m_columns.lines.fieldByName(name).index(), value);
-    }
-    // A value as the dataset converts it, without the field's rule (a rule that would change
-    // nothing else of the line).
-    void assignQuietly(LineCol column, double value)
-    {
-        const int i = m_columns.of(column);
-        assign(i, value);
-    }
-    void set(int i, const QVariant &value)
-    {
-        const Slot &slot = m_columns.fields[size_t(i)];
-        if (slot.rule == Rule::Refused || (slot.depositChecked && integer(LineCol::DepositId) > 0))
-            throw NotWorkedOut{};
-        assign(i, value);
-        switch (slot.rule) {
-        case Rule::None:
-        case Rule::Refused:
-            return;
-        case Rule::VatKey:
-            m_rules.vatKeyChanged(*this);
-            return;
-        case Rule::VatRate:
-            m_rules.vatRateChanged(*this);
-            return;
-        case Rule::Discount:
-            m_rules.discountChanged(*this);
-            return;
-        case Rule::Origin:
-            m_rules.originChanged(*this);
-            return;
-        case Rule::DiscountedPrice:
-            m_rules.discountedPriceChanged(*this);
-            return;
-        case Rule::UnitPrice:
-            m_rules.unitPriceChanged(*this);
-            return;
-        case Rule::FeePrice:
-            m_rules.feePriceChanged(*this);
-            return;
-        case Rule::Quantity:
-            quantityChanged();
-            return;
-        }
-    }
-    int &tag() { return m_tag; }
-    void editIfNeeded() {}
-    void refuse(LineCol, const QString &) { throw NotWorkedOut{}; }
-    bool priceRefused(LineCol column)
-    {
-        const double price = number(column);
-        if (price < 0 || price > MaxAmount)
-            throw NotWorkedOut{};
-        return false;
-    }
-    void totalsChanged() { m_totalsChanged = true; }
-    void vatKeyUsed(int key) { m_vatKeys.push_back(key); }
-    void feeRowsTaxChanged() { throw NotWorkedOut{}; }
-    double sensitivity() const { return m_columns.sensitivity; }
-    int invoiceCast() const { return m_columns.invoiceCast; }
-
-    // The given fields' values swapped with params' in turn (a second call swaps them back).
-    void tradeValues(const std::vector<int> &fields, QVariantList &params)
-    {
-        for (size_t k = 0; k < fields.size(); ++k)
-            m_values[size_t(fields[k])].swap(params[qsizetype(k)]);
-    }
-    std::vector<QVariant> takeValues() { return std::exchange(m_values, {}); }
-    const Assigned &assigned() const { return m_assigned; }
-    const VatKeys &vatKeys() const { return m_vatKeys; }
-    bool totalsWereChanged() const { return m_totalsChanged; }
-
-private:
-    void assign(int i, const QVariant &value)
-    {
-        const Slot &slot = m_columns.fields[size_t(i)];
-        // A value the field holds as it is given stays as it is; anything else as the dataset
-        // converts it.
-        if (keptAsGiven(value, slot))
-            m_values[size_t(i)] = value;
-        else
-            m_values[size_t(i)] = FieldValue::convert(value, slot.type, slot.size);
-        m_assigned[qsizetype(i)] = true;
-    }
-    // What FieldValue::convert would give back unchanged: a double for a number field, an int
-    // or a 64-bit integer for an integer field of its width, a text (not null) that fits.
-    static bool keptAsGiven(const QVariant &value, const Slot &slot)
-    {
-        const QMetaType type = value.metaType();
-        switch (slot.type) {
-        case FieldType::Float:
-        case FieldType::Bcd:
-            return type == QMetaType::fromType<double>();
-        case FieldType::Integer:
-        case FieldType::SmallInt:
-            return type == QMetaType::fromType<int>();
-        case FieldType::LargeInt:
-            return type == QMetaType::fromType<qint64>();
-        case FieldType::String:
-        case FieldType::Memo:
-            if (type != QMetaType::fromType<QString>())
-                return false;
-            {
-                const QString &text = *static_cast<const QString *>(value.constData());
-                return !text.isNull() &&
-                       (slot.type == FieldType::Memo || slot.size <= 0 || text.size() <= slot.size);
-            }
-        default:
-            return false;
-        }
-    }
-    void quantityChanged()
-    {
-        const double quantity = number(LineCol::Quantity);
-        if (quantity > MaxAmount || quantity < -MaxAmount || m_columns.quantityChecksStock)
-            throw NotWorkedOut{};
-    }
-
-    DraftLines &m_rules;
-    const Columns &m_columns;
-    std::vector<QVariant> m_values;
-    Assigned m_assigned;
-    int m_tag = 0;
-    bool m_totalsChanged = false;
-    VatKeys m_vatKeys;
 };
 
 bool DraftLines::invoiceQuantityChecksStock() const
@@ -650,8 +350,8 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
 
     // The lines' fields, their rules and what the rules read beside a line, found once.
     const CopiedLine::Columns columns(*this, lines);
-    // The source's columns that the lines take, by copy order, each with its line field's index.
-    std::vector<std::pair<int, int>> taken;
+    // The source's fields that the lines take, by copy order, each with its line field's index.
+    std::vector<std::pair<const Field *, int>> taken;
     for (int i = 0; i < source.fieldCount(); ++i) {
         const Field &from = source.field(i);
         if (skip.contains(from.name(), Qt::CaseInsensitive))
@@ -659,7 +359,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
         const Field *to = lines.findField(from.name());
         if (!to || to->kind() == FieldKind::Calculated || to->kind() == FieldKind::Lookup)
             continue;
-        taken.emplace_back(i, to->index());
+        taken.emplace_back(&from, to->index());
     }
     const Field *sourceRowNumber = source.findField(u"ROWNR"_s);
     const bool rowNumbered = columns.has(LineCol::RowNr);
@@ -695,7 +395,7 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
             first = false;
             CopiedLine &line = copied.back();
             for (const auto &[from, to] : taken)
-                line.set(to, source.field(from).value());
+                line.set(to, from->value());
             if (sourceRowNumber && rowNumbered && sourceRowNumber->asInteger() > 0)
                 line.set(LineCol::RowNr, sourceRowNumber->value());
             if (columns.has(LineCol::UnitPrice))
@@ -749,8 +449,11 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
     // The lines' fields a post could send, by index, each with its column, found once.
     std::vector<std::pair<int, QString>> storable;
     for (int i = 0; i < lines.fieldCount(); ++i) {
-        QString column = lines.field(i).name().toUpper();
-        if (lines.field(i).kind() == FieldKind::Data && stored.contains(column))
+        const Field &field = lines.field(i);
+        if (field.kind() != FieldKind::Data)
+            continue;
+        QString column = field.name().toUpper();
+        if (stored.contains(column))
             storable.emplace_back(i, std::move(column));
     }
     std::vector<int> written;
@@ -761,15 +464,19 @@ bool DraftLines::appendCopiedInvoiceLines(DataSet &source, int headId, const QSt
         if (line.assigned() != writtenFor) {
             writtenFor = line.assigned();
             written.clear();
-            QStringList names;
+            QString names, marks;
             for (const auto &[i, column] : storable) {
                 if (writtenFor[qsizetype(i)]) {
+                    if (!written.empty()) {
+                        names += u", "_s;
+                        marks += u", "_s;
+                    }
                     written.push_back(i);
-                    names.append(column);
+                    names += column;
+                    marks += u'?';
                 }
             }
-            sql = u"INSERT INTO SZLAKIT_TMP (%1) VALUES (%2)"_s.arg(
-                names.join(u", "_s), QStringList(names.size(), u"?"_s).join(u", "_s));
+            sql = u"INSERT INTO SZLAKIT_TMP ("_s + names + u") VALUES ("_s + marks + u')';
             params = QVariantList(qsizetype(written.size()));
         }
         line.tradeValues(written, params);

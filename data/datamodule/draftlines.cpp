@@ -164,7 +164,7 @@ bool DraftLines::linePriceRefreshChanges(const PriceFields &fields, const PriceR
         const QVariant value = field->value();
         if (FieldValue::isNull(value))
             return std::nullopt;
-        return FieldValue::toDouble(value);
+        return draftline::variantNumber(value);
     };
     const std::optional<double> price = number(fields.price);
     const std::optional<double> discounted = number(fields.discounted);
@@ -174,8 +174,9 @@ bool DraftLines::linePriceRefreshChanges(const PriceFields &fields, const PriceR
     if (!price || !discounted || !origin || !shown || (refresh.feeShown && !feeShown))
         return true;
     const RefreshedPrices prices =
-        refreshedPrices(refresh, *price, fields.vatRate->asFloat(), fields.discount->asFloat(),
-                        fields.fee->asFloat(), feeShown.value_or(0));
+        refreshedPrices(refresh, *price, number(fields.vatRate).value_or(0),
+                        number(fields.discount).value_or(0), number(fields.fee).value_or(0),
+                        feeShown.value_or(0));
     // A price the rules would refuse (and tell the user of) is left to the refresh.
     const auto refusable = [](double value) { return value < 0 || value > MaxAmount; };
     if (refusable(prices.discounted) || refusable(prices.origin))

@@ -3,6 +3,7 @@
 // What the files of DraftLines share: limits, special keys and small scopes.
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/fieldvalue.h"
 #include "foundation/shared/flagscope.h"
 #include "foundation/shared/mainparams.h"
 
@@ -50,6 +51,15 @@ inline QString formatText(const QString &format, const QStringList &args)
         result += format[i];
     }
     return result;
+}
+
+// A number as FieldValue::toDouble reads it, a double without a detour.
+inline double variantNumber(const QVariant &value)
+{
+    const QVariant::Private &held = value.data_ptr();
+    if (!held.is_null && held.type() == QMetaType::fromType<double>())
+        return held.get<double>();
+    return FieldValue::toDouble(value);
 }
 
 // A discount rounded to a whole number, halves to the even neighbour.

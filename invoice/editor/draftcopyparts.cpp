@@ -131,11 +131,12 @@ DraftLines::LineProducts copiedLineProductValues(InvoiceEditor &editor)
     TConfig &config = env.config();
     if (config.GetProductDataRefreshOnCopy() || !env.webshop)
         return {};
+    // Where the products' rows stand is found at the first line and kept for this copy's lines.
     return [webshop = env.webshop, articleNr = config.GetCikkszam_To_Megj(),
-            barcode = config.GetVonalkod_To_Megj()](
-               qint64 productId) -> std::optional<DraftLines::LineProduct> {
+            barcode = config.GetVonalkod_To_Megj(), rows = TWSDataForm::ProductRows()](
+               qint64 productId) mutable -> std::optional<DraftLines::LineProduct> {
         const std::optional<TWSDataForm::LineProductValues> values =
-            webshop->LocatedLineProductValues(productId, articleNr, barcode);
+            webshop->LocatedLineProductValues(productId, articleNr, barcode, &rows);
         if (!values)
             return std::nullopt;
         return DraftLines::LineProduct{values->articleNr, values->barcode, values->unitWeight};

@@ -426,3 +426,101 @@ TEST_F(WebshopTest, ADraftsLinesMarkThePickListToBeReadAtItsNextUse)
     data().SzlevtT_TMP.open();
     EXPECT_TRUE(pickList.isActive());
 }
+
+// A run of look-ups (the lines of one copy) finds each product where its row stands, also after
+// the rows have moved or grown under it, and leaves ProductT on the product found; a product not
+// in ProductT is none and leaves ProductT where it was. Each look-up gives what the search
+// without the run gives.
+TEST_F(WebshopTest, ARunOfProductLookUpsFindsEachProductWhereverItsRowStands)
+{
+    DataSet &products = ws().ProductT();
+    QHash<QString, qint64> id;
+    // Article numbers in the opposite order of the ids: ordered by them, the rows turn round.
+    for (const auto &[name, article] :
+         {std::pair{u"A"_s, u"3-a"_s}, std::pair{u"B"_s, u"2-b"_s}, std::pair{u"C"_s, u"1-c"_s}}) {
+        id.insert(name, addProduct(name));
+        data().DataBase.execute(u"UPDATE PRODUCT SET ARTICLENR=?, BARCODE=?, UNITWEIGHT=? "
+                                "WHERE ID=?"_s,
+                                {article, u"599"_s + name, 0.5, id.value(name)});
+    }
+    products.refresh();
+    TWSDataForm::ProductRows rows;
+    const auto lookUp = [&](const QString &name, const QString &article) {
+        SCOPED_TRACE(name.toStdString());
+        const qint64 wanted = id.value(name, 999999);
+        const QVariant before = products.fieldByName(u"ID"_s).value();
+        const auto searched = ws().LocatedLineProductValues(wanted, true, true);
+        products.locate(u"ID"_s, before);
+        const auto found = ws().LocatedLineProductValues(wanted, true, true, &rows);
+        ASSERT_EQ(found.has_value(), !article.isEmpty());
+        ASSERT_EQ(searched.has_value(), found.has_value());
+        if (!found) {
+            EXPECT_EQ(products.fieldByName(u"ID"_s).value(), before);
+            return;
+        }
+        EXPECT_EQ(found->articleNr.toString(), article);
+        EXPECT_EQ(found->barcode.toString(), u"599"_s + name);
+        EXPECT_DOUBLE_EQ(found->unitWeight.toDouble(), 0.5);
+        EXPECT_EQ(searched->articleNr, found->articleNr);
+        EXPECT_EQ(products.fieldByName(u"ID"_s).asInteger(), wanted);
+    };
+    const QList<std::pair<QString, QString>> firstRun{
+        {u"B"_s, u"2-b"_s}, {u"A"_s, u"3-a"_s}, {u"none"_s, u""_s}, {u"C"_s, u"1-c"_s}};
+    for (const auto &[name, article] : firstRun)
+        lookUp(name, article);
+    // The same number of rows in another order.
+    products.setIndexFieldNames(u"ARTICLENR"_s);
+    for (const auto &[name, article] : firstRun)
+        lookUp(name, article);
+    // A product more.
+    id.insert(u"D"_s, addProduct(u"D"_s));
+    data().DataBase.execute(u"UPDATE PRODUCT SET ARTICLENR='0-d', BARCODE='599D', UNITWEIGHT=0.5 "
+                            "WHERE ID=?"_s,
+                            {id.value(u"D"_s)});
+    products.refresh();
+    lookUp(u"D"_s, u"0-d"_s);
+    lookUp(u"A"_s, u"3-a"_s);
+}
+
+// The refresh of a document's lines gives each line its own product's values, a product on
+// several lines and lines in any order included; a line whose product is not in ProductT keeps
+// what it holds.
+TEST_F(WebshopTest, TheArticleNumberRefreshGivesEachLineItsOwnProductsValues)
+{
+    QHash<QString, int> id;
+    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s}) {
+        id.insert(name, addProduct(name));
+        data().DataBase.execute(u"UPDATE PRODUCT SET ARTICLENR=?, BARCODE=?, UNITWEIGHT=? "
+                                "WHERE ID=?"_s,
+                                {u"art-"_s + name, u"599"_s + name, 0.25, id.value(name)});
+    }
+    ws().ProductT().refresh();
+    DataSet lines;
+    lines.addField(u"CIKKAZO"_s, FieldType::Integer);
+    lines.addField(u"CIKKSZAM"_s, FieldType::String, 30);
+    lines.addField(u"VONALKOD"_s, FieldType::String, 30);
+    lines.addField(u"UNITWEIGHT"_s, FieldType::Float);
+    lines.open();
+    const QList<std::pair<int, QString>> cases{{id.value(u"C"_s), u"C"_s},
+                                               {id.value(u"A"_s), u"A"_s},
+                                               {999999, QString()},
+                                               {id.value(u"C"_s), u"C"_s},
+                                               {id.value(u"B"_s), u"B"_s}};
+    for (const auto &[product, name] : cases) {
+        lines.append();
+        lines.fieldByName(u"CIKKAZO"_s).setValue(product);
+        lines.fieldByName(u"CIKKSZAM"_s).setValue(u"kept"_s);
+        lines.post();
+    }
+    ws().RefreshArticleNrAndBarcode(lines, true, true);
+    lines.first();
+    for (const auto &[product, name] : cases) {
+        SCOPED_TRACE(product);
+        EXPECT_EQ(lines.fieldByName(u"CIKKSZAM"_s).asString(),
+                  name.isEmpty() ? u"kept"_s : u"art-"_s + name);
+        EXPECT_EQ(lines.fieldByName(u"VONALKOD"_s).asString(),
+                  name.isEmpty() ? QString() : u"599"_s + name);
+        EXPECT_DOUBLE_EQ(lines.fieldByName(u"UNITWEIGHT"_s).asFloat(), name.isEmpty() ? 0 : 0.25);
+        lines.next();
+    }
+}
