@@ -486,6 +486,7 @@ void DataSet::open()
         d->bindFilter();
         d->resolveOrder();
         d->setMasterValues(d->hasMasterRow, d->masterValues);
+        d->masterBehind = false;
         d->state = DataSetState::Browse;
         d->rebuild(nullptr, 0);
     } catch (...) {

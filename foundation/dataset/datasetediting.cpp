@@ -45,7 +45,7 @@ void DataSetPrivate::writeField(Field &field, const QVariant &value, bool fromLi
     notifyLinks([&](DataLink *link) { link->recordChanged(&field); });
     if (field.onChange)
         field.onChange(field);
-    notifyDetails();
+    notifyDetails(&field);
 }
 
 void DataSetPrivate::dropInsert()

@@ -388,7 +388,10 @@ public:
     const std::vector<Field *> &masterLinkFieldsOf(const DataSetPrivate &m) const;
     void setMasterValues(bool hasRow, const QVariantList &values);
     void masterChanged(bool force);
-    void notifyDetails();
+    // After a write of `written` (when given) only the details whose link may read it follow.
+    void notifyDetails(const Field *written = nullptr);
+    // Whether writing `written` of the master m may change this detail's link values.
+    bool linkMayRead(const DataSetPrivate &m, const Field &written) const;
     void detachMaster();
 
     // Links and events.
@@ -484,6 +487,7 @@ public:
     bool detailsBehind = false;  // the current row moved or changed while the details were held
     QVariantList masterValues;
     bool hasMasterRow = false;
+    bool masterBehind = false; // a change of the master's row was not followed to its end
     std::string masterKey; // the link part of the key for masterValues
 
     std::vector<DataLink *> links;

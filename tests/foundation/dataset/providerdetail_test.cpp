@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -19,7 +21,8 @@ protected:
         TempDatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        db().execute(u"CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, GROUPID INTEGER)"_s);
+        db().execute(u"CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, GROUPID INTEGER,"
+                     " NAME VARCHAR(20))"_s);
         db().execute(u"CREATE TABLE GROUPLINE (ID INTEGER NOT NULL PRIMARY KEY, GROUPID INTEGER,"
                      " TEXT VARCHAR(20))"_s);
         master.objectName = u"CustomerT"_s;
@@ -124,6 +127,57 @@ TEST_F(DetailRowsTest, FieldsChangedBetweenOpensWithoutAMasterRowAreDefinedAgain
     ASSERT_EQ(detail.recordCount(), 1);
     EXPECT_EQ(detail.fieldByName(u"GROUPID"_s).asString(), u"4"_s);
     EXPECT_EQ(detail.fieldByName(u"TEXT"_s).asString(), u"Négy"_s);
+}
+
+// While the master row is written, its details follow the writes of their link, also when the
+// link is computed from other fields; a detail that could not follow (its own edit failed to
+// post) follows at the next write of any field once it can.
+TEST_F(DetailRowsTest, DetailsFollowTheWritesOfTheirMastersLink)
+{
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID, NAME) VALUES (1, 7, 'Egy')"_s);
+    for (const auto &line : {std::pair{2, 7}, std::pair{4, 7}, std::pair{6, 8}, std::pair{8, 9}})
+        db().execute(u"INSERT INTO GROUPLINE (ID, GROUPID, TEXT) VALUES (?, ?, 'x')"_s,
+                     {line.first, line.second});
+    for (bool computed : {false, true}) {
+        SCOPED_TRACE(computed ? "link computed from GROUPID" : "link is GROUPID");
+        master.close();
+        detail.close();
+        if (computed) {
+            master.addField(u"LINKGROUP"_s, FieldType::Integer, 0, FieldKind::Calculated);
+            master.onCalcFields = [](DataSet &ds) {
+                ds.fieldByName(u"LINKGROUP"_s).setValue(ds.fieldByName(u"GROUPID"_s).value());
+            };
+            detail.setMasterSource(&master, u"LINKGROUP"_s, u"GROUPID"_s);
+        }
+        db().execute(u"UPDATE CUSTOMER SET GROUPID = 7, NAME = 'Egy'"_s);
+        master.open();
+        detail.open();
+        ASSERT_EQ(detailIds(), (QList<qint64>{2, 4}));
+
+        master.edit();
+        master.fieldByName(u"NAME"_s).setAsString(u"Kettő"_s);
+        EXPECT_EQ(detailIds(), (QList<qint64>{2, 4}));
+        master.fieldByName(u"GROUPID"_s).setAsInteger(8);
+        EXPECT_EQ(detailIds(), (QList<qint64>{6}));
+        master.post();
+        EXPECT_EQ(detailIds(), (QList<qint64>{6}));
+
+        bool postFails = true;
+        detail.beforePost = [&postFails](DataSet &) {
+            if (postFails)
+                throw std::runtime_error("not now");
+        };
+        detail.edit();
+        detail.fieldByName(u"TEXT"_s).setAsString(u"y"_s);
+        master.edit();
+        EXPECT_THROW(master.fieldByName(u"GROUPID"_s).setAsInteger(9), std::runtime_error);
+        postFails = false;
+        master.fieldByName(u"NAME"_s).setAsString(u"Három"_s);
+        EXPECT_EQ(detail.state(), DataSetState::Browse);
+        EXPECT_EQ(detailIds(), (QList<qint64>{8}));
+        master.cancel();
+        detail.beforePost = nullptr;
+    }
 }
 
 } // namespace
