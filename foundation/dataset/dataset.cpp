@@ -136,9 +136,9 @@ void DataSetPrivate::fail(const QString &message) const
     throw DataSetError(name() + u": "_s + message);
 }
 
-void DataSetPrivate::openIfPending() const
+void DataSetPrivate::openPendingNow() const
 {
-    if (!openPending || state != DataSetState::Inactive || opening)
+    if (state != DataSetState::Inactive || opening)
         return;
     openPending = false;
     q->open();

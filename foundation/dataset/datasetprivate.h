@@ -248,7 +248,12 @@ public:
     [[noreturn]] void fail(const QString &message) const;
     void checkActive() const; // opens one waiting to open when used
     bool active() const { return state != DataSetState::Inactive; } // opens nothing
-    void openIfPending() const;
+    void openIfPending() const
+    {
+        if (openPending)
+            openPendingNow();
+    }
+    void openPendingNow() const;
     void checkInactive(const QString &what) const;
 
     // Values.
