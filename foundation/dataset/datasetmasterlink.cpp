@@ -118,8 +118,10 @@ bool DataSetPrivate::linkMayRead(const DataSetPrivate &m, const Field &written) 
 
 void DataSetPrivate::notifyDetails(const Field *written)
 {
+    if (details.empty())
+        return;
     if (detailsHeld > 0) {
-        detailsBehind = detailsBehind || !details.empty();
+        detailsBehind = true;
         return;
     }
     for (DataSet *detail : PointersNow<DataSet>(details)) {
