@@ -488,12 +488,12 @@ public:
     mutable const DataSetPrivate *masterLinkOf = nullptr;
     mutable quint64 masterLinkRemovals = 0;
     std::vector<DataSet *> details;
-    int detailsHeld = 0;         // holdDetails() without its releaseDetails()
-    bool detailsBehind = false;  // the current row moved or changed while the details were held
+    int detailsHeld = 0;        // holdDetails() without its releaseDetails()
+    bool detailsBehind = false; // the current row moved or changed while the details were held
     QVariantList masterValues;
     bool hasMasterRow = false;
     bool masterBehind = false; // a change of the master's row was not followed to its end
-    std::string masterKey; // the link part of the key for masterValues
+    std::string masterKey;     // the link part of the key for masterValues
 
     std::vector<DataLink *> links;
     int disabledCount = 0;
