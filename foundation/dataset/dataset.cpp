@@ -48,7 +48,9 @@ struct NameText
 
 const NameText &nameText(const QString &name)
 {
-    thread_local std::array<NameText, 256> texts;
+    // Room for the program's names: with fewer slots than names, names sharing a slot put each
+    // other out at every look-up.
+    thread_local std::array<NameText, 1024> texts;
     NameText &text = texts[DataSetPrivate::placeSlot(name, texts.size())];
     if (text.name.constData() != name.constData() || text.name.size() != name.size()) {
         const QStringView trimmed = QStringView(name).trimmed();
