@@ -48,7 +48,9 @@ struct NameText
 
 const NameText &nameText(const QString &name)
 {
-    thread_local std::array<NameText, 256> texts;
+    // Room for the program's names: with fewer slots than names, names sharing a slot put each
+    // other out at every look-up.
+    thread_local std::array<NameText, 1024> texts;
     NameText &text = texts[DataSetPrivate::placeSlot(name, texts.size())];
     if (text.name.constData() != name.constData() || text.name.size() != name.size()) {
         const QStringView trimmed = QStringView(name).trimmed();
@@ -136,9 +138,9 @@ void DataSetPrivate::fail(const QString &message) const
     throw DataSetError(name() + u": "_s + message);
 }
 
-void DataSetPrivate::openIfPending() const
+void DataSetPrivate::openPendingNow() const
 {
-    if (!openPending || state != DataSetState::Inactive || opening)
+    if (state != DataSetState::Inactive || opening)
         return;
     openPending = false;
     q->open();
@@ -486,6 +488,7 @@ void DataSet::open()
         d->bindFilter();
         d->resolveOrder();
         d->setMasterValues(d->hasMasterRow, d->masterValues);
+        d->masterBehind = false;
         d->state = DataSetState::Browse;
         d->rebuild(nullptr, 0);
     } catch (...) {

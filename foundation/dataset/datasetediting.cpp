@@ -45,7 +45,7 @@ void DataSetPrivate::writeField(Field &field, const QVariant &value, bool fromLi
     notifyLinks([&](DataLink *link) { link->recordChanged(&field); });
     if (field.onChange)
         field.onChange(field);
-    notifyDetails();
+    notifyDetails(&field);
 }
 
 void DataSetPrivate::dropInsert()
@@ -82,10 +82,13 @@ void DataSetPrivate::queueChange(PendingChange::Kind kind, const Row &row,
     change.rowId = row.id;
     change.assigned.resize(qsizetype(fields.size()));
     const auto dataOnly = [this](std::span<const QVariant> values) {
-        std::vector<QVariant> result(fields.size());
-        for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
-            if (fields[i]->kind() == FieldKind::Data)
-                result[i] = values[i];
+        std::vector<QVariant> result;
+        result.reserve(fields.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i < values.size() && fields[i]->kind() == FieldKind::Data)
+                result.push_back(values[i]);
+            else
+                result.emplace_back();
         }
         return result;
     };

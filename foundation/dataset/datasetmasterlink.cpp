@@ -87,6 +87,7 @@ void DataSetPrivate::masterChanged(bool force)
         return;
     if (!force && masterLinkUnchanged())
         return;
+    masterBehind = true;
     bool hasRow = false;
     const QVariantList values = masterLinkValues(&hasRow);
     checkBrowseMode();
@@ -99,18 +100,34 @@ void DataSetPrivate::masterChanged(bool force)
     placeCursor(0);
     bof = true;
     notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+    masterBehind = false;
     notifyDetails();
     fire(q->afterScroll);
 }
 
-void DataSetPrivate::notifyDetails()
+bool DataSetPrivate::linkMayRead(const DataSetPrivate &m, const Field &written) const
 {
+    if (state == DataSetState::Inactive || masterBehind)
+        return true;
+    for (const Field *field : masterLinkFieldsOf(m)) {
+        if (field == &written || !isStored(*field)) // a computed value may read any field
+            return true;
+    }
+    return false;
+}
+
+void DataSetPrivate::notifyDetails(const Field *written)
+{
+    if (details.empty())
+        return;
     if (detailsHeld > 0) {
-        detailsBehind = detailsBehind || !details.empty();
+        detailsBehind = true;
         return;
     }
-    for (DataSet *detail : PointersNow<DataSet>(details))
-        detail->d->masterChanged(false);
+    for (DataSet *detail : PointersNow<DataSet>(details)) {
+        if (!written || detail->d->linkMayRead(*this, *written))
+            detail->d->masterChanged(false);
+    }
 }
 
 void DataSetPrivate::detachMaster()

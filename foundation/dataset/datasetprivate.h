@@ -248,7 +248,12 @@ public:
     [[noreturn]] void fail(const QString &message) const;
     void checkActive() const; // opens one waiting to open when used
     bool active() const { return state != DataSetState::Inactive; } // opens nothing
-    void openIfPending() const;
+    void openIfPending() const
+    {
+        if (openPending)
+            openPendingNow();
+    }
+    void openPendingNow() const;
     void checkInactive(const QString &what) const;
 
     // Values.
@@ -388,7 +393,10 @@ public:
     const std::vector<Field *> &masterLinkFieldsOf(const DataSetPrivate &m) const;
     void setMasterValues(bool hasRow, const QVariantList &values);
     void masterChanged(bool force);
-    void notifyDetails();
+    // After a write of `written` (when given) only the details whose link may read it follow.
+    void notifyDetails(const Field *written = nullptr);
+    // Whether writing `written` of the master m may change this detail's link values.
+    bool linkMayRead(const DataSetPrivate &m, const Field &written) const;
     void detachMaster();
 
     // Links and events.
@@ -480,11 +488,12 @@ public:
     mutable const DataSetPrivate *masterLinkOf = nullptr;
     mutable quint64 masterLinkRemovals = 0;
     std::vector<DataSet *> details;
-    int detailsHeld = 0;         // holdDetails() without its releaseDetails()
-    bool detailsBehind = false;  // the current row moved or changed while the details were held
+    int detailsHeld = 0;        // holdDetails() without its releaseDetails()
+    bool detailsBehind = false; // the current row moved or changed while the details were held
     QVariantList masterValues;
     bool hasMasterRow = false;
-    std::string masterKey; // the link part of the key for masterValues
+    bool masterBehind = false; // a change of the master's row was not followed to its end
+    std::string masterKey;     // the link part of the key for masterValues
 
     std::vector<DataLink *> links;
     int disabledCount = 0;

@@ -148,22 +148,6 @@ bool isText(FieldType type)
     return type == FieldType::String || type == FieldType::Memo;
 }
 
-bool isNull(const QVariant &value)
-{
-    if (!value.isValid() || value.data_ptr().is_null) // no value, or a typed null
-        return true;
-    switch (typeOf(value).id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-    case QMetaType::QString:
-        return false; // a value of these types is null only as a typed null
-    default:
-        return value.isNull(); // a null pointer too
-    }
-}
-
 bool parseNumber(QStringView text, double &number)
 {
     const std::optional<double> read = readNumberInput(text);
@@ -176,7 +160,7 @@ qint64 toInteger(const QVariant &value)
 {
     if (isNull(value))
         return 0;
-    const int typeId = value.typeId();
+    const int typeId = typeIdOf(value);
     // The types values mostly have, read as they are (QVariant converts an int to a 64-bit one
     // the long way round).
     if (typeId == QMetaType::Int)
@@ -209,7 +193,7 @@ double toDouble(const QVariant &value)
 {
     if (isNull(value))
         return 0;
-    const int typeId = value.typeId();
+    const int typeId = typeIdOf(value);
     if (isNumberType(typeId))
         return value.toDouble();
     if (typeId == QMetaType::QString) {
@@ -272,7 +256,7 @@ QVariant convert(const QVariant &value, FieldType type, int size)
     if (isNull(value))
         return QVariant();
     // A value of the field's own type stays as it is (a text no longer than the field).
-    const int typeId = typeOf(value).id();
+    const int typeId = typeIdOf(value);
     switch (type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
@@ -344,7 +328,7 @@ QVariant convert(const QVariant &value, FieldType type, int size)
 
 void normalize(QVariant &value, FieldType type)
 {
-    if (!value.isValid() || typeOf(value) == metaTypeOf(type))
+    if (!value.data_ptr().typeInterface() || typeOf(value) == metaTypeOf(type))
         return;
     value = convert(value, type); // a typed null becomes the plain null too
 }
@@ -408,10 +392,23 @@ bool equal(const QVariant &a, const QVariant &b)
     const bool bNull = isNull(b);
     if (aNull || bNull)
         return aNull == bNull;
-    const int aType = a.typeId();
-    const int bType = b.typeId();
-    if (aType == bType)
-        return a == b;
+    const int aType = typeIdOf(a);
+    const int bType = typeIdOf(b);
+    if (aType == bType) {
+        switch (aType) {
+        case QMetaType::Int:
+            return *static_cast<const int *>(a.constData()) ==
+                   *static_cast<const int *>(b.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qlonglong *>(a.constData()) ==
+                   *static_cast<const qlonglong *>(b.constData());
+        case QMetaType::QString:
+            return *static_cast<const QString *>(a.constData()) ==
+                   *static_cast<const QString *>(b.constData());
+        default:
+            return a == b;
+        }
+    }
     if (isNumberType(aType) && isNumberType(bType)) {
         if (isFloatType(aType) || isFloatType(bType))
             return a.toDouble() == b.toDouble();

@@ -14,7 +14,33 @@ namespace FieldValue {
 QMetaType metaTypeOf(FieldType type);
 bool isNumeric(FieldType type);
 bool isText(FieldType type);
-bool isNull(const QVariant &value);
+
+// The value's type id without a call into Qt (QVariant::typeId and QMetaType::isValid are out of
+// line): a built-in type's description holds its id.
+inline int typeIdOf(const QVariant &value)
+{
+    const QtPrivate::QMetaTypeInterface *type = value.data_ptr().typeInterface();
+    if (!type)
+        return QMetaType::UnknownType;
+    const int id = type->typeId.loadRelaxed();
+    return id != 0 ? id : value.typeId();
+}
+
+inline bool isNull(const QVariant &value)
+{
+    if (value.data_ptr().is_null || !value.data_ptr().typeInterface()) // a typed null, or none
+        return true;
+    switch (typeIdOf(value)) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::QString:
+        return false; // a value of these types is null only as a typed null
+    default:
+        return value.isNull(); // a null pointer too
+    }
+}
 
 // The value as the field type holds it. Text that is no value of the type throws
 // std::invalid_argument; empty text becomes null for every type but text.

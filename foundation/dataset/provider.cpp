@@ -259,6 +259,7 @@ void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
 {
     QStringList conditions;
     QVariantList params;
+    bool matchesNoRow = false;
     if (!m_where.isEmpty())
         conditions.append(m_fetchFields.isEmpty() ? m_where : u'(' + m_where + u')');
     if (!m_fetchFields.isEmpty()) {
@@ -271,6 +272,7 @@ void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
         for (qsizetype i = 0; i < m_fetchFields.size(); ++i) {
             conditions.append(m_fetchFields.at(i) + u" = ?"_s);
             params.append(masterValues.isEmpty() ? QVariant() : masterValues.at(i));
+            matchesNoRow = matchesNoRow || FieldValue::isNull(params.constLast());
         }
     }
     QString sql = u"SELECT * FROM "_s + m_table;
@@ -278,11 +280,17 @@ void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
         sql += u" WHERE "_s + conditions.join(u" AND "_s);
     if (!m_orderBy.isEmpty())
         sql += u" ORDER BY "_s + m_orderBy;
+    // "= NULL" is never true: once this statement has described its columns to these fields,
+    // there is nothing to read.
+    if (matchesNoRow && sql == m_describedSql && m_binder->holdsFieldsOf(dataSet))
+        return;
 
+    m_describedSql.clear();
     Cursor cursor = m_db.openCursor(sql, params);
     if (!m_binder->bound(dataSet, cursor))
         m_binder->bind(dataSet, cursor, nullptr);
     m_writer->noteColumns(cursor);
+    m_describedSql = std::move(sql);
     ProviderRows::loadRows(dataSet, cursor, m_binder->bindings());
 }
 

@@ -113,6 +113,7 @@ private:
     QStringList m_fetchFields;
     std::unique_ptr<TableWriter> m_writer;
     std::unique_ptr<ProviderRows::ColumnBinder> m_binder;
+    QString m_describedSql; // the statement the binder's columns came from
 };
 
 // The rows of any SELECT. Read-only unless a table and key are given for write-back. The

@@ -222,8 +222,12 @@ private:
 
 bool ColumnBinder::bound(const DataSet &dataSet, const Cursor &cursor) const
 {
-    return m_fieldsStamp == DataSetPrivate::of(dataSet).fieldsStamp &&
-           cursor.columns().constData() == m_columns.constData() && !m_columns.isEmpty();
+    return holdsFieldsOf(dataSet) && cursor.columns().constData() == m_columns.constData();
+}
+
+bool ColumnBinder::holdsFieldsOf(const DataSet &dataSet) const
+{
+    return m_fieldsStamp == DataSetPrivate::of(dataSet).fieldsStamp && !m_columns.isEmpty();
 }
 
 const std::vector<ColumnBinding> &ColumnBinder::bind(DataSet &dataSet, const Cursor &cursor,

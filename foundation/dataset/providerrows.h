@@ -48,6 +48,8 @@ class ColumnBinder
 public:
     // True when bind() would give what it gave last: the fields and the columns are the same.
     bool bound(const DataSet &dataSet, const Cursor &cursor) const;
+    // True when the last bind() was for these fields of this dataset (whatever the statement).
+    bool holdsFieldsOf(const DataSet &dataSet) const;
     // Defines the data fields the dataset lacks (in column order, their names added to
     // definedNames) and binds every data field to its column. Throws when a data field has no
     // column.

@@ -1,0 +1,183 @@
+#include "foundation/dataset/provider.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "tests/support/tempdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Details read by their master's link value, where that value is null or the master has no row.
+class DetailRowsTest : public TempDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db().execute(u"CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, GROUPID INTEGER,"
+                     " NAME VARCHAR(20))"_s);
+        db().execute(u"CREATE TABLE GROUPLINE (ID INTEGER NOT NULL PRIMARY KEY, GROUPID INTEGER,"
+                     " TEXT VARCHAR(20))"_s);
+        master.objectName = u"CustomerT"_s;
+        auto masterProvider = std::make_shared<TableProvider>(db(), u"CUSTOMER"_s, u"ID"_s);
+        masterProvider->setOrderBy(u"ID"_s);
+        master.setProvider(masterProvider);
+        detail.objectName = u"GroupLineT"_s;
+        auto provider = std::make_shared<TableProvider>(db(), u"GROUPLINE"_s, u"ID"_s);
+        provider->setOrderBy(u"ID"_s);
+        provider->setFetchByMaster(u"GROUPID"_s);
+        detail.setProvider(provider);
+        detail.setMasterSource(&master, u"GROUPID"_s, u"GROUPID"_s);
+    }
+
+    QList<qint64> detailIds()
+    {
+        QList<qint64> result;
+        for (detail.first(); !detail.eof(); detail.next())
+            result.append(detail.fieldByName(u"ID"_s).asInteger());
+        return result;
+    }
+
+    DataSet master;
+    DataSet detail;
+};
+
+// A null link value matches no row, not even the rows whose own link is null; the detail still
+// knows its fields and follows its master to rows as soon as the link has a value.
+TEST_F(DetailRowsTest, ANullLinkValueShowsNoRowAtAnyOpen)
+{
+    for (const auto &line : {std::pair{1, QVariant()}, std::pair{2, QVariant(7)},
+                             std::pair{3, QVariant()}, std::pair{4, QVariant(7)}})
+        db().execute(u"INSERT INTO GROUPLINE (ID, GROUPID, TEXT) VALUES (?, ?, 'x')"_s,
+                     {line.first, line.second});
+
+    master.open(); // no customer yet
+    detail.open();
+    EXPECT_EQ(detail.recordCount(), 0);
+    EXPECT_EQ(detail.fieldCount(), 3);
+    // Reopened without a master row: still no row, the same fields.
+    detail.close();
+    detail.open();
+    EXPECT_EQ(detail.recordCount(), 0);
+    ASSERT_NE(detail.findField(u"TEXT"_s), nullptr);
+
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID) VALUES (1, NULL)"_s);
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID) VALUES (2, 7)"_s);
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID) VALUES (3, NULL)"_s);
+    master.close();
+    master.open();
+    const struct
+    {
+        int customer;
+        QList<qint64> lines;
+    } steps[] = {{1, {}}, {2, {2, 4}}, {3, {}}, {2, {2, 4}}, {1, {}}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.customer);
+        ASSERT_TRUE(master.locate(u"ID"_s, step.customer));
+        EXPECT_EQ(detailIds(), step.lines);
+    }
+    // A line given the link value meanwhile shows at the next read; the null rows still do not.
+    db().execute(u"UPDATE GROUPLINE SET GROUPID = 7 WHERE ID = 3"_s);
+    ASSERT_TRUE(master.locate(u"ID"_s, 2));
+    EXPECT_EQ(detailIds(), (QList<qint64>{2, 3, 4}));
+    // A new line of a customer without a group keeps its null link and, like the other lines
+    // without one, shows neither now nor at the next open.
+    ASSERT_TRUE(master.locate(u"ID"_s, 3));
+    detail.append();
+    detail.fieldByName(u"ID"_s).setAsInteger(5);
+    detail.post();
+    EXPECT_TRUE(db().scalar(u"SELECT GROUPID FROM GROUPLINE WHERE ID = 5"_s).isNull());
+    EXPECT_EQ(detailIds(), (QList<qint64>{}));
+    detail.close();
+    detail.open();
+    EXPECT_EQ(detailIds(), (QList<qint64>{}));
+    ASSERT_TRUE(master.locate(u"ID"_s, 2));
+    EXPECT_EQ(detailIds(), (QList<qint64>{2, 3, 4}));
+}
+
+// The fields a detail without a master row lost between two opens come back from the columns,
+// and fields declared meanwhile are bound, as at any other open.
+TEST_F(DetailRowsTest, FieldsChangedBetweenOpensWithoutAMasterRowAreDefinedAgain)
+{
+    master.open();
+    detail.open();
+    detail.close();
+    detail.removeField(u"TEXT"_s);
+    detail.open();
+    ASSERT_NE(detail.findField(u"TEXT"_s), nullptr);
+    EXPECT_EQ(detail.fieldCount(), 3);
+
+    detail.close();
+    detail.removeField(u"GROUPID"_s);
+    detail.addField(u"GROUPID"_s, FieldType::String, 10, FieldKind::Data);
+    detail.open();
+    EXPECT_EQ(detail.fieldByName(u"GROUPID"_s).type(), FieldType::String);
+
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID) VALUES (1, 4)"_s);
+    db().execute(u"INSERT INTO GROUPLINE (ID, GROUPID, TEXT) VALUES (9, 4, 'Négy')"_s);
+    master.close();
+    master.open();
+    ASSERT_EQ(detail.recordCount(), 1);
+    EXPECT_EQ(detail.fieldByName(u"GROUPID"_s).asString(), u"4"_s);
+    EXPECT_EQ(detail.fieldByName(u"TEXT"_s).asString(), u"Négy"_s);
+}
+
+// While the master row is written, its details follow the writes of their link, also when the
+// link is computed from other fields; a detail that could not follow (its own edit failed to
+// post) follows at the next write of any field once it can.
+TEST_F(DetailRowsTest, DetailsFollowTheWritesOfTheirMastersLink)
+{
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID, NAME) VALUES (1, 7, 'Egy')"_s);
+    for (const auto &line : {std::pair{2, 7}, std::pair{4, 7}, std::pair{6, 8}, std::pair{8, 9}})
+        db().execute(u"INSERT INTO GROUPLINE (ID, GROUPID, TEXT) VALUES (?, ?, 'x')"_s,
+                     {line.first, line.second});
+    for (bool computed : {false, true}) {
+        SCOPED_TRACE(computed ? "link computed from GROUPID" : "link is GROUPID");
+        master.close();
+        detail.close();
+        if (computed) {
+            master.addField(u"LINKGROUP"_s, FieldType::Integer, 0, FieldKind::Calculated);
+            master.onCalcFields = [](DataSet &ds) {
+                ds.fieldByName(u"LINKGROUP"_s).setValue(ds.fieldByName(u"GROUPID"_s).value());
+            };
+            detail.setMasterSource(&master, u"LINKGROUP"_s, u"GROUPID"_s);
+        }
+        db().execute(u"UPDATE CUSTOMER SET GROUPID = 7, NAME = 'Egy'"_s);
+        master.open();
+        detail.open();
+        ASSERT_EQ(detailIds(), (QList<qint64>{2, 4}));
+
+        master.edit();
+        master.fieldByName(u"NAME"_s).setAsString(u"Kettő"_s);
+        EXPECT_EQ(detailIds(), (QList<qint64>{2, 4}));
+        master.fieldByName(u"GROUPID"_s).setAsInteger(8);
+        EXPECT_EQ(detailIds(), (QList<qint64>{6}));
+        master.post();
+        EXPECT_EQ(detailIds(), (QList<qint64>{6}));
+
+        bool postFails = true;
+        detail.beforePost = [&postFails](DataSet &) {
+            if (postFails)
+                throw std::runtime_error("not now");
+        };
+        detail.edit();
+        detail.fieldByName(u"TEXT"_s).setAsString(u"y"_s);
+        master.edit();
+        EXPECT_THROW(master.fieldByName(u"GROUPID"_s).setAsInteger(9), std::runtime_error);
+        postFails = false;
+        master.fieldByName(u"NAME"_s).setAsString(u"Három"_s);
+        EXPECT_EQ(detail.state(), DataSetState::Browse);
+        EXPECT_EQ(detailIds(), (QList<qint64>{8}));
+        master.cancel();
+        detail.beforePost = nullptr;
+    }
+}
+
+} // namespace
