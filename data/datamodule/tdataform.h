@@ -644,6 +644,9 @@ private:
     MasterDataHeld *m_masterDataHeld = nullptr;
     BooksHeld *m_booksHeld = nullptr;
     TInvoiceBookData readInvoiceBookData(int InvoiceBookID);
+    // A book's data from a row of readInvoiceBookData's columns; under a hold the row's other
+    // facts (template, one-stop-shop mark, rounding method) are kept with it.
+    TInvoiceBookData invoiceBookFromRow(Cursor &cursor, bool found, int InvoiceBookID);
     int readDefaultInvoiceBookID();
     int defaultInvoiceBookFrom(int Flagged); // the flagged one, else the fall-backs
     double readHUFFactor();

@@ -257,28 +257,48 @@ TInvoiceBookData TDataForm::GetInvoiceBookDataByID(int InvoiceBookID)
                            [&] { return readInvoiceBookData(InvoiceBookID); });
 }
 
+namespace {
+
+// Under a hold a book's rounding method comes with the book's row, its columns named apart.
+const QString HeldRoundingPrefix = u"ROUNDINGMETHOD_"_s;
+
+const QString &heldBookColumns()
+{
+    static const QString columns =
+        u"B.*, "_s + roundingMethodColumns(u"R"_s, HeldRoundingPrefix);
+    return columns;
+}
+
+QString heldBookRoundingJoin()
+{
+    return u"LEFT JOIN ROUNDINGMETHOD R ON R.ID=COALESCE(B.ROUNDINGMETHODID,0)"_s;
+}
+
+} // namespace
+
 TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
 {
-    TInvoiceBookData data;
-    // Under a hold the book's rounding method comes with it, its columns named apart.
-    static const QString RoundingPrefix = u"ROUNDINGMETHOD_"_s;
-    static const QString withRounding =
-        u"SELECT B.*, %1 FROM INVOICEBOOKS B LEFT JOIN ROUNDINGMETHOD R ON "
-        "R.ID=COALESCE(B.ROUNDINGMETHODID,0) WHERE B.ID=%2;"_s.arg(
-            roundingMethodColumns(u"R"_s, RoundingPrefix));
+    static const QString withRounding = u"SELECT %1 FROM INVOICEBOOKS B %2 WHERE B.ID=%3;"_s.arg(
+        heldBookColumns(), heldBookRoundingJoin());
     Cursor cursor = DataBase.openCursor(
-        (m_booksHeld ? withRounding : u"SELECT * FROM INVOICEBOOKS WHERE ID=%2;"_s)
+        (m_booksHeld ? withRounding : u"SELECT * FROM INVOICEBOOKS WHERE ID=%3;"_s)
             .arg(SqlLiteral::integer(InvoiceBookID)));
     const bool found = cursor.next();
+    return invoiceBookFromRow(cursor, found, InvoiceBookID);
+}
+
+TInvoiceBookData TDataForm::invoiceBookFromRow(Cursor &cursor, bool found, int InvoiceBookID)
+{
+    TInvoiceBookData data;
     const RowReader row(cursor);
     // Under a hold the row's other facts are kept with its data (a missing book has none).
     if (m_booksHeld) {
         if (found && !m_booksHeld->roundingMethods.contains(row.integer(u"ROUNDINGMETHODID"_s))) {
             TRoundingMethodData method;
-            if (row.value(RoundingPrefix + u"ID"_s).isNull())
+            if (row.value(HeldRoundingPrefix + u"ID"_s).isNull())
                 GetRoundingMethodDataBase(method);
             else
-                fillRoundingMethod(cursor, method, RoundingPrefix);
+                fillRoundingMethod(cursor, method, HeldRoundingPrefix);
             m_booksHeld->roundingMethods.insert(row.integer(u"ROUNDINGMETHODID"_s), method);
         }
         m_booksHeld->invoiceBookTemplates.insert(InvoiceBookID,
@@ -337,13 +357,10 @@ int TDataForm::GetTemplateIDByBook(TMainCertificateType CertificateType, int Cer
         GetInvoiceBookDataByID(CertificateBookID);
         return m_booksHeld->invoiceBookTemplates.value(CertificateBookID);
     }
-    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->invoiceBookTemplates : nullptr,
-                           CertificateBookID, [&] {
-                               return DataBase
-                                   .scalar(u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(
-                                       SqlLiteral::integer(CertificateBookID)))
-                                   .toInt();
-                           });
+    return DataBase
+        .scalar(u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(
+            SqlLiteral::integer(CertificateBookID)))
+        .toInt();
 }
 
 bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
@@ -352,13 +369,8 @@ bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
         GetInvoiceBookDataByID(InvoiceBookID);
         return m_booksHeld->ossInvoiceBooks.value(InvoiceBookID);
     }
-    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->ossInvoiceBooks : nullptr, InvoiceBookID,
-                           [&] {
-                               return DataBase
-                                          .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s,
-                                                  {InvoiceBookID})
-                                          .toInt() == 1;
-                           });
+    return DataBase.scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s, {InvoiceBookID}).toInt() ==
+           1;
 }
 
 TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
@@ -553,30 +565,34 @@ int TDataForm::GetInvoiceBookIDByCurrency(int CurrencyID, bool IncludingOSS)
     const QString ossCondition = IncludingOSS ? u"(B.OSS=1)"_s : u"((B.OSS=0) OR (B.OSS IS NULL))"_s;
     const QString books = u"(B.CURRENCYID=?) and (B.SUFFIX=?) AND (B.ISACTIVE=1) AND "_s +
                           ossCondition;
-    // Under a hold that does not know the default book yet, the book flagged default comes with
-    // the read (a row without a book when the currency has none).
+    // Under a hold the chosen book's row comes with the read, its rounding method with it; a hold
+    // that does not know the default book yet also reads the book flagged default (a row without
+    // a book when the currency has none).
     const bool withDefault = m_booksHeld && !m_booksHeld->defaultInvoiceBook;
     Cursor cursor = DataBase.openCursor(
-        withDefault ? u"SELECT B.ID, B.ISDEFAULT, (%1) FROM RDB$DATABASE LEFT JOIN INVOICEBOOKS B "
-                      "ON %2 ORDER BY B.NUMBER DESC;"_s.arg(FlaggedDefaultInvoiceBookQuery, books)
+        m_booksHeld ? u"SELECT %1 FLAGGEDBOOK, %2 FROM RDB$DATABASE LEFT JOIN INVOICEBOOKS B ON %3 "
+                      "%4 ORDER BY B.NUMBER DESC;"_s.arg(
+                          withDefault ? u"("_s + FlaggedDefaultInvoiceBookQuery + u')' : u"0"_s,
+                          heldBookColumns(), books, heldBookRoundingJoin())
                     : u"SELECT B.ID, B.ISDEFAULT FROM INVOICEBOOKS B WHERE %1 ORDER BY B.NUMBER "
                       "DESC;"_s.arg(books),
         {CurrencyID, currentYear()});
     // The default book of the currency, else the one with the highest counter.
     int chosen = 0;
-    bool first = true;
-    while (cursor.next()) {
-        if (first && withDefault) {
-            // Without one flagged the default book is looked for when it is asked.
-            if (const int flagged = int(cursor.toInt(2)); flagged != 0)
-                m_booksHeld->defaultInvoiceBook = flagged;
-        }
+    for (bool first = true; cursor.next(); first = false) {
+        // Without one flagged the default book is looked for when it is asked.
+        if (const int flagged = first && withDefault ? int(cursor.toInt(0)) : 0; flagged != 0)
+            m_booksHeld->defaultInvoiceBook = flagged;
         const RowReader row(cursor);
-        if (row.integer(u"ISDEFAULT"_s) == 1)
-            return row.integer(u"ID"_s);
-        if (first)
-            chosen = row.integer(u"ID"_s);
-        first = false;
+        const int id = row.integer(u"ID"_s);
+        const bool isDefault = row.integer(u"ISDEFAULT"_s) == 1;
+        if (!first && !isDefault)
+            continue;
+        if (m_booksHeld && id != 0 && !m_booksHeld->invoiceBooks.contains(id))
+            m_booksHeld->invoiceBooks.insert(id, invoiceBookFromRow(cursor, true, id));
+        if (isDefault)
+            return id;
+        chosen = id;
     }
     return chosen;
 }

@@ -423,12 +423,41 @@ TEST_F(Books, BookOfACurrencyIsItsDefaultElseTheOneWithTheHighestCounter)
                {{u"CURRENCYID"_s, euro}, {u"OSS"_s, 1}});
     insertBook(u"INVOICEBOOKS"_s, 54, u"Régi"_s, QString(), 99, thisYear() - 1,
                {{u"CURRENCYID"_s, euro}});
-    // Under a hold the book flagged default comes with the read; each answer stays as without.
+    db().execute(u"UPDATE INVOICEBOOKS SET ROUNDINGMETHODID=9011, MOREINFO='Euró számla' "
+                 "WHERE ID=51"_s);
+    db().execute(u"INSERT INTO ROUNDINGMETHOD (ID, NAME, TOTALROUND) VALUES (9011, 'Euró', 2)"_s);
+    // Under a hold the book flagged default comes with the read, and so do the chosen book's row
+    // and rounding method: a change made after the read is not seen while the hold lasts. Each
+    // answer stays as without a hold.
     const auto byCurrency = [this](int currency, bool oss) {
         const int book = form().GetInvoiceBookIDByCurrency(currency, oss);
         const int defaultBook = form().GetDefaultInvoiceBookID();
+        const TInvoiceBookData alone = form().GetInvoiceBookDataByID(book);
+        const int rounding = form().GetRoundingMethodIDByBookID(book, ctInvoice);
+        TRoundingMethodData method;
+        form().GetRoundingMethodDataByID(rounding, method);
         TDataForm::BooksHeld held(form());
         EXPECT_EQ(form().GetInvoiceBookIDByCurrency(currency, oss), book);
+        const QVariant originalName =
+            db().scalar(u"SELECT NAME FROM INVOICEBOOKS WHERE ID=?"_s, {book});
+        db().execute(u"UPDATE INVOICEBOOKS SET COPIES=COPIES+1, NAME='Később' WHERE ID=?"_s,
+                     {book});
+        db().execute(u"UPDATE ROUNDINGMETHOD SET TOTALROUND=TOTALROUND+1 WHERE ID=?"_s, {rounding});
+        const TInvoiceBookData withRead = form().GetInvoiceBookDataByID(book);
+        EXPECT_EQ(withRead.ID, alone.ID);
+        EXPECT_EQ(withRead.Name, alone.Name);
+        EXPECT_EQ(withRead.Copies, alone.Copies);
+        EXPECT_EQ(withRead.Number, alone.Number);
+        EXPECT_EQ(withRead.CurrencyID, alone.CurrencyID);
+        EXPECT_EQ(withRead.MoreInfo, alone.MoreInfo);
+        EXPECT_EQ(form().GetRoundingMethodIDByBookID(book, ctInvoice), rounding);
+        TRoundingMethodData heldMethod;
+        form().GetRoundingMethodDataByID(rounding, heldMethod);
+        EXPECT_EQ(heldMethod.Name, method.Name);
+        EXPECT_EQ(heldMethod.TotalRound, method.TotalRound);
+        db().execute(u"UPDATE INVOICEBOOKS SET COPIES=COPIES-1, NAME=? WHERE ID=?"_s,
+                     {originalName, book});
+        db().execute(u"UPDATE ROUNDINGMETHOD SET TOTALROUND=TOTALROUND-1 WHERE ID=?"_s, {rounding});
         EXPECT_EQ(form().GetDefaultInvoiceBookID(), defaultBook);
         return book;
     };
