@@ -371,7 +371,10 @@ public:
     // The latest entry date of the book's ordinary invoices; 0 when none.
     TDateTime GetMaxInvoiceDate(int InvoiceBookID);
     // GetMaxInvoiceDate and GetMajorInvoiceNumber of the book by one read.
-    TInvoiceBookUse GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData);
+    // With IssuerAccount, the account the book's documents name comes with the read, as
+    // GetBankDataByID (the book's own) or GetProviderBankData (none of its own) gives it.
+    TInvoiceBookUse GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData,
+                                      TBankData *IssuerAccount = nullptr);
     // The first ID (by the field) whose field falls within the two days; 0 when none.
     int GetFirstIDBetweenDate(const QString &TableName, const QString &FieldName,
                               TDateTime FromDate, TDateTime ToDate);
@@ -762,6 +765,8 @@ private:
     TConfig &currentConfig() const;
     int defaultCurrencyId();
     void fillBankDataFromSettings(TBankData &BankData);
+    // An account from a PROVIDERBANKDATA row; the settings' one when there is no row.
+    void bankDataFromRow(const Cursor &row, bool found, TBankData &BankData);
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<DataLink>> m_masterDataLinks;
 

@@ -379,15 +379,28 @@ TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
     return cursor.next() ? latestInvoiceDateAt(cursor, 0) : 0;
 }
 
-TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData)
+TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData,
+                                             TBankData *IssuerAccount)
 {
-    static const QString both = u"SELECT (%1), (%2) FROM RDB$DATABASE"_s.arg(
+    static const QString reads = u"SELECT (%1), (%2)"_s.arg(
         LatestInvoiceDateQuery, highestSerialQuery(*bookKind(ctInvoice)));
+    static const QString both = reads + u" FROM RDB$DATABASE"_s;
+    // The account: the book's own when it names one, else the one marked default.
+    static const QString withAccount =
+        reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID FROM "
+                "RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
+    const bool ownAccount = InvoiceBookData.BankDataID > 0;
     QVariantList params{InvoiceBookData.ID};
     params += majorNumberParams(OwnID, InvoiceBookData.Prefix, InvoiceBookData.Suffix,
                                 InvoiceBookData.ID);
-    Cursor cursor = DataBase.openCursor(both, params);
+    if (IssuerAccount && ownAccount)
+        params.append(InvoiceBookData.BankDataID);
+    Cursor cursor = DataBase.openCursor(
+        IssuerAccount ? withAccount + (ownAccount ? u"K.ID=?"_s : u"K.DEFAULTRECORD=1"_s) : both,
+        params);
     const bool read = cursor.next();
+    if (IssuerAccount)
+        bankDataFromRow(cursor, read && !cursor.isNull(cursor.indexOf(u"ID"_s)), *IssuerAccount);
     TInvoiceBookUse use;
     use.MaxInvoiceDate = read ? latestInvoiceDateAt(cursor, 0) : 0;
     use.MajorNumber = majorNumberOf(read ? cursor.value(1) : QVariant(), InvoiceBookData.Number);

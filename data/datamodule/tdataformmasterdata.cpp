@@ -533,38 +533,31 @@ bool TDataForm::GetNeedRoundToFive(int CurrencyID, const QString &PayMode,
     return !RoundData.RoundToFiveOnlyCash || PaymodeInCash(PayMode);
 }
 
-namespace {
-
-void fillBankData(const Cursor &row, TBankData &data)
+void TDataForm::bankDataFromRow(const Cursor &row, bool found, TBankData &BankData)
 {
-    data.ID = int(row.toInt(row.indexOf(u"ID"_s)));
-    data.BankName = row.toString(row.indexOf(u"BANKNAME"_s));
-    data.AccountNumber = row.toString(row.indexOf(u"ACCOUNTNUMBER"_s));
-    data.IBAN = row.toString(row.indexOf(u"IBAN"_s));
-    data.SwiftCode = row.toString(row.indexOf(u"SWIFTCODE"_s));
-    data.CurrencyID = int(row.toInt(row.indexOf(u"CURRENCYID"_s)));
+    BankData = TBankData();
+    if (!found) {
+        fillBankDataFromSettings(BankData);
+        return;
+    }
+    BankData.ID = int(row.toInt(row.indexOf(u"ID"_s)));
+    BankData.BankName = row.toString(row.indexOf(u"BANKNAME"_s));
+    BankData.AccountNumber = row.toString(row.indexOf(u"ACCOUNTNUMBER"_s));
+    BankData.IBAN = row.toString(row.indexOf(u"IBAN"_s));
+    BankData.SwiftCode = row.toString(row.indexOf(u"SWIFTCODE"_s));
+    BankData.CurrencyID = int(row.toInt(row.indexOf(u"CURRENCYID"_s)));
 }
-
-} // namespace
 
 void TDataForm::GetProviderBankData(TBankData &BankData)
 {
-    BankData = TBankData();
     Cursor row = DataBase.openCursor(u"SELECT * FROM PROVIDERBANKDATA WHERE DEFAULTRECORD=1;"_s);
-    if (row.next())
-        fillBankData(row, BankData);
-    else
-        fillBankDataFromSettings(BankData);
+    bankDataFromRow(row, row.next(), BankData);
 }
 
 void TDataForm::GetBankDataByID(int BankDataID, TBankData &BankData)
 {
-    BankData = TBankData();
     Cursor row = DataBase.openCursor(u"SELECT * FROM PROVIDERBANKDATA WHERE ID=?;"_s, {BankDataID});
-    if (row.next())
-        fillBankData(row, BankData);
-    else
-        fillBankDataFromSettings(BankData);
+    bankDataFromRow(row, row.next(), BankData);
 }
 
 // The firm's account as the issuer settings hold it, before accounts were kept in a table.

@@ -528,6 +528,61 @@ TEST_F(Books, LatestEntryDateCountsOrdinaryInvoicesOnly)
     EXPECT_EQ(form().GetFirstIDBetweenDate(u"SZLAKIF"_s, u"ROGZDAT"_s, day + 2, day + 2), 301);
 }
 
+// The account a book's documents name comes with the book's use as its own read gives it: the
+// book's own account, else the one marked default, else the firm's settings'.
+TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
+{
+    m_shell.config()->SetSzallito_BankNev(u"Beállított Bank"_s);
+    m_shell.config()->SetSzallito_bankszamla(u"11111111-22222222"_s);
+    db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, IBAN, SWIFTCODE, ACCOUNTNUMBER, "
+                 "DEFAULTRECORD, CURRENCYID) VALUES (41, 'Saját', 'HU11', 'SAJTHUHB', '444', 0, "
+                 "5)"_s);
+    const TInvoiceBookData bookOne = form().GetInvoiceBookDataByID(1);
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 401, 1, bookOne.Prefix, 7, bookOne.Suffix,
+                   {{u"ROGZDAT"_s, QDateTime(QDate(thisYear(), 2, 3), QTime(9, 0))}});
+    struct Case
+    {
+        const char *what;
+        int bookAccount;
+        bool markedDefault; // another account, marked default
+        int expectedId;
+    };
+    const Case cases[] = {
+        {"no account of its own, none marked default", 0, false, 0},
+        {"no account of its own", 0, true, 42},
+        {"its own account", 41, true, 41},
+        {"its own account gone", 99, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(u"DELETE FROM PROVIDERBANKDATA WHERE ID=42"_s);
+        if (c.markedDefault)
+            db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, ACCOUNTNUMBER, "
+                         "DEFAULTRECORD, CURRENCYID) VALUES (42, 'Alap', '555', 1, 6)"_s);
+        db().execute(u"UPDATE INVOICEBOOKS SET BANKDATAID=? WHERE ID=1"_s, {c.bookAccount});
+        const TInvoiceBookData book = form().GetInvoiceBookDataByID(1);
+        TBankData alone;
+        if (c.bookAccount > 0)
+            form().GetBankDataByID(c.bookAccount, alone);
+        else
+            form().GetProviderBankData(alone);
+        TBankData withUse;
+        const TInvoiceBookUse use = form().GetInvoiceBookUse(-1, book, &withUse);
+        EXPECT_EQ(withUse.ID, c.expectedId);
+        EXPECT_EQ(withUse.ID, alone.ID);
+        EXPECT_EQ(withUse.BankName, alone.BankName);
+        EXPECT_EQ(withUse.AccountNumber, alone.AccountNumber);
+        EXPECT_EQ(withUse.IBAN, alone.IBAN);
+        EXPECT_EQ(withUse.SwiftCode, alone.SwiftCode);
+        EXPECT_EQ(withUse.CurrencyID, alone.CurrencyID);
+        const TInvoiceBookUse plain = form().GetInvoiceBookUse(-1, book);
+        EXPECT_EQ(use.MajorNumber, plain.MajorNumber);
+        EXPECT_EQ(use.MajorNumber, 7);
+        EXPECT_EQ(use.MaxInvoiceDate, plain.MaxInvoiceDate);
+        EXPECT_NE(use.MaxInvoiceDate, 0);
+    }
+}
+
 TEST_F(Books, NewBookIsNamedAfterTheYearAndTakesTheDefaultBooksSettings)
 {
     // Two goods-receipt books this year already; the default one of last year lends its prefix.
