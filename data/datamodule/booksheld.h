@@ -67,4 +67,6 @@ private:
 // A rounding method's columns read from a row by their names, each with the prefix a joined read
 // gives them (roundingMethodColumns: the select list taking them from the table's alias).
 void fillRoundingMethod(const Cursor &row, TRoundingMethodData &data, const QString &prefix = {});
+// An account's columns read from a PROVIDERBANKDATA row by their names.
+void fillBankData(const Cursor &row, TBankData &data);
 QString roundingMethodColumns(const QString &alias, const QString &prefix);

@@ -370,9 +370,7 @@ public:
     bool IsOSSInvoiceBook(int InvoiceBookID);
     // The latest entry date of the book's ordinary invoices; 0 when none.
     TDateTime GetMaxInvoiceDate(int InvoiceBookID);
-    // GetMaxInvoiceDate and GetMajorInvoiceNumber of the book by one read.
-    // With IssuerAccount, the account the book's documents name comes with the read, as
-    // GetBankDataByID (the book's own) or GetProviderBankData (none of its own) gives it.
+    // GetMaxInvoiceDate and GetMajorInvoiceNumber by one read; IssuerAccount: the book's account.
     TInvoiceBookUse GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData,
                                       TBankData *IssuerAccount = nullptr);
     // The first ID (by the field) whose field falls within the two days; 0 when none.
@@ -386,8 +384,7 @@ public:
     bool UsedInvoiceBook(int InvoiceBookID);
     bool UsedCertificateBook(TMainCertificateType CertificateType, int CertificateBookID);
     int GetDefaultInvoiceBookID();
-    // The default book, the currencies without a symbol and the user's stored invoice drafts.
-    InvoiceDraftChecks ReadInvoiceDraftChecks(int UserID);
+    InvoiceDraftChecks ReadInvoiceDraftChecks(int UserID); // by one read: invoicedraftchecks.h
     int GetDefaultCertificateBookID(TMainCertificateType CertificateType);
     int GetInvoiceBookIDFromCurrentYear();
     int GetInvoiceBookIDFromLastYear();
@@ -647,9 +644,6 @@ private:
     MasterDataHeld *m_masterDataHeld = nullptr;
     BooksHeld *m_booksHeld = nullptr;
     TInvoiceBookData readInvoiceBookData(int InvoiceBookID);
-    // A book's data from a row of readInvoiceBookData's columns; under a hold the row's other
-    // facts (template, one-stop-shop mark, rounding method) are kept with it.
-    TInvoiceBookData invoiceBookFromRow(Cursor &cursor, bool found, int InvoiceBookID);
     int readDefaultInvoiceBookID();
     int defaultInvoiceBookFrom(int Flagged); // the flagged one, else the fall-backs
     double readHUFFactor();
@@ -765,8 +759,6 @@ private:
     TConfig &currentConfig() const;
     int defaultCurrencyId();
     void fillBankDataFromSettings(TBankData &BankData);
-    // An account from a PROVIDERBANKDATA row; the settings' one when there is no row.
-    void bankDataFromRow(const Cursor &row, bool found, TBankData &BankData);
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<DataLink>> m_masterDataLinks;
 

@@ -274,39 +274,26 @@ QString heldBookRoundingJoin()
     return u"LEFT JOIN ROUNDINGMETHOD R ON R.ID=COALESCE(B.ROUNDINGMETHODID,0)"_s;
 }
 
-} // namespace
-
-TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
-{
-    static const QString withRounding = u"SELECT %1 FROM INVOICEBOOKS B %2 WHERE B.ID=%3;"_s.arg(
-        heldBookColumns(), heldBookRoundingJoin());
-    Cursor cursor = DataBase.openCursor(
-        (m_booksHeld ? withRounding : u"SELECT * FROM INVOICEBOOKS WHERE ID=%3;"_s)
-            .arg(SqlLiteral::integer(InvoiceBookID)));
-    const bool found = cursor.next();
-    return invoiceBookFromRow(cursor, found, InvoiceBookID);
-}
-
-TInvoiceBookData TDataForm::invoiceBookFromRow(Cursor &cursor, bool found, int InvoiceBookID)
+// A book's data from a row of readInvoiceBookData's columns; under a hold the row's other facts
+// (template, one-stop-shop mark, rounding method) are kept with it (a missing book has none).
+TInvoiceBookData invoiceBookFromRow(TDataForm::BooksHeld *held, Cursor &cursor, bool found,
+                                    int InvoiceBookID)
 {
     TInvoiceBookData data;
     const RowReader row(cursor);
-    // Under a hold the row's other facts are kept with its data (a missing book has none).
-    if (m_booksHeld) {
-        if (found && !m_booksHeld->roundingMethods.contains(row.integer(u"ROUNDINGMETHODID"_s))) {
+    if (held) {
+        if (found && !held->roundingMethods.contains(row.integer(u"ROUNDINGMETHODID"_s))) {
             TRoundingMethodData method;
             if (row.value(HeldRoundingPrefix + u"ID"_s).isNull())
-                GetRoundingMethodDataBase(method);
+                TDataForm::GetRoundingMethodDataBase(method);
             else
                 fillRoundingMethod(cursor, method, HeldRoundingPrefix);
-            m_booksHeld->roundingMethods.insert(row.integer(u"ROUNDINGMETHODID"_s), method);
+            held->roundingMethods.insert(row.integer(u"ROUNDINGMETHODID"_s), method);
         }
-        m_booksHeld->invoiceBookTemplates.insert(InvoiceBookID,
-                                                 found ? row.integer(u"TEMPLATEID"_s) : 0);
-        m_booksHeld->ossInvoiceBooks.insert(InvoiceBookID,
-                                            found && row.integer(u"OSS"_s) == 1);
-        m_booksHeld->invoiceBookRoundings.insert(
-            InvoiceBookID, found ? row.integer(u"ROUNDINGMETHODID"_s) : 0);
+        held->invoiceBookTemplates.insert(InvoiceBookID, found ? row.integer(u"TEMPLATEID"_s) : 0);
+        held->ossInvoiceBooks.insert(InvoiceBookID, found && row.integer(u"OSS"_s) == 1);
+        held->invoiceBookRoundings.insert(InvoiceBookID,
+                                          found ? row.integer(u"ROUNDINGMETHODID"_s) : 0);
     }
     if (!found)
         return data;
@@ -321,6 +308,19 @@ TInvoiceBookData TDataForm::invoiceBookFromRow(Cursor &cursor, bool found, int I
     data.BankDataID = row.integer(u"BANKDATAID"_s);
     data.MoreInfo = row.text(u"MOREINFO"_s);
     return data;
+}
+
+} // namespace
+
+TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
+{
+    static const QString withRounding = u"SELECT %1 FROM INVOICEBOOKS B %2 WHERE B.ID=%3;"_s.arg(
+        heldBookColumns(), heldBookRoundingJoin());
+    Cursor cursor = DataBase.openCursor(
+        (m_booksHeld ? withRounding : u"SELECT * FROM INVOICEBOOKS WHERE ID=%3;"_s)
+            .arg(SqlLiteral::integer(InvoiceBookID)));
+    const bool found = cursor.next();
+    return invoiceBookFromRow(m_booksHeld, cursor, found, InvoiceBookID);
 }
 
 TCertificateBookData TDataForm::GetCertificateBookDataByID(TMainCertificateType CertificateType,
@@ -385,7 +385,8 @@ TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &
     static const QString reads = u"SELECT (%1), (%2)"_s.arg(
         LatestInvoiceDateQuery, highestSerialQuery(*bookKind(ctInvoice)));
     static const QString both = reads + u" FROM RDB$DATABASE"_s;
-    // The account: the book's own when it names one, else the one marked default.
+    // The account the book's documents name, as GetBankDataByID (the book's own) or else
+    // GetProviderBankData (the one marked default) reads it.
     static const QString withAccount =
         reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID FROM "
                 "RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
@@ -399,8 +400,13 @@ TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &
         IssuerAccount ? withAccount + (ownAccount ? u"K.ID=?"_s : u"K.DEFAULTRECORD=1"_s) : both,
         params);
     const bool read = cursor.next();
-    if (IssuerAccount)
-        bankDataFromRow(cursor, read && !cursor.isNull(cursor.indexOf(u"ID"_s)), *IssuerAccount);
+    if (IssuerAccount) {
+        *IssuerAccount = TBankData();
+        if (read && !cursor.isNull(cursor.indexOf(u"ID"_s)))
+            fillBankData(cursor, *IssuerAccount);
+        else
+            fillBankDataFromSettings(*IssuerAccount);
+    }
     TInvoiceBookUse use;
     use.MaxInvoiceDate = read ? latestInvoiceDateAt(cursor, 0) : 0;
     use.MajorNumber = majorNumberOf(read ? cursor.value(1) : QVariant(), InvoiceBookData.Number);
@@ -602,7 +608,7 @@ int TDataForm::GetInvoiceBookIDByCurrency(int CurrencyID, bool IncludingOSS)
         if (!first && !isDefault)
             continue;
         if (m_booksHeld && id != 0 && !m_booksHeld->invoiceBooks.contains(id))
-            m_booksHeld->invoiceBooks.insert(id, invoiceBookFromRow(cursor, true, id));
+            m_booksHeld->invoiceBooks.insert(id, invoiceBookFromRow(m_booksHeld, cursor, true, id));
         if (isDefault)
             return id;
         chosen = id;

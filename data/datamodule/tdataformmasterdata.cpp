@@ -533,31 +533,34 @@ bool TDataForm::GetNeedRoundToFive(int CurrencyID, const QString &PayMode,
     return !RoundData.RoundToFiveOnlyCash || PaymodeInCash(PayMode);
 }
 
-void TDataForm::bankDataFromRow(const Cursor &row, bool found, TBankData &BankData)
+void fillBankData(const Cursor &row, TBankData &data)
 {
-    BankData = TBankData();
-    if (!found) {
-        fillBankDataFromSettings(BankData);
-        return;
-    }
-    BankData.ID = int(row.toInt(row.indexOf(u"ID"_s)));
-    BankData.BankName = row.toString(row.indexOf(u"BANKNAME"_s));
-    BankData.AccountNumber = row.toString(row.indexOf(u"ACCOUNTNUMBER"_s));
-    BankData.IBAN = row.toString(row.indexOf(u"IBAN"_s));
-    BankData.SwiftCode = row.toString(row.indexOf(u"SWIFTCODE"_s));
-    BankData.CurrencyID = int(row.toInt(row.indexOf(u"CURRENCYID"_s)));
+    data.ID = int(row.toInt(row.indexOf(u"ID"_s)));
+    data.BankName = row.toString(row.indexOf(u"BANKNAME"_s));
+    data.AccountNumber = row.toString(row.indexOf(u"ACCOUNTNUMBER"_s));
+    data.IBAN = row.toString(row.indexOf(u"IBAN"_s));
+    data.SwiftCode = row.toString(row.indexOf(u"SWIFTCODE"_s));
+    data.CurrencyID = int(row.toInt(row.indexOf(u"CURRENCYID"_s)));
 }
 
 void TDataForm::GetProviderBankData(TBankData &BankData)
 {
+    BankData = TBankData();
     Cursor row = DataBase.openCursor(u"SELECT * FROM PROVIDERBANKDATA WHERE DEFAULTRECORD=1;"_s);
-    bankDataFromRow(row, row.next(), BankData);
+    if (row.next())
+        fillBankData(row, BankData);
+    else
+        fillBankDataFromSettings(BankData);
 }
 
 void TDataForm::GetBankDataByID(int BankDataID, TBankData &BankData)
 {
+    BankData = TBankData();
     Cursor row = DataBase.openCursor(u"SELECT * FROM PROVIDERBANKDATA WHERE ID=?;"_s, {BankDataID});
-    bankDataFromRow(row, row.next(), BankData);
+    if (row.next())
+        fillBankData(row, BankData);
+    else
+        fillBankDataFromSettings(BankData);
 }
 
 // The firm's account as the issuer settings hold it, before accounts were kept in a table.

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,19 @@ const BookDocumentKind NumberedKinds[] = {
     {ctQuotation, u"QUOTATIONBOOKS"_s, u"AJANLF"_s, u"QUOTATIONBOOKID"_s},
     {ctIncomingCert, u"INCOMINGCERTBOOKS"_s, u"BEBIZF"_s, u"INCOMINGCERTBOOKID"_s},
 };
+
+// A book's and an account's data as values that compare whole.
+auto bookFacts(const TInvoiceBookData &book)
+{
+    return std::tuple(book.ID, book.Name, book.Prefix, book.Number, book.Suffix, book.CurrencyID,
+                      book.Copies, book.RoundingMethodID, book.BankDataID, book.MoreInfo);
+}
+
+auto accountFacts(const TBankData &account)
+{
+    return std::tuple(account.ID, account.BankName, account.AccountNumber, account.IBAN,
+                      account.SwiftCode, account.CurrencyID);
+}
 
 class Books : public BooksDataModuleTest
 {
@@ -443,13 +457,7 @@ TEST_F(Books, BookOfACurrencyIsItsDefaultElseTheOneWithTheHighestCounter)
         db().execute(u"UPDATE INVOICEBOOKS SET COPIES=COPIES+1, NAME='Később' WHERE ID=?"_s,
                      {book});
         db().execute(u"UPDATE ROUNDINGMETHOD SET TOTALROUND=TOTALROUND+1 WHERE ID=?"_s, {rounding});
-        const TInvoiceBookData withRead = form().GetInvoiceBookDataByID(book);
-        EXPECT_EQ(withRead.ID, alone.ID);
-        EXPECT_EQ(withRead.Name, alone.Name);
-        EXPECT_EQ(withRead.Copies, alone.Copies);
-        EXPECT_EQ(withRead.Number, alone.Number);
-        EXPECT_EQ(withRead.CurrencyID, alone.CurrencyID);
-        EXPECT_EQ(withRead.MoreInfo, alone.MoreInfo);
+        EXPECT_EQ(bookFacts(form().GetInvoiceBookDataByID(book)), bookFacts(alone));
         EXPECT_EQ(form().GetRoundingMethodIDByBookID(book, ctInvoice), rounding);
         TRoundingMethodData heldMethod;
         form().GetRoundingMethodDataByID(rounding, heldMethod);
@@ -569,12 +577,7 @@ TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
         TBankData withUse;
         const TInvoiceBookUse use = form().GetInvoiceBookUse(-1, book, &withUse);
         EXPECT_EQ(withUse.ID, c.expectedId);
-        EXPECT_EQ(withUse.ID, alone.ID);
-        EXPECT_EQ(withUse.BankName, alone.BankName);
-        EXPECT_EQ(withUse.AccountNumber, alone.AccountNumber);
-        EXPECT_EQ(withUse.IBAN, alone.IBAN);
-        EXPECT_EQ(withUse.SwiftCode, alone.SwiftCode);
-        EXPECT_EQ(withUse.CurrencyID, alone.CurrencyID);
+        EXPECT_EQ(accountFacts(withUse), accountFacts(alone));
         const TInvoiceBookUse plain = form().GetInvoiceBookUse(-1, book);
         EXPECT_EQ(use.MajorNumber, plain.MajorNumber);
         EXPECT_EQ(use.MajorNumber, 7);
