@@ -35,6 +35,7 @@ public:
     QHash<int, bool> ossInvoiceBooks;
     QHash<int, int> invoiceBookRoundings;
     QHash<int, TRoundingMethodData> roundingMethods;
+    QHash<QString, int> accountCurrencies; // GetCurrencyIDOfAccount, by the account's number
     std::optional<double> hufFactor;
     std::optional<TCurrencyData> defaultCurrency;
     bool currenciesRead = false; // the forint factor and the default currency by one read

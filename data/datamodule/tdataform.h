@@ -147,8 +147,7 @@ public:
     class MasterDataHeld;
     // Held by a conversion's fill: the books and currencies its steps read again (booksheld.h).
     class BooksHeld;
-    // Whether such a hold lasts: a book's facts are then read through GetInvoiceBookDataByID.
-    bool booksHeld() const { return m_booksHeld != nullptr; }
+    bool booksHeld() const { return m_booksHeld != nullptr; } // book facts: GetInvoiceBookDataByID
     void GetTaxDataByECRID(int ECRID, TTaxData &TaxData);
     int GetECRIDByTaxID(int TaxID);
     QString GetAfaNevByAzo(int AfaAzo); // "0" when unknown
@@ -334,6 +333,7 @@ public:
 
     void GetProviderBankData(TBankData &BankData);
     void GetBankDataByID(int BankDataID, TBankData &BankData);
+    int GetCurrencyIDOfAccount(const QString &AccountNumber); // of its first row; 0 when none
     QString GetTemplateNameById(int TemplateId);
     QString GetTemplateById(int TemplateId);
 

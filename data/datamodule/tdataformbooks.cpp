@@ -8,7 +8,6 @@
 #include "data/datamodule/querytext.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
-#include "foundation/settings/tdbconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/shared/silentabort.h"
@@ -390,22 +389,39 @@ TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &
     static const QString withAccount =
         reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID FROM "
                 "RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
+    // Under a hold also the currency of the account's number (GetCurrencyIDOfAccount).
+    static const QString withCurrency =
+        reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID, (SELECT "
+                "FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, "
+                "K.ACCOUNTNUMBER)) ACCOUNTCURRENCY FROM RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
+    const bool withHeldCurrency = IssuerAccount && m_booksHeld;
     const bool ownAccount = InvoiceBookData.BankDataID > 0;
     QVariantList params{InvoiceBookData.ID};
     params += majorNumberParams(OwnID, InvoiceBookData.Prefix, InvoiceBookData.Suffix,
                                 InvoiceBookData.ID);
+    if (withHeldCurrency)
+        params.append(currentConfig().GetSzallito_bankszamla());
     if (IssuerAccount && ownAccount)
         params.append(InvoiceBookData.BankDataID);
     Cursor cursor = DataBase.openCursor(
-        IssuerAccount ? withAccount + (ownAccount ? u"K.ID=?"_s : u"K.DEFAULTRECORD=1"_s) : both,
+        IssuerAccount ? (withHeldCurrency ? withCurrency : withAccount) +
+                            (ownAccount ? u"K.ID=?"_s : u"K.DEFAULTRECORD=1"_s)
+                      : both,
         params);
     const bool read = cursor.next();
     if (IssuerAccount) {
         *IssuerAccount = TBankData();
-        if (read && !cursor.isNull(cursor.indexOf(u"ID"_s)))
+        const bool found = read && !cursor.isNull(cursor.indexOf(u"ID"_s));
+        if (found)
             fillBankData(cursor, *IssuerAccount);
         else
             fillBankDataFromSettings(*IssuerAccount);
+        // A row without a number compares with none; its own look-up compares the empty text.
+        if (withHeldCurrency && read && !(found && cursor.isNull(cursor.indexOf(u"ACCOUNTNUMBER"_s))) &&
+            !m_booksHeld->accountCurrencies.contains(IssuerAccount->AccountNumber))
+            m_booksHeld->accountCurrencies.insert(
+                IssuerAccount->AccountNumber,
+                int(cursor.toInt(cursor.indexOf(u"ACCOUNTCURRENCY"_s))));
     }
     TInvoiceBookUse use;
     use.MaxInvoiceDate = read ? latestInvoiceDateAt(cursor, 0) : 0;
@@ -658,28 +674,6 @@ int TDataForm::GetCertificateBookCountInYear(TMainCertificateType CertificateTyp
         .scalar(u"SELECT COUNT(ID) BOOKCOUNT FROM %1 WHERE SUFFIX=%2;"_s.arg(kind->bookTable,
                                                                              SqlLiteral::integer(DestYear)))
         .toInt();
-}
-
-int TDataForm::CertificateUnderModifyCheck(const QString &ConfigKeyName, int CertID)
-{
-    TConfig *config = m_shell.config();
-    if (!config)
-        return -1;
-    const TConfigKeyData key = config->Config().GetConfigKeyData(ConfigKeyName);
-    // This user's own value: empty while he has no row of his own, since the key's stored value
-    // is the administrator's (user 0's) and names no document of his.
-    QString ownValue = u"0"_s;
-    if (!key.MissingKey)
-        ownValue = config->DbConfigUserId() == 0 ? key.KeyValue : key.UserValue;
-    const QString certText = QString::number(CertID);
-    if (ownValue.trimmed() == certText)
-        return 0;
-    const int userId =
-        DataBase
-            .scalar(u"SELECT USERID FROM DBCONFIG WHERE (CONFIGKEYID=%1) and (KEYVALUE=%2);"_s.arg(
-                SqlLiteral::integer(key.Id), SqlLiteral::text(certText)))
-            .toInt();
-    return userId >= 1 ? userId : -1;
 }
 
 // Dataset rules.

@@ -563,6 +563,18 @@ void TDataForm::GetBankDataByID(int BankDataID, TBankData &BankData)
         fillBankDataFromSettings(BankData);
 }
 
+int TDataForm::GetCurrencyIDOfAccount(const QString &AccountNumber)
+{
+    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->accountCurrencies : nullptr, AccountNumber,
+                           [&] {
+                               return DataBase
+                                   .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
+                                           "ACCOUNTNUMBER=?"_s,
+                                           {AccountNumber})
+                                   .toInt();
+                           });
+}
+
 // The firm's account as the issuer settings hold it, before accounts were kept in a table.
 void TDataForm::fillBankDataFromSettings(TBankData &BankData)
 {

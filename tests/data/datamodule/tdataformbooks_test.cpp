@@ -537,7 +537,9 @@ TEST_F(Books, LatestEntryDateCountsOrdinaryInvoicesOnly)
 }
 
 // The account a book's documents name comes with the book's use as its own read gives it: the
-// book's own account, else the one marked default, else the firm's settings'.
+// book's own account, else the one marked default, else the firm's settings'. Under a books hold
+// the currency of the account's number comes with it too (not for an account without a number,
+// whose documents' look-up compares the empty text).
 TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
 {
     m_shell.config()->SetSzallito_BankNev(u"Beállított Bank"_s);
@@ -545,6 +547,11 @@ TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
     db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, IBAN, SWIFTCODE, ACCOUNTNUMBER, "
                  "DEFAULTRECORD, CURRENCYID) VALUES (41, 'Saját', 'HU11', 'SAJTHUHB', '444', 0, "
                  "5)"_s);
+    for (const auto &[id, number, currency] :
+         {std::tuple(43, u"'11111111-22222222'"_s, 8), std::tuple(44, u"NULL"_s, 0),
+          std::tuple(45, u"''"_s, 9)})
+        db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, ACCOUNTNUMBER, DEFAULTRECORD, "
+                     "CURRENCYID) VALUES (%1, 'Más', %2, 0, %3)"_s.arg(id).arg(number).arg(currency));
     const TInvoiceBookData bookOne = form().GetInvoiceBookDataByID(1);
     insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 401, 1, bookOne.Prefix, 7, bookOne.Suffix,
                    {{u"ROGZDAT"_s, QDateTime(QDate(thisYear(), 2, 3), QTime(9, 0))}});
@@ -554,12 +561,14 @@ TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
         int bookAccount;
         bool markedDefault; // another account, marked default
         int expectedId;
+        int accountCurrency; // of the account's number
     };
     const Case cases[] = {
-        {"no account of its own, none marked default", 0, false, 0},
-        {"no account of its own", 0, true, 42},
-        {"its own account", 41, true, 41},
-        {"its own account gone", 99, true, 0},
+        {"no account of its own, none marked default", 0, false, 0, 8},
+        {"no account of its own", 0, true, 42, 6},
+        {"its own account", 41, true, 41, 5},
+        {"its own account gone", 99, true, 0, 8},
+        {"its own account without a number", 44, true, 44, 9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -583,6 +592,17 @@ TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
         EXPECT_EQ(use.MajorNumber, 7);
         EXPECT_EQ(use.MaxInvoiceDate, plain.MaxInvoiceDate);
         EXPECT_NE(use.MaxInvoiceDate, 0);
+
+        EXPECT_EQ(form().GetCurrencyIDOfAccount(withUse.AccountNumber), c.accountCurrency);
+        TDataForm::BooksHeld held(form());
+        TBankData heldAccount;
+        form().GetInvoiceBookUse(-1, book, &heldAccount);
+        // Changed after the read: a currency that came with it stays as read.
+        const bool withRead = c.bookAccount != 44;
+        db().execute(u"UPDATE PROVIDERBANKDATA SET CURRENCYID=CURRENCYID+100"_s);
+        EXPECT_EQ(form().GetCurrencyIDOfAccount(heldAccount.AccountNumber),
+                  c.accountCurrency + (withRead ? 0 : 100));
+        db().execute(u"UPDATE PROVIDERBANKDATA SET CURRENCYID=CURRENCYID-100"_s);
     }
 }
 
