@@ -35,6 +35,7 @@ public:
     QHash<int, bool> ossInvoiceBooks;
     QHash<int, int> invoiceBookRoundings;
     QHash<int, TRoundingMethodData> roundingMethods;
+    QHash<QString, int> accountCurrencies; // GetCurrencyIDOfAccount, by the account's number
     std::optional<double> hufFactor;
     std::optional<TCurrencyData> defaultCurrency;
     bool currenciesRead = false; // the forint factor and the default currency by one read
@@ -67,4 +68,6 @@ private:
 // A rounding method's columns read from a row by their names, each with the prefix a joined read
 // gives them (roundingMethodColumns: the select list taking them from the table's alias).
 void fillRoundingMethod(const Cursor &row, TRoundingMethodData &data, const QString &prefix = {});
+// An account's columns read from a PROVIDERBANKDATA row by their names.
+void fillBankData(const Cursor &row, TBankData &data);
 QString roundingMethodColumns(const QString &alias, const QString &prefix);

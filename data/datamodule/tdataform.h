@@ -147,8 +147,7 @@ public:
     class MasterDataHeld;
     // Held by a conversion's fill: the books and currencies its steps read again (booksheld.h).
     class BooksHeld;
-    // Whether such a hold lasts: a book's facts are then read through GetInvoiceBookDataByID.
-    bool booksHeld() const { return m_booksHeld != nullptr; }
+    bool booksHeld() const { return m_booksHeld != nullptr; } // book facts: GetInvoiceBookDataByID
     void GetTaxDataByECRID(int ECRID, TTaxData &TaxData);
     int GetECRIDByTaxID(int TaxID);
     QString GetAfaNevByAzo(int AfaAzo); // "0" when unknown
@@ -334,6 +333,7 @@ public:
 
     void GetProviderBankData(TBankData &BankData);
     void GetBankDataByID(int BankDataID, TBankData &BankData);
+    int GetCurrencyIDOfAccount(const QString &AccountNumber); // of its first row; 0 when none
     QString GetTemplateNameById(int TemplateId);
     QString GetTemplateById(int TemplateId);
 
@@ -370,8 +370,9 @@ public:
     bool IsOSSInvoiceBook(int InvoiceBookID);
     // The latest entry date of the book's ordinary invoices; 0 when none.
     TDateTime GetMaxInvoiceDate(int InvoiceBookID);
-    // GetMaxInvoiceDate and GetMajorInvoiceNumber of the book by one read.
-    TInvoiceBookUse GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData);
+    // GetMaxInvoiceDate and GetMajorInvoiceNumber by one read; IssuerAccount: the book's account.
+    TInvoiceBookUse GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData,
+                                      TBankData *IssuerAccount = nullptr);
     // The first ID (by the field) whose field falls within the two days; 0 when none.
     int GetFirstIDBetweenDate(const QString &TableName, const QString &FieldName,
                               TDateTime FromDate, TDateTime ToDate);
@@ -383,8 +384,7 @@ public:
     bool UsedInvoiceBook(int InvoiceBookID);
     bool UsedCertificateBook(TMainCertificateType CertificateType, int CertificateBookID);
     int GetDefaultInvoiceBookID();
-    // The default book, the currencies without a symbol and the user's stored invoice drafts.
-    InvoiceDraftChecks ReadInvoiceDraftChecks(int UserID);
+    InvoiceDraftChecks ReadInvoiceDraftChecks(int UserID); // by one read: invoicedraftchecks.h
     int GetDefaultCertificateBookID(TMainCertificateType CertificateType);
     int GetInvoiceBookIDFromCurrentYear();
     int GetInvoiceBookIDFromLastYear();

@@ -8,7 +8,6 @@
 #include "data/datamodule/querytext.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
-#include "foundation/settings/tdbconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/shared/silentabort.h"
@@ -257,36 +256,43 @@ TInvoiceBookData TDataForm::GetInvoiceBookDataByID(int InvoiceBookID)
                            [&] { return readInvoiceBookData(InvoiceBookID); });
 }
 
-TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
+namespace {
+
+// Under a hold a book's rounding method comes with the book's row, its columns named apart.
+const QString HeldRoundingPrefix = u"ROUNDINGMETHOD_"_s;
+
+const QString &heldBookColumns()
+{
+    static const QString columns =
+        u"B.*, "_s + roundingMethodColumns(u"R"_s, HeldRoundingPrefix);
+    return columns;
+}
+
+QString heldBookRoundingJoin()
+{
+    return u"LEFT JOIN ROUNDINGMETHOD R ON R.ID=COALESCE(B.ROUNDINGMETHODID,0)"_s;
+}
+
+// A book's data from a row of readInvoiceBookData's columns; under a hold the row's other facts
+// (template, one-stop-shop mark, rounding method) are kept with it (a missing book has none).
+TInvoiceBookData invoiceBookFromRow(TDataForm::BooksHeld *held, Cursor &cursor, bool found,
+                                    int InvoiceBookID)
 {
     TInvoiceBookData data;
-    // Under a hold the book's rounding method comes with it, its columns named apart.
-    static const QString RoundingPrefix = u"ROUNDINGMETHOD_"_s;
-    static const QString withRounding =
-        u"SELECT B.*, %1 FROM INVOICEBOOKS B LEFT JOIN ROUNDINGMETHOD R ON "
-        "R.ID=COALESCE(B.ROUNDINGMETHODID,0) WHERE B.ID=%2;"_s.arg(
-            roundingMethodColumns(u"R"_s, RoundingPrefix));
-    Cursor cursor = DataBase.openCursor(
-        (m_booksHeld ? withRounding : u"SELECT * FROM INVOICEBOOKS WHERE ID=%2;"_s)
-            .arg(SqlLiteral::integer(InvoiceBookID)));
-    const bool found = cursor.next();
     const RowReader row(cursor);
-    // Under a hold the row's other facts are kept with its data (a missing book has none).
-    if (m_booksHeld) {
-        if (found && !m_booksHeld->roundingMethods.contains(row.integer(u"ROUNDINGMETHODID"_s))) {
+    if (held) {
+        if (found && !held->roundingMethods.contains(row.integer(u"ROUNDINGMETHODID"_s))) {
             TRoundingMethodData method;
-            if (row.value(RoundingPrefix + u"ID"_s).isNull())
-                GetRoundingMethodDataBase(method);
+            if (row.value(HeldRoundingPrefix + u"ID"_s).isNull())
+                TDataForm::GetRoundingMethodDataBase(method);
             else
-                fillRoundingMethod(cursor, method, RoundingPrefix);
-            m_booksHeld->roundingMethods.insert(row.integer(u"ROUNDINGMETHODID"_s), method);
+                fillRoundingMethod(cursor, method, HeldRoundingPrefix);
+            held->roundingMethods.insert(row.integer(u"ROUNDINGMETHODID"_s), method);
         }
-        m_booksHeld->invoiceBookTemplates.insert(InvoiceBookID,
-                                                 found ? row.integer(u"TEMPLATEID"_s) : 0);
-        m_booksHeld->ossInvoiceBooks.insert(InvoiceBookID,
-                                            found && row.integer(u"OSS"_s) == 1);
-        m_booksHeld->invoiceBookRoundings.insert(
-            InvoiceBookID, found ? row.integer(u"ROUNDINGMETHODID"_s) : 0);
+        held->invoiceBookTemplates.insert(InvoiceBookID, found ? row.integer(u"TEMPLATEID"_s) : 0);
+        held->ossInvoiceBooks.insert(InvoiceBookID, found && row.integer(u"OSS"_s) == 1);
+        held->invoiceBookRoundings.insert(InvoiceBookID,
+                                          found ? row.integer(u"ROUNDINGMETHODID"_s) : 0);
     }
     if (!found)
         return data;
@@ -301,6 +307,19 @@ TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
     data.BankDataID = row.integer(u"BANKDATAID"_s);
     data.MoreInfo = row.text(u"MOREINFO"_s);
     return data;
+}
+
+} // namespace
+
+TInvoiceBookData TDataForm::readInvoiceBookData(int InvoiceBookID)
+{
+    static const QString withRounding = u"SELECT %1 FROM INVOICEBOOKS B %2 WHERE B.ID=%3;"_s.arg(
+        heldBookColumns(), heldBookRoundingJoin());
+    Cursor cursor = DataBase.openCursor(
+        (m_booksHeld ? withRounding : u"SELECT * FROM INVOICEBOOKS WHERE ID=%3;"_s)
+            .arg(SqlLiteral::integer(InvoiceBookID)));
+    const bool found = cursor.next();
+    return invoiceBookFromRow(m_booksHeld, cursor, found, InvoiceBookID);
 }
 
 TCertificateBookData TDataForm::GetCertificateBookDataByID(TMainCertificateType CertificateType,
@@ -337,13 +356,10 @@ int TDataForm::GetTemplateIDByBook(TMainCertificateType CertificateType, int Cer
         GetInvoiceBookDataByID(CertificateBookID);
         return m_booksHeld->invoiceBookTemplates.value(CertificateBookID);
     }
-    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->invoiceBookTemplates : nullptr,
-                           CertificateBookID, [&] {
-                               return DataBase
-                                   .scalar(u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(
-                                       SqlLiteral::integer(CertificateBookID)))
-                                   .toInt();
-                           });
+    return DataBase
+        .scalar(u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(
+            SqlLiteral::integer(CertificateBookID)))
+        .toInt();
 }
 
 bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
@@ -352,13 +368,8 @@ bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
         GetInvoiceBookDataByID(InvoiceBookID);
         return m_booksHeld->ossInvoiceBooks.value(InvoiceBookID);
     }
-    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->ossInvoiceBooks : nullptr, InvoiceBookID,
-                           [&] {
-                               return DataBase
-                                          .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s,
-                                                  {InvoiceBookID})
-                                          .toInt() == 1;
-                           });
+    return DataBase.scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s, {InvoiceBookID}).toInt() ==
+           1;
 }
 
 TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
@@ -367,15 +378,51 @@ TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
     return cursor.next() ? latestInvoiceDateAt(cursor, 0) : 0;
 }
 
-TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData)
+TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &InvoiceBookData,
+                                             TBankData *IssuerAccount)
 {
-    static const QString both = u"SELECT (%1), (%2) FROM RDB$DATABASE"_s.arg(
+    static const QString reads = u"SELECT (%1), (%2)"_s.arg(
         LatestInvoiceDateQuery, highestSerialQuery(*bookKind(ctInvoice)));
+    static const QString both = reads + u" FROM RDB$DATABASE"_s;
+    // The account the book's documents name, as GetBankDataByID (the book's own) or else
+    // GetProviderBankData (the one marked default) reads it.
+    static const QString withAccount =
+        reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID FROM "
+                "RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
+    // Under a hold also the currency of the account's number (GetCurrencyIDOfAccount).
+    static const QString withCurrency =
+        reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID, (SELECT "
+                "FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, "
+                "K.ACCOUNTNUMBER)) ACCOUNTCURRENCY FROM RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
+    const bool withHeldCurrency = IssuerAccount && m_booksHeld;
+    const bool ownAccount = InvoiceBookData.BankDataID > 0;
     QVariantList params{InvoiceBookData.ID};
     params += majorNumberParams(OwnID, InvoiceBookData.Prefix, InvoiceBookData.Suffix,
                                 InvoiceBookData.ID);
-    Cursor cursor = DataBase.openCursor(both, params);
+    if (withHeldCurrency)
+        params.append(currentConfig().GetSzallito_bankszamla());
+    if (IssuerAccount && ownAccount)
+        params.append(InvoiceBookData.BankDataID);
+    Cursor cursor = DataBase.openCursor(
+        IssuerAccount ? (withHeldCurrency ? withCurrency : withAccount) +
+                            (ownAccount ? u"K.ID=?"_s : u"K.DEFAULTRECORD=1"_s)
+                      : both,
+        params);
     const bool read = cursor.next();
+    if (IssuerAccount) {
+        *IssuerAccount = TBankData();
+        const bool found = read && !cursor.isNull(cursor.indexOf(u"ID"_s));
+        if (found)
+            fillBankData(cursor, *IssuerAccount);
+        else
+            fillBankDataFromSettings(*IssuerAccount);
+        // A row without a number compares with none; its own look-up compares the empty text.
+        if (withHeldCurrency && read && !(found && cursor.isNull(cursor.indexOf(u"ACCOUNTNUMBER"_s))) &&
+            !m_booksHeld->accountCurrencies.contains(IssuerAccount->AccountNumber))
+            m_booksHeld->accountCurrencies.insert(
+                IssuerAccount->AccountNumber,
+                int(cursor.toInt(cursor.indexOf(u"ACCOUNTCURRENCY"_s))));
+    }
     TInvoiceBookUse use;
     use.MaxInvoiceDate = read ? latestInvoiceDateAt(cursor, 0) : 0;
     use.MajorNumber = majorNumberOf(read ? cursor.value(1) : QVariant(), InvoiceBookData.Number);
@@ -553,30 +600,34 @@ int TDataForm::GetInvoiceBookIDByCurrency(int CurrencyID, bool IncludingOSS)
     const QString ossCondition = IncludingOSS ? u"(B.OSS=1)"_s : u"((B.OSS=0) OR (B.OSS IS NULL))"_s;
     const QString books = u"(B.CURRENCYID=?) and (B.SUFFIX=?) AND (B.ISACTIVE=1) AND "_s +
                           ossCondition;
-    // Under a hold that does not know the default book yet, the book flagged default comes with
-    // the read (a row without a book when the currency has none).
+    // Under a hold the chosen book's row comes with the read, its rounding method with it; a hold
+    // that does not know the default book yet also reads the book flagged default (a row without
+    // a book when the currency has none).
     const bool withDefault = m_booksHeld && !m_booksHeld->defaultInvoiceBook;
     Cursor cursor = DataBase.openCursor(
-        withDefault ? u"SELECT B.ID, B.ISDEFAULT, (%1) FROM RDB$DATABASE LEFT JOIN INVOICEBOOKS B "
-                      "ON %2 ORDER BY B.NUMBER DESC;"_s.arg(FlaggedDefaultInvoiceBookQuery, books)
+        m_booksHeld ? u"SELECT %1 FLAGGEDBOOK, %2 FROM RDB$DATABASE LEFT JOIN INVOICEBOOKS B ON %3 "
+                      "%4 ORDER BY B.NUMBER DESC;"_s.arg(
+                          withDefault ? u"("_s + FlaggedDefaultInvoiceBookQuery + u')' : u"0"_s,
+                          heldBookColumns(), books, heldBookRoundingJoin())
                     : u"SELECT B.ID, B.ISDEFAULT FROM INVOICEBOOKS B WHERE %1 ORDER BY B.NUMBER "
                       "DESC;"_s.arg(books),
         {CurrencyID, currentYear()});
     // The default book of the currency, else the one with the highest counter.
     int chosen = 0;
-    bool first = true;
-    while (cursor.next()) {
-        if (first && withDefault) {
-            // Without one flagged the default book is looked for when it is asked.
-            if (const int flagged = int(cursor.toInt(2)); flagged != 0)
-                m_booksHeld->defaultInvoiceBook = flagged;
-        }
+    for (bool first = true; cursor.next(); first = false) {
+        // Without one flagged the default book is looked for when it is asked.
+        if (const int flagged = first && withDefault ? int(cursor.toInt(0)) : 0; flagged != 0)
+            m_booksHeld->defaultInvoiceBook = flagged;
         const RowReader row(cursor);
-        if (row.integer(u"ISDEFAULT"_s) == 1)
-            return row.integer(u"ID"_s);
-        if (first)
-            chosen = row.integer(u"ID"_s);
-        first = false;
+        const int id = row.integer(u"ID"_s);
+        const bool isDefault = row.integer(u"ISDEFAULT"_s) == 1;
+        if (!first && !isDefault)
+            continue;
+        if (m_booksHeld && id != 0 && !m_booksHeld->invoiceBooks.contains(id))
+            m_booksHeld->invoiceBooks.insert(id, invoiceBookFromRow(m_booksHeld, cursor, true, id));
+        if (isDefault)
+            return id;
+        chosen = id;
     }
     return chosen;
 }
@@ -623,28 +674,6 @@ int TDataForm::GetCertificateBookCountInYear(TMainCertificateType CertificateTyp
         .scalar(u"SELECT COUNT(ID) BOOKCOUNT FROM %1 WHERE SUFFIX=%2;"_s.arg(kind->bookTable,
                                                                              SqlLiteral::integer(DestYear)))
         .toInt();
-}
-
-int TDataForm::CertificateUnderModifyCheck(const QString &ConfigKeyName, int CertID)
-{
-    TConfig *config = m_shell.config();
-    if (!config)
-        return -1;
-    const TConfigKeyData key = config->Config().GetConfigKeyData(ConfigKeyName);
-    // This user's own value: empty while he has no row of his own, since the key's stored value
-    // is the administrator's (user 0's) and names no document of his.
-    QString ownValue = u"0"_s;
-    if (!key.MissingKey)
-        ownValue = config->DbConfigUserId() == 0 ? key.KeyValue : key.UserValue;
-    const QString certText = QString::number(CertID);
-    if (ownValue.trimmed() == certText)
-        return 0;
-    const int userId =
-        DataBase
-            .scalar(u"SELECT USERID FROM DBCONFIG WHERE (CONFIGKEYID=%1) and (KEYVALUE=%2);"_s.arg(
-                SqlLiteral::integer(key.Id), SqlLiteral::text(certText)))
-            .toInt();
-    return userId >= 1 ? userId : -1;
 }
 
 // Dataset rules.

@@ -11,6 +11,8 @@
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
+#include "foundation/shared/shellservices.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -631,6 +633,28 @@ QString TDataForm::GetEgyebszovegFromSzamla(int SzamlaID)
         .scalar(
             u"SELECT Egyebszoveg FROM szlakif WHERE Id=%1;"_s.arg(SqlLiteral::integer(SzamlaID)))
         .toString();
+}
+
+int TDataForm::CertificateUnderModifyCheck(const QString &ConfigKeyName, int CertID)
+{
+    TConfig *config = m_shell.config();
+    if (!config)
+        return -1;
+    const TConfigKeyData key = config->Config().GetConfigKeyData(ConfigKeyName);
+    // This user's own value: empty while he has no row of his own, since the key's stored value
+    // is the administrator's (user 0's) and names no document of his.
+    QString ownValue = u"0"_s;
+    if (!key.MissingKey)
+        ownValue = config->DbConfigUserId() == 0 ? key.KeyValue : key.UserValue;
+    const QString certText = QString::number(CertID);
+    if (ownValue.trimmed() == certText)
+        return 0;
+    const int userId =
+        DataBase
+            .scalar(u"SELECT USERID FROM DBCONFIG WHERE (CONFIGKEYID=%1) and (KEYVALUE=%2);"_s.arg(
+                SqlLiteral::integer(key.Id), SqlLiteral::text(certText)))
+            .toInt();
+    return userId >= 1 ? userId : -1;
 }
 
 bool TDataForm::IsCertificateModifyStock(TMainCertificateType CertificateType, int CertificateID)

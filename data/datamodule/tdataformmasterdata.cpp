@@ -533,8 +533,6 @@ bool TDataForm::GetNeedRoundToFive(int CurrencyID, const QString &PayMode,
     return !RoundData.RoundToFiveOnlyCash || PaymodeInCash(PayMode);
 }
 
-namespace {
-
 void fillBankData(const Cursor &row, TBankData &data)
 {
     data.ID = int(row.toInt(row.indexOf(u"ID"_s)));
@@ -544,8 +542,6 @@ void fillBankData(const Cursor &row, TBankData &data)
     data.SwiftCode = row.toString(row.indexOf(u"SWIFTCODE"_s));
     data.CurrencyID = int(row.toInt(row.indexOf(u"CURRENCYID"_s)));
 }
-
-} // namespace
 
 void TDataForm::GetProviderBankData(TBankData &BankData)
 {
@@ -565,6 +561,18 @@ void TDataForm::GetBankDataByID(int BankDataID, TBankData &BankData)
         fillBankData(row, BankData);
     else
         fillBankDataFromSettings(BankData);
+}
+
+int TDataForm::GetCurrencyIDOfAccount(const QString &AccountNumber)
+{
+    return BooksHeld::kept(m_booksHeld ? &m_booksHeld->accountCurrencies : nullptr, AccountNumber,
+                           [&] {
+                               return DataBase
+                                   .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
+                                           "ACCOUNTNUMBER=?"_s,
+                                           {AccountNumber})
+                                   .toInt();
+                           });
 }
 
 // The firm's account as the issuer settings hold it, before accounts were kept in a table.

@@ -158,11 +158,7 @@ int bookCurrencyId(TDataForm &data, int bookBankDataId, int bookCurrency,
                                {bookBankDataId})
                        .toInt();
     if (currency <= 0)
-        currency = data.DataBase
-                       .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
-                               "ACCOUNTNUMBER=?"_s,
-                               {issuerAccount})
-                       .toInt();
+        currency = data.GetCurrencyIDOfAccount(issuerAccount);
     if (currency <= 0)
         currency = bookCurrency;
     return std::max(currency, 0);

@@ -77,7 +77,10 @@ QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
 {
     InvoiceEditorEnvironment &env = editor.environment();
     InvoiceHeader &headerRules = editor.header();
-    const InvoiceHeader::NewDraftNumber numbered = headerRules.numberNewDraft(bookId);
+    // The issuer's account comes with the book's use.
+    TBankData issuerAccount;
+    const InvoiceHeader::NewDraftNumber numbered =
+        headerRules.numberNewDraft(bookId, &issuerAccount);
     const QDate today = QDate::currentDate();
     const QDate issue = today < numbered.issueMinimum ? numbered.issueMinimum : today;
     env.view.setIssueDate(0, issue);
@@ -92,7 +95,7 @@ QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
     header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
     header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(issue));
     header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(issue));
-    headerRules.refreshProviderData(header, true);
+    headerRules.refreshProviderData(header, true, &issuerAccount);
     return issue;
 }
 

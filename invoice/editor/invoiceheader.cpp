@@ -54,7 +54,8 @@ bool InvoiceHeader::draftOpen(int editor) const
     return dataSet.isActive() && !dataSet.isEmpty();
 }
 
-void InvoiceHeader::refreshProviderData(DataSet &dest, bool needClear)
+void InvoiceHeader::refreshProviderData(DataSet &dest, bool needClear,
+                                        const TBankData *issuerAccount)
 {
     TConfig &config = m_env.config();
     ensureEditing(dest);
@@ -91,13 +92,17 @@ void InvoiceHeader::refreshProviderData(DataSet &dest, bool needClear)
         !countryCode.trimmed().isEmpty())
         setText(dest, u"PROVIDER_COUNTRYCODE"_s, countryCode);
 
-    const TInvoiceBookData book =
-        m_env.data.GetInvoiceBookDataByID(dest.fieldByName(u"INVOICEBOOKID"_s).asInteger());
     TBankData bank;
-    if (book.BankDataID <= 0)
-        m_env.data.GetProviderBankData(bank);
-    else
-        m_env.data.GetBankDataByID(book.BankDataID, bank);
+    if (issuerAccount) {
+        bank = *issuerAccount;
+    } else {
+        const TInvoiceBookData book =
+            m_env.data.GetInvoiceBookDataByID(dest.fieldByName(u"INVOICEBOOKID"_s).asInteger());
+        if (book.BankDataID <= 0)
+            m_env.data.GetProviderBankData(bank);
+        else
+            m_env.data.GetBankDataByID(book.BankDataID, bank);
+    }
     setText(dest, u"BANKNEV"_s, bank.BankName);
     setText(dest, u"SZALLITOBANKELOTAG"_s, bank.IBAN);
     setText(dest, u"SZALLITOBANK"_s, bank.AccountNumber);
@@ -150,10 +155,11 @@ QDate InvoiceHeader::setIssueDateMinimum(int invoiceBookId)
     return showIssueDateMinimum(m_env.data.GetMaxInvoiceDate(invoiceBookId));
 }
 
-InvoiceHeader::NewDraftNumber InvoiceHeader::numberNewDraft(int invoiceBookId)
+InvoiceHeader::NewDraftNumber InvoiceHeader::numberNewDraft(int invoiceBookId,
+                                                          TBankData *issuerAccount)
 {
     const TInvoiceBookData book = m_env.data.GetInvoiceBookDataByID(invoiceBookId);
-    const TInvoiceBookUse use = m_env.data.GetInvoiceBookUse(-1, book);
+    const TInvoiceBookUse use = m_env.data.GetInvoiceBookUse(-1, book, issuerAccount);
     const QDate minimum = showIssueDateMinimum(use.MaxInvoiceDate);
     return {InvoiceNumbering::numberAfter(book, use.MajorNumber), minimum};
 }

@@ -10,6 +10,7 @@
 
 class DataSet;
 struct InvoiceEditorEnvironment;
+struct TBankData;
 
 // The header of the drafts: the supplier's data, the book and its number, the earliest issue
 // date, the pay mode's dates and the bank account's currency. Owns the header columns
@@ -26,8 +27,10 @@ public:
 
     // Writes the supplier's data into the header (left in edit; the caller posts). With
     // needClear the structured address parts are cleared first, so that a part whose setting is
-    // blank now does not survive.
-    void refreshProviderData(DataSet &header, bool needClear);
+    // blank now does not survive. The account is issuerAccount when the caller read it with the
+    // book's use (numberNewDraft), else it is read here.
+    void refreshProviderData(DataSet &header, bool needClear,
+                             const TBankData *issuerAccount = nullptr);
 
     // The expected number of the book (GetSorszam).
     TSzlaSorszam nextNumber(int invoiceBookId, int ownId) const;
@@ -36,13 +39,14 @@ public:
     // Sets the issue-date pickers' minimum from the book and answers it (SetSzamlakelt_Min).
     QDate setIssueDateMinimum(int invoiceBookId);
     // For a new draft of the book, by one read: nextNumber(invoiceBookId, -1) and
-    // setIssueDateMinimum(invoiceBookId).
+    // setIssueDateMinimum(invoiceBookId); with issuerAccount, also the account the book's
+    // documents name, for refreshProviderData.
     struct NewDraftNumber
     {
         TSzlaSorszam number;
         QDate issueMinimum;
     };
-    NewDraftNumber numberNewDraft(int invoiceBookId);
+    NewDraftNumber numberNewDraft(int invoiceBookId, TBankData *issuerAccount = nullptr);
 
     // One item of the book menu.
     struct BookItem

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,19 @@ const BookDocumentKind NumberedKinds[] = {
     {ctQuotation, u"QUOTATIONBOOKS"_s, u"AJANLF"_s, u"QUOTATIONBOOKID"_s},
     {ctIncomingCert, u"INCOMINGCERTBOOKS"_s, u"BEBIZF"_s, u"INCOMINGCERTBOOKID"_s},
 };
+
+// A book's and an account's data as values that compare whole.
+auto bookFacts(const TInvoiceBookData &book)
+{
+    return std::tuple(book.ID, book.Name, book.Prefix, book.Number, book.Suffix, book.CurrencyID,
+                      book.Copies, book.RoundingMethodID, book.BankDataID, book.MoreInfo);
+}
+
+auto accountFacts(const TBankData &account)
+{
+    return std::tuple(account.ID, account.BankName, account.AccountNumber, account.IBAN,
+                      account.SwiftCode, account.CurrencyID);
+}
 
 class Books : public BooksDataModuleTest
 {
@@ -423,12 +437,35 @@ TEST_F(Books, BookOfACurrencyIsItsDefaultElseTheOneWithTheHighestCounter)
                {{u"CURRENCYID"_s, euro}, {u"OSS"_s, 1}});
     insertBook(u"INVOICEBOOKS"_s, 54, u"Régi"_s, QString(), 99, thisYear() - 1,
                {{u"CURRENCYID"_s, euro}});
-    // Under a hold the book flagged default comes with the read; each answer stays as without.
+    db().execute(u"UPDATE INVOICEBOOKS SET ROUNDINGMETHODID=9011, MOREINFO='Euró számla' "
+                 "WHERE ID=51"_s);
+    db().execute(u"INSERT INTO ROUNDINGMETHOD (ID, NAME, TOTALROUND) VALUES (9011, 'Euró', 2)"_s);
+    // Under a hold the book flagged default comes with the read, and so do the chosen book's row
+    // and rounding method: a change made after the read is not seen while the hold lasts. Each
+    // answer stays as without a hold.
     const auto byCurrency = [this](int currency, bool oss) {
         const int book = form().GetInvoiceBookIDByCurrency(currency, oss);
         const int defaultBook = form().GetDefaultInvoiceBookID();
+        const TInvoiceBookData alone = form().GetInvoiceBookDataByID(book);
+        const int rounding = form().GetRoundingMethodIDByBookID(book, ctInvoice);
+        TRoundingMethodData method;
+        form().GetRoundingMethodDataByID(rounding, method);
         TDataForm::BooksHeld held(form());
         EXPECT_EQ(form().GetInvoiceBookIDByCurrency(currency, oss), book);
+        const QVariant originalName =
+            db().scalar(u"SELECT NAME FROM INVOICEBOOKS WHERE ID=?"_s, {book});
+        db().execute(u"UPDATE INVOICEBOOKS SET COPIES=COPIES+1, NAME='Később' WHERE ID=?"_s,
+                     {book});
+        db().execute(u"UPDATE ROUNDINGMETHOD SET TOTALROUND=TOTALROUND+1 WHERE ID=?"_s, {rounding});
+        EXPECT_EQ(bookFacts(form().GetInvoiceBookDataByID(book)), bookFacts(alone));
+        EXPECT_EQ(form().GetRoundingMethodIDByBookID(book, ctInvoice), rounding);
+        TRoundingMethodData heldMethod;
+        form().GetRoundingMethodDataByID(rounding, heldMethod);
+        EXPECT_EQ(heldMethod.Name, method.Name);
+        EXPECT_EQ(heldMethod.TotalRound, method.TotalRound);
+        db().execute(u"UPDATE INVOICEBOOKS SET COPIES=COPIES-1, NAME=? WHERE ID=?"_s,
+                     {originalName, book});
+        db().execute(u"UPDATE ROUNDINGMETHOD SET TOTALROUND=TOTALROUND-1 WHERE ID=?"_s, {rounding});
         EXPECT_EQ(form().GetDefaultInvoiceBookID(), defaultBook);
         return book;
     };
@@ -497,6 +534,76 @@ TEST_F(Books, LatestEntryDateCountsOrdinaryInvoicesOnly)
     EXPECT_EQ(form().GetFirstIDBetweenDate(u"SZLAKIF"_s, u"ROGZDAT"_s, day, day + 2), 303);
     EXPECT_EQ(form().GetFirstIDBetweenDate(u"SZLAKIF"_s, u"ROGZDAT"_s, day + 1, day + 1), 0);
     EXPECT_EQ(form().GetFirstIDBetweenDate(u"SZLAKIF"_s, u"ROGZDAT"_s, day + 2, day + 2), 301);
+}
+
+// The account a book's documents name comes with the book's use as its own read gives it: the
+// book's own account, else the one marked default, else the firm's settings'. Under a books hold
+// the currency of the account's number comes with it too (not for an account without a number,
+// whose documents' look-up compares the empty text).
+TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
+{
+    m_shell.config()->SetSzallito_BankNev(u"Beállított Bank"_s);
+    m_shell.config()->SetSzallito_bankszamla(u"11111111-22222222"_s);
+    db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, IBAN, SWIFTCODE, ACCOUNTNUMBER, "
+                 "DEFAULTRECORD, CURRENCYID) VALUES (41, 'Saját', 'HU11', 'SAJTHUHB', '444', 0, "
+                 "5)"_s);
+    for (const auto &[id, number, currency] :
+         {std::tuple(43, u"'11111111-22222222'"_s, 8), std::tuple(44, u"NULL"_s, 0),
+          std::tuple(45, u"''"_s, 9)})
+        db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, ACCOUNTNUMBER, DEFAULTRECORD, "
+                     "CURRENCYID) VALUES (%1, 'Más', %2, 0, %3)"_s.arg(id).arg(number).arg(currency));
+    const TInvoiceBookData bookOne = form().GetInvoiceBookDataByID(1);
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 401, 1, bookOne.Prefix, 7, bookOne.Suffix,
+                   {{u"ROGZDAT"_s, QDateTime(QDate(thisYear(), 2, 3), QTime(9, 0))}});
+    struct Case
+    {
+        const char *what;
+        int bookAccount;
+        bool markedDefault; // another account, marked default
+        int expectedId;
+        int accountCurrency; // of the account's number
+    };
+    const Case cases[] = {
+        {"no account of its own, none marked default", 0, false, 0, 8},
+        {"no account of its own", 0, true, 42, 6},
+        {"its own account", 41, true, 41, 5},
+        {"its own account gone", 99, true, 0, 8},
+        {"its own account without a number", 44, true, 44, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(u"DELETE FROM PROVIDERBANKDATA WHERE ID=42"_s);
+        if (c.markedDefault)
+            db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, ACCOUNTNUMBER, "
+                         "DEFAULTRECORD, CURRENCYID) VALUES (42, 'Alap', '555', 1, 6)"_s);
+        db().execute(u"UPDATE INVOICEBOOKS SET BANKDATAID=? WHERE ID=1"_s, {c.bookAccount});
+        const TInvoiceBookData book = form().GetInvoiceBookDataByID(1);
+        TBankData alone;
+        if (c.bookAccount > 0)
+            form().GetBankDataByID(c.bookAccount, alone);
+        else
+            form().GetProviderBankData(alone);
+        TBankData withUse;
+        const TInvoiceBookUse use = form().GetInvoiceBookUse(-1, book, &withUse);
+        EXPECT_EQ(withUse.ID, c.expectedId);
+        EXPECT_EQ(accountFacts(withUse), accountFacts(alone));
+        const TInvoiceBookUse plain = form().GetInvoiceBookUse(-1, book);
+        EXPECT_EQ(use.MajorNumber, plain.MajorNumber);
+        EXPECT_EQ(use.MajorNumber, 7);
+        EXPECT_EQ(use.MaxInvoiceDate, plain.MaxInvoiceDate);
+        EXPECT_NE(use.MaxInvoiceDate, 0);
+
+        EXPECT_EQ(form().GetCurrencyIDOfAccount(withUse.AccountNumber), c.accountCurrency);
+        TDataForm::BooksHeld held(form());
+        TBankData heldAccount;
+        form().GetInvoiceBookUse(-1, book, &heldAccount);
+        // Changed after the read: a currency that came with it stays as read.
+        const bool withRead = c.bookAccount != 44;
+        db().execute(u"UPDATE PROVIDERBANKDATA SET CURRENCYID=CURRENCYID+100"_s);
+        EXPECT_EQ(form().GetCurrencyIDOfAccount(heldAccount.AccountNumber),
+                  c.accountCurrency + (withRead ? 0 : 100));
+        db().execute(u"UPDATE PROVIDERBANKDATA SET CURRENCYID=CURRENCYID-100"_s);
+    }
 }
 
 TEST_F(Books, NewBookIsNamedAfterTheYearAndTakesTheDefaultBooksSettings)
