@@ -9,6 +9,7 @@
 #include "tests/reporting/schemafolder.h"
 #include "tests/support/qstringprinting.h"
 #include "tests/support/schemadatabase.h"
+#include "tests/support/testrows.h"
 
 #include <QFileInfo>
 #include <QDate>
@@ -73,12 +74,7 @@ protected:
 
     void insert(const QString &table, const QVariantMap &values)
     {
-        QStringList marks;
-        for (int i = 0; i < values.size(); ++i)
-            marks << u"?"_s;
-        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                              marks.join(u", "_s)),
-                     values.values());
+        TestRows::insert(db(), table, values);
     }
 
     // A closed invoice of a domestic company customer in forints; columns override.

@@ -9,6 +9,7 @@
 #include "reporting/quilmohandler.h"
 #include "reporting/quilmoreporting.h"
 #include "tests/support/schemadatabase.h"
+#include "tests/support/testrows.h"
 
 #include <QDate>
 #include <QtGlobal>
@@ -224,12 +225,7 @@ protected:
 
     void insert(const QString &table, const QVariantMap &values)
     {
-        QStringList marks;
-        for (int i = 0; i < values.size(); ++i)
-            marks << u"?"_s;
-        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                              marks.join(u", "_s)),
-                     values.values());
+        TestRows::insert(db(), table, values);
     }
 
     // A closed invoice as the close stores it (numbered, lines copied), before any reporting.

@@ -1,5 +1,7 @@
 #include "bookstesting.h"
 
+#include "tests/support/testrows.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -24,12 +26,7 @@ void BooksDataModuleTest::SetUp()
 
 void BooksDataModuleTest::insertRow(const QString &table, QVariantMap values)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        marks.append(u"?"_s);
-    db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                          marks.join(u", "_s)),
-                 values.values());
+    TestRows::insert(db(), table, values);
 }
 
 void BooksDataModuleTest::insertBook(const QString &table, int id, const QString &name,

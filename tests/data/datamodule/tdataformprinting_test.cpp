@@ -6,6 +6,7 @@
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/datetimevalue.h"
+#include "tests/support/testrows.h"
 
 #include <QTime>
 
@@ -139,12 +140,7 @@ protected:
     }
     void insert(const QString &table, const QVariantMap &values)
     {
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks.append(u"?"_s);
-        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                              marks.join(u", "_s)),
-                     values.values());
+        TestRows::insert(db(), table, values);
     }
     int printed(const QString &table, int id)
     {

@@ -17,6 +17,7 @@
 #include "foundation/settings/tdbconfig.h"
 #include "tests/webshop/webshoptesting.h"
 #include "webshop/wsdataform.h"
+#include "tests/support/testrows.h"
 
 #include <gtest/gtest.h>
 
@@ -129,12 +130,7 @@ protected:
     }
     void insert(const QString &table, const QVariantMap &values)
     {
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks.append(u"?"_s);
-        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                              marks.join(u", "_s)),
-                     values.values());
+        TestRows::insert(db(), table, values);
     }
 
     // A value as the comparison shows it: ids by their labels, today as TODAY.

@@ -8,6 +8,7 @@
 
 #include "salesdocs/conversions/documentconversions.h"
 #include "data/datamodule/tdataform.h"
+#include "tests/support/testrows.h"
 
 #include <QDate>
 #include <QStringList>
@@ -62,12 +63,7 @@ protected:
 
     void insertRow(const QString &table, const QVariantMap &values)
     {
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks.append(u"?"_s);
-        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                              marks.join(u", "_s)),
-                     values.values());
+        TestRows::insert(db(), table, values);
     }
     int addCustomer(const QString &name)
     {

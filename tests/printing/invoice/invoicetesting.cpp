@@ -2,6 +2,7 @@
 
 #include "foundation/text/addressjoin.h"
 #include "foundation/translation/defaulttexts.h"
+#include "tests/support/testrows.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,7 @@ void InvoicePrintTest::SetUp()
 
 void InvoicePrintTest::insertRow(const QString &table, const QVariantMap &values)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        marks.append(u"?"_s);
-    db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                          marks.join(u", "_s)),
-                 values.values());
+    TestRows::insert(db(), table, values);
 }
 
 void InvoicePrintTest::insertInvoice(int id, int serial, const QVariantMap &more, bool draft)
