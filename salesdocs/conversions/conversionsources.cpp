@@ -210,16 +210,21 @@ void openConversionSource(Connection &db, ConversionSource source, int id, DataS
                    {{u"ID"_s, id}});
     if (head.isEmpty())
         throw std::runtime_error("The document to convert is not stored.");
-    if (!linesStatement.isEmpty())
+    if (!linesStatement.isEmpty()) {
+        lines.setIndexFieldNames(QString());
         openCopySource(lines, db, linesStatement);
-    else if (products == SourceLineProducts::VatKeys)
+        return;
+    }
+    // The lines in the order they were entered, put in that order as they are read: for a
+    // document's few lines this costs far less than the database's sort.
+    lines.setIndexFieldNames(u"ID"_s);
+    if (products == SourceLineProducts::VatKeys)
         openCopySource(lines, db,
                        u"SELECT L.*, %2 FROM %1 L LEFT JOIN PRODUCT P ON P.ID=L.CIKKAZO "
-                       "WHERE L.SZAMLAAZO=:ID ORDER BY L.ID"_s.arg(
-                           tables.lines, TDataForm::productVatColumns(u"P"_s)),
+                       "WHERE L.SZAMLAAZO=:ID"_s.arg(tables.lines,
+                                                     TDataForm::productVatColumns(u"P"_s)),
                        {{u"ID"_s, id}});
     else
-        openCopySource(lines, db,
-                       u"SELECT * FROM %1 WHERE SZAMLAAZO=:ID ORDER BY ID"_s.arg(tables.lines),
+        openCopySource(lines, db, u"SELECT * FROM %1 WHERE SZAMLAAZO=:ID"_s.arg(tables.lines),
                        {{u"ID"_s, id}});
 }
