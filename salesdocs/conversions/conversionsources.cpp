@@ -224,8 +224,7 @@ SourceStatements sourceStatementsOf(ConversionSource source)
 const SourceStatements &sourceStatements(ConversionSource source)
 {
     static const SourceStatements quotation = sourceStatementsOf(ConversionSource::Quotation);
-    static const SourceStatements deliveryNote =
-        sourceStatementsOf(ConversionSource::DeliveryNote);
+    static const SourceStatements deliveryNote = sourceStatementsOf(ConversionSource::DeliveryNote);
     return source == ConversionSource::Quotation ? quotation : deliveryNote;
 }
 

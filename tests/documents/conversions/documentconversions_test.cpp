@@ -660,14 +660,20 @@ TEST_F(DocumentConversionsTest, LinesStoredOutOfTheirOrderAreCopiedInTheOrderThe
         for (qsizetype i = 0; i < names.size(); ++i)
             ids.append(form().GetNewID());
         for (const int at : stored)
-            insertRow(table, {{u"ID"_s, ids[at]}, {u"SZAMLAAZO"_s, document}, {u"CIKKAZO"_s, 0},
-                              {u"CIKKNEV"_s, names[at]}, {u"MENNYISEG"_s, at + 1},
-                              {u"EGYSEGAR"_s, 100}, {u"AFA"_s, 27}, {u"AFAAZO"_s, 0},
+            insertRow(table, {{u"ID"_s, ids[at]},
+                              {u"SZAMLAAZO"_s, document},
+                              {u"CIKKAZO"_s, 0},
+                              {u"CIKKNEV"_s, names[at]},
+                              {u"MENNYISEG"_s, at + 1},
+                              {u"EGYSEGAR"_s, 100},
+                              {u"AFA"_s, 27},
+                              {u"AFAAZO"_s, 0},
                               {u"ME"_s, u"db"_s}});
     };
     const auto linesOf = [this](const QString &table) {
         QStringList names;
-        Cursor rows = db().openCursor(u"SELECT CIKKNEV, MENNYISEG FROM %1 ORDER BY ID"_s.arg(table));
+        Cursor rows =
+            db().openCursor(u"SELECT CIKKNEV, MENNYISEG FROM %1 ORDER BY ID"_s.arg(table));
         while (rows.next())
             names.append(u"%1|%2"_s.arg(rows.toString(0)).arg(rows.toDouble(1)));
         return names;

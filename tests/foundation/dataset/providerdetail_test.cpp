@@ -183,8 +183,8 @@ TEST_F(DetailRowsTest, DetailsFollowTheWritesOfTheirMastersLink)
 // A table's condition, order and link set between opens: each open reads by those set then.
 TEST_F(DetailRowsTest, EachOpenReadsByTheConditionAndOrderSetBeforeIt)
 {
-    for (const auto &line : {std::pair{1, u"b"_s}, std::pair{2, u"a"_s}, std::pair{3, u"c"_s},
-                             std::pair{4, u"c"_s}})
+    for (const auto &line :
+         {std::pair{1, u"b"_s}, std::pair{2, u"a"_s}, std::pair{3, u"c"_s}, std::pair{4, u"c"_s}})
         db().execute(u"INSERT INTO GROUPLINE (ID, GROUPID, TEXT) VALUES (?, ?, ?)"_s,
                      {line.first, line.first == 3 ? 8 : 7, line.second});
     db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID) VALUES (1, 7)"_s);
@@ -216,8 +216,8 @@ TEST_F(DetailRowsTest, EachOpenReadsByTheConditionAndOrderSetBeforeIt)
                  {u"ID>1"_s, u"ID DESC"_s, {4, 3, 2}, {4, 2}},
                  {{}, u"ID"_s, {1, 2, 3, 4}, {1, 2, 4}}};
     for (const auto &step : steps) {
-        for (const auto &[dataSet, table] : {std::pair{&lines, provider.get()},
-                                             std::pair{&customerLines, detailProvider.get()}}) {
+        for (const auto &[dataSet, table] :
+             {std::pair{&lines, provider.get()}, std::pair{&customerLines, detailProvider.get()}}) {
             dataSet->close();
             table->setWhere(step.where);
             table->setOrderBy(step.orderBy);
