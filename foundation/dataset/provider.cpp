@@ -241,11 +241,13 @@ TableProvider::~TableProvider() = default;
 void TableProvider::setWhere(const QString &condition)
 {
     m_where = condition.trimmed();
+    m_selectSql.clear();
 }
 
 void TableProvider::setOrderBy(const QString &orderBy)
 {
     m_orderBy = orderBy.trimmed();
+    m_selectSql.clear();
 }
 
 void TableProvider::setFetchByMaster(const QString &detailFields)
@@ -253,15 +255,30 @@ void TableProvider::setFetchByMaster(const QString &detailFields)
     m_fetchFields.clear();
     for (const QString &name : splitFieldList(detailFields))
         m_fetchFields.append(identifier(name));
+    m_selectSql.clear();
+}
+
+const QString &TableProvider::selectSql()
+{
+    if (!m_selectSql.isEmpty())
+        return m_selectSql;
+    QStringList conditions;
+    if (!m_where.isEmpty())
+        conditions.append(m_fetchFields.isEmpty() ? m_where : u'(' + m_where + u')');
+    for (const QString &field : std::as_const(m_fetchFields))
+        conditions.append(field + u" = ?"_s);
+    m_selectSql = u"SELECT * FROM "_s + m_table;
+    if (!conditions.isEmpty())
+        m_selectSql += u" WHERE "_s + conditions.join(u" AND "_s);
+    if (!m_orderBy.isEmpty())
+        m_selectSql += u" ORDER BY "_s + m_orderBy;
+    return m_selectSql;
 }
 
 void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
 {
-    QStringList conditions;
     QVariantList params;
     bool matchesNoRow = false;
-    if (!m_where.isEmpty())
-        conditions.append(m_fetchFields.isEmpty() ? m_where : u'(' + m_where + u')');
     if (!m_fetchFields.isEmpty()) {
         if (!masterValues.isEmpty() && masterValues.size() != m_fetchFields.size())
             fail(u"%1: %2 master values given for %3 detail fields"_s.arg(
@@ -270,16 +287,12 @@ void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
         // Without a master row every value is null, which matches no row but still describes
         // the columns.
         for (qsizetype i = 0; i < m_fetchFields.size(); ++i) {
-            conditions.append(m_fetchFields.at(i) + u" = ?"_s);
             params.append(masterValues.isEmpty() ? QVariant() : masterValues.at(i));
             matchesNoRow = matchesNoRow || FieldValue::isNull(params.constLast());
         }
     }
-    QString sql = u"SELECT * FROM "_s + m_table;
-    if (!conditions.isEmpty())
-        sql += u" WHERE "_s + conditions.join(u" AND "_s);
-    if (!m_orderBy.isEmpty())
-        sql += u" ORDER BY "_s + m_orderBy;
+    // The same text each time, so that the connection finds its statement by where it lies.
+    const QString &sql = selectSql();
     // "= NULL" is never true: once this statement has described its columns to these fields,
     // there is nothing to read.
     if (matchesNoRow && sql == m_describedSql && m_binder->holdsFieldsOf(dataSet))
@@ -290,7 +303,7 @@ void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
     if (!m_binder->bound(dataSet, cursor))
         m_binder->bind(dataSet, cursor, nullptr);
     m_writer->noteColumns(cursor);
-    m_describedSql = std::move(sql);
+    m_describedSql = sql;
     ProviderRows::loadRows(dataSet, cursor, m_binder->bindings());
 }
 

@@ -114,6 +114,9 @@ private:
     std::unique_ptr<TableWriter> m_writer;
     std::unique_ptr<ProviderRows::ColumnBinder> m_binder;
     QString m_describedSql; // the statement the binder's columns came from
+    QString m_selectSql;    // the statement of the settings now; empty: to be built
+
+    const QString &selectSql();
 };
 
 // The rows of any SELECT. Read-only unless a table and key are given for write-back. The

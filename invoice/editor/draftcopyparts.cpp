@@ -22,10 +22,19 @@ QDateTime copyDayStart(const QDate &date)
 
 void openCopySource(DataSet &query, Connection &db, const QString &sql, const QVariantMap &params)
 {
-    auto provider = std::make_shared<QueryProvider>(db, sql);
+    // A dataset read by an earlier copy reads through its provider again, so that the same
+    // statement's columns stay bound to its fields.
+    auto *provider = dynamic_cast<QueryProvider *>(query.provider());
+    if (provider && &provider->connection() == &db) {
+        provider->setCommandText(sql);
+        provider->clearParams();
+    } else {
+        auto made = std::make_shared<QueryProvider>(db, sql);
+        provider = made.get();
+        query.setProvider(std::move(made));
+    }
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         provider->setParam(it.key(), it.value());
-    query.setProvider(std::move(provider));
     query.open();
 }
 

@@ -19,7 +19,8 @@ class TDataForm;
 // A date as the drafts store it: the day's start.
 QDateTime copyDayStart(const QDate &date);
 // A stored document (or its lines) read into a query dataset; the ids bound as :ID parameters,
-// so that the next document's statement is the one prepared already.
+// so that the next document's statement is the one prepared already. A dataset opened so before
+// keeps its query provider (which no other dataset shares) for the new statement.
 void openCopySource(DataSet &query, Connection &db, const QString &sql,
                     const QVariantMap &params = {});
 // The draft header in edit, unless it is being edited or inserted already.

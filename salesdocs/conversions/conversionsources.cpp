@@ -201,25 +201,54 @@ QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
     return text;
 }
 
+namespace {
+
+// The texts of a kind's source reads, made once: a text passed again finds its prepared
+// statement by where it lies.
+struct SourceStatements
+{
+    QString head;
+    QString lines;
+    QString linesWithProducts;
+};
+
+SourceStatements sourceStatementsOf(ConversionSource source)
+{
+    const ConversionSourceTables tables = conversionTables(source);
+    return {u"SELECT * FROM %1 WHERE ID=:ID"_s.arg(tables.head),
+            u"SELECT * FROM %1 WHERE SZAMLAAZO=:ID"_s.arg(tables.lines),
+            u"SELECT L.*, %2 FROM %1 L LEFT JOIN PRODUCT P ON P.ID=L.CIKKAZO "
+            "WHERE L.SZAMLAAZO=:ID"_s.arg(tables.lines, TDataForm::productVatColumns(u"P"_s))};
+}
+
+const SourceStatements &sourceStatements(ConversionSource source)
+{
+    static const SourceStatements quotation = sourceStatementsOf(ConversionSource::Quotation);
+    static const SourceStatements deliveryNote = sourceStatementsOf(ConversionSource::DeliveryNote);
+    return source == ConversionSource::Quotation ? quotation : deliveryNote;
+}
+
+} // namespace
+
 void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,
                           DataSet &lines, const QString &linesStatement,
                           SourceLineProducts products)
 {
-    const ConversionSourceTables tables = conversionTables(source);
-    openCopySource(head, db, u"SELECT * FROM %1 WHERE ID=:ID"_s.arg(tables.head),
-                   {{u"ID"_s, id}});
+    const SourceStatements &statements = sourceStatements(source);
+    const QVariantMap document{{u"ID"_s, id}};
+    openCopySource(head, db, statements.head, document);
     if (head.isEmpty())
         throw std::runtime_error("The document to convert is not stored.");
-    if (!linesStatement.isEmpty())
+    if (!linesStatement.isEmpty()) {
+        lines.setIndexFieldNames(QString());
         openCopySource(lines, db, linesStatement);
-    else if (products == SourceLineProducts::VatKeys)
-        openCopySource(lines, db,
-                       u"SELECT L.*, %2 FROM %1 L LEFT JOIN PRODUCT P ON P.ID=L.CIKKAZO "
-                       "WHERE L.SZAMLAAZO=:ID ORDER BY L.ID"_s.arg(
-                           tables.lines, TDataForm::productVatColumns(u"P"_s)),
-                       {{u"ID"_s, id}});
-    else
-        openCopySource(lines, db,
-                       u"SELECT * FROM %1 WHERE SZAMLAAZO=:ID ORDER BY ID"_s.arg(tables.lines),
-                       {{u"ID"_s, id}});
+        return;
+    }
+    // The lines in the order they were entered, put in that order as they are read: for a
+    // document's few lines this costs far less than the database's sort.
+    lines.setIndexFieldNames(u"ID"_s);
+    openCopySource(lines, db,
+                   products == SourceLineProducts::VatKeys ? statements.linesWithProducts
+                                                           : statements.lines,
+                   document);
 }

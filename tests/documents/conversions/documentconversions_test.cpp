@@ -647,4 +647,67 @@ TEST_F(DocumentConversionsTest, AConvertedQuotationLeavesTheLastVatKeyTheTotalsA
     EXPECT_TRUE(form().SzlakitT_TMP_EnvFee.isActive());
 }
 
+// A document's lines are copied in the order they were entered (their ids), also when the
+// database keeps them in another order: a line entered later stored first. A second conversion
+// of the same kind, with fewer lines, takes only its own.
+TEST_F(DocumentConversionsTest, LinesStoredOutOfTheirOrderAreCopiedInTheOrderTheyWereEntered)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    // The document's lines, stored in the order given by the places of their names.
+    const auto addLinesStoredAs = [this](const QString &table, int document,
+                                         const QStringList &names, const QList<int> &stored) {
+        QList<int> ids;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            ids.append(form().GetNewID());
+        for (const int at : stored)
+            insertRow(table, {{u"ID"_s, ids[at]},
+                              {u"SZAMLAAZO"_s, document},
+                              {u"CIKKAZO"_s, 0},
+                              {u"CIKKNEV"_s, names[at]},
+                              {u"MENNYISEG"_s, at + 1},
+                              {u"EGYSEGAR"_s, 100},
+                              {u"AFA"_s, 27},
+                              {u"AFAAZO"_s, 0},
+                              {u"ME"_s, u"db"_s}});
+    };
+    const auto linesOf = [this](const QString &table) {
+        QStringList names;
+        Cursor rows =
+            db().openCursor(u"SELECT CIKKNEV, MENNYISEG FROM %1 ORDER BY ID"_s.arg(table));
+        while (rows.next())
+            names.append(u"%1|%2"_s.arg(rows.toString(0)).arg(rows.toDouble(1)));
+        return names;
+    };
+    const QStringList names{u"Első"_s, u"Második"_s, u"Harmadik"_s, u"Negyedik"_s};
+    const QStringList entered{u"Első|1"_s, u"Második|2"_s, u"Harmadik|3"_s, u"Negyedik|4"_s};
+
+    const int quotation = addDocument(u"AJANLF"_s, customer, 1);
+    addLinesStoredAs(u"AJANLT"_s, quotation, names, {3, 0, 2, 1});
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+    EXPECT_EQ(linesOf(u"SZLAKIT_TMP"_s), entered);
+    releaseDrafts();
+    editor().lifecycle().getCancelSzamla();
+    ASSERT_EQ(draftCount(), 0);
+
+    const int second = addDocument(u"AJANLF"_s, customer, 2);
+    addLinesStoredAs(u"AJANLT"_s, second, names.mid(0, 2), {1, 0});
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, second));
+    EXPECT_EQ(linesOf(u"SZLAKIT_TMP"_s), entered.mid(0, 2));
+    releaseDrafts();
+    editor().lifecycle().getCancelSzamla();
+    ASSERT_EQ(draftCount(), 0);
+
+    const int note = addDocument(u"SZLEVF"_s, customer, 3);
+    addLinesStoredAs(u"SZLEVT"_s, note, names, {2, 3, 1, 0});
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::DeliveryNote, note));
+    EXPECT_EQ(linesOf(u"SZLAKIT_TMP"_s), entered);
+
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toDeliveryNote(ConversionSource::Quotation, quotation));
+    EXPECT_EQ(linesOf(u"SZLEVT_TMP"_s), entered);
+}
+
 } // namespace

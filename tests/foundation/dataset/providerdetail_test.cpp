@@ -180,4 +180,53 @@ TEST_F(DetailRowsTest, DetailsFollowTheWritesOfTheirMastersLink)
     }
 }
 
+// A table's condition, order and link set between opens: each open reads by those set then.
+TEST_F(DetailRowsTest, EachOpenReadsByTheConditionAndOrderSetBeforeIt)
+{
+    for (const auto &line :
+         {std::pair{1, u"b"_s}, std::pair{2, u"a"_s}, std::pair{3, u"c"_s}, std::pair{4, u"c"_s}})
+        db().execute(u"INSERT INTO GROUPLINE (ID, GROUPID, TEXT) VALUES (?, ?, ?)"_s,
+                     {line.first, line.first == 3 ? 8 : 7, line.second});
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID) VALUES (1, 7)"_s);
+
+    DataSet lines;
+    auto provider = std::make_shared<TableProvider>(db(), u"GROUPLINE"_s, u"ID"_s);
+    lines.setProvider(provider);
+    DataSet customerLines;
+    auto detailProvider = std::make_shared<TableProvider>(db(), u"GROUPLINE"_s, u"ID"_s);
+    detailProvider->setFetchByMaster(u"GROUPID"_s);
+    customerLines.setProvider(detailProvider);
+    customerLines.setMasterSource(&master, u"GROUPID"_s, u"GROUPID"_s);
+    master.open();
+    const auto idsOf = [](DataSet &rows) {
+        QList<qint64> result;
+        for (rows.first(); !rows.eof(); rows.next())
+            result.append(rows.fieldByName(u"ID"_s).asInteger());
+        return result;
+    };
+    const struct
+    {
+        QString where;
+        QString orderBy;
+        QList<qint64> all;
+        QList<qint64> customers;
+    } steps[] = {{{}, u"ID"_s, {1, 2, 3, 4}, {1, 2, 4}},
+                 {u"TEXT<>'c'"_s, u"ID"_s, {1, 2}, {1, 2}},
+                 {u"TEXT<>'c'"_s, u"TEXT"_s, {2, 1}, {2, 1}},
+                 {u"ID>1"_s, u"ID DESC"_s, {4, 3, 2}, {4, 2}},
+                 {{}, u"ID"_s, {1, 2, 3, 4}, {1, 2, 4}}};
+    for (const auto &step : steps) {
+        for (const auto &[dataSet, table] :
+             {std::pair{&lines, provider.get()}, std::pair{&customerLines, detailProvider.get()}}) {
+            dataSet->close();
+            table->setWhere(step.where);
+            table->setOrderBy(step.orderBy);
+            dataSet->open();
+        }
+        EXPECT_EQ(idsOf(lines), step.all) << qPrintable(step.where + u' ' + step.orderBy);
+        EXPECT_EQ(idsOf(customerLines), step.customers)
+            << qPrintable(step.where + u' ' + step.orderBy);
+    }
+}
+
 } // namespace
