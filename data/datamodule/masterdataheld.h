@@ -57,7 +57,7 @@ public:
     };
     std::optional<RowNumbers> rowNumbers;
     // A draft whose head the copy has just made has no lines: its numbers start at 1 unread.
-    void noteNewDraft(int draftId) { (m_outer ? *m_outer : *this).rowNumbers = {draftId, 0}; }
+    void noteNewDraft(int draftId) { rowNumbers = RowNumbers{draftId, 0}; }
     void noteRowNumber(int draftId, const QVariant &rowNumber)
     {
         if (rowNumbers && rowNumbers->draftId == draftId && !rowNumber.isNull())
