@@ -363,6 +363,7 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             DestHead.Tag = 1;
             DestHead.append();
             headId = newRowId(DestHead, 0);
+            masterData.noteNewDraft(headId);
             copyByName(SourceHead, DestHead, NoId, false);
             if (Field *user = DestHead.findField(u"USERID"_s))
                 user->setAsInteger(loginedUserIdForCopy());

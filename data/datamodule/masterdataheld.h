@@ -34,6 +34,10 @@ public:
     MasterDataHeld(const MasterDataHeld &) = delete;
     MasterDataHeld &operator=(const MasterDataHeld &) = delete;
 
+    // The default unit and the default VAT key, read by one statement at the hold's first
+    // look-up of either (readDefaults).
+    void readDefaults();
+    bool defaultsRead = false;
     std::optional<TQUData> defaultUnit;
     std::optional<TTaxData> defaultTax; // the one marked default only
     QHash<int, double> vatRates;        // with the default key's rate once that is read
@@ -52,6 +56,8 @@ public:
         int highest = 0;
     };
     std::optional<RowNumbers> rowNumbers;
+    // A draft whose head the copy has just made has no lines: its numbers start at 1 unread.
+    void noteNewDraft(int draftId) { rowNumbers = RowNumbers{draftId, 0}; }
     void noteRowNumber(int draftId, const QVariant &rowNumber)
     {
         if (rowNumbers && rowNumbers->draftId == draftId && !rowNumber.isNull())

@@ -28,6 +28,11 @@ namespace {
 
 const QString TaxMask = u"99999999-9-99;0;_"_s;
 
+// The default unit and the default VAT key: the first row marked default.
+const QString DefaultUnitSql = u"SELECT FIRST 1 ID, ME FROM ME WHERE ISDEFAULT = 1"_s;
+const QString DefaultTaxSql =
+    u"SELECT FIRST 1 ID, NAME, TAXVALUE, ECRID FROM TAX WHERE ISDEFAULT=1"_s;
+
 // Texts compared with a column go in as literals, not parameters: a parameter takes the
 // column's size, so a longer text would fail the statement instead of matching nothing.
 
@@ -66,6 +71,27 @@ void setMask(DataSet *dataSet, const QString &fieldName, bool masked)
 }
 
 } // namespace
+
+void TDataForm::MasterDataHeld::readDefaults()
+{
+    if (defaultsRead)
+        return;
+    defaultsRead = true;
+    static const QString sql =
+        u"SELECT U.ID, U.ME, D.ID, D.NAME, D.TAXVALUE, D.ECRID FROM RDB$DATABASE "
+        "LEFT JOIN (%1) U ON 1=1 LEFT JOIN (%2) D ON 1=1"_s.arg(DefaultUnitSql, DefaultTaxSql);
+    Cursor row = m_data.DataBase.openCursor(sql);
+    if (!row.next())
+        return;
+    if (!row.isNull(0))
+        defaultUnit = TQUData{int(row.toInt(0)), row.toString(1)};
+    if (!row.isNull(2)) {
+        defaultTax = TTaxData{int(row.toInt(2)), int(row.toInt(5)), row.toString(3),
+                              row.toDouble(4)};
+        // The key's rate as GetAfaByAzo reads it: the same column.
+        vatRates.insert(defaultTax->ID, defaultTax->Value);
+    }
+}
 
 void fillRoundingMethod(const Cursor &row, TRoundingMethodData &data, const QString &prefix)
 {
@@ -148,21 +174,18 @@ void TDataForm::GetDefaultTaxData(TTaxData &TaxData)
         TaxData.Value = row.toDouble(2);
         TaxData.ECRID = int(row.toInt(3));
     };
-    if (m_masterDataHeld && m_masterDataHeld->defaultTax) {
-        TaxData = *m_masterDataHeld->defaultTax;
-        return;
-    }
-    Cursor byDefault =
-        DataBase.openCursor(u"SELECT ID, NAME, TAXVALUE, ECRID FROM TAX WHERE ISDEFAULT=1;"_s);
-    if (byDefault.next()) {
-        fillFrom(byDefault);
-        if (m_masterDataHeld) {
-            m_masterDataHeld->defaultTax = TaxData;
-            // The key's rate as GetAfaByAzo reads it: the same column.
-            if (!m_masterDataHeld->vatRates.contains(TaxData.ID))
-                m_masterDataHeld->vatRates.insert(TaxData.ID, TaxData.Value);
+    if (m_masterDataHeld) {
+        m_masterDataHeld->readDefaults();
+        if (m_masterDataHeld->defaultTax) {
+            TaxData = *m_masterDataHeld->defaultTax;
+            return;
         }
-        return;
+    } else {
+        Cursor byDefault = DataBase.openCursor(DefaultTaxSql);
+        if (byDefault.next()) {
+            fillFrom(byDefault);
+            return;
+        }
     }
     if (TaxT.isActive()) {
         const int lastId =
@@ -327,17 +350,19 @@ void TDataForm::SetTaxMask()
 void TDataForm::GetDefaultQU(TQUData &QUData)
 {
     QUData = TQUData();
-    if (m_masterDataHeld && m_masterDataHeld->defaultUnit) {
-        QUData = *m_masterDataHeld->defaultUnit;
-        return;
-    }
-    Cursor row = DataBase.openCursor(u"SELECT ID, ME FROM ME WHERE ISDEFAULT = 1;"_s);
-    if (row.next()) {
-        QUData.ID = int(row.toInt(0));
-        QUData.Name = row.toString(1);
-        if (m_masterDataHeld)
-            m_masterDataHeld->defaultUnit = QUData;
-        return;
+    if (m_masterDataHeld) {
+        m_masterDataHeld->readDefaults();
+        if (m_masterDataHeld->defaultUnit) {
+            QUData = *m_masterDataHeld->defaultUnit;
+            return;
+        }
+    } else {
+        Cursor row = DataBase.openCursor(DefaultUnitSql);
+        if (row.next()) {
+            QUData.ID = int(row.toInt(0));
+            QUData.Name = row.toString(1);
+            return;
+        }
     }
     if (!MeT.isActive() || MeT.isEmpty())
         return;

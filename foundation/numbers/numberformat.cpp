@@ -2,8 +2,10 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -17,11 +19,102 @@ struct DecimalDigits
     int exponent = 0;
 };
 
+// The digits of a magnitude as "%.*Le" prints them (the exact binary value rounded to nearest,
+// a tie to the even digit), worked out in integers: the magnitude is m × 2^e with a 64-bit m,
+// scaled by 10^p = 5^p × 2^p into an integer of `significantDigits` digits and a remainder.
+// False where the scaled value would not fit (from 10^18 up and below about 10^-9): the
+// caller then prints it.
+bool exactDecimalDigits(long double magnitude, int significantDigits, DecimalDigits &result)
+{
+    static_assert(std::numeric_limits<long double>::digits == 64,
+                  "the mantissa of an x87 long double is taken whole");
+    using Wide = unsigned __int128;
+    constexpr int MaxScale = 27; // 5^27 < 2^63: m × 5^p stays below 2^127
+    static constexpr auto powers = [] {
+        std::array<quint64, 20> tens{};
+        quint64 ten = 1;
+        for (quint64 &power : tens) {
+            power = ten;
+            ten *= 10;
+        }
+        return tens;
+    }();
+    static constexpr auto fives = [] {
+        std::array<quint64, MaxScale + 1> table{};
+        quint64 five = 1;
+        for (quint64 &power : table) {
+            power = five;
+            five *= 5;
+        }
+        return table;
+    }();
+    if (significantDigits < 1 || significantDigits > 18 || !(magnitude >= 1e-9L) ||
+        !(magnitude < 1e17L))
+        return false;
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(magnitude, &binaryExponent);
+    const quint64 mantissa = quint64(std::ldexp(fraction, 64));
+    const int exponent = binaryExponent - 64;
+    const quint64 lowest = powers[size_t(significantDigits - 1)];
+    const quint64 limit = powers[size_t(significantDigits)];
+
+    int scale = significantDigits - 1 - int(std::floor(std::log10(double(magnitude))));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (scale < 0 || scale > MaxScale)
+            return false;
+        const Wide scaled = Wide(mantissa) * fives[size_t(scale)];
+        const int shift = scale + exponent; // the scaled magnitude is scaled × 2^shift
+        Wide whole = 0;
+        Wide remainder = 0;
+        Wide half = 0;
+        if (shift >= 0) {
+            if (shift >= 64 || (scaled >> (127 - shift)) != 0)
+                return false;
+            whole = scaled << shift;
+        } else {
+            if (-shift > 127)
+                return false;
+            whole = scaled >> -shift;
+            remainder = scaled & ((Wide(1) << -shift) - 1);
+            half = Wide(1) << (-shift - 1);
+        }
+        if (whole < lowest) {
+            ++scale;
+            continue;
+        }
+        if (whole >= limit) {
+            --scale;
+            continue;
+        }
+        quint64 digits = quint64(whole);
+        if (remainder > half || (remainder == half && half != 0 && (digits & 1) != 0))
+            ++digits;
+        if (digits == limit) {
+            digits = lowest;
+            --scale;
+        }
+        char text[24];
+        for (int i = significantDigits - 1; i >= 0; --i) {
+            text[i] = char('0' + digits % 10);
+            digits /= 10;
+        }
+        int length = significantDigits;
+        while (length > 0 && text[length - 1] == '0')
+            --length;
+        result.digits = QByteArray(text, length);
+        result.exponent = significantDigits - scale;
+        return true;
+    }
+    return false;
+}
+
 DecimalDigits toDecimalDigits(long double value, int significantDigits)
 {
     DecimalDigits result;
     result.negative = std::signbit(value);
     if (value == 0.0L)
+        return result;
+    if (exactDecimalDigits(std::fabs(value), significantDigits, result))
         return result;
 
     char buffer[64];

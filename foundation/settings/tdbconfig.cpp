@@ -59,8 +59,11 @@ void checkFits(const QString &key, const QString &text)
 
 bool TDbConfig::FoldedName::same(const QString &a, const QString &b)
 {
-    // Plain ASCII letters fold one to one: the names are compared as they stand up to the first
-    // other character, and from there by their folded copies.
+    // A name read as it is stored (the usual case) matches at once. Plain ASCII letters fold
+    // one to one: the names are compared as they stand up to the first other character, and
+    // from there by their folded copies.
+    if (a == b)
+        return true;
     if (a.size() == b.size()) {
         const QChar *left = a.constData();
         const QChar *right = b.constData();

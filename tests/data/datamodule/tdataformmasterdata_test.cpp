@@ -76,6 +76,51 @@ TEST_F(VatAndPaymentLookups, AHeldDefaultKeyGivesItsStoredRate)
     EXPECT_DOUBLE_EQ(form().GetAfaByAzo(fractional), 6.5);
 }
 
+// Held or not, the look-ups give the same unit, key and rates, whatever is marked default.
+TEST_F(VatAndPaymentLookups, HeldLookUpsGiveWhatUnheldOnesGive)
+{
+    const int reduced = insertTax(u"5%"_s, 5, 2);
+    const int nullRate = newId();
+    db().execute(u"INSERT INTO TAX (ID, NAME, ISDEFAULT) VALUES (?, 'N', 0)"_s, {nullRate});
+    const int piece = db().scalar(u"SELECT MAX(ID) FROM ME"_s).toInt() + 1000;
+    db().execute(u"INSERT INTO ME (ID, ME, ISDEFAULT) VALUES (?, 'darab', 0)"_s, {piece});
+    struct Case
+    {
+        const char *name;
+        QString setup;
+    };
+    const Case cases[] = {
+        {"as stored", QString()},
+        {"two units and two keys marked default",
+         u"UPDATE ME SET ISDEFAULT=1; UPDATE TAX SET ISDEFAULT=1"_s},
+        {"nothing marked default", u"UPDATE ME SET ISDEFAULT=0; UPDATE TAX SET ISDEFAULT=0"_s},
+    };
+    const QList<int> keys = {reduced, nullRate, 99999};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &sql : c.setup.split(u"; "_s, Qt::SkipEmptyParts))
+            db().execute(sql);
+        form().MeT.refresh();
+        form().TaxT.refresh();
+        const auto lookUps = [&] {
+            TQUData unit;
+            form().GetDefaultQU(unit);
+            TTaxData tax;
+            form().GetDefaultTaxData(tax);
+            QStringList seen{QString::number(unit.ID),   unit.Name,
+                             QString::number(tax.ID),    tax.Title,
+                             QString::number(tax.Value), QString::number(tax.ECRID)};
+            for (const int key : keys)
+                seen.append(QString::number(form().GetAfaByAzo(key)));
+            return seen;
+        };
+        const QStringList unheld = lookUps();
+        TDataForm::MasterDataHeld held(form());
+        EXPECT_EQ(lookUps(), unheld);
+        EXPECT_EQ(lookUps(), unheld); // and again from what is held
+    }
+}
+
 TEST_F(VatAndPaymentLookups, MissingKeysGiveTheirDefaults)
 {
     TVatData vat;

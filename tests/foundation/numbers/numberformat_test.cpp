@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +92,114 @@ TEST(GeneralFloatText, FifteenSignificantDigitsWithoutTrailingZeros)
     for (const Row &row : rows) {
         SCOPED_TRACE(double(row.value));
         EXPECT_EQ(generalFloatText(row.value, hungarianFormat), row.expected);
+    }
+}
+
+// The value's significant digits as the C library prints them ("%.*Le"), written out in fixed
+// notation with a decimal comma and no trailing zeros: what the formatting's digits are.
+QString printedFixed(long double value, int significantDigits)
+{
+    if (value == 0.0L)
+        return u"0"_s;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", significantDigits - 1, std::fabs(value));
+    const QString text = QString::fromLatin1(buffer);
+    const qsizetype mark = text.indexOf(u'e');
+    QString digits = text.left(mark).remove(u'.');
+    const int exponent = text.mid(mark + 1).toInt() + 1; // value = 0.digits × 10^exponent
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    QString whole;
+    QString fraction;
+    if (exponent <= 0) {
+        whole = u"0"_s;
+        fraction = QString(-exponent, u'0') + digits;
+    } else {
+        whole = digits.left(exponent).leftJustified(exponent, u'0');
+        fraction = digits.mid(exponent);
+    }
+    return (std::signbit(value) ? u"-"_s : QString()) + whole +
+           (fraction.isEmpty() ? QString() : u","_s + fraction);
+}
+
+// Every digit the formatting keeps is the printed digit: amounts of cents, values next to a
+// rounding edge, ties of the last kept digit, thirds, negatives and every size the integer
+// working covers and past it, and a run of random values of every magnitude.
+TEST(FormatFloat, KeepsThePrintedDigitsOfEveryValue)
+{
+    std::vector<long double> values = {2.675,
+                                       1.005,
+                                       0.125,
+                                       -0.125,
+                                       0.1,
+                                       0.7,
+                                       1.0 / 3,
+                                       -2.0L / 3,
+                                       999.995,
+                                       1234567.891,
+                                       99999999999999.99,
+                                       1e16 - 1,
+                                       9999999999999999.0L,
+                                       12345678901234567.5L,
+                                       123456789012345.5L,
+                                       123456789012344.5L,
+                                       1e17L,
+                                       1e18L,
+                                       5e20L,
+                                       1e-9L,
+                                       9.999999999e-10L,
+                                       0.5,
+                                       1.5,
+                                       -1e-5L,
+                                       0.3 + 0.6,
+                                       100.0L,
+                                       std::nextafter(1.0L, 2.0L),
+                                       std::nextafter(0.125L, 0.0L),
+                                       0x1p-60L,
+                                       0x1.fffffffffffffffep40L};
+    for (int cents = -100500; cents <= 100500; cents += 7)
+        values.push_back(cents / 100.0);
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> exponent(-9.5, 17.5);
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, exponent(random));
+        values.push_back(i % 3 == 0 ? -magnitude : magnitude);
+        values.push_back(static_cast<long double>(magnitude) / 3);
+    }
+    const QString allDecimals = u"0."_s + QString(40, u'#');
+    for (const long double value : values) {
+        SCOPED_TRACE(::testing::Message() << double(value));
+        // Past 18 digits before the point the integer part is all digits printed, then zeros.
+        EXPECT_EQ(formatFloat(allDecimals, value, hungarianFormat), printedFixed(value, 18));
+        if (std::fabs(value) >= 1e-4L && std::fabs(value) < 1e14L)
+            EXPECT_EQ(generalFloatText(value, hungarianFormat), printedFixed(value, 15));
+    }
+}
+
+// The shown digits round half away from zero on the printed digits, not on the binary value.
+TEST(FormatFloat, RoundsThePrintedDigitsAtTheirEdges)
+{
+    struct Row
+    {
+        QString pattern;
+        long double value;
+        QString expected;
+    };
+    const Row rows[] = {
+        {u"0.00"_s, 2.675, u"2,67"_s},      // 2.67499999999999982...
+        {u"0.00"_s, 1.005, u"1,00"_s},      // 1.00499999999999989...
+        {u"0.00"_s, 0.285, u"0,28"_s},      // 0.284999999999999976...
+        {u"0.00"_s, 999.995, u"1000,00"_s}, // 999.995000000000000005...
+        {u"0.00"_s, 0.125, u"0,13"_s},      // exactly half
+        {u"0.00"_s, -0.125, u"-0,13"_s},
+        {u"#,##0"_s, 2.5, u"3"_s},
+        {u"#,##0.00"_s, -999.995, u"-1 000,00"_s},
+        {u"0.00"_s, 0.0L, u"0,00"_s},
+        {u"0.00"_s, -0.0L, u"0,00"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.pattern.toStdString() + " " + std::to_string(double(row.value)));
+        EXPECT_EQ(formatFloat(row.pattern, row.value, hungarianFormat), row.expected);
     }
 }
 
