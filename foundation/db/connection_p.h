@@ -261,6 +261,8 @@ public:
     unsigned statementType = 0;
     bool readsMonitoring = false;  // names a MON$ table
     bool locksOrRunsBlock = false; // WITH LOCK, or an EXECUTE BLOCK that may write
+    // An INSERT of one row of values: its count is known without asking the engine.
+    bool insertsOneRow = false;
     std::shared_ptr<const OutputLayout> output;
 
     Firebird::IMessageMetadata *inputMetadata = nullptr; // as prepared

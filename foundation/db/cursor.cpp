@@ -197,6 +197,10 @@ bool CursorPrivate::next()
         } catch (const FbException &e) {
             throw toDbError(e.getStatus());
         }
+        // Read to the end: the engine has nothing left to report about it, so letting go of it
+        // closes it without another call into the client library.
+        if (!onRow)
+            std::exchange(resultSet, nullptr)->release();
     }
     // Read to the end: give the transaction back at once.
     if (!onRow)

@@ -50,12 +50,17 @@ bool containsWords(QStringView sql, std::initializer_list<QStringView> words)
     return false;
 }
 
-bool beginsBlock(QStringView sql)
+bool beginsWith(QStringView sql, std::initializer_list<QStringView> words)
 {
     qsizetype at = 0;
     while (at < sql.size() && isSpace(sql[at]))
         ++at;
-    return wordsAt(sql, at, {u"EXECUTE", u"BLOCK"});
+    return wordsAt(sql, at, words);
+}
+
+bool beginsBlock(QStringView sql)
+{
+    return beginsWith(sql, {u"EXECUTE", u"BLOCK"});
 }
 
 bool mayWrite(QStringView sql)
@@ -77,6 +82,11 @@ namespace SqlWords {
 bool locksRowsOrMayWriteInBlock(QStringView sql)
 {
     return containsWords(sql, {u"WITH", u"LOCK"}) || (beginsBlock(sql) && mayWrite(sql));
+}
+
+bool insertsOneRowOfValues(QStringView sql)
+{
+    return beginsWith(sql, {u"INSERT"}) && !containsWords(sql, {u"SELECT"});
 }
 
 } // namespace SqlWords

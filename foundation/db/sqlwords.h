@@ -16,4 +16,10 @@ namespace SqlWords {
 // transaction.
 bool locksRowsOrMayWriteInBlock(QStringView sql);
 
+// An INSERT of one row of values (VALUES or DEFAULT VALUES): the engine reports one row stored
+// whenever it succeeds, whatever the target's triggers do. False for any text with a query in
+// it (INSERT ... SELECT, a subquery, the word in a literal or comment) and for any text not
+// beginning with the word INSERT.
+bool insertsOneRowOfValues(QStringView sql);
+
 } // namespace SqlWords

@@ -275,6 +275,8 @@ StatementPrivate::StatementPrivate(Connection::Private *connection, const QStrin
             qCWarning(lcDb).noquote()
                 << "Prepare warning:" << statusText(status.getWarnings()) << "in" << sql;
         statementType = statement->getType(&status);
+        insertsOneRow =
+            statementType == isc_info_sql_stmt_insert && SqlWords::insertsOneRowOfValues(sql);
         output = std::make_shared<const OutputLayout>(statement->getOutputMetadata(&status));
         inputMetadata = statement->getInputMetadata(&status);
         const unsigned count = inputMetadata->getCount(&status);
@@ -453,6 +455,8 @@ int StatementPrivate::execute(const QVariantList &params, ITransaction *transact
         statement->execute(&status, transaction, inMetadata,
                            inMetadata ? inputBuffer.data() : nullptr, outMetadata,
                            outMetadata ? result.data() : nullptr);
+        if (insertsOneRow)
+            return 1;
         switch (statementType) {
         case isc_info_sql_stmt_insert:
         case isc_info_sql_stmt_update:

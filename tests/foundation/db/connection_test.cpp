@@ -243,6 +243,49 @@ TEST_F(ConnectionTest, ExecuteCountsAffectedRows)
     EXPECT_EQ(db().execute(u"DELETE FROM T"_s), 2);
 }
 
+// An INSERT of values reports the one row it stored, whatever its target's triggers do (a
+// trigger writing two rows elsewhere, a view's trigger storing none or two); a query's rows
+// and a MATCHING update are counted as they come.
+TEST_F(ConnectionTest, AnInsertCountsTheRowsItStored)
+{
+    db().execute(u"CREATE TABLE T (ID INTEGER, NAME VARCHAR(10))"_s);
+    db().execute(u"CREATE TABLE LOG (ID INTEGER)"_s);
+    db().execute(u"CREATE TABLE SRC (ID INTEGER)"_s);
+    db().execute(
+        u"INSERT INTO SRC SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 7 FROM RDB$DATABASE"_s);
+    db().execute(u"CREATE TRIGGER T_LOG FOR T AFTER INSERT AS BEGIN "
+                 "INSERT INTO LOG VALUES (NEW.ID); INSERT INTO LOG VALUES (NEW.ID); END"_s);
+    db().execute(u"CREATE VIEW V (ID, NAME) AS SELECT ID, NAME FROM T"_s);
+    db().execute(u"CREATE VIEW W (ID) AS SELECT ID FROM LOG"_s);
+    db().execute(u"CREATE TRIGGER W_STORE FOR W BEFORE INSERT AS BEGIN "
+                 "IF (NEW.ID > 10) THEN BEGIN INSERT INTO LOG VALUES (NEW.ID); "
+                 "INSERT INTO LOG VALUES (NEW.ID); END END"_s);
+    struct Case
+    {
+        QString sql;
+        QVariantList params;
+        int rows;
+    };
+    const Case cases[] = {
+        {u"INSERT INTO T VALUES (1, 'a')"_s, {}, 1},
+        {u"  insert into T (ID) values (?)"_s, {2}, 1},
+        {u"INSERT INTO T DEFAULT VALUES"_s, {}, 1},
+        {u"INSERT INTO V (ID, NAME) VALUES (3, 'c')"_s, {}, 1},
+        {u"INSERT INTO W (ID) VALUES (?)"_s, {5}, 1},
+        {u"INSERT INTO W (ID) VALUES (?)"_s, {50}, 1},
+        {u"INSERT INTO T (ID) VALUES ((SELECT MAX(ID) FROM SRC))"_s, {}, 1},
+        {u"INSERT INTO T (ID) SELECT ID FROM SRC WHERE ID < 0"_s, {}, 0},
+        {u"INSERT INTO T (ID) SELECT ID FROM SRC WHERE ID = 7"_s, {}, 2},
+        {u"UPDATE OR INSERT INTO SRC (ID) VALUES (7) MATCHING (ID)"_s, {}, 2},
+        {u"UPDATE OR INSERT INTO SRC (ID) VALUES (60) MATCHING (ID)"_s, {}, 1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(db().execute(c.sql, c.params), c.rows) << c.sql.toStdString();
+        EXPECT_EQ(db().prepare(c.sql).execute(c.params), c.rows) << c.sql.toStdString();
+    }
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM LOG WHERE ID = 50"_s), QVariant(4));
+}
+
 TEST_F(ConnectionTest, ReturningAndProceduresGiveTheirRowAndCommitIt)
 {
     db().execute(u"CREATE TABLE T (ID INTEGER, NAME VARCHAR(10))"_s);

@@ -101,6 +101,47 @@ TEST_F(ParametersTest, LongTextGoesIntoBlobs)
     EXPECT_EQ(cursor.toBytes(1), bytes);
 }
 
+// One statement run again and again with values of changing kinds: a value that no longer fits
+// the message as last sent (a number, then a text, then a null, a text longer than the column's
+// declared length) comes after values already written, a blob among them. Every row is stored
+// as given, through the connection's kept statement and through a prepared one.
+TEST_F(ParametersTest, ValuesOfChangingKindsRunThroughOneStatement)
+{
+    db().execute(u"CREATE TABLE T (TB BLOB SUB_TYPE 1, ID INTEGER, N INTEGER, V VARCHAR(40))"_s);
+    struct Row
+    {
+        QVariant text, number, name;
+    };
+    const Row rows[] = {
+        {u"első ő"_s, 7, u"a"_s},
+        {u"második"_s, 8, u"bb"_s},
+        {u"harmadik"_s, u"9"_s, u"ccc"_s},
+        {QVariant(), QVariant(), QString(30, u'd')},
+        {u"ötödik"_s, 11.0, QVariant()},
+        {QByteArray("hatodik"), 12, u"ü"_s},
+        {u"hetedik"_s, 13, 14},
+    };
+    const QString insert = u"INSERT INTO T VALUES (?, ?, ?, ?)"_s;
+    Statement prepared = db().prepare(insert);
+    int id = 0;
+    for (const Row &row : rows) {
+        db().execute(insert, {row.text, ++id, row.number, row.name});
+        prepared.execute({row.text, ++id, row.number, row.name});
+    }
+    Cursor cursor = db().openCursor(u"SELECT TB, N, V FROM T ORDER BY ID"_s);
+    for (const Row &row : rows) {
+        for (int twice = 0; twice < 2; ++twice) {
+            ASSERT_TRUE(cursor.next());
+            EXPECT_EQ(cursor.value(0).toString(), row.text.toString());
+            EXPECT_EQ(cursor.isNull(1), row.number.isNull());
+            EXPECT_EQ(cursor.toInt(1), row.number.toInt());
+            EXPECT_EQ(cursor.value(2).toString(), row.name.toString());
+            EXPECT_EQ(cursor.isNull(2), row.name.isNull());
+        }
+    }
+    EXPECT_FALSE(cursor.next());
+}
+
 TEST_F(ParametersTest, TextLongerThanAVarCharParameterIsAnError)
 {
     db().execute(u"CREATE TABLE T (V VARCHAR(100))"_s);

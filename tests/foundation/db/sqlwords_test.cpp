@@ -9,6 +9,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A text and what the words should say of it.
+struct SqlCase
+{
+    QString sql;
+    bool expected;
+};
+
 // The same question put as regular expressions: what the words must answer for any text.
 bool byExpressions(const QString &sql)
 {
@@ -28,12 +35,7 @@ bool byExpressions(const QString &sql)
 
 TEST(SqlWords, LockingQueriesAndBlocksThatMayWriteNeedAWriteTransaction)
 {
-    struct Row
-    {
-        QString sql;
-        bool needsWrite;
-    };
-    const Row rows[] = {
+    const SqlCase rows[] = {
         {u"SELECT NAME FROM ITEM WHERE ID = 1"_s, false},
         {u"SELECT NAME FROM ITEM WHERE ID = 1 WITH LOCK"_s, true},
         {u"select name from item with\r\n\tlock"_s, true},
@@ -78,9 +80,32 @@ TEST(SqlWords, LockingQueriesAndBlocksThatMayWriteNeedAWriteTransaction)
         {u"WITH"_s, false},
         {u"WITH LOCK"_s, true},
     };
-    for (const Row &row : rows) {
+    for (const SqlCase &row : rows) {
         SCOPED_TRACE(row.sql.toStdString());
-        EXPECT_EQ(SqlWords::locksRowsOrMayWriteInBlock(row.sql), row.needsWrite);
+        EXPECT_EQ(SqlWords::locksRowsOrMayWriteInBlock(row.sql), row.expected);
         EXPECT_EQ(SqlWords::locksRowsOrMayWriteInBlock(row.sql), byExpressions(row.sql));
+    }
+}
+
+TEST(SqlWords, AnInsertOfValuesIsKnownByItsWords)
+{
+    const SqlCase rows[] = {
+        {u"INSERT INTO T VALUES (1)"_s, true},
+        {u"\r\n\t insert into T (A, B) values (?, ?) returning A"_s, true},
+        {u"INSERT INTO T DEFAULT VALUES"_s, true},
+        {u"INSERT INTO SELECTION VALUES (1)"_s, true}, // a name holding the word
+        {u"INSERT INTO T SELECT * FROM U"_s, false},
+        {u"INSERT INTO T (A) VALUES ((select MAX(A) FROM U))"_s, false},
+        {u"INSERT INTO T VALUES ('SELECT')"_s, false}, // a literal only costs the engine's count
+        {u"INSERT INTO T WITH Q AS (SELECT 1 A FROM RDB$DATABASE) SELECT A FROM Q"_s, false},
+        {u"UPDATE OR INSERT INTO T VALUES (1) MATCHING (A)"_s, false},
+        {u"MERGE INTO T USING U ON T.A = U.A WHEN NOT MATCHED THEN INSERT VALUES (U.A)"_s, false},
+        {u"-- a note\nINSERT INTO T VALUES (1)"_s, false},
+        {u"INSERTS INTO T VALUES (1)"_s, false},
+        {u""_s, false},
+    };
+    for (const SqlCase &row : rows) {
+        SCOPED_TRACE(row.sql.toStdString());
+        EXPECT_EQ(SqlWords::insertsOneRowOfValues(row.sql), row.expected);
     }
 }
