@@ -440,6 +440,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         editCopyHeader(header);
         header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
         env.view.setFulfilmentDate(0, fulfilment, true);
+        // The post of the fulfilment date's rules and that of the customer's pay mode are sent
+        // as one UPDATE.
+        DataSet::WritesHeld headerWrite(header);
         headerRules.fulfilmentDateChanged(0);
 
         // The customer's marks are read with its pay mode, and shown once the draft is filled.
@@ -447,6 +450,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         m_invoice.customer().setCustomerPaymode(0, customer.paymentId, customer.paymentDeadline);
         if (header.state() == DataSetState::Edit)
             header.post();
+        headerWrite.apply();
     });
 
     // Reverse-charge lines, noted before their VAT keys follow the products.
