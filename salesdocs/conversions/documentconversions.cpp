@@ -365,6 +365,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     // at the end of the copy: the header's steps between them do not read them.
     std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
     writeDraftTogether(data, config, [&] {
+        // The header is written once, with the values of its steps below: its posts wait until
+        // the last of them.
+        DataSet::WritesHeld headerWrite(header);
         draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
                                        refreshedPrices ? &*refreshedPrices : nullptr);
         // The draft names its sources; its close marks them, whoever else converts meanwhile.
@@ -440,9 +443,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         editCopyHeader(header);
         header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
         env.view.setFulfilmentDate(0, fulfilment, true);
-        // The post of the fulfilment date's rules and that of the customer's pay mode are sent
-        // as one UPDATE.
-        DataSet::WritesHeld headerWrite(header);
         headerRules.fulfilmentDateChanged(0);
 
         // The customer's marks are read with its pay mode, and shown once the draft is filled.
