@@ -571,11 +571,9 @@ TEST_F(DocumentConversionsTest, SeveralQuotationsBecomeOneInvoiceWhoseCloseMarks
 
 namespace {
 
-// The list's conversion button on the next quotation of the same shape, after the first one's
-// draft was discarded: every statement comes prepared from the connection.
 // A customer with a pay mode and deadline of its own: the draft takes them (its due date the
-// deadline after the issue date) and its head reaches the table as it is copied and then once
-// more with the header's steps, the pay mode's with the rest.
+// deadline after the issue date) and its head reaches the table once, with the header's steps,
+// the pay mode's among them.
 TEST_F(DocumentConversionsTest, TheCustomersPayModeIsWrittenWithTheHeadersSteps)
 {
     const int payMode = form().GetNewID();
@@ -609,9 +607,11 @@ TEST_F(DocumentConversionsTest, TheCustomersPayModeIsWrittenWithTheHeadersSteps)
     Cursor rows = db().openCursor(u"SELECT KIND FROM HEAD_WRITES"_s);
     while (rows.next())
         writes += rows.toString(0);
-    EXPECT_EQ(writes, u"IU"_s);
+    EXPECT_EQ(writes, u"I"_s);
 }
 
+// The list's conversion button on the next quotation of the same shape, after the first one's
+// draft was discarded: every statement comes prepared from the connection.
 TEST_F(DocumentConversionsTest, ASecondConversionOfTheSameShapePreparesNoStatement)
 {
     const int customer = addCustomer(u"Vevő Kft."_s);
