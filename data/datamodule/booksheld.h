@@ -3,6 +3,7 @@
 #include "data/datamodule/tdataform.h"
 
 #include <QHash>
+#include <QVariantList>
 
 #include <optional>
 
@@ -10,7 +11,8 @@
 // again and again (the default book, a book's data, template, one-stop-shop mark and rounding
 // method, the rounding methods, the forint factor, the default currency) are read once and kept
 // until the hold ends; nothing the fill runs writes them. An invoice book's row is read once for
-// all its facts. A hold inside another uses the outer one's.
+// all its facts. The customer's marks come with the read of its columns into the draft's header,
+// kept for the one look-up they spare. A hold inside another uses the outer one's.
 class TDataForm::BooksHeld
 {
 public:
@@ -36,6 +38,8 @@ public:
     QHash<int, int> invoiceBookRoundings;
     QHash<int, TRoundingMethodData> roundingMethods;
     QHash<QString, int> accountCurrencies; // GetCurrencyIDOfAccount, by the account's number
+    // By the customer's id: the values of customerMarkColumns() read with its columns.
+    QHash<int, QVariantList> customerMarks;
     std::optional<double> hufFactor;
     std::optional<TCurrencyData> defaultCurrency;
     bool currenciesRead = false; // the forint factor and the default currency by one read
@@ -71,3 +75,7 @@ void fillRoundingMethod(const Cursor &row, TRoundingMethodData &data, const QStr
 // An account's columns read from a PROVIDERBANKDATA row by their names.
 void fillBankData(const Cursor &row, TBankData &data);
 QString roundingMethodColumns(const QString &alias, const QString &prefix);
+// The customer's marks and pay mode as the invoice page shows and takes them, from CUSTOMER C: its
+// tax payer type, reliability, print preference, e-mail, continuous fulfilment, group, whether
+// deposit invoices wait for it (the customer's id its one parameter), pay mode and deadline.
+QString customerMarkColumns();

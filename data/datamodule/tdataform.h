@@ -147,7 +147,7 @@ public:
     class MasterDataHeld;
     // Held by a conversion's fill: the books and currencies its steps read again (booksheld.h).
     class BooksHeld;
-    bool booksHeld() const { return m_booksHeld != nullptr; } // book facts: GetInvoiceBookDataByID
+    BooksHeld *booksHeld() const { return m_booksHeld; } // book facts: GetInvoiceBookDataByID
     void GetTaxDataByECRID(int ECRID, TTaxData &TaxData);
     int GetECRIDByTaxID(int TaxID);
     QString GetAfaNevByAzo(int AfaAzo); // "0" when unknown

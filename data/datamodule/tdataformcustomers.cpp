@@ -3,6 +3,7 @@
 
 #include "tdataform.h"
 #include "datasetrules.h"
+#include "booksheld.h"
 
 #include "data/datamodule/customertext.h"
 #include "foundation/db/dberror.h"
@@ -147,6 +148,14 @@ TExplodedCity TDataForm::GetExplodedCityByZip(const QString &Zip)
     return neighbours().ExplodeCity(GetCityByZip(Zip));
 }
 
+QString customerMarkColumns()
+{
+    return u"C.TAXPAYERTYPE, C.RELIABILITY, C.REMOTEPRINTDISABLED, C.EMAIL, "
+           "C.CONTINUOUSFULFILLMENT, C.CUSTOMERGROUPID, IIF(EXISTS(SELECT ID FROM SZLAKIF WHERE "
+           "INVOICECAST=2 AND ACTIVE_INVOICE=1 AND VEVOAZO=? AND SZAMLATIP=0), 1, 0), "
+           "C.PAYMENTID, C.PAYMENTDEADLINE"_s;
+}
+
 bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, bool post)
 {
     const Field *customerField = DestTable.findField(u"VEVOAZO"_s);
@@ -180,15 +189,27 @@ bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, 
         CDiscount,
         CIsforeignaddr
     };
-    Cursor row = DataBase.openCursor(
+    static const QString columns =
         u"SELECT NAME, COUNTRY, ZIP, CITY, ADDRESS, ADDRESSTYPE, HOUSENR, LOTNUMBER, DISTRICT, "
         "BUILDING, STAIRWAYNR, FLOOR, DOORNR, SEPADDR, COUNTRYCODE, ACCOUNTPREFIX, ACCOUNTNR, "
         "TAXNR, TAXGROUPIDNR, EUTAXNR, EUCOMMUNITYMEMBER, THIRDSTATETAXID, DISCOUNT, "
-        "ISFOREIGNADDR FROM CUSTOMER WHERE ID=?;"_s,
-        {customerId});
+        "ISFOREIGNADDR"_s;
+    static const QString alone = columns + u" FROM CUSTOMER WHERE ID=?;"_s;
+    static const QString withMarks =
+        columns + u", "_s + customerMarkColumns() + u" FROM CUSTOMER C WHERE C.ID=?"_s;
+    // A conversion's fill reads the customer's marks with its columns into the draft's header.
+    const bool marks = m_booksHeld && !InvertData && &DestTable == &SzlakifT_TMP;
+    Cursor row = marks ? DataBase.openCursor(withMarks, {customerId, customerId})
+                       : DataBase.openCursor(alone, {customerId});
     // A customer deleted meanwhile leaves the header as it is rather than blanking it.
     if (!row.next())
         return false;
+    if (marks) {
+        QVariantList &held = m_booksHeld->customerMarks[customerId];
+        held.clear();
+        for (int c = CIsforeignaddr + 1; c < row.columnCount(); ++c)
+            held.append(row.value(c));
+    }
     auto column = [&row](Column c) { return row.value(c); };
     auto text = [&row](Column c) { return row.toString(c); };
     const bool separated = row.toInt(CSepaddr) == 1;

@@ -224,6 +224,23 @@ public:
     DataSetProvider *provider() const;
     bool autoApply() const;
     void setAutoApply(bool on); // default true
+    // Several posts of one row sent as one change: while held, the posts and deletes of an
+    // auto-applying dataset wait in it (a post of a row whose change waits joins that change),
+    // and apply() sends them. Leaving the scope without apply() (an exception) leaves them
+    // waiting, for the caller's cancelUpdates or a later applyUpdates.
+    class WritesHeld
+    {
+    public:
+        explicit WritesHeld(DataSet &dataSet);
+        ~WritesHeld();
+        WritesHeld(const WritesHeld &) = delete;
+        WritesHeld &operator=(const WritesHeld &) = delete;
+        void apply(); // ends the hold; a failure throws and leaves the changes waiting
+
+    private:
+        DataSet &m_dataSet;
+        bool m_wasAutoApply;
+    };
     // Open reads a query's first rows and the rest as they are needed: moving past the rows
     // read, Last, RecordCount, a Locate or bookmark not found among them, an index, a filter, a
     // master link or Append. A dataset that writes back, or one set to read whole, reads every

@@ -373,6 +373,25 @@ void DataSet::applyUpdates()
     }
 }
 
+DataSet::WritesHeld::WritesHeld(DataSet &dataSet)
+    : m_dataSet(dataSet)
+    , m_wasAutoApply(dataSet.d->autoApply)
+{
+    m_dataSet.d->autoApply = false;
+}
+
+DataSet::WritesHeld::~WritesHeld()
+{
+    m_dataSet.d->autoApply = m_wasAutoApply;
+}
+
+void DataSet::WritesHeld::apply()
+{
+    m_dataSet.d->autoApply = m_wasAutoApply;
+    if (m_wasAutoApply)
+        m_dataSet.applyUpdates();
+}
+
 void DataSet::cancelUpdates()
 {
     if (d->store)

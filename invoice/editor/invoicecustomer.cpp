@@ -3,6 +3,7 @@
 #include "invoiceeditorenvironment.h"
 #include "invoiceheader.h"
 
+#include "data/datamodule/booksheld.h"
 #include "data/datamodule/customertext.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
@@ -49,28 +50,31 @@ InvoiceCustomer::MarksAndPayment InvoiceCustomer::marksAndPaymentFor(int custome
     if (customerId < 1)
         return read;
     TDataForm &data = m_env.data;
-    // The customer's columns and whether deposit invoices wait for it, read by one statement
-    // (one row also for a customer no longer stored: its columns null).
-    Cursor row = data.DataBase.openCursor(
-        u"SELECT C.TAXPAYERTYPE, C.RELIABILITY, C.REMOTEPRINTDISABLED, C.EMAIL, "
-        "C.CONTINUOUSFULFILLMENT, C.CUSTOMERGROUPID, IIF(EXISTS(SELECT ID FROM SZLAKIF WHERE "
-        "INVOICECAST=2 AND ACTIVE_INVOICE=1 AND VEVOAZO=? AND SZAMLATIP=0), 1, 0), "
-        "C.PAYMENTID, C.PAYMENTDEADLINE FROM RDB$DATABASE LEFT JOIN CUSTOMER C ON C.ID=?"_s,
-        {customerId, customerId});
-    if (!row.next())
-        return read;
+    // A conversion's fill read them with the customer's columns into the draft's header.
+    QVariantList row;
+    if (TDataForm::BooksHeld *held = data.booksHeld())
+        row = held->customerMarks.take(customerId);
+    if (row.isEmpty()) {
+        // The customer's columns and whether deposit invoices wait for it, read by one
+        // statement (one row also for a customer no longer stored: its columns null).
+        static const QString statement = u"SELECT "_s + customerMarkColumns() +
+                                         u" FROM RDB$DATABASE LEFT JOIN CUSTOMER C ON C.ID=?"_s;
+        Cursor cursor = data.DataBase.openCursor(statement, {customerId, customerId});
+        if (!cursor.next())
+            return read;
+        for (int column = 0; column < cursor.columnCount(); ++column)
+            row.append(cursor.value(column));
+    }
     const auto number = [&row](int column) {
-        return row.isNull(column) ? 0 : int(row.toInt(column));
+        return row.at(column).isNull() ? 0 : row.at(column).toInt();
     };
     read.paymentId = number(7);
     read.paymentDeadline = number(8);
-    marks.taxPayerType = row.isNull(0) ? -1 : number(0);
+    marks.taxPayerType = row.at(0).isNull() ? -1 : number(0);
     marks.reliability = qBound(1, number(1), 10);
     marks.printPreference = number(2);
     if (marks.printPreference == 2)
-        marks.email =
-            CustomerText::emailForSending(row.isNull(3) ? QString() : row.toString(3), true)
-                .trimmed();
+        marks.email = CustomerText::emailForSending(row.at(3).toString(), true).trimmed();
     marks.depositCustomer = number(6) == 1;
     if (TWSDataForm *webshop = m_env.webshop) {
         marks.continuousFulfilment = number(4) == 1;

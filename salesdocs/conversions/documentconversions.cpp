@@ -365,6 +365,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     // at the end of the copy: the header's steps between them do not read them.
     std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
     writeDraftTogether(data, config, [&] {
+        // The header is written once, with the values of its steps below: its posts wait until
+        // the last of them.
+        DataSet::WritesHeld headerWrite(header);
         draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
                                        refreshedPrices ? &*refreshedPrices : nullptr);
         // The draft names its sources; its close marks them, whoever else converts meanwhile.
@@ -447,6 +450,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         m_invoice.customer().setCustomerPaymode(0, customer.paymentId, customer.paymentDeadline);
         if (header.state() == DataSetState::Edit)
             header.post();
+        headerWrite.apply();
     });
 
     // Reverse-charge lines, noted before their VAT keys follow the products.

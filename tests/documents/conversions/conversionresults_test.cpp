@@ -492,9 +492,11 @@ TEST_F(ConversionResultsTest, AFailedHeaderStepLeavesNoDraftLinesOrSources)
                     {{u"screw"_s, u"Csavar"_s, 2, 100, 911, 27, 0, u"db"_s, QString()},
                      {u"material"_s, u"Anyag"_s, 1, 50, 912, 5, 0, u"kg"_s, QString()}});
     db().execute(u"CREATE EXCEPTION HEADER_REFUSED 'refused'"_s);
-    db().execute(u"CREATE TRIGGER HEADER_REFUSED FOR SZLAKIF_TMP BEFORE UPDATE AS BEGIN "
-                 "IF (NEW.SORSZAM IS DISTINCT FROM OLD.SORSZAM) THEN EXCEPTION HEADER_REFUSED; "
-                 "END"_s);
+    // The table refuses a header given its number, whether the number comes with the header's
+    // first write or a later one.
+    db().execute(u"CREATE TRIGGER HEADER_REFUSED FOR SZLAKIF_TMP BEFORE INSERT OR UPDATE AS "
+                 "BEGIN IF (COALESCE(NEW.SORSZAM, 0) <> 0 AND (INSERTING OR NEW.SORSZAM IS "
+                 "DISTINCT FROM OLD.SORSZAM)) THEN EXCEPTION HEADER_REFUSED; END"_s);
     expectARefusedConversionLeavesNoDraft(quotation, u"HEADER_REFUSED"_s);
 }
 
@@ -512,8 +514,8 @@ TEST_F(ConversionResultsTest, ALineRefusedByTheTableLeavesNoDraft)
     expectARefusedConversionLeavesNoDraft(quotation, u"LINE_REFUSED"_s);
 }
 
-// The draft's head refused as the copy writes it, before any line: the same, and the next
-// conversion shows its lines.
+// The draft's head refused as the conversion writes it: the same, and the next conversion shows
+// its lines.
 TEST_F(ConversionResultsTest, AHeadRefusedByTheTableLeavesNoDraft)
 {
     const int quotation =

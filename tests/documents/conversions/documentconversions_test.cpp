@@ -571,6 +571,45 @@ TEST_F(DocumentConversionsTest, SeveralQuotationsBecomeOneInvoiceWhoseCloseMarks
 
 namespace {
 
+// A customer with a pay mode and deadline of its own: the draft takes them (its due date the
+// deadline after the issue date) and its head reaches the table once, with the header's steps,
+// the pay mode's among them.
+TEST_F(DocumentConversionsTest, TheCustomersPayModeIsWrittenWithTheHeadersSteps)
+{
+    const int payMode = form().GetNewID();
+    db().execute(u"INSERT INTO FIZMOD (ID, FIZMOD, FIZHAT, FIZETVE) VALUES (?, 'Átutalás 30', "
+                 "30, 0)"_s,
+                 {payMode});
+    if (form().FizmodT.isActive())
+        form().FizmodT.refresh();
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    db().execute(u"UPDATE CUSTOMER SET PAYMENTID=?, PAYMENTDEADLINE=15 WHERE ID=?"_s,
+                 {payMode, customer});
+    const int quotation = addDocument(u"AJANLF"_s, customer, 5);
+    addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 1, 1000);
+    db().execute(u"CREATE TABLE HEAD_WRITES (KIND CHAR(1))"_s);
+    db().execute(u"CREATE TRIGGER HEAD_INSERTED FOR SZLAKIF_TMP AFTER INSERT AS BEGIN "
+                 "INSERT INTO HEAD_WRITES VALUES ('I'); END"_s);
+    db().execute(u"CREATE TRIGGER HEAD_UPDATED FOR SZLAKIF_TMP AFTER UPDATE AS BEGIN "
+                 "INSERT INTO HEAD_WRITES VALUES ('U'); END"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(draftValue(u"FIZMOD"_s).toString(), u"Átutalás 30"_s);
+    EXPECT_EQ(draftValue(u"FIZMODID"_s).toInt(), payMode);
+    EXPECT_EQ(draftValue(u"FIZHATIDO"_s).toDateTime().date(), today.addDays(15));
+    EXPECT_EQ(draftValue(u"TELJDAT"_s).toDateTime().date(), today);
+    EXPECT_EQ(draftValue(u"FIZETVE"_s).toInt(), 0);
+    EXPECT_EQ(m_view.dueDate(0), today.addDays(15));
+    QString writes;
+    Cursor rows = db().openCursor(u"SELECT KIND FROM HEAD_WRITES"_s);
+    while (rows.next())
+        writes += rows.toString(0);
+    EXPECT_EQ(writes, u"I"_s);
+}
+
 // The list's conversion button on the next quotation of the same shape, after the first one's
 // draft was discarded: every statement comes prepared from the connection.
 TEST_F(DocumentConversionsTest, ASecondConversionOfTheSameShapePreparesNoStatement)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace DataSetTesting;
@@ -182,6 +183,65 @@ TEST(DataSetApply, AFailedApplyThrowsAndKeepsTheChangeForTheNextApply)
     EXPECT_EQ(provider->applied[0].kind, PendingChange::Kind::Update);
     EXPECT_EQ(provider->applied[1].kind, PendingChange::Kind::Delete);
     EXPECT_EQ(dataSet.pendingCount(), 0);
+}
+
+// Held writes: the posts of one row go out as one change when the hold is applied; a hold left
+// without apply() (an exception) keeps the change waiting and the dataset applying at once again.
+TEST(DataSetApply, HeldWritesOfARowGoOutAsOneChange)
+{
+    using Kind = PendingChange::Kind;
+    for (const bool inserted : {false, true}) {
+        SCOPED_TRACE(inserted ? "a new row" : "a stored row");
+        DataSet dataSet;
+        auto provider = productProvider();
+        dataSet.setProvider(provider);
+        dataSet.open();
+        const int price = dataSet.fieldByName(u"PRICE"_s).index();
+        const int name = dataSet.fieldByName(u"NAME"_s).index();
+        {
+            DataSet::WritesHeld held(dataSet);
+            if (inserted) {
+                dataSet.append();
+                dataSet.fieldByName(u"ID"_s).setValue(4);
+            } else {
+                dataSet.edit();
+            }
+            setName(dataSet, u"Birs"_s);
+            dataSet.post();
+            dataSet.edit();
+            dataSet.fieldByName(u"PRICE"_s).setValue(120.0);
+            dataSet.post();
+            EXPECT_TRUE(provider->applied.empty());
+            EXPECT_EQ(dataSet.pendingCount(), 1);
+            held.apply();
+        }
+        ASSERT_EQ(provider->applied.size(), 1u);
+        const PendingChange &change = provider->applied[0];
+        EXPECT_EQ(change.kind, inserted ? Kind::Insert : Kind::Update);
+        EXPECT_EQ(change.newValues[size_t(name)], QVariant(u"Birs"_s));
+        EXPECT_EQ(change.newValues[size_t(price)], QVariant(120.0));
+        EXPECT_TRUE(change.assigned.testBit(name) && change.assigned.testBit(price));
+        EXPECT_EQ(dataSet.pendingCount(), 0);
+
+        // Left without apply(): the change waits, and the next post sends it with its own.
+        try {
+            DataSet::WritesHeld held(dataSet);
+            dataSet.edit();
+            setName(dataSet, u"Citrom"_s);
+            dataSet.post();
+            throw std::runtime_error("a later step failed");
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_EQ(dataSet.pendingCount(), 1);
+        EXPECT_EQ(provider->applied.size(), 1u);
+        EXPECT_TRUE(dataSet.autoApply());
+        dataSet.edit();
+        dataSet.fieldByName(u"PRICE"_s).setValue(130.0);
+        dataSet.post();
+        ASSERT_EQ(provider->applied.size(), 2u);
+        EXPECT_EQ(provider->applied[1].newValues[size_t(name)], QVariant(u"Citrom"_s));
+        EXPECT_EQ(provider->applied[1].newValues[size_t(price)], QVariant(130.0));
+    }
 }
 
 TEST(DataSetApply, ReadOnlyListsAndMemoryTablesQueueNothing)

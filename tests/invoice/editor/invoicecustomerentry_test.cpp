@@ -4,6 +4,7 @@
 
 #include "invoicegridtesting.h"
 
+#include "data/datamodule/booksheld.h"
 #include "invoice/editor/invoicedeposit.h"
 
 #include <gtest/gtest.h>
@@ -295,5 +296,68 @@ TEST_F(InvoiceCustomerEntryTest, TheCustomerMarksFollowTheStoredColumns)
         EXPECT_EQ(read.paymentId, payment) << id;
         EXPECT_EQ(read.paymentDeadline, deadline) << id;
         EXPECT_EQ(read.marks.taxPayerType, type) << id;
+    }
+}
+
+// While a conversion fills the invoice draft, the customer's marks and pay mode come with the
+// read of its columns into the draft's header, for the one look-up that follows; elsewhere (the
+// partner taken as supplier, a customer no longer stored, a second look-up) they are read anew.
+TEST_F(InvoiceCustomerEntryTest, AConversionsFillTakesTheMarksWithTheCustomersColumns)
+{
+    const int groupId = form().GetNewID();
+    form().DataBase.execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME, COLOR, NOTE) VALUES (?, "
+                            "'Viszonteladók', 255, '')"_s,
+                            {groupId});
+    const auto marksOf = [](const InvoiceCustomer::MarksAndPayment &read) {
+        const InvoicePageView::CustomerMarks &m = read.marks;
+        return QVariantList{read.paymentId, read.paymentDeadline, m.taxPayerType,
+                            m.reliability,  m.printPreference,  m.email,
+                            m.groupId,      m.depositCustomer,  m.continuousFulfilment};
+    };
+    const auto store = [this](int id, const QVariantList &columns, int depositActive) {
+        form().DataBase.execute(
+            u"UPDATE CUSTOMER SET PAYMENTID=?, PAYMENTDEADLINE=?, TAXPAYERTYPE=?, "
+            "RELIABILITY=?, REMOTEPRINTDISABLED=?, EMAIL=?, CUSTOMERGROUPID=?, "
+            "CONTINUOUSFULFILLMENT=? WHERE ID=?"_s,
+            columns + QVariantList{id});
+        form().DataBase.execute(u"UPDATE SZLAKIF SET ACTIVE_INVOICE=? WHERE VEVOAZO=?"_s,
+                                {depositActive, id});
+    };
+    const QVariantList before{3, 15, 2, 7, 2, u"anna@example.hu"_s, groupId, 1};
+    const QVariantList after{4, 30, 0, 3, 1, u"bela@example.hu"_s, 0, 0};
+    struct Case
+    {
+        const char *name;
+        bool invert, stored, held;
+    };
+    const Case cases[] = {
+        {"the draft's customer", false, true, true},
+        {"the partner taken as supplier", true, true, false},
+        {"a customer no longer stored", false, false, false},
+    };
+    openDraft();
+    DataSet &header = form().SzlakifT_TMP;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = c.stored ? newCustomer(QString::fromLatin1(c.name)) : form().GetNewID();
+        form().DataBase.execute(
+            u"INSERT INTO SZLAKIF (ID, INVOICECAST, ACTIVE_INVOICE, VEVOAZO, VALUTAID, "
+            "ALAPVALUTAID, SZAMLATIP) VALUES (?, 2, 1, ?, 0, 0, 0)"_s,
+            {form().GetNewID(), id});
+        store(id, before, 1);
+        const QVariantList alone = marksOf(customers().marksAndPaymentFor(id));
+        store(id, after, 0);
+        const QVariantList changed = marksOf(customers().marksAndPaymentFor(id));
+        ASSERT_NE(alone, changed);
+        store(id, before, 1);
+
+        TDataForm::BooksHeld hold(form());
+        header.edit();
+        header.fieldByName(u"VEVOAZO"_s).setAsInteger(id);
+        EXPECT_EQ(form().RefreshCustomerDataInTable(header, c.invert, false), c.stored);
+        header.cancel();
+        store(id, after, 0);
+        EXPECT_EQ(marksOf(customers().marksAndPaymentFor(id)), c.held ? alone : changed);
+        EXPECT_EQ(marksOf(customers().marksAndPaymentFor(id)), changed);
     }
 }
