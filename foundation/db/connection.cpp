@@ -33,12 +33,6 @@ const unsigned char NoWaitTransactionParams[] = {
 
 const char ConnectionCharSet[] = "WIN1250";
 
-// A local database's garbage (the old versions of changed and deleted rows) is removed by the
-// statements that meet it. By default the engine hands most of it to a thread of its own, woken
-// at each transaction start once there is garbage; the wake and that thread's locking with the
-// program's own thread cost more than the removal does, at every statement that meets garbage.
-const char LocalDatabaseConfig[] = "GCPolicy=cooperative";
-
 // Engine messages name files in UTF-8 and objects in the connection's WIN1250.
 QString decodeMessage(const char *text, qsizetype size)
 {
@@ -326,10 +320,8 @@ IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
         if (!EmbeddedEngine::isRemote(params.database)) {
             const QString providers =
                 EmbeddedEngine::localProviders(configuredProviders(database));
-            QByteArray config = LocalDatabaseConfig;
             if (!providers.isEmpty())
-                config += "\nProviders=" + providers.toUtf8();
-            dpb.addString(isc_dpb_config, config);
+                dpb.addString(isc_dpb_config, "Providers=" + providers.toUtf8());
         }
         Provider provider;
         return provider->attachDatabase(&status, database.constData(), dpb.length(),
