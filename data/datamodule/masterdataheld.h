@@ -35,8 +35,12 @@ public:
     MasterDataHeld &operator=(const MasterDataHeld &) = delete;
 
     // The default unit and the default VAT key, read by one statement at the hold's first
-    // look-up of either (readDefaults).
+    // look-up of either (readDefaults), or with the ids the hold reserves (reserveIds).
     void readDefaults();
+    // The one-row read of the defaults from RDB$DATABASE, its columns after `leading` (a select
+    // list ending in a comma, or empty); takeDefaults keeps them from the row's column `first` on.
+    static QString defaultsSql(const QString &leading);
+    void takeDefaults(const Cursor &row, int first);
     bool defaultsRead = false;
     std::optional<TQUData> defaultUnit;
     std::optional<TTaxData> defaultTax; // the one marked default only

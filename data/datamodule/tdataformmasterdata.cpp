@@ -72,22 +72,32 @@ void setMask(DataSet *dataSet, const QString &fieldName, bool masked)
 
 } // namespace
 
+QString TDataForm::MasterDataHeld::defaultsSql(const QString &leading)
+{
+    return u"SELECT %1U.ID, U.ME, D.ID, D.NAME, D.TAXVALUE, D.ECRID FROM RDB$DATABASE "
+           "LEFT JOIN (%2) U ON 1=1 LEFT JOIN (%3) D ON 1=1"_s.arg(leading, DefaultUnitSql,
+                                                                  DefaultTaxSql);
+}
+
 void TDataForm::MasterDataHeld::readDefaults()
 {
     if (defaultsRead)
         return;
     defaultsRead = true;
-    static const QString sql =
-        u"SELECT U.ID, U.ME, D.ID, D.NAME, D.TAXVALUE, D.ECRID FROM RDB$DATABASE "
-        "LEFT JOIN (%1) U ON 1=1 LEFT JOIN (%2) D ON 1=1"_s.arg(DefaultUnitSql, DefaultTaxSql);
+    static const QString sql = defaultsSql(QString());
     Cursor row = m_data.DataBase.openCursor(sql);
-    if (!row.next())
-        return;
-    if (!row.isNull(0))
-        defaultUnit = TQUData{int(row.toInt(0)), row.toString(1)};
-    if (!row.isNull(2)) {
-        defaultTax = TTaxData{int(row.toInt(2)), int(row.toInt(5)), row.toString(3),
-                              row.toDouble(4)};
+    if (row.next())
+        takeDefaults(row, 0);
+}
+
+void TDataForm::MasterDataHeld::takeDefaults(const Cursor &row, int first)
+{
+    defaultsRead = true;
+    if (!row.isNull(first))
+        defaultUnit = TQUData{int(row.toInt(first)), row.toString(first + 1)};
+    if (!row.isNull(first + 2)) {
+        defaultTax = TTaxData{int(row.toInt(first + 2)), int(row.toInt(first + 5)),
+                              row.toString(first + 3), row.toDouble(first + 4)};
         // The key's rate as GetAfaByAzo reads it: the same column.
         vatRates.insert(defaultTax->ID, defaultTax->Value);
     }

@@ -75,8 +75,22 @@ void TDataForm::reserveHeldIds(MasterDataHeld &held, int count)
 {
     if (count < 1)
         return;
-    const qint64 last =
-        DataBase.scalar(u"SELECT gen_id(IDGEN,CAST(? AS INTEGER)) AS ID FROM RDB$DATABASE;"_s, {count}).toLongLong();
+    // The hold's defaults come with the ids when it has not read them yet: the copy reserving
+    // ids looks them up for its lines.
+    static const QString withDefaults =
+        MasterDataHeld::defaultsSql(u"gen_id(IDGEN,CAST(? AS INTEGER)) AS ID, "_s);
+    qint64 last = 0;
+    if (held.defaultsRead) {
+        last = DataBase.scalar(u"SELECT gen_id(IDGEN,CAST(? AS INTEGER)) AS ID FROM RDB$DATABASE;"_s,
+                               {count})
+                   .toLongLong();
+    } else {
+        Cursor row = DataBase.openCursor(withDefaults, {count});
+        if (row.next()) {
+            last = row.toInt(0);
+            held.takeDefaults(row, 1);
+        }
+    }
     // As for one id: a generator past its end wraps, and its numbers would meet ids in use.
     if (last - count + 1 <= 0)
         throw DbError(0, 0,

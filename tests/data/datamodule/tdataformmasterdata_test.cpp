@@ -115,9 +115,41 @@ TEST_F(VatAndPaymentLookups, HeldLookUpsGiveWhatUnheldOnesGive)
             return seen;
         };
         const QStringList unheld = lookUps();
-        TDataForm::MasterDataHeld held(form());
+        {
+            TDataForm::MasterDataHeld held(form());
+            EXPECT_EQ(lookUps(), unheld);
+            EXPECT_EQ(lookUps(), unheld); // and again from what is held
+        }
+        // A hold that reserves ids first reads its defaults with them.
+        TDataForm::MasterDataHeld reserving(form());
+        reserving.reserveIds(2);
+        EXPECT_TRUE(reserving.defaultsRead);
         EXPECT_EQ(lookUps(), unheld);
-        EXPECT_EQ(lookUps(), unheld); // and again from what is held
+    }
+}
+
+// The ids a hold reserves are the generator's next numbers, handed out in turn; past them the
+// generator gives the next one. Defaults already held are not read again with them.
+TEST_F(VatAndPaymentLookups, ReservedIdsAreTheGeneratorsNextNumbers)
+{
+    const auto generator = [&] {
+        return db().scalar(u"SELECT gen_id(IDGEN, 0) FROM RDB$DATABASE"_s).toLongLong();
+    };
+    for (const bool defaultsFirst : {false, true}) {
+        SCOPED_TRACE(defaultsFirst ? "defaults read before" : "defaults read with the ids");
+        TDataForm::MasterDataHeld held(form());
+        TTaxData tax;
+        if (defaultsFirst)
+            form().GetDefaultTaxData(tax);
+        const qint64 before = generator();
+        held.reserveIds(3);
+        EXPECT_EQ(generator(), before + 3);
+        for (qint64 expected = before + 1; expected <= before + 3; ++expected)
+            EXPECT_EQ(form().GetNewID(), expected);
+        EXPECT_EQ(form().GetNewID(), before + 4);
+        TQUData unit;
+        form().GetDefaultQU(unit);
+        EXPECT_EQ(unit.ID, db().scalar(u"SELECT FIRST 1 ID FROM ME WHERE ISDEFAULT = 1"_s).toInt());
     }
 }
 
