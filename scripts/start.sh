@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# Building ledgora builds the chart window's module beside it (build/shell/libledgora_charts.so).
 LEDGORA_TARGETS="ledgora ledgora-dbinit halvrid parvane" ./scripts/build.sh
 ./build/data/schema/ledgora-dbinit ./build/shell
 # Ledgora is a window program: without a window system (and no platform of Qt's own named in

@@ -39,7 +39,7 @@
 #include "masterdata/products/producteditsession.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "printing/labels/ui/tenvelopeprintform.h"
-#include "printing/lists/ui/tdiagramform.h"
+#include "printing/lists/ui/chartwindow.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "stock/invoiceclosechecks.h"
 #include "stock/tstockdataform.h"

@@ -9,7 +9,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
-#include "printing/lists/ui/tdiagramform.h"
+#include "printing/lists/ui/chartmodule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -397,14 +397,17 @@ void TSalesFigurePanel::chart(int source, bool byVolumen, const QString &unit)
         m_services.showChart(source, m_title, m_rows, byVolumen, unit);
         return;
     }
-    DiagramServices services{m_services.config, m_services.texts};
-    services.balloon = m_services.balloon;
+    ChartRequest request;
+    request.services = programDiagramServices(m_services.config, m_services.texts);
+    request.services.balloon = m_services.balloon;
     if (m_services.chartServices)
-        m_services.chartServices(services);
-    TDiagramForm form(std::move(services), this);
-    QList<ChartPoint> points;
+        m_services.chartServices(request.services);
+    request.source = ChartSource(source);
+    request.title = m_title;
     for (const FigureRow &row : std::as_const(m_rows))
-        points.append({row.label, row.value});
-    form.setSeries(ChartSource(source), m_title, points, byVolumen, unit, byVolumen ? 2 : 0);
-    form.exec();
+        request.points.append({row.label, row.value});
+    request.byVolumen = byVolumen;
+    request.unit = unit;
+    request.decimals = byVolumen ? 2 : 0;
+    showChartWindow(request, this);
 }

@@ -7,7 +7,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
-#include "printing/lists/ui/tdiagramform.h"
+#include "printing/lists/ui/chartwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

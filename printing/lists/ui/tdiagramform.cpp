@@ -1,9 +1,6 @@
 #include "printing/lists/ui/tdiagramform.h"
 
-#include "foundation/settings/tconfig.h"
-#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
-#include "foundation/ui/slotguard.h"
 
 #include <QAreaSeries>
 #include <QCloseEvent>
@@ -100,8 +97,23 @@ TDiagramForm::~TDiagramForm() = default;
 
 QString TDiagramForm::text(const QString &key, const QString &fallback) const
 {
-    const QString value = m_services.texts.GetValue(key);
+    const QString value = m_services.text ? m_services.text(key) : QString();
     return value.isEmpty() ? fallback : value;
+}
+
+void TDiagramForm::guarded(const std::function<void()> &work)
+{
+    if (m_services.guard) {
+        m_services.guard(this, work);
+        return;
+    }
+    try {
+        work();
+    } catch (const std::exception &error) {
+        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
+    } catch (...) {
+        QMessageBox::warning(this, windowTitle(), u"Unknown error"_s);
+    }
 }
 
 void TDiagramForm::buildControls()
@@ -109,43 +121,32 @@ void TDiagramForm::buildControls()
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout();
     layout->addLayout(bar);
-    TConfig &config = m_services.config();
     const auto box = [this, bar](const QString &name, const QString &key, const QString &fallback,
-                                 bool checked, std::function<void(bool)> store) {
+                                 ChartOption option) {
         auto *check = namedWidget<QCheckBox>(this, name);
         check->setText(text(key, fallback));
-        check->setChecked(checked);
+        check->setChecked(m_services.option(option));
         bar->addWidget(check);
-        connect(check, &QCheckBox::toggled, this, [this, store](bool on) {
-            runGuarded(this, [&] {
-                store(on);
+        connect(check, &QCheckBox::toggled, this, [this, option](bool on) {
+            guarded([&] {
+                m_services.setOption(option, on);
                 applyOptions();
             });
         });
         return check;
     };
-    ui.CB3d = box(u"CB3d"_s, u"D3Caption"_s, u"3D"_s, config.GetView3D_On_Toplist(),
-                  [this](bool on) { m_services.config().SetView3D_On_Toplist(on); });
-    ui.CBseged = box(u"CBseged"_s, u"LegendCaption"_s, u"Legend"_s, config.GetHistory_On_TopList(),
-                     [this](bool on) { m_services.config().SetHistory_On_TopList(on); });
-    ui.CBbarname = box(u"CBbarname"_s, u"DenominationCaption"_s, u"Marks"_s,
-                       config.GetNames_On_Toplist(),
-                       [this](bool on) { m_services.config().SetNames_On_Toplist(on); });
-    ui.CBbarcolor = box(u"CBbarcolor"_s, u"MultiColorCaption"_s, u"Multicolour"_s,
-                        config.GetMultiColor_On_Toplist(),
-                        [this](bool on) { m_services.config().SetMultiColor_On_Toplist(on); });
+    ui.CB3d = box(u"CB3d"_s, u"D3Caption"_s, u"3D"_s, ChartOption::Depth);
+    ui.CBseged = box(u"CBseged"_s, u"LegendCaption"_s, u"Legend"_s, ChartOption::Legend);
+    ui.CBbarname = box(u"CBbarname"_s, u"DenominationCaption"_s, u"Marks"_s, ChartOption::Marks);
+    ui.CBbarcolor =
+        box(u"CBbarcolor"_s, u"MultiColorCaption"_s, u"Multicolour"_s, ChartOption::MultiColour);
     ui.CBanimzoom = box(u"CBanimzoom"_s, u"AnimateZoomCaption"_s, u"Animated zoom"_s,
-                        config.GetAnimZoom_On_Toplist(),
-                        [this](bool on) { m_services.config().SetAnimZoom_On_Toplist(on); });
+                        ChartOption::AnimatedZoom);
     ui.CBgradient = box(u"CBgradient"_s, u"ColoredBackgroundCaption"_s, u"Background"_s,
-                        config.GetColorBackGround_On_Toplist(),
-                        [this](bool on) { m_services.config().SetColorBackGround_On_Toplist(on); });
-    ui.CBanimbegin = box(u"CBanimbegin"_s, u"LanimBeginCaption"_s, u"Animation"_s,
-                         config.GetAnimBegin_On_Toplist(),
-                         [this](bool on) { m_services.config().SetAnimBegin_On_Toplist(on); });
-    ui.CBpattern = box(u"CBpattern"_s, u"LpatternCaption"_s, u"Patterns"_s,
-                       config.GetUsePatterns_On_Toplist(),
-                       [this](bool on) { m_services.config().SetUsePatterns_On_Toplist(on); });
+                        ChartOption::Background);
+    ui.CBanimbegin =
+        box(u"CBanimbegin"_s, u"LanimBeginCaption"_s, u"Animation"_s, ChartOption::Animation);
+    ui.CBpattern = box(u"CBpattern"_s, u"LpatternCaption"_s, u"Patterns"_s, ChartOption::Patterns);
 
     ui.CoBdiagramtype = namedWidget<QComboBox>(this, u"CoBdiagramtype"_s);
     for (const Kind &kind : Kinds)
@@ -153,14 +154,14 @@ void TDiagramForm::buildControls()
             text(QString::fromUtf16(kind.key), QString::fromUtf16(kind.fallback)));
     bar->addWidget(ui.CoBdiagramtype);
     connect(ui.CoBdiagramtype, &QComboBox::activated, this,
-            [this](int index) { runGuarded(this, [&] { CoBdiagramtypeChange(index); }); });
+            [this](int index) { guarded([&] { CoBdiagramtypeChange(index); }); });
 
     const auto button = [this, bar](const QString &name, const QString &caption,
                                     std::function<void()> action) {
         auto *b = namedWidget<QPushButton>(this, name);
         b->setText(caption);
         bar->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, action] { runGuarded(this, action); });
+        connect(b, &QPushButton::clicked, this, [this, action] { guarded(action); });
         return b;
     };
     ui.BuZoomIn = button(u"BuZoomIn"_s, u"+"_s, [this] { BuZoomInClick(); });
@@ -182,7 +183,8 @@ void TDiagramForm::buildControls()
                                        &TDiagramForm::Timer_animbegin_barTimer);
     ui.Timer_animbegin_pie = tickTimer(u"Timer_animbegin_pie"_s, AnimBeginIntervalMs,
                                        &TDiagramForm::Timer_animbegin_pieTimer);
-    ui.BuPrint = button(u"BuPrint"_s, text(u"PrintCaption"_s, u"Print"_s), [this] { BuPrintClick(); });
+    ui.BuPrint =
+        button(u"BuPrint"_s, text(u"PrintCaption"_s, u"Print"_s), [this] { BuPrintClick(); });
     ui.BuExportPng = button(u"BuExportPng"_s, u"PNG"_s, [this] { BuExportClick(u"png"_s); });
     ui.BuExportBmp = button(u"BuExportBmp"_s, u"BMP"_s, [this] { BuExportClick(u"bmp"_s); });
     ui.BuClose1 = button(u"BuClose1"_s, text(u"CloseCaption"_s, u"Close"_s), [this] { accept(); });
@@ -209,7 +211,7 @@ void TDiagramForm::buildControls()
     ui.SpePointsPerPage->setRange(0, 99);
     status->addWidget(ui.SpePointsPerPage);
     connect(ui.SpePointsPerPage, &QSpinBox::valueChanged, this,
-            [this](int perPage) { runGuarded(this, [&] { SpePointsPerPageChange(perPage); }); });
+            [this](int perPage) { guarded([&] { SpePointsPerPageChange(perPage); }); });
 }
 
 QTimer *TDiagramForm::tickTimer(const QString &name, int intervalMs, void (TDiagramForm::*tick)())
@@ -217,8 +219,7 @@ QTimer *TDiagramForm::tickTimer(const QString &name, int intervalMs, void (TDiag
     auto *timer = new QTimer(this);
     timer->setObjectName(name);
     timer->setInterval(intervalMs);
-    connect(timer, &QTimer::timeout, this,
-            [this, tick] { runGuarded(this, [&] { (this->*tick)(); }); });
+    connect(timer, &QTimer::timeout, this, [this, tick] { guarded([&] { (this->*tick)(); }); });
     return timer;
 }
 
@@ -234,7 +235,7 @@ void TDiagramForm::buildNavigation(QWidget *parent)
         b->setText(caption);
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this,
-                [this, click] { runGuarded(this, [&] { (this->*click)(); }); });
+                [this, click] { guarded([&] { (this->*click)(); }); });
         return b;
     };
     ui.BuFirst = button(u"BuFirst"_s, u"|<"_s, &TDiagramForm::BuFirstClick);
@@ -257,9 +258,7 @@ void TDiagramForm::setSeries(ChartSource source, const QStringList &titleLines,
     m_decimals = byVolumen ? 2 : decimals;
     m_page = 1;
     m_colours.clear();
-    TConfig &config = m_services.config();
-    const int stored = source == ChartSource::Statistics ? config.GetChartType_On_Statistics()
-                                                         : config.GetChartType_On_Toplist();
+    const int stored = m_services.kind(source);
     const int index = stored >= 0 && stored < int(std::size(Kinds)) ? stored : 0;
     ui.CoBdiagramtype->setCurrentIndex(index);
     CoBdiagramtypeChange(index);
@@ -278,11 +277,7 @@ void TDiagramForm::CoBdiagramtypeChange(int index)
                                ui.CoBdiagramtype);
     }
     // The kind is kept for the source.
-    TConfig &config = m_services.config();
-    if (m_source == ChartSource::Statistics)
-        config.SetChartType_On_Statistics(int(type));
-    else
-        config.SetChartType_On_Toplist(int(type));
+    m_services.setKind(m_source, int(type));
     showKind(type);
     if (ui.CBanimbegin->isChecked()) {
         if (type == dtPie)
@@ -464,14 +459,14 @@ void TDiagramForm::applyPointColours(QAbstractSeries *series, bool pattern, bool
 void TDiagramForm::connectPointClicks(QAbstractSeries *series)
 {
     const auto click = [this](int index) {
-        runGuarded(this, [&] { DBCdiagramClickSeries(index, m_pressButton, m_pressModifiers); });
+        guarded([&] { DBCdiagramClickSeries(index, m_pressButton, m_pressModifiers); });
     };
     if (auto *bars = qobject_cast<QAbstractBarSeries *>(series))
-        connect(bars, &QAbstractBarSeries::clicked, this, [click](int index, QBarSet *) { click(index); });
+        connect(bars, &QAbstractBarSeries::clicked, this,
+                [click](int index, QBarSet *) { click(index); });
     else if (auto *pie = qobject_cast<QPieSeries *>(series))
-        connect(pie, &QPieSeries::clicked, this, [click, pie](QPieSlice *slice) {
-            click(int(pie->slices().indexOf(slice)));
-        });
+        connect(pie, &QPieSeries::clicked, this,
+                [click, pie](QPieSlice *slice) { click(int(pie->slices().indexOf(slice))); });
     else if (auto *area = qobject_cast<QAreaSeries *>(series))
         connect(area, &QAreaSeries::clicked, this,
                 [click](const QPointF &point) { click(qRound(point.x())); });
@@ -506,7 +501,7 @@ bool TDiagramForm::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == ui.DBCdiagram->viewport() && event->type() == QEvent::MouseMove &&
                m_overLine) {
         const QPointF pos = static_cast<QMouseEvent *>(event)->position();
-        runGuarded(this, [&] { ShowValueUnderMouse(linePlaceAt(pos)); });
+        guarded([&] { ShowValueUnderMouse(linePlaceAt(pos)); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -566,8 +561,8 @@ bool TDiagramForm::exportImage(const QString &fileName, const QString &format)
         name += u'.' + format;
     const QPixmap picture = ui.DBCdiagram->grab();
     if (picture.isNull() || !picture.save(name, format.toUpper().toLatin1().constData())) {
-        const QString message = text(u"ChartExportFailedWarning"_s, u"The chart could not be saved:"_s) +
-                                u' ' + name;
+        const QString message =
+            text(u"ChartExportFailedWarning"_s, u"The chart could not be saved:"_s) + u' ' + name;
         if (m_services.error)
             m_services.error(message);
         else
@@ -582,9 +577,10 @@ void TDiagramForm::BuExportClick(const QString &format)
     const QString proposed =
         (m_source == ChartSource::Statistics ? u"Statisztika."_s : u"Toplista."_s) + format;
     const QString filter = format.toUpper() + u" (*."_s + format + u')';
-    const QString chosen = m_services.saveFileName
-                               ? m_services.saveFileName(proposed, filter)
-                               : QFileDialog::getSaveFileName(this, windowTitle(), proposed, filter);
+    const QString chosen =
+        m_services.saveFileName
+            ? m_services.saveFileName(proposed, filter)
+            : QFileDialog::getSaveFileName(this, windowTitle(), proposed, filter);
     if (!chosen.isEmpty())
         exportImage(chosen, format);
 }
@@ -594,7 +590,8 @@ bool TDiagramForm::printTo(QPrinter &printer)
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        const QString message = text(u"ChartPrintFailedWarning"_s, u"The chart could not be printed."_s);
+        const QString message =
+            text(u"ChartPrintFailedWarning"_s, u"The chart could not be printed."_s);
         if (m_services.error)
             m_services.error(message);
         else

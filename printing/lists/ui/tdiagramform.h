@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/lists/ui/chartwindow.h"
 #include "printing/lists/ui/diagrampointcolours.h"
 
 #include <QDialog>
@@ -20,44 +21,9 @@ class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QTimer;
-class TConfig;
-class TKorvProvider;
-
-// One point of a chart: its label and its value.
-struct ChartPoint
-{
-    QString label;
-    double value = 0;
-
-    bool operator==(const ChartPoint &other) const = default;
-};
 
 // The chart kinds in the order of the kind box, as the kind settings store them.
 enum TDiagramType { dtVertBar, dtHorizBar, dtPie, dtLine, dtArea };
-
-// What the chart shows: a top list or a statistics (each keeps its own chart kind).
-enum class ChartSource { TopList = 0, Statistics = 1 };
-
-// What the chart window works with.
-struct DiagramServices
-{
-    std::function<TConfig &()> config;
-    const TKorvProvider &texts;
-    // The save dialog with the proposed name and the filter; empty when cancelled. Unset: the
-    // platform's save dialog.
-    std::function<QString(const QString &proposed, const QString &filter)> saveFileName = {};
-    // A balloon at a control (title, text); unset: none.
-    std::function<void(const QString &title, const QString &text, QWidget *control)> balloon = {};
-    // Tells the user an error (a print or an export that failed); unset: a message box.
-    std::function<void(const QString &text)> error = {};
-    // The printer check: false when there is none (the check has told the user). Unset: fine.
-    std::function<bool()> printersExist = {};
-    // The colour dialog preset with a point's colour; an invalid colour when cancelled. Unset:
-    // the platform's colour dialog.
-    std::function<QColor(const QColor &initial)> chooseColour = {};
-    // The line under a printed chart: the program that made it.
-    QString footer;
-};
 
 // The chart window of the statistics and the top lists: vertical or horizontal bars, a pie, a
 // line or an area over the points it is given, with its depth look, legend, value marks,
@@ -191,6 +157,8 @@ private:
     qsizetype pageOffset() const;
     void showKind(TDiagramType type);
     QString text(const QString &key, const QString &fallback) const;
+    // Runs the work of a slot, timer or event handler through the program's guard.
+    void guarded(const std::function<void()> &work);
 
     DiagramServices m_services;
     ChartSource m_source = ChartSource::TopList;

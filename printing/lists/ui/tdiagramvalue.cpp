@@ -2,8 +2,6 @@
 // point's colour in the swatch beside it.
 #include "printing/lists/ui/tdiagramform.h"
 
-#include "foundation/ui/slotguard.h"
-
 #include <QAbstractBarSeries>
 #include <QAreaSeries>
 #include <QBarSet>
@@ -43,7 +41,7 @@ void TDiagramForm::connectPointHovers(QAbstractSeries *series)
 {
     m_overLine = false;
     ShowValueUnderMouse(-1);
-    const auto hover = [this](int place) { runGuarded(this, [&] { ShowValueUnderMouse(place); }); };
+    const auto hover = [this](int place) { guarded([&] { ShowValueUnderMouse(place); }); };
     if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
         // Each bar is a set of its own, stacked: the place is the point's.
         connect(bars, &QAbstractBarSeries::hovered, this,

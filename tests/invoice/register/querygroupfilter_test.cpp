@@ -15,6 +15,7 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/treceivablespanel.h"
 #include "invoice/register/ui/tsalesfigurepanels.h"
+#include "printing/lists/ui/chartmodule.h"
 #include "printing/lists/ui/tdiagramform.h"
 #include "shell/tmainform.h"
 
@@ -47,6 +48,8 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The chart window's module where the build put it, beside the program.
+        setChartModuleFolder(QStringLiteral(LEDGORA_CHART_MODULE_FOLDER));
         db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME, COLOR, ISDEFAULT) VALUES "
                      "(51, 'Kisker', 65280, 1)"_s);
         db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME, COLOR, ISDEFAULT) VALUES "

@@ -15,6 +15,7 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tsalesfigurepanels.h"
 #include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/lists/ui/chartmodule.h"
 #include "printing/lists/ui/tdiagramform.h"
 #include "shell/core/programidentity.h"
 #include "shell/ledgoraapplication.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -55,6 +57,8 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The chart window's module where the build put it, beside the program.
+        setChartModuleFolder(QStringLiteral(LEDGORA_CHART_MODULE_FOLDER));
         const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
         invoice(1, 9001, u"Kovács Kft."_s, {2024, 1, 10}, huf, 2, 1000);
         invoice(2, 9002, u"Abonyi Bt."_s, {2024, 1, 20}, huf, 1, 500);
@@ -121,6 +125,39 @@ protected:
 };
 
 } // namespace
+
+// A program folder without the chart window's module still lists the figures; the chart button
+// names the missing file in the error window and opens nothing.
+TEST_F(SalesFigurePagesTest, WithoutTheChartModuleTheChartButtonSaysWhichFileIsMissing)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, 2);
+    control<QComboBox>(panel, u"CoBstat_idoosztas"_s)->setCurrentIndex(2); // by month
+    QTemporaryDir programFolder;
+    setChartModuleFolder(programFolder.path());
+    m_dialogs.shown.clear();
+    bool windowOpened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *window = QApplication::activeModalWidget()) {
+            windowOpened = true;
+            window->close();
+        }
+    });
+    control<QPushButton>(panel, u"BuCreateStatistics"_s)->click();
+    QApplication::processEvents(); // the check above runs now, with no window to find
+    EXPECT_FALSE(windowOpened);
+    EXPECT_EQ(control<QTableWidget>(panel, u"DbgFigures"_s)->rowCount(), 2);
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_EQ(m_dialogs.shown.first().type, itError);
+    EXPECT_TRUE(m_dialogs.shown.first().text.contains(
+        QDir(programFolder.path()).filePath(u"libledgora_charts.so"_s)))
+        << m_dialogs.shown.first().text.toStdString();
+    // Put in place, the module serves the next chart.
+    setChartModuleFolder(QStringLiteral(LEDGORA_CHART_MODULE_FOLDER));
+    EXPECT_EQ(chartOf(control<QPushButton>(panel, u"BuCreateStatistics"_s)).size(), 2);
+    page.ReleaseDataModule();
+}
 
 TEST_F(SalesFigurePagesTest, MonthlyStatisticsListAndChartJanuaryAndMarch)
 {

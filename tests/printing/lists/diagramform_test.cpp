@@ -4,6 +4,7 @@
 #include "tests/printing/invoice/invoicetesting.h"
 
 #include "foundation/settings/tconfig.h"
+#include "printing/lists/ui/chartmodule.h"
 #include "printing/lists/ui/tdiagramform.h"
 
 #include <QAbstractBarSeries>
@@ -38,7 +39,8 @@ class DiagramFormTest : public InvoicePrintTest
 protected:
     DiagramServices services()
     {
-        DiagramServices s{[this]() -> TConfig & { return config(); }, m_provider};
+        DiagramServices s =
+            programDiagramServices([this]() -> TConfig & { return config(); }, m_provider);
         s.balloon = [this](const QString &title, const QString &text, QWidget *) {
             balloons.append(title + u' ' + text);
         };
