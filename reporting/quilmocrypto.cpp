@@ -1,6 +1,6 @@
 #include "reporting/quilmocrypto.h"
 
-#include <openssl/evp.h>
+#include "foundation/crypto/cryptolibrary.h"
 
 #include <memory>
 #include <stdexcept>
@@ -9,21 +9,22 @@ namespace {
 
 struct CipherContextFree
 {
-    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
+    void operator()(EVP_CIPHER_CTX *context) const { libcrypto().EVP_CIPHER_CTX_free(context); }
 };
 struct DigestContextFree
 {
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD_CTX *context) const { libcrypto().EVP_MD_CTX_free(context); }
 };
 
 QString digestHex(const EVP_MD *method, const QByteArray &data)
 {
-    std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
+    const CryptoLibrary &crypto = libcrypto();
+    std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(crypto.EVP_MD_CTX_new());
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!context || !method || EVP_DigestInit_ex(context.get(), method, nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), data.constData(), size_t(data.size())) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+    if (!context || !method || crypto.EVP_DigestInit_ex(context.get(), method, nullptr) != 1 ||
+        crypto.EVP_DigestUpdate(context.get(), data.constData(), size_t(data.size())) != 1 ||
+        crypto.EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
         throw std::runtime_error("The digest could not be computed.");
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex().toUpper());
@@ -35,32 +36,33 @@ namespace QuilmoCrypto {
 
 QString sha512Hex(const QByteArray &data)
 {
-    return digestHex(EVP_sha512(), data);
+    return digestHex(libcrypto().EVP_sha512(), data);
 }
 
 QString sha3_512Hex(const QByteArray &data)
 {
-    return digestHex(EVP_sha3_512(), data);
+    return digestHex(libcrypto().EVP_sha3_512(), data);
 }
 
 std::optional<QByteArray> aes128EcbDecrypt(const QByteArray &data, const QByteArray &key)
 {
     if (key.size() != 16 || data.isEmpty() || data.size() % 16 != 0)
         return std::nullopt;
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
+    const CryptoLibrary &crypto = libcrypto();
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(crypto.EVP_CIPHER_CTX_new());
     if (!context)
         return std::nullopt;
     QByteArray plain(data.size() + 16, '\0');
     int written = 0;
     int last = 0;
     auto *out = reinterpret_cast<unsigned char *>(plain.data());
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
-                           reinterpret_cast<const unsigned char *>(key.constData()),
-                           nullptr) != 1 ||
-        EVP_DecryptUpdate(context.get(), out, &written,
-                          reinterpret_cast<const unsigned char *>(data.constData()),
-                          int(data.size())) != 1 ||
-        EVP_DecryptFinal_ex(context.get(), out + written, &last) != 1)
+    if (crypto.EVP_DecryptInit_ex(context.get(), crypto.EVP_aes_128_ecb(), nullptr,
+                                  reinterpret_cast<const unsigned char *>(key.constData()),
+                                  nullptr) != 1 ||
+        crypto.EVP_DecryptUpdate(context.get(), out, &written,
+                                 reinterpret_cast<const unsigned char *>(data.constData()),
+                                 int(data.size())) != 1 ||
+        crypto.EVP_DecryptFinal_ex(context.get(), out + written, &last) != 1)
         return std::nullopt;
     plain.truncate(written + last);
     return plain;
@@ -70,19 +72,20 @@ QByteArray aes128EcbEncrypt(const QByteArray &data, const QByteArray &key)
 {
     if (key.size() != 16)
         throw std::invalid_argument("AES-128 takes a key of 16 bytes.");
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
+    const CryptoLibrary &crypto = libcrypto();
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(crypto.EVP_CIPHER_CTX_new());
     QByteArray sealed(data.size() + 32, '\0');
     int written = 0;
     int last = 0;
     auto *out = reinterpret_cast<unsigned char *>(sealed.data());
     if (!context ||
-        EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
-                           reinterpret_cast<const unsigned char *>(key.constData()),
-                           nullptr) != 1 ||
-        EVP_EncryptUpdate(context.get(), out, &written,
-                          reinterpret_cast<const unsigned char *>(data.constData()),
-                          int(data.size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), out + written, &last) != 1)
+        crypto.EVP_EncryptInit_ex(context.get(), crypto.EVP_aes_128_ecb(), nullptr,
+                                  reinterpret_cast<const unsigned char *>(key.constData()),
+                                  nullptr) != 1 ||
+        crypto.EVP_EncryptUpdate(context.get(), out, &written,
+                                 reinterpret_cast<const unsigned char *>(data.constData()),
+                                 int(data.size())) != 1 ||
+        crypto.EVP_EncryptFinal_ex(context.get(), out + written, &last) != 1)
         throw std::runtime_error("The data could not be enciphered.");
     sealed.truncate(written + last);
     return sealed;

@@ -1,13 +1,10 @@
 #include "data/users/passwordhash.h"
 
 #include "data/users/users.h"
+#include "foundation/crypto/cryptolibrary.h"
 
 #include <QByteArray>
 #include <QList>
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -27,17 +24,19 @@ QByteArray derive(const QString &password, const QByteArray &salt, int rounds)
 {
     const QByteArray secret = password.toUtf8();
     QByteArray hash(HashBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                          reinterpret_cast<const unsigned char *>(salt.constData()),
-                          int(salt.size()), rounds, EVP_sha256(), HashBytes,
-                          reinterpret_cast<unsigned char *>(hash.data())) != 1)
+    const CryptoLibrary &crypto = libcrypto();
+    if (crypto.PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                                 reinterpret_cast<const unsigned char *>(salt.constData()),
+                                 int(salt.size()), rounds, crypto.EVP_sha256(), HashBytes,
+                                 reinterpret_cast<unsigned char *>(hash.data())) != 1)
         throw std::runtime_error("PBKDF2 failed");
     return hash;
 }
 
 bool sameBytes(const QByteArray &a, const QByteArray &b)
 {
-    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    return a.size() == b.size() &&
+           libcrypto().CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 bool isHexDigits(const QString &text)
@@ -61,7 +60,7 @@ int iterations()
 QString make(const QString &password)
 {
     QByteArray salt(SaltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), SaltBytes) != 1)
+    if (libcrypto().RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), SaltBytes) != 1)
         throw std::runtime_error("no random bytes for a password salt");
     const int rounds = iterations();
     return Scheme + u'$' + QString::number(rounds) + u'$' + QString::fromLatin1(salt.toBase64()) +

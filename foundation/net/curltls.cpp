@@ -1,8 +1,12 @@
 #include "foundation/net/curltls.h"
 
+#include "foundation/crypto/cryptolibrary.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+
+#include <stdexcept>
 
 #include <openssl/opensslv.h>
 #include <openssl/ssl.h>
@@ -40,10 +44,18 @@ CURLcode onSslContext(CURL *, void *sslContext, void *userData)
 {
     const auto *caFile = static_cast<const QByteArray *>(userData);
     X509_STORE *store = certificateStoreOf(sslContext);
-    if (!store || X509_STORE_set_default_paths(store) != 1)
+    try {
+        // libssl brought libcrypto with it, so this finds it loaded.
+        const CryptoLibrary &crypto = libcrypto();
+        if (!store || crypto.X509_STORE_set_default_paths(store) != 1)
+            return CURLE_SSL_CACERT_BADFILE;
+        if (caFile && !caFile->isEmpty() &&
+            crypto.X509_STORE_load_file(store, caFile->constData()) != 1)
+            return CURLE_SSL_CACERT_BADFILE;
+    } catch (const std::runtime_error &) {
+        // Nothing may be thrown through libcurl: the transfer fails with its certificate error.
         return CURLE_SSL_CACERT_BADFILE;
-    if (caFile && !caFile->isEmpty() && X509_STORE_load_file(store, caFile->constData()) != 1)
-        return CURLE_SSL_CACERT_BADFILE;
+    }
     return CURLE_OK;
 }
 
@@ -69,7 +81,7 @@ QString configuredCaFile()
 void requireVerifiedPeer(CURL *handle, const QByteArray *caFile)
 {
     libcurl().easy_setopt(handle, CURLOPT_SSLVERSION,
-                     long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_3));
+                          long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_3));
     libcurl().easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     libcurl().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     // The library's own CA bundle path fails every transfer on a system without that file; the

@@ -1,11 +1,10 @@
 #include "foundation/net/upgradesignature.h"
 
+#include "foundation/crypto/cryptolibrary.h"
 #include "upgradepublickey.h"
 
 #include <QFile>
 #include <QSaveFile>
-
-#include <openssl/evp.h>
 
 #include <memory>
 
@@ -33,18 +32,20 @@ Check check(const SignedPackage &package, const QByteArray &publicKey)
         return Check::Unsigned;
     if (package.signature.size() != 64 || package.size < 0 || package.sha256.size() != 64)
         return Check::BadSignature;
-    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char *>(publicKey.constData()),
-                                    size_t(publicKey.size())),
-        &EVP_PKEY_free);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                          &EVP_MD_CTX_free);
+    const CryptoLibrary &crypto = libcrypto();
+    const std::unique_ptr<EVP_PKEY, decltype(crypto.EVP_PKEY_free)> key(
+        crypto.EVP_PKEY_new_raw_public_key(
+            EVP_PKEY_ED25519, nullptr,
+            reinterpret_cast<const unsigned char *>(publicKey.constData()),
+            size_t(publicKey.size())),
+        crypto.EVP_PKEY_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(crypto.EVP_MD_CTX_free)> context(
+        crypto.EVP_MD_CTX_new(), crypto.EVP_MD_CTX_free);
     if (!key || !context ||
-        EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        crypto.EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return Check::BadSignature;
     const QByteArray text = signedText(package.version, package.size, package.sha256);
-    const int verified = EVP_DigestVerify(
+    const int verified = crypto.EVP_DigestVerify(
         context.get(), reinterpret_cast<const unsigned char *>(package.signature.constData()),
         size_t(package.signature.size()), reinterpret_cast<const unsigned char *>(text.constData()),
         size_t(text.size()));

@@ -1,18 +1,14 @@
-// The low-level block cipher and GCM mode are used on purpose (see sealWith): they are deprecated
-// in OpenSSL 3 but kept, and this source alone uses them.
-#define OPENSSL_SUPPRESS_DEPRECATED
-
 #include "installationkey.h"
+
+#include "foundation/crypto/cryptolibrary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 
 #include <openssl/aes.h>
-#include <openssl/crypto.h>
-#include <openssl/modes.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
 
@@ -52,8 +48,7 @@ QString InstallationKey::unreadableReason(const QString &filePath, const QString
                      (permissions & QFileDevice::ReadOther ? 04 : 0) |
                      (permissions & QFileDevice::WriteOther ? 02 : 0);
     QString reason = u"The installation key file %1 cannot be read (%2): it belongs to %3 with "
-                     "mode %4, and Ledgora runs as %5."_s
-                         .arg(path, error, owner)
+                     "mode %4, and Ledgora runs as %5."_s.arg(path, error, owner)
                          .arg(mode, 4, 8, QChar(u'0'))
                          .arg(runner);
     if (owner != runner) {
@@ -70,7 +65,7 @@ namespace {
 QByteArray randomBytes(int count)
 {
     QByteArray bytes(count, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
+    if (libcrypto().RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
         keyFailure(u"No random bytes are available for the installation key."_s);
     return bytes;
 }
@@ -144,7 +139,7 @@ namespace {
 
 void encryptBlock(const unsigned char in[16], unsigned char out[16], const void *key)
 {
-    AES_encrypt(in, out, static_cast<const AES_KEY *>(key));
+    libcrypto().AES_encrypt(in, out, static_cast<const AES_KEY *>(key));
 }
 
 // AES-256-GCM over the block cipher directly rather than through EVP: EVP fetches the cipher
@@ -156,42 +151,44 @@ class GcmCipher
 public:
     GcmCipher(const QByteArray &key, const unsigned char *nonce)
     {
-        if (AES_set_encrypt_key(bytesOf(key), KeySize * 8, &m_key) != 0)
+        if (m_crypto.AES_set_encrypt_key(bytesOf(key), KeySize * 8, &m_key) != 0)
             return;
-        m_gcm = CRYPTO_gcm128_new(&m_key, encryptBlock);
+        m_gcm = m_crypto.CRYPTO_gcm128_new(&m_key, encryptBlock);
         if (m_gcm)
-            CRYPTO_gcm128_setiv(m_gcm, nonce, NonceSize);
+            m_crypto.CRYPTO_gcm128_setiv(m_gcm, nonce, NonceSize);
     }
     ~GcmCipher()
     {
         if (m_gcm)
-            CRYPTO_gcm128_release(m_gcm);
-        OPENSSL_cleanse(&m_key, sizeof m_key);
+            m_crypto.CRYPTO_gcm128_release(m_gcm);
+        m_crypto.OPENSSL_cleanse(&m_key, sizeof m_key);
     }
     GcmCipher(const GcmCipher &) = delete;
     GcmCipher &operator=(const GcmCipher &) = delete;
 
     bool addAssociated(const QByteArray &associated)
     {
-        return m_gcm &&
-               CRYPTO_gcm128_aad(m_gcm, bytesOf(associated), size_t(associated.size())) == 0;
+        return m_gcm && m_crypto.CRYPTO_gcm128_aad(m_gcm, bytesOf(associated),
+                                                   size_t(associated.size())) == 0;
     }
     bool encrypt(const QByteArray &plain, unsigned char *out)
     {
-        return CRYPTO_gcm128_encrypt(m_gcm, bytesOf(plain), out, size_t(plain.size())) == 0;
+        return m_crypto.CRYPTO_gcm128_encrypt(m_gcm, bytesOf(plain), out, size_t(plain.size())) ==
+               0;
     }
     bool decrypt(const unsigned char *in, size_t size, unsigned char *out)
     {
-        return CRYPTO_gcm128_decrypt(m_gcm, in, out, size) == 0;
+        return m_crypto.CRYPTO_gcm128_decrypt(m_gcm, in, out, size) == 0;
     }
-    void tag(unsigned char *out) { CRYPTO_gcm128_tag(m_gcm, out, TagSize); }
+    void tag(unsigned char *out) { m_crypto.CRYPTO_gcm128_tag(m_gcm, out, TagSize); }
     // Compared in constant time.
     bool tagMatches(const unsigned char *tag)
     {
-        return CRYPTO_gcm128_finish(m_gcm, tag, TagSize) == 0;
+        return m_crypto.CRYPTO_gcm128_finish(m_gcm, tag, TagSize) == 0;
     }
 
 private:
+    const CryptoLibrary &m_crypto = libcrypto();
     AES_KEY m_key{};
     GCM128_CONTEXT *m_gcm = nullptr;
 };
@@ -240,6 +237,13 @@ std::optional<QString> InstallationKey::open(const QString &sealedText,
 bool InstallationKey::isSealed(const QString &storedText)
 {
     return storedText.startsWith(SealedPrefix);
+}
+
+QString InstallationKey::fingerprint() const
+{
+    const QByteArray code = QMessageAuthenticationCode::hash(
+        QByteArrayLiteral("Ledgora installation key check"), m_key, QCryptographicHash::Sha256);
+    return QString::fromLatin1(code.toBase64());
 }
 
 quint32 InstallationKey::number() const

@@ -39,6 +39,9 @@ public:
     // empty text opens as the empty text, so "cannot be opened" and "empty" never meet.
     std::optional<QString> open(const QString &sealedText, const QString &context) const;
     static bool isSealed(const QString &storedText);
+    // The key's fingerprint: the base64 of HMAC-SHA256 over a fixed label with the key. It tells
+    // whether a key is the database's own without OpenSSL, and nothing of the key.
+    QString fingerprint() const;
     // The installation's number, printed in the documents' footer: six decimal digits at most,
     // the same on every workstation that shares the key, telling nothing of the key.
     quint32 number() const;

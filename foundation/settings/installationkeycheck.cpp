@@ -17,12 +17,45 @@ namespace {
 
 const QString CheckText = u"Ledgora installation key"_s;
 
-QString storedCheck(Connection &db)
+QString storedSetting(Connection &db, const char16_t *name)
 {
-    return db.scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME=?"_s,
-                     {QString::fromUtf16(CheckSettingName)})
+    return db
+        .scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME=?"_s, {QString::fromUtf16(name)})
         .toString()
         .trimmed();
+}
+
+QString storedCheck(Connection &db)
+{
+    return storedSetting(db, CheckSettingName);
+}
+
+// The stored fingerprint; empty when there is none, or no settings table yet.
+QString storedFingerprint(Connection &db)
+{
+    try {
+        return storedSetting(db, FingerprintSettingName);
+    } catch (const DbError &) {
+        // A database older than the settings table: the sealed values decide.
+        return {};
+    }
+}
+
+// Compared in constant time, so the time taken tells nothing of where a wrong fingerprint
+// differs.
+bool sameText(const QString &stored, const QString &expected)
+{
+    if (stored.size() != expected.size())
+        return false;
+    char16_t difference = 0;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        difference |= stored.at(i).unicode() ^ expected.at(i).unicode();
+    return difference == 0;
+}
+
+void storeFingerprint(Connection &db, const InstallationKey &key)
+{
+    TDbConfig(db, 0).SetString(QString::fromUtf16(FingerprintSettingName), key.fingerprint(), true);
 }
 
 // The sealed values of a statement's rows as (context, sealed text); a table or column older
@@ -71,20 +104,12 @@ QString whereTheKeyComesFrom(const QString &keyFilePath)
 {
     return u"A program mappájába (%1) az adatbázist elsőként telepítő gép installation.key "
            "fájlját kell másolni (a kapcsolati fájllal együtt). Az adatbázis titkosított adatai "
-           "csak ezzel a kulccsal olvashatók; új kulcs nem készül."_s
-        .arg(QDir::toNativeSeparators(QFileInfo(keyFilePath).absolutePath()));
+           "csak ezzel a kulccsal olvashatók; új kulcs nem készül."_s.arg(
+               QDir::toNativeSeparators(QFileInfo(keyFilePath).absolutePath()));
 }
 
-} // namespace
-
-QString missingKey(const QString &keyFilePath)
-{
-    return u"Hiányzik a telepítési kulcs (installation.key), amely ehhez az adatbázishoz "
-           "tartozik. "_s +
-           whereTheKeyComesFrom(keyFilePath);
-}
-
-bool belongs(Connection &db, const InstallationKey &key)
+// Whether the key opens the check value or, without one, belongs by the sealed values.
+bool opensSealedCheck(Connection &db, const InstallationKey &key)
 {
     QString check;
     try {
@@ -106,11 +131,45 @@ bool belongs(Connection &db, const InstallationKey &key)
     return false;
 }
 
+// A fingerprint that does not match refuses even a key that would open the sealed check: one
+// proof never overrules the other.
+bool belongsBy(const QString &storedFingerprint, Connection &db, const InstallationKey &key)
+{
+    if (!storedFingerprint.isEmpty())
+        return sameText(storedFingerprint, key.fingerprint());
+    return opensSealedCheck(db, key);
+}
+
+} // namespace
+
+QString missingKey(const QString &keyFilePath)
+{
+    return u"Hiányzik a telepítési kulcs (installation.key), amely ehhez az adatbázishoz "
+           "tartozik. "_s +
+           whereTheKeyComesFrom(keyFilePath);
+}
+
+bool belongs(Connection &db, const InstallationKey &key)
+{
+    return belongsBy(storedFingerprint(db), db, key);
+}
+
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
                                const QString &keyFilePath)
 {
-    if (belongs(db, key))
+    const QString fingerprint = storedFingerprint(db);
+    if (belongsBy(fingerprint, db, key)) {
+        if (fingerprint.isEmpty()) {
+            try {
+                storeFingerprint(db, key);
+            } catch (const DbError &) {
+                // A database older than the settings table (the upgrade makes it), or another
+                // workstation storing the fingerprint at the same moment: the key was accepted,
+                // and a later start stores it.
+            }
+        }
         return std::nullopt;
+    }
     return u"A telepítési kulcs (installation.key) nem ehhez az adatbázishoz tartozik. "_s +
            whereTheKeyComesFrom(keyFilePath);
 }
@@ -121,6 +180,8 @@ void storeWhenMissing(Connection &db, const InstallationKey &key)
         return;
     TDbConfig(db, 0).SetString(QString::fromUtf16(CheckSettingName),
                                key.seal(CheckText, QString::fromUtf16(CheckSettingName)), true);
+    if (storedFingerprint(db).isEmpty())
+        storeFingerprint(db, key);
 }
 
 } // namespace InstallationKeyCheck

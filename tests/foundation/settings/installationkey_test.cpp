@@ -70,8 +70,9 @@ TEST_F(InstallationKeyTest, SealedTextOpensOnlyWithItsKeyAndContext)
 }
 
 // A value sealed before (AES-256-GCM: nonce, cipher text, tag; the context as associated data)
-// still opens: the key file's 32 bytes 0..31, the nonce A0..AB.
-TEST_F(InstallationKeyTest, AValueSealedByTheStandardFormOpens)
+// still opens: the key file's 32 bytes 0..31, the nonce A0..AB. The key's fingerprint is fixed
+// as well.
+TEST_F(InstallationKeyTest, AKnownKeyOpensItsStandardFormAndHasItsFingerprint)
 {
     QByteArray bytes;
     for (char b = 0; b < 32; ++b)
@@ -85,6 +86,9 @@ TEST_F(InstallationKeyTest, AValueSealedByTheStandardFormOpens)
     const QString stored = u"ENC1:oKGio6SlpqeoqaqrrH0QXj8IsZKA5yvzNkjzAO92DlI6MoESpy4RDPpFLQ=="_s;
     EXPECT_EQ(key->open(stored, u"Pwd"_s), u"Jelszó-€ 123"_s);
     EXPECT_EQ(key->open(stored, u"Other"_s), std::nullopt);
+    // HMAC-SHA256 of "Ledgora installation key check" with the key, computed apart (Python's
+    // hmac module): every workstation comes to the same fingerprint.
+    EXPECT_EQ(key->fingerprint(), u"/oKEAo1uuNJZodvLB+raKRq+U0FfvBeWB3FP0Xtf1v8="_s);
 }
 
 TEST_F(InstallationKeyTest, EverySealingDiffersEvenForTheSameText)

@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/settings/installationkey.h"
+#include "foundation/settings/tdbconfig.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QFile>
@@ -19,11 +20,24 @@ class InstallationKeyCheckTest : public SchemaDatabaseTest
 {
 protected:
     QString keyFile() const { return folder() + u"/installation.key"_s; }
-    QString check()
+    QString setting(const char16_t *name)
     {
-        return db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME=?"_s,
-                           {QString::fromUtf16(InstallationKeyCheck::CheckSettingName)})
+        return db()
+            .scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME=?"_s, {QString::fromUtf16(name)})
             .toString();
+    }
+    QString check() { return setting(InstallationKeyCheck::CheckSettingName); }
+    QString fingerprint() { return setting(InstallationKeyCheck::FingerprintSettingName); }
+    // Neither the check value nor the fingerprint.
+    void forgetProofs()
+    {
+        db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME IN (?, ?)"_s,
+                     {QString::fromUtf16(InstallationKeyCheck::CheckSettingName),
+                      QString::fromUtf16(InstallationKeyCheck::FingerprintSettingName)});
+    }
+    void store(const char16_t *name, const QString &value)
+    {
+        TDbConfig(db(), 0).SetString(QString::fromUtf16(name), value, true);
     }
 };
 
@@ -34,11 +48,13 @@ TEST_F(InstallationKeyCheckTest, OnlyTheKeyWhoseCheckTheDatabaseHoldsIsAccepted)
 {
     const InstallationKey first = InstallationKey::generate();
     EXPECT_EQ(InstallationKeyCheck::refusal(db(), first, keyFile()), std::nullopt);
+    EXPECT_EQ(fingerprint(), first.fingerprint()); // the next start needs no OpenSSL
     InstallationKeyCheck::storeWhenMissing(db(), first);
     const QString stored = check();
     ASSERT_TRUE(InstallationKey::isSealed(stored));
     InstallationKeyCheck::storeWhenMissing(db(), first);
     EXPECT_EQ(check(), stored); // kept, not made again
+    EXPECT_EQ(fingerprint(), first.fingerprint());
 
     EXPECT_EQ(InstallationKeyCheck::refusal(db(), first, keyFile()), std::nullopt);
     const auto wrong = InstallationKeyCheck::refusal(db(), InstallationKey::generate(), keyFile());
@@ -69,8 +85,7 @@ TEST_F(InstallationKeyCheckTest, WithoutACheckOnlyAKeyThatOpensASealedValueIsTak
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME=?"_s,
-                     {QString::fromUtf16(InstallationKeyCheck::CheckSettingName)});
+        forgetProofs();
         db().execute(u"UPDATE SETUP SET QUILMO_SIGNATUREKEY=NULL"_s);
         db().execute(u"UPDATE USERLIST SET QUILMO_EXCHANGEKEY=NULL"_s);
         db().execute(u"DELETE FROM CONFIGKEY WHERE ID=9001"_s);
@@ -83,12 +98,63 @@ TEST_F(InstallationKeyCheckTest, WithoutACheckOnlyAKeyThatOpensASealedValueIsTak
         EXPECT_TRUE(InstallationKeyCheck::refusal(db(), own, keyFile()));
         InstallationKeyCheck::storeWhenMissing(db(), own);
         EXPECT_TRUE(check().isEmpty());
+        EXPECT_TRUE(fingerprint().isEmpty());
 
         EXPECT_EQ(InstallationKeyCheck::refusal(db(), original, keyFile()), std::nullopt);
         InstallationKeyCheck::storeWhenMissing(db(), original);
         EXPECT_FALSE(check().isEmpty());
         EXPECT_EQ(InstallationKeyCheck::refusal(db(), original, keyFile()), std::nullopt);
         EXPECT_TRUE(InstallationKeyCheck::refusal(db(), own, keyFile()));
+    }
+}
+
+// Once stored, the fingerprint alone decides; a database that has only the sealed check decides
+// by it and takes the accepted key's fingerprint. A wrong key leaves nothing behind.
+TEST_F(InstallationKeyCheckTest, TheStoredFingerprintDecidesAloneAndAnAcceptedKeyLeavesOne)
+{
+    const InstallationKey own = InstallationKey::generate();
+    const InstallationKey other = InstallationKey::generate();
+    struct Case
+    {
+        const char *name;
+        const InstallationKey *checkSealedBy; // nullptr: no check value
+        const InstallationKey *fingerprintOf; // nullptr: no fingerprint
+        const InstallationKey *presented;
+        bool accepted;
+        const InstallationKey *fingerprintAfter;
+    };
+    const Case cases[] = {
+        {"check only, its key", &own, nullptr, &own, true, &own},
+        {"check only, another key", &own, nullptr, &other, false, nullptr},
+        {"both, its key", &own, &own, &own, true, &own},
+        {"both, another key", &own, &own, &other, false, &own},
+        // The sealed check would open, but the fingerprint is another key's.
+        {"fingerprint of another key", &own, &other, &own, false, &other},
+        // Without the fingerprint a database with nothing sealed would take any key.
+        {"fingerprint only, another key", nullptr, &own, &other, false, &own},
+        {"fingerprint only, its key", nullptr, &own, &own, true, &own},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        forgetProofs();
+        if (row.checkSealedBy) {
+            // As a workstation that knows only the sealed check leaves the database.
+            InstallationKeyCheck::storeWhenMissing(db(), *row.checkSealedBy);
+            ASSERT_TRUE(InstallationKey::isSealed(check()));
+            db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME=?"_s,
+                         {QString::fromUtf16(InstallationKeyCheck::FingerprintSettingName)});
+        }
+        if (row.fingerprintOf)
+            store(InstallationKeyCheck::FingerprintSettingName, row.fingerprintOf->fingerprint());
+
+        const std::optional<QString> refusal =
+            InstallationKeyCheck::refusal(db(), *row.presented, keyFile());
+        EXPECT_EQ(!refusal, row.accepted);
+        if (refusal) {
+            EXPECT_TRUE(refusal->contains(u"nem ehhez az adatbázishoz tartozik"_s));
+        }
+        EXPECT_EQ(fingerprint(),
+                  row.fingerprintAfter ? row.fingerprintAfter->fingerprint() : QString());
     }
 }
 
@@ -103,7 +169,8 @@ TEST(InstallationKeyFile, AKeyIsWrittenOnlyIntoANewFileAndReadBack)
     const auto read = InstallationKey::open(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->open(key.seal(u"x"_s, u"c"_s), u"c"_s), u"x"_s);
-    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
 }
 
 // Step 6 of a network installation done as root leaves the key file root's: the message names
