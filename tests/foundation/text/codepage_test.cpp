@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <iconv.h>
+
 using namespace Qt::StringLiterals;
 
 TEST(CodePage, Win1250RoundTripsHungarianText)
@@ -31,6 +33,39 @@ TEST(CodePage, Win1250RoundTripsHungarianText)
         EXPECT_EQ(CodePage::toUnicode(row.bytes, "CP1250"), row.text);
         EXPECT_TRUE(CodePage::isWin1250(row.text));
     }
+}
+
+// The program's own Windows-1250 table against the C library's: each byte of the upper half
+// decodes to the same character, the five bytes the code page leaves undefined decode to the C1
+// control of the same number, and every byte comes back from its character.
+TEST(CodePage, EveryByteOfWin1250DecodesAsTheCLibraryDecodesIt)
+{
+    const iconv_t conv = iconv_open("UTF-16LE", "WINDOWS-1250");
+    ASSERT_NE(conv, reinterpret_cast<iconv_t>(-1));
+    int undefined = 0;
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        SCOPED_TRACE(byte);
+        char in = char(byte);
+        char *inPtr = &in;
+        size_t inLeft = 1;
+        char16_t unit = 0;
+        char *outPtr = reinterpret_cast<char *>(&unit);
+        size_t outLeft = sizeof unit;
+        iconv(conv, nullptr, nullptr, nullptr, nullptr);
+        const bool known = iconv(conv, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
+        const QByteArray bytes(1, char(byte));
+        const QString decoded = CodePage::fromWin1250(bytes);
+        ASSERT_EQ(decoded.size(), 1);
+        if (known) {
+            EXPECT_EQ(decoded.at(0).unicode(), unit);
+        } else {
+            ++undefined;
+            EXPECT_EQ(decoded.at(0).unicode(), char16_t(byte));
+        }
+        EXPECT_EQ(CodePage::toWin1250(decoded), bytes);
+    }
+    iconv_close(conv);
+    EXPECT_EQ(undefined, 5);
 }
 
 TEST(CodePage, CharactersWin1250LacksBecomeQuestionMarks)
