@@ -4,7 +4,7 @@ execute_process(COMMAND "${READELF}" -d "${PROGRAM}" OUTPUT_VARIABLE dynamic RES
 if(NOT read EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} could not be read")
 endif()
-string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[(libcrypto|libssl|libcurl)[^]]*\\]" offences "${dynamic}")
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[(libcrypto|libssl|libcurl|libxml2|libbz2)[^]]*\\]" offences "${dynamic}")
 if(offences)
     list(JOIN offences "\n" listed)
     message(FATAL_ERROR "${PROGRAM} names libraries it loads at their first use:\n${listed}")

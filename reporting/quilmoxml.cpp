@@ -1,6 +1,6 @@
 #include "reporting/quilmoxml.h"
 
-#include <libxml/xmlwriter.h>
+#include "foundation/xmllib/xmllibrary.h"
 
 #include <stdexcept>
 
@@ -31,20 +31,20 @@ class BufferWriter
 {
 public:
     BufferWriter()
-        : m_buffer(xmlBufferCreate())
-        , m_writer(m_buffer ? xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
+        : m_buffer(libxml().xmlBufferCreate())
+        , m_writer(m_buffer ? libxml().xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
     {
         if (!m_writer) {
             if (m_buffer)
-                xmlBufferFree(m_buffer);
+                libxml().xmlBufferFree(m_buffer);
             throw std::bad_alloc();
         }
     }
     ~BufferWriter()
     {
         if (m_writer)
-            xmlFreeTextWriter(m_writer);
-        xmlBufferFree(m_buffer);
+            libxml().xmlFreeTextWriter(m_writer);
+        libxml().xmlBufferFree(m_buffer);
     }
     BufferWriter(const BufferWriter &) = delete;
     BufferWriter &operator=(const BufferWriter &) = delete;
@@ -52,10 +52,10 @@ public:
     xmlTextWriter *writer() const { return m_writer; }
     QByteArray finish()
     {
-        xmlFreeTextWriter(m_writer);
+        libxml().xmlFreeTextWriter(m_writer);
         m_writer = nullptr;
-        return QByteArray(reinterpret_cast<const char *>(xmlBufferContent(m_buffer)),
-                          xmlBufferLength(m_buffer));
+        return QByteArray(reinterpret_cast<const char *>(libxml().xmlBufferContent(m_buffer)),
+                          libxml().xmlBufferLength(m_buffer));
     }
 
 private:
@@ -76,14 +76,15 @@ const xmlChar *xml(const QByteArray &text)
 
 void writeElement(xmlTextWriter *writer, const XmlOutElement &element)
 {
-    check(xmlTextWriterStartElement(writer, xml(element.name().toUtf8())));
+    check(libxml().xmlTextWriterStartElement(writer, xml(element.name().toUtf8())));
     for (const auto &[name, value] : element.attributes())
-        check(xmlTextWriterWriteAttribute(writer, xml(name.toUtf8()), xml(value.toUtf8())));
+        check(
+            libxml().xmlTextWriterWriteAttribute(writer, xml(name.toUtf8()), xml(value.toUtf8())));
     if (!element.text().isEmpty())
-        check(xmlTextWriterWriteString(writer, xml(element.text().toUtf8())));
+        check(libxml().xmlTextWriterWriteString(writer, xml(element.text().toUtf8())));
     for (const auto &child : element.children())
         writeElement(writer, *child);
-    check(xmlTextWriterEndElement(writer));
+    check(libxml().xmlTextWriterEndElement(writer));
 }
 
 } // namespace
@@ -92,12 +93,12 @@ QByteArray WriteXmlDocument(const XmlOutElement &root, bool indent)
 {
     BufferWriter out;
     if (indent) {
-        check(xmlTextWriterSetIndent(out.writer(), 1));
-        check(xmlTextWriterSetIndentString(out.writer(), BAD_CAST "\t"));
+        check(libxml().xmlTextWriterSetIndent(out.writer(), 1));
+        check(libxml().xmlTextWriterSetIndentString(out.writer(), BAD_CAST "\t"));
     }
-    check(xmlTextWriterStartDocument(out.writer(), "1.0", "UTF-8", nullptr));
+    check(libxml().xmlTextWriterStartDocument(out.writer(), "1.0", "UTF-8", nullptr));
     writeElement(out.writer(), root);
-    check(xmlTextWriterEndDocument(out.writer()));
+    check(libxml().xmlTextWriterEndDocument(out.writer()));
     return out.finish();
 }
 

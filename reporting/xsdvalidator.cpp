@@ -2,12 +2,11 @@
 
 #include "reporting/quilmorequest.h"
 
+#include "foundation/xmllib/xmllibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 #include <memory>
 
@@ -36,19 +35,19 @@ void keepFirstError(void *userData, xmlErrorPtr error)
 
 struct SchemaParserFree
 {
-    void operator()(xmlSchemaParserCtxt *c) const { xmlSchemaFreeParserCtxt(c); }
+    void operator()(xmlSchemaParserCtxt *c) const { libxml().xmlSchemaFreeParserCtxt(c); }
 };
 struct SchemaFree
 {
-    void operator()(xmlSchema *s) const { xmlSchemaFree(s); }
+    void operator()(xmlSchema *s) const { libxml().xmlSchemaFree(s); }
 };
 struct ValidCtxtFree
 {
-    void operator()(xmlSchemaValidCtxt *c) const { xmlSchemaFreeValidCtxt(c); }
+    void operator()(xmlSchemaValidCtxt *c) const { libxml().xmlSchemaFreeValidCtxt(c); }
 };
 struct DocFree
 {
-    void operator()(xmlDoc *d) const { xmlFreeDoc(d); }
+    void operator()(xmlDoc *d) const { libxml().xmlFreeDoc(d); }
 };
 
 } // namespace
@@ -87,30 +86,32 @@ bool TXSDValidator::IsValidXML(const QByteArray &xml)
 
     FirstError schemaError;
     std::unique_ptr<xmlSchemaParserCtxt, SchemaParserFree> parser(
-        xmlSchemaNewMemParserCtxt(wrapper.constData(), int(wrapper.size())));
+        libxml().xmlSchemaNewMemParserCtxt(wrapper.constData(), int(wrapper.size())));
     if (!parser)
         throw std::bad_alloc();
-    xmlSchemaSetParserStructuredErrors(parser.get(), keepFirstError, &schemaError);
-    xmlSetStructuredErrorFunc(&schemaError, keepFirstError);
-    std::unique_ptr<xmlSchema, SchemaFree> schema(xmlSchemaParse(parser.get()));
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    libxml().xmlSchemaSetParserStructuredErrors(parser.get(), keepFirstError, &schemaError);
+    libxml().xmlSetStructuredErrorFunc(&schemaError, keepFirstError);
+    std::unique_ptr<xmlSchema, SchemaFree> schema(libxml().xmlSchemaParse(parser.get()));
+    libxml().xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!schema || schemaError.seen)
         throw QuilmoError(u"The schema files cannot be used: %1"_s.arg(schemaError.message));
 
     FirstError documentError;
     std::unique_ptr<xmlDoc, DocFree> document;
     // The parser's messages go to this document's error, never to the console.
-    xmlSetStructuredErrorFunc(&documentError, keepFirstError);
-    document.reset(
-        xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    libxml().xmlSetStructuredErrorFunc(&documentError, keepFirstError);
+    document.reset(libxml().xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
+                                          XML_PARSE_NONET));
+    libxml().xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (document) {
         std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> validation(
-            xmlSchemaNewValidCtxt(schema.get()));
+            libxml().xmlSchemaNewValidCtxt(schema.get()));
         if (!validation)
             throw std::bad_alloc();
-        xmlSchemaSetValidStructuredErrors(validation.get(), keepFirstError, &documentError);
-        if (xmlSchemaValidateDoc(validation.get(), document.get()) == 0 && !documentError.seen)
+        libxml().xmlSchemaSetValidStructuredErrors(validation.get(), keepFirstError,
+                                                   &documentError);
+        if (libxml().xmlSchemaValidateDoc(validation.get(), document.get()) == 0 &&
+            !documentError.seen)
             return true;
         if (!documentError.seen) {
             documentError.seen = true;

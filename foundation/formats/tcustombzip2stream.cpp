@@ -1,5 +1,6 @@
 #include "foundation/formats/tcustombzip2stream.h"
 
+#include "foundation/formats/bz2library.h"
 #include "foundation/formats/streamerror.h"
 
 #include <QIODevice>
@@ -72,7 +73,7 @@ void TCustomBZip2Stream::restoreStreamPosition()
 TBZCompressionStream::TBZCompressionStream(TBlockSize100k BlockSize, QIODevice &Dest)
     : TCustomBZip2Stream(Dest)
 {
-    check<EBZCompressionError>(BZ2_bzCompressInit(&FBZRec->stream, int(BlockSize), 0, 0));
+    check<EBZCompressionError>(libbz2().BZ2_bzCompressInit(&FBZRec->stream, int(BlockSize), 0, 0));
     FBZRec->stream.next_out = FBuffer.data();
     FBZRec->stream.avail_out = bufferSize;
 }
@@ -86,7 +87,7 @@ TBZCompressionStream::~TBZCompressionStream()
             // A destructor cannot report; callers that need to know call Finish() themselves.
         }
     }
-    BZ2_bzCompressEnd(&FBZRec->stream);
+    libbz2().BZ2_bzCompressEnd(&FBZRec->stream);
 }
 
 qint64 TBZCompressionStream::Read(char *, qint64)
@@ -105,7 +106,7 @@ qint64 TBZCompressionStream::Write(const char *Buffer, qint64 Count)
         stream.avail_in = pieceOf(Count - done);
         const unsigned int given = stream.avail_in;
         while (stream.avail_in > 0) {
-            check<EBZCompressionError>(BZ2_bzCompress(&stream, BZ_RUN));
+            check<EBZCompressionError>(libbz2().BZ2_bzCompress(&stream, BZ_RUN));
             if (stream.avail_out == 0)
                 flushBuffer();
             Progress();
@@ -129,7 +130,8 @@ void TBZCompressionStream::Finish()
     m_finished = true;
     bz_stream &stream = FBZRec->stream;
     stream.avail_in = 0;
-    while (check<EBZCompressionError>(BZ2_bzCompress(&stream, BZ_FINISH)) != BZ_STREAM_END) {
+    while (check<EBZCompressionError>(libbz2().BZ2_bzCompress(&stream, BZ_FINISH)) !=
+           BZ_STREAM_END) {
         if (stream.avail_out == 0)
             flushBuffer();
     }
@@ -185,13 +187,13 @@ TBZDecompressionStream::TBZDecompressionStream(QIODevice &Source, qint64 Decompr
 
 TBZDecompressionStream::~TBZDecompressionStream()
 {
-    BZ2_bzDecompressEnd(&FBZRec->stream);
+    libbz2().BZ2_bzDecompressEnd(&FBZRec->stream);
 }
 
 void TBZDecompressionStream::start()
 {
     std::memset(&FBZRec->stream, 0, sizeof FBZRec->stream);
-    check<EBZDecompressionError>(BZ2_bzDecompressInit(&FBZRec->stream, 0, 0));
+    check<EBZDecompressionError>(libbz2().BZ2_bzDecompressInit(&FBZRec->stream, 0, 0));
     m_streamEnded = false;
 }
 
@@ -221,7 +223,7 @@ qint64 TBZDecompressionStream::Read(char *Buffer, qint64 Count)
         stream.next_out = Buffer + done;
         stream.avail_out = pieceOf(Count - done);
         const unsigned int room = stream.avail_out;
-        const int result = check<EBZDecompressionError>(BZ2_bzDecompress(&stream));
+        const int result = check<EBZDecompressionError>(libbz2().BZ2_bzDecompress(&stream));
         const unsigned int produced = room - stream.avail_out;
         done += produced;
         if (totalOut() > m_limit) {
@@ -244,7 +246,7 @@ qint64 TBZDecompressionStream::Write(const char *, qint64)
 qint64 TBZDecompressionStream::Seek(qint64 Offset, SeekOrigin Origin)
 {
     if (Origin == SeekOrigin::Beginning && Offset == 0) {
-        BZ2_bzDecompressEnd(&FBZRec->stream);
+        libbz2().BZ2_bzDecompressEnd(&FBZRec->stream);
         start();
         if (!FStrm.seek(0))
             throw StreamError(StreamError::Kind::Read, "Cannot return to the compressed data");

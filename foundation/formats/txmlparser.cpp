@@ -3,6 +3,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/shared/datetimevalue.h"
+#include "foundation/xmllib/xmllibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +13,6 @@
 #include <algorithm>
 #include <new>
 #include <optional>
-
-#include <libxml/tree.h>
-#include <libxml/xmlwriter.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,46 +53,46 @@ class DocumentWriter
 {
 public:
     DocumentWriter()
-        : m_buffer(xmlBufferCreate())
-        , m_writer(m_buffer ? xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
+        : m_buffer(libxml().xmlBufferCreate())
+        , m_writer(m_buffer ? libxml().xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
     {
         if (!m_writer) {
             if (m_buffer)
-                xmlBufferFree(m_buffer);
+                libxml().xmlBufferFree(m_buffer);
             throw std::bad_alloc();
         }
     }
     ~DocumentWriter()
     {
         if (m_writer)
-            xmlFreeTextWriter(m_writer);
-        xmlBufferFree(m_buffer);
+            libxml().xmlFreeTextWriter(m_writer);
+        libxml().xmlBufferFree(m_buffer);
     }
     DocumentWriter(const DocumentWriter &) = delete;
     DocumentWriter &operator=(const DocumentWriter &) = delete;
 
     void startElement(const QByteArray &name)
     {
-        check(xmlTextWriterStartElement(m_writer, toXml(name)));
+        check(libxml().xmlTextWriterStartElement(m_writer, toXml(name)));
     }
     void attribute(const QByteArray &name, const QString &value)
     {
-        check(xmlTextWriterWriteAttribute(m_writer, toXml(name), toXml(xmlText(value))));
+        check(libxml().xmlTextWriterWriteAttribute(m_writer, toXml(name), toXml(xmlText(value))));
     }
     // An empty text writes nothing, so the element closes as <NAME/>.
     void text(const QString &text)
     {
         if (!text.isEmpty())
-            check(xmlTextWriterWriteString(m_writer, toXml(xmlText(text))));
+            check(libxml().xmlTextWriterWriteString(m_writer, toXml(xmlText(text))));
     }
-    void endElement() { check(xmlTextWriterEndElement(m_writer)); }
+    void endElement() { check(libxml().xmlTextWriterEndElement(m_writer)); }
 
     QByteArray finish()
     {
-        xmlFreeTextWriter(m_writer); // flushes into the buffer
+        libxml().xmlFreeTextWriter(m_writer); // flushes into the buffer
         m_writer = nullptr;
-        return QByteArray(reinterpret_cast<const char *>(xmlBufferContent(m_buffer)),
-                          xmlBufferLength(m_buffer));
+        return QByteArray(reinterpret_cast<const char *>(libxml().xmlBufferContent(m_buffer)),
+                          libxml().xmlBufferLength(m_buffer));
     }
 
 private:
@@ -175,7 +173,7 @@ QByteArray buildDocument(DataSet &source, const QString &fieldsList)
     QList<QByteArray> elementNames;
     for (const Field *column : columns) {
         QByteArray name = column->name().toUtf8();
-        if (xmlValidateName(toXml(name), 0) != 0)
+        if (libxml().xmlValidateName(toXml(name), 0) != 0)
             throw std::invalid_argument(
                 u"The column name \"%1\" cannot be an XML element name."_s.arg(column->name())
                     .toStdString());

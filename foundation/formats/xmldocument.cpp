@@ -1,13 +1,11 @@
 #include "xmldocument.h"
 
+#include "foundation/xmllib/xmllibrary.h"
+
 #include <QByteArray>
 
 #include <climits>
 #include <new>
-
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/tree.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +25,7 @@ QString fromXml(const xmlChar *text)
 QString takeXml(xmlChar *text)
 {
     const QString result = fromXml(text);
-    xmlFree(text);
+    (*libxml().xmlFree)(text);
     return result;
 }
 
@@ -40,7 +38,7 @@ const xmlNode *elementFrom(const xmlNode *node)
 
 struct ContextDeleter
 {
-    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
+    void operator()(xmlParserCtxt *context) const { libxml().xmlFreeParserCtxt(context); }
 };
 
 struct ParseState
@@ -55,7 +53,7 @@ void refuseDocumentType(void *userData, const xmlChar *, const xmlChar *, const 
 {
     auto *context = static_cast<xmlParserCtxt *>(userData);
     static_cast<ParseState *>(context->_private)->documentTypeSeen = true;
-    xmlStopParser(context);
+    libxml().xmlStopParser(context);
 }
 
 // The error is read from the context once the parse has ended; nothing goes to the console.
@@ -78,7 +76,7 @@ QString XmlElement::localName() const
 
 std::optional<QString> XmlElement::attribute(const char *name) const
 {
-    xmlChar *value = xmlGetProp(m_node, reinterpret_cast<const xmlChar *>(name));
+    xmlChar *value = libxml().xmlGetProp(m_node, reinterpret_cast<const xmlChar *>(name));
     if (!value)
         return std::nullopt;
     return takeXml(value);
@@ -88,13 +86,14 @@ QStringList XmlElement::attributeValues() const
 {
     QStringList values;
     for (const xmlAttr *attribute = m_node->properties; attribute; attribute = attribute->next)
-        values.append(takeXml(xmlNodeGetContent(reinterpret_cast<const xmlNode *>(attribute))));
+        values.append(
+            takeXml(libxml().xmlNodeGetContent(reinterpret_cast<const xmlNode *>(attribute))));
     return values;
 }
 
 QString XmlElement::text() const
 {
-    return takeXml(xmlNodeGetContent(m_node));
+    return takeXml(libxml().xmlNodeGetContent(m_node));
 }
 
 std::optional<QString> XmlElement::plainText() const
@@ -125,25 +124,25 @@ XmlDocument::XmlDocument(const QByteArray &data)
     if (data.size() > INT_MAX)
         throw XmlParseError(u"The XML document is too large."_s, 0);
     std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
-        xmlCreateMemoryParserCtxt(data.constData(), int(data.size())));
+        libxml().xmlCreateMemoryParserCtxt(data.constData(), int(data.size())));
     if (!context)
         throw std::bad_alloc();
     // Entities are not substituted (no XML_PARSE_NOENT).
-    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
+    libxml().xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
     ParseState state;
     context->_private = &state;
     context->sax->internalSubset = refuseDocumentType;
     context->sax->externalSubset = nullptr;
     context->sax->serror = keepQuiet;
-    xmlParseDocument(context.get());
+    libxml().xmlParseDocument(context.get());
 
     m_document.reset(context->myDoc);
     context->myDoc = nullptr;
     if (state.documentTypeSeen)
         throw XmlParseError(u"XML documents with a document type declaration are not accepted."_s,
                             context->input ? context->input->line : 0);
-    if (!context->wellFormed || !m_document || !xmlDocGetRootElement(m_document.get())) {
-        const xmlError *error = xmlCtxtGetLastError(context.get());
+    if (!context->wellFormed || !m_document || !libxml().xmlDocGetRootElement(m_document.get())) {
+        const xmlError *error = libxml().xmlCtxtGetLastError(context.get());
         const QString message =
             error && error->message
                 ? fromXml(reinterpret_cast<const xmlChar *>(error->message)).trimmed()
@@ -156,10 +155,10 @@ XmlDocument::~XmlDocument() = default;
 
 XmlElement XmlDocument::root() const
 {
-    return XmlElement(xmlDocGetRootElement(m_document.get()));
+    return XmlElement(libxml().xmlDocGetRootElement(m_document.get()));
 }
 
 void XmlDocument::Free::operator()(_xmlDoc *document) const
 {
-    xmlFreeDoc(document);
+    libxml().xmlFreeDoc(document);
 }
