@@ -3,13 +3,11 @@
 
 #include "foundation/crypto/cryptolibrary.h"
 
+#include "foundation/shared/loadedlibrary.h"
+
 #include <openssl/aes.h>
 #include <openssl/opensslv.h>
 
-#include <dlfcn.h>
-
-#include <stdexcept>
-#include <string>
 #include <type_traits>
 
 static_assert(
@@ -27,25 +25,12 @@ constexpr const char *LibraryName = LEDGORA_SONAME(OPENSSL_SHLIB_VERSION);
 #undef LEDGORA_SONAME
 #undef LEDGORA_STRING
 
-template <typename Function>
-void resolve(void *library, Function &function, const char *name)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (!function)
-        throw std::runtime_error(std::string(LibraryName) + " has no function " + name);
-}
-
-#define LEDGORA_RESOLVE(name) resolve(library, functions.name, #name)
+#define LEDGORA_RESOLVE(name) library.resolve(functions.name, #name)
 
 CryptoLibrary load()
 {
-    // Kept loaded for the rest of the process (OpenSSL cannot be unloaded anyway).
-    void *library = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char *error = dlerror();
-        throw std::runtime_error(std::string("OpenSSL's crypto library cannot be loaded: ") +
-                                 (error ? error : LibraryName));
-    }
+    // OpenSSL cannot be unloaded anyway.
+    const LoadedLibrary library(LibraryName, "OpenSSL's crypto library");
     CryptoLibrary functions;
     LEDGORA_RESOLVE(CRYPTO_memcmp);
     LEDGORA_RESOLVE(OPENSSL_cleanse);

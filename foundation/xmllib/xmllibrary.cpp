@@ -1,11 +1,8 @@
 #include "foundation/xmllib/xmllibrary.h"
 
+#include "foundation/shared/loadedlibrary.h"
+
 #include <libxml/xmlversion.h>
-
-#include <dlfcn.h>
-
-#include <stdexcept>
-#include <string>
 
 // With per-thread allocation hooks xmlFree would be a function call, not a variable.
 #ifdef LIBXML_THREAD_ALLOC_ENABLED
@@ -18,26 +15,12 @@ namespace {
 constexpr const char *XmlLibraryName = "libxml2.so.2";
 static_assert(LIBXML_VERSION / 10000 == 2, "the headers are of another libxml2 major version");
 
-template <typename Symbol>
-void resolveXml(void *library, Symbol &symbol, const char *name)
-{
-    symbol = reinterpret_cast<Symbol>(dlsym(library, name));
-    if (!symbol)
-        throw std::runtime_error(std::string(XmlLibraryName) + " has no symbol " + name);
-}
-
-#define LEDGORA_RESOLVE_XML(name) resolveXml(library, functions.name, #name)
+#define LEDGORA_RESOLVE_XML(name) library.resolve(functions.name, #name)
 
 XmlLibrary loadXmlLibrary()
 {
-    // Kept loaded for the rest of the process: documents and the error handler may outlive any
-    // one caller.
-    void *library = dlopen(XmlLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char *error = dlerror();
-        throw std::runtime_error(std::string("The XML library cannot be loaded: ") +
-                                 (error ? error : XmlLibraryName));
-    }
+    // Documents and the error handler may outlive any one caller.
+    const LoadedLibrary library(XmlLibraryName, "The XML library");
     XmlLibrary functions;
     LEDGORA_RESOLVE_XML(xmlFree);
     LEDGORA_RESOLVE_XML(xmlCreateMemoryParserCtxt);
