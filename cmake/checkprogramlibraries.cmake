@@ -1,6 +1,7 @@
-# Fails when the program needs a library that only the chart window uses (its start would map
-# and relocate it), or when the chart window's module is not beside the program or needs more
-# than Qt and the C and C++ runtimes.
+# Fails when the program needs a library that only the chart window uses or one it loads at its
+# first use (libcrypto, libssl, libcurl, libxml2, libbz2): its start would map and relocate it. Also
+# fails when the chart window's module is not beside the program or needs more than Qt and the C
+# and C++ runtimes.
 #   cmake -DREADELF=<readelf> -DPROGRAM=<ledgora> -DMODULE=<libledgora_charts.so>
 #         -P checkprogramlibraries.cmake
 
@@ -17,6 +18,12 @@ function(needed_libraries binary out)
 endfunction()
 
 needed_libraries("${PROGRAM}" program)
+set(firstUse ${program})
+list(FILTER firstUse INCLUDE REGEX "^lib(crypto|ssl|curl|xml2|bz2)\\.")
+if(firstUse)
+    list(JOIN firstUse " " text)
+    message(FATAL_ERROR "${PROGRAM} names libraries it loads at their first use: ${text}")
+endif()
 list(FILTER program INCLUDE REGEX "^lib(Qt6Charts|Qt6OpenGL|Qt6OpenGLWidgets|ledgora_charts)\\.")
 if(program)
     list(JOIN program " " text)
