@@ -122,7 +122,11 @@ bool TSplashForm::showOnScreen(std::chrono::milliseconds limit)
 
 void TSplashForm::AddProgress(int Percent)
 {
+    // The bar would paint itself at once on a new value, and again below with the percentage:
+    // it is painted once, with the rest of the step.
+    ui.Gauge->setUpdatesEnabled(false);
     ui.Gauge->setValue(std::clamp(Percent, 0, 100));
+    ui.Gauge->setUpdatesEnabled(true);
     ui.LaPercent->setText(QString::number(ui.Gauge->value()) + u'%');
     refresh({ui.Gauge, ui.LaPercent});
 }

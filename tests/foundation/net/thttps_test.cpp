@@ -583,17 +583,18 @@ TEST_F(THTTPSTest, AReplyThatKeepsComingOutlastsTheReadTimeout)
 {
     HttpReply reply;
     reply.body = QByteArray(100, 'x');
-    reply.trickleMs = 30; // the body takes seconds, no pause near the 1 s timeout
+    reply.trickleMs = 30; // the body takes three seconds, its pauses far below the timeout
     answer(reply);
     THTTPS client;
     client.SetCAFile(caFile());
-    client.SetReadTimeout(1000);
+    // Long enough that a busy machine's slow handshake is no pause of the reply.
+    client.SetReadTimeout(2000);
     QElapsedTimer timer;
     timer.start();
 
     EXPECT_EQ(client.Get(server().url()), QString(100, u'x'));
 
-    EXPECT_GT(timer.elapsed(), 1200); // well past the timeout
+    EXPECT_GT(timer.elapsed(), 2400); // well past the timeout
     EXPECT_EQ(client.GetResponseCode(), 200);
 }
 
