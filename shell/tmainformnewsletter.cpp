@@ -1,9 +1,11 @@
 // The header's newsletter panel: a label that opens the subscription page and tells what the
 // newsletter is about, a close picture that puts the panel away for good, and the newsletter
-// button beside the help. The page's address is a setting, empty by default: without it neither
-// the panel nor the button shows.
+// button beside the help. The page's address is a setting of the program settings page, empty by
+// default: without it neither the panel nor the button shows.
 
 #include "shell/tmainform.h"
+
+#include "shell/settings/programsettings.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"
@@ -23,9 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The key of the subscription page's address (global, empty by default).
-const QString NewsletterPageKey = u"NewsletterPageURL"_s;
 
 // The label's clicks and mouse moves.
 class NewsletterLabelFilter final : public QObject
@@ -105,13 +104,8 @@ QUrl TMainForm::NewsletterPage() const
 {
     if (!Config)
         return {};
-    // Only a web page: the address is a stored setting, never a program or a file to open.
-    const QUrl page(Config->Config().GetString(NewsletterPageKey, QString(), true).trimmed(),
-                    QUrl::StrictMode);
-    const QString scheme = page.scheme().toLower();
-    if (!page.isValid() || page.host().isEmpty() || (scheme != u"https"_s && scheme != u"http"_s))
-        return {};
-    return page;
+    return ProgramSettings::newsletterPage(
+        Config->Config().GetString(ProgramSettings::NewsletterPageKey, QString(), true));
 }
 
 void TMainForm::ShowNewsletterPanel()

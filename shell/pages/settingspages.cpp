@@ -57,6 +57,7 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
         else if (key == u"ImageBackgroundColor"_s)
             main.ImageBackgroundColor = TColor(color);
     };
+    services.newsletterPageChanged = [&main] { main.ShowNewsletterPanel(); };
     services.applyStyle = [](const QString &styleName) {
         // A style this system does not have falls back to the plain one.
         if (!TMainForm::SetProgramStyle(styleName))

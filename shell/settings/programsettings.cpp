@@ -27,6 +27,18 @@ PrinterChoice choosePrinter(const QStringList &installed, const QString &stored,
     return choice;
 }
 
+const QString NewsletterPageKey = u"NewsletterPageURL"_s;
+
+QUrl newsletterPage(const QString &stored)
+{
+    // Only a web page: the address is a stored setting, never a program or a file to open.
+    const QUrl page(stored.trimmed(), QUrl::StrictMode);
+    const QString scheme = page.scheme().toLower();
+    if (!page.isValid() || page.host().isEmpty() || (scheme != u"https"_s && scheme != u"http"_s))
+        return {};
+    return page;
+}
+
 QDate activeIntervalStart(int months, const QDate &today)
 {
     return today.addDays(-30LL * months);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -24,6 +25,11 @@ struct PrinterChoice
 // and marked as a change at start); else the first printer (stored). Nothing without printers.
 PrinterChoice choosePrinter(const QStringList &installed, const QString &stored,
                             const QString &systemDefault);
+
+// The newsletter subscription page's address as stored (global, empty by default): only an http
+// or https address with a host counts; anything else is no address.
+extern const QString NewsletterPageKey;
+QUrl newsletterPage(const QString &stored);
 
 // The interval counts months of 30 days back from today.
 QDate activeIntervalStart(int months, const QDate &today);

@@ -45,6 +45,8 @@ struct SettingsPageServices
     std::function<void()> reloadMaintenance;
     // A colour of the lists changed (key name, colour integer).
     std::function<void(const QString &key, int color)> colorChanged;
+    // The newsletter subscription page's address changed: the header's panel follows it.
+    std::function<void()> newsletterPageChanged;
     // The style colours follow the chosen style.
     std::function<void(const QString &styleName)> applyStyle;
     // A balloon at a control: icon 0 information, 1 warning, 2 error.

@@ -7,6 +7,7 @@
 #include "data/users/reportingcredentials.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/ui/slotguard.h"
@@ -84,8 +85,19 @@ void TProgramSettingsFrame::buildUi()
     intervalRow->addWidget(ui.SpeActiveInterval);
     intervalRow->addWidget(ui.LaMonth);
     intervalRow->addWidget(ui.PaActiveIntervalStart, 1);
+    auto *newsletterGroup = new QGroupBox(other);
+    newsletterGroup->setObjectName(u"GbNewsletterPage"_s);
+    m_texts.caption(newsletterGroup, u"NewsletterPageCaption"_s);
+    ui.EdNewsletterPage = new QLineEdit(newsletterGroup);
+    ui.EdNewsletterPage->setObjectName(u"EdNewsletterPage"_s);
+    ui.EdNewsletterPage->setPlaceholderText(u"https://"_s);
+    auto *newsletterLayout = new QVBoxLayout(newsletterGroup);
+    newsletterLayout->addWidget(ui.EdNewsletterPage);
+    newsletterLayout->addWidget(m_texts.caption(new QLabel(newsletterGroup),
+                                                u"NewsletterPageInformation"_s));
     auto *otherLayout = new QVBoxLayout(other);
     otherLayout->addWidget(intervalGroup);
+    otherLayout->addWidget(newsletterGroup);
     otherLayout->addStretch();
     ui.PcProgramSettings->addTab(other, QString());
 
@@ -178,6 +190,8 @@ void TProgramSettingsFrame::buildUi()
             [this] { runGuarded(this, [this] { CoBprinterlistChange(); }); });
     connect(ui.SpeActiveInterval, &QSpinBox::valueChanged, this,
             [this] { runGuarded(this, [this] { SpeActiveIntervalChange(); }); });
+    connect(ui.EdNewsletterPage, &QLineEdit::editingFinished, this,
+            [this] { runGuarded(this, [this] { EdNewsletterPageExit(); }); });
     connect(ui.ImUnlockQuilmo, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { ImUnlockQuilmoClick(); }); });
     connect(ui.BuTestQuilmoData, &QPushButton::clicked, this,
@@ -232,6 +246,7 @@ void TProgramSettingsFrame::Load()
     }
     ui.SpeActiveInterval->setValue(settings.GetProgramActiveInterval());
     showIntervalStart();
+    ui.EdNewsletterPage->setText(storedNewsletterPage());
     for (ColorRow &row : m_colors) {
         QPalette palette = row.swatch->palette();
         palette.setColor(QPalette::Window, fromColorInteger(storedColor(row.key)));
@@ -275,6 +290,33 @@ void TProgramSettingsFrame::showIntervalStart()
     ui.PaActiveIntervalStart->setText(QLocale().toString(
         ProgramSettings::activeIntervalStart(ui.SpeActiveInterval->value(), QDate::currentDate()),
         QLocale::ShortFormat));
+}
+
+QString TProgramSettingsFrame::storedNewsletterPage() const
+{
+    return config().Config().GetString(ProgramSettings::NewsletterPageKey, QString(), true);
+}
+
+void TProgramSettingsFrame::EdNewsletterPageExit()
+{
+    if (FrameLoadingProgress() || !SettingsLoaded)
+        return;
+    const QString typed = ui.EdNewsletterPage->text().trimmed();
+    const QString stored = storedNewsletterPage();
+    if (typed == stored)
+        return;
+    if (!typed.isEmpty() && ProgramSettings::newsletterPage(typed).isEmpty()) {
+        ui.EdNewsletterPage->setText(stored);
+        m_services.dialogs.Information(text(u"NewsletterPageInvalidWarning"_s), false, itWarning);
+        return;
+    }
+    ui.EdNewsletterPage->setText(typed);
+    config().Config().SetString(ProgramSettings::NewsletterPageKey, typed, true);
+    // A new address brings back a panel the user had put away.
+    if (!typed.isEmpty())
+        config().SetShowNewsletterButton(true);
+    if (m_services.newsletterPageChanged)
+        m_services.newsletterPageChanged();
 }
 
 int TProgramSettingsFrame::storedColor(const QString &key) const

@@ -17,7 +17,7 @@ class QSpinBox;
 class QTabWidget;
 
 // The root page of the settings tree: the printer of all printing, the active interval of the
-// document lists, the colours the lists mark rows with, and the firm's technical user of the
+// document lists, the address of the newsletter subscription page, the colours the lists mark rows with, and the firm's technical user of the
 // online-invoice interface (the password is write-only: only its digest is kept).
 class TProgramSettingsFrame : public TSettingsPage
 {
@@ -54,6 +54,8 @@ private:
     void CoBprinterlistChange();
     void SpeActiveIntervalChange();
     void showIntervalStart();
+    QString storedNewsletterPage() const;
+    void EdNewsletterPageExit();
     void colorClick(ColorRow &row);
     void loadCredentials();
     void lockCredentials(bool locked);
@@ -74,6 +76,7 @@ private:
         QSpinBox *SpeActiveInterval = nullptr;
         QLabel *LaMonth = nullptr;
         QLabel *PaActiveIntervalStart = nullptr;
+        QLineEdit *EdNewsletterPage = nullptr;
         QLineEdit *Dbe_QUILMO_LOGIN = nullptr;
         QLineEdit *Dbe_QUILMO_PASSWORD = nullptr;
         QLineEdit *Dbe_QUILMO_SIGNATUREKEY = nullptr;

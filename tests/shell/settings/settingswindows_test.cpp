@@ -5,6 +5,7 @@
 #include "data/users/users.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/tcolordesigner.h"
@@ -179,6 +180,52 @@ TEST_F(SettingsWindowsTest, AChosenColourIsStoredAndHandedOnACancelledOneChanges
     answer.reset();
     program.findChild<QPushButton *>(u"BuImageBackgroundColor"_s)->click();
     EXPECT_EQ(config().GetImageBackgroundColor(), 16777215);
+}
+
+TEST_F(SettingsWindowsTest, TheNewsletterAddressTypedOnTheProgramPageShowsTheHeaderPanel)
+{
+    TMainForm &mainForm = started();
+    ASSERT_TRUE(mainForm.PaNewsLetter->isHidden()); // no address yet
+    mainForm.ImNewsLetterClickClick();               // put away earlier
+    auto &program = page<TProgramSettingsFrame>(u"Program"_s);
+    program.Load();
+    auto *address = program.findChild<QLineEdit *>(u"EdNewsletterPage"_s);
+    ASSERT_NE(address, nullptr);
+    const auto type = [&](const QString &text) {
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClick(address, Qt::Key_Delete);
+        QTest::keyClicks(address, text);
+        QTest::keyClick(address, Qt::Key_Return);
+    };
+    const auto stored = [&] {
+        return config().Config().GetString(u"NewsletterPageURL"_s, QString(), true);
+    };
+
+    type(u" https://hirlevel.pelda.hu/feliratkozas "_s);
+    EXPECT_EQ(stored(), u"https://hirlevel.pelda.hu/feliratkozas"_s);
+    EXPECT_TRUE(config().GetShowNewsletterButton()); // a new address brings the panel back
+    EXPECT_FALSE(mainForm.PaNewsLetter->isHidden());
+    EXPECT_FALSE(mainForm.BuNewsletter->isHidden());
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+
+    // No web page: refused with a warning, the stored address stays.
+    for (const QString &wrong : {u"file:///etc/passwd"_s, u"hirlevel.pelda.hu"_s}) {
+        SCOPED_TRACE(wrong.toStdString());
+        m_dialogs.shown.clear();
+        type(wrong);
+        ASSERT_EQ(m_dialogs.shown.size(), 1);
+        EXPECT_EQ(m_dialogs.shown.first().type, int(itWarning));
+        EXPECT_FALSE(m_dialogs.shown.first().text.isEmpty());
+        EXPECT_EQ(stored(), u"https://hirlevel.pelda.hu/feliratkozas"_s);
+        EXPECT_EQ(address->text(), stored());
+    }
+
+    // Emptied: no address, no panel.
+    type(QString());
+    EXPECT_EQ(stored(), QString());
+    EXPECT_TRUE(mainForm.PaNewsLetter->isHidden());
+    EXPECT_TRUE(mainForm.BuNewsletter->isHidden());
 }
 
 TEST_F(SettingsWindowsTest, TheReportingCredentialsAreStoredAndLockedAndThePasswordNeverShown)
