@@ -247,8 +247,6 @@ void LedgoraApplication::CreateWindows()
         m_dataForm->DataBase, Dialogs(), *m_mainForm->Provider(), LoginedUser, *m_installationKey);
     setProgress(3);
 
-    // TODO: the document, webshop, stock and master-data windows and data modules join here in
-    // their order as they are built.
     m_menuForm = std::make_unique<TMenuForm>(*m_mainForm, LoginedUser);
     m_menuForm->setPageControl(m_mainForm->PcMain);
     m_mainForm->MenuForm = m_menuForm.get();

@@ -384,13 +384,3 @@ RestoreResult DatabaseArchive::RestoreDatabaseFromArchive(const QString &Archive
     refreshAll();
     return result;
 }
-
-bool DatabaseArchive::NeedArchiveOldProgramfiles()
-{
-    const TConfig *config = m_shell.config();
-    if (!config)
-        return false;
-    return m_data.GetSQLNumRows(u"SELECT ROGZDAT FROM SZLAKIF WHERE (ROGZDAT>"_s +
-                                SqlLiteral::date(config->GetLastInvoiceDateInOldDataBase()) +
-                                u");"_s) > 1;
-}

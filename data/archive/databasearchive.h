@@ -52,8 +52,6 @@ public:
     // Puts the database of an archive made by ExportDatabase in place of the live one and
     // reopens. A damaged or foreign archive is refused and the live database stays untouched.
     RestoreResult RestoreDatabaseFromArchive(const QString &ArchiveFileName);
-    // Whether at least two invoices were recorded after the old database's last invoice date.
-    bool NeedArchiveOldProgramfiles();
 
     static QString archivePrefix();
 

@@ -84,9 +84,4 @@ public:
     virtual void IncomingCertSetPaymodes(const QStringList &Items) { Q_UNUSED(Items) }
     // The goods-receipt draft header of the stock data module (BebizfT_TMP), when it exists.
     virtual DataSet *IncomingCertDraftHeader() { return nullptr; }
-    // The list row a print preview was opened from (Bookmark_preview; invalid when none), the
-    // list it belongs to (ActualQuery), and freeing it once the list is back on that row.
-    virtual Bookmark PreviewBookmark() const { return {}; }
-    virtual TQueryType ActualQuery() const { return pqSzamla; }
-    virtual void FreePreviewBookmark() {}
 };

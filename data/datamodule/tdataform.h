@@ -637,8 +637,6 @@ public:
     // for a closed dataset (OneRecordFound untouched). OneRecordFound: the dataset has one row.
     bool LocateInputValue(const QString &LocateString, DataSet &SourceTable,
                           const QString &FieldName, bool &OneRecordFound);
-    // The print preview closed: its list goes back to the row the preview was opened from.
-    void GetClose();
 
 private:
     MasterDataHeld *m_masterDataHeld = nullptr;

@@ -700,39 +700,3 @@ bool TDataForm::LocateInputValue(const QString &LocateString, DataSet &SourceTab
     OneRecordFound = SourceTable.recordCount() == 1;
     return found;
 }
-
-void TDataForm::GetClose()
-{
-    MasterDataNeighbours &windows = neighbours();
-    const Bookmark saved = windows.PreviewBookmark();
-    if (!saved.isValid())
-        return;
-    DataSet *list = nullptr;
-    switch (windows.ActualQuery()) {
-    case pqSzamla:
-        list = &SzlalistQ;
-        break;
-    case pqSzallitolevel:
-        list = &SzlevlistaQ;
-        break;
-    case pqAjanlat:
-        list = &AjanlatlistaQ;
-        break;
-    case pqBebiz:
-    case pqKeszlet:
-    case pqLeltar:
-        // TODO: the stock data module's incoming-document, stock and inventory lists, once that
-        // module hands them over.
-        return;
-    case pqBePenztarBiz:
-        return;
-    }
-    if (!list)
-        return;
-    try {
-        list->gotoBookmark(saved);
-        windows.FreePreviewBookmark();
-    } catch (const std::exception &e) {
-        qCInfo(lcDrafts) << "The list row of the preview is gone:" << e.what();
-    }
-}

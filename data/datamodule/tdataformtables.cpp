@@ -356,8 +356,7 @@ void TDataForm::OpenEventualTables(TMainCertificateType CertType)
         captionKey = u"QuotationCaption"_s;
         break;
     case ctIncomingCert:
-        // TODO: the stock data module (TStockDataForm) hands its BebizfT and BebiztT over through
-        // setStockDataModule; until then the goods receipts are skipped here.
+        // The goods receipts' tables belong to the stock data module (setStockDataModule).
         if (m_stock)
             stored = {&m_stock->incomingCertHeaders(), &m_stock->incomingCertLines()};
         captionKey = u"IncomingCertificateCaption"_s;

@@ -101,7 +101,8 @@ void ListDataSets::defineMemoryTables()
     incoming.addField(u"RETENTION"_s, FieldType::Boolean);
     incoming.addField(u"CURRENCYID"_s, FieldType::Integer);
     incoming.addField(u"CUSTOMERGROUPID"_s, FieldType::Integer);
-    // TODO: the look-up CustomerGroupColor needs the webshop module's customer groups.
+    // The colour of the customer's group (CUSTOMERGROUP.COLOR); empty without a group.
+    incoming.addField(u"CustomerGroupColor"_s, FieldType::Integer, 0, FieldKind::Calculated);
     incoming.addIndex(u"NEV_IDX"_s, u"NEV"_s);
     incoming.addIndex(u"DAY_IDX"_s, u"DAY"_s, IndexOption::Descending);
     incoming.addIndex(u"ROGZDAT_IDX"_s, u"ROGZDAT"_s);
@@ -156,6 +157,15 @@ void ListDataSets::defineMemoryTables()
         };
         table->afterOpen = labels;
     }
+    incoming.onCalcFields = [this, symbols = incoming.onCalcFields](DataSet &ds) {
+        symbols(ds);
+        const int group = int(ds.fieldByName(u"CUSTOMERGROUPID"_s).asInteger());
+        Field &colour = ds.fieldByName(u"CustomerGroupColor"_s);
+        if (group > 0)
+            colour.setValue(m_customerGroupColors.value(group, 0));
+        else
+            colour.setValue(QVariant());
+    };
 
     DataSet &sums = m_data.IncomingSumByCurrencyT;
     sums.addField(u"VALUTAID"_s, FieldType::Integer);
@@ -231,6 +241,7 @@ void ListDataSets::IncomingListLoaded(int orderType)
 void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResult &result,
                                bool needCustomerGroupFilter)
 {
+    ReadCustomerGroupColors();
     const std::unique_ptr<ReceivablesBuild> build =
         IncomingListBuild(IncomingListQuery(filter, needCustomerGroupFilter));
     m_dialogs.StartStaticProgress(text(u"Refresh"_s) + u"..."_s);
@@ -292,6 +303,14 @@ void ListDataSets::payables(int debitInputType, TCreditDebitResult &result)
     result.OutgoingCount = query.recordCount();
     result.ExpiredOutgoingCount = expired;
     query.close();
+}
+
+void ListDataSets::ReadCustomerGroupColors()
+{
+    m_customerGroupColors.clear();
+    Cursor groups = m_data.DataBase.openCursor(u"SELECT ID, COLOR FROM CUSTOMERGROUP"_s);
+    while (groups.next())
+        m_customerGroupColors.insert(groups.toInt(0), groups.isNull(1) ? 0 : groups.toInt(1));
 }
 
 void ListDataSets::CalcIncomingSum()

@@ -2,6 +2,7 @@
 
 #include "foundation/shared/datetimevalue.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -52,6 +53,9 @@ public:
                             const TCreditListFilter &CreditListFilter,
                             TCreditDebitResult &CheckResult, bool NeedCustomerGroupFilter);
     void CalcIncomingSum();
+    // The customer groups' colours that the receivables' look-up CustomerGroupColor shows, read
+    // anew (each build of the list reads them).
+    void ReadCustomerGroupColors();
     // The receivables list's reading for the filter: the date range, the customer group (the
     // page's chosen one when asked), the type of rows and the order.
     ReceivablesQuery IncomingListQuery(const TCreditListFilter &filter,
@@ -100,4 +104,5 @@ private:
     DialogService &m_dialogs;
     TKorvProvider &m_provider;
     ListNeighbours &m_neighbours;
+    QHash<int, int> m_customerGroupColors;
 };

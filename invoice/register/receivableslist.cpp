@@ -116,7 +116,7 @@ qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
         const int shown = currentInvoiceId();
         std::unique_ptr<ReceivablesBuild> build = m_lists.IncomingListBuild(
             m_lists.IncomingListQuery(GetCreditListFilter(controls), controls.groupFilter));
-        readGroupColours();
+        m_lists.ReadCustomerGroupColors();
         const bool paged = build->firstRowsReadable();
         if (paged && !m_releasing && list.isActive() && list.recordCount() > FirstRows) {
             m_releasing = std::make_unique<DataSet>(); // keeps the rows until let go of
@@ -213,21 +213,6 @@ void ReceivablesList::finishBuild()
     m_buildMilliseconds = m_clock() - m_buildStarted;
     if (m_completed)
         m_completed();
-}
-
-void ReceivablesList::readGroupColours()
-{
-    m_groupColours.clear();
-    Cursor groups = m_data.DataBase.openCursor(u"SELECT ID, COLOR FROM CUSTOMERGROUP"_s);
-    while (groups.next())
-        m_groupColours.insert(groups.toInt(0), groups.isNull(1) ? 0 : TColor(groups.toInt(1)));
-}
-
-std::optional<TColor> ReceivablesList::groupColor(int groupId) const
-{
-    if (groupId <= 0)
-        return std::nullopt;
-    return m_groupColours.value(groupId, 0);
 }
 
 void ReceivablesList::CobCreditFilterChange(int creditType)
@@ -430,7 +415,9 @@ ReceivablesCellPaint ReceivablesList::cellPaint(
     } else if (name == u"CUSTOMERGROUPID"_s) {
         paint.emptyText = true;
         if (groupColumnVisible) {
-            paint.groupColor = groupColor(value(u"CUSTOMERGROUPID"_s).toInt());
+            const QVariant colour = value(u"CustomerGroupColor"_s);
+            if (!colour.isNull())
+                paint.groupColor = TColor(colour.toInt());
             paint.groupPicture = paint.groupColor.has_value();
         }
     } else if (name == u"SUMBRUTTO"_s) {

@@ -147,8 +147,6 @@ public:
     std::optional<QString> retentionBalloonText();
 
     ReceivablesColours colours(TColor markedRow) const;
-    // The colour of a customer group, read at each build; none for no group.
-    std::optional<TColor> groupColor(int groupId) const;
     // A cell of the field in the painted row (value gives its fields); selectedOnly: the cell is
     // drawn as the grid's selected cell and nothing else.
     ReceivablesCellPaint cellPaint(const QString &fieldName,
@@ -160,7 +158,6 @@ private:
     TConfig *config() const;
     QString text(const QString &key, const QString &fallback) const;
     void forEachRow(const std::function<void(DataSet &)> &work);
-    void readGroupColours();
     void finishBuild();
 
     TDataForm &m_data;
@@ -169,7 +166,6 @@ private:
     DocumentRounding &m_rounding;
     const TKorvProvider &m_texts;
     std::function<TConfig *()> m_config;
-    QHash<int, TColor> m_groupColours;
     std::function<qint64()> m_clock;
     // The build being completed, its order, the row shown before it and the row shown once its
     // first rows were.

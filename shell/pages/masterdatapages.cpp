@@ -216,8 +216,7 @@ void wireMasterData(PageWiring &wiring)
         });
 }
 
-// TODO: the products and customer pages apply the user's rights and show or hide their webshop
-// parts here once they do.
+// The master-data host passes the user's rights on to its pages.
 void applyMasterDataRights(TMainForm &main)
 {
     if (TMaintenanceFrame *host = main.MaintenanceHost())

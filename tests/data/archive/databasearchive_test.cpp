@@ -310,16 +310,6 @@ TEST_F(DatabaseArchiveTest, PlainCopyRestoreNeedsADatabaseInTheArchiveFolder)
     EXPECT_TRUE(form().FizmodT.isActive());
 }
 
-TEST_F(DatabaseArchiveTest, OldProgramFilesNeedArchivingAfterTwoNewerInvoices)
-{
-    config().SetLastInvoiceDateInOldDataBase(QDate(2024, 1, 31));
-    EXPECT_FALSE(archive().NeedArchiveOldProgramfiles()); // 1001 lies on that day
-    addInvoice(1002, u"2024.02.01"_s);
-    EXPECT_FALSE(archive().NeedArchiveOldProgramfiles());
-    addInvoice(1003, u"2024.02.02"_s);
-    EXPECT_TRUE(archive().NeedArchiveOldProgramfiles());
-}
-
 } // namespace
 
 namespace {

@@ -12,21 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The main window's preview memory and the webshop module's pick list, as the drafts see them.
 class DraftNeighbours : public FakeNeighbours
 {
-public:
-    Bookmark preview;
-    TQueryType query = pqSzamla;
-    int freed = 0;
-
-    Bookmark PreviewBookmark() const override { return preview; }
-    TQueryType ActualQuery() const override { return query; }
-    void FreePreviewBookmark() override
-    {
-        ++freed;
-        preview = {};
-    }
 };
 
 class Drafts : public MasterDataTest
@@ -644,35 +631,6 @@ TEST_F(Drafts, LocatesTheTypedBeginningInAnyLetterCase)
     list.setFiltered(true);
     EXPECT_TRUE(form().LocateInputValue(u"aB"_s, list, u"NAME"_s, one));
     EXPECT_TRUE(one);
-}
-
-TEST_F(Drafts, ClosingThePreviewReturnsTheListToItsRow)
-{
-    for (int i = 0; i < 3; ++i)
-        db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID) VALUES (?, 1, 1)"_s,
-                     {newId()});
-    DataSet &list = form().SzlalistQ;
-    list.open();
-    list.setRecNo(2);
-    const int rowId = int(list.fieldByName(u"ID"_s).asInteger());
-
-    m_draftNeighbours.preview = list.bookmark();
-    m_draftNeighbours.query = pqBePenztarBiz;
-    list.first();
-    form().GetClose();
-    EXPECT_EQ(list.recNo(), 1);
-    EXPECT_EQ(m_draftNeighbours.freed, 0);
-
-    m_draftNeighbours.query = pqSzamla;
-    form().GetClose();
-    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), rowId);
-    EXPECT_EQ(m_draftNeighbours.freed, 1);
-
-    // A row deleted meanwhile is no error.
-    m_draftNeighbours.preview = list.bookmark();
-    db().execute(u"DELETE FROM SZLAKIF WHERE ID=?"_s, {rowId});
-    list.refresh();
-    EXPECT_NO_THROW(form().GetClose());
 }
 
 } // namespace
