@@ -151,12 +151,14 @@ void InvoiceViewParts::showHeader(const DataSet &list, const InvoiceViewArgs &ar
         (field(u"SZALLITOBANKELOTAG"_s) + u' ' + field(u"SZALLITOBANK"_s)).trimmed());
     EdVevoNev->setText(field(u"VEVONEV"_s));
     const bool domestic = rowInt(list, u"ISFOREIGNADDR"_s) != 1;
+    // The postcode leads the line, as in the supplier's line.
     EdVevoCim->setText(
-        field(u"VEVOVAROS"_s) + u' ' +
-        concateAddress(field(u"VEVOCIM"_s), field(u"C_ADDRTYPE"_s), field(u"C_HOUSENR"_s),
-                       field(u"C_LOTNUMBER"_s), field(u"C_DIST"_s), field(u"C_BUILDING"_s),
-                       field(u"C_STAIRWAY"_s), field(u"C_FLOOR"_s), field(u"C_DOORNR"_s),
-                       domestic && settings.hunAddressAddition));
+        (field(u"VEVOIRSZ"_s) + u' ' + field(u"VEVOVAROS"_s) + u' ' +
+         concateAddress(field(u"VEVOCIM"_s), field(u"C_ADDRTYPE"_s), field(u"C_HOUSENR"_s),
+                        field(u"C_LOTNUMBER"_s), field(u"C_DIST"_s), field(u"C_BUILDING"_s),
+                        field(u"C_STAIRWAY"_s), field(u"C_FLOOR"_s), field(u"C_DOORNR"_s),
+                        domestic && settings.hunAddressAddition))
+            .trimmed());
     EdVevoAdoszam->setText(field(u"VEVOADOSZAM"_s));
     EdVevoBank->setText((field(u"VEVOBANKELOTAG"_s) + u' ' + field(u"VEVOBANK"_s)).trimmed());
     EdMegrszam->setText(field(u"RENDELESSZAM"_s));

@@ -52,6 +52,7 @@ protected:
     {
         QVariantMap values{{u"LEZARVA"_s, 1},
                            {u"VEVONEV"_s, u"Vevő Kft."_s},
+                           {u"VEVOIRSZ"_s, u"6720"_s},
                            {u"VEVOVAROS"_s, u"Szeged"_s},
                            {u"VEVOCIM"_s, u"Fő"_s},
                            {u"CUSTOMER_ADDRESSTYPE"_s, u"utca"_s},
@@ -157,7 +158,7 @@ TEST_F(InvoiceViewFormsTest, ACorrectingReverseChargeInvoiceShowsItsKindLinesAnd
     EXPECT_TRUE(in<QLabel>(window, u"LaConverseVatPay"_s)->isVisibleTo(&window));
     EXPECT_FALSE(in<QLabel>(window, u"LaExport"_s)->isVisibleTo(&window));
     EXPECT_EQ(in<QLineEdit>(window, u"EdVevoNev"_s)->text(), u"Vevő Kft."_s);
-    EXPECT_EQ(in<QLineEdit>(window, u"EdVevoCim"_s)->text(), u"Szeged Fő utca 2."_s);
+    EXPECT_EQ(in<QLineEdit>(window, u"EdVevoCim"_s)->text(), u"6720 Szeged Fő utca 2."_s);
     EXPECT_EQ(in<QLineEdit>(window, u"EdMegrszam"_s)->text(), u"R-77"_s);
     EXPECT_EQ(in<QLabel>(window, u"PaAfa"_s)->text(), u"27,14"_s);
     EXPECT_EQ(columnTexts(window.SzlaviewQ(), u"AFANEV"_s), (QStringList{u"-"_s, u"27%"_s}));
