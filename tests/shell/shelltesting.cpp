@@ -21,8 +21,14 @@ void ShellTest::SetUp()
     ConnectionFile::write(folder(), databasePath(),
                           QString::fromUtf16(ConnectionFile::DatabaseUser), QString());
     // The install step's key, and the database bound to it: the program makes none of its own.
-    InstallationKeyCheck::seal(db(), InstallationKey::openOrCreate(QDir(folder()).filePath(
-                                         QString::fromUtf16(InstallationKey::FileName))));
+    // The attachment goes again, as the install step's does (the test attaches when it asks).
+    {
+        Connection installStep;
+        installStep.open(params());
+        InstallationKeyCheck::seal(installStep,
+                                   InstallationKey::openOrCreate(QDir(folder()).filePath(
+                                       QString::fromUtf16(InstallationKey::FileName))));
+    }
     setSystemLogSink([this](const SystemLogEntry &entry) { m_logged.append(entry); });
 }
 
