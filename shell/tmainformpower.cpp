@@ -166,8 +166,8 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
     TDataForm *data = m_application.DataForm();
     // Before the login, while the server is known to be away (the reattach timer tries), while
     // the system sleeps, and in the middle of work that holds a transaction, nothing is asked.
-    if (!data || !fActivated || m_serverUnreachable || m_suspended ||
-        !data->DataBase.isOpen() || data->DataBase.inTransaction())
+    if (!data || !fActivated || m_serverUnreachable || m_suspended || !data->DataBase.isOpen() ||
+        data->DataBase.inTransaction())
         return !m_serverUnreachable;
     try {
         data->DataBase.ping();

@@ -146,9 +146,9 @@ void TDataForm::readConnectionFile()
     // A file that is there but cannot be read (left to root by a copy) is not a missing one: the
     // program says why and stops, rather than try an empty connection or another database.
     if (QFile file(path); QFileInfo(path).isFile() && !file.open(QIODevice::ReadOnly)) {
-        m_dialogs.Information(UnreadableFileReason(u"A kapcsolati fájl (Halvrid.ini)"_s, path,
-                                                   file.errorString()),
-                              false, itError);
+        m_dialogs.Information(
+            UnreadableFileReason(u"A kapcsolati fájl (Halvrid.ini)"_s, path, file.errorString()),
+            false, itError);
         DBHalt();
     }
     const std::optional<ConnectionFileValues> values = ConnectionFile::read(path, *Encoder);

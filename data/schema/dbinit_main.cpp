@@ -3,9 +3,9 @@
 // file "Halvrid.ini" that opens it with the embedded engine, and the installation key file
 // "installation.key" that seals the secrets kept in the database. The new database is bound to
 // that key (the key check value sealed with it), so that it takes no other installation's key.
-// An existing database, connection file or key file is left as it is. A folder whose connection file names a database
-// server is a workstation of that server: it is left alone (its key comes with the connection
-// file from the server).
+// An existing database, connection file or key file is left as it is. A folder whose connection
+// file names a database server is a workstation of that server: it is left alone (its key comes
+// with the connection file from the server).
 
 #include "schemainstaller.h"
 
@@ -41,8 +41,8 @@ int main(int argc, char *argv[])
         QDir(folder).filePath(QString::fromUtf16(ConnectionFile::FileName));
     // A connection file that cannot be read may name a server: no local database is made beside
     // it (Ledgora would not open one either).
-    if (QFile file(connectionFile); QFileInfo(connectionFile).isFile() &&
-                                    !file.open(QIODevice::ReadOnly)) {
+    if (QFile file(connectionFile);
+        QFileInfo(connectionFile).isFile() && !file.open(QIODevice::ReadOnly)) {
         err << "No local database is made: "
             << UnreadableFileReason(u"A kapcsolati fájl (Halvrid.ini)"_s, connectionFile,
                                     file.errorString())

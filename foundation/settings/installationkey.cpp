@@ -13,7 +13,6 @@
 
 #include <stdexcept>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {

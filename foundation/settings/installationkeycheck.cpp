@@ -138,8 +138,7 @@ Verdict bySealedCheck(Connection &db, const InstallationKey &key)
 Verdict verdictBy(const QString &storedFingerprint, Connection &db, const InstallationKey &key)
 {
     if (!storedFingerprint.isEmpty())
-        return sameText(storedFingerprint, key.fingerprint()) ? Verdict::Belongs
-                                                               : Verdict::Foreign;
+        return sameText(storedFingerprint, key.fingerprint()) ? Verdict::Belongs : Verdict::Foreign;
     return bySealedCheck(db, key);
 }
 

@@ -186,9 +186,8 @@ TEST_F(ServerOutageTest, AServerRestartedWhileTheProgramIsIdleIsAttachedAgainUnn
     EXPECT_TRUE(mainForm.CheckAttachment()); // as its timer does
 
     int users = 0;
-    act(mainForm, [&] {
-        users = data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s).toInt();
-    });
+    act(mainForm,
+        [&] { users = data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s).toInt(); });
     EXPECT_GT(users, 0);
     EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join(u" | "_s).toStdString();
@@ -222,8 +221,9 @@ TEST_F(ServerOutageTest, ClosingAfterARestartWhileIdleWritesTheLogoutThePagesAnd
     EXPECT_EQ(m_dialogs.texts(),
               QStringList{u"Invoice not closed! Biztosan kilép a programból?"_s});
     EXPECT_EQ(server.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=0"_s).toString(), QString());
-    EXPECT_EQ(server.scalar(u"SELECT COUNT(*) FROM USERLOG WHERE USERID=0 AND "
-                            "LOGTEXT='User logout (exit)'"_s)
+    EXPECT_EQ(server
+                  .scalar(u"SELECT COUNT(*) FROM USERLOG WHERE USERID=0 AND "
+                          "LOGTEXT='User logout (exit)'"_s)
                   .toInt(),
               1);
     for (const QString &setting : written) {

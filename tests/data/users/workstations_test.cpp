@@ -102,8 +102,7 @@ void closingOneOfTwoLoginsKeepsTheOthersMark(const ConnectionParams &params)
     EXPECT_TRUE(first.shell.exitCalls.isEmpty());
 
     first.users.LogoutUser(0);
-    EXPECT_EQ(first.db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=0"_s).toString(),
-              QString());
+    EXPECT_EQ(first.db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=0"_s).toString(), QString());
 }
 
 int loginAnswer(Workstation &workstation, QString &where)

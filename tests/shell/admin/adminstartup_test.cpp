@@ -142,8 +142,9 @@ TEST_F(AdminStartupTest, AnAdministratorUpgradesTheOldDatabaseAndTheProgramOpens
     // The key confirmed at the start is bound to the database, once it has the settings table.
     ASSERT_FALSE(m_dialogs.requests.isEmpty());
     EXPECT_TRUE(m_dialogs.requests[0].text.contains(u"sincs kötve"_s));
-    EXPECT_FALSE(m_old->text(u"SELECT KEYVALUE FROM CONFIGKEY WHERE "
-                             "KEYNAME='InstallationKeyFingerprint'"_s)
+    EXPECT_FALSE(m_old
+                     ->text(u"SELECT KEYVALUE FROM CONFIGKEY WHERE "
+                            "KEYNAME='InstallationKeyFingerprint'"_s)
                      .isEmpty());
 }
 
