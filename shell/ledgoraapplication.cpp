@@ -11,6 +11,7 @@
 #include "webshop/wsdataform.h"
 #include "webshop/commands/wsstocksender.h"
 #include "data/users/userlist.h"
+#include "foundation/db/dberror.h"
 #include "foundation/settings/programfilesettings.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/installationkeycheck.h"
@@ -32,6 +33,7 @@
 #include "shell/tmainform.h"
 #include "shell/tsplashform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -157,8 +159,8 @@ void LedgoraApplication::CreateSplashForm()
     m_upgradeSplash->SetLoadInfoText(
         StartLanguage::translated(m_startLanguage.get(), u"Adatbázis upgrade..."_s));
     // The window system maps and exposes the window only from its events; the start-up has no
-    // loop yet. A window system that never exposes it costs the start a second at most.
-    m_splash->showOnScreen(std::chrono::seconds(1));
+    // loop yet and waits for none: each step takes what has come.
+    m_splash->showOnScreen();
     m_splash->AddProgress(1);
     emit splashCreated(m_splash.get());
 }
@@ -166,16 +168,37 @@ void LedgoraApplication::CreateSplashForm()
 namespace {
 
 // Stops the start, with the message for the administrator, when the key does not belong to the
-// database.
-void verifyInstallationKey(Connection &db, DialogService &dialogs, const InstallationKey &key,
+// database. A database that no key was bound to yet (made before the install step sealed its
+// databases) takes the key only when the administrator confirms it.
+// Returns true when the administrator confirmed the key for an unbound database that cannot be
+// bound yet (older than the settings table, which its upgrade makes): it is bound after the
+// upgrade.
+bool verifyInstallationKey(Connection &db, DialogService &dialogs, const InstallationKey &key,
                            const QString &keyFile)
 {
+    if (InstallationKeyCheck::verdict(db, key) == InstallationKeyCheck::Verdict::Unbound) {
+        ConfirmationRequest question;
+        question.text = InstallationKeyCheck::bindingQuestion(keyFile);
+        question.confirmationType = ctWarning;
+        question.focusedButton = 2;
+        if (dialogs.Confirmation(question) == crYes) {
+            try {
+                InstallationKeyCheck::seal(db, key);
+            } catch (const DbError &) {
+                if (InstallationKeyCheck::verdict(db, key) ==
+                    InstallationKeyCheck::Verdict::Unbound)
+                    return true;
+                throw;
+            }
+        }
+    }
     if (const std::optional<QString> refusal = InstallationKeyCheck::refusal(db, key, keyFile)) {
         db.close();
         // The system's box sizes itself to the text and bears the program's title.
         dialogs.KVShowMessage(ProgramIdentity::applicationTitle(), *refusal, mtError);
         throw DataModuleHalt(1);
     }
+    return false;
 }
 
 } // namespace
@@ -191,6 +214,7 @@ void LedgoraApplication::CreateWindows()
         QDir(m_options.programFolder).filePath(QString::fromUtf16(InstallationKey::FileName));
     m_installationKey = InstallationKey::open(keyFile);
     m_mainForm = std::make_unique<TMainForm>(*this);
+    m_mainForm->LoadStartLanguage();
     listenForRequests();
     // The data module talks to the user from its first step: the colour scheme and the message
     // windows come right after the main window that holds the language.
@@ -206,13 +230,20 @@ void LedgoraApplication::CreateWindows()
     m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
                                              *m_installationKey);
     m_dataForm->setDocumentRounding(m_mainForm.get());
-    m_dataForm->connected = [this, keyFile] {
-        verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, keyFile);
+    bool bindAfterUpgrade = false;
+    m_dataForm->connected = [this, keyFile, &bindAfterUpgrade] {
+        bindAfterUpgrade =
+            verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, keyFile);
     };
     m_masterDataNeighbours = std::make_unique<MainFormMasterDataNeighbours>(*m_mainForm, *this);
     m_dataForm->setMasterDataNeighbours(m_masterDataNeighbours.get());
     m_dataForm->setCurrencyListPages(m_masterDataNeighbours.get());
     m_dataForm->DataModuleCreate();
+    m_dataForm->connected = [this, keyFile] {
+        verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, keyFile);
+    };
+    if (bindAfterUpgrade)
+        InstallationKeyCheck::seal(m_dataForm->DataBase, *m_installationKey);
     InstallationKeyCheck::storeWhenMissing(m_dataForm->DataBase, *m_installationKey);
     m_wsDataForm = std::make_unique<TWSDataForm>(*m_dataForm, *m_mainForm, Dialogs(),
                                                  *m_mainForm->Provider());
@@ -368,6 +399,9 @@ void LedgoraApplication::terminate(int exitCode)
 
 void LedgoraApplication::reportStartUpError(std::exception_ptr error)
 {
+    // The button speaks the start-up language (Hungarian unless this user chose another).
+    const QString close =
+        StartLanguage::text(m_startLanguage.get(), u"CloseCaption"_s, u"Bezárás"_s);
     freeSplashForm();
     m_upgradeSplash.reset();
     if (m_mainForm) {
@@ -378,6 +412,7 @@ void LedgoraApplication::reportStartUpError(std::exception_ptr error)
     // of the main window: the system's message box says what stopped the start.
     QMessageBox box(QMessageBox::Critical, ProgramIdentity::applicationTitle(),
                     exceptionText(error), QMessageBox::Close);
+    box.button(QMessageBox::Close)->setText(close);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }

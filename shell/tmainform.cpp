@@ -33,6 +33,7 @@
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QLocale>
 #include <QFile>
@@ -342,7 +343,10 @@ bool TMainForm::FirstActivation()
     NewYearCheck();
     showDueListAtStartUp(*this);
     CheckForNewProgramVersion();
-    if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
+    // The webshop wizard's page comes with the help folder: a program folder without it offers
+    // nothing (no browser window on a missing file) and offers it once the page is there.
+    if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart() &&
+        QFileInfo(QDir(fAppDir).filePath(u"Help/wizard.html"_s)).isFile()) {
         try {
             ShowHelpTopic(u"wizard.html"_s);
             Config->SetWebshopWizardAutoStart(true);
@@ -542,6 +546,13 @@ void TMainForm::QuilmoLoginReminder()
 
 void TMainForm::FormClose(TCloseAction &action)
 {
+    // An attachment the server dropped while the program sat idle is made again first, so that
+    // the window's place, the open pages and the logout are written.
+    try {
+        CheckAttachment(false);
+    } catch (const std::exception &e) {
+        qCWarning(lcMainForm) << "The attachment could not be checked at close:" << e.what();
+    }
     if (!FormCloseQuery()) {
         action = caNone;
         return;

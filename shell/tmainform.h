@@ -190,6 +190,10 @@ public:
     TKorvLanguage &Language() const { return *m_language; }
     TKorvLanguage &SecondLanguage() const { return *m_secondLanguage; }
     void LoadLanguage();
+    // Before the database tells the user's language: the start-up language (the one this user
+    // loaded last on this computer, else the program's Hungarian), so that the messages and
+    // questions before the login speak it rather than the built-in English texts.
+    void LoadStartLanguage();
     static bool IsValidNewLanguage(const QString &FileName);
     void InitSecondLanguage(const QString &FileName);
     QString GetAsSecondLanguage(const QString &Key) const;
@@ -375,6 +379,10 @@ public:
     static constexpr int PowerResumeSuspend = 7;
     void PowerManagerBroadcast(int event);
     void watchSystemSleep();
+    void watchAttachment();
+    // Attaches again and carries on what the lost attachment held: the login mark, the writes the
+    // windows kept. Throws DbError when the server cannot be reached.
+    void attachAgain(TDataForm &data);
     int reconnectPauseMs = 1000;
     // The database server could not be reached (it stopped, the network broke): true when the
     // error says so. The user is told once, in words, that the work on screen is kept; the
@@ -385,6 +393,14 @@ public:
     void ReattachDatabase();
     bool DatabaseServerUnreachable() const { return m_serverUnreachable; }
     int reattachIntervalMs = 5000;
+    // While the program sits idle after the login, its attachment is asked every
+    // attachmentCheckIntervalMs whether it still stands: one that a server restart dropped is
+    // made again at once (the login mark renewed), so the next action works and other
+    // workstations see the user as attached; a server still away is said as above (or, with
+    // tellWhenAway false, only noted, for the exit to say). True when the attachment stands
+    // (again).
+    bool CheckAttachment(bool tellWhenAway = true);
+    int attachmentCheckIntervalMs = 10000;
     // The about window's declaration data and its balloons and file choice.
     TAboutForm::Declaration AboutDeclaration();
     void MiChangeUserClick();
@@ -441,6 +457,7 @@ public:
     bool m_serverUnreachable = false;
     bool m_unwrittenAtExit = false; // something the exit should have written could not be
     QTimer *m_reattachTimer = nullptr;
+    QTimer *m_attachmentTimer = nullptr;
     bool fShowed = false;
     QElapsedTimer fProgramUptimeStart;
     bool FirstResize = true;

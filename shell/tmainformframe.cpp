@@ -151,6 +151,7 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     // not on the screen before it, and the first standard picture reads the desktop's icon theme.
     m_whiteIcons = IsDarkColor(fromQColor(palette().color(QPalette::Button)));
     watchSystemSleep();
+    watchAttachment();
 }
 
 void TMainForm::makeHeaderPictures()

@@ -132,13 +132,77 @@ bool TMainForm::ServerUnreachable(std::exception_ptr error)
     return true;
 }
 
+void TMainForm::attachAgain(TDataForm &data)
+{
+    data.DataBase.reattach();
+    const TLoginedUserData &user = LoginedUser();
+    if (Users *users = m_application.UserServices(); users && user.UserId >= 0)
+        users->RenewLoginMark(user.UserId);
+    // What the windows saved while the server was away waits in their data: it is written now.
+    QList<DataSet *> dataSets = data.dataSets();
+    if (TWSDataForm *ws = m_application.WSDataForm())
+        dataSets += ws->dataSets();
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        dataSets += stock->dataSets();
+    for (DataSet *dataSet : std::as_const(dataSets)) {
+        if (dataSet->isActive() && dataSet->pendingCount() > 0)
+            runGuarded(this, [dataSet] { dataSet->applyUpdates(); });
+    }
+}
+
+void TMainForm::watchAttachment()
+{
+    m_attachmentTimer = new QTimer(this);
+    m_attachmentTimer->setSingleShot(true);
+    connect(m_attachmentTimer, &QTimer::timeout, this, [this] {
+        runGuarded(this, [this] { CheckAttachment(); });
+        m_attachmentTimer->start(attachmentCheckIntervalMs);
+    });
+    m_attachmentTimer->start(attachmentCheckIntervalMs);
+}
+
+bool TMainForm::CheckAttachment(bool tellWhenAway)
+{
+    TDataForm *data = m_application.DataForm();
+    // Before the login, while the server is known to be away (the reattach timer tries), while
+    // the system sleeps, and in the middle of work that holds a transaction, nothing is asked.
+    if (!data || !fActivated || m_serverUnreachable || m_suspended || !data->DataBase.isOpen() ||
+        data->DataBase.inTransaction())
+        return !m_serverUnreachable;
+    try {
+        data->DataBase.ping();
+        return true;
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost())
+            throw;
+    }
+    try {
+        attachAgain(*data);
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost())
+            throw;
+        if (!tellWhenAway) {
+            m_serverUnreachable = true;
+            return false;
+        }
+        // Still away: said once, and the attempts go on.
+        ServerUnreachable(std::current_exception());
+        return false;
+    }
+    logSystemEvent(sekInformation,
+                   u"The database server dropped the idle attachment (restarted): attached "
+                   "again."_s,
+                   ProgramIdentity::eventSource());
+    return true;
+}
+
 void TMainForm::ReattachDatabase()
 {
     TDataForm *data = m_application.DataForm();
     if (!m_serverUnreachable || !data)
         return;
     try {
-        data->DataBase.reattach();
+        attachAgain(*data);
     } catch (const DbError &e) {
         if (e.isConnectionLost())
             return; // still away: the next attempt follows
@@ -148,19 +212,6 @@ void TMainForm::ReattachDatabase()
     if (m_reattachTimer)
         m_reattachTimer->stop();
     SetVisualCaption(m_application.Title.trimmed());
-    const TLoginedUserData &user = LoginedUser();
-    if (Users *users = m_application.UserServices(); users && user.UserId >= 0)
-        users->RenewLoginMark(user.UserId);
-    // What the windows saved while the server was away waits in their data: it is written now.
-    QList<DataSet *> dataSets = data->dataSets();
-    if (TWSDataForm *ws = m_application.WSDataForm())
-        dataSets += ws->dataSets();
-    if (TStockDataForm *stock = m_application.StockDataForm())
-        dataSets += stock->dataSets();
-    for (DataSet *dataSet : std::as_const(dataSets)) {
-        if (dataSet->isActive() && dataSet->pendingCount() > 0)
-            runGuarded(this, [dataSet] { dataSet->applyUpdates(); });
-    }
     logSystemEvent(sekInformation, u"The database server answers again: attached again."_s,
                    ProgramIdentity::eventSource());
     ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!',

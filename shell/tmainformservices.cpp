@@ -252,6 +252,12 @@ void TMainForm::LoadLanguage()
     StartLanguage::remember(fileName);
 }
 
+void TMainForm::LoadStartLanguage()
+{
+    const QString remembered = StartLanguage::remembered();
+    loadLanguageFile(remembered.isEmpty() ? u"KVI_hungarian.lng"_s : remembered);
+}
+
 void TMainForm::loadLanguageFile(const QString &fileName)
 {
     const QString file = QDir(fAppDir).filePath(u"Language/"_s + fileName);

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -57,11 +56,46 @@ QWidget *createBand(QWidget *parent)
     return band;
 }
 
+// Keeps the windows that ask or tell something during the start above the start-up window: a
+// modal window shown while it is up becomes its transient, which the window system stacks above
+// it (the start-up window does not stay on top of everything, so nothing hides behind it).
+class ModalWindowsAbove : public QObject
+{
+public:
+    explicit ModalWindowsAbove(QWidget &startWindow)
+        : QObject(&startWindow)
+        , m_startWindow(startWindow)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The show event comes before the window system maps the window: its transient parent
+        // is known to the window system from the start.
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == &m_startWindow || !widget->isWindow() || !widget->isModal() ||
+            !m_startWindow.isVisible())
+            return false;
+        QWindow *window = widget->windowHandle();
+        QWindow *start = m_startWindow.windowHandle();
+        if (window && start && !window->transientParent() && window != start)
+            window->setTransientParent(start);
+        return false;
+    }
+
+private:
+    QWidget &m_startWindow;
+};
+
 } // namespace
 
 TSplashForm::TSplashForm(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
+    new ModalWindowsAbove(*this);
     setObjectName(u"SplashForm"_s);
     setWindowTitle(ProgramIdentity::applicationTitle());
     paintBackground(this);
@@ -104,20 +138,25 @@ TSplashForm::TSplashForm(QWidget *parent)
 
 TSplashForm::~TSplashForm() = default;
 
-bool TSplashForm::showOnScreen(std::chrono::milliseconds limit)
+bool TSplashForm::showOnScreen()
 {
     show();
-    // Waiting for the window system's events ends at the limit: the timer's event wakes the wait.
-    QTimer limitReached;
-    limitReached.setSingleShot(true);
-    limitReached.setTimerType(Qt::PreciseTimer);
-    limitReached.start(limit);
-    const auto exposed = [this] { return windowHandle() && windowHandle()->isExposed(); };
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    while (!exposed() && limitReached.isActive())
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                    QEventLoop::WaitForMoreEvents);
-    return exposed();
+    takeWindowSystemEvents();
+    return isOnScreen();
+}
+
+bool TSplashForm::isOnScreen() const
+{
+    return windowHandle() && windowHandle()->isExposed();
+}
+
+void TSplashForm::takeWindowSystemEvents()
+{
+    // What the window system has sent so far (the window mapped and exposed), without waiting
+    // for more: the start waits on nothing before the login window. Neither the user's input nor
+    // the requests of other programs are taken before the main window is ready for them.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                QEventLoop::ExcludeSocketNotifiers);
 }
 
 void TSplashForm::AddProgress(int Percent)
@@ -141,14 +180,19 @@ void TSplashForm::refresh(std::initializer_list<QWidget *> changed)
 {
     // The start-up runs before the message loop: the window paints now or not at all. Only what
     // changed is painted again (with the window's background under it), not the whole window.
+    // A window the window system has not exposed yet takes its events first: it is painted
+    // whole once it is on the screen.
+    if (isVisible() && !isOnScreen())
+        takeWindowSystemEvents();
     for (QWidget *widget : changed)
         widget->repaint();
     emit progressShown();
 }
 
 TUpgradeSplashForm::TUpgradeSplashForm(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
+    new ModalWindowsAbove(*this);
     setObjectName(u"UpgradeSplashForm"_s);
     setWindowTitle(ProgramIdentity::applicationTitle());
     paintBackground(this);

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include <chrono>
 #include <initializer_list>
 
 class QLabel;
@@ -18,10 +17,10 @@ public:
     explicit TSplashForm(QWidget *parent = nullptr);
     ~TSplashForm() override;
 
-    // Shows the window and handles the window system's events until it is on the screen (at most
-    // for the limit): the start-up paints each step at once, without an event loop, so the window
-    // must be exposed before the first step. False when it was not exposed within the limit.
-    bool showOnScreen(std::chrono::milliseconds limit);
+    // Shows the window and takes the window system's events that have come, without waiting for
+    // more: the start-up paints each step at once, without an event loop, and a window exposed
+    // later is painted at the next step. False when it is not on the screen yet.
+    bool showOnScreen();
     // Sets the gauge to the position (at most 100), not by an increment.
     void AddProgress(int Percent);
     // "> " + Text + " ..." as the status line.
@@ -33,6 +32,8 @@ signals:
 
 private:
     void refresh(std::initializer_list<QWidget *> changed);
+    bool isOnScreen() const;
+    static void takeWindowSystemEvents();
 
     struct
     {

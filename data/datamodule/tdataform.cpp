@@ -6,6 +6,7 @@
 #include "data/datamodule/datamodulehalt.h"
 #include "data/datamodule/datasetrules.h"
 #include "data/schema/schemainstaller.h"
+#include "foundation/text/filehelpers.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -142,6 +143,14 @@ void TDataForm::readConnectionFile()
 {
     const QString path =
         QDir(m_shell.appDir()).filePath(QString::fromUtf16(ConnectionFile::FileName));
+    // A file that is there but cannot be read (left to root by a copy) is not a missing one: the
+    // program says why and stops, rather than try an empty connection or another database.
+    if (QFile file(path); QFileInfo(path).isFile() && !file.open(QIODevice::ReadOnly)) {
+        m_dialogs.Information(
+            UnreadableFileReason(u"A kapcsolati fájl (Halvrid.ini)"_s, path, file.errorString()),
+            false, itError);
+        DBHalt();
+    }
     const std::optional<ConnectionFileValues> values = ConnectionFile::read(path, *Encoder);
     if (!values) {
         if (!m_dialogs.InformationOkCancel(MissingConnectionFileText, itInformation))

@@ -1,19 +1,24 @@
 // ledgora-dbinit <program-folder>: the install step that gives a program folder its database,
 // "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows, a connection
 // file "Halvrid.ini" that opens it with the embedded engine, and the installation key file
-// "installation.key" that seals the secrets kept in the database. An existing database,
-// connection file or key file is left as it is. A folder whose connection file names a database
-// server is a workstation of that server: it is left alone (its key comes with the connection
-// file from the server).
+// "installation.key" that seals the secrets kept in the database. The new database is bound to
+// that key (the key check value sealed with it), so that it takes no other installation's key.
+// An existing database, connection file or key file is left as it is. A folder whose connection
+// file names a database server is a workstation of that server: it is left alone (its key comes
+// with the connection file from the server).
 
 #include "schemainstaller.h"
 
 #include "data/connection/connectionfile.h"
+#include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/installationkey.h"
+#include "foundation/settings/installationkeycheck.h"
+#include "foundation/text/filehelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -34,6 +39,16 @@ int main(int argc, char *argv[])
     const QString folder = QDir(args[1]).absolutePath();
     const QString connectionFile =
         QDir(folder).filePath(QString::fromUtf16(ConnectionFile::FileName));
+    // A connection file that cannot be read may name a server: no local database is made beside
+    // it (Ledgora would not open one either).
+    if (QFile file(connectionFile);
+        QFileInfo(connectionFile).isFile() && !file.open(QIODevice::ReadOnly)) {
+        err << "No local database is made: "
+            << UnreadableFileReason(u"A kapcsolati fájl (Halvrid.ini)"_s, connectionFile,
+                                    file.errorString())
+            << "\n";
+        return 1;
+    }
     const QString named = ConnectionFile::readIniSection(
                               connectionFile, QString::fromUtf16(ConnectionFile::Section))
                               .value(u"DATABASE"_s);
@@ -43,9 +58,11 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QString path = QDir::toNativeSeparators(SchemaInstaller::programDatabasePath(folder));
+    bool created = false;
     try {
         switch (SchemaInstaller::installProgramDatabase(folder)) {
         case SchemaInstaller::ProgramDatabaseResult::Created:
+            created = true;
             out << "Created " << path << " (schema version " << SchemaInstaller::SchemaVersion
                 << ")\n";
             break;
@@ -65,14 +82,29 @@ int main(int argc, char *argv[])
     }
 
     const QString keyFile = QDir(folder).filePath(QString::fromUtf16(InstallationKey::FileName));
-    if (!QFileInfo::exists(keyFile)) {
-        try {
-            InstallationKey::openOrCreate(keyFile);
+    try {
+        const bool keyExisted = QFileInfo::exists(keyFile);
+        const InstallationKey key = InstallationKey::openOrCreate(keyFile);
+        if (!keyExisted)
             out << "Created " << QDir::toNativeSeparators(keyFile) << "\n";
-        } catch (const std::exception &e) {
-            err << e.what() << "\n";
-            return 1;
+        if (created) {
+            Connection db;
+            ConnectionParams params;
+            params.database = SchemaInstaller::programDatabasePath(folder);
+            params.user = SchemaInstaller::databaseOwner();
+            db.open(params);
+            InstallationKeyCheck::seal(db, key);
+            db.close();
+            out << "Bound " << path << " to " << QDir::toNativeSeparators(keyFile)
+                << ": workstations of this database need this key file\n";
         }
+    } catch (const DbError &e) {
+        err << "Cannot bind " << path << " to " << QDir::toNativeSeparators(keyFile) << ": "
+            << e.message() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        err << e.what() << "\n";
+        return 1;
     }
 
     if (QFileInfo::exists(connectionFile))

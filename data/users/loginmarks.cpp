@@ -26,9 +26,18 @@ void Users::LoginUser(int userId)
 
 void Users::LogoutUser(int userId)
 {
+    if (userId != m_loginedUser.UserId) {
+        // Another user logged out (by the administrator): the mark goes, whatever holds it.
+        executeLogged(u"UPDATE USERLIST SET LOGINTO='' WHERE ID=?"_s, {userId});
+        return;
+    }
+    setLoginVariable(QVariant());
+    // The same user still logged in by another program (a supervisor on a second computer, or a
+    // second program folder): the one mark is that program's too, and clearing it would have the
+    // other program taken for logged out and forced out at its next locked operation.
+    if (!loginMarkIsStale(userId))
+        return;
     executeLogged(u"UPDATE USERLIST SET LOGINTO='' WHERE ID=?"_s, {userId});
-    if (userId == m_loginedUser.UserId)
-        setLoginVariable(QVariant());
 }
 
 void Users::RenewLoginMark(int userId)

@@ -350,6 +350,17 @@ void Connection::reattach()
     d->attachment = attachTo(params, ReattachTimeoutSeconds);
 }
 
+void Connection::ping()
+{
+    d->requireOpen();
+    FbStatus status;
+    try {
+        d->attachment->ping(&status);
+    } catch (const FbException &e) {
+        throw toDbError(e.getStatus());
+    }
+}
+
 void Connection::close()
 {
     if (!d->attachment)

@@ -139,6 +139,10 @@ public:
     // starts them afresh. Throws DbError when the database cannot be reached; the connection is
     // closed then.
     void reattach();
+    // Asks the server whether the attachment still stands, without a statement or transaction.
+    // Throws DbError (isConnectionLost()) when it was lost: a server restarted while the program
+    // sat idle drops its attachments, which nothing else notices until the next statement.
+    void ping();
     void close();
     bool isOpen() const;
     const ConnectionParams &params() const;

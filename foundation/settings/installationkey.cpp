@@ -1,6 +1,7 @@
 #include "installationkey.h"
 
 #include "foundation/crypto/cryptolibrary.h"
+#include "foundation/text/filehelpers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,9 +12,6 @@
 #include <openssl/aes.h>
 
 #include <stdexcept>
-
-#include <pwd.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,31 +31,7 @@ const QString SealedPrefix = u"ENC1:"_s;
 
 QString InstallationKey::unreadableReason(const QString &filePath, const QString &error)
 {
-    const QFileInfo info(filePath);
-    const QString path = info.absoluteFilePath();
-    const QString owner = info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner();
-    const uid_t uid = ::getuid();
-    const passwd *account = ::getpwuid(uid);
-    const QString runner =
-        account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
-    const QFileDevice::Permissions permissions = info.permissions();
-    const int mode = (permissions & QFileDevice::ReadOwner ? 0400 : 0) |
-                     (permissions & QFileDevice::WriteOwner ? 0200 : 0) |
-                     (permissions & QFileDevice::ReadGroup ? 040 : 0) |
-                     (permissions & QFileDevice::WriteGroup ? 020 : 0) |
-                     (permissions & QFileDevice::ReadOther ? 04 : 0) |
-                     (permissions & QFileDevice::WriteOther ? 02 : 0);
-    QString reason = u"The installation key file %1 cannot be read (%2): it belongs to %3 with "
-                     "mode %4, and Ledgora runs as %5."_s.arg(path, error, owner)
-                         .arg(mode, 4, 8, QChar(u'0'))
-                         .arg(runner);
-    if (owner != runner) {
-        reason += u" It must belong to the user who runs Ledgora; as root: chown %1: %2 && "
-                  "chmod 600 %2"_s.arg(runner, path);
-    } else if (!(permissions & QFileDevice::ReadOwner)) {
-        reason += u" Its owner must be able to read it: chmod 600 %1"_s.arg(path);
-    }
-    return reason;
+    return UnreadableFileReason(u"A telepítési kulcs (installation.key)"_s, filePath, error);
 }
 
 namespace {
@@ -111,7 +85,7 @@ std::optional<InstallationKey> InstallationKey::open(const QString &filePath)
         keyFailure(unreadableReason(filePath, file.errorString()));
     const QByteArray key = file.read(KeySize + 1);
     if (key.size() != KeySize)
-        keyFailure(u"The installation key file %1 holds no key."_s.arg(filePath));
+        keyFailure(u"A telepítési kulcs fájlja (%1) nem tartalmaz kulcsot."_s.arg(filePath));
     return InstallationKey(key);
 }
 

@@ -109,7 +109,7 @@ QString whereTheKeyComesFrom(const QString &keyFilePath)
 }
 
 // Whether the key opens the check value or, without one, belongs by the sealed values.
-bool opensSealedCheck(Connection &db, const InstallationKey &key)
+Verdict bySealedCheck(Connection &db, const InstallationKey &key)
 {
     QString check;
     try {
@@ -118,26 +118,28 @@ bool opensSealedCheck(Connection &db, const InstallationKey &key)
         // A database older than the settings table: nothing in it was sealed yet.
     }
     if (!check.isEmpty())
-        return key.open(check, QString::fromUtf16(CheckSettingName)) == CheckText;
-    // No check yet (a new database, or one written before the check was kept): the key belongs
-    // when nothing is sealed yet, or when it opens something sealed.
+        return key.open(check, QString::fromUtf16(CheckSettingName)) == CheckText
+                   ? Verdict::Belongs
+                   : Verdict::Foreign;
+    // No check (a database written before the check was kept): the key belongs when it opens
+    // something sealed; with nothing sealed, nothing tells which key is the database's own.
     const SealedValues sealed = sealedValues(db);
     if (sealed.isEmpty())
-        return true;
+        return Verdict::Unbound;
     for (const auto &[context, text] : sealed) {
         if (key.open(text, context))
-            return true;
+            return Verdict::Belongs;
     }
-    return false;
+    return Verdict::Foreign;
 }
 
 // A fingerprint that does not match refuses even a key that would open the sealed check: one
 // proof never overrules the other.
-bool belongsBy(const QString &storedFingerprint, Connection &db, const InstallationKey &key)
+Verdict verdictBy(const QString &storedFingerprint, Connection &db, const InstallationKey &key)
 {
     if (!storedFingerprint.isEmpty())
-        return sameText(storedFingerprint, key.fingerprint());
-    return opensSealedCheck(db, key);
+        return sameText(storedFingerprint, key.fingerprint()) ? Verdict::Belongs : Verdict::Foreign;
+    return bySealedCheck(db, key);
 }
 
 } // namespace
@@ -149,16 +151,23 @@ QString missingKey(const QString &keyFilePath)
            whereTheKeyComesFrom(keyFilePath);
 }
 
-bool belongs(Connection &db, const InstallationKey &key)
+Verdict verdict(Connection &db, const InstallationKey &key)
 {
-    return belongsBy(storedFingerprint(db), db, key);
+    return verdictBy(storedFingerprint(db), db, key);
 }
 
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
                                const QString &keyFilePath)
 {
     const QString fingerprint = storedFingerprint(db);
-    if (belongsBy(fingerprint, db, key)) {
+    const Verdict found = verdictBy(fingerprint, db, key);
+    if (found == Verdict::Unbound)
+        return u"Az adatbázis még egyetlen telepítési kulcshoz (installation.key) sincs kötve, "
+               "ezért a program nem tudja ellenőrizni, hogy a kulcs hozzá tartozik-e. "_s +
+               whereTheKeyComesFrom(keyFilePath) +
+               u" A kulcsot a rendszergazda köti az adatbázishoz: indításkor megerősíti, hogy "
+               "ez az adatbázis saját kulcsa."_s;
+    if (found == Verdict::Belongs) {
         if (fingerprint.isEmpty()) {
             try {
                 storeFingerprint(db, key);
@@ -174,9 +183,29 @@ std::optional<QString> refusal(Connection &db, const InstallationKey &key,
            whereTheKeyComesFrom(keyFilePath);
 }
 
+QString bindingQuestion(const QString &keyFilePath)
+{
+    return u"Az adatbázis még egyetlen telepítési kulcshoz (installation.key) sincs kötve. "
+           "Ha most megerősíti, a program mappájában (%1) lévő kulcs lesz az adatbázis saját "
+           "kulcsa, és ettől kezdve más kulcsot nem fogad el. Csak az adatbázishoz tartozó, az "
+           "adatbázist elsőként telepítő gépről másolt kulcsot erősítse meg!\r\rEz a kulcs "
+           "az adatbázis saját kulcsa?"_s.arg(
+               QDir::toNativeSeparators(QFileInfo(keyFilePath).absolutePath()));
+}
+
+void seal(Connection &db, const InstallationKey &key)
+{
+    TransactionScope scope(db);
+    TDbConfig settings(db, 0);
+    settings.SetString(QString::fromUtf16(CheckSettingName),
+                       key.seal(CheckText, QString::fromUtf16(CheckSettingName)), true);
+    settings.SetString(QString::fromUtf16(FingerprintSettingName), key.fingerprint(), true);
+    scope.commit();
+}
+
 void storeWhenMissing(Connection &db, const InstallationKey &key)
 {
-    if (!storedCheck(db).isEmpty() || !belongs(db, key))
+    if (!storedCheck(db).isEmpty() || verdict(db, key) != Verdict::Belongs)
         return;
     TDbConfig(db, 0).SetString(QString::fromUtf16(CheckSettingName),
                                key.seal(CheckText, QString::fromUtf16(CheckSettingName)), true);

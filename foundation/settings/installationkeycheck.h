@@ -18,15 +18,31 @@ namespace InstallationKeyCheck {
 inline constexpr char16_t CheckSettingName[] = u"InstallationKeyCheck";
 inline constexpr char16_t FingerprintSettingName[] = u"InstallationKeyFingerprint";
 
-// Whether the key belongs to the database: its fingerprint is the stored one; without a stored
-// fingerprint, it opens the check value; without either (a new database, or one written before
-// the check was kept) when nothing is sealed yet or the key opens one of the sealed values.
-bool belongs(Connection &db, const InstallationKey &key);
+// How a key stands to a database.
+enum class Verdict {
+    // Its fingerprint is the stored one; without a stored fingerprint, it opens the check value;
+    // without either (a database written before the check was kept), it opens one of the sealed
+    // values.
+    Belongs,
+    // Another installation's key.
+    Foreign,
+    // The database holds no proof of any key and nothing sealed: an old database that no install
+    // step sealed. No key is taken for it silently: the administrator confirms it (seal()).
+    Unbound,
+};
+Verdict verdict(Connection &db, const InstallationKey &key);
 // Why the program must stop when the key does not belong to the database, in words for the
-// administrator; nothing when it may go on. A key accepted without a stored fingerprint leaves
-// its fingerprint for the next start.
+// administrator; nothing when it may go on. An unbound database is refused as well: only seal()
+// binds it. A key accepted without a stored fingerprint leaves its fingerprint for the next
+// start.
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
                                const QString &keyFilePath);
+// The administrator's question before an unbound database is bound to the key of keyFilePath.
+QString bindingQuestion(const QString &keyFilePath);
+// Binds the database to the key: the check value sealed with it and its fingerprint, replacing
+// whatever proof was there. The install step calls it for the database it makes, the program only
+// for an unbound database once the administrator confirmed the key.
+void seal(Connection &db, const InstallationKey &key);
 // Why the program must stop when the program folder has no key file. The program never makes a
 // key: the install step and the connection-file tool do.
 QString missingKey(const QString &keyFilePath);

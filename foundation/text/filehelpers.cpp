@@ -10,6 +10,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -177,4 +180,33 @@ TDateTime GetDateFromArchiveFilename(const QString &Prefix, const QString &FileN
     if (!date.isValid() || !time.isValid())
         return 0;
     return DateTimeValue::fromDateTime(date, time);
+}
+
+QString UnreadableFileReason(const QString &what, const QString &filePath, const QString &error)
+{
+    const QFileInfo info(filePath);
+    const QString path = info.absoluteFilePath();
+    const QString owner = info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner();
+    const uid_t uid = ::getuid();
+    const passwd *account = ::getpwuid(uid);
+    const QString runner =
+        account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
+    const QFileDevice::Permissions permissions = info.permissions();
+    const int mode = (permissions & QFileDevice::ReadOwner ? 0400 : 0) |
+                     (permissions & QFileDevice::WriteOwner ? 0200 : 0) |
+                     (permissions & QFileDevice::ReadGroup ? 040 : 0) |
+                     (permissions & QFileDevice::WriteGroup ? 020 : 0) |
+                     (permissions & QFileDevice::ReadOther ? 04 : 0) |
+                     (permissions & QFileDevice::WriteOther ? 02 : 0);
+    QString reason = u"%1 nem olvasható: %2 (%3). Tulajdonosa: %4, jogosultsága: %5; a program "
+                     "a(z) %6 felhasználó nevében fut."_s.arg(what, path, error, owner)
+                         .arg(mode, 4, 8, QChar(u'0'))
+                         .arg(runner);
+    if (owner != runner) {
+        reason += u" A fájlnak a programot futtató felhasználóé kell lennie. Rendszergazdaként "
+                  "(root) futtassa: chown %1: %2 && chmod 600 %2"_s.arg(runner, path);
+    } else if (!(permissions & QFileDevice::ReadOwner)) {
+        reason += u" A tulajdonosnak olvasnia kell tudnia: chmod 600 %1"_s.arg(path);
+    }
+    return reason;
 }

@@ -47,3 +47,9 @@ QString GetArchiveFilenameFromDate(const QString &Prefix, TDateTime When);
 // Reads the date-time right after Prefix's length (milliseconds 0); 0 when any part is not a
 // number or names no date.
 TDateTime GetDateFromArchiveFilename(const QString &Prefix, const QString &FileName);
+
+// Why a file of the program folder cannot be read, for the administrator, in Hungarian: which
+// file (described as what, e.g. "A kapcsolati fájl (Halvrid.ini)"), the system's words (error),
+// its owner and mode, the user the program runs as, and the one command that mends it (as root,
+// when the file belongs to another user).
+QString UnreadableFileReason(const QString &what, const QString &filePath, const QString &error);

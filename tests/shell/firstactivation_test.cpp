@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,35 @@ TEST_F(FirstActivationTest, AFailureAfterTheLoginDoesNotRepeatTheStart)
     QApplication::processEvents();
     EXPECT_EQ(m_logins, 1);
     EXPECT_TRUE(m_dialogs.texts().join(u'\n').contains(u"the reminder failed"_s));
+}
+
+// The webshop wizard's page is offered at the first login only when the program folder has it:
+// without it no browser window opens on a missing file, and it is offered once it is there.
+TEST_F(FirstActivationTest, TheWebshopWizardIsOfferedOnlyWhenItsPageIsThere)
+{
+    recordOpenedUrls();
+    const auto wizardOpened = [this] {
+        for (const QUrl &url : std::as_const(m_openedUrls))
+            if (url.path().endsWith(u"/Help/wizard.html"_s))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(startWith({}).WebshopEnabled);
+    EXPECT_FALSE(wizardOpened());
+    m_application.reset();
+
+    ASSERT_TRUE(QDir(folder()).mkpath(u"Help"_s));
+    QFile page(QDir(folder()).filePath(u"Help/wizard.html"_s));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>Webáruház</body></html>");
+    page.close();
+    startWith({});
+    EXPECT_TRUE(wizardOpened());
+    m_openedUrls.clear();
+    m_application.reset();
+
+    startWith({}); // offered once
+    EXPECT_FALSE(wizardOpened());
 }
 
 // The header's pictures are made after the login window whatever its outcome: the window left

@@ -4,12 +4,15 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/db/connection.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
 #include "shell/tsplashform.h"
+#include "shell/startlanguage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -207,6 +210,93 @@ TEST_F(ShellTest, ADataModuleRefusalEndsTheProgramWithExitCodeOne)
     EXPECT_FALSE(app.MainForm()->isVisible());
     EXPECT_EQ(app.SplashForm(), nullptr);
     EXPECT_FALSE(app.DataForm()->DataBase.isOpen());
+}
+
+// A connection file the user cannot read is not a missing one: the program says which file it is,
+// whose it is and how to mend it, and stops without trying any database.
+TEST_F(ShellTest, AnUnreadableConnectionFileStopsTheStartSayingHowToMendIt)
+{
+    const QString connectionFile = QDir(folder()).filePath(u"Halvrid.ini"_s);
+    ASSERT_TRUE(QFile::setPermissions(connectionFile, QFileDevice::Permissions()));
+    if (QFile file(connectionFile); file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user reads every file (root)";
+
+    EXPECT_EQ(application().run(), 1);
+
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    const QString said = m_dialogs.shown.last().text;
+    EXPECT_TRUE(said.startsWith(u"A kapcsolati fájl (Halvrid.ini) nem olvasható"_s))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(u"chmod 600 "_s + QFileInfo(connectionFile).absoluteFilePath()))
+        << said.toStdString();
+    EXPECT_TRUE(m_dialogs.requests.isEmpty()); // no offer to write another connection file
+    EXPECT_FALSE(m_application->DataForm()->DataBase.isOpen());
+}
+
+// A program folder copied elsewhere whose connection file names a database that is gone: the
+// start says so, and asks whether to write another connection file, in the program's language
+// (the start-up's: Hungarian here), not in the built-in English texts.
+TEST_F(ShellTest, AMissingDatabaseIsSaidInTheProgramsLanguage)
+{
+    ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEDGORA_LANGUAGE_DIR "/KVI_hungarian.lng"),
+                            QDir(folder()).filePath(u"Language/KVI_hungarian.lng"_s)));
+    const QString gone = QDir(folder()).filePath(u"elsewhere/LEDGORA.FDB"_s);
+    ConnectionFile::write(folder(), gone, QString::fromUtf16(ConnectionFile::DatabaseUser),
+                          QString());
+    m_dialogs.confirmationAnswers = {crNo};
+    StartLanguage::remember(u"KVI_hungarian.lng"_s); // as after a Hungarian session here
+
+    EXPECT_EQ(application().run(), 1);
+
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_TRUE(m_dialogs.shown[0].text.contains(u"nem lehet kapcsolódni"_s));
+    EXPECT_TRUE(m_dialogs.shown[0].text.contains(gone));
+    const TKorvProvider &texts = *m_application->MainForm()->Provider();
+    EXPECT_EQ(texts.GetValue(u"WarningCaption"_s), u"Figyelmeztetés"_s);
+    EXPECT_EQ(texts.GetValue(u"YesCaption"_s), u"Igen"_s);
+    EXPECT_EQ(texts.GetValue(u"NoCaption"_s), u"Nem"_s);
+}
+
+// A database that no key was bound to (older than the install step's binding) is not taken by
+// the first key that opens it: the administrator is asked, a no stops the start and binds
+// nothing, a yes binds the folder's key, and after that another key is refused.
+TEST_F(ShellTest, AnUnboundDatabaseTakesTheKeyOnlyWhenTheAdministratorConfirmsIt)
+{
+    db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME IN ('InstallationKeyCheck', "
+                 "'InstallationKeyFingerprint')"_s);
+    const auto proofs = [this] {
+        return db()
+            .scalar(u"SELECT COUNT(*) FROM CONFIGKEY WHERE KEYNAME IN ('InstallationKeyCheck', "
+                    "'InstallationKeyFingerprint')"_s)
+            .toInt();
+    };
+
+    m_dialogs.confirmationAnswers = {crNo};
+    EXPECT_EQ(application().run(), 1);
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_TRUE(m_dialogs.requests[0].text.contains(u"sincs kötve"_s));
+    EXPECT_TRUE(m_dialogs.texts().last().contains(u"sincs kötve"_s));
+    EXPECT_FALSE(m_application->MainForm()->isVisible());
+    EXPECT_EQ(proofs(), 0);
+    m_application.reset();
+
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    startedAsAdministrator();
+    EXPECT_TRUE(m_application->MainForm()->isVisible());
+    EXPECT_EQ(proofs(), 2);
+    m_application.reset();
+
+    // Bound now: another key is refused without a question.
+    const QString keyFile = QDir(folder()).filePath(u"installation.key"_s);
+    ASSERT_TRUE(QFile::remove(keyFile));
+    InstallationKey::openOrCreate(keyFile);
+    m_dialogs.shown.clear();
+    m_dialogs.requests.clear();
+    EXPECT_EQ(application().run(), 1);
+    EXPECT_TRUE(m_dialogs.requests.isEmpty());
+    EXPECT_TRUE(m_dialogs.texts().last().contains(u"nem ehhez az adatbázishoz tartozik"_s));
 }
 
 // The first start with a key file stores the database's check value; a second program folder on

@@ -162,6 +162,78 @@ TEST_F(ServerOutageTest, ARestartedServerIsSaidInWordsAndTheWorkGoesOnWithoutARe
     EXPECT_EQ(shownWith(Unreachable), 2);
 }
 
+// The server restarts while the program sits idle: nothing failed yet, so nobody was told. The
+// program's check of its attachment finds it dropped and attaches again at once: the next action
+// works, and the other workstations see the user's login as live again.
+TEST_F(ServerOutageTest, AServerRestartedWhileTheProgramIsIdleIsAttachedAgainUnnoticed)
+{
+    TMainForm &mainForm = started();
+    TDataForm &data = *m_application->DataForm();
+    m_dialogs.shown.clear();
+
+    m_server.kill();
+    ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+    Connection other; // another workstation, after the restart
+    other.open(m_remote);
+    const auto liveLogins = [&] {
+        return other
+            .scalar(u"SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE "
+                    "MON$VARIABLE_NAME='LEDGORA_LOGIN' AND MON$VARIABLE_VALUE='0'"_s)
+            .toInt();
+    };
+    EXPECT_EQ(liveLogins(), 0); // the restart dropped the idle program's attachment
+
+    EXPECT_TRUE(mainForm.CheckAttachment()); // as its timer does
+
+    int users = 0;
+    act(mainForm,
+        [&] { users = data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s).toInt(); });
+    EXPECT_GT(users, 0);
+    EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(liveLogins(), 1);
+}
+
+// Closed after a restart that happened while it sat idle, before its check came round: the close
+// attaches again and writes what it always writes, without a word about the server.
+TEST_F(ServerOutageTest, ClosingAfterARestartWhileIdleWritesTheLogoutThePagesAndThePlace)
+{
+    TMainForm &mainForm = started();
+    m_dialogs.shown.clear();
+    m_server.kill();
+    ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+    Connection server;
+    server.open(m_remote);
+    // What the close writes is put out of date first (the administrator's settings are the
+    // global ones).
+    const QStringList written{u"MainFormMaximized"_s, u"OpenedTabList"_s};
+    ASSERT_EQ(server.execute(u"UPDATE CONFIGKEY SET KEYVALUE='before' WHERE KEYNAME IN (?, ?)"_s,
+                             {written[0], written[1]}),
+              2);
+
+    m_dialogs.confirmationAnswers = {crYes}; // leaving the invoice draft for the next start
+
+    mainForm.close();
+
+    EXPECT_TRUE(m_application->terminated());
+    EXPECT_EQ(m_application->exitCode(), 0);
+    // Only the usual question about the open draft: nothing about the server.
+    EXPECT_EQ(m_dialogs.texts(),
+              QStringList{u"Invoice not closed! Biztosan kilép a programból?"_s});
+    EXPECT_EQ(server.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=0"_s).toString(), QString());
+    EXPECT_EQ(server
+                  .scalar(u"SELECT COUNT(*) FROM USERLOG WHERE USERID=0 AND "
+                          "LOGTEXT='User logout (exit)'"_s)
+                  .toInt(),
+              1);
+    for (const QString &setting : written) {
+        EXPECT_NE(server.scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME=?"_s, {setting})
+                      .toString(),
+                  u"before"_s)
+            << setting.toStdString();
+    }
+}
+
 TEST_F(ServerOutageTest, ClosingTheWindowAfterAnOutageEndsTheProgramSayingWhatWasNotWritten)
 {
     TMainForm &mainForm = startedThenServerLost();

@@ -6,6 +6,7 @@
 #include "foundation/ui/uienvironment.h"
 #include "data/connection/connectionfile.h"
 #include "foundation/settings/installationkey.h"
+#include "foundation/settings/installationkeycheck.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,9 +20,15 @@ void ShellTest::SetUp()
         return;
     ConnectionFile::write(folder(), databasePath(),
                           QString::fromUtf16(ConnectionFile::DatabaseUser), QString());
-    // The install step's key: the program makes none of its own.
-    InstallationKey::openOrCreate(
-        QDir(folder()).filePath(QString::fromUtf16(InstallationKey::FileName)));
+    // The install step's key, and the database bound to it: the program makes none of its own.
+    // The attachment goes again, as the install step's does (the test attaches when it asks).
+    {
+        Connection installStep;
+        installStep.open(params());
+        InstallationKeyCheck::seal(installStep,
+                                   InstallationKey::openOrCreate(QDir(folder()).filePath(
+                                       QString::fromUtf16(InstallationKey::FileName))));
+    }
     setSystemLogSink([this](const SystemLogEntry &entry) { m_logged.append(entry); });
 }
 

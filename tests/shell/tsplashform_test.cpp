@@ -1,13 +1,16 @@
 #include "tests/support/qstringprinting.h"
 #include "shell/tsplashform.h"
+#include "foundation/ui/windowdialogservice.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -68,13 +71,13 @@ TEST(TSplashForm, ShowsEachChangeOnTheWindowAtOnceWithoutTheEventLoop)
     }
 }
 
-// The start shows the window and paints its steps without an event loop: the window must be on
-// the screen, its first painting there, before the first step; a window system that does not
-// expose it holds the start only for the limit.
+// The start shows the window and paints its steps without an event loop, waiting for nothing: a
+// window on the screen has its first painting there before the first step; one the window system
+// does not expose costs the start no time.
 TEST(TSplashForm, IsOnTheScreenBeforeTheStartPaintsItsFirstStep)
 {
     TSplashForm splash;
-    ASSERT_TRUE(splash.showOnScreen(std::chrono::seconds(30)));
+    ASSERT_TRUE(splash.showOnScreen());
     EXPECT_TRUE(splash.windowHandle()->isExposed());
     splash.AddProgress(1);
     EXPECT_EQ(splash.screen()->grabWindow(splash.winId()).toImage().convertToFormat(
@@ -83,7 +86,43 @@ TEST(TSplashForm, IsOnTheScreenBeforeTheStartPaintsItsFirstStep)
 
     TSplashForm hidden;
     hidden.setAttribute(Qt::WA_DontShowOnScreen);
-    EXPECT_FALSE(hidden.showOnScreen(std::chrono::milliseconds(50)));
+    EXPECT_FALSE(hidden.showOnScreen());
+    hidden.AddProgress(2);
+    EXPECT_EQ(hidden.findChild<QLabel *>(u"LaPercent"_s)->text(), u"2%"_s);
+}
+
+// A window that tells or asks something during the start shows above the start-up window: it is
+// the start-up window's modal transient, which the window system stacks above it, and the
+// start-up window does not keep itself above every other window.
+TEST(TSplashForm, AnErrorWindowDuringTheStartIsAboveTheStartUpWindow)
+{
+    for (const bool upgrade : {false, true}) {
+        SCOPED_TRACE(upgrade ? "upgrade window" : "start-up window");
+        std::unique_ptr<QWidget> start;
+        if (upgrade)
+            start = std::make_unique<TUpgradeSplashForm>();
+        else
+            start = std::make_unique<TSplashForm>();
+        start->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(start->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        WindowDialogService dialogs;
+        QWindow *boxWindow = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            boxWindow = box->windowHandle();
+            modality = box->windowModality();
+            box->close();
+        });
+        dialogs.KVShowMessage(u"Korvana Számlázó"_s, u"A telepítési kulcs hiányzik."_s, mtError);
+
+        ASSERT_NE(boxWindow, nullptr);
+        EXPECT_EQ(boxWindow->transientParent(), start->windowHandle());
+        EXPECT_EQ(modality, Qt::ApplicationModal);
+    }
 }
 
 TEST(TUpgradeSplashForm, ShowsTheUpgradeStepWithoutTrailingPoints)

@@ -3,6 +3,8 @@
 #include "data/connection/connectionfile.h"
 #include "foundation/db/connection.h"
 #include "foundation/formats/tsymencoder.h"
+#include "foundation/settings/installationkey.h"
+#include "foundation/settings/installationkeycheck.h"
 #include "foundation/text/codepage.h"
 
 #include <QDir>
@@ -91,6 +93,34 @@ TEST(Dbinit, WritesTheInstallationKeyAndTheConnectionFileForTheOwnerOnly)
     EXPECT_EQ(readFile(folder.filePath(u"installation.key"_s)).size(), 32);
 }
 
+// The database the install step makes is bound to the key it writes beside it: another
+// installation's key is refused even though nothing is sealed in the database yet.
+TEST(Dbinit, TheNewDatabaseTakesOnlyTheKeyWrittenWithIt)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    ASSERT_EQ(runDbinit(programFolder.path()), 0);
+    const QDir folder(programFolder.path());
+    const std::optional<InstallationKey> own =
+        InstallationKey::open(folder.filePath(u"installation.key"_s));
+    ASSERT_TRUE(own);
+
+    Connection db;
+    ConnectionParams params;
+    params.database = folder.filePath(u"GDBDatabase/LEDGORA.FDB"_s);
+    params.user = u"ledgora"_s;
+    db.open(params);
+    const QString keyFile = folder.filePath(u"installation.key"_s);
+    const InstallationKey foreign = InstallationKey::generate();
+    EXPECT_EQ(InstallationKeyCheck::verdict(db, foreign), InstallationKeyCheck::Verdict::Foreign);
+    const std::optional<QString> refused = InstallationKeyCheck::refusal(db, foreign, keyFile);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->contains(u"nem ehhez az adatbázishoz tartozik"_s));
+    // The foreign key left nothing behind: the database's own key still opens it.
+    EXPECT_EQ(InstallationKeyCheck::refusal(db, *own, keyFile), std::nullopt);
+    EXPECT_EQ(InstallationKeyCheck::verdict(db, foreign), InstallationKeyCheck::Verdict::Foreign);
+}
+
 TEST(Dbinit, KeepsAnExistingDatabaseAndConnectionFile)
 {
     QTemporaryDir programFolder;
@@ -133,6 +163,31 @@ TEST(Dbinit, LeavesAWorkstationFolderWhoseConnectionFileNamesAServerAlone)
         EXPECT_FALSE(QFile::exists(folder.filePath(u"installation.key"_s)));
         EXPECT_FALSE(QFile::exists(folder.filePath(u"GDBDatabase"_s)));
     }
+}
+
+// A connection file the user cannot read (a copy left to root) may name a server: the install
+// step makes no local database and no key beside it, and says which file it is and how to mend it.
+TEST(Dbinit, MakesNothingBesideAConnectionFileItCannotRead)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    const QDir folder(programFolder.path());
+    ConnectionFile::write(folder.path(), u"192.168.1.10:ledgora"_s, u"ledgora"_s, u"titok"_s);
+    const QString connectionFile = folder.filePath(u"Halvrid.ini"_s);
+    ASSERT_TRUE(QFile::setPermissions(connectionFile, QFileDevice::Permissions()));
+    if (QFile file(connectionFile); file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user reads every file (root)";
+
+    QProcess process;
+    process.start(QString::fromUtf8(DBINIT_PROGRAM), {programFolder.path()});
+    ASSERT_TRUE(process.waitForFinished(120000));
+
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString said = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(said.contains(u"Halvrid.ini"_s)) << said.toStdString();
+    EXPECT_TRUE(said.contains(u"chmod 600"_s)) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"GDBDatabase"_s)));
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"installation.key"_s)));
 }
 
 TEST(ConnectionString, NamesAServerOnlyWithAHost)

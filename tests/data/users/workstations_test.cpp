@@ -84,6 +84,27 @@ void workstationWhoseLoginMarkVanishedIsForcedOut(const ConnectionParams &params
     EXPECT_EQ(lockRows(admin.db), QStringList{u"CUSTOMER:anna-DESK_A"_s});
 }
 
+// The administrator logged in by two programs at once (two computers, or two program folders):
+// closing one leaves the mark of the other, which goes on working; closing the last clears it.
+void closingOneOfTwoLoginsKeepsTheOthersMark(const ConnectionParams &params)
+{
+    Workstation first(params, u"DESK_A"_s);
+    first.logIn(0);
+    auto second = std::make_unique<Workstation>(params, u"DESK_A"_s);
+    second->logIn(0);
+
+    second->users.LogoutUser(0);
+    second.reset();
+
+    EXPECT_EQ(first.db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=0"_s).toString(),
+              u"DESK_A"_s);
+    EXPECT_TRUE(first.users.LockHandler(u"CUSTOMER"_s, first.owner()));
+    EXPECT_TRUE(first.shell.exitCalls.isEmpty());
+
+    first.users.LogoutUser(0);
+    EXPECT_EQ(first.db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=0"_s).toString(), QString());
+}
+
 int loginAnswer(Workstation &workstation, QString &where)
 {
     TLoginedUserData account;
@@ -168,6 +189,11 @@ TEST_F(EmbeddedWorkstationsTest, WorkstationWhoseLoginMarkVanishedIsForcedOut)
     workstationWhoseLoginMarkVanishedIsForcedOut(database().params());
 }
 
+TEST_F(EmbeddedWorkstationsTest, ClosingOneOfTwoLoginsKeepsTheOthersMark)
+{
+    closingOneOfTwoLoginsKeepsTheOthersMark(database().params());
+}
+
 TEST_F(EmbeddedWorkstationsTest, AClosedProgramsUserLogsInAgain)
 {
     std::unique_ptr<Workstation> anna;
@@ -241,4 +267,9 @@ TEST_F(ServerWorkstationsTest, SecondWorkstationWaitsForTheLockAndGetsItAfterRel
 TEST_F(ServerWorkstationsTest, WorkstationWhoseLoginMarkVanishedIsForcedOut)
 {
     workstationWhoseLoginMarkVanishedIsForcedOut(m_params);
+}
+
+TEST_F(ServerWorkstationsTest, ClosingOneOfTwoLoginsKeepsTheOthersMark)
+{
+    closingOneOfTwoLoginsKeepsTheOthersMark(m_params);
 }

@@ -43,24 +43,33 @@ protected:
 
 } // namespace
 
-// A new database takes the key of the install step; from then on only that key opens it.
-TEST_F(InstallationKeyCheckTest, OnlyTheKeyWhoseCheckTheDatabaseHoldsIsAccepted)
+// A database with no proof of any key and nothing sealed (one older than the install step's
+// binding) takes no key by itself: every key is refused until one is bound to it, and from then
+// on only that key opens it.
+TEST_F(InstallationKeyCheckTest, AnUnboundDatabaseTakesNoKeyUntilOneIsBound)
 {
     const InstallationKey first = InstallationKey::generate();
-    EXPECT_EQ(InstallationKeyCheck::refusal(db(), first, keyFile()), std::nullopt);
-    EXPECT_EQ(fingerprint(), first.fingerprint()); // the next start needs no OpenSSL
+    EXPECT_EQ(InstallationKeyCheck::verdict(db(), first), InstallationKeyCheck::Verdict::Unbound);
+    const auto unbound = InstallationKeyCheck::refusal(db(), first, keyFile());
+    ASSERT_TRUE(unbound);
+    EXPECT_TRUE(unbound->contains(u"sincs kötve"_s)) << unbound->toStdString();
     InstallationKeyCheck::storeWhenMissing(db(), first);
+    EXPECT_TRUE(check().isEmpty()); // the first key to come is not taken
+    EXPECT_TRUE(fingerprint().isEmpty());
+
+    InstallationKeyCheck::seal(db(), first);
     const QString stored = check();
     ASSERT_TRUE(InstallationKey::isSealed(stored));
+    EXPECT_EQ(fingerprint(), first.fingerprint()); // the next start needs no OpenSSL
     InstallationKeyCheck::storeWhenMissing(db(), first);
     EXPECT_EQ(check(), stored); // kept, not made again
-    EXPECT_EQ(fingerprint(), first.fingerprint());
 
     EXPECT_EQ(InstallationKeyCheck::refusal(db(), first, keyFile()), std::nullopt);
     const auto wrong = InstallationKeyCheck::refusal(db(), InstallationKey::generate(), keyFile());
     ASSERT_TRUE(wrong);
     EXPECT_TRUE(wrong->contains(u"nem ehhez az adatbázishoz tartozik"_s));
     EXPECT_TRUE(InstallationKeyCheck::missingKey(keyFile()).contains(u"Hiányzik"_s));
+    EXPECT_TRUE(InstallationKeyCheck::bindingQuestion(keyFile()).contains(folder()));
 }
 
 // A database written before the check value was kept: a key that opens one of its sealed values
@@ -139,7 +148,7 @@ TEST_F(InstallationKeyCheckTest, TheStoredFingerprintDecidesAloneAndAnAcceptedKe
         forgetProofs();
         if (row.checkSealedBy) {
             // As a workstation that knows only the sealed check leaves the database.
-            InstallationKeyCheck::storeWhenMissing(db(), *row.checkSealedBy);
+            InstallationKeyCheck::seal(db(), *row.checkSealedBy);
             ASSERT_TRUE(InstallationKey::isSealed(check()));
             db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME=?"_s,
                          {QString::fromUtf16(InstallationKeyCheck::FingerprintSettingName)});
@@ -181,16 +190,19 @@ TEST(InstallationKeyFile, AnUnreadableFileIsExplainedByItsOwnerAndMode)
     const QString path = folder.path() + u"/installation.key"_s;
     InstallationKey::generate().writeNew(path);
     const QString mine = InstallationKey::unreadableReason(path, u"Permission denied"_s);
+    EXPECT_TRUE(mine.startsWith(u"A telepítési kulcs (installation.key) nem olvasható"_s))
+        << mine.toStdString();
     EXPECT_TRUE(mine.contains(path)) << mine.toStdString();
     EXPECT_TRUE(mine.contains(u"(Permission denied)"_s)) << mine.toStdString();
-    EXPECT_TRUE(mine.contains(u"mode 0600"_s)) << mine.toStdString();
+    EXPECT_TRUE(mine.contains(u"jogosultsága: 0600"_s)) << mine.toStdString();
     EXPECT_FALSE(mine.contains(u"chown"_s)) << mine.toStdString();
 
     if (::getuid() != 0)
         GTEST_SKIP() << "only root can give the file to another user";
     ASSERT_EQ(::chown(path.toLocal8Bit().constData(), 65534, 65534), 0); // nobody
     const QString others = InstallationKey::unreadableReason(path, u"Permission denied"_s);
-    EXPECT_TRUE(others.contains(u"belongs to nobody"_s)) << others.toStdString();
-    EXPECT_TRUE(others.contains(u"Ledgora runs as root"_s)) << others.toStdString();
-    EXPECT_TRUE(others.contains(u"chown root: "_s + path)) << others.toStdString();
+    EXPECT_TRUE(others.contains(u"Tulajdonosa: nobody"_s)) << others.toStdString();
+    EXPECT_TRUE(others.contains(u"a(z) root felhasználó nevében fut"_s)) << others.toStdString();
+    EXPECT_TRUE(others.contains(u"chown root: "_s + path + u" && chmod 600 "_s + path))
+        << others.toStdString();
 }

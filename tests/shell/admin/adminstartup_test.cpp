@@ -43,6 +43,9 @@ protected:
                             "USERNAME) VALUES (2, 0, '', ?, 'clerk')"_s,
                             {digest});
         ConnectionFile::write(folder(), m_old->path(), u"SYSDBA"_s, QString());
+        // The old database has no key bound to it yet: the administrator confirms the program
+        // folder's key, the first question of the start.
+        m_dialogs.confirmationAnswers = {crYes};
     }
 
     void TearDown() override { m_application.reset(); }
@@ -136,6 +139,13 @@ TEST_F(AdminStartupTest, AnAdministratorUpgradesTheOldDatabaseAndTheProgramOpens
     EXPECT_TRUE(app.MainForm()->isVisible());
     EXPECT_EQ(app.MainForm()->LoginedUser().UserName, u"admin"_s);
     EXPECT_FALSE(app.terminated());
+    // The key confirmed at the start is bound to the database, once it has the settings table.
+    ASSERT_FALSE(m_dialogs.requests.isEmpty());
+    EXPECT_TRUE(m_dialogs.requests[0].text.contains(u"sincs kötve"_s));
+    EXPECT_FALSE(m_old
+                     ->text(u"SELECT KEYVALUE FROM CONFIGKEY WHERE "
+                            "KEYNAME='InstallationKeyFingerprint'"_s)
+                     .isEmpty());
 }
 
 // Whatever keeps the upgrade from running ends the program with the database as it was.
