@@ -301,9 +301,6 @@ function(ledgora_test_program name ui exports shards sources deps definitions ne
     ledgora_moc(${name} ${sources})
     # The engine's lock folder of the whole run (tests/support/testlockfolder.cpp).
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testlockfolder.cpp)
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/testlockfolder.cpp
-        TARGET_DIRECTORY ${name}
-        PROPERTIES COMPILE_DEFINITIONS "LEDGORA_TEST_LOCK_FOLDER=\"${CMAKE_BINARY_DIR}/tests/firebird-lock\"")
     # New login passwords at the lowest cost (tests/support/testpasswordcost.cpp).
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testpasswordcost.cpp)
     if(ui)

@@ -9,6 +9,7 @@
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/einvoice/invoiceoutput.h"
 #include "invoice/einvoice/teinvoiceprinter.h"
+#include "tests/support/environmentoverride.h"
 #include "tests/support/httpstestserver.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testcertificates.h"
@@ -468,13 +469,12 @@ TEST_F(InvoiceOutputTest, RemoteRePrintSendsTheInvoiceAgainAndStoresTheDelivery)
 {
     const QString temp = m_dir.filePath(u"tmp"_s);
     QDir().mkpath(temp);
-    qputenv("TMPDIR", temp.toLocal8Bit());
+    const EnvironmentOverride tempFolder("TMPDIR", QFile::encodeName(temp));
     issued(10, 12, {{u"ELOTAG"_s, u"A"_s}, {u"NYOMTATVA"_s, 2}, {u"RP_ID"_s, 555}});
     m_server->setHandler([](const HttpRequest &) {
         return remoteAnswer(R"({"Status":0,"Data":{"ID":991,"Created":"2024-03-06 08:00:00"}})");
     });
     EXPECT_TRUE(m_output->RemoteRePrint(10, 555));
-    qunsetenv("TMPDIR");
     ASSERT_EQ(m_server->requests().size(), 1);
     const HttpRequest request = m_server->requests().first();
     EXPECT_EQ(request.target, "/remoteprint.php");

@@ -11,6 +11,9 @@
 #include "foundation/shared/shellservices.h"
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/register/invoicelistprinting.h"
+#include "tests/support/environmentoverride.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -344,7 +347,7 @@ TEST_F(InvoiceListPrintingTest, RemoteRePrintReplacesTheRowsDeliveryAfterTheQues
 {
     const QString temp = m_dir.filePath(u"tmp"_s);
     QDir().mkpath(temp);
-    qputenv("TMPDIR", temp.toLocal8Bit());
+    const EnvironmentOverride tempFolder("TMPDIR", QFile::encodeName(temp));
     issuedOnce(10, 12, {{u"NYOMTATVA"_s, 2}, {u"RP_ID"_s, 555}, {u"RP_STATUS"_s, 1}});
     issuedOnce(11, 13);
     m_server->setHandler([](const HttpRequest &) {
@@ -366,7 +369,6 @@ TEST_F(InvoiceListPrintingTest, RemoteRePrintReplacesTheRowsDeliveryAfterTheQues
 
     m_dialogs.confirmationAnswers = {crYes, crYes};
     EXPECT_TRUE(m_list->RemoteRePrint());
-    qunsetenv("TMPDIR");
     ASSERT_EQ(m_server->requests().size(), 1);
     EXPECT_TRUE(m_server->requests().first().body.contains("\r\n\r\n555\r\n"));
     EXPECT_EQ(column(10, u"RP_ID"_s).toInt(), 991);
@@ -383,7 +385,7 @@ TEST_F(InvoiceListPrintingTest, RemoteButtonDeliversTheCurrentInvoiceOrTheMarked
 {
     const QString temp = m_dir.filePath(u"tmp"_s);
     QDir().mkpath(temp);
-    qputenv("TMPDIR", temp.toLocal8Bit());
+    const EnvironmentOverride tempFolder("TMPDIR", QFile::encodeName(temp));
     config().SetPrintSecondCopyOnRemotePrint(false);
     issuedOnce(20, 21);
     issuedOnce(21, 22);
@@ -417,7 +419,6 @@ TEST_F(InvoiceListPrintingTest, RemoteButtonDeliversTheCurrentInvoiceOrTheMarked
         mark(list, row);
     m_dialogs.confirmationAnswers = {crYes};
     EXPECT_FALSE(m_list->BuRemotePrintClick());
-    qunsetenv("TMPDIR");
     EXPECT_TRUE(m_dialogs.requests.last().text.contains(u"20"_s)); // 4 invoices, 20 seconds
     EXPECT_EQ(m_server->requests().size(), 2);
     EXPECT_EQ(column(21, u"RP_ID"_s).toInt(), 702);
