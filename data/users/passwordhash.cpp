@@ -39,13 +39,24 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
            libcrypto().CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
-bool isHexDigits(const QString &text)
+// ASCII rules only: no other script's digit or letter counts.
+bool isHexDigits(QStringView text)
 {
     for (const QChar ch : text) {
-        if (!ch.isDigit() && !(ch.toUpper() >= u'A' && ch.toUpper() <= u'F'))
+        const char16_t c = ch.unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
             return false;
     }
     return true;
+}
+
+bool isDecimalDigits(QStringView text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < u'0' || ch.unicode() > u'9')
+            return false;
+    }
+    return !text.isEmpty();
 }
 
 } // namespace
@@ -83,7 +94,7 @@ bool matches(const QString &stored, const QString &password)
     if (parts.size() != 4 || parts[0] != Scheme)
         return false;
     bool ok = false;
-    const int rounds = parts[1].toInt(&ok);
+    const int rounds = isDecimalDigits(parts[1]) ? parts[1].toInt(&ok) : 0;
     if (!ok || rounds < MinIterations || rounds > MaxIterations)
         return false;
     const auto decoded = [](QStringView text) {

@@ -48,18 +48,31 @@ TEST(PasswordHash, DamagedOrForeignTextsOpenNothing)
         u"alma"_s,
         u"pbkdf2-sha256$1000$$"_s,
         u"pbkdf2-sha1$"_s + parts.mid(1).join(u'$'),
-        u"pbkdf2-sha256$999$"_s + parts.mid(2).join(u'$'),                 // too cheap
-        u"pbkdf2-sha256$99999999$"_s + parts.mid(2).join(u'$'),            // too costly
+        u"pbkdf2-sha256$999$"_s + parts.mid(2).join(u'$'),      // too cheap
+        u"pbkdf2-sha256$99999999$"_s + parts.mid(2).join(u'$'), // too costly
         u"pbkdf2-sha256$x$"_s + parts.mid(2).join(u'$'),
-        parts.mid(0, 3).join(u'$') + u"$!!!!"_s,                          // not base64
-        parts.mid(0, 3).join(u'$') + u"$YWJj"_s,                          // short hash
+        parts.mid(0, 3).join(u'$') + u"$!!!!"_s, // not base64
+        parts.mid(0, 3).join(u'$') + u"$YWJj"_s, // short hash
         good + u"$extra"_s,
-        QString(32, u'G'),                                                // not hex
+        QString(32, u'G'), // not hex
+        u"pbkdf2-sha256$"_s + QChar(0x0661) + u"000$"_s + parts.mid(2).join(u'$'),
+        u"pbkdf2-sha256$+1000$"_s + parts.mid(2).join(u'$'),
     };
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_FALSE(PasswordHash::matches(text, u"alma"_s));
     }
+}
+
+TEST(PasswordHash, TheOldDigestIsReadWithAsciiHexDigitsOnly)
+{
+    const QString digest = GetMD5HashString(u"alma"_s);
+    // ARABIC-INDIC DIGIT FOUR, FULLWIDTH LATIN CAPITAL A, DEVANAGARI DIGIT ONE.
+    for (const char16_t foreign : {u'\u0664', u'\uFF21', u'\u0967'}) {
+        SCOPED_TRACE(int(foreign));
+        EXPECT_FALSE(PasswordHash::isLegacy(QString(digest).replace(5, 1, QChar(foreign))));
+    }
+    EXPECT_TRUE(PasswordHash::isLegacy(u"0123456789abcdefABCDEF0123456789"_s));
 }
 
 TEST(PasswordHash, CostIsTheInstallationsUnlessLoweredInRange)
