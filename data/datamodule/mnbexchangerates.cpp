@@ -4,7 +4,9 @@
 #include "foundation/net/thttps.h"
 
 #include <QLoggingCategory>
+#include <QUrl>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -64,7 +66,8 @@ bool collectRates(const XmlElement &element, QList<MNBExchangeRate> &rates)
     QString rateText = element.text().trimmed();
     rateText.replace(u',', u'.');
     const double rate = rateText.toDouble(&rateOk);
-    if (!unitOk || unit <= 0 || !rateOk || !(rate > 0))
+    if (!unitOk || unit <= 0 || unit > MNBExchangeRateService::MaxUnit || !rateOk ||
+        !MNBExchangeRateService::plausibleRate(rate, unit))
         return false;
     rates.append({code->trimmed(), unit, rate});
     return true;
@@ -114,9 +117,25 @@ MNBExchangeRateService::ratesOfReply(const QByteArray &soapReply)
     return rates;
 }
 
+bool MNBExchangeRateService::plausibleRate(double rate, int unit)
+{
+    if (!std::isfinite(rate) || unit <= 0)
+        return false;
+    const double perUnit = rate / unit;
+    return perUnit >= MinRatePerUnit && perUnit <= MaxRatePerUnit;
+}
+
 MNBExchangeRateService::Answer
 MNBExchangeRateService::GetCurrentExchangeRates(const QString &serviceUrl)
 {
+    // The rates become the factors of every currency: they are asked for over TLS only.
+    const QUrl url(serviceUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(u"https"_s, Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty()) {
+        qCWarning(lcExchangeRates)
+            << "The exchange-rate service's address is not https:" << serviceUrl;
+        return {Outcome::CommunicationFailed, {}};
+    }
     THTTPS &client = transport();
     const QByteArray reply =
         client.PostContent(serviceUrl, currentExchangeRatesRequest(),

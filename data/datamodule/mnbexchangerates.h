@@ -43,14 +43,23 @@ public:
     // asked for.
     THTTPS &transport();
 
+    // CommunicationFailed without asking when serviceUrl is not an https address.
     Answer GetCurrentExchangeRates(const QString &serviceUrl);
 
     // The SOAP request of GetCurrentExchangeRates (UTF-8).
     static QByteArray currentExchangeRatesRequest();
+    // The forints one unit of a currency may plausibly cost: far beyond what any quoted currency
+    // has cost, yet a rate outside is a broken or forged answer, not a price to compute with.
+    static constexpr double MinRatePerUnit = 1e-6;
+    static constexpr double MaxRatePerUnit = 1e6;
+    static constexpr int MaxUnit = 1000000;
+    // Whether rate forints for unit units is a finite rate in that range.
+    static bool plausibleRate(double rate, int unit);
+
     // The rates of a SOAP reply; nothing when the reply is not a well-formed envelope holding a
-    // well-formed rates document in which every Rate has a currency, a positive whole unit and a
-    // positive rate, and at least one Rate exists. Documents with a document type declaration
-    // are refused.
+    // well-formed rates document in which every Rate has a currency, a positive whole unit up to
+    // MaxUnit and a plausible rate, and at least one Rate exists. Documents with a document type
+    // declaration are refused.
     static std::optional<QList<MNBExchangeRate>> ratesOfReply(const QByteArray &soapReply);
 
 private:

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -426,6 +427,9 @@ bool TDataForm::RefreshExchangeRateFromMNB()
 void TDataForm::ChangeCurrencyRate(const QString &CurrencyCode, int ValueUnit, double Value)
 {
     const double factor = GetHUFFactor() * (1.0 / (Value / ValueUnit));
+    // A forint row holding no usable price gives no factor to store.
+    if (!std::isfinite(factor) || !(factor > 0))
+        throw std::runtime_error("no finite factor for " + CurrencyCode.toStdString());
     ExecuteSQL(u"UPDATE CURRENCY SET CVALUE=%1 WHERE (CODE=%2) and (ISDEFAULT<>1)"_s.arg(
                    SqlLiteral::number(factor), SqlLiteral::text(CurrencyCode)),
                false);

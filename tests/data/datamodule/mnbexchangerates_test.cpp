@@ -192,6 +192,64 @@ TEST_F(ExchangeRates, UnreadableAnswersChangeNothing)
     }
 }
 
+// Only a finite rate in a plausible range becomes a factor; one rate outside it makes the whole
+// answer unreadable, and nothing is written.
+TEST_F(ExchangeRates, OnlyFinitePlausibleRatesAreTaken)
+{
+    const struct
+    {
+        QByteArray unit;
+        QByteArray rate;
+        bool taken;
+    } cases[] = {
+        {"1", "inf", false},       {"1", "-inf", false},
+        {"1", "nan", false},       {"1", "0", false},
+        {"1", "-400,5", false},    {"1", "1e-300", false},
+        {"1", "1e300", false},     {"1", QByteArray(120, '9'), false},
+        {"1", "2000000", false},   {"1", "0,0000001", false},
+        {"100", "0,00001", false}, {"2000000", "400", false},
+        {"1", "412,34", true},     {"100", "2,45", true}, // an Indonesian rupiah's size
+        {"1", "1000000", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(("unit " + c.unit + " rate " + c.rate).toStdString());
+        m_dialogs.shown.clear();
+        db().execute(u"UPDATE CURRENCY SET CVALUE=0.0025 WHERE CODE='EUR'"_s);
+        const QMap<QString, double> before = allFactors();
+        answerWithRates("<Rate unit=\"" + c.unit + "\" curr=\"EUR\">" + c.rate + "</Rate>");
+
+        EXPECT_EQ(form().RefreshExchangeRateFromMNB(), c.taken);
+
+        if (c.taken) {
+            EXPECT_TRUE(m_dialogs.shown.isEmpty());
+            const double rate = QString::fromLatin1(c.rate).replace(u',', u'.').toDouble();
+            expectFactor(u"EUR"_s, c.unit.toDouble() / rate);
+        } else {
+            EXPECT_EQ(m_dialogs.texts(), QStringList{u"Ismeretlen hiba!"_s});
+            EXPECT_EQ(allFactors(), before);
+        }
+    }
+}
+
+// The rates are asked for over https only: another address is not even asked.
+TEST_F(ExchangeRates, AServiceAddressOtherThanHttpsIsNotAsked)
+{
+    answerWithRates(UsualRates);
+    const QMap<QString, double> before = allFactors();
+    const QString httpsAddress = server().url(u"/arfolyamok.asmx"_s);
+    for (const QString &address : {QString(httpsAddress).replace(u"https://"_s, u"http://"_s),
+                                   QString(httpsAddress).replace(u"https://"_s, u"ftp://"_s),
+                                   u"arfolyamok.asmx"_s, u"https:///arfolyamok.asmx"_s}) {
+        SCOPED_TRACE(address.toStdString());
+        m_dialogs.shown.clear();
+        m_shell.config()->SetMNBExchangeRateServiceURL(address);
+        EXPECT_FALSE(form().RefreshExchangeRateFromMNB());
+        EXPECT_EQ(m_dialogs.texts(), QStringList{u"Kommunikációs hiba!"_s});
+    }
+    EXPECT_TRUE(server().requests().isEmpty());
+    EXPECT_EQ(allFactors(), before);
+}
+
 TEST_F(ExchangeRates, UnreachableOrUntrustedServiceIsACommunicationError)
 {
     answerWithRates(UsualRates);
