@@ -93,6 +93,11 @@ int TUpgradeCommand::DownloadNewVersion(const QString &URL, const QString &Email
             FRefusal = UpgradeSignature::refusalText(signature);
             return SignatureRefused;
         }
+        // A validly signed earlier release would put back what a later one mended.
+        if (!UpgradeSignature::isNewerVersion(FNewVersion, CurrentVersion)) {
+            FRefusal = UpgradeSignature::notNewerText(FNewVersion, CurrentVersion);
+            return SignatureRefused;
+        }
     }
     // Written whole under another name and then renamed: an older package stays until then.
     QSaveFile file(UpgradeFileName);

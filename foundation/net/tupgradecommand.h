@@ -15,8 +15,8 @@ class TUpgradeCommand : public TCommonCommand
 public:
     // The package did not arrive or its digest is not the announced one; nothing was saved.
     static constexpr int PackageRefused = 30;
-    // The package has no valid signature of the publisher; nothing was saved (FRefusal says
-    // why).
+    // The package has no valid signature of the publisher, or its signed version is not later
+    // than CurrentVersion; nothing was saved (FRefusal says why).
     static constexpr int SignatureRefused = 31;
     // The upgrade service's number of the main program.
     static constexpr int LedgoraProgramId = 90;

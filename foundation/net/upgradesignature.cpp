@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <QList>
+
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -18,10 +22,74 @@ QByteArray signedText(const QString &version, qint64 size, const QString &sha256
            '\n' + sha256.trimmed().toLower().toLatin1() + '\n';
 }
 
+namespace {
+
+QByteArray &trustedKey()
+{
+    static QByteArray key = [] {
+        const QByteArray publisher = QByteArray::fromHex(LEDGORA_UPGRADE_PUBLIC_KEY_HEX);
+        return publisher.size() == 32 ? publisher : QByteArray();
+    }();
+    return key;
+}
+
+// The parts of a dotted version; nothing when a part is empty or holds anything but ASCII digits.
+std::optional<QList<quint64>> versionParts(const QString &version)
+{
+    QList<quint64> parts;
+    const QString text = version.trimmed();
+    if (text.isEmpty() || text.size() > 64)
+        return std::nullopt;
+    for (const QStringView part : QStringView(text).split(u'.')) {
+        if (part.isEmpty() || part.size() > 9)
+            return std::nullopt;
+        quint64 value = 0;
+        for (const QChar ch : part) {
+            if (ch.unicode() < u'0' || ch.unicode() > u'9')
+                return std::nullopt;
+            value = value * 10 + (ch.unicode() - u'0');
+        }
+        parts.append(value);
+    }
+    return parts;
+}
+
+} // namespace
+
 QByteArray builtInKey()
 {
-    const QByteArray key = QByteArray::fromHex(LEDGORA_UPGRADE_PUBLIC_KEY_HEX);
-    return key.size() == 32 ? key : QByteArray();
+    return trustedKey();
+}
+
+bool hasPublisherKey()
+{
+    return trustedKey().size() == 32;
+}
+
+void trustTestKeyInstead(const QByteArray &publicKey)
+{
+    trustedKey() = publicKey.size() == 32 ? publicKey : QByteArray();
+}
+
+bool isNewerVersion(const QString &version, const QString &running)
+{
+    const std::optional<QList<quint64>> offered = versionParts(version);
+    const std::optional<QList<quint64>> current = versionParts(running);
+    if (!offered || !current)
+        return false;
+    for (qsizetype i = 0; i < std::max(offered->size(), current->size()); ++i) {
+        const quint64 a = i < offered->size() ? offered->at(i) : 0;
+        const quint64 b = i < current->size() ? current->at(i) : 0;
+        if (a != b)
+            return a > b;
+    }
+    return false;
+}
+
+QString notNewerText(const QString &version, const QString &running)
+{
+    return u"A frissítőcsomag verziója (%1) nem újabb a futó programénál (%2), ezért nem "
+           "telepíthető."_s.arg(version.trimmed().left(64), running);
 }
 
 Check check(const SignedPackage &package, const QByteArray &publicKey)
@@ -63,8 +131,8 @@ QString refusalText(Check result)
         return u"A frissítőcsomag aláírása hibás (nem a kiadó csomagja, vagy megsérült), ezért "
                "nem telepíthető."_s;
     case Check::NoKey:
-        return u"Ebben a programváltozatban nincs a frissítések ellenőrzésére szolgáló kulcs, "
-               "ezért frissítőcsomag nem telepíthető."_s;
+        return u"Ebben a programváltozatban nincs a kiadó nyilvános kulcsa, amellyel a "
+               "frissítőcsomagok aláírása ellenőrizhető, ezért frissítőcsomag nem telepíthető."_s;
     }
     return {};
 }

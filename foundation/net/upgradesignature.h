@@ -24,8 +24,21 @@ struct SignedPackage
 // The bytes signed: "LEDGORA-UPGRADE", the version, the size and the digest, a line each.
 QByteArray signedText(const QString &version, qint64 size, const QString &sha256);
 
-// The public key built into this build (the raw 32 bytes); empty when the build holds none.
+// The public key the packages are checked against (the raw 32 bytes): the publisher's, built into
+// the programs; empty when the build holds none.
 QByteArray builtInKey();
+// Whether the build holds the publisher's key: without it no package is installed.
+bool hasPublisherKey();
+// Replaces the publisher's key for the rest of the process. Only the test programs call it, with
+// the test key of their build folder.
+void trustTestKeyInstead(const QByteArray &publicKey);
+
+// Whether version is later than running: both dotted whole numbers of ASCII digits, compared
+// part by part as numbers, a missing part counting as 0 ("12.3" is "12.3.00"). False when either
+// is not such a text: a package is taken only when it is surely newer.
+bool isNewerVersion(const QString &version, const QString &running);
+// What the user is told when a package's signed version is not newer than the running one.
+QString notNewerText(const QString &version, const QString &running);
 
 enum class Check { Valid, Unsigned, BadSignature, NoKey };
 // Whether signature is the key's valid signature of the facts.

@@ -1,3 +1,4 @@
+#include "foundation/net/upgradesignature.h"
 #include "tools/parvane/parvanerun.h"
 #include "tools/parvane/parvanewindow.h"
 
@@ -19,6 +20,10 @@ int runWithoutWindow(ParvaneRun &run, const QStringList &arguments)
     const QString name = input.readLine();
     const QString password = input.readLine();
     QTextStream errors(stderr);
+    if (!UpgradeSignature::hasPublisherKey()) {
+        errors << UpgradeSignature::refusalText(UpgradeSignature::Check::NoKey) << Qt::endl;
+        return 2;
+    }
     if (!run.connect()) {
         errors << run.problem() << Qt::endl;
         return 1;

@@ -121,6 +121,11 @@ ParvaneRun::VersionCheck ParvaneRun::checkNewVersion()
                     "van-e!"_s;
         return VersionCheck::Failed;
     }
+    // Without the publisher's key no package could be installed: the service is not asked.
+    if (!UpgradeSignature::hasPublisherKey()) {
+        m_problem = UpgradeSignature::refusalText(UpgradeSignature::Check::NoKey);
+        return VersionCheck::Failed;
+    }
     try {
         std::optional<InstallationKey> key;
         const auto config = globalSettings(*m_db, m_folder, key);
@@ -225,7 +230,8 @@ bool ParvaneRun::install()
         return false;
     try {
         const ParvaneUpgrade::InstallResult result = ParvaneUpgrade::installPackage(
-            *m_db, packageFile(), TSetup(*m_db).GetUpgradePackageDigest(), m_folder);
+            *m_db, packageFile(), TSetup(*m_db).GetUpgradePackageDigest(), m_folder,
+            currentVersion());
         if (!result.ok) {
             m_problem = u"A kicsomagolás nem sikerült. "_s + result.problem;
             return false;

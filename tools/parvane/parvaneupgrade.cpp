@@ -70,37 +70,78 @@ QStringList filesBelow(const QString &folder)
     return files;
 }
 
+// Copies the package into a file of a folder only this user may enter, reading it once, and
+// gives its SHA-256 digest and size: what is checked is then exactly what is unpacked, whatever
+// happens to the file of the program folder meanwhile. Empty digest when it cannot be read or
+// written.
+QString privateCopy(const QString &packageFile, const QString &copy, qint64 &size)
+{
+    QFile source(packageFile);
+    QFile target(copy);
+    if (!source.open(QIODevice::ReadOnly) ||
+        !target.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    size = 0;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(block.data(), block.size());
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        hash.addData(QByteArrayView(block.constData(), read));
+        if (target.write(block.constData(), read) != read)
+            return {};
+        size += read;
+    }
+    if (!target.flush())
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 } // namespace
 
 InstallResult installPackage(Connection &db, const QString &packageFile,
-                             const QString &expectedSha256, const QString &programFolder)
+                             const QString &expectedSha256, const QString &programFolder,
+                             const QString &runningVersion)
 {
     const QString expected = expectedSha256.trimmed().toLower();
     if (!QFile::exists(packageFile))
         return {false, u"The upgrade package is missing: "_s + packageFile};
-    const QString digest = sha256Of(packageFile);
+    // Beside the program's files, so that every move is a rename on the same file system.
+    QTemporaryDir work(QDir(programFolder).filePath(u".upgrade-XXXXXX"_s));
+    if (!work.isValid())
+        return {false, u"No folder for the unpacked package: "_s + work.errorString()};
+    const QDir workFolder(work.path());
+    if (!workFolder.mkdir(u"package"_s) || !workFolder.mkdir(u"files"_s))
+        return {false, u"No folder for the unpacked package: "_s + work.path()};
+    const QString copy = workFolder.filePath(u"package/upgrade.ktf"_s);
+    const QString unpacked = workFolder.filePath(u"files"_s);
+    qint64 size = -1;
+    const QString digest = privateCopy(packageFile, copy, size);
+    if (digest.isEmpty())
+        return {false, u"The upgrade package could not be read: "_s + packageFile};
     if (expected.size() != 64 || digest != expected)
         return {false, u"The upgrade package is not the announced one (its digest differs)."_s};
-    // The publisher's signature of exactly this file, whatever the database announced.
+    // The publisher's signature of exactly these bytes, whatever the database announced.
     UpgradeSignature::SignedPackage signedPackage =
         UpgradeSignature::read(packageFile).value_or(UpgradeSignature::SignedPackage{});
-    const bool sameFile =
-        signedPackage.size == QFileInfo(packageFile).size() && signedPackage.sha256 == digest;
+    const bool sameFile = signedPackage.size == size && signedPackage.sha256 == digest;
     const UpgradeSignature::Check signature =
         sameFile ? UpgradeSignature::check(signedPackage)
                  : (signedPackage.signature.isEmpty() ? UpgradeSignature::Check::Unsigned
                                                       : UpgradeSignature::Check::BadSignature);
     if (signature != UpgradeSignature::Check::Valid)
         return {false, UpgradeSignature::refusalText(signature)};
+    // Only a later release than the running one: an earlier one would bring back its faults.
+    if (!UpgradeSignature::isNewerVersion(signedPackage.version, runningVersion))
+        return {false, UpgradeSignature::notNewerText(signedPackage.version, runningVersion)};
 
-    // Beside the program's files, so that every move is a rename on the same file system.
-    QTemporaryDir unpacked(QDir(programFolder).filePath(u".upgrade-XXXXXX"_s));
-    if (!unpacked.isValid())
-        return {false, u"No folder for the unpacked package: "_s + unpacked.errorString()};
     TBz2Kta archive;
-    if (!archive.Decompress(packageFile, unpacked.path()))
+    if (!archive.Decompress(copy, unpacked))
         return {false, u"The upgrade package could not be unpacked."_s};
-    const QStringList files = filesBelow(unpacked.path());
+    const QStringList files = filesBelow(unpacked);
     if (files.isEmpty())
         return {false, u"The upgrade package holds no files."_s};
 
@@ -112,7 +153,7 @@ InstallResult installPackage(Connection &db, const QString &packageFile,
         std::filesystem::create_directories(
             std::filesystem::path(QFileInfo(target).absolutePath().toStdString()), error);
         if (!error)
-            std::filesystem::rename(QDir(unpacked.path()).filePath(file).toStdString(),
+            std::filesystem::rename(QDir(unpacked).filePath(file).toStdString(),
                                     target.toStdString(), error);
         if (error)
             return {false, u"Could not put %1 in place: %2"_s.arg(

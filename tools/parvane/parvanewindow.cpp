@@ -3,6 +3,7 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/tballooninfo.h"
 
+#include "foundation/net/upgradesignature.h"
 #include "tools/parvane/parvanerun.h"
 
 #include <QFormLayout>
@@ -131,6 +132,11 @@ ParvaneWindow::ParvaneWindow(ParvaneRun &run, QWidget *parent)
                     "van-e!"_s);
     } else {
         LaCurrentVersion->setText(u"Jelenlegi programverzió: "_s + version);
+        // Said at once: without the publisher's key no package can be checked or installed.
+        if (!UpgradeSignature::hasPublisherKey()) {
+            BuCheckUpgrade->setEnabled(false);
+            showProblem(UpgradeSignature::refusalText(UpgradeSignature::Check::NoKey));
+        }
     }
 
     connect(BuCheckUpgrade, &QPushButton::clicked, this, &ParvaneWindow::BuCheckUpgradeClick);

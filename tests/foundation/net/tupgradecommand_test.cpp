@@ -146,3 +146,63 @@ TEST_F(UpgradeCommandTest, APackageThatIsNotTheAnnouncedOneIsNotSaved)
         EXPECT_EQ(saved(), "old");
     }
 }
+
+TEST(UpgradeVersions, OnlyASurelyLaterVersionIsNewer)
+{
+    const struct
+    {
+        QString version;
+        QString running;
+        bool newer;
+    } cases[] = {
+        {u"12.3.00"_s, u"12.2.00"_s, true},
+        {u"12.10.0"_s, u"12.9.00"_s, true}, // as numbers, not as text
+        {u"13"_s, u"12.99.99"_s, true},
+        {u"12.2.01"_s, u"12.2.00"_s, true},
+        {u"12.2.0"_s, u"12.2.00"_s, false}, // the same version
+        {u"12.2"_s, u"12.2.00"_s, false},
+        {u"12.1.00"_s, u"12.2.0"_s, false},
+        {u"9.99.99"_s, u"12.2.00"_s, false},
+        {u" 12.3.00 "_s, u"12.2.00"_s, true},
+        {QString(), u"12.2.00"_s, false},
+        {u"12.3.x"_s, u"12.2.00"_s, false},
+        {u"12..3"_s, u"12.2.00"_s, false},
+        {u"12.3.-1"_s, u"12.2.00"_s, false},
+        {u"12.\u0663.00"_s, u"12.2.00"_s, false}, // an Arabic-Indic three
+        {u"12.3.00"_s, QString(), false},
+        {u"99999999999.0"_s, u"12.2.00"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.version + u" over "_s + c.running).toStdString());
+        EXPECT_EQ(UpgradeSignature::isNewerVersion(c.version, c.running), c.newer);
+    }
+}
+
+// A validly signed package of an earlier or the same version is not kept: it would take back
+// what later releases mended.
+TEST_F(UpgradeCommandTest, ASignedPackageNoNewerThanTheRunningVersionIsNotSaved)
+{
+    const QByteArray package = "an old program";
+    for (const QString &version : {u"12.1.00"_s, u"12.2.0"_s, u"12.3.00"_s}) {
+        SCOPED_TRACE(version.toStdString());
+        QFile::remove(packagePath());
+        answer("CODE 0\nHASNEWVERSION 1\nNEWVERSION " + version.toLatin1() + "\nSHA256 " +
+                   digest(package) + "\nSIGNATURE " +
+                   UpgradeTestSigning::signatureOf(version, package).toBase64() + "\n",
+               package);
+        auto upgrade = command();
+
+        const int result =
+            upgrade->DownloadNewVersion(url(), QString(), packagePath(), u"12.2.00"_s, 90);
+
+        if (version == u"12.3.00"_s) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(saved(), package);
+        } else {
+            EXPECT_EQ(result, TUpgradeCommand::SignatureRefused);
+            EXPECT_TRUE(upgrade->FRefusal.contains(u"nem újabb"_s))
+                << upgrade->FRefusal.toStdString();
+            EXPECT_FALSE(QFile::exists(packagePath()));
+        }
+    }
+}

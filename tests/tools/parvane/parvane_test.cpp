@@ -17,6 +17,7 @@
 #include "tests/support/servicetestprotocol.h"
 #include "tests/support/testcertificates.h"
 #include "tests/support/upgradesigning.h"
+#include "upgradetestkey.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,11 +27,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,8 +82,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The package "upgrade.ktf" with a new readme and a new file in a new folder.
-    QString package()
+    // The package "upgrade.ktf" with a new readme and a new file in a new folder, signed as the
+    // given version.
+    QString package(const QString &version = u"12.3.00"_s)
     {
         const QString source = path(u"source"_s);
         QDir().mkpath(source + u"/Help"_s);
@@ -92,7 +102,7 @@ protected:
                            {source + u"/Help/readme.txt"_s, source + u"/Fonts/new.txt"_s}, source,
                            packageFile);
         QDir(source).removeRecursively();
-        UpgradeTestSigning::signFile(packageFile, u"12.3.00"_s);
+        UpgradeTestSigning::signFile(packageFile, version);
         return packageFile;
     }
 
@@ -106,11 +116,12 @@ protected:
     };
     // The upgrade program as its own process, the name and password on its standard input.
     Run runParvane(const QString &name, const QString &password,
-                   const QStringList &arguments = {u"--console"_s, u"--restart"_s})
+                   const QStringList &arguments = {u"--console"_s, u"--restart"_s},
+                   const QString &program = {})
     {
         db().close();
         QProcess process;
-        process.setProgram(path(u"parvane"_s));
+        process.setProgram(program.isEmpty() ? path(u"parvane"_s) : program);
         process.setArguments(arguments);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
@@ -192,15 +203,12 @@ TEST_F(ParvaneTest, RefusedRunsLeaveTheFolderAsItWas)
     };
     const QList<Case> cases{
         {"a user who is no supervisor", u"clerk"_s, u"pw"_s,
-         [this](const QString &p) { announce(ParvaneUpgrade::sha256Of(p)); },
-         "rendszergazda"},
+         [this](const QString &p) { announce(ParvaneUpgrade::sha256Of(p)); }, "rendszergazda"},
         {"a wrong password", u"admin"_s, u"nimda"_s,
-         [this](const QString &p) { announce(ParvaneUpgrade::sha256Of(p)); },
-         "Hibás jelszó"},
+         [this](const QString &p) { announce(ParvaneUpgrade::sha256Of(p)); }, "Hibás jelszó"},
         {"another package than the announced one", u"admin"_s, u"admin"_s,
          [this](const QString &) { announce(QString(64, u'0')); }, "digest"},
-        {"no digest announced", u"admin"_s, u"admin"_s, [](const QString &) {},
-         "digest"},
+        {"no digest announced", u"admin"_s, u"admin"_s, [](const QString &) {}, "digest"},
         {"a download cut short", u"admin"_s, u"admin"_s,
          [this](const QString &p) {
              announce(ParvaneUpgrade::sha256Of(p));
@@ -223,6 +231,18 @@ TEST_F(ParvaneTest, RefusedRunsLeaveTheFolderAsItWas)
              UpgradeSignature::write(p, other);
          },
          "aláírása hibás"},
+        {"a signed earlier version", u"admin"_s, u"admin"_s,
+         [this](const QString &p) {
+             UpgradeTestSigning::signFile(p, u"12.1.00"_s);
+             announce(ParvaneUpgrade::sha256Of(p));
+         },
+         "nem újabb"},
+        {"the running version signed again", u"admin"_s, u"admin"_s,
+         [this](const QString &p) {
+             UpgradeTestSigning::signFile(p, QStringLiteral(LEDGORA_VERSION));
+             announce(ParvaneUpgrade::sha256Of(p));
+         },
+         "nem újabb"},
         {"a logged-in user", u"admin"_s, u"admin"_s,
          [this](const QString &p) {
              announce(ParvaneUpgrade::sha256Of(p));
@@ -270,6 +290,85 @@ TEST_F(ParvaneTest, APackageWhoseEntriesLeaveTheFolderWritesNothing)
     EXPECT_EQ(read(u"Help/readme.txt"_s), "old");
     EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(u"../outside.txt"_s)));
     EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(u"../../outside.txt"_s)));
+    EXPECT_FALSE(upgradeFlag());
+}
+
+// The program as it is built trusts the publisher's key of the sources, not the test key of the
+// build folder: a package the tests sign is refused by it.
+TEST_F(ParvaneTest, TheProgramAsBuiltTrustsThePublishersKeyNotTheTestKey)
+{
+    const QString published = path(u"parvane-published"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PARVANE_PUBLISHED_PROGRAM), published));
+    QFile(published).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QString packageFile = package();
+    announce(ParvaneUpgrade::sha256Of(packageFile));
+
+    const Run run = runParvane(u"admin"_s, u"admin"_s, {u"--console"_s}, published);
+
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.errors.contains(u"aláírása hibás"_s)) << run.errors.toStdString();
+    EXPECT_EQ(read(u"Help/readme.txt"_s), "old");
+    EXPECT_FALSE(upgradeFlag());
+}
+
+// The package is read once, into a private copy, and that copy is hashed, checked and unpacked:
+// a package file that hands over other bytes when it is opened a second time (here a named pipe,
+// as a file swapped between the check and the unpacking would) installs what was checked.
+TEST_F(ParvaneTest, ThePackageIsCheckedAndUnpackedFromOneReading)
+{
+    const QString packageFile = package();
+    QFile file(packageFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray checked = file.readAll();
+    file.close();
+    ASSERT_TRUE(QFile::remove(packageFile));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(packageFile).constData(), 0600), 0);
+    QByteArray swapped = checked;
+    swapped[swapped.size() / 2] = char(swapped[swapped.size() / 2] ^ 0x55);
+    announce(QString::fromLatin1(UpgradeTestSigning::digestOf(checked)));
+
+    // The pipe's writer: the checked bytes at the first opening, other bytes at any later one.
+    const auto previousHandler = ::signal(SIGPIPE, SIG_IGN);
+    const QByteArray pipeName = QFile::encodeName(packageFile);
+    std::thread writer([&] {
+        for (int round = 0; round < 2; ++round) {
+            const QByteArray &bytes = round == 0 ? checked : swapped;
+            // A later reading opens the pipe anew: wait until the reader before has let go.
+            if (round > 0) {
+                for (;;) {
+                    const int probe = ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK);
+                    if (probe < 0 && errno == ENXIO)
+                        break;
+                    if (probe >= 0)
+                        ::close(probe);
+                    std::this_thread::yield();
+                }
+            }
+            const int fd = ::open(pipeName.constData(), O_WRONLY);
+            if (fd < 0)
+                return;
+            for (qsizetype done = 0; done < bytes.size();) {
+                const ssize_t n =
+                    ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            ::close(fd);
+        }
+    });
+    const ParvaneUpgrade::InstallResult result = ParvaneUpgrade::installPackage(
+        db(), packageFile, TSetup(db()).GetUpgradePackageDigest(), folder(), u"12.2.00"_s);
+    // The writer waits for a second reader: one that takes whatever comes lets it end.
+    const int drain = ::open(QFile::encodeName(packageFile).constData(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (drain >= 0)
+        ::close(drain);
+    ::signal(SIGPIPE, previousHandler);
+
+    ASSERT_TRUE(result.ok) << result.problem.toStdString();
+    EXPECT_EQ(read(u"Help/readme.txt"_s), "new");
+    EXPECT_EQ(read(u"Fonts/new.txt"_s), "font");
     EXPECT_FALSE(upgradeFlag());
 }
 
@@ -346,15 +445,17 @@ protected:
     // The version check announces the digest of announced; the download hands over served
     // and names its own digest, version and the publisher's signature of them (signed: of
     // served as version 12.3.00).
-    void offer(const QByteArray &announced, const QByteArray &served, const QByteArray &signed_ = {})
+    void offer(const QByteArray &announced, const QByteArray &served,
+               const QByteArray &signed_ = {}, const QString &version = u"12.3.00"_s)
     {
         const QByteArray signature =
-            UpgradeTestSigning::signatureOf(u"12.3.00"_s, signed_.isNull() ? served : signed_);
+            UpgradeTestSigning::signatureOf(version, signed_.isNull() ? served : signed_);
         std::lock_guard lock(m_mutex);
-        m_versionAnswer = "CODE 0\nHASNEWVERSION 1\nNEWVERSION 12.3.00\nFILESIZE 5000000\n"
-                          "SHA256 " + digestOf(announced) + "\n";
-        m_downloadAnswer = "CODE 0\nHASNEWVERSION 1\nNEWVERSION 12.3.00\nSHA256 " +
-                           digestOf(served) + "\nSIGNATURE " + signature.toBase64() + "\n";
+        m_versionAnswer = "CODE 0\nHASNEWVERSION 1\nNEWVERSION " + version.toLatin1() +
+                          "\nFILESIZE 5000000\nSHA256 " + digestOf(announced) + "\n";
+        m_downloadAnswer = "CODE 0\nHASNEWVERSION 1\nNEWVERSION " + version.toLatin1() +
+                           "\nSHA256 " + digestOf(served) + "\nSIGNATURE " + signature.toBase64() +
+                           "\n";
         m_served = served;
     }
     Run runDownload()
@@ -451,6 +552,37 @@ TEST_F(ParvaneDownloadTest, APackageOtherThanTheAnnouncedOneIsNeverUnpacked)
             UpgradeSignature::fileOf(path(QString::fromUtf16(ParvaneUpgrade::PackageName)))));
         EXPECT_FALSE(upgradeFlag());
         EXPECT_FALSE(QFile::exists(path(u"started.txt"_s)));
+    }
+}
+
+// Whoever answers as the upgrade service may offer a validly signed earlier release: a package
+// whose signed version is not later than the running program's is refused at the download, and
+// the folder stays; a later one is installed.
+TEST_F(ParvaneDownloadTest, OnlyASignedVersionLaterThanTheRunningOneIsInstalled)
+{
+    const struct
+    {
+        QString version;
+        bool installed;
+    } cases[] = {
+        {u"12.1.00"_s, false},
+        {QStringLiteral(LEDGORA_VERSION), false},
+        {u"12.2.0"_s, false},  // the running 12.2.00 written otherwise
+        {u"12.10.00"_s, true}, // later as a number, earlier as a text
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version.toStdString());
+        offer(m_package, m_package, {}, c.version);
+
+        const Run run = runDownload();
+
+        EXPECT_EQ(run.exitCode, c.installed ? 0 : 2) << run.errors.toStdString();
+        EXPECT_EQ(read(u"Help/readme.txt"_s), c.installed ? "new" : "old");
+        EXPECT_FALSE(QFile::exists(path(QString::fromUtf16(ParvaneUpgrade::PackageName))));
+        EXPECT_FALSE(upgradeFlag());
+        if (!c.installed) {
+            EXPECT_TRUE(run.errors.contains(u"nem újabb"_s)) << run.errors.toStdString();
+        }
     }
 }
 
@@ -610,4 +742,27 @@ TEST_F(ParvaneWindowTest, AWrongNameOrPasswordIsToldInABalloonAtItsField)
         EXPECT_EQ(m_window->statePicture(), u"ImRefresh_INFO"_s);
         EXPECT_TRUE(asked().isEmpty());
     }
+}
+
+// A build without the publisher's key says so at once and asks the service nothing.
+TEST_F(ParvaneWindowTest, WithoutThePublishersKeyTheWindowSaysSoAtOnce)
+{
+    m_window.reset();
+    UpgradeSignature::trustTestKeyInstead(QByteArray());
+    const auto restore = qScopeGuard([] {
+        UpgradeSignature::trustTestKeyInstead(
+            QByteArray::fromHex(LEDGORA_UPGRADE_TEST_PUBLIC_KEY_HEX));
+    });
+    m_window = std::make_unique<ParvaneWindow>(*m_run);
+    m_window->show();
+
+    EXPECT_TRUE(shown(u"LaDisplay"_s));
+    EXPECT_EQ(label(u"LaDisplay"_s), UpgradeSignature::refusalText(UpgradeSignature::Check::NoKey));
+    EXPECT_TRUE(label(u"LaDisplay"_s).contains(u"nincs a kiadó nyilvános kulcsa"_s));
+    EXPECT_FALSE(control<QPushButton>(u"BuCheckUpgrade"_s)->isEnabled());
+    // Through the run itself as well, should the check be asked for.
+    ASSERT_TRUE(m_run->admit(u"admin"_s, u"admin"_s));
+    EXPECT_EQ(m_run->checkNewVersion(), ParvaneRun::VersionCheck::Failed);
+    EXPECT_EQ(m_run->problem(), UpgradeSignature::refusalText(UpgradeSignature::Check::NoKey));
+    EXPECT_TRUE(asked().isEmpty());
 }
