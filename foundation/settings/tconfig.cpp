@@ -92,12 +92,58 @@ void TConfig::ClearCache()
     m_config->ClearCache();
 }
 
-// Nothing for a password sealed with another installation's key, or altered.
+namespace {
+
+// A server as its setting names it, in one spelling: blanks, a leading "ftp://" and a closing
+// "/" do not change where the password goes, and host names ignore letter case.
+QString serverText(const QString &server)
+{
+    QString text = server.trimmed().toLower();
+    if (text.startsWith(u"ftp://"_s))
+        text = text.mid(6);
+    while (text.endsWith(u'/'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QString TConfig::SecretDestination(const QString &key) const
+{
+    // "to" and the server, the port and whether the password may cross the network in clear:
+    // a password opens only while these are what they were when it was sealed.
+    const auto destination = [](const QString &server, int port, bool plainAllowed) {
+        return u"to %1 port %2 %3"_s.arg(serverText(server))
+            .arg(port)
+            .arg(plainAllowed ? u"plain"_s : u"tls"_s);
+    };
+    if (key == u"APE_FTP_Password"_s) // the port, if any, is part of the server's text
+        return destination(GetAPE_FTP_Server(), 0, GetAPE_FTP_AllowUnencrypted());
+    if (key == u"Imperative_Email_SMTP_Password"_s) {
+        const int port = GetImperative_Email_Port();
+        return destination(GetImperative_Email_SMTP(), port,
+                           !GetImperative_Email_SMTP_TLS() && port != 465);
+    }
+    if (key == u"Pwd"_s) // the webshop account, over https to the services' host
+        return destination(GetHostName(), 0, false);
+    if (key == u"ProxyPassword"_s) // a proxy's basic authentication crosses in clear
+        return destination(GetProxyServer(), GetProxyPort(), true);
+    return {};
+}
+
+QString TConfig::sealContext(const QString &key) const
+{
+    const QString destination = SecretDestination(key);
+    return destination.isEmpty() ? key : key + u'\n' + destination;
+}
+
+// Nothing for a password sealed with another installation's key, for another destination than
+// the settings name now, or altered.
 std::optional<QString> TConfig::readSecret(const QString &key, SecretForm formBefore) const
 {
     const QString stored = m_config->GetString(key, QString(), true);
     if (InstallationKey::isSealed(stored))
-        return m_installationKey.open(stored, key);
+        return m_installationKey.open(stored, sealContext(key));
     if (formBefore == SecretForm::Plain)
         return stored;
     return CodePage::fromWin1250(m_encoder->Decrypt(CodePage::toWin1250(stored)));
@@ -105,7 +151,7 @@ std::optional<QString> TConfig::readSecret(const QString &key, SecretForm formBe
 
 void TConfig::writeSecret(const QString &key, const QString &value)
 {
-    m_config->SetString(key, m_installationKey.seal(value, key), true);
+    m_config->SetString(key, m_installationKey.seal(value, sealContext(key)), true);
 }
 
 #define CONFIG_KEY_AS(Type, Stem, StoredName, Scope, Default)                                      \
@@ -195,8 +241,8 @@ void TConfig::SealStoredSecrets()
         const QString stored = m_config->GetString(secret.key, QString(), true);
         if (stored.isEmpty() || InstallationKey::isSealed(stored))
             continue;
-        const QString sealed =
-            m_installationKey.seal(*readSecret(secret.key, secret.formBefore), secret.key);
+        const QString sealed = m_installationKey.seal(*readSecret(secret.key, secret.formBefore),
+                                                      sealContext(secret.key));
         if (sealed.size() <= TDbConfig::MaxValueLength)
             m_config->SetString(secret.key, sealed, true);
     }

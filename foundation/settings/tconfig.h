@@ -43,9 +43,17 @@ public:
     void ClearCache();
 
     // Seals every stored password still kept in clear or scrambled, as databases written before
-    // sealing hold them. A password that cannot be opened here, or whose sealed form would be
-    // too long to store, stays as it is. Throws what the store throws.
+    // sealing hold them, for the destination the settings name at that moment. A password that
+    // cannot be opened here, or whose sealed form would be too long to store, stays as it is.
+    // Throws what the store throws.
     void SealStoredSecrets();
+    // Where the password of a service goes, as its seal is bound to it: the FTP export's server
+    // and its "allow unencrypted FTP", the reminder mail's SMTP server, port and TLS, the
+    // webshop's host, the proxy's server and port. A password sealed for one destination does
+    // not open once the settings name another (someone who may write the database but holds no
+    // installation key cannot send it elsewhere); it must be typed again. Empty for a secret
+    // bound to its setting's name alone.
+    QString SecretDestination(const QString &key) const;
 
     // The services' host: from the program folder's settings file, never from the database
     // (ProgramFileSettings); a value an older database holds is not read.
@@ -73,6 +81,7 @@ public:
 #undef CONFIG_SECRET
 
 private:
+    QString sealContext(const QString &key) const;
     std::optional<QString> readSecret(const QString &key, SecretForm formBefore) const;
     void writeSecret(const QString &key, const QString &value);
 

@@ -60,9 +60,10 @@ TEST_F(LoginWorkTest, TheProductExportIsDueAfterTheLoginWithoutAnyPageOpened)
         settings.SetAPE_Enabled(true);
         settings.SetAPE_FTP_Server(server.address());
         settings.SetAPE_FTP_Username(u"ledgora"_s);
-        settings.SetAPE_FTP_Password(u"titok-123"_s);
         settings.SetAPE_FTP_RemoteDir(u"feed"_s);
         settings.SetAPE_FTP_AllowUnencrypted(true); // the test's server speaks no TLS
+        // Sealed for the server and the plain connection named above.
+        settings.SetAPE_FTP_Password(u"titok-123"_s);
         return loginAsAdministrator(main);
     });
     app.start();

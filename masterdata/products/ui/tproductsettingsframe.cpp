@@ -205,14 +205,16 @@ void TProductSettingsFrame::buildUi()
             }));
     connect(ui.SeApeInterval, &QSpinBox::valueChanged, this,
             stored([this](int hours) { config().SetAPE_Interval(hours); }));
-    connect(ui.EdFTPServer, &QLineEdit::textEdited, this,
-            stored([this](const QString &v) { config().SetAPE_FTP_Server(v); }));
+    connect(ui.EdFTPServer, &QLineEdit::textEdited, this, stored([this](const QString &v) {
+                config().SetAPE_FTP_Server(v);
+                passwordDestinationChanged();
+            }));
     connect(ui.EdFTPUsername, &QLineEdit::textEdited, this,
             stored([this](const QString &v) { config().SetAPE_FTP_Username(v); }));
     connect(ui.EdFTPPassword, &QLineEdit::textEdited, this, stored([this](const QString &v) {
                 // Sealed by the settings; typed anew, it replaces one that could not be opened.
                 config().SetAPE_FTP_Password(v);
-                m_passwordOpened = true;
+                m_passwordTyped = true;
             }));
     connect(ui.EdFTPRemoteDir, &QLineEdit::textEdited, this,
             stored([this](const QString &v) { config().SetAPE_FTP_RemoteDir(v); }));
@@ -220,8 +222,10 @@ void TProductSettingsFrame::buildUi()
             stored([this](const QString &v) { config().SetAPE_FTP_RemoteFileName(v); }));
     connect(ui.CbFTPPassive, &QCheckBox::clicked, this,
             stored([this](bool on) { config().SetAPE_FTP_Passive(on); }));
-    connect(ui.CbFTPAllowUnencrypted, &QCheckBox::clicked, this,
-            stored([this](bool on) { config().SetAPE_FTP_AllowUnencrypted(on); }));
+    connect(ui.CbFTPAllowUnencrypted, &QCheckBox::clicked, this, stored([this](bool on) {
+                config().SetAPE_FTP_AllowUnencrypted(on);
+                passwordDestinationChanged();
+            }));
     connect(ui.BuApeNow, &QPushButton::clicked, this,
             stored([this](bool) { AutoProductExport(); }));
 }
@@ -245,10 +249,10 @@ void TProductSettingsFrame::Load()
     ui.SeApeInterval->setValue(std::clamp(settings.GetAPE_Interval(), 1, 168));
     ui.EdFTPServer->setText(settings.GetAPE_FTP_Server());
     ui.EdFTPUsername->setText(settings.GetAPE_FTP_Username());
-    // A password sealed on another workstation is not shown, and not written back unless typed.
-    const std::optional<QString> password = settings.OpenAPE_FTP_Password();
-    m_passwordOpened = password.has_value();
-    ui.EdFTPPassword->setText(password.value_or(QString()));
+    // A password sealed on another workstation or for another server is not shown, and not
+    // written back unless typed.
+    ui.EdFTPPassword->setText(settings.OpenAPE_FTP_Password().value_or(QString()));
+    m_passwordTyped = false;
     ui.EdFTPRemoteDir->setText(settings.GetAPE_FTP_RemoteDir());
     ui.EdFTPDestFilename->setText(settings.GetAPE_FTP_RemoteFileName());
     ui.CbFTPPassive->setChecked(settings.GetAPE_FTP_Passive());
@@ -257,6 +261,16 @@ void TProductSettingsFrame::Load()
     // The timer is the program's: the first activation and the box switch it, not a reload.
     ui.BuApeNow->setEnabled(ui.ChbApeEnabled->isChecked());
     ui.Tabs->setCurrentIndex(0);
+}
+
+void TProductSettingsFrame::passwordDestinationChanged()
+{
+    // The stored password is sealed for the server it was typed for. One typed in this window
+    // goes along to the new server; one only shown must be typed again for it.
+    if (m_passwordTyped)
+        config().SetAPE_FTP_Password(ui.EdFTPPassword->text());
+    else if (!config().OpenAPE_FTP_Password())
+        ui.EdFTPPassword->clear();
 }
 
 void TProductSettingsFrame::UserTiltHandler()

@@ -93,10 +93,12 @@ private:
     void buildUi();
     void columnClicked(QCheckBox *box);
     void showLastExport();
+    void passwordDestinationChanged();
     TConfig &config() const { return m_services.config(); }
     QString text(const QString &key) const;
 
     ProductSettingsServices m_services;
     AutoProductExporter *m_exporter = nullptr;
-    bool m_passwordOpened = true;
+    // Whether the FTP password was typed in this window since it was loaded.
+    bool m_passwordTyped = false;
 };

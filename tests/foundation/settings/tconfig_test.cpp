@@ -431,6 +431,128 @@ TEST_F(TConfigTest, StoredPasswordsAreSealedInPlace)
     EXPECT_EQ(config.GetImperative_Email_SMTP_Password(), QString(200, u'x'));
 }
 
+// A service password is sealed together with where it goes. Whoever may write the database but
+// holds no installation key can change the server (or allow plain FTP), but the password then no
+// longer opens, so it is never sent there; typed again, it opens for the new destination.
+TEST_F(TConfigTest, ASealedPasswordDoesNotOpenOnceItsDestinationChanged)
+{
+    enum Secret { Ftp, Smtp, Webshop, Proxy };
+    struct Row
+    {
+        const char *change;
+        Secret secret;
+        // Applied through settings of their own, as any program that may write the database
+        // could, without the installation key.
+        std::function<void(TConfig &)> apply;
+    };
+    const Row rows[] = {
+        {"FTP server", Ftp, [](TConfig &c) { c.SetAPE_FTP_Server(u"ftp.example.org"_s); }},
+        {"FTP port", Ftp, [](TConfig &c) { c.SetAPE_FTP_Server(u"ftp.example.hu:2121"_s); }},
+        {"plain FTP allowed", Ftp, [](TConfig &c) { c.SetAPE_FTP_AllowUnencrypted(true); }},
+        {"SMTP server", Smtp,
+         [](TConfig &c) { c.SetImperative_Email_SMTP(u"smtp.example.org"_s); }},
+        {"SMTP port", Smtp, [](TConfig &c) { c.SetImperative_Email_Port(2525); }},
+        {"SMTP without TLS", Smtp, [](TConfig &c) { c.SetImperative_Email_SMTP_TLS(false); }},
+        {"webshop host", Webshop, [](TConfig &c) { c.SetHostName(u"shop.example.org"_s); }},
+        {"proxy server", Proxy, [](TConfig &c) { c.SetProxyServer(u"proxy.example.org"_s); }},
+        {"proxy port", Proxy, [](TConfig &c) { c.SetProxyPort(3129); }},
+    };
+    const auto opened = [this](Secret secret) -> std::optional<QString> {
+        const TConfig config(db(), 0, installationKey());
+        switch (secret) {
+        case Ftp:
+            return config.OpenAPE_FTP_Password();
+        case Smtp:
+            return config.OpenImperative_Email_SMTP_Password();
+        case Webshop:
+            return config.OpenPassword();
+        case Proxy:
+            return config.OpenProxyPassword();
+        }
+        return std::nullopt;
+    };
+    const auto type = [this](Secret secret, const QString &password) {
+        TConfig config(db(), 0, installationKey());
+        switch (secret) {
+        case Ftp:
+            return config.SetAPE_FTP_Password(password);
+        case Smtp:
+            return config.SetImperative_Email_SMTP_Password(password);
+        case Webshop:
+            return config.SetPassword(password);
+        case Proxy:
+            return config.SetProxyPassword(password);
+        }
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        {
+            TConfig config(db(), 0, installationKey());
+            config.SetAPE_FTP_Server(u"ftp.example.hu"_s);
+            config.SetAPE_FTP_AllowUnencrypted(false);
+            config.SetImperative_Email_SMTP(u"smtp.example.hu"_s);
+            config.SetImperative_Email_Port(587);
+            config.SetImperative_Email_SMTP_TLS(true);
+            config.SetHostName(u"webshop.ledgora.hu"_s);
+            config.SetProxyServer(u"proxy.example.hu"_s);
+            config.SetProxyPort(3128);
+        }
+        type(row.secret, u"titok"_s);
+        ASSERT_EQ(opened(row.secret), std::optional<QString>(u"titok"_s));
+
+        const InstallationKey notTheKey = InstallationKey::generate();
+        TConfig other(db(), 0, notTheKey);
+        row.apply(other);
+
+        EXPECT_EQ(opened(row.secret), std::nullopt);
+        // Typed again by someone holding the key, it serves the new destination.
+        type(row.secret, u"új titok"_s);
+        EXPECT_EQ(opened(row.secret), std::optional<QString>(u"új titok"_s));
+    }
+}
+
+// The FTP server in another spelling is the same destination.
+TEST_F(TConfigTest, TheSameFtpServerInAnotherSpellingStillOpensItsPassword)
+{
+    TConfig config(db(), 0, installationKey());
+    config.SetAPE_FTP_Server(u"ftp.example.hu"_s);
+    config.SetAPE_FTP_Password(u"titok"_s);
+    config.SetAPE_FTP_Server(u" FTP://Ftp.Example.HU/ "_s);
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).OpenAPE_FTP_Password(),
+              std::optional<QString>(u"titok"_s));
+}
+
+// Seals of earlier builds are bound to the setting's name alone: a service password sealed so
+// opens no more (it is typed again once); the e-invoice account's code keeps that form.
+TEST_F(TConfigTest, APasswordSealedUnderItsNameAloneMustBeTypedAgain)
+{
+    TDbConfig store(db(), 0);
+    for (const QString &key : {u"APE_FTP_Password"_s, u"Imperative_Email_SMTP_Password"_s, u"Pwd"_s,
+                               u"ProxyPassword"_s, u"UploadAccountCode"_s})
+        store.SetString(key, installationKey().seal(u"régi"_s, key), true);
+
+    const TConfig config(db(), 0, installationKey());
+    EXPECT_EQ(config.OpenAPE_FTP_Password(), std::nullopt);
+    EXPECT_EQ(config.OpenImperative_Email_SMTP_Password(), std::nullopt);
+    EXPECT_EQ(config.OpenPassword(), std::nullopt);
+    EXPECT_EQ(config.OpenProxyPassword(), std::nullopt);
+    EXPECT_EQ(config.OpenUploadAccountCode(), std::optional<QString>(u"régi"_s));
+}
+
+// Sealing an old database's clear passwords binds each to the destination its settings name.
+TEST_F(TConfigTest, PasswordsSealedInPlaceAreBoundToTheirDestination)
+{
+    TDbConfig store(db(), 0);
+    store.SetString(u"APE_FTP_Server"_s, u"ftp.example.hu"_s, true);
+    store.SetString(u"APE_FTP_Password"_s, u"ftp-jelszó"_s, true);
+    TConfig(db(), 0, installationKey()).SealStoredSecrets();
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).OpenAPE_FTP_Password(),
+              std::optional<QString>(u"ftp-jelszó"_s));
+
+    store.SetString(u"APE_FTP_Server"_s, u"ftp.example.org"_s, true);
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).OpenAPE_FTP_Password(), std::nullopt);
+}
+
 TEST_F(TConfigTest, PasswordTooLongToStoreIsRefusedAndTheOldOneStays)
 {
     TConfig config(db(), 0, installationKey());

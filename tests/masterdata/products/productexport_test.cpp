@@ -6,6 +6,7 @@
 #include "masterdata/products/productexport.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/formats/tcsvparser.h"
+#include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
 #include "tests/support/ftptestserver.h"
 
@@ -31,11 +32,11 @@ protected:
     {
         config().SetAPE_FTP_Server(server.address());
         config().SetAPE_FTP_Username(u"ledgora"_s);
-        config().SetAPE_FTP_Password(u"titok-123"_s);
         config().SetAPE_FTP_RemoteDir(u"feed"_s);
         config().SetAPE_FTP_RemoteFileName(QString());
-        // The test server speaks plain FTP.
+        // The test server speaks plain FTP; the password is sealed for it and that.
         config().SetAPE_FTP_AllowUnencrypted(true);
+        config().SetAPE_FTP_Password(u"titok-123"_s);
     }
     FtpTestServer::Options serverOptions() const
     {
@@ -129,12 +130,45 @@ TEST_F(ProductExportTest, IncompleteSettingsOrARefusedLoginKeepTheLastTime)
     EXPECT_FALSE(QFile::exists(m_server.filePath(u"feed/APE_TMP.csv"_s)));
 
     // A server that takes no TLS hears no login unless unencrypted FTP is allowed for it.
-    config().SetAPE_FTP_Password(u"titok-123"_s);
     config().SetAPE_FTP_AllowUnencrypted(false);
+    config().SetAPE_FTP_Password(u"titok-123"_s);
     const qsizetype passwordsHeard = server.log().count(u"COMMAND PASS"_s);
     result = AutoProductExport::run(ws(), config(), QDateTime::currentDateTime());
     EXPECT_TRUE(result.attempted);
     EXPECT_FALSE(result.uploaded);
     EXPECT_EQ(server.log().count(u"COMMAND PASS"_s), passwordsHeard);
     EXPECT_FALSE(AutoProductExport::lastExport(config()).isValid());
+}
+
+// Whoever may write the database but holds no installation key can name another server and
+// allow plain FTP, but the password was sealed for the server it was typed for: the export to
+// the new server sends no password at all, until someone at a workstation with the key types it.
+TEST_F(ProductExportTest, APasswordSealedForAnotherServerIsNeverSentToTheNewOne)
+{
+    addProduct(u"Kalapács"_s, 1500);
+    FtpTestServer server(serverOptions());
+    ASSERT_TRUE(server.started());
+    config().SetAPE_FTP_Server(u"ftp.example.hu"_s);
+    config().SetAPE_FTP_Username(u"ledgora"_s);
+    config().SetAPE_FTP_RemoteDir(u"feed"_s);
+    config().SetAPE_FTP_Password(u"titok-123"_s);
+    {
+        const InstallationKey noKey = InstallationKey::generate();
+        TConfig elsewhere(data().DataBase, 0, noKey);
+        elsewhere.SetAPE_FTP_Server(server.address());
+        elsewhere.SetAPE_FTP_AllowUnencrypted(true);
+    }
+    config().ClearCache();
+
+    AutoProductExport::Result result =
+        AutoProductExport::run(ws(), config(), QDateTime::currentDateTime());
+
+    EXPECT_FALSE(result.attempted);
+    EXPECT_FALSE(result.uploaded);
+    EXPECT_EQ(server.log().count(u"COMMAND PASS"_s), 0);
+    EXPECT_FALSE(QFile::exists(m_server.filePath(u"feed/APE_TMP.csv"_s)));
+
+    config().SetAPE_FTP_Password(u"titok-123"_s);
+    result = AutoProductExport::run(ws(), config(), QDateTime::currentDateTime());
+    EXPECT_TRUE(result.uploaded) << result.error.toStdString();
 }

@@ -32,6 +32,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+#include <initializer_list>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -390,6 +393,46 @@ TEST_F(ProductWindowsTest, ProductsPageListsAndOpensTheEditor)
         QTest::mouseClick(page.ProductEditForm().ui.BuCancel, Qt::LeftButton);
     });
     EXPECT_EQ(page.ModifyProduct(), int(mrCancel));
+}
+
+// The FTP password is sealed for its server: one typed on the page goes along to a server
+// changed there; one only shown is not sent to a new server or to a plain connection until it is
+// typed again, and the page no longer shows it.
+TEST_F(ProductWindowsTest, TheFtpPasswordFollowsOnlyAServerChangedWhereItWasTyped)
+{
+    TConfig &settings = *m_shell.config();
+    settings.SetAPE_FTP_Server(u"ftp.example.hu"_s);
+    ProductSettingsServices services{ws(), m_dialogs,
+                                     [&settings]() -> TConfig & { return settings; }};
+    {
+        TProductSettingsFrame page(services);
+        page.show();
+        QTest::keyClicks(page.ui.EdFTPPassword, u"titok"_s);
+        page.ui.EdFTPServer->selectAll();
+        QTest::keyClicks(page.ui.EdFTPServer, u"ftp.example.org"_s);
+        EXPECT_EQ(settings.GetAPE_FTP_Server(), u"ftp.example.org"_s);
+        EXPECT_EQ(settings.OpenAPE_FTP_Password(), std::optional<QString>(u"titok"_s));
+    }
+    for (const auto &change : std::initializer_list<std::function<void(TProductSettingsFrame &)>>{
+             [](TProductSettingsFrame &page) {
+                 page.ui.EdFTPServer->selectAll();
+                 QTest::keyClicks(page.ui.EdFTPServer, u"ftp.example.net"_s);
+             },
+             [](TProductSettingsFrame &page) { page.ui.CbFTPAllowUnencrypted->click(); }}) {
+        settings.SetAPE_FTP_Server(u"ftp.example.org"_s);
+        settings.SetAPE_FTP_AllowUnencrypted(false);
+        settings.SetAPE_FTP_Password(u"titok"_s);
+        TProductSettingsFrame page(services);
+        page.show();
+        ASSERT_EQ(page.ui.EdFTPPassword->text(), u"titok"_s);
+
+        change(page);
+
+        EXPECT_EQ(settings.OpenAPE_FTP_Password(), std::nullopt);
+        EXPECT_TRUE(page.ui.EdFTPPassword->text().isEmpty());
+        QTest::keyClicks(page.ui.EdFTPPassword, u"ujra"_s);
+        EXPECT_EQ(settings.OpenAPE_FTP_Password(), std::optional<QString>(u"ujra"_s));
+    }
 }
 
 TEST_F(ProductWindowsTest, ProductSettingsKeepOnePriceAndSealTheFtpPassword)
