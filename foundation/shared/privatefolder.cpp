@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+
+#include <cstdlib>
 
 #include <cerrno>
 
@@ -41,12 +44,28 @@ bool ensure(const QString &path, QString *error)
     return true;
 }
 
-std::optional<QString> inTemporaryFolder(const QString &prefix, QString *error)
+std::optional<QString> forUser(const QString &name, QString *error)
 {
-    const QString folder = QDir(QDir::tempPath()).filePath(u"%1-%2"_s.arg(prefix).arg(::getuid()));
-    if (!ensure(folder, error))
+    QStringList places;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+        places.append(runtime);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty() && QDir::isAbsolutePath(cache) && QDir().mkpath(cache))
+        places.append(cache);
+    for (const QString &place : std::as_const(places)) {
+        const QString folder = QDir(place).filePath(name);
+        if (ensure(folder))
+            return folder;
+    }
+    // mkdtemp makes the folder owner-only under a name nobody could have chosen before.
+    QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(name + u"-XXXXXX"_s));
+    if (!::mkdtemp(pattern.data())) {
+        if (error)
+            *error = u"No private folder for %1 can be made in %2."_s.arg(name, QDir::tempPath());
         return std::nullopt;
-    return folder;
+    }
+    return QFile::decodeName(pattern);
 }
 
 } // namespace PrivateFolder

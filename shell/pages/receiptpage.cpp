@@ -25,6 +25,7 @@
 #include "stock/registers/salesimport.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/shared/privatefolder.h"
 #include "stock/registers/tillreceipts.h"
 #include "stock/registers/ui/tcashregistersettingsframe.h"
 #include "stock/registers/ui/treceiptframe.h"
@@ -34,8 +35,6 @@
 
 #include <QDir>
 #include <QScopeGuard>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -178,7 +177,8 @@ RegisterParts *registerParts(PageWiring &wiring)
         *data, *ws, [stock] { return stock->counters(); }, programFolder);
     parts.session = std::make_unique<CashRegisterSession>(
         *parts.import, programFolder,
-        QDir(QDir::tempPath()).filePath(u"ledgora-register-%1"_s.arg(::getuid())),
+        // Where none can be made, each command says so.
+        PrivateFolder::forUser(u"ledgora-register"_s).value_or(QString()),
         CashRegisterSession::Links{
             .config = [&main]() -> TConfig & { return *main.config(); },
             .text = [&main](const QString &key) { return main.Provider()->GetValue(key); },

@@ -111,13 +111,7 @@ bool inside(const QString &path, const QString &folder)
 
 std::optional<QString> socketFolder(QString *error)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
-                               ? QDir(runtime).filePath(u"ledgora"_s)
-                               : QDir(QDir::tempPath()).filePath(u"ledgora-%1"_s.arg(::getuid()));
-    if (!PrivateFolder::ensure(folder, error))
-        return std::nullopt;
-    return folder;
+    return PrivateFolder::forUser(u"ledgora"_s, error);
 }
 
 QString socketPath(const QString &socketFolder, const QString &programFolder)

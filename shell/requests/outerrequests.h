@@ -49,9 +49,9 @@ std::optional<OuterRequest> parse(const QByteArray &line);
 QByteArray encode(const OuterRequest &request);
 
 // The folder of the program's sockets, made when missing: "ledgora" in XDG_RUNTIME_DIR when that
-// is set, else "ledgora-<uid>" in the system's temporary folder. It must be a real folder (not a
-// link) of this user that nobody else may enter (0700). Nullopt, with the reason in error, when
-// it is not so and cannot be made so.
+// is set, else in the user's cache folder, a real folder (not a link) of this user that nobody
+// else may enter (0700); where that is taken, a new folder of random name in the temporary
+// folder (PrivateFolder::forUser). Nullopt, with the reason in error, when none can be made.
 std::optional<QString> socketFolder(QString *error = nullptr);
 // The socket of the program installed in that folder (one running program per installation).
 QString socketPath(const QString &socketFolder, const QString &programFolder);

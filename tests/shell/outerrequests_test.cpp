@@ -10,6 +10,7 @@
 #include "shell/tmainform.h"
 
 #include "foundation/ui/balloonwidget.h"
+#include "tests/support/environmentoverride.h"
 
 #include <QApplication>
 #include <QDir>
@@ -302,14 +303,16 @@ TEST_F(OuterRequestTest, AnotherUsersProcessCannotReachTheSocket)
     EXPECT_EQ(info.st_uid, ::getuid());
 }
 
-// The socket's folder: made private, tightened when others may enter, refused when it is a link
-// or belongs to nobody of this user.
+// The socket's folder: made private, tightened when others may enter; where its place is taken
+// (a link, a file), the user's cache folder serves, and where that is taken too, a new folder of
+// random name.
 TEST(OuterRequestFolder, TheSocketsFolderIsPrivateToTheUser)
 {
     QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QTemporaryDir cache;
+    ASSERT_TRUE(runtime.isValid() && cache.isValid());
+    const EnvironmentOverride runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const EnvironmentOverride cacheFolder("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     const QString folder = runtime.filePath(u"ledgora"_s);
 
     EXPECT_EQ(OuterRequests::socketFolder(), std::optional<QString>(folder));
@@ -324,10 +327,21 @@ TEST(OuterRequestFolder, TheSocketsFolderIsPrivateToTheUser)
     ASSERT_TRUE(QDir(folder).removeRecursively());
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+    EXPECT_EQ(OuterRequests::socketFolder(), std::optional<QString>(cache.filePath(u"ledgora"_s)));
+
+    ASSERT_TRUE(QDir(cache.filePath(u"ledgora"_s)).removeRecursively());
+    QFile planted(cache.filePath(u"ledgora"_s));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
     QString error;
-    EXPECT_EQ(OuterRequests::socketFolder(&error), std::nullopt);
-    EXPECT_FALSE(error.isEmpty());
-    qputenv("XDG_RUNTIME_DIR", previous);
+    const std::optional<QString> fresh = OuterRequests::socketFolder(&error);
+    ASSERT_TRUE(fresh.has_value()) << error.toStdString();
+    EXPECT_TRUE(fresh->startsWith(QDir(QDir::tempPath()).filePath(u"ledgora-"_s)));
+    ASSERT_EQ(::lstat(QFile::encodeName(*fresh).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    QDir(*fresh).removeRecursively();
 }
 
 // Even where another user's process reaches the socket itself (a socket opened to all), the

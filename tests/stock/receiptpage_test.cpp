@@ -2,6 +2,7 @@
 // register's sales read into the list, a reversal, and a receipt made into an invoice.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/support/environmentoverride.h"
 #include "tests/support/registersimulator.h"
 
 #include "data/datamodule/fieldreaders.h"
@@ -42,6 +43,10 @@
 #include <QThread>
 #include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -58,8 +63,11 @@ public:
     {}
     quint8 call(int type, const QByteArray &command, const QByteArray &answer) override
     {
+        commandFiles.append(QFile::decodeName(command));
         return m_simulator.call(type, command, answer);
     }
+
+    QStringList commandFiles;
 
 private:
     FileExchangeRegisterSimulator &m_simulator;
@@ -75,7 +83,9 @@ protected:
             return;
         assignRegisterTaxGroups(db());
         registerLibraries().fileExchange = [this] {
-            return std::make_unique<SimulatorLibrary>(m_register);
+            auto library = std::make_unique<SimulatorLibrary>(m_register);
+            m_library = library.get();
+            return library;
         };
         ASSERT_TRUE(writeCommunicationConfig(QDir(folder()).filePath(u"konfig.txt"_s),
                                              {1, u"COM1"_s, u"19200"_s, 1, 5, u"Micra Eco Prof"_s}));
@@ -140,10 +150,56 @@ protected:
     }
 
     FileExchangeRegisterSimulator m_register;
+    SimulatorLibrary *m_library = nullptr;
     PassingReportingGate m_passingGate;
 };
 
 } // namespace
+
+// The register's command and answer files go to a private folder of this user. Where its place
+// in the session's runtime folder and in the user's cache folder is taken already (a link to a
+// folder someone else chose, a file), a new folder of random name is made instead, and the
+// register works through it.
+TEST_F(ReceiptPageTest, ARegisterFolderTakenByAnotherPathGivesWayToAFreshPrivateFolder)
+{
+    QTemporaryDir places;
+    ASSERT_TRUE(places.isValid());
+    const QDir root(places.path());
+    ASSERT_TRUE(root.mkpath(u"runtime"_s) && root.mkpath(u"cache"_s) && root.mkpath(u"planted"_s));
+    ASSERT_TRUE(
+        QFile::link(root.filePath(u"planted"_s), root.filePath(u"runtime/ledgora-register"_s)));
+    QFile taken(root.filePath(u"cache/ledgora-register"_s));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    const EnvironmentOverride runtime("XDG_RUNTIME_DIR",
+                                      QFile::encodeName(root.filePath(u"runtime"_s)));
+    const EnvironmentOverride cache("XDG_CACHE_HOME", QFile::encodeName(root.filePath(u"cache"_s)));
+    const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
+    m_register.journal = {sale(1, 1, u"5995"_s, 2)};
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    mainForm.config()->SetECR_Micra_Connected(true);
+    TReceiptFrame &page = openReceiptPage(mainForm);
+
+    page.ui.BuECRRefresh->click();
+
+    EXPECT_EQ(page.ui.DbgReceiptList->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(stock(bread), 8);
+    ASSERT_NE(m_library, nullptr);
+    ASSERT_FALSE(m_library->commandFiles.isEmpty());
+    const QString folder = QFileInfo(m_library->commandFiles.first()).absolutePath();
+    EXPECT_TRUE(folder.startsWith(QDir(QDir::tempPath()).filePath(u"ledgora-register-"_s)))
+        << folder.toStdString();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_TRUE(QDir(root.filePath(u"planted"_s)).isEmpty());
+    QDir(folder).removeRecursively();
+}
 
 TEST_F(ReceiptPageTest, TheRegistersSalesAreListedAndAReversalGivesTheStockBack)
 {
