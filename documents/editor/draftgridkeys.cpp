@@ -58,8 +58,8 @@ Press keyPress(const QString &field, QChar key, const Rules &rules)
     } else if (rules.exponentFree.contains(field, Qt::CaseInsensitive)) {
         const bool exponent = code == u'e' || code == u'E';
         if (exponent || (rules.refuseLetters && key.isLetter())) {
+            // The letter arms the line's completeness check before it is refused.
             result.action = Action::Swallow;
-            result.lineCheck = false;
             result.wrongNumber = !exponent;
             return result;
         }

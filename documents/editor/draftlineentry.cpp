@@ -172,6 +172,12 @@ void DraftLineEntry::closeProductList()
     }
 }
 
+void DraftLineEntry::refreshProductList()
+{
+    if (m_entry.webshop)
+        m_entry.webshop->ReopenProductListQ();
+}
+
 QList<DraftLineEntry::Category> DraftLineEntry::categories() const
 {
     QList<Category> found;

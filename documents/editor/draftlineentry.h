@@ -70,6 +70,8 @@ public:
     Taken takeProduct(const QString &enterText);
     // Esc or a close without taking: the list's filter is switched off.
     void closeProductList();
+    // The list read again with its query as it stands (products changed elsewhere).
+    void refreshProductList();
 
     // The pick list's filters: the product categories to choose from, and reopening the list
     // with a category (0: every category) and only products in stock; both are remembered

@@ -3,6 +3,7 @@
 #include "documents/editor/draftlineentry.h"
 #include "documents/editor/ui/draftlinegrid.h"
 #include "documents/editor/ui/draftpickpanel.h"
+#include "documents/editor/ui/productpickfilters.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 
 #include "data/datamodule/tdataform.h"
@@ -42,6 +43,17 @@ DraftEntryControls::DraftEntryControls(Page page, QObject *parent)
                                                                    : int(result.product));
     };
     m_panel = new DraftPickPanel(m_page.host, std::move(hooks));
+    // The category and in-stock filters, the detail switch and the chosen product's details
+    // inside the panel, acting on its typed text.
+    const QString suffix = m_page.filterSuffix;
+    m_filters =
+        new ProductPickFilters(nullptr,
+                               {u"ChbCategoryFilter"_s + suffix, u"DbcCategoryFilter"_s + suffix,
+                                u"ChbOnlyInStockFilter"_s + suffix},
+                               m_page.lines, m_page.config);
+    m_filters->setObjectName(u"PaSelectProductFilter"_s + suffix);
+    m_filters->discountColour = m_page.discountColour;
+    m_panel->setProductFilters(m_filters.data());
 
     DraftLineGrid::Hooks rules;
     rules.data = &m_page.data;
@@ -147,9 +159,20 @@ void DraftEntryControls::translate()
 
 bool DraftEntryControls::openProducts(const QString &key)
 {
+    QString start = key;
+    const DataSet &lines = m_page.lines.lines();
+    if (start.isEmpty() && lines.isActive() &&
+        (!lines.isEmpty() || lines.state() == DataSetState::Insert)) {
+        const int searchBy = m_page.config().GetProductSearchBy();
+        const QString field = searchBy == 2   ? u"CIKKSZAM"_s
+                              : searchBy == 3 ? u"VONALKOD"_s
+                                              : u"CIKKNEV"_s;
+        if (const Field *value = lines.findField(field))
+            start = value->asString().trimmed();
+    }
     const QRect items = m_page.grid->geometry();
     const QPoint topLeft = m_page.grid->parentWidget()->mapTo(m_page.host, items.topLeft());
-    return m_panel->openProducts(key, QRect(topLeft, items.size()));
+    return m_panel->openProducts(start, QRect(topLeft, items.size()));
 }
 
 bool DraftEntryControls::newLineWithPick()

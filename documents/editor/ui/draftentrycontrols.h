@@ -4,6 +4,7 @@
 #include "foundation/shared/mainparams.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@ class DialogService;
 class DraftLineEntry;
 class DraftLineGrid;
 class DraftPickPanel;
+class ProductPickFilters;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,6 +70,10 @@ public:
         std::function<void(const QString &title, const QString &text, QWidget *control,
                            TInformationType icon)>
             balloon;
+        // The pick panel's product filters are named with this ending ("_NewDelivery"); the
+        // chosen product's prices show in the discount colour when it has a discount.
+        QString filterSuffix;
+        bool discountColour = false;
     };
     // The main window's pickers and editors (unset: that part does nothing).
     struct Editors
@@ -95,7 +101,8 @@ public:
 
     // The new line with the pick panel over the products (BuNewSelectItem).
     bool newLineWithPick();
-    // The pick panel over the products, with a typed key or prefilled from the line.
+    // The pick panel over the products, with a typed key or (none) prefilled from the current
+    // line: its name, article number or barcode by the setting "ProductSearchBy".
     bool openProducts(const QString &key);
     // The marks and the partner name's colours for the header's partner.
     void showPartner(bool draftOpen);
@@ -127,6 +134,7 @@ private:
     Editors m_editors;
     std::unique_ptr<CustomerPickList> m_customers;
     DraftPickPanel *m_panel = nullptr;
+    QPointer<ProductPickFilters> m_filters;
     DraftLineGrid *m_grid = nullptr;
     QLabel *m_newPartner = nullptr;
     QToolButton *m_dunning = nullptr;

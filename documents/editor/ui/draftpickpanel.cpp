@@ -1,6 +1,7 @@
 #include "draftpickpanel.h"
 
 #include "documents/editor/ui/customergroupfilter.h"
+#include "documents/editor/ui/productpickfilters.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 
 #include "foundation/dataset/dataset.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,6 +102,9 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     m_edit = namedWidget<QPushButton>(this, u"BuEditProduct"_s);
     m_edit->setFocusPolicy(Qt::NoFocus);
     m_edit->setText(u"..."_s);
+    m_refresh = namedWidget<QPushButton>(this, u"BuRefreshInputpanelList"_s);
+    m_refresh->setFocusPolicy(Qt::NoFocus);
+    m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_take = namedWidget<QPushButton>(this, u"BuEnterSelectedItem"_s);
     m_take->setFocusPolicy(Qt::NoFocus);
     m_take->setText(u"\u21b5"_s);
@@ -107,6 +112,7 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     entry->addWidget(m_enterText, 1);
     entry->addWidget(m_more);
     entry->addWidget(m_edit);
+    entry->addWidget(m_refresh);
     entry->addWidget(m_take);
     layout->addLayout(entry);
     m_note = namedWidget<QLabel>(this, u"DbeInputNote"_s);
@@ -127,6 +133,15 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     });
     connect(m_take, &QPushButton::clicked, this, [this] { guarded([this] { close(true); }); });
     connect(m_edit, &QPushButton::clicked, this, [this] { guarded([this] { editRow(); }); });
+    // The products read again (changed elsewhere meanwhile), the focused box searching anew.
+    connect(m_refresh, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (isHidden() || m_mode != Mode::Products)
+                return;
+            m_hooks.lines->refreshProductList();
+            searchAgain();
+        });
+    });
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
             [this] { guarded([this] { close(true); }); });
     connect(m_grid, &QAbstractItemView::clicked, this, [this] { guarded([this] { moveList(0); }); });
@@ -152,6 +167,9 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
     m_barcodeCaption->setText(texts.GetValue(u"VonalkodCaption"_s) + u":"_s);
     m_edit->setToolTip(texts.GetValue(u"ModifyCaption"_s));
     m_take->setToolTip(texts.GetValue(u"EnterCaption"_s));
+    m_refresh->setToolTip(texts.GetValue(u"RefreshCaption"_s));
+    if (m_productFilters)
+        m_productFilters->translate(texts);
     m_warning->setToolTip(texts.GetValue(u"ReminderLettersMarkCaption"_s));
     if (m_groupFilter)
         m_groupFilter->translate(texts);
@@ -190,8 +208,16 @@ void DraftPickPanel::setProductPlace(std::function<QPoint(const QSize &, const Q
 
 void DraftPickPanel::setProductFilters(QWidget *row)
 {
-    if (m_filters)
+    if (m_filters && m_filters != row)
         delete m_filters;
+    if (m_productFilters) {
+        // The shared filters' details go with them.
+        delete m_productDetails;
+        m_productDetails = nullptr;
+        m_detailsCover = nullptr;
+        m_productDetailsShown = {};
+        m_productFilters = nullptr;
+    }
     m_filters = row;
     if (!row)
         return;
@@ -208,6 +234,30 @@ void DraftPickPanel::setProductDetails(QWidget *details, std::function<void(bool
     details->setFixedWidth(m_customerDetails->width());
     m_listRow->insertWidget(1, details);
     details->setVisible(!isHidden() && m_mode == Mode::Products);
+    // The cover over the details while the typed name finds no product.
+    delete m_detailsCover;
+    m_detailsCover = namedWidget<QFrame>(details, u"PaInputvalueDetailsHider"_s);
+    m_detailsCover->setAutoFillBackground(true);
+    m_detailsCover->setGeometry(details->rect());
+    m_detailsCover->hide();
+    details->installEventFilter(this);
+}
+
+void DraftPickPanel::setProductFilters(ProductPickFilters *filters)
+{
+    setProductFilters(static_cast<QWidget *>(filters));
+    m_productFilters = filters;
+    filters->filtered = [this] { searchAgain(); };
+    filters->detailSwitched = [this](bool) { resizeByDetail(); };
+    setProductDetails(filters->details(), [filters](bool chosen) { filters->showDetails(chosen); });
+}
+
+void DraftPickPanel::coverDetails(bool covered)
+{
+    if (!m_detailsCover)
+        return;
+    m_detailsCover->setVisible(covered && m_mode == Mode::Products && !isHidden());
+    m_detailsCover->raise();
 }
 
 void DraftPickPanel::enableCustomerGroupFilter()
@@ -287,12 +337,15 @@ bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGri
     moveTo(m_home);
     TConfig &config = m_hooks.config();
     m_warning->hide();
+    if (m_productFilters)
+        m_productFilters->load();
     if (m_filters)
         m_filters->show();
     if (m_productDetails)
         m_productDetails->show();
     if (m_groupFilter)
         m_groupFilter->hide();
+    m_refresh->setEnabled(true);
     m_grid->setDataSet(list);
     setSearchFields(config.GetEnableCikkszamSearch(), config.GetEnableBarcodeSearch(), false);
     m_name->clear();
@@ -310,6 +363,10 @@ bool DraftPickPanel::openProducts(const QString &startText, const QRect &itemGri
         box = m_article;
     else if (searchBy == 3 && !m_barcode->isHidden())
         box = m_barcode;
+    // The details are covered only while a typed name finds nothing.
+    coverDetails(box == m_name);
+    if (box != m_name)
+        m_name->clear();
     box->setFocus();
     box->setText(startText);
     box->setCursorPosition(int(startText.size()));
@@ -337,6 +394,7 @@ bool DraftPickPanel::openCustomers(const QString &startText,
         m_groupFilter->load();
         m_groupFilter->show();
     }
+    m_refresh->setEnabled(false);
     m_grid->setDataSet(list);
     setSearchFields(false, false, true);
     setDetail(true, m_hooks.config().GetInputvalueDetail());
@@ -354,10 +412,13 @@ bool DraftPickPanel::openCustomers(const QString &startText,
 void DraftPickPanel::search()
 {
     const QString text = m_name->text();
-    if (m_mode == Mode::Customers)
+    if (m_mode == Mode::Customers) {
         show(m_hooks.customers->searchCustomer(text));
-    else
-        show(m_hooks.lines->searchProduct(text));
+        return;
+    }
+    const DraftLineEntry::Selection shown = m_hooks.lines->searchProduct(text);
+    show(shown);
+    coverDetails(!shown.located);
 }
 
 void DraftPickPanel::searchAgain()
@@ -381,10 +442,12 @@ void DraftPickPanel::release()
 void DraftPickPanel::moveList(int rows)
 {
     const QString text = m_name->text();
-    if (m_mode == Mode::Customers)
+    if (m_mode == Mode::Customers) {
         show(m_hooks.customers->moveCustomerList(rows, text));
-    else
-        show(m_hooks.lines->moveProductList(rows, text));
+        return;
+    }
+    show(m_hooks.lines->moveProductList(rows, text));
+    coverDetails(false);
 }
 
 void DraftPickPanel::show(const DraftLineEntry::Selection &shown)
@@ -442,6 +505,11 @@ void DraftPickPanel::showEntry(const QString &text, bool chosen, bool listEmpty)
 
 bool DraftPickPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_productDetails && m_detailsCover && event->type() == QEvent::Resize)
+        m_detailsCover->setGeometry(m_productDetails->rect());
+    // Leaving the name box (into another box) uncovers the details.
+    if (watched == m_name && event->type() == QEvent::FocusOut)
+        coverDetails(false);
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box || event->type() != QEvent::KeyPress || isHidden())
         return QFrame::eventFilter(watched, event);

@@ -12,6 +12,7 @@
 #include <functional>
 
 class CustomerGroupFilter;
+class ProductPickFilters;
 class DataSet;
 class QHBoxLayout;
 class QLabel;
@@ -94,6 +95,10 @@ public:
     // A row of the page's own product filters, shown under the list while over the products
     // (the panel takes it over).
     void setProductFilters(QWidget *row);
+    // The shared product filters and details (category, in stock, detail switch): a changed
+    // filter searches the panel's typed text again, the switch resizes the panel; loaded from
+    // the settings at every opening over the products.
+    void setProductFilters(ProductPickFilters *filters);
     // The page's own details of the product under the cursor, on the right of the list while
     // over the products; refresh(chosen) runs whenever the list shows another row.
     void setProductDetails(QWidget *details, std::function<void(bool chosen)> refresh);
@@ -123,6 +128,8 @@ private:
     void focusLeft(QWidget *now);
     void guarded(const std::function<void()> &work);
     void moveTo(QWidget *host);
+    // The details cover (PaInputvalueDetailsHider) over the product details.
+    void coverDetails(bool covered);
 
     Hooks m_hooks;
     Mode m_mode = Mode::Products;
@@ -138,7 +145,9 @@ private:
     QWidget *m_productDetails = nullptr;
     CustomerGroupFilter *m_groupFilter = nullptr;
     std::function<void(bool chosen)> m_productDetailsShown;
-    QPushButton *m_edit = nullptr, *m_take = nullptr;
+    QPushButton *m_edit = nullptr, *m_take = nullptr, *m_refresh = nullptr;
+    ProductPickFilters *m_productFilters = nullptr;
+    QFrame *m_detailsCover = nullptr;
     QString m_productInfo, m_customerInfo;
     QStringList m_titles; // name, article number, barcode
     // The customer details beside the list: account, tax number, address, phone, discount

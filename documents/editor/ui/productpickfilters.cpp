@@ -10,6 +10,7 @@
 #include "foundation/ui/slotguard.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -145,8 +146,21 @@ void ProductPickFilters::showDetails(bool shown)
         const Field *value = list.findField(field);
         return value ? value->asString().trimmed() : QString();
     };
-    const auto item = [&](const QString &key, const QString &value, bool bold = false) {
-        const QString shown = (texts.GetValue(key) + u": "_s + value).toHtmlEscaped();
+    // A discounted product's prices in the discount colour where the page asks for it.
+    QString priceColour;
+    if (discountColour) {
+        const Field *discount = list.findField(u"DISCOUNT"_s);
+        if (discount && discount->asFloat() > 0) {
+            const auto bgr = quint32(m_config().GetDiscountColor());
+            priceColour =
+                QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)).name();
+        }
+    }
+    const auto item = [&](const QString &key, const QString &value, bool bold = false,
+                          bool price = false) {
+        QString shown = (texts.GetValue(key) + u": "_s + value).toHtmlEscaped();
+        if (price && !priceColour.isEmpty())
+            shown = u"<span style=\"color:"_s + priceColour + u"\">"_s + shown + u"</span>"_s;
         return bold ? u"<b>"_s + shown + u"</b>"_s : shown;
     };
     const auto number = [&](const QString &field) {
@@ -158,8 +172,8 @@ void ProductPickFilters::showDetails(bool shown)
     if (!service)
         prices << item(u"KeszletCaption"_s, number(u"QUANTITY"_s) + u' ' + text(u"QU"_s));
     prices << item(u"AfaKulcsCaption"_s, number(u"TAX"_s) + u" %"_s)
-           << item(u"NettoCaption"_s, amount(net), !gross)
-           << item(u"GrossCaption"_s, amount(net * (1 + vat / 100)), gross);
+           << item(u"NettoCaption"_s, amount(net), !gross, true)
+           << item(u"GrossCaption"_s, amount(net * (1 + vat / 100)), gross, true);
     // Second line: what identifies the product and its stock floor.
     const QStringList codes{item(u"CikkszamCaption"_s, text(u"ARTICLENR"_s)),
                             item(u"SZJCaption"_s, text(u"SZJ"_s)),

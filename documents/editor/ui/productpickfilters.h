@@ -17,8 +17,9 @@ class TKorvProvider;
 // the category box and combo (LastCategoryFilterID), the in-stock box
 // (OnlyInStockFilterOnProductSelect), the detail switch (SBinputvalueDetail, InputvalueDetail)
 // and the details of the list's current product (PaInputValueDetail: stock, VAT, net and gross
-// list price, article number, SZJ, minimum stock, production number; a service shows "Szolgáltatás" instead of its stock). A changed filter refills the
-// list and keeps the choice in the settings; the page then searches again (filtered).
+// list price, article number, SZJ, minimum stock, production number; a service shows "Szolgáltatás"
+// instead of its stock). A changed filter refills the list and keeps the choice in the settings;
+// the page then searches again (filtered).
 class ProductPickFilters : public QWidget
 {
 public:
@@ -39,7 +40,9 @@ public:
     // The captions in the program's language (the details show only once they are known).
     void translate(const TKorvProvider &texts);
 
-    std::function<void()> filtered;                // the list was refilled
+    // The net and gross prices of a discounted product in the discount colour (DiscountColor).
+    bool discountColour = false;
+    std::function<void()> filtered;                    // the list was refilled
     std::function<void(bool detailed)> detailSwitched; // the detail switch was toggled
 
 private:

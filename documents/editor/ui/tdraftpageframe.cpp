@@ -63,7 +63,6 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     entry->addWidget(deleteLine);
     buildBarcodePanel(entry, lines, linesChanged);
     area->addLayout(entry);
-    buildProductFilters(area, lines);
     connect(newLine, &QPushButton::clicked, this, [this, &lines] {
         guarded([&] {
             if (lines.newLine())
@@ -151,13 +150,19 @@ void TDraftPageFrame::arrangeLineColumns(bool vatShown)
 
 void TDraftPageFrame::buildTotals(QVBoxLayout *layout, const QStringList &names)
 {
+    using namespace Qt::StringLiterals;
     auto *totals = new QHBoxLayout;
     m_net = namedWidget<QLabel>(m_editorSheet, names.value(0));
     m_vat = namedWidget<QLabel>(m_editorSheet, names.value(1));
     m_gross = namedWidget<QLabel>(m_editorSheet, names.value(2));
     totals->addStretch();
-    for (QLabel *l : {m_net, m_vat, m_gross})
+    // Each total after its caption.
+    const QString keys[] = {u"NettoCaption"_s, u"AfaCaption"_s, u"BruttoCaption"_s};
+    int at = 0;
+    for (QLabel *l : {m_net, m_vat, m_gross}) {
+        totals->addWidget(caption(keys[at++]));
         totals->addWidget(l);
+    }
     layout->addLayout(totals);
 }
 
@@ -166,7 +171,6 @@ void TDraftPageFrame::showDraftPanels()
     showLineNote();
     showPartyButtons();
     showTemplatesButton();
-    showProductFilters();
     m_barcodeTitle->setText(u"         "_s + Provider()->GetValue(u"VonalkodCaption"_s));
     m_barcodeToggle->setText(Provider()->GetValue(u"VonalkodCaption"_s));
     m_barcodeToggle->setToolTip(Provider()->GetValue(u"BarcodeInputHintCaption"_s));

@@ -14,7 +14,6 @@
 
 class DraftDocumentEditor;
 class DraftLineEntry;
-class ProductPickFilters;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -120,11 +119,6 @@ protected:
     void buildTemplatesButton(QHBoxLayout *row, int documentCode);
     void showTemplatesButton();
     virtual void openTemplates(int documentCode) { (void)documentCode; }
-    // The product search's category and in-stock filters (kept in the settings) and the chosen
-    // product's details (stock, VAT, net and gross list price) behind the detail switch.
-    void buildProductFilters(QVBoxLayout *area, DraftLineEntry &lines);
-    void showProductFilters();
-    void showProductDetails();
     // The party buttons (tdraftpageframeparties.cpp): BuSelectVevo in the customer's block,
     // BuSelectszallito in the issuer's, BuSelectProviderBank at the end of the party row.
     void buildPartyButtons(QWidget *customerBlock, QWidget *supplierBlock, QHBoxLayout *partyRow);
@@ -174,7 +168,6 @@ private:
     QPlainTextEdit *m_lineNote = nullptr;
     int m_lineNoteId = 0;
     QToolButton *m_templates = nullptr;
-    ProductPickFilters *m_productFilters = nullptr;
     PartyEditors m_partyEditors;
     DraftEntryControls *m_entryControls = nullptr;
     QSplitter *m_querySplitter = nullptr;

@@ -48,6 +48,8 @@ void TDraftPageFrame::buildEntryControls(std::function<void()> linesChanged)
         .totalsChanged = [this] { m_draftEditor->recomputeTotals(); },
         .headerChanged = [this] { showDraft(); },
         .balloon = m_balloon,
+        .filterSuffix = m_kind.page == pgSzallitolevel ? u"_NewDelivery"_s : u"_NewQuotation"_s,
+        .discountColour = m_kind.page == pgSzallitolevel,
     };
     m_entryControls = new DraftEntryControls(std::move(page), this);
     // The marks stand under the customer's name.

@@ -6,7 +6,6 @@
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/documentpageparts.h"
 #include "documents/editor/draftlineentry.h"
-#include "documents/editor/ui/productpickfilters.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -244,33 +243,4 @@ void TDraftPageFrame::showTemplatesButton()
     m_templates->setToolTip(attached ? texts.GetValue(u"SablonAttachedCaption"_s) + u":\n"_s +
                                            other
                                      : texts.GetValue(u"SzolgReszletesesCaption"_s));
-}
-
-void TDraftPageFrame::buildProductFilters(QVBoxLayout *area, DraftLineEntry &lines)
-{
-    m_productFilters = new ProductPickFilters(
-        m_editArea, {u"ChbCategoryFilter"_s, u"DbcCategoryFilter"_s, u"ChbOnlyInStockFilter"_s},
-        lines, [this]() -> TConfig & { return m_draftEditor->environment().config(); });
-    area->addWidget(m_productFilters);
-    m_productFilters->filtered = [this, &lines] {
-        lines.searchProduct(m_input->text());
-        showProductDetails();
-    };
-    connect(m_input, &QLineEdit::textEdited, this,
-            [this] { guarded([this] { showProductDetails(); }); });
-}
-
-void TDraftPageFrame::showProductFilters()
-{
-    if (!m_productFilters || !m_draftEditor)
-        return;
-    m_productFilters->translate(*Provider());
-    m_productFilters->load();
-    showProductDetails();
-}
-
-void TDraftPageFrame::showProductDetails()
-{
-    if (m_productFilters && m_draftEditor)
-        m_productFilters->showDetails(!m_input->text().trimmed().isEmpty());
 }

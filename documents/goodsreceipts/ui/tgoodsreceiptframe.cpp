@@ -178,6 +178,10 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     m_issueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTBbebiz_szlakelt"_s);
     m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPteljdate"_s);
     m_dueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
+    for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+    }
     m_payMode = namedWidget<QComboBox>(m_editArea, u"DBCfizmod"_s);
     head->addWidget(m_issueDate);
     head->addWidget(m_fulfilmentDate);
@@ -268,8 +272,12 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     m_vat = namedWidget<QLabel>(sheet, u"LaAfa"_s);
     m_gross = namedWidget<QLabel>(sheet, u"LaBrutto"_s);
     totals->addStretch();
-    for (QLabel *l : {m_net, m_vat, m_gross})
+    const QString keys[] = {u"NettoCaption"_s, u"AfaCaption"_s, u"BruttoCaption"_s};
+    int at = 0;
+    for (QLabel *l : {m_net, m_vat, m_gross}) {
+        totals->addWidget(caption(keys[at++]));
         totals->addWidget(l);
+    }
     layout->addLayout(totals);
 
     connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });

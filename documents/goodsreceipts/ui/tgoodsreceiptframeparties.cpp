@@ -79,6 +79,7 @@ void TGoodsReceiptFrame::buildEntryControls()
         .totalsChanged = [this] { m_editor->recomputeTotals(); },
         .headerChanged = [this] { showDraft(); },
         .balloon = m_services.balloon,
+        .filterSuffix = u"_NewIncomingCert"_s,
     };
     m_entryControls = new DraftEntryControls(std::move(page), this);
     // The dunning-letters mark stands beside the supplier's name.

@@ -342,7 +342,6 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.PaCustomerImperative1->setText(texts.GetValue(u"ReminderLettersMarkCaption"_s));
     setFieldLabelTexts(texts);
     ui.PaInputValue->translate(texts);
-    ui.PaSelectProductFilter_NewInvoice->translate(texts);
     setupLineGridColumns(); // the column titles
     showNote();             // the order number's label
     m_texts.apply(texts);

@@ -313,6 +313,8 @@ private:
     // The line grid's menu: the editor's buttons as items and the optional net value column.
     void buildEditorMenu(TKvDBGridXE *items);
     void setupLineGridColumns();
+    // The settings shown by the line grid's columns (codes, discount, fee) changed meanwhile.
+    bool lineGridColumnsOutdated() const;
     bool InvoiceItemKeyDown(QKeyEvent &event);
     void InvoiceItemCellButtonClick();
     void placeCellButton();

@@ -184,6 +184,7 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
             return false;
         switch (gridSpecIndexOf(field)) {
         case InvoiceGrid::ColRowNr:
+        case InvoiceGrid::ColDataErasingCode:
         case InvoiceGrid::ColEnvFee:
         case InvoiceGrid::ColDrs:
             return true;
@@ -258,6 +259,19 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
             selectLineColumn(field);
     };
     SetEnvFeeDisplay();
+}
+
+bool TInvoiceFrame::lineGridColumnsOutdated() const
+{
+    const QList<InvoiceGrid::ColumnSpec> specs =
+        InvoiceGrid::columns(m_editor->grid().settings());
+    const QList<GridColumn> now = ui.DbgInvoiceItem->columns();
+    if (now.size() != specs.size())
+        return true;
+    for (qsizetype i = 0; i < specs.size(); ++i)
+        if (now[i].visible != specs[i].visible)
+            return true;
+    return false;
 }
 
 void TInvoiceFrame::setupLineGridColumns()

@@ -43,6 +43,12 @@ void TInvoiceFrame::showEvent(QShowEvent *event)
     // The data module's line rules act on the active page's draft.
     if (m_services.setActivePage)
         m_services.setActivePage(pgInvoice);
+    // The columns follow the settings pages (data-erasing codes, discount) at once, also on
+    // the open invoice.
+    runGuarded(this, [this] {
+        if (lineGridColumnsOutdated())
+            setupLineGridColumns();
+    });
 }
 
 void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
@@ -260,19 +266,14 @@ void TInvoiceFrame::buildPickPanel(QWidget *editor)
          u"ChbOnlyInStockFilter_NewInvoice"_s},
         m_editor->lines(), [this]() -> TConfig & { return m_services.config(); });
     filters->setObjectName(u"PaSelectProductFilter_NewInvoice"_s);
-    filters->filtered = [this] { ui.PaInputValue->searchAgain(); };
-    filters->detailSwitched = [this](bool) { ui.PaInputValue->resizeByDetail(); };
     ui.PaSelectProductFilter_NewInvoice = filters;
     ui.PaInputValue->setProductFilters(filters);
-    ui.PaInputValue->setProductDetails(filters->details(),
-                                       [filters](bool chosen) { filters->showDetails(chosen); });
 }
 
 void TInvoiceFrame::OpenInputPanel(const QString &startText)
 {
     // The line-leave check waits while the panel is open.
     m_services.data.TetelExitSemafor = false;
-    ui.PaSelectProductFilter_NewInvoice->load();
     if (!ui.PaInputValue->openProducts(startText, ui.DbgInvoiceItem->geometry()))
         m_services.data.TetelExitSemafor = true;
 }

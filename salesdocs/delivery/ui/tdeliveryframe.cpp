@@ -121,6 +121,10 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     auto *head = new QHBoxLayout;
     m_issueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPszlevdatum"_s);
     m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DtpTeljDat"_s);
+    for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+    }
     m_currency = namedWidget<QComboBox>(m_editArea, u"CbCurrencyList_NewDelivery"_s);
     m_rateCaption = namedWidget<QLabel>(m_editArea, u"LSzleSzorzo1"_s);
     m_rate = namedWidget<QLineEdit>(m_editArea, u"ESzleSzorzo"_s);
@@ -347,6 +351,7 @@ std::unique_ptr<TDeliveryViewForm> TDeliveryFrame::MakeDeliveryView()
          u' ' + rowText(list, u"RIGHTSYMBOL"_s))
             .trimmed();
     view->setWeightShown(m_services.config().GetSumWeightCalculateEnabled());
+    view->setPricesShown(m_services.config().GetSzallito_BruttoAr() == 1);
     view->InitDeliveryView(rowInt(list, u"ID"_s), rowText(list, u"Fullsorszam"_s), type,
                            rowInt(list, u"STRICTRECONING"_s) == 1, type == 3, gross);
     view->setActions([this] { m_preview->click(); }, [this] { m_print->click(); });

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,11 +36,16 @@ TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
     m_lines->setProvider(std::make_shared<QueryProvider>(data.DataBase, QString()));
     auto *layout = new QVBoxLayout(this);
     auto *head = new QHBoxLayout;
+    m_strict = namedWidget<QLabel>(this, u"ImStrictReconing"_s);
+    m_strict->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
+    m_strict->hide();
     m_title = namedWidget<QLabel>(this, u"PaTitle"_s);
+    m_foreign = namedWidget<QLabel>(this, u"LaDeviza"_s);
+    m_foreign->hide();
     m_state = namedWidget<QLabel>(this, u"LaState"_s);
     m_orderCaption = namedWidget<QLabel>(this, u"LaOrderNumber"_s);
     m_orderNumber = namedWidget<QLabel>(this, u"DbtRendelesSzam"_s);
-    for (QLabel *label : {m_title, m_state, m_orderCaption, m_orderNumber})
+    for (QLabel *label : {m_strict, m_title, m_foreign, m_state, m_orderCaption, m_orderNumber})
         head->addWidget(label);
     head->addStretch();
     layout->addLayout(head);
@@ -59,36 +65,18 @@ TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
     for (QLabel *label : {m_issueCaption, m_issue, m_fulfilmentCaption, m_fulfilment})
         label->setVisible(note);
     m_grid = namedWidget<TKvDBGridXE>(this, u"DbgSzleview"_s);
-    {
-        // The grid's titles; the unit price's says whether it is gross or net.
-        TKorvProvider &texts = *Provider();
-        const auto column = [&texts](const QString &field, const QString &title) {
-            GridColumn c;
-            c.fieldName = field;
-            c.title = title;
-            c.readOnly = true;
-            return c;
-        };
-        m_grid->setColumns(
-            {column(u"SZJ"_s, texts.GetValue(u"SZJCaption"_s)),
-             column(u"CIKKNEV"_s, texts.GetValue(u"DenominationCaption"_s)),
-             column(u"MENNYISEG"_s, texts.GetValue(u"MennyisegCaption"_s)),
-             column(u"ME"_s, texts.GetValue(u"MECaption"_s)),
-             column(u"AFANEV"_s, texts.GetValue(u"AfaCaption"_s) + u"(%)"_s),
-             column(u"EGYSEGAR"_s,
-                    texts.GetValue(data.fUnitPriceInBrutto ? u"BruttoShortCaption"_s
-                                                           : u"NettoShortCaption"_s) +
-                        u' ' + texts.GetValue(u"EgysegarCaption"_s))});
-    }
+    arrangeColumns();
     layout->addWidget(m_grid, 1);
     m_weight = namedWidget<QLabel>(this, u"LaSumWeight"_s);
     layout->addWidget(m_weight);
     auto *buttons = new QHBoxLayout;
     m_buttons = buttons;
+    m_totalCaption = namedWidget<QLabel>(this, u"LaSumBrutto"_s);
     m_total = namedWidget<QLabel>(this, u"PaSumBrutto"_s);
     m_preview = namedWidget<QPushButton>(this, u"BuPrewievSzle"_s);
     m_print = namedWidget<QPushButton>(this, u"BuPrint"_s);
     m_close = namedWidget<QPushButton>(this, u"BuClose1"_s);
+    buttons->addWidget(m_totalCaption);
     buttons->addWidget(m_total);
     buttons->addStretch();
     for (QPushButton *b : {m_preview, m_print, m_close})
@@ -103,6 +91,12 @@ TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
                 [this] { runGuarded(this, [this] { showPayments(); }); });
     }
     TKorvProvider &texts = *Provider();
+    setWindowTitle(note ? texts.GetValue(u"DeliveryCaption"_s)
+                        : texts.GetValue(u"QuotationViewCaption"_s));
+    m_strict->setToolTip(texts.GetValue(u"MergedUnderStrickReconingCaption"_s));
+    m_title->setToolTip(texts.GetValue(u"SorszamCaption"_s));
+    m_foreign->setText(u"("_s + texts.GetValue(u"DevizaCaption"_s) + u")"_s);
+    m_totalCaption->setText(texts.GetValue(u"TotalBruttoCaption"_s) + u':');
     m_head->translate(texts);
     m_issueCaption->setText(texts.GetValue(u"SzallitolevelKelteCaption"_s) + u':');
     m_fulfilmentCaption->setText(texts.GetValue(u"TeljkeltCaption"_s) + u':');
@@ -144,6 +138,32 @@ void TDeliveryViewForm::addPageAction(const QString &name, const QString &captio
     });
 }
 
+void TDeliveryViewForm::arrangeColumns()
+{
+    // The grid's titles; the unit price's says whether it is gross or net. Without prices the
+    // VAT and the unit price are not shown.
+    TKorvProvider &texts = *Provider();
+    const auto column = [&texts](const QString &field, const QString &title, bool shown = true) {
+        GridColumn c;
+        c.fieldName = field;
+        c.title = title;
+        c.readOnly = true;
+        c.visible = shown;
+        return c;
+    };
+    m_grid->setColumns(
+        {column(u"SZJ"_s, texts.GetValue(u"SZJCaption"_s)),
+         column(u"CIKKNEV"_s, texts.GetValue(u"DenominationCaption"_s)),
+         column(u"MENNYISEG"_s, texts.GetValue(u"MennyisegCaption"_s)),
+         column(u"ME"_s, texts.GetValue(u"MECaption"_s)),
+         column(u"AFANEV"_s, texts.GetValue(u"AfaCaption"_s) + u"(%)"_s, m_pricesShown),
+         column(u"EGYSEGAR"_s,
+                texts.GetValue(m_data.fUnitPriceInBrutto ? u"BruttoShortCaption"_s
+                                                         : u"NettoShortCaption"_s) +
+                    u' ' + texts.GetValue(u"EgysegarCaption"_s),
+                m_pricesShown)});
+}
+
 QString TDeliveryViewForm::weightText() const
 {
     return m_weight->text();
@@ -162,13 +182,18 @@ void TDeliveryViewForm::showPayments()
 
 void TDeliveryViewForm::InitDeliveryView(int deliveryId, const QString &fullNumber,
                                          int deliveryType, bool strictReckoning, bool deleted,
-                                         const QString &sumBrutto)
+                                         const QString &sumBrutto, bool foreignCurrency)
 {
     TKorvProvider &texts = *Provider();
     m_state->clear();
     // Room for the strict-reckoning mark before the number.
+    m_strict->setVisible(strictReckoning);
     m_title->setText((strictReckoning ? u"    "_s : u" "_s) + fullNumber);
+    m_foreign->setVisible(foreignCurrency);
     m_grid->setDataSet(nullptr);
+    arrangeColumns();
+    m_totalCaption->setVisible(m_pricesShown);
+    m_total->setVisible(m_pricesShown);
     openDocumentList(*m_lines,
                      documentViewLinesStatement(m_kind, deliveryId,
                                                 m_data.fUnitPriceInBrutto),

@@ -30,8 +30,13 @@ public:
                       const DocumentPageKind &kind = deliveryNoteKind());
     ~TDeliveryViewForm() override;
 
+    // foreignCurrency: the "(Deviza)" mark beside the number (a foreign-currency quotation).
     void InitDeliveryView(int deliveryId, const QString &fullNumber, int deliveryType,
-                          bool strictReckoning, bool deleted, const QString &sumBrutto);
+                          bool strictReckoning, bool deleted, const QString &sumBrutto,
+                          bool foreignCurrency = false);
+    // The gross total, the VAT and the unit prices (the setting "Szallito_BruttoAr"); set
+    // before InitDeliveryView.
+    void setPricesShown(bool shown) { m_pricesShown = shown; }
     void setActions(std::function<void()> preview, std::function<void()> print);
     // A page action on the same document (a conversion, a modification) as a button before the
     // preview, enabled as the page's button is; it runs the page's button and closes the view.
@@ -50,11 +55,14 @@ public:
     QString titleText() const;
 
 private:
+    void arrangeColumns();
+
     TDataForm &m_data;
     const DocumentPageKind &m_kind;
     std::unique_ptr<DataSet> m_lines;
     QLabel *m_title = nullptr, *m_state = nullptr, *m_orderCaption = nullptr;
-    QLabel *m_orderNumber = nullptr, *m_total = nullptr;
+    QLabel *m_orderNumber = nullptr, *m_total = nullptr, *m_totalCaption = nullptr;
+    QLabel *m_strict = nullptr, *m_foreign = nullptr;
     QLabel *m_issueCaption = nullptr, *m_issue = nullptr, *m_fulfilmentCaption = nullptr,
            *m_fulfilment = nullptr, *m_weight = nullptr;
     DocumentViewHead *m_head = nullptr;
@@ -64,4 +72,5 @@ private:
     QPushButton *m_payButton = nullptr;
     QStringList m_payments;
     bool m_weightShown = false;
+    bool m_pricesShown = true;
 };

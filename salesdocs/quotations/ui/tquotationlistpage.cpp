@@ -219,12 +219,15 @@ std::unique_ptr<TDeliveryViewForm> TQuotationFrame::MakeQuotationView()
         return nullptr;
     auto view = std::make_unique<TDeliveryViewForm>(m_services.data, this, quotationKind());
     const int type = rowInt(list, u"SZAMLATIP"_s);
-    const QString gross = (rowText(list, u"LEFTSYMBOL"_s) + u' ' +
-                           list.fieldByName(u"SUMBRUTTO"_s).displayText() + u' ' +
-                           rowText(list, u"RIGHTSYMBOL"_s))
-                              .trimmed();
+    const QString gross =
+        (rowText(list, u"LEFTSYMBOL"_s) + u' ' + list.fieldByName(u"SUMBRUTTO"_s).displayText() +
+         u' ' + rowText(list, u"RIGHTSYMBOL"_s))
+            .trimmed();
+    // The quotation follows the delivery note's price setting.
+    view->setPricesShown(m_services.config().GetSzallito_BruttoAr() == 1);
     view->InitDeliveryView(rowInt(list, u"ID"_s), rowText(list, u"Fullsorszam"_s),
-                           type == 3 ? 3 : 0, false, type == 3, gross);
+                           type == 3 ? 3 : 0, false, type == 3, gross,
+                           rowInt(list, u"EXPORTSZAMLA"_s) == 1);
     // The view's buttons run the list's own preview and print on the same quotation.
     view->setActions([this] { m_preview->click(); }, [this] { m_print->click(); });
     // The invoice, the delivery note and the modification run the list's own and close it.

@@ -201,34 +201,44 @@ TEST_F(DeliveryPanelsTest, TheCategoryAndStockFiltersNarrowTheSearchAndAreKept)
     TDeliveryFrame &page = deliveryPage(app);
     control<QPushButton>(page, u"BuNewDelivery"_s)->click();
     typeParties(page);
-    auto *category = control<QComboBox>(page, u"DbcCategoryFilter"_s);
+    // The filters stand in the pick panel.
+    control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+    auto *panel = control<QFrame>(page, u"PaInputValue"_s);
+    ASSERT_FALSE(panel->isHidden());
+    auto *category = control<QComboBox>(page, u"DbcCategoryFilter_NewDelivery"_s);
     ASSERT_GE(category->findData(8101), 0);
     category->setCurrentIndex(category->findData(8101));
-    control<QCheckBox>(page, u"ChbCategoryFilter"_s)->click();
+    control<QCheckBox>(page, u"ChbCategoryFilter_NewDelivery"_s)->click();
     TConfig &config = *app.MainForm()->config();
     EXPECT_EQ(config.GetLastCategoryFilterID(), 8101);
 
     // "Csavar M8" is not in the category: typed, it becomes a line of that text only.
-    control<QPushButton>(page, u"BuNewTetel"_s)->click();
-    auto *input = control<QLineEdit>(page, u"EInputValue"_s);
-    type(page, u"EInputValue"_s, u"Csavar M8"_s);
+    auto *input = control<QLineEdit>(page, u"Einput"_s);
+    input->setFocus();
+    QTest::keyClicks(input, u"Csavar M8"_s);
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE CIKKNEV='Csavar M8' AND "
                      "COALESCE(CIKKAZO, 0)=0"_s),
               1);
-    // The product of the category is offered, with its details.
-    control<QToolButton>(page, u"SBinputvalueDetail"_s)->setChecked(true);
+    // The product of the category is offered, with its details; the filter is kept.
+    control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+    ASSERT_FALSE(panel->isHidden());
+    EXPECT_TRUE(control<QCheckBox>(page, u"ChbCategoryFilter_NewDelivery"_s)->isChecked());
+    auto *detail = control<QToolButton>(page, u"SBinputvalueDetail"_s);
+    if (!detail->isChecked())
+        detail->click();
     EXPECT_TRUE(config.GetInputvalueDetail());
-    control<QPushButton>(page, u"BuNewTetel"_s)->click();
-    type(page, u"EInputValue"_s, u"Csavar"_s);
+    input->setFocus();
+    QTest::keyClicks(input, u"Csavar"_s);
     EXPECT_TRUE(control<QLabel>(page, u"PaInputValueDetail"_s)->text().contains(u"120"_s));
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE CIKKAZO=?"_s, {bolt}), 1);
 
     // Only products in stock: kept for the next search.
-    control<QCheckBox>(page, u"ChbOnlyInStockFilter"_s)->click();
+    control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+    control<QCheckBox>(page, u"ChbOnlyInStockFilter_NewDelivery"_s)->click();
     EXPECT_TRUE(config.GetOnlyInStockFilterOnProductSelect());
-    control<QCheckBox>(page, u"ChbCategoryFilter"_s)->click();
+    control<QCheckBox>(page, u"ChbCategoryFilter_NewDelivery"_s)->click();
     EXPECT_EQ(config.GetLastCategoryFilterID(), 0);
 }
 

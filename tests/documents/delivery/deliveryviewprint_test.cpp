@@ -9,6 +9,7 @@
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "salesdocs/delivery/ui/tdeliveryviewform.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -16,6 +17,7 @@
 #include "shell/pages/pagewiring.h"
 #include "shell/tmainform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -156,6 +158,61 @@ TEST_F(DeliveryViewPrintTest, TheViewShowsThePartiesDatesAndWeightAndItsButtonsR
     // Without the weight setting the line is empty.
     app.MainForm()->config()->SetSumWeightCalculateEnabled(false);
     EXPECT_TRUE(page.MakeDeliveryView()->weightText().isEmpty());
+}
+
+// The view window opened by the list's view button: its own title, the prices (gross total, VAT
+// and unit price) only with the setting "Szallito_BruttoAr", the strict-reckoning mark.
+TEST_F(DeliveryViewPrintTest, TheViewsTitlePricesAndStrictMarkFollowTheNoteAndTheSetting)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    typedDraft(app, page);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    const int note = scalar(u"SELECT ID FROM SZLEVF"_s);
+    struct Case
+    {
+        int prices;
+        bool strict;
+    } cases[] = {{1, false}, {0, false}, {0, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prices * 10 + int(c.strict));
+        app.MainForm()->config()->SetSzallito_BruttoAr(c.prices);
+        db().execute(u"UPDATE DELIVERYBOOKS SET STRICTRECONING=? WHERE ID=(SELECT DELIVERYBOOKID "
+                     "FROM SZLEVF WHERE ID=?)"_s,
+                     {c.strict ? 1 : 0, note});
+        page.RefreshDeliveryList();
+        ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+        QString title;
+        bool total = false, vatColumn = false, priceColumn = false, strictMark = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *view = QApplication::activeModalWidget();
+            ASSERT_NE(view, nullptr);
+            title = view->windowTitle();
+            total = view->findChild<QLabel *>(u"PaSumBrutto"_s)->isVisible() &&
+                    view->findChild<QLabel *>(u"LaSumBrutto"_s)->isVisible();
+            strictMark = view->findChild<QLabel *>(u"ImStrictReconing"_s)->isVisible();
+            auto *grid = view->findChild<TKvDBGridXE *>(u"DbgSzleview"_s);
+            const auto shown = [grid](const QString &field) {
+                const DataSetModel *model = grid->dataModel();
+                for (int c = 0; model && c < model->columnCount(); ++c)
+                    if (model->fieldAt(c)->name().compare(field, Qt::CaseInsensitive) == 0)
+                        return !grid->isColumnHidden(c);
+                return false;
+            };
+            vatColumn = shown(u"AFANEV"_s);
+            priceColumn = shown(u"EGYSEGAR"_s);
+            view->findChild<QPushButton *>(u"BuClose1"_s)->click();
+        });
+        control<QPushButton>(page, u"BuSzlePreviewlist"_s)->click();
+        EXPECT_EQ(title, page.Provider()->GetValue(u"DeliveryCaption"_s));
+        EXPECT_NE(title, u"BaseForm"_s);
+        EXPECT_EQ(total, c.prices == 1);
+        EXPECT_EQ(vatColumn, c.prices == 1);
+        EXPECT_EQ(priceColumn, c.prices == 1);
+        EXPECT_EQ(strictMark, c.strict);
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -54,15 +55,19 @@ struct PageCase
     QString partnerName; // the partner's name edit
     QString header, lines;
     QString partnerField; // the header's column of the partner's name
+    QString filterSuffix; // the ending of the pick panel's product filters' names
 };
 
 const PageCase Pages[] = {
-    {"delivery note", u"MTsDelivery"_s, u"BuNewDelivery"_s, u"BuCancelDelivery"_s, u"DbgDeliveryItem"_s,
-     u"DBEVevoNev"_s, u"SZLEVF_TMP"_s, u"SZLEVT_TMP"_s, u"VEVONEV"_s},
-    {"quotation", u"MTsQuotation"_s, u"BuNewQuotation"_s, u"BuCancelQuotation"_s, u"DbgQuotationItem"_s,
-     u"DBEVevoNev"_s, u"AJANLF_TMP"_s, u"AJANLT_TMP"_s, u"VEVONEV"_s},
-    {"goods receipt", u"MTsIncomingCert"_s, u"BuNewIncomingCert"_s, u"BuCancelIncomingCert"_s, u"DbgIncomingCertItem"_s,
-     u"DBESzallitoNev"_s, u"BEBIZF_TMP"_s, u"BEBIZT_TMP"_s, u"SZALLITONEV"_s},
+    {"delivery note", u"MTsDelivery"_s, u"BuNewDelivery"_s, u"BuCancelDelivery"_s,
+     u"DbgDeliveryItem"_s, u"DBEVevoNev"_s, u"SZLEVF_TMP"_s, u"SZLEVT_TMP"_s, u"VEVONEV"_s,
+     u"_NewDelivery"_s},
+    {"quotation", u"MTsQuotation"_s, u"BuNewQuotation"_s, u"BuCancelQuotation"_s,
+     u"DbgQuotationItem"_s, u"DBEVevoNev"_s, u"AJANLF_TMP"_s, u"AJANLT_TMP"_s, u"VEVONEV"_s,
+     u"_NewQuotation"_s},
+    {"goods receipt", u"MTsIncomingCert"_s, u"BuNewIncomingCert"_s, u"BuCancelIncomingCert"_s,
+     u"DbgIncomingCertItem"_s, u"DBESzallitoNev"_s, u"BEBIZF_TMP"_s, u"BEBIZT_TMP"_s,
+     u"SZALLITONEV"_s, u"_NewIncomingCert"_s},
 };
 
 class DocumentEntryPageTest : public ShellTest
@@ -512,6 +517,151 @@ TEST_F(DocumentEntryPageTest, TheQueryTreeStandsBesideTheListsWithItsKeptWidth)
             tree->setCurrentItem(tree->topLevelItem(1));
             EXPECT_EQ(control<QStackedWidget>(page, u"PaQueryPanels"_s)->currentIndex(), 1);
         }
+    }
+}
+
+// The pick panel's own filters and details (category, in stock, the detail switch, the refresh
+// button) act on the text typed into the panel, on every page.
+TEST_F(DocumentEntryPageTest, ThePanelsFiltersAndDetailsActOnItsTypedText)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    threeScrews(app);
+    const auto product = [this](const QString &name) {
+        return value(u"SELECT PRODUCTID FROM PRODUCTDESCRIPTION WHERE NAME=?"_s.replace(
+                         u"?"_s, u"'"_s + name + u"'"_s))
+            .toInt();
+    };
+    const int m5 = product(u"Csavar M5"_s), m6 = product(u"Csavar M6"_s),
+              washer = product(u"Alátét"_s);
+    db().execute(u"UPDATE PRODUCT SET QUANTITY=0 WHERE ID=?"_s, {m5});
+    db().execute(u"UPDATE PRODUCT SET DISCOUNT=10 WHERE ID=?"_s, {m6});
+    db().execute(u"INSERT INTO CATEGORY (ID, NAME, CORDER) VALUES (8101, 'Kötőelemek', 1)"_s);
+    for (const int product : {m6, washer})
+        db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, 8101)"_s,
+                     {product});
+    TConfig &config = *app.MainForm()->config();
+    int added = 0;
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.name);
+        config.SetInputvalueDetail(true);
+        QWidget &page = openPage(app, c);
+        // The page itself has no filters of its own beside the panel's.
+        control<QPushButton>(page, c.newButton)->click();
+        control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        auto *panel = control<DraftPickPanel>(page, u"PaInputValue"_s);
+        ASSERT_TRUE(panel->isVisible());
+        auto *inStock = control<QCheckBox>(*panel, u"ChbOnlyInStockFilter"_s + c.filterSuffix);
+        auto *categoryBox = control<QCheckBox>(*panel, u"ChbCategoryFilter"_s + c.filterSuffix);
+        auto *category = control<QComboBox>(*panel, u"DbcCategoryFilter"_s + c.filterSuffix);
+        EXPECT_TRUE(inStock->isVisible());
+        auto *name = control<QLineEdit>(*panel, u"Einput"_s);
+        auto *list = control<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
+        auto *shown = control<QLabel>(*panel, u"PaEnterText"_s);
+        auto *details = control<QLabel>(*panel, u"PaInputValueDetail"_s);
+        auto *cover = control<QWidget>(*panel, u"PaInputvalueDetailsHider"_s);
+        keys(u"csav"_s);
+        EXPECT_EQ(list->model()->rowCount(), 3);
+        EXPECT_FALSE(cover->isVisible());
+        EXPECT_TRUE(details->text().contains(u"10,00"_s)) << details->text().toStdString();
+
+        // In stock only: the typed text stays and still narrows the list (M5 has none).
+        inStock->click();
+        EXPECT_TRUE(config.GetOnlyInStockFilterOnProductSelect());
+        EXPECT_EQ(name->text(), u"csav"_s);
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        EXPECT_EQ(shown->text(), u"Csavar M4"_s);
+        // The category: only M6 both matches and is in it; the only row counts as found.
+        category->setCurrentIndex(category->findData(8101));
+        categoryBox->click();
+        EXPECT_EQ(config.GetLastCategoryFilterID(), 8101);
+        EXPECT_EQ(name->text(), u"csav"_s);
+        EXPECT_EQ(list->model()->rowCount(), 1);
+        EXPECT_EQ(shown->text(), u"Csavar M6"_s);
+        EXPECT_TRUE(details->text().contains(u"30,00"_s)) << details->text().toStdString();
+        // The discounted product's prices in the discount colour, on the delivery note only.
+        EXPECT_EQ(details->text().contains(u"color:"_s), c.filterSuffix == u"_NewDelivery"_s);
+
+        // A product added meanwhile comes with the refresh button, under the same filters.
+        ++added;
+        const int bolt = DocumentPageTesting::addProduct(app, u"Csavar M%1"_s.arg(10 + added), 40,
+                                                         u"90%1"_s.arg(added));
+        db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, 8101)"_s,
+                     {bolt});
+        EXPECT_EQ(list->model()->rowCount(), 1);
+        control<QPushButton>(*panel, u"BuRefreshInputpanelList"_s)->click();
+        EXPECT_EQ(name->text(), u"csav"_s);
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        // Both filters off again: the three screws of the typed text.
+        db().execute(u"UPDATE PRODUCT SET ACTIVEITEM=0 WHERE ID=?"_s, {bolt});
+        categoryBox->click();
+        inStock->click();
+        EXPECT_EQ(config.GetLastCategoryFilterID(), 0);
+        EXPECT_FALSE(config.GetOnlyInStockFilterOnProductSelect());
+        EXPECT_EQ(list->model()->rowCount(), 3);
+
+        // A text that finds nothing covers the details.
+        keys(u"x"_s);
+        EXPECT_TRUE(cover->isVisible());
+        // The detail switch hides the details and makes the panel compact.
+        const int wide = panel->width();
+        control<QToolButton>(*panel, u"SBinputvalueDetail"_s)->click();
+        EXPECT_FALSE(config.GetInputvalueDetail());
+        EXPECT_LT(panel->width(), wide);
+        EXPECT_FALSE(details->isVisible());
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(panel->isHidden());
+        cancelDraft(page, c);
+    }
+}
+
+// Enter in the product name of an existing line opens the panel from the line's name, article
+// number or barcode, as the setting "ProductSearchBy" says.
+TEST_F(DocumentEntryPageTest, EnterOnALineStartsThePanelFromItsTextBySearchSetting)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    threeScrews(app);
+    db().execute(u"UPDATE PRODUCT SET ARTICLENR='CS-M5' WHERE BARCODE='222'"_s);
+    TConfig &config = *app.MainForm()->config();
+    struct Case
+    {
+        int searchBy;
+        QString box, text;
+    };
+    const Case cases[] = {{1, u"Einput"_s, u"Csavar M5"_s},
+                          {2, u"Esearchcikkszam"_s, u"CS-M5"_s},
+                          {3, u"EdSearchBarcode"_s, u"222"_s}};
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.name);
+        QWidget &page = openPage(app, c);
+        control<QPushButton>(page, c.newButton)->click();
+        control<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+        keys(u"csavar m5"_s);
+        key(Qt::Key_Return);
+        control<QPushButton>(page, u"BuSaveTetel"_s)->click();
+        // The line keeps the product's article number and barcode.
+        db().execute(u"UPDATE "_s + c.lines + u" SET CIKKSZAM='CS-M5', VONALKOD='222'"_s);
+        DataSet &lines = *control<TKvDBGridXE>(page, c.grid)->dataSet();
+        lines.refresh();
+        auto *panel = control<DraftPickPanel>(page, u"PaInputValue"_s);
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.searchBy);
+            config.SetProductSearchBy(k.searchBy);
+            auto *grid = control<TKvDBGridXE>(page, c.grid);
+            grid->setFocus();
+            entry(page).grid().selectColumn(u"MENNYISEG"_s);
+            entry(page).grid().selectColumn(u"CIKKNEV"_s);
+            key(Qt::Key_Return);
+            ASSERT_TRUE(panel->isVisible());
+            auto *box = control<QLineEdit>(*panel, k.box);
+            EXPECT_EQ(box->text(), k.text);
+            EXPECT_TRUE(box->hasFocus());
+            EXPECT_EQ(control<QLabel>(*panel, u"PaEnterText"_s)->text(), u"Csavar M5"_s);
+            key(Qt::Key_Escape);
+            EXPECT_TRUE(panel->isHidden());
+        }
+        config.SetProductSearchBy(1);
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM "_s + c.lines).toInt(), 1);
+        cancelDraft(page, c);
     }
 }
 

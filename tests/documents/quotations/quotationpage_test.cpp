@@ -12,6 +12,8 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/shellballoon.h"
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/settings/hotkeys.h"
@@ -20,10 +22,12 @@
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -547,6 +551,59 @@ TEST_F(QuotationPageTest, TheViewsButtonsRunTheListsCommandsAndListThePayments)
     payments->click();
     EXPECT_NE(ShellBalloon::showing(), nullptr);
     ShellBalloon::close();
+}
+
+// The view window opened by the list's view button: its own title, the prices only with the
+// delivery note's price setting, the foreign-currency mark on a foreign-currency quotation.
+TEST_F(QuotationPageTest, TheViewFollowsThePriceSettingAndMarksAForeignQuotation)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int quotation = closedQuotation(page);
+    struct Case
+    {
+        int prices;
+        bool foreign;
+    } cases[] = {{1, false}, {0, false}, {1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prices * 10 + int(c.foreign));
+        app.MainForm()->config()->SetSzallito_BruttoAr(c.prices);
+        db().execute(u"UPDATE AJANLF SET EXPORTSZAMLA=? WHERE ID=?"_s,
+                     {c.foreign ? 1 : 0, quotation});
+        page.CreateQuotationList();
+        ASSERT_TRUE(app.DataForm()->AjanlatlistaQ.locate(u"ID"_s, quotation));
+        QString title, foreignMark;
+        bool total = false, foreignShown = false, vatColumn = false, priceColumn = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *view = QApplication::activeModalWidget();
+            ASSERT_NE(view, nullptr);
+            title = view->windowTitle();
+            total = view->findChild<QLabel *>(u"PaSumBrutto"_s)->isVisible();
+            auto *mark = view->findChild<QLabel *>(u"LaDeviza"_s);
+            foreignShown = mark->isVisible();
+            foreignMark = mark->text();
+            auto *grid = view->findChild<TKvDBGridXE *>(u"DbgSzleview"_s);
+            const auto shown = [grid](const QString &field) {
+                const DataSetModel *model = grid->dataModel();
+                for (int c = 0; model && c < model->columnCount(); ++c)
+                    if (model->fieldAt(c)->name().compare(field, Qt::CaseInsensitive) == 0)
+                        return !grid->isColumnHidden(c);
+                return false;
+            };
+            vatColumn = shown(u"AFANEV"_s);
+            priceColumn = shown(u"EGYSEGAR"_s);
+            view->findChild<QPushButton *>(u"BuClose1"_s)->click();
+        });
+        control<QPushButton>(page, u"BuQuotationView"_s)->click();
+        EXPECT_EQ(title, page.Provider()->GetValue(u"QuotationViewCaption"_s));
+        EXPECT_NE(title, u"BaseForm"_s);
+        EXPECT_EQ(total, c.prices == 1);
+        EXPECT_EQ(vatColumn, c.prices == 1);
+        EXPECT_EQ(priceColumn, c.prices == 1);
+        EXPECT_EQ(foreignShown, c.foreign);
+        EXPECT_EQ(foreignMark, u"("_s + page.Provider()->GetValue(u"DevizaCaption"_s) + u")"_s);
+    }
 }
 
 } // namespace

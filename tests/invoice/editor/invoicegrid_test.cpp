@@ -67,9 +67,9 @@ TEST(InvoiceGridKeys, KeyPressRulesByColumn)
         {u"CIKKNEV"_s, u'k', false, false, false, false, Action::Pass, false, true},
         {u"CIKKNEV"_s, u'\r', false, false, false, false, Action::Pass, true, true},
         {u"CIKKNEV"_s, u'k', true, true, false, false, Action::Swallow, false, false}, // deposit
-        {u"MENNYISEG"_s, u'e', false, true, false, false, Action::Swallow, false, false},
-        {u"MENNYISEG"_s, u'E', false, true, false, false, Action::Swallow, false, false},
-        {u"MENNYISEG"_s, u'x', false, true, false, false, Action::Swallow, false, false},
+        {u"MENNYISEG"_s, u'e', false, true, false, false, Action::Swallow, false, true},
+        {u"MENNYISEG"_s, u'E', false, true, false, false, Action::Swallow, false, true},
+        {u"MENNYISEG"_s, u'x', false, true, false, false, Action::Swallow, false, true},
         {u"MENNYISEG"_s, u'5', false, true, false, false, Action::Pass, false, true},
         {u"MENNYISEG"_s, u'\r', false, true, false, false, Action::Pass, true, true},
         {u"AfaNev"_s, u'x', false, true, false, false, Action::Swallow, false, true},

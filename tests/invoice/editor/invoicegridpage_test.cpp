@@ -8,6 +8,9 @@
 #include "foundation/db/connection.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "foundation/settings/tconfig.h"
+#include "shell/settings/ui/tcertsettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
 
@@ -16,11 +19,14 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -513,6 +519,83 @@ TEST_F(InvoiceGridPageTest, TypedValuesLandInTheirColumnsAndEscapeRevertsOnlyThe
                       .arg(cursor.toDouble(2)).arg(cursor.toString(3));
     EXPECT_EQ(stored, (QStringList{u"Kabel x5 à 387 []"_s, u"Tipli x3 à 44 []"_s}));
     EXPECT_EQ(editorWarnings.messages(), QStringList());
+}
+
+// The data-erasing code of a line: its column follows the settings page at once, on the open
+// invoice too, and its cell button opens the code menu that attaches a free code; the discount
+// column follows the page as well, in the next invoice.
+TEST_F(InvoiceGridPageTest, TheCodeAndDiscountColumnsFollowTheSettingsPageAndTheCodeMenuAttaches)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    product(app, u"Csavar M6"_s, 120);
+    db().execute(u"INSERT INTO DATAERASINGCODE (ID, CODE, ATTACHED) VALUES (9001, "
+                 "'ABCD1234EFGH5678', 0)"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetDataErasingCodeEnabled(false);
+    config.SetUseReduction(true);
+    auto *settings =
+        qobject_cast<TCertSettingsFrame *>(app.MainForm()->SettingsPage()->Page(u"Certificate"_s));
+    ASSERT_NE(settings, nullptr);
+    const auto tick = [&](const QString &option) {
+        app.MainForm()->tabSheetHandler(true, u"MTsSettings"_s, true);
+        auto *box = settings->findChild<QCheckBox *>(option);
+        ASSERT_NE(box, nullptr) << option.toStdString();
+        box->click();
+    };
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    QTest::keyClick(items, Qt::Key_C);
+    QTest::keyClicks(input, u"sav"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_EQ(storedLines(), QStringList{u"Csavar M6 x1"_s});
+    const auto shown = [&](const QString &field) {
+        const int at = column(*items, field);
+        return at >= 0 && !items->isColumnHidden(at);
+    };
+    EXPECT_FALSE(shown(u"DATAERASINGCODEID"_s));
+    EXPECT_TRUE(shown(u"KEDVEZMENY"_s));
+
+    // Switched on: back on the open invoice the codes' column is there.
+    tick(u"ChbDataErasingCodeEnabled"_s);
+    ASSERT_TRUE(config.GetDataErasingCodeEnabled());
+    openPage(app);
+    ASSERT_TRUE(shown(u"DATAERASINGCODEID"_s));
+
+    // Its cell button opens the menu; the attach item gives the line the free code.
+    goTo(*items, 0, u"DATAERASINGCODEID"_s);
+    auto *button = find<QToolButton>(page, u"BuGridCellButton"_s);
+    ASSERT_FALSE(button->isHidden());
+    QStringList menuItems;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), u"PmDataErasingCode"_s);
+        for (QAction *action : menu->actions())
+            menuItems << action->objectName();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    button->click();
+    EXPECT_TRUE(menuItems.contains(u"MiDEC_Code"_s));
+    EXPECT_EQ(db().scalar(u"SELECT DATAERASINGCODEID FROM SZLAKIT_TMP"_s).toInt(), 9001);
+    EXPECT_EQ(db().scalar(u"SELECT ATTACHED FROM DATAERASINGCODE WHERE ID=9001"_s).toInt(), 1);
+
+    // Switched off again: the column goes at once.
+    tick(u"ChbDataErasingCodeEnabled"_s);
+    openPage(app);
+    EXPECT_FALSE(shown(u"DATAERASINGCODEID"_s));
+
+    // Discounts off (only without open documents): the next invoice has no discount column.
+    m_dialogs.confirmationAnswers = {crYes};
+    find<QPushButton>(page, u"BuCancelszamla"_s)->click();
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    tick(u"ChbUseReduction"_s);
+    ASSERT_FALSE(config.GetUseReduction());
+    openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    EXPECT_FALSE(shown(u"KEDVEZMENY"_s));
 }
 
 } // namespace
