@@ -239,24 +239,33 @@ QVariantList ReceivablesBuild::openValues(const QString &column, const QString &
     QVariantList fixed;
     if (year && !year->isNull())
         fixed.append(*year);
-    QVariantList values;
-    if (Cursor none = m_db.openCursor(open + u" AND F.%1 IS NULL"_s.arg(column), fixed);
-        none.next())
-        values.append(QVariant());
+    // The first in the index's order (NULL first), then each next one from the least value above
+    // the last found: the engine walks an index from a bound it is given, but would step over
+    // every entry equal to the last value to find one greater than it.
+    const bool text = column != u"UTOTAG"_s;
     const QString order = u" ORDER BY "_s + orderColumns;
+    const QString from = text ? u" AND F.%1 >= CAST(? AS VARCHAR(%2))"_s.arg(column).arg(
+                                    column == u"ELOTAG"_s ? 5 : 101)
+                              : u" AND F.%1 >= ?"_s.arg(column);
+    QVariantList values;
     QVariantList params = fixed;
-    params.append(QVariant());
-    for (bool first = true;; first = false) {
-        const QString after =
-            first ? u" AND F.%1 >= ?"_s.arg(column) : u" AND F.%1 > ?"_s.arg(column);
-        if (first)
-            params.back() = column == u"UTOTAG"_s ? QVariant(std::numeric_limits<int>::min())
-                                                  : QVariant(QString());
+    QString after;
+    for (;;) {
         Cursor next = m_db.openCursor(open + after + order, params);
         if (!next.next())
             break;
-        params.back() = next.value(0);
-        values.append(next.value(0));
+        const QVariant value = next.value(0);
+        values.append(value);
+        if (params.size() == fixed.size())
+            params.append(QVariant());
+        after = from;
+        // The least text above a value is the value and the lowest character (the engine's
+        // keys leave out trailing blanks: the value with blanks added is the value itself).
+        if (value.isNull())
+            params.back() = text ? QVariant(QString()) : QVariant(std::numeric_limits<int>::min());
+        else
+            params.back() =
+                text ? QVariant(value.toString() + QChar(1)) : QVariant(value.toLongLong() + 1);
     }
     return values;
 }
