@@ -46,6 +46,18 @@ inline double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The machine's load average over the last minute, as the kernel counts it (-1 unknown).
+inline double loadAverage()
+{
+    double load = -1;
+    if (std::FILE *file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(file);
+    }
+    return load;
+}
+
 // The program's and the direct form's samples of one pair.
 struct Pair
 {
@@ -65,9 +77,9 @@ struct Pair
         const double pc = medianOf(program, &Sample::cpuMs);
         const double dc = medianOf(direct, &Sample::cpuMs);
         std::printf("%-46s program %9.2f ms (CPU %9.2f)   direct %9.2f ms (CPU %9.2f)   "
-                    "ratio %.2fx (CPU %.2fx)   %zu runs\n",
+                    "ratio %.2fx (CPU %.2fx)   %zu runs   load %.1f\n",
                     what, pw, pc, dw, dc, dw > 0 ? pw / dw : 0.0, dc > 0 ? pc / dc : 0.0,
-                    program.size());
+                    program.size(), loadAverage());
         std::fflush(stdout);
     }
 };

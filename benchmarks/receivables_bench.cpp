@@ -139,9 +139,9 @@ protected:
             "SZAMLATIP, VALUTAID, ALAPVALUTAID, ROGZDAT, FIZHATIDO, FIZMOD, RETENTION_W_AMOUNT, "
             "RETENTION_P_AMOUNT, LEFTSYMBOL, RIGHTSYMBOL) VALUES (?, 'SZ', ?, 2026, ?, ?, 0, 0, "
             "?, ?, ?, ?, 'Átutalás', 0, 0, '', 'Ft')"_s);
-        Statement line = data.prepare(
-            u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFA, AFAAZO) "
-            "VALUES (?, ?, ?, ?, 27, 1)"_s);
+        Statement line =
+            data.prepare(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFA, AFAAZO) "
+                         "VALUES (?, ?, ?, ?, 27, 1)"_s);
         Statement instalment = data.prepare(
             u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE) VALUES (?, ?, 50)"_s);
         Statement reminder = data.prepare(
@@ -221,8 +221,8 @@ DirectList directList(Connection &db)
     }
     QHash<int, int> sent;
     {
-        Cursor rows = db.openCursor(
-            u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES GROUP BY VOUCHERID"_s);
+        Cursor rows =
+            db.openCursor(u"SELECT VOUCHERID, COUNT(ID) FROM SENTIMPERATIVES GROUP BY VOUCHERID"_s);
         while (rows.next())
             sent.insert(int(rows.toInt(0)), int(rows.toInt(1)));
     }
@@ -248,8 +248,8 @@ DirectList directList(Connection &db)
         row.prefix = heads.toString(1);
         row.serial = int(heads.toInt(2));
         row.year = int(heads.toInt(3));
-        row.fullNumber = row.prefix + QString::number(row.serial).rightJustified(6, u'0') +
-                         u'/' + heads.toString(3).rightJustified(4, u'0');
+        row.fullNumber = row.prefix + QString::number(row.serial).rightJustified(6, u'0') + u'/' +
+                         heads.toString(3).rightJustified(4, u'0');
         row.book = int(heads.toInt(4));
         row.name = heads.toString(5);
         row.customer = int(heads.toInt(6));
@@ -300,7 +300,12 @@ struct PagedProbe
     double firstPageMs = 0, sqlSumsMs = 0;
 };
 
-PagedProbe pagedProbe(Connection &db, bool withSums)
+// The first 100 open invoices of a condition and order (by default the overdue ones by due date)
+// with what is due on each; with retained, also every open invoice carrying a retention.
+PagedProbe pagedProbe(Connection &db, bool withSums,
+                      const QString &condition = u" AND F.FIZHATIDO < ?"_s,
+                      const QString &order = u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s,
+                      bool retained = false)
 {
     PagedProbe probe;
     QElapsedTimer timer;
@@ -309,9 +314,19 @@ PagedProbe pagedProbe(Connection &db, bool withSums)
     {
         Cursor heads = db.openCursor(
             u"SELECT FIRST 100 F.ID, F.VALUTAID, F.FIZHATIDO, F.VEVONEV FROM SZLAKIF F "
-            "WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4) AND F.FIZHATIDO < ? "
-            "ORDER BY F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s,
-            {QDateTime(QDate::currentDate(), QTime(0, 0))});
+            "WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s +
+                condition + u" ORDER BY "_s + order,
+            condition.contains(u'?') ? QVariantList{QDateTime(QDate::currentDate(), QTime(0, 0))}
+                                     : QVariantList());
+        while (heads.next())
+            ids.append(int(heads.toInt(0)));
+    }
+    if (retained) {
+        Cursor heads = db.openCursor(
+            u"SELECT F.ID FROM SZLAKIF F WHERE F.SZAMLATIP+0 IN (0,4) AND ((F.FIZETVE=0 AND "
+            "F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_W_AMOUNT < 0) OR "
+            "(F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 AND "
+            "F.RETENTION_P_AMOUNT < 0))"_s);
         while (heads.next())
             ids.append(int(heads.toInt(0)));
     }
@@ -405,8 +420,7 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
             std::vector<double> turns;
             bool done = false;
             while (!done) {
-                turns.push_back(
-                    BenchPairs::timed([&] { done = panelList.completeStep(); }).wallMs);
+                turns.push_back(BenchPairs::timed([&] { done = panelList.completeStep(); }).wallMs);
             }
             lastSteps.push_back(turns.back());
             turns.pop_back();
@@ -428,6 +442,78 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
                     ReceivablesList::HeadsPerStep, median(stepMedians), median(longestSteps),
                     median(lastSteps));
         std::fflush(stdout);
+    }
+}
+
+// The first rows in the number and the customer orders, and in the days-late and due-date orders
+// with a hundred open invoices carrying a retention, beside the first 100 open invoices of the
+// order read directly with what is due on each (in the database's order of the texts; with the
+// retained invoices read too). The amount order reads the whole list: its time is shown alone.
+TEST_F(ReceivablesBench, FirstRowsInEveryOrder)
+{
+    TDataForm &form = startedDataForm();
+    ASSERT_FALSE(HasFatalFailure());
+    BenchNeighbours neighbours(form.DataBase);
+    ListDataSets lists(form, m_shell, m_dialogs, m_provider, neighbours);
+    ReceivablesList panelList(form, lists, m_dialogs, neighbours, m_provider,
+                              [this] { return m_shell.config(); });
+    struct Case
+    {
+        const char *name;
+        int order;
+        bool retained;
+        QString condition, sqlOrder;
+    };
+    const Case cases[] = {
+        {"number", 2, false, {}, u"F.FIZETVE, F.UTOTAG, F.ELOTAG, F.SORSZAM, F.ROGZDAT, F.ID"_s},
+        {"customer", 3, false, {}, u"F.FIZETVE, F.VEVONEV, F.ROGZDAT, F.ID"_s},
+        {"days late, 100 retentions", 0, true, u" AND F.FIZHATIDO < ?"_s,
+         u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s},
+        {"due date, 100 retentions", 5, true, {}, u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s},
+        {"number, 100 retentions",
+         2,
+         true,
+         {},
+         u"F.FIZETVE, F.UTOTAG, F.ELOTAG, F.SORSZAM, F.ROGZDAT, F.ID"_s},
+    };
+    int filled = 0;
+    for (const int invoices : {10000, 100000}) {
+        if (invoices > s_largest)
+            break;
+        fillInvoices(filled, invoices - filled);
+        filled = invoices;
+        std::printf("%7d open invoices (%d runs, medians):\n", invoices, s_runs);
+        for (const Case &c : cases) {
+            Connection &data = form.DataBase;
+            data.execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=0 WHERE FIZETVE=0 AND "
+                         "RETENTION_W_AMOUNT <> 0"_s);
+            if (c.retained)
+                data.execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=1000000, RETENTIONDATE=? "
+                             "WHERE FIZETVE=0 AND MOD(SORSZAM, %1)=0"_s.arg(invoices / 100),
+                             {QDateTime(QDate::currentDate().addDays(-400), QTime(0, 0))});
+            ReceivablesControls controls;
+            controls.order = c.order;
+            BenchPairs::Pair firstRows;
+            for (int run = 0; run < s_runs; ++run) {
+                firstRows.program.push_back(BenchPairs::timed([&] {
+                    panelList.CreateCreditList(controls);
+                    form.IncomingListT.first(); // the first row shown
+                }));
+                EXPECT_FALSE(panelList.complete());
+                firstRows.direct.push_back(BenchPairs::timed(
+                    [&] { pagedProbe(data, false, c.condition, c.sqlOrder, c.retained); }));
+            }
+            firstRows.print(qPrintable(u"  first rows shown, %1"_s.arg(QLatin1StringView(c.name))));
+        }
+        ReceivablesControls byAmount;
+        byAmount.order = 4;
+        std::vector<BenchPairs::Sample> whole;
+        for (int run = 0; run < s_runs; ++run)
+            whole.push_back(BenchPairs::timed([&] {
+                panelList.CreateCreditList(byAmount);
+                form.IncomingListT.first();
+            }));
+        BenchPairs::printSingle("  amount order: the whole list built", whole);
     }
 }
 

@@ -103,12 +103,11 @@ void ListDataSets::defineMemoryTables()
     incoming.addField(u"CUSTOMERGROUPID"_s, FieldType::Integer);
     // The colour of the customer's group (CUSTOMERGROUP.COLOR); empty without a group.
     incoming.addField(u"CustomerGroupColor"_s, FieldType::Integer, 0, FieldKind::Calculated);
-    incoming.addIndex(u"NEV_IDX"_s, u"NEV"_s);
-    incoming.addIndex(u"DAY_IDX"_s, u"DAY"_s, IndexOption::Descending);
-    incoming.addIndex(u"ROGZDAT_IDX"_s, u"ROGZDAT"_s);
-    incoming.addIndex(u"SORSZAM_IDX"_s, u"YEAR;PREFIX;SORSZAM"_s);
-    incoming.addIndex(u"SUMBRUTTO_IDX"_s, u"SUMBRUTTO"_s);
-    incoming.addIndex(u"FIZHATIDO_IDX"_s, u"FIZHATIDO"_s);
+    // The orders' indexes, as the first rows are read in them.
+    for (const ReceivablesOrderIndex &index : receivablesOrderIndexes())
+        incoming.addIndex(index.name, index.fields,
+                          index.descending ? IndexOptions(IndexOption::Descending)
+                                           : IndexOptions());
     incoming.setIndexName(u"DAY_IDX"_s);
 
     DataSet &outgoing = m_data.OutgoingListT;
@@ -205,7 +204,7 @@ void ListDataSets::SetCreditDebitList(int CreditDebitTarget, int CreditInputType
 }
 
 ReceivablesQuery ListDataSets::IncomingListQuery(const TCreditListFilter &filter,
-                                                bool needCustomerGroupFilter) const
+                                                 bool needCustomerGroupFilter) const
 {
     ReceivablesQuery query;
     if (filter.UseDateFilter)
@@ -224,18 +223,18 @@ ReceivablesQuery ListDataSets::IncomingListQuery(const TCreditListFilter &filter
 
 std::unique_ptr<ReceivablesBuild> ListDataSets::IncomingListBuild(const ReceivablesQuery &query)
 {
-    return std::make_unique<ReceivablesBuild>(m_data.DataBase, m_data.IncomingListT,
-                                              m_neighbours, query, QDate::currentDate());
+    return std::make_unique<ReceivablesBuild>(m_data.DataBase, m_data.IncomingListT, m_neighbours,
+                                              query, QDate::currentDate());
 }
 
 void ListDataSets::IncomingListLoaded(int orderType)
 {
     CalcIncomingSum();
-    static const QString indexes[] = {u"DAY_IDX"_s, u"ROGZDAT_IDX"_s,   u"SORSZAM_IDX"_s,
-                                      u"NEV_IDX"_s, u"SUMBRUTTO_IDX"_s, u"FIZHATIDO_IDX"_s};
+    const std::vector<ReceivablesOrderIndex> &indexes = receivablesOrderIndexes();
     // Loaded in this order already: set again, it would sort every row once more.
-    if (orderType >= 0 && orderType <= 5 && m_data.IncomingListT.indexName() != indexes[orderType])
-        m_data.IncomingListT.setIndexName(indexes[orderType]);
+    if (orderType >= 0 && orderType < int(indexes.size()) &&
+        m_data.IncomingListT.indexName() != indexes[size_t(orderType)].name)
+        m_data.IncomingListT.setIndexName(indexes[size_t(orderType)].name);
 }
 
 void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResult &result,

@@ -4,6 +4,7 @@
 #include "data/lists/listdatasets.h"
 #include "data/lists/listneighbours.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetsortkey.h"
 #include "foundation/db/connection.h"
 
 #include <QDateTime>
@@ -35,10 +36,24 @@ const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
 const QString Late = u" AND F.FIZHATIDO < ?"_s;
 const QString LateByDate = u" AND F.FIZHATIDO+0 < ?"_s;
 const QString NotLate = u" AND (F.FIZHATIDO >= ? OR F.FIZHATIDO IS NULL)"_s;
+// The same in the orders of other indexes, so that the engine walks those.
+const QString NotLateByValue = u" AND (F.FIZHATIDO+0 >= ? OR F.FIZHATIDO+0 IS NULL)"_s;
 // The orders the first rows are read in: ties in date order, then by id, as the rows of the
-// whole list are loaded.
+// whole list are loaded. The number and the customer orders read a statement for each year and
+// prefix, or each name, in the table's order of those values (text in the Hungarian alphabet's
+// order, which the database's own order is not).
 const QString DateOrder = u"F.FIZETVE, F.ROGZDAT, F.ID"_s;
 const QString DueOrder = u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s;
+const QString NumberOrder = u"F.FIZETVE, F.UTOTAG, F.ELOTAG, F.SORSZAM, F.ROGZDAT, F.ID"_s;
+const QString CustomerOrder = u"F.FIZETVE, F.VEVONEV, F.ROGZDAT, F.ID"_s;
+// An open invoice carrying a retention, and one carrying none (each condition with the open flag,
+// so that the engine reads the retentions' indexes).
+const QString Retained =
+    u" AND ((F.FIZETVE=0 AND F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND "
+    u"F.RETENTION_W_AMOUNT < 0) OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 "
+    u"AND F.RETENTION_P_AMOUNT < 0))"_s;
+const QString NotRetained =
+    u" AND COALESCE(F.RETENTION_W_AMOUNT, 0) = 0 AND COALESCE(F.RETENTION_P_AMOUNT, 0) = 0"_s;
 // Invoices whose what-is-due is read in one statement while the first rows are read.
 constexpr int FirstRowsBatch = 100;
 // Customers looked up by one statement: the engine tests every id given against each customer
@@ -70,11 +85,44 @@ qint64 dateKey(const QVariant &date)
 
 } // namespace
 
+const std::vector<ReceivablesOrderIndex> &receivablesOrderIndexes()
+{
+    static const std::vector<ReceivablesOrderIndex> indexes = {
+        {u"DAY_IDX"_s, u"DAY"_s, true},
+        {u"ROGZDAT_IDX"_s, u"ROGZDAT"_s},
+        {u"SORSZAM_IDX"_s, u"YEAR;PREFIX;SORSZAM"_s},
+        {u"NEV_IDX"_s, u"NEV"_s},
+        {u"SUMBRUTTO_IDX"_s, u"SUMBRUTTO"_s},
+        {u"FIZHATIDO_IDX"_s, u"FIZHATIDO"_s},
+    };
+    return indexes;
+}
+
 struct ReceivablesBuild::Head
 {
-    enum Column { Id, Prefix, Serial, Year, Book, Name, Customer, Date, PayMode, Withheld,
-                  Retained, RetentionDate, DueDate, Left, Right, Currency, Group, FeesOn,
-                  FeesInPrice, FeeFunction, Count };
+    enum Column {
+        Id,
+        Prefix,
+        Serial,
+        Year,
+        Book,
+        Name,
+        Customer,
+        Date,
+        PayMode,
+        Withheld,
+        Retained,
+        RetentionDate,
+        DueDate,
+        Left,
+        Right,
+        Currency,
+        Group,
+        FeesOn,
+        FeesInPrice,
+        FeeFunction,
+        Count
+    };
     QVariant values[Count];
     void read(const Cursor &cursor)
     {
@@ -117,15 +165,19 @@ QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &conditio
     // The date range, while reading by id, is written so that the engine walks the ids (an
     // expression has no index): its index would have every piece sort the whole range.
     QString sql = u"SELECT "_s;
-    if (read == HeadsRead::FirstRows) {
+    if (first > 0)
+        sql += u"FIRST %1 "_s.arg(first);
+    if (read == HeadsRead::FirstRows || read == HeadsRead::Retained) {
+        // The retained ones by the retentions' indexes alone (their condition holds the open
+        // flag).
         sql += HeadColumns.arg(u"C.CUSTOMERGROUPID"_s) +
-               u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE F.FIZETVE=0 AND "
-               u"F.SZAMLATIP IN (0,4) AND C.ID IS NOT NULL"_s;
+               u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE "_s +
+               (read == HeadsRead::Retained ? u"F.SZAMLATIP+0 IN (0,4)"_s
+                                            : u"F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s) +
+               u" AND C.ID IS NOT NULL"_s;
         if (m_query.customerGroup)
             sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
     } else {
-        if (read == HeadsRead::Piece)
-            sql += u"FIRST %1 "_s.arg(first);
         sql += HeadColumns.arg(u"CAST(NULL AS INTEGER)"_s) +
                u" FROM SZLAKIF F WHERE F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s;
     }
@@ -139,22 +191,19 @@ QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &conditio
 
 bool ReceivablesBuild::firstRowsReadable()
 {
-    const int order = m_query.order;
-    if (order != 0 && order != 1 && order != 5)
+    if (m_query.order < 0 || m_query.order > 5 || m_query.order == 4)
         return false;
-    if (order == 1 && m_query.creditType == 2)
+    // A retention moves no invoice in the date order of every type.
+    m_retainedApart = m_query.order != 1 || m_query.creditType != 2;
+    if (!m_retainedApart)
         return true;
-    // A retention can move an invoice's due date to the retention date, by what is due on it.
-    Cursor retained = m_db.openCursor(
-        u"SELECT FIRST 1 F.ID FROM SZLAKIF F WHERE F.SZAMLATIP+0 IN (0,4) AND ("
-        "(F.FIZETVE=0 AND F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_W_AMOUNT < 0) "
-        "OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT < 0))"_s);
-    return !retained.next();
+    m_retained =
+        readHeads(headsStatement(HeadsRead::Retained, Retained, {}, RetainedAtMost + 1), {}, 16);
+    return m_retained.size() <= size_t(RetainedAtMost);
 }
 
-std::vector<ReceivablesBuild::Head> ReceivablesBuild::readHeads(const QString &statement,
-                                                                const QVariantList &params,
-                                                                int expected)
+std::vector<ReceivablesBuild::Head>
+ReceivablesBuild::readHeads(const QString &statement, const QVariantList &params, int expected)
 {
     std::vector<Head> heads;
     heads.reserve(size_t(expected));
@@ -165,61 +214,253 @@ std::vector<ReceivablesBuild::Head> ReceivablesBuild::readHeads(const QString &s
     return heads;
 }
 
-bool ReceivablesBuild::loadFirstRows(int count)
+std::string ReceivablesBuild::orderKey(const std::vector<QVariant> &values) const
 {
-    const QVariant todayStart = QDateTime(m_today, QTime(0, 0));
-    const QString type = m_query.creditType == 0   ? NotLate
-                         : m_query.creditType == 1 ? (m_query.order == 1 ? LateByDate : Late)
-                                                   : QString();
-    std::vector<std::pair<QString, QString>> parts; // condition, order
-    if (m_query.order == 0) {
-        if (m_query.creditType != 0)
-            parts.emplace_back(Late, DueOrder);
-        if (m_query.creditType != 1)
-            parts.emplace_back(NotLate, DateOrder);
-    } else {
-        parts.emplace_back(type, m_query.order == 1 ? DateOrder : DueOrder);
+    const ReceivablesOrderIndex &index = receivablesOrderIndexes()[size_t(m_query.order)];
+    std::string key;
+    for (const QString &name : index.fields.split(u';')) {
+        const int column = columnOf(name);
+        DataSetSortKey::appendValue(key, values[size_t(column)], m_table.field(column).type(),
+                                    false, index.descending);
     }
+    return key;
+}
+
+QVariantList ReceivablesBuild::openValues(const QString &column, const QString &orderColumns,
+                                          const std::optional<QVariant> &year)
+{
+    // One look into the index for each value: there are far fewer years, prefixes and names
+    // than invoices.
+    const QString open = u"SELECT FIRST 1 F.%1 FROM SZLAKIF F WHERE F.FIZETVE=0 AND "
+                         u"F.SZAMLATIP+0 IN (0,4)"_s.arg(column) +
+                         (!year            ? QString()
+                          : year->isNull() ? u" AND F.UTOTAG IS NULL"_s
+                                           : u" AND F.UTOTAG = ?"_s);
+    QVariantList fixed;
+    if (year && !year->isNull())
+        fixed.append(*year);
+    // The first in the index's order (NULL first), then each next one from the least value above
+    // the last found: the engine walks an index from a bound it is given, but would step over
+    // every entry equal to the last value to find one greater than it.
+    const bool text = column != u"UTOTAG"_s;
+    const QString order = u" ORDER BY "_s + orderColumns;
+    const QString from = text ? u" AND F.%1 >= CAST(? AS VARCHAR(%2))"_s.arg(column).arg(
+                                    column == u"ELOTAG"_s ? 5 : 101)
+                              : u" AND F.%1 >= ?"_s.arg(column);
+    QVariantList values;
+    QVariantList params = fixed;
+    QString after;
+    for (;;) {
+        Cursor next = m_db.openCursor(open + after + order, params);
+        if (!next.next())
+            break;
+        const QVariant value = next.value(0);
+        values.append(value);
+        if (params.size() == fixed.size())
+            params.append(QVariant());
+        after = from;
+        // The least text above a value is the value and the lowest character (the engine's
+        // keys leave out trailing blanks: the value with blanks added is the value itself).
+        if (value.isNull())
+            params.back() = text ? QVariant(QString()) : QVariant(std::numeric_limits<int>::min());
+        else
+            params.back() =
+                text ? QVariant(value.toString() + QChar(1)) : QVariant(value.toLongLong() + 1);
+    }
+    return values;
+}
+
+std::vector<ReceivablesBuild::FirstRowsPart>
+ReceivablesBuild::firstRowsParts(const QVariant &todayStart)
+{
+    const int order = m_query.order;
+    const bool byValue = order == 2 || order == 3;
+    const QString type = m_query.creditType == 0   ? (byValue ? NotLateByValue : NotLate)
+                         : m_query.creditType == 1 ? (order == 1 || byValue ? LateByDate : Late)
+                                                   : QString();
+    const QVariantList typeParams = type.isEmpty() ? QVariantList() : QVariantList{todayStart};
+    std::vector<FirstRowsPart> parts;
+    const auto add = [&](QString condition, const QString &partOrder, QVariantList params,
+                         std::vector<std::pair<int, QVariant>> group = {}) {
+        parts.push_back({m_retainedApart ? condition + NotRetained : condition, partOrder, params,
+                         std::move(group)});
+    };
+    // A group value as a condition: NULL equals nothing.
+    const auto equal = [](const QString &column, const QVariant &value, QString &condition,
+                          QVariantList &params) {
+        if (value.isNull()) {
+            condition += u" AND F.%1 IS NULL"_s.arg(column);
+        } else {
+            condition += u" AND F.%1 = ?"_s.arg(column);
+            params.append(value);
+        }
+    };
+    // The group values in the table's order of them.
+    const auto sorted = [](std::vector<std::pair<std::string, std::vector<QVariant>>> keyed) {
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        return keyed;
+    };
+    switch (order) {
+    case 0:
+        if (m_query.creditType != 0)
+            add(Late, DueOrder, {todayStart});
+        if (m_query.creditType != 1)
+            add(NotLate, DateOrder, {todayStart});
+        break;
+    case 2: {
+        const int yearAt = columnOf(u"YEAR"_s), prefixAt = columnOf(u"PREFIX"_s);
+        for (const QVariant &year : openValues(u"UTOTAG"_s, u"F.FIZETVE, F.UTOTAG"_s)) {
+            std::vector<std::pair<std::string, std::vector<QVariant>>> prefixes;
+            for (const QVariant &prefix :
+                 openValues(u"ELOTAG"_s, u"F.FIZETVE, F.UTOTAG, F.ELOTAG"_s, year)) {
+                std::vector<QVariant> values(size_t(m_table.fieldCount()));
+                values[size_t(yearAt)] = year;
+                values[size_t(prefixAt)] = prefix;
+                prefixes.emplace_back(orderKey(values), std::move(values));
+            }
+            for (const auto &[key, values] : sorted(std::move(prefixes))) {
+                QString condition;
+                QVariantList params;
+                equal(u"UTOTAG"_s, values[size_t(yearAt)], condition, params);
+                equal(u"ELOTAG"_s, values[size_t(prefixAt)], condition, params);
+                add(condition + type, NumberOrder, params + typeParams,
+                    {{Head::Year, values[size_t(yearAt)]},
+                     {Head::Prefix, values[size_t(prefixAt)]}});
+            }
+        }
+        break;
+    }
+    case 3: {
+        const int nameAt = columnOf(u"NEV"_s);
+        std::vector<std::pair<std::string, std::vector<QVariant>>> names;
+        for (const QVariant &name : openValues(u"VEVONEV"_s, u"F.FIZETVE, F.VEVONEV"_s)) {
+            std::vector<QVariant> values(size_t(m_table.fieldCount()));
+            values[size_t(nameAt)] = name;
+            names.emplace_back(orderKey(values), std::move(values));
+        }
+        for (const auto &[key, values] : sorted(std::move(names))) {
+            QString condition;
+            QVariantList params;
+            equal(u"VEVONEV"_s, values[size_t(nameAt)], condition, params);
+            add(condition + type, CustomerOrder, params + typeParams,
+                {{Head::Name, values[size_t(nameAt)]}});
+        }
+        break;
+    }
+    default:
+        add(type, order == 1 ? DateOrder : DueOrder, typeParams);
+        break;
+    }
+    return parts;
+}
+
+std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsInBatches(const std::vector<Head> &heads)
+{
     const QString batchCondition = u"ID IN (%1)"_s.arg(placeholders(FirstRowsBatch));
     const QString paidCondition = u"INVOICEID IN (%1)"_s.arg(placeholders(FirstRowsBatch));
     std::vector<Row> rows;
+    for (size_t from = 0; from < heads.size(); from += FirstRowsBatch) {
+        const std::vector<Head> batch(heads.begin() + qsizetype(from),
+                                      heads.begin() +
+                                          qsizetype(std::min(heads.size(), from + FirstRowsBatch)));
+        QVariantList ids;
+        for (const Head &head : batch)
+            ids.append(head.id());
+        while (ids.size() < FirstRowsBatch)
+            ids.append(-1);
+        for (Row &row : rowsOf(batch, duesOf(batch, OpenInvoices + u" AND "_s + batchCondition,
+                                             PaidByInvoice.arg(paidCondition), ids)))
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool ReceivablesBuild::loadWhole()
+{
+    m_rows.clear();
+    m_lastId = -1;
+    m_allRead = false;
+    readMore(HeadsAtOnce);
+    loadAll();
+    return true;
+}
+
+bool ReceivablesBuild::loadFirstRows(int count)
+{
+    const QVariant todayStart = QDateTime(m_today, QTime(0, 0));
+    const auto before = [](const std::pair<std::string, Row *> &a,
+                           const std::pair<std::string, Row *> &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second->date != b.second->date ? a.second->date < b.second->date
+                                                : a.second->id < b.second->id;
+    };
+    // The invoices carrying a retention, what is due on each and its due date computed, those of
+    // the type chosen in the order.
+    std::vector<Row> retained = rowsInBatches(m_retained);
+    std::erase_if(retained, [this](const Row &row) {
+        return (m_query.creditType == 0 && row.late) || (m_query.creditType == 1 && !row.late);
+    });
+    std::vector<std::pair<std::string, Row *>> retainedInOrder;
+    for (Row &row : retained)
+        retainedInOrder.emplace_back(orderKey(row.values), &row);
+    std::sort(retainedInOrder.begin(), retainedInOrder.end(), before);
+
+    // The others in the order from the indexes, a batch of heads at a time.
+    std::vector<Row> rows;
     bool whole = true;
-    for (const auto &[condition, order] : parts) {
-        Cursor cursor = m_db.openCursor(headsStatement(HeadsRead::FirstRows, condition, order),
-                                        condition.isEmpty() ? QVariantList()
-                                                            : QVariantList{todayStart});
-        while (int(rows.size()) < count) {
-            std::vector<Head> heads;
-            while (int(heads.size()) < FirstRowsBatch && cursor.next()) {
-                heads.emplace_back().read(cursor);
-            }
-            if (heads.empty())
-                break;
-            QVariantList ids;
-            for (const Head &head : heads)
-                ids.append(head.id());
-            while (ids.size() < FirstRowsBatch)
-                ids.append(-1);
-            std::vector<Row> read =
-                rowsOf(heads, duesOf(heads, OpenInvoices + u" AND "_s + batchCondition,
-                                     PaidByInvoice.arg(paidCondition), ids));
-            for (Row &row : read)
-                rows.push_back(std::move(row));
-        }
+    for (const FirstRowsPart &part : firstRowsParts(todayStart)) {
         if (int(rows.size()) >= count) {
             whole = false; // the rows after the first ones are read with the whole list
             break;
         }
+        Cursor cursor = m_db.openCursor(
+            headsStatement(HeadsRead::FirstRows, part.condition, part.order), part.params);
+        while (int(rows.size()) < count) {
+            std::vector<Head> heads;
+            while (int(heads.size()) < FirstRowsBatch && cursor.next()) {
+                Head &head = heads.emplace_back();
+                head.read(cursor);
+                for (const auto &[column, value] : part.group) {
+                    // The database found it equal, the table would not (trailing blanks).
+                    if (head.values[column] != value)
+                        return loadWhole();
+                }
+            }
+            if (heads.empty())
+                break;
+            for (Row &row : rowsInBatches(heads))
+                rows.push_back(std::move(row));
+        }
+    }
+    if (int(rows.size()) >= count)
+        whole = false;
+
+    // The first rows of both, in the table's order.
+    std::vector<std::pair<std::string, Row *>> fromIndexes;
+    for (Row &row : rows)
+        fromIndexes.emplace_back(orderKey(row.values), &row);
+    // In the table's order already but for a due date's time of day, which the table leaves out.
+    std::stable_sort(fromIndexes.begin(), fromIndexes.end(), before);
+    std::vector<std::pair<std::string, Row *>> merged;
+    std::merge(fromIndexes.begin(), fromIndexes.end(), retainedInOrder.begin(),
+               retainedInOrder.end(), std::back_inserter(merged), before);
+    std::vector<Row> first;
+    first.reserve(std::min(merged.size(), size_t(count)));
+    for (auto &[key, row] : merged) {
+        if (!whole && int(first.size()) >= count)
+            break;
+        first.push_back(std::move(*row));
     }
     if (whole) {
-        m_rows = std::move(rows);
+        m_rows = std::move(first);
         m_allRead = true;
         loadAll();
         return true;
     }
-    rows.resize(std::min(rows.size(), size_t(count)));
     m_expired = 0;
-    loadRows(rows, {});
+    loadRows(first, {});
     return false;
 }
 
@@ -337,9 +578,8 @@ void ReceivablesBuild::loadAll(const QSet<int> &marked)
     std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
         return a.date != b.date ? a.date < b.date : a.id < b.id;
     });
-    m_expired = int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row &row) {
-        return row.late;
-    }));
+    m_expired =
+        int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.late; }));
     m_rowCount = int(m_rows.size());
     loadRows(m_rows, marked);
     m_rows.clear();
@@ -462,8 +702,7 @@ std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<He
             if (retentionDate.isValid() && retentionDate > QDate(1899, 12, 30))
                 dueDate = retentionDate;
         }
-        const int late = dueDate.isValid() && m_today > dueDate ? int(dueDate.daysTo(m_today))
-                                                                 : 0;
+        const int late = dueDate.isValid() && m_today > dueDate ? int(dueDate.daysTo(m_today)) : 0;
         const QString prefix = head.values[H::Prefix].toString();
         const QString year = head.values[H::Year].toString();
 

@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 class Connection;
@@ -27,6 +28,16 @@ struct ReceivablesQuery
     int order = 0;
 };
 
+// The indexes of the list's orders (ReceivablesQuery::order): name, fields ("A;B") and whether
+// they run from the largest value.
+struct ReceivablesOrderIndex
+{
+    QString name;
+    QString fields;
+    bool descending = false;
+};
+const std::vector<ReceivablesOrderIndex> &receivablesOrderIndexes();
+
 // The rows of the receivables list (IncomingListT), read in two ways that give the same rows:
 // the first rows of an order straight from the database's indexes, each with what is due on it,
 // and every row, read in pieces of invoice ids and loaded into the table at once in date order
@@ -34,6 +45,9 @@ struct ReceivablesQuery
 class ReceivablesBuild
 {
 public:
+    // The open invoices carrying a retention read apart for the first rows, at most.
+    static constexpr int RetainedAtMost = 1000;
+
     // Given to readMore, reads every invoice left at once: when none is read yet, by one
     // statement each for the heads, their lines and their instalments (the engine reads the
     // open invoices by the open flag's index, in no order), else in one piece after those read.
@@ -45,12 +59,14 @@ public:
     ReceivablesBuild(const ReceivablesBuild &) = delete;
     ReceivablesBuild &operator=(const ReceivablesBuild &) = delete;
 
-    // Whether the first rows of the order can be read from the indexes: the days-late and the
-    // due-date orders, and the date order of one type, only while no open invoice carries a
-    // withheld retention (it can move an invoice's due date); the others need every row.
+    // Whether the first rows of the order can be read from the indexes: every order but the
+    // amount's (what is due on every invoice decides it), while at most RetainedAtMost of the
+    // listed open invoices carry a retention (it can move an invoice's due date: those are read
+    // apart, what is due on each computed, and put among the rows the indexes give).
     bool firstRowsReadable();
     // Loads the first rows of the order (those the type filter lets through) into the emptied
-    // table. Returns true when they are every row of the list.
+    // table. Returns true when they are every row of the list (read whole when the database's
+    // values do not give the table's order, as names that differ in trailing blanks alone).
     bool loadFirstRows(int count);
     // Reads up to `heads` further invoices (in id order); true once every invoice is read.
     bool readMore(int heads);
@@ -71,9 +87,27 @@ private:
         std::vector<QVariant> values;
     };
     struct Head; // one invoice head as the statement reads it
+    // One statement of the first rows: its condition, order and parameters, and the group value
+    // each head it reads must carry (the number's year and prefix, the customer's name).
+    struct FirstRowsPart
+    {
+        QString condition;
+        QString order;
+        QVariantList params;
+        std::vector<std::pair<int, QVariant>> group; // Head column, value
+    };
+    std::vector<FirstRowsPart> firstRowsParts(const QVariant &todayStart);
+    // The values of a column among the open invoices (of a year when given), each once, by
+    // walking the order's index from one value to the next.
+    QVariantList openValues(const QString &column, const QString &orderColumns,
+                            const std::optional<QVariant> &year = std::nullopt);
+    // The order's key of a row as the table's index orders it; ties go by date, then id.
+    std::string orderKey(const std::vector<QVariant> &values) const;
+    std::vector<Row> rowsInBatches(const std::vector<Head> &heads);
+    bool loadWhole();
     // How a statement reads the heads: the first rows (customer joined, in an order's index),
     // a piece in id order, or every open invoice at once.
-    enum class HeadsRead { FirstRows, Piece, Whole };
+    enum class HeadsRead { FirstRows, Retained, Piece, Whole };
     QString headsStatement(HeadsRead read, const QString &condition, const QString &order,
                            int first = 0) const;
     // What is due on invoices: the sums paid by instalments and the VAT groups, per invoice.
@@ -89,8 +123,7 @@ private:
     QHash<int, double> paidBy(const QString &statement, const QVariantList &params);
     // The rows of the heads (those with a line), what is due on each computed.
     std::vector<Row> rowsOf(const std::vector<Head> &heads, const Dues &dues);
-    std::vector<Head> readHeads(const QString &statement, const QVariantList &params,
-                                int expected);
+    std::vector<Head> readHeads(const QString &statement, const QVariantList &params, int expected);
     void readEveryOpenInvoice();
     // Leaves out the heads whose customer is not listed, the others get their customer's group.
     void keepListedCustomers(std::vector<Head> &heads);
@@ -112,6 +145,8 @@ private:
     QSet<int> m_customersAsked;
     bool m_sentCountsRead = false;
     QHash<QString, int> m_columns;
+    std::vector<Head> m_retained; // the listed open invoices carrying a retention
+    bool m_retainedApart = false; // those read apart, the others without them
     std::vector<Row> m_rows;
     int m_rowCount = 0;
     int m_expired = 0;

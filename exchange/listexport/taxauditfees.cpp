@@ -39,34 +39,47 @@ const QStringList ReclaimProduct{u"81"_s, u"82"_s, u"83"_s, u"84"_s, u"85"_s,
 void TaxAuditFees::collect(TDataForm &data, int itemId, double quantity, double factor,
                            double forintMultiplier, InvoiceFees &fees)
 {
+    QList<FeeRow> rows;
     try {
-        Cursor rows = data.DataBase.openCursor(
+        Cursor read = data.DataBase.openCursor(
             u"SELECT ENVFEEID, QUANTITY, CHARGES FROM SZLAKIT_ENVFEE WHERE SZLAKITID=?"_s,
             {itemId});
-        while (rows.next()) {
-            TEnvFeeCodeData code;
-            data.GetEnvFeeCodeDataByID(int(rows.toInt(0)), code);
-            double charge = 0;
-            ExportFile::toForint(rows.toDouble(2), factor, forintMultiplier, charge);
-            const double amount = charge * rows.toDouble(1) * quantity;
-            if (code.TransCode_KT == u"73"_s)
-                fees.takenOver += amount;
-            if (code.IDCode_KT == u"900"_s)
-                fees.advertisingPaper += amount;
-            if (Packaging.contains(code.TransCode_CSK))
-                fees.packaging += amount;
-            if (Declaration.contains(code.TransCode_CSK))
-                fees.declaration = true;
-            const QString key = code.CodeKind == 1   ? code.TransCode_CSK
-                                : code.CodeKind == 2 ? code.TransCode_KT
-                                                     : QString();
-            if (!key.isEmpty() && takeOverTable().contains(key))
-                fees.takeOvers.append(takeOverTable().value(key));
-            if ((code.CodeKind == 1 && ReclaimPackaging.contains(code.TransCode_CSK)) ||
-                (code.CodeKind == 2 && ReclaimProduct.contains(code.TransCode_KT)))
-                ++fees.reclaims;
-        }
+        while (read.next())
+            rows.append({int(read.toInt(0)), read.toDouble(1), read.toDouble(2)});
     } catch (const DbError &) {
-        // What was gathered before the fault stays; the item is still written.
+        // What was read before the fault is gathered; the item is still written.
+    }
+    collect(data, rows, quantity, factor, forintMultiplier, fees);
+}
+
+void TaxAuditFees::collect(TDataForm &data, const QList<FeeRow> &rows, double quantity,
+                           double factor, double forintMultiplier, InvoiceFees &fees)
+{
+    for (const FeeRow &row : rows) {
+        TEnvFeeCodeData code;
+        try {
+            data.GetEnvFeeCodeDataByID(row.code, code);
+        } catch (const DbError &) {
+            continue; // a fee code that cannot be read is passed over
+        }
+        double charge = 0;
+        ExportFile::toForint(row.charges, factor, forintMultiplier, charge);
+        const double amount = charge * row.quantity * quantity;
+        if (code.TransCode_KT == u"73"_s)
+            fees.takenOver += amount;
+        if (code.IDCode_KT == u"900"_s)
+            fees.advertisingPaper += amount;
+        if (Packaging.contains(code.TransCode_CSK))
+            fees.packaging += amount;
+        if (Declaration.contains(code.TransCode_CSK))
+            fees.declaration = true;
+        const QString key = code.CodeKind == 1   ? code.TransCode_CSK
+                            : code.CodeKind == 2 ? code.TransCode_KT
+                                                 : QString();
+        if (!key.isEmpty() && takeOverTable().contains(key))
+            fees.takeOvers.append(takeOverTable().value(key));
+        if ((code.CodeKind == 1 && ReclaimPackaging.contains(code.TransCode_CSK)) ||
+            (code.CodeKind == 2 && ReclaimProduct.contains(code.TransCode_KT)))
+            ++fees.reclaims;
     }
 }

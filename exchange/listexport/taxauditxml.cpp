@@ -78,11 +78,27 @@ Numbers numbersOf(const TaxAuditXml::Filter &filter)
     }
 }
 
+// A statement's columns by name, looked up once for all its rows.
+class Columns
+{
+public:
+    explicit Columns(const Cursor &cursor)
+    {
+        for (int i = 0; i < cursor.columnCount(); ++i)
+            m_at.insert(cursor.column(i).name.toUpper(), i);
+    }
+    int operator()(const QString &name) const { return m_at.value(name, -1); }
+
+private:
+    QHash<QString, int> m_at;
+};
+
 // A cursor's row by column name.
 struct Row
 {
     const Cursor &cursor;
-    QVariant operator[](const QString &name) const { return cursor.value(cursor.indexOf(name)); }
+    const Columns &columns;
+    QVariant operator[](const QString &name) const { return cursor.value(columns(name)); }
     QString text(const QString &name) const { return (*this)[name].toString(); }
     int integer(const QString &name) const { return (*this)[name].toInt(); }
     double number(const QString &name) const { return (*this)[name].toDouble(); }
@@ -101,16 +117,12 @@ const QString InvoiceColumns =
     u"PROVIDER_DISTRICT, PROVIDER_BUILDING, PROVIDER_STAIRWAYNR, PROVIDER_FLOOR, PROVIDER_DOORNR, "
     u"VEVONEV, VEVOADOSZAM, VEVOKOZADOSZAM, VEVOIRSZ, VEVOVAROS, VEVOCIM, CUSTOMER_ADDRESSTYPE, "
     u"CUSTOMER_HOUSENR, CUSTOMER_DISTRICT, CUSTOMER_BUILDING, CUSTOMER_STAIRWAYNR, "
-    u"CUSTOMER_FLOOR, CUSTOMER_DOORNR, "
-    u"(SELECT SUM(MENNYISEG*EGYSEGAR) FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID) SUMNETTO, "
-    u"(SELECT SUM(MENNYISEG*EGYSEGAR*AFA/100) FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID) "
-    u"SUMTAX"_s;
+    u"CUSTOMER_FLOOR, CUSTOMER_DOORNR"_s;
 
-// An item's columns, the line table as T; FEES tells whether it has fee rows.
+// An item's columns, the line table as T.
 const QString LineColumns =
     u"T.ID, T.CIKKAZO, T.CIKKNEV, T.SZJ, T.MENNYISEG, T.ME, T.EGYSEGAR, T.AFAAZO, T.AFA, "
-    u"(T.MENNYISEG * T.EGYSEGAR * T.AFA / 100) TAXVALUE, T.MEDIATEDSERVICE, "
-    u"IIF(EXISTS(SELECT 1 FROM SZLAKIT_ENVFEE E WHERE E.SZLAKITID=T.ID), 1, 0) FEES"_s;
+    u"(T.MENNYISEG * T.EGYSEGAR * T.AFA / 100) TAXVALUE, T.MEDIATEDSERVICE"_s;
 // A VAT group's columns, the line table as T.
 const QString GroupColumns =
     u"T.AFAAZO, T.AFA, (SUM(T.MENNYISEG*T.EGYSEGAR)) SUMNETTO, (SUM(T.MENNYISEG * T.EGYSEGAR * "
@@ -123,9 +135,11 @@ class InvoiceRows
 {
 public:
     InvoiceRows(Cursor cursor, const QHash<int, qsizetype> &positions)
-        : m_cursor(std::move(cursor)), m_positions(positions), m_ready(m_cursor.next())
-    {
-    }
+        : m_cursor(std::move(cursor))
+        , m_columns(m_cursor)
+        , m_positions(positions)
+        , m_ready(m_cursor.next())
+    {}
     // To the first row of the invoice at the position; false when the statement has none for
     // it (its rows are to be read apart).
     bool seek(int invoiceId, qsizetype position)
@@ -146,10 +160,11 @@ public:
         m_ready = m_cursor.next();
         return m_ready && int(m_cursor.toInt(0)) == invoiceId;
     }
-    const Cursor &row() const { return m_cursor; }
+    Row row() const { return {m_cursor, m_columns}; }
 
 private:
     Cursor m_cursor;
+    Columns m_columns;
     const QHash<int, qsizetype> &m_positions;
     bool m_ready = false;
 };
@@ -158,13 +173,19 @@ class Document
 {
 public:
     Document(TDataForm &data, const TaxAuditXml::Filter &filter, QByteArray &out)
-        : m_data(data), m_filter(filter), m_numbers(numbersOf(filter)), m_xml(&out)
+        : m_data(data)
+        , m_filter(filter)
+        , m_numbers(numbersOf(filter))
+        , m_xml(&out)
     {
         m_xml.setAutoFormatting(true);
         m_xml.setAutoFormattingIndent(-1);
     }
 
-    void leaf(const QString &name, const QString &value) { m_xml.writeTextElement(name, xmlText(value)); }
+    void leaf(const QString &name, const QString &value)
+    {
+        m_xml.writeTextElement(name, xmlText(value));
+    }
     void leafIfAny(const QString &name, const QString &value)
     {
         if (!value.isEmpty())
@@ -205,10 +226,10 @@ public:
     {
         const QString invoices = u" FROM SZLAKIT T JOIN (SELECT SZLAKIF.ID, SZLAKIF.ROGZTIME"_s +
                                  chosen + u") F ON F.ID=T.SZAMLAAZO "_s;
-        m_lines.emplace(m_data.DataBase.openCursor(
-                            u"SELECT T.SZAMLAAZO, "_s + LineColumns + invoices +
-                                u"ORDER BY F.ROGZTIME, F.ID, T.ID"_s,
-                            params),
+        m_lines.emplace(m_data.DataBase.openCursor(u"SELECT T.SZAMLAAZO, "_s + LineColumns +
+                                                       invoices +
+                                                       u"ORDER BY F.ROGZTIME, F.ID, T.ID"_s,
+                                                   params),
                         positions);
         m_groups.emplace(m_data.DataBase.openCursor(u"SELECT T.SZAMLAAZO, "_s + GroupColumns +
                                                         invoices +
@@ -217,6 +238,16 @@ public:
                                                         "F.ROGZTIME, F.ID, T.AFAAZO, T.AFA"_s,
                                                     params),
                          positions);
+        // The items' fee rows.
+        Cursor fees = m_data.DataBase.openCursor(
+            u"SELECT E.SZLAKITID, E.ENVFEEID, E.QUANTITY, E.CHARGES FROM SZLAKIT_ENVFEE E "
+            "JOIN SZLAKIT T ON T.ID=E.SZLAKITID JOIN (SELECT SZLAKIF.ID, SZLAKIF.ROGZTIME"_s +
+                chosen + u") F ON F.ID=T.SZAMLAAZO"_s,
+            params);
+        while (fees.next())
+            m_fees[int(fees.toInt(0))].append(
+                {int(fees.toInt(1)), fees.toDouble(2), fees.toDouble(3)});
+        m_feesRead = true;
         Cursor currencies = m_data.DataBase.openCursor(u"SELECT ID, CODE FROM CURRENCY"_s);
         while (currencies.next())
             m_currencies.insert(int(currencies.toInt(0)), currencies.toString(1).trimmed());
@@ -247,7 +278,7 @@ public:
         const Item shared{row, exportInvoice, factor, multiplier, fees};
         if (m_lines && m_lines->seek(id, position)) {
             do {
-                if (!item(shared, Row{m_lines->row()}))
+                if (!item(shared, m_lines->row(), true))
                     return false;
             } while (m_lines->nextOf(id));
         } else {
@@ -255,8 +286,9 @@ public:
                 u"SELECT T.SZAMLAAZO, "_s + LineColumns +
                     u" FROM SZLAKIT T WHERE T.SZAMLAAZO=? ORDER BY T.ID"_s,
                 {id});
+            const Columns columns(items);
             while (items.next())
-                if (!item(shared, Row{items}))
+                if (!item(shared, Row{items, columns}, false))
                     return false;
         }
         if (kind != 1) {
@@ -284,7 +316,7 @@ public:
         if (row.integer(u"EINVOICE"_s) == 1)
             leaf(u"szla_forma"_s, u"e-számla"_s);
         close();
-        summary(row, id, position, kind == 1 && !exportInvoice);
+        summary(id, position, kind == 1 && !exportInvoice);
         close();
         return true;
     }
@@ -298,8 +330,9 @@ public:
         TaxAuditFees::InvoiceFees &fees;
     };
 
-    // Writes one item; false when a currency factor needed is 0.
-    bool item(const Item &of, const Row &item)
+    // Writes one item; false when a currency factor needed is 0. Its fee rows are among those
+    // read together when the item was.
+    bool item(const Item &of, const Row &item, bool readTogether)
     {
         open(u"termek_szolgaltatas_tetelek"_s);
         const QString name = item.text(u"CIKKNEV"_s);
@@ -325,9 +358,15 @@ public:
             leaf(u"adoertek"_s, m_numbers(tax));
         }
         close();
-        if (item.integer(u"FEES"_s) == 1)
+        if (readTogether && m_feesRead) {
+            const auto rows = m_fees.constFind(item.integer(u"ID"_s));
+            if (rows != m_fees.cend())
+                TaxAuditFees::collect(m_data, *rows, item.number(u"MENNYISEG"_s), of.factor,
+                                      of.multiplier, of.fees);
+        } else {
             TaxAuditFees::collect(m_data, item.integer(u"ID"_s), item.number(u"MENNYISEG"_s),
                                   of.factor, of.multiplier, of.fees);
+        }
         return true;
     }
 
@@ -363,7 +402,7 @@ public:
         close();
     }
 
-    void summary(const Row &row, int id, qsizetype position, bool groups)
+    void summary(int id, qsizetype position, bool groups)
     {
         open(u"osszesites"_s);
         const auto group = [this](const Row &rate) {
@@ -374,21 +413,29 @@ public:
             leaf(u"bruttoar"_s, m_numbers(rate.number(u"SUMBRUTTO"_s)));
             close();
         };
-        if (groups && m_groups && m_groups->seek(id, position)) {
+        // The totals are the VAT groups' sums.
+        double net = 0, tax = 0;
+        const auto add = [&](const Row &rate) {
+            net += rate.number(u"SUMNETTO"_s);
+            tax += rate.number(u"SUMTAX"_s);
+            if (groups)
+                group(rate);
+        };
+        if (m_groups && m_groups->seek(id, position)) {
             do
-                group(Row{m_groups->row()});
+                add(m_groups->row());
             while (m_groups->nextOf(id));
-        } else if (groups) {
+        } else {
             Cursor rates = m_data.DataBase.openCursor(u"SELECT T.SZAMLAAZO, "_s + GroupColumns +
                                                           u" FROM SZLAKIT T WHERE T.SZAMLAAZO = ? "
-                                                          "GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA"_s,
+                                                          "GROUP BY T.SZAMLAAZO, T.AFAAZO, T.AFA "
+                                                          "ORDER BY T.AFAAZO, T.AFA"_s,
                                                       {id});
+            const Columns columns(rates);
             while (rates.next())
-                group(Row{rates});
+                add(Row{rates, columns});
         }
         open(u"vegosszeg"_s);
-        const double net = row.number(u"SUMNETTO"_s);
-        const double tax = row.number(u"SUMTAX"_s);
         leaf(u"nettoarossz"_s, m_numbers(net));
         leaf(u"afaertekossz"_s, m_numbers(tax));
         leaf(u"bruttoarossz"_s, m_numbers(net + tax));
@@ -404,6 +451,8 @@ private:
     Numbers m_numbers;
     QXmlStreamWriter m_xml;
     std::optional<InvoiceRows> m_lines, m_groups;
+    QHash<int, QList<TaxAuditFees::FeeRow>> m_fees; // the items' fee rows, by item id
+    bool m_feesRead = false;
     QHash<int, QString> m_currencies; // currency codes by id
 };
 
@@ -454,14 +503,14 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
                         QByteArray &document, Result &result)
 {
     QString chosen = u" FROM SZLAKIF WHERE EXISTS (SELECT 1 FROM SZLAKIT WHERE "
-                  "SZLAKIT.SZAMLAAZO=SZLAKIF.ID) AND (ROGZTIME >= ?)"_s;
+                     "SZLAKIT.SZAMLAAZO=SZLAKIF.ID) AND (ROGZTIME >= ?)"_s;
     QVariantList params{QDateTime(QDate(2016, 1, 1), QTime(0, 0))};
     if (filter.dateOn) {
         static const QStringList dateColumns{u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZETVEDATUM"_s};
         chosen += u" AND ("_s + dateColumns.value(filter.dateKind, dateColumns.first()) +
-               u" BETWEEN ? AND ?)"_s;
-        params.append({QDateTime(filter.from, QTime(0, 0)),
-                       QDateTime(filter.to, QTime(23, 59, 59))});
+                  u" BETWEEN ? AND ?)"_s;
+        params.append(
+            {QDateTime(filter.from, QTime(0, 0)), QDateTime(filter.to, QTime(23, 59, 59))});
     }
     if (filter.numberOn) {
         bool fromOk = false;
@@ -495,13 +544,14 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
         // Only what the head needs: the invoices' sums are read with them below.
         Cursor cursor = data.DataBase.openCursor(
             u"SELECT SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT"_s + chosen + order, params);
+        const Columns columns(cursor);
         while (cursor.next()) {
-            const Row row{cursor};
+            const Row row{cursor, columns};
             positions.insert(row.integer(u"ID"_s), invoices.size());
-            invoices.append({ListDataSets::FullNumber(row.text(u"ELOTAG"_s),
-                                                      row.integer(u"SORSZAM"_s),
-                                                      row.text(u"UTOTAG"_s), false),
-                             row[u"ROGZDAT"_s].toDateTime().date()});
+            invoices.append(
+                {ListDataSets::FullNumber(row.text(u"ELOTAG"_s), row.integer(u"SORSZAM"_s),
+                                          row.text(u"UTOTAG"_s), false),
+                 row[u"ROGZDAT"_s].toDateTime().date()});
         }
     }
     QByteArray body;
@@ -514,10 +564,10 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
     doc.leaf(u"export_datuma"_s, today.toString(u"yyyy-MM-dd"_s));
     doc.leaf(u"export_szla_db"_s, QString::number(invoices.size()));
     // Without invoices and without a date filter the range is the day of the export.
-    const QDate first = filter.dateOn ? filter.from
+    const QDate first = filter.dateOn        ? filter.from
                         : invoices.isEmpty() ? today
                                              : invoices.first().issued;
-    const QDate last = filter.dateOn ? filter.to
+    const QDate last = filter.dateOn        ? filter.to
                        : invoices.isEmpty() ? today
                                             : invoices.last().issued;
     doc.leaf(u"kezdo_ido"_s, first.toString(u"yyyy-MM-dd"_s));
@@ -525,12 +575,14 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
     doc.leaf(u"kezdo_szla_szam"_s, invoices.isEmpty() ? QString() : invoices.first().number);
     doc.leaf(u"zaro_szla_szam"_s, invoices.isEmpty() ? QString() : invoices.last().number);
     doc.readTogether(chosen, params, positions);
-    Cursor cursor = data.DataBase.openCursor(u"SELECT "_s + InvoiceColumns + chosen + order, params);
+    Cursor cursor =
+        data.DataBase.openCursor(u"SELECT "_s + InvoiceColumns + chosen + order, params);
+    const Columns columns(cursor);
     qsizetype index = 0;
     while (cursor.next()) {
         const qsizetype position = index++;
         const QString number = invoices.value(position).number;
-        if (!doc.invoice(Row{cursor}, position, number, result.problems)) {
+        if (!doc.invoice(Row{cursor, columns}, position, number, result.problems)) {
             result.file = ExportResult::failure(u"ExportCurrencyFactorMessage"_s, number);
             return false;
         }

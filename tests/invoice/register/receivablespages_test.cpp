@@ -85,8 +85,8 @@ protected:
     {
         TCreditDebitResult counts;
         lists().SetIncomingFilter(controls.creditType);
-        lists().SetCreditDebitList(1, 2, 2, ReceivablesList::GetCreditListFilter(controls),
-                                   counts, controls.groupFilter);
+        lists().SetCreditDebitList(1, 2, 2, ReceivablesList::GetCreditListFilter(controls), counts,
+                                   controls.groupFilter);
         Whole whole{visibleRows(list().rows()), sumsByCurrency(list().sums()), {}};
         whole.total = list().DisplaySumCreditInDefaultCurrency();
         return whole;
@@ -149,26 +149,76 @@ TEST_F(ReceivablesPagesTest, FirstRowsAreTheWholeListsFirstAndTheCompletedListIs
     }
 }
 
-TEST_F(ReceivablesPagesTest, OrdersNeedingEveryRowAndRetentionsReadTheWholeListAtOnce)
+// Numbers, names and retentions whose order in the Hungarian alphabet is not the database's
+// (ÁB before AC, Cukor before Csaba, alfa before Álmos), and retentions that move the due date.
+TEST_F(ReceivablesPagesTest,
+       FirstRowsInEveryOrderWithNumbersNamesAndRetentionsAreTheWholeListsFirst)
 {
+    db().execute(u"UPDATE SZLAKIF SET VEVONEV = CASE MOD(ID, 9) WHEN 0 THEN 'Csaba Kft' WHEN 1 "
+                 u"THEN 'Cukor Bt' WHEN 2 THEN 'Ödön és Tsa' WHEN 3 THEN 'Oszkár Zrt' WHEN 4 "
+                 u"THEN 'Zsolt' WHEN 5 THEN 'Zoltán' WHEN 6 THEN 'alfa kft' WHEN 7 THEN 'Álmos' "
+                 u"ELSE NULL END, ELOTAG = CASE MOD(ID, 5) WHEN 0 THEN 'SZ' WHEN 1 THEN 'ÁB' "
+                 u"WHEN 2 THEN 'AC' WHEN 3 THEN 'B' ELSE NULL END, UTOTAG = CASE MOD(ID, 4) "
+                 u"WHEN 0 THEN 2024 WHEN 1 THEN 2023 WHEN 2 THEN 2025 ELSE NULL END, "
+                 u"SORSZAM = MOD(ID * 7, 50)"_s);
+    // Withheld amounts covering what is due (due on the retention date, one late, one not yet),
+    // one not covering it, and good-performance retentions.
+    db().execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=100000, RETENTIONDATE=? "
+                 u"WHERE MOD(ID, 34)=0"_s,
+                 {day(-30)});
+    db().execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=100000, RETENTIONDATE=? "
+                 u"WHERE MOD(ID, 34)=17"_s,
+                 {day(12)});
+    db().execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=1 WHERE MOD(ID, 23)=1"_s);
+    db().execute(u"UPDATE SZLAKIF SET RETENTION_P_AMOUNT=7 WHERE MOD(ID, 19)=0"_s);
+    config().SetCustomerGroupFilterID(5);
     struct Case
     {
         const char *name;
         ReceivablesControls controls;
-        bool retention;
     };
-    const Case cases[] = {
-        {"number", controlsOf(2, 2), false},       {"customer", controlsOf(3, 2), false},
-        {"amount", controlsOf(4, 1), false},       {"days late, a retention", controlsOf(0, 2), true},
-        {"date, overdue, a retention", controlsOf(1, 1), true},
-    };
+    std::vector<Case> cases;
+    static const char *const orders[] = {"days late", "date", "number", "customer", "", "due"};
+    static const char *const types[] = {"not yet due", "overdue", "all"};
+    for (const int order : {0, 1, 2, 3, 5}) {
+        for (const int type : {0, 1, 2})
+            cases.push_back({nullptr, controlsOf(order, type)});
+    }
+    cases.push_back({"customer, the customer group", controlsOf(3, 2, true)});
+    cases.push_back({"number, a date range", controlsOf(2, 2, false, true)});
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        db().execute(u"UPDATE SZLAKIF SET RETENTION_P_AMOUNT=? WHERE ID=1010"_s,
-                     {c.retention ? 5 : 0});
+        const std::string name =
+            c.name ? std::string(c.name)
+                   : std::string(orders[c.controls.order]) + ", " + types[c.controls.creditType];
+        SCOPED_TRACE(name);
         const Whole whole = readWhole(c.controls);
         list().CreateCreditList(c.controls);
+        if (whole.rows.size() <= ReceivablesList::FirstRows) {
+            expectComplete(whole);
+            continue;
+        }
+        ASSERT_FALSE(list().complete());
+        EXPECT_EQ(visibleRows(list().rows()), whole.rows.mid(0, ReceivablesList::FirstRows));
+        list().completeNow();
         expectComplete(whole);
+    }
+}
+
+TEST_F(ReceivablesPagesTest, TheAmountOrderAndNamesTheDatabaseFindsEqualReadTheWholeListAtOnce)
+{
+    const auto check = [this](const ReceivablesControls &controls) {
+        const Whole whole = readWhole(controls);
+        list().CreateCreditList(controls);
+        expectComplete(whole);
+    };
+    {
+        SCOPED_TRACE("amount");
+        check(controlsOf(4, 1));
+    }
+    {
+        SCOPED_TRACE("a name with a trailing blank");
+        db().execute(u"UPDATE SZLAKIF SET VEVONEV='Alfa Kft ' WHERE ID=1079"_s);
+        check(controlsOf(3, 2));
     }
 }
 
@@ -248,10 +298,10 @@ TEST_F(ReceivablesPagesTest, FeesChargedBesideThePricesCountAndAnInvoiceWithoutI
     {
         const char *name;
         int id;
-        int dueInDays;    // far overdue: among the first rows; due later: read afterwards
-        int inPrice;      // the fee in the product price: not counted again
+        int dueInDays; // far overdue: among the first rows; due later: read afterwards
+        int inPrice;   // the fee in the product price: not counted again
         int customer;
-        double due;       // 0: not listed
+        double due; // 0: not listed
     };
     // 2 x 100 at 27 % and a fee of 0.5 kg x 10 a piece: 10 net, 2.7 VAT.
     const Case cases[] = {
@@ -262,13 +312,13 @@ TEST_F(ReceivablesPagesTest, FeesChargedBesideThePricesCountAndAnInvoiceWithoutI
         {"the customer gone, read afterwards", 5005, 301, 0, 9299, 0},
     };
     for (const Case &c : cases) {
-        db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, "
-                     u"FIZETVE, SZAMLATIP, VALUTAID, ALAPVALUTAID, ROGZDAT, FIZHATIDO, "
-                     u"ENVFEE_ENABLED, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, LEFTSYMBOL, "
-                     u"RIGHTSYMBOL) VALUES (?, 'SZ', ?, 2024, ?, 'Gamma Kft', 0, 0, ?, ?, ?, ?, "
-                     u"1, 1, ?, '', 'Ft')"_s,
-                     {c.id, c.id, c.customer, forint(), forint(), day(0), day(c.dueInDays),
-                      c.inPrice});
+        db().execute(
+            u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, "
+            u"FIZETVE, SZAMLATIP, VALUTAID, ALAPVALUTAID, ROGZDAT, FIZHATIDO, "
+            u"ENVFEE_ENABLED, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, LEFTSYMBOL, "
+            u"RIGHTSYMBOL) VALUES (?, 'SZ', ?, 2024, ?, 'Gamma Kft', 0, 0, ?, ?, ?, ?, "
+            u"1, 1, ?, '', 'Ft')"_s,
+            {c.id, c.id, c.customer, forint(), forint(), day(0), day(c.dueInDays), c.inPrice});
         db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFAAZO, AFA) "
                      u"VALUES (?, ?, 2, 100, 1, 27)"_s,
                      {c.id * 10, c.id});
