@@ -71,8 +71,15 @@ protected:
                                      {u"FIZMOD"_s, u"Átutalás"_s},
                                      {u"ROGZDAT"_s, QDateTime::currentDateTime()}});
         insertDraftLine(draft, 2, 1000);
-        if (kind != InvoiceDraftSources::None)
+        if (kind != InvoiceDraftSources::None) {
             InvoiceDraftSources::set(config(), draft, kind, ids);
+            QList<CloseSource> sources;
+            for (const int id : ids)
+                sources.append({kind == InvoiceDraftSources::Quotations ? CloseSource::Quotation
+                                                                        : CloseSource::DeliveryNote,
+                                id});
+            recordDraftSources(form().DataBase, draft, seeCloseSources(form().DataBase, sources));
+        }
         return draft;
     }
     InvoiceCloseResult close(int draft)
