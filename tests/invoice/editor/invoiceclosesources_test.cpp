@@ -357,6 +357,9 @@ TEST_F(CloseDepositSourceTest, ADepositUsedUpMeanwhileIsNotDeductedAgain)
     ASSERT_EQ(m_dialogs.shown.size(), 1);
     EXPECT_TRUE(m_dialogs.shown.constFirst().text.contains(u"E000001/%1"_s.arg(thisYear())))
         << m_dialogs.shown.constFirst().text.toStdString();
+    // Named with the invoice that used it up.
+    EXPECT_TRUE(m_dialogs.shown.constFirst().text.contains(u"SZ000040/%1"_s.arg(thisYear())))
+        << m_dialogs.shown.constFirst().text.toStdString();
 }
 
 } // namespace
