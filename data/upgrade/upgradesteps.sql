@@ -2227,6 +2227,25 @@ CREATE TABLE INVOICESOURCES (
     SOURCEID   INTEGER NOT NULL
 );
 CREATE INDEX INVOICESOURCES_SOURCE ON INVOICESOURCES (SOURCEKIND, SOURCEID, INVOICEID);
+-- What each draft saw of the documents it was made from when it was made: one row per invoice
+-- that had consumed the document then (INVOICEID 0: none), with the document's state. The close
+-- compares what it reads under the document's lock with these rows. A draft's rows go with it.
+CREATE TABLE DRAFTSOURCES (
+    DRAFTID    INTEGER NOT NULL,
+    SOURCEKIND SMALLINT NOT NULL,
+    SOURCEID   INTEGER NOT NULL,
+    SEENSTATE  INTEGER DEFAULT 0 NOT NULL,
+    INVOICEID  INTEGER DEFAULT 0 NOT NULL
+);
+CREATE INDEX DRAFTSOURCES_DRAFT ON DRAFTSOURCES (DRAFTID, SOURCEKIND, SOURCEID);
+CREATE TRIGGER SZLAKIF_TMP_DRAFTSOURCES FOR SZLAKIF_TMP AFTER DELETE AS
+BEGIN
+    DELETE FROM DRAFTSOURCES WHERE DRAFTID = OLD.ID;
+END;
+CREATE TRIGGER SZLEVF_TMP_DRAFTSOURCES FOR SZLEVF_TMP AFTER DELETE AS
+BEGIN
+    DELETE FROM DRAFTSOURCES WHERE DRAFTID = OLD.ID;
+END;
 -- The receivables list's first rows by date and by due date, ties by id; and whether an open
 -- invoice carries a retention (it can move the invoice's due date).
 CREATE INDEX SZLAKIF_OPENDATEORDER ON SZLAKIF (FIZETVE, ROGZDAT, ID);

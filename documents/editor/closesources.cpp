@@ -45,27 +45,45 @@ struct OtherInvoice
     QString number;
 };
 
-// The latest invoice stored after `since` that consumed the source.
-std::optional<OtherInvoice> invoicedAfter(Connection &db, const CloseSource &source, int since)
+bool consumedByInvoices(CloseSource::Kind kind)
 {
-    Cursor row = source.kind == CloseSource::WebshopOrder
-                     ? db.openCursor(u"SELECT FIRST 1 ID, ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF "
-                                     "WHERE ORDERID=? AND ID>? ORDER BY ID DESC"_s,
-                                     {source.id, since})
-                     : db.openCursor(u"SELECT FIRST 1 S.INVOICEID, F.ELOTAG, F.SORSZAM, F.UTOTAG "
-                                     "FROM INVOICESOURCES S LEFT JOIN SZLAKIF F ON "
-                                     "F.ID=S.INVOICEID WHERE S.SOURCEKIND=? AND S.SOURCEID=? AND "
-                                     "S.INVOICEID>? ORDER BY S.INVOICEID DESC"_s,
-                                     {int(source.kind), source.id, since});
-    if (!row.next())
-        return std::nullopt;
-    return OtherInvoice{int(row.toInt(0)), row.isNull(2) ? QString() : rowNumber(row, 1)};
+    return kind == CloseSource::DeliveryNote || kind == CloseSource::Quotation ||
+           kind == CloseSource::WebshopOrder;
 }
 
-// The invoice a document was made from: only its being gone, deleted, or cancelled after the
-// draft was made stops the close (marking it again is harmless).
-void lockInvoice(Connection &db, const CloseSource &source, int since)
+// The invoices that consumed a note, quotation or webshop order, the latest first.
+QList<OtherInvoice> consumersOf(Connection &db, const CloseSource &source)
 {
+    Cursor row = source.kind == CloseSource::WebshopOrder
+                     ? db.openCursor(u"SELECT ID, ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF "
+                                     "WHERE ORDERID=? ORDER BY ID DESC"_s,
+                                     {source.id})
+                     : db.openCursor(u"SELECT S.INVOICEID, F.ELOTAG, F.SORSZAM, F.UTOTAG "
+                                     "FROM INVOICESOURCES S LEFT JOIN SZLAKIF F ON "
+                                     "F.ID=S.INVOICEID WHERE S.SOURCEKIND=? AND S.SOURCEID=? "
+                                     "ORDER BY S.INVOICEID DESC"_s,
+                                     {int(source.kind), source.id});
+    QList<OtherInvoice> invoices;
+    while (row.next())
+        invoices.append({int(row.toInt(0)), row.isNull(2) ? QString() : rowNumber(row, 1)});
+    return invoices;
+}
+
+// The latest invoice that consumed the source and that the draft did not see.
+std::optional<OtherInvoice> unseenConsumer(Connection &db, const CloseSourceSeen &seen)
+{
+    for (const OtherInvoice &invoice : consumersOf(db, seen.source)) {
+        if (!seen.invoices.contains(invoice.id))
+            return invoice;
+    }
+    return std::nullopt;
+}
+
+// The invoice a document was made from: only its being gone, deleted, or cancelled since the
+// draft saw it stops the close (marking it again is harmless).
+void lockInvoice(Connection &db, const CloseSourceSeen &seen)
+{
+    const CloseSource &source = seen.source;
     Cursor head = db.openCursor(u"SELECT COALESCE(SZAMLATIP,0), ELOTAG, SORSZAM, UTOTAG FROM "
                                 "SZLAKIF WHERE ID=? WITH LOCK"_s,
                                 {source.id});
@@ -74,21 +92,24 @@ void lockInvoice(Connection &db, const CloseSource &source, int since)
     const QString number = rowNumber(head, 1);
     if (head.toInt(0) == 3)
         throw CloseSourceChanged(source, CloseSourceChange::Deleted, number);
-    if (head.toInt(0) == 2) {
-        Cursor copy = db.openCursor(u"SELECT FIRST 1 ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE "
-                                    "REFERENCEID=? AND SZAMLATIP=1 AND ID>? ORDER BY ID DESC"_s,
-                                    {source.id, since});
+    if (head.toInt(0) == 2 && seen.state != 2) {
+        // Named by its cancelling copy.
+        Cursor copy = db.openCursor(u"SELECT FIRST 1 ID, ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF "
+                                    "WHERE REFERENCEID=? AND SZAMLATIP=1 ORDER BY ID DESC"_s,
+                                    {source.id});
         if (copy.next())
-            throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number, 0,
-                                     rowNumber(copy, 0));
+            throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number,
+                                     int(copy.toInt(0)), rowNumber(copy, 1));
+        throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number);
     }
 }
 
-// A till receipt an invoice is made from or whose stock the close moves: not reversed, not
-// invoiced since `since` by a valid invoice (being invoiced), its stock still waiting for a
+// A till receipt an invoice is made from or whose stock the close moves: not reversed, not tied
+// to a valid invoice the draft did not see (being invoiced), its stock still waiting for a
 // document (its stock being moved).
-void lockTillReceipt(Connection &db, const CloseSource &source, int since)
+void lockTillReceipt(Connection &db, const CloseSourceSeen &seen)
 {
+    const CloseSource &source = seen.source;
     Cursor receipt = db.openCursor(u"SELECT COALESCE(STOCKHANDLED,0), REPORTNUMBER||'/'||"
                                    "RECEIPTNUMBER, COALESCE(RECEIPTOK,0), COALESCE(INVOICEID,0) "
                                    "FROM RECEIPT WHERE ID=? WITH LOCK"_s,
@@ -104,7 +125,7 @@ void lockTillReceipt(Connection &db, const CloseSource &source, int since)
         return;
     }
     const int invoice = int(receipt.toInt(3));
-    if (invoice <= since)
+    if (invoice == 0 || seen.invoices.contains(invoice))
         return;
     Cursor other = db.openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE ID=? AND "
                                  "COALESCE(SZAMLATIP,0)<>2"_s,
@@ -114,27 +135,35 @@ void lockTillReceipt(Connection &db, const CloseSource &source, int since)
                                  rowNumber(other, 0));
 }
 
-// The staged rows of an imported invoice: each locked; one already marked imported means another
-// close made an invoice of it meanwhile (the import window converts only an unmarked one).
-void lockImportedInvoice(Connection &db, const CloseSource &source)
+// The staged rows of an imported invoice: each locked; one marked imported since the draft saw
+// them means another close made an invoice of it meanwhile (the import window converts only an
+// unmarked one).
+void lockImportedInvoice(Connection &db, const CloseSourceSeen &seen)
 {
-    Cursor rows = db.openCursor(
-        u"SELECT COALESCE(IMPORTED,0) FROM SZLAIMPORT WHERE INVOICEID=? WITH LOCK"_s, {source.id});
+    Cursor rows =
+        db.openCursor(u"SELECT COALESCE(IMPORTED,0) FROM SZLAIMPORT WHERE INVOICEID=? WITH LOCK"_s,
+                      {seen.source.id});
     bool imported = false;
     while (rows.next())
         imported = imported || rows.toInt(0) == 1;
-    if (imported)
-        throw CloseSourceChanged(source, CloseSourceChange::Invoiced, QString::number(source.id));
+    if (imported && seen.state == 0) {
+        const QList<OtherInvoice> invoices = consumersOf(db, seen.source);
+        throw CloseSourceChanged(seen.source, CloseSourceChange::Invoiced,
+                                 QString::number(seen.source.id),
+                                 invoices.isEmpty() ? 0 : invoices.constFirst().id,
+                                 invoices.isEmpty() ? QString() : invoices.constFirst().number);
+    }
 }
 
-void lockSource(Connection &db, const CloseSource &source, int invoicedSince)
+void lockSource(Connection &db, const CloseSourceSeen &seen)
 {
+    const CloseSource &source = seen.source;
     if (source.kind == CloseSource::ImportedInvoice)
-        return lockImportedInvoice(db, source);
+        return lockImportedInvoice(db, seen);
     if (source.kind == CloseSource::Invoice)
-        return lockInvoice(db, source, invoicedSince);
+        return lockInvoice(db, seen);
     if (source.kind == CloseSource::TillReceipt || source.kind == CloseSource::ReceiptStock)
-        return lockTillReceipt(db, source, invoicedSince);
+        return lockTillReceipt(db, seen);
     QString number = QString::number(source.id);
     if (source.kind == CloseSource::WebshopOrder) {
         Cursor order = db.openCursor(u"SELECT ID FROM ORDERS WHERE ID=? WITH LOCK"_s, {source.id});
@@ -161,9 +190,70 @@ void lockSource(Connection &db, const CloseSource &source, int invoicedSince)
             throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number);
         }
     }
-    if (const std::optional<OtherInvoice> other = invoicedAfter(db, source, invoicedSince))
+    if (const std::optional<OtherInvoice> other = unseenConsumer(db, seen))
         throw CloseSourceChanged(source, CloseSourceChange::Invoiced, number, other->id,
                                  other->number);
+}
+
+CloseSourceSeen seeSource(Connection &db, const CloseSource &source)
+{
+    CloseSourceSeen seen{source, 0, {}};
+    switch (source.kind) {
+    case CloseSource::DeliveryNote:
+    case CloseSource::Quotation:
+    case CloseSource::DepositInvoice:
+    case CloseSource::Invoice:
+        seen.state = db.scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM %1 WHERE ID=?"_s.arg(
+                                   headTable(source.kind)),
+                               {source.id})
+                         .toInt();
+        break;
+    case CloseSource::TillReceipt:
+    case CloseSource::ReceiptStock: {
+        Cursor receipt = db.openCursor(
+            u"SELECT COALESCE(RECEIPTOK,0), COALESCE(INVOICEID,0) FROM RECEIPT WHERE ID=?"_s,
+            {source.id});
+        if (receipt.next()) {
+            seen.state = int(receipt.toInt(0));
+            if (receipt.toInt(1) != 0)
+                seen.invoices.append(int(receipt.toInt(1)));
+        }
+        break;
+    }
+    case CloseSource::ImportedInvoice:
+        seen.state = db.scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=? AND "
+                               "IMPORTED=1"_s,
+                               {source.id})
+                                 .toInt() > 0
+                         ? 1
+                         : 0;
+        break;
+    case CloseSource::WebshopOrder:
+        break;
+    }
+    if (consumedByInvoices(source.kind)) {
+        for (const OtherInvoice &invoice : consumersOf(db, source))
+            seen.invoices.append(invoice.id);
+    }
+    return seen;
+}
+
+// What the draft saw of the source, with the invoices the user chose to invoice it again over.
+CloseSourceSeen seenOf(const QList<CloseSourceSeen> &recorded,
+                       const QList<CloseSourceSeen> &invoicedAgain, const CloseSource &source)
+{
+    CloseSourceSeen seen{source, 0, {}};
+    for (const CloseSourceSeen &kept : recorded) {
+        if (kept.source == source) {
+            seen.state = kept.state;
+            seen.invoices += kept.invoices;
+        }
+    }
+    for (const CloseSourceSeen &again : invoicedAgain) {
+        if (again.source == source)
+            seen.invoices += again.invoices;
+    }
+    return seen;
 }
 
 } // namespace
@@ -185,7 +275,47 @@ bool CloseSourceChanged::mayInvoiceAgain() const
            (source.kind == CloseSource::DeliveryNote || source.kind == CloseSource::Quotation);
 }
 
-void lockCloseSources(Connection &db, QList<CloseSource> sources, int invoicedSince)
+QList<CloseSourceSeen> seeCloseSources(Connection &db, const QList<CloseSource> &sources)
+{
+    QList<CloseSourceSeen> seen;
+    for (const CloseSource &source : sources)
+        seen.append(seeSource(db, source));
+    return seen;
+}
+
+void recordDraftSources(Connection &db, int draftId, const QList<CloseSourceSeen> &seen)
+{
+    TransactionScope together(db);
+    for (const CloseSourceSeen &source : seen) {
+        db.execute(u"DELETE FROM DRAFTSOURCES WHERE DRAFTID=? AND SOURCEKIND=? AND SOURCEID=?"_s,
+                   {draftId, int(source.source.kind), source.source.id});
+        const QList<int> invoices = source.invoices.isEmpty() ? QList<int>{0} : source.invoices;
+        for (const int invoice : invoices)
+            db.execute(u"INSERT INTO DRAFTSOURCES (DRAFTID, SOURCEKIND, SOURCEID, SEENSTATE, "
+                       "INVOICEID) VALUES (?, ?, ?, ?, ?)"_s,
+                       {draftId, int(source.source.kind), source.source.id, source.state, invoice});
+    }
+    together.commit();
+}
+
+QList<CloseSourceSeen> draftSources(Connection &db, int draftId)
+{
+    QList<CloseSourceSeen> seen;
+    Cursor rows = db.openCursor(u"SELECT SOURCEKIND, SOURCEID, SEENSTATE, INVOICEID FROM "
+                                "DRAFTSOURCES WHERE DRAFTID=? ORDER BY SOURCEKIND, SOURCEID"_s,
+                                {draftId});
+    while (rows.next()) {
+        const CloseSource source{CloseSource::Kind(rows.toInt(0)), int(rows.toInt(1))};
+        if (seen.isEmpty() || !(seen.last().source == source))
+            seen.append({source, int(rows.toInt(2)), {}});
+        if (rows.toInt(3) != 0)
+            seen.last().invoices.append(int(rows.toInt(3)));
+    }
+    return seen;
+}
+
+void lockCloseSources(Connection &db, QList<CloseSource> sources, int draftId,
+                      const QList<CloseSourceSeen> &invoicedAgain)
 {
     // One order for every close and cancellation: two of them wait for each other, never in a
     // circle.
@@ -193,9 +323,12 @@ void lockCloseSources(Connection &db, QList<CloseSource> sources, int invoicedSi
         return a.kind != b.kind ? a.kind < b.kind : a.id < b.id;
     });
     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    if (sources.isEmpty())
+        return;
+    const QList<CloseSourceSeen> recorded = draftSources(db, draftId);
     for (const CloseSource &source : std::as_const(sources)) {
         if (source.id > 0)
-            lockSource(db, source, invoicedSince);
+            lockSource(db, seenOf(recorded, invoicedAgain, source));
     }
 }
 
@@ -204,7 +337,8 @@ void recordCloseSources(Connection &db, int invoiceId, const QList<CloseSource> 
     QList<CloseSource> recorded;
     for (const CloseSource &source : sources) {
         if (source.id > 0 && !recorded.contains(source) &&
-            (source.kind == CloseSource::DeliveryNote || source.kind == CloseSource::Quotation))
+            (source.kind == CloseSource::DeliveryNote || source.kind == CloseSource::Quotation ||
+             source.kind == CloseSource::ImportedInvoice))
             recorded.append(source);
     }
     for (const CloseSource &source : std::as_const(recorded))
@@ -213,12 +347,22 @@ void recordCloseSources(Connection &db, int invoiceId, const QList<CloseSource> 
                    {invoiceId, int(source.kind), source.id});
 }
 
-CloseSourceChanged depositUsedUp(Connection &db, int depositId)
+CloseSourceChanged depositUsedUp(Connection &db, int depositId, int closingInvoiceId)
 {
     Cursor head =
         db.openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE ID=?"_s, {depositId});
+    const QString number = head.next() ? rowNumber(head, 0) : QString::number(depositId);
+    // Named by the latest other invoice that deducted it.
+    Cursor other = db.openCursor(u"SELECT FIRST 1 F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG FROM SZLAKIT "
+                                 "T JOIN SZLAKIF F ON F.ID=T.SZAMLAAZO WHERE T.DEPOSITID=? AND "
+                                 "F.ID<>? AND COALESCE(F.SZAMLATIP,0)<>2 ORDER BY F.ID DESC"_s,
+                                 {depositId, closingInvoiceId});
+    if (other.next())
+        return CloseSourceChanged({CloseSource::DepositInvoice, depositId},
+                                  CloseSourceChange::UsedUp, number, int(other.toInt(0)),
+                                  rowNumber(other, 1));
     return CloseSourceChanged({CloseSource::DepositInvoice, depositId}, CloseSourceChange::UsedUp,
-                              head.next() ? rowNumber(head, 0) : QString::number(depositId));
+                              number);
 }
 
 namespace {
@@ -281,6 +425,11 @@ QString closeSourceChangedText(const TKorvProvider &texts, const CloseSourceChan
         return textOr(texts, u"InvEdCloseSourceDeleted"_s, u"%1 időközben törlésre került."_s)
             .arg(document);
     case CloseSourceChange::UsedUp:
+        if (!e.otherInvoice.isEmpty())
+            return textOr(texts, u"InvEdCloseSourceUsedUpBy"_s,
+                          u"%1 időközben felhasználásra került a(z) %2 számlával: a maradéka már "
+                          "nem fedezi a levonást."_s)
+                .arg(document, e.otherInvoice);
         return textOr(texts, u"InvEdCloseSourceUsedUp"_s,
                       u"%1 időközben felhasználásra került: a maradéka már nem fedezi a "
                       "levonást."_s)

@@ -36,6 +36,20 @@ struct CloseSource
 // receipt's stock).
 enum class CloseSourceChange { Invoiced, Cancelled, Deleted, UsedUp, StockMoved };
 
+// What a draft saw of one of its sources when it was made from it: the source's state (a note's,
+// quotation's or invoice's SZAMLATIP, a till receipt's RECEIPTOK, 1 for an imported invoice
+// already made into an invoice) and the invoices that had consumed it then (a till receipt: the
+// invoice it was tied to). A source the draft recorded nothing of counts as seen in state 0 and
+// consumed by none.
+struct CloseSourceSeen
+{
+    CloseSource source;
+    int state = 0;
+    QList<int> invoices;
+
+    friend bool operator==(const CloseSourceSeen &, const CloseSourceSeen &) = default;
+};
+
 // A source of the close was invoiced, cancelled, deleted, used up or had its stock moved since
 // the draft was made (at another workstation or at this one). Nothing was stored and the draft
 // is as it was.
@@ -53,28 +67,40 @@ public:
 
     // A delivery note or quotation may be invoiced again knowingly, after a question.
     bool mayInvoiceAgain() const;
+    // The other invoice as the draft would have seen it: given to the close again, the user
+    // invoices the source over it knowingly.
+    CloseSourceSeen seenNow() const { return {source, 0, {otherInvoiceId}}; }
 };
+
+// Each source read as a draft made from it now sees it (a source not stored: state 0, no
+// invoice). The conversions read their sources' states from here too.
+QList<CloseSourceSeen> seeCloseSources(Connection &db, const QList<CloseSource> &sources);
+// Keeps what the draft saw of its sources with it (replacing what it kept of them before), for
+// its close; the rows go when the draft is deleted.
+void recordDraftSources(Connection &db, int draftId, const QList<CloseSourceSeen> &seen);
+// What the draft kept of its sources.
+QList<CloseSourceSeen> draftSources(Connection &db, int draftId);
 
 // Inside the close's transaction, after the book: each source's row locked in the order of
 // kinds, then ids (a cancellation of one of them waits here, or this close waits for it), and
-// its state read again under that lock. A source cancelled or deleted, a deposit invoice gone,
-// or a note, quotation or order invoiced by an invoice stored after invoicedSince (the draft's
-// id, or the last invoice the user knowingly invoiced it again over: ids come from one
-// generator, so a later invoice has a higher id) fails with CloseSourceChanged before anything
-// is written. An invoice a note was made from fails when it is gone, deleted, or cancelled by a
-// cancelling copy stored after invoicedSince; a till receipt when it is gone or reversed, or
-// (being invoiced) linked to a valid invoice stored after invoicedSince, or (its stock being
-// moved) its stock no longer waiting for a document; the staged rows of an imported invoice when
-// another close marked them imported meanwhile (rows removed from the import window stop
-// nothing).
-void lockCloseSources(Connection &db, QList<CloseSource> sources, int invoicedSince);
+// its state read again under that lock and compared with what the draft saw of it
+// (recordDraftSources), never with ids that other open transactions may hold. A source
+// cancelled or deleted, a deposit invoice gone, a note, quotation or order consumed by an invoice
+// the draft did not see (nor the user accepted in invoicedAgain), a till receipt reversed or tied
+// to a valid invoice the draft did not see (or, its stock being moved, its stock no longer
+// waiting for a document), an invoice a note was made from cancelled since the draft saw it, or
+// an imported invoice made into an invoice since, fails with CloseSourceChanged before anything
+// is written (rows removed from the import window stop nothing).
+void lockCloseSources(Connection &db, QList<CloseSource> sources, int draftId,
+                      const QList<CloseSourceSeen> &invoicedAgain = {});
 
-// The delivery notes and quotations the invoice consumed, kept with it so that a later close of
-// the same source can name it.
+// The delivery notes, quotations and imported invoices the invoice consumed, kept with it so
+// that a later close of the same source can name it.
 void recordCloseSources(Connection &db, int invoiceId, const QList<CloseSource> &sources);
 
-// The refusal for a deposit invoice whose remainder no longer covers the deduction.
-CloseSourceChanged depositUsedUp(Connection &db, int depositId);
+// The refusal for a deposit invoice whose remainder no longer covers the deduction, naming the
+// latest other invoice that deducted it.
+CloseSourceChanged depositUsedUp(Connection &db, int depositId, int closingInvoiceId = 0);
 
 // What the user is told of a refusal, naming the document and what became of it.
 QString closeSourceChangedText(const TKorvProvider &texts, const CloseSourceChanged &e);

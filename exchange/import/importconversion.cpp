@@ -9,6 +9,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
+#include "documents/editor/closesources.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -68,6 +69,15 @@ bool isImportVatCode(const QString &code)
                                       u"EUE"_s, u"HO"_s,      u"KAU"_s,   u"KAH"_s,   u"KAM"_s,
                                       u"KAR"_s};
     return codes.contains(code.trimmed().toUpper());
+}
+
+void recordImportSeen(Connection &db, int draftId, const StagedInvoice &invoice)
+{
+    recordDraftSources(
+        db, draftId,
+        QList<CloseSourceSeen>{{{CloseSource::ImportedInvoice, int(invoice.invoiceId)},
+                                invoice.imported ? 1 : 0,
+                                {}}});
 }
 
 ImportResult checkConvertible(ImportData &data, InvoiceEditorEnvironment &env,
@@ -193,6 +203,10 @@ ImportToInvoice::Result ImportToInvoice::convert(qint64 invoiceId, const Options
     if (!started || !m_editor.header().draftOpen(0))
         return Result::Refused;
 
+    // The staged invoice as read above, not yet made into an invoice: its close refuses it once
+    // another close has made one of it meanwhile.
+    recordImportSeen(data.DataBase, int(data.SzlakifT_TMP.fieldByName(u"ID"_s).asInteger()),
+                     invoice);
     const QScopedValueRollback importing(data.SzamlaImportSemafor, true);
     fillHeader(invoice);
     fillLines(invoice, options);

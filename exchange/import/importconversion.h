@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class Connection;
 class DataSet;
 class ImportData;
 class TDataForm;
@@ -36,6 +37,8 @@ enum class ImportResult {
 // Converted when it may go on.
 ImportResult checkConvertible(ImportData &data, InvoiceEditorEnvironment &env,
                               qint64 invoiceId, StagedInvoice &invoice, int right);
+// Keeps with the draft what it saw of the staged invoice it is made from, for its close.
+void recordImportSeen(Connection &db, int draftId, const StagedInvoice &invoice);
 
 // A staged invoice turned into the user's new invoice draft in the invoice editor, through the
 // editor's own operations: its New command, the customer and product transfers of the data

@@ -44,6 +44,7 @@ ImportToDeposit::Result ImportToDeposit::convert(qint64 invoiceId, bool discount
     if (!started || !m_deposit.draftOpen())
         return Result::Refused;
 
+    recordImportSeen(data.DataBase, m_deposit.draftId(), invoice);
     const QScopedValueRollback importing(data.SzamlaImportSemafor, true);
     DataSet &header = data.Elo_SzlakifT_TMP;
     putImportedCustomer(m_data, m_env, header, invoice.customerId);

@@ -212,15 +212,15 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
                 stored = transaction.close(draftId, setup);
             } catch (const CloseSourceChanged &e) {
                 result.error = closeSourceChangedText(m_env.texts, e);
-                // Invoiced again only when the user says so, over that invoice and no later one.
-                if (e.mayInvoiceAgain() && e.otherInvoiceId > setup.invoicedSince) {
+                // Invoiced again only when the user says so, over that invoice and no other.
+                if (e.mayInvoiceAgain() && !setup.invoicedAgain.contains(e.seenNow())) {
                     waiting.reset();
                     ConfirmationRequest request;
                     request.text = result.error + u'\r' + invoiceAgainQuestion(m_env);
                     request.confirmationType = ctWarning;
                     again = m_env.dialogs.Confirmation(request) == crYes;
                     userDeclined = !again;
-                    setup.invoicedSince = e.otherInvoiceId;
+                    setup.invoicedAgain.append(e.seenNow());
                     if (again)
                         result.error.clear();
                 }

@@ -248,7 +248,7 @@ void InvoiceCloseSteps::settleDeposits(TDataForm &data, int invoiceId)
     const QList<int> overUsed =
         data.SetDepositByInvoice(invoiceId, givesBack ? 1 : 0, currencyId, factor);
     if (!givesBack && !overUsed.isEmpty())
-        throw depositUsedUp(data.DataBase, overUsed.constFirst());
+        throw depositUsedUp(data.DataBase, overUsed.constFirst(), invoiceId);
 }
 
 void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stored,

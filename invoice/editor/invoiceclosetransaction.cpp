@@ -239,7 +239,7 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
     step(u"number"_s);
 
     // Before anything is written: a source taken or withdrawn meanwhile stops the close here.
-    lockCloseSources(m_db, setup.sources, setup.invoicedSince > 0 ? setup.invoicedSince : draftId);
+    lockCloseSources(m_db, setup.sources, draftId, setup.invoicedAgain);
     step(u"sources"_s);
 
     expectRows(m_db.execute(u"UPDATE SZLAKIF_TMP SET ELOTAG=?, SORSZAM=?, UTOTAG=?, LEZARVA=1, "

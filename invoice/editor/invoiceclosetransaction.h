@@ -72,11 +72,12 @@ struct InvoiceCloseSetup
     QString quotationText; // e.g. "Invoice: " before the number
     // The documents the close consumes (the notes and quotations it invoices, the deposits it
     // deducts, the order it invoices): locked right after the book and read again
-    // (lockCloseSources); an invoice of one of them stored after invoicedSince (0: the draft's
-    // id) stops the close before anything is written. The notes and quotations are recorded with
-    // the invoice.
+    // (lockCloseSources); one consumed by an invoice the draft did not see when it was made
+    // (recordDraftSources), nor the user chose to invoice it again over (invoicedAgain), stops
+    // the close before anything is written. The notes and quotations are recorded with the
+    // invoice.
     QList<CloseSource> sources;
-    int invoicedSince = 0;
+    QList<CloseSourceSeen> invoicedAgain;
     // The stock moved is the webshop's counter (an invoice of a webshop order) instead of the
     // program's; the invoice then carries STOCKID 1.
     bool webshopStock = false;

@@ -1,4 +1,6 @@
 #include "invoicecopy.h"
+
+#include "documents/editor/closesources.h"
 #include "draftcopyparts.h"
 #include "reportingstatusguard.h"
 
@@ -11,6 +13,7 @@
 #include "invoicepageview.h"
 
 #include "data/datamodule/documentcopies.h"
+#include "documents/editor/closesources.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
@@ -163,6 +166,8 @@ void InvoiceCopy::showOpenDraft()
     env.view.setEditorCovered(0, false);
     env.view.showTab(0);
     lifecycle.setConfirmFizmod(true);
+    // Filled away from the page: its parties and currency as the draft holds them.
+    env.view.showDraftHeader(0);
 }
 
 int InvoiceCopy::findInvoiceByNumber(const QString &number) const
@@ -457,6 +462,11 @@ void InvoiceCopy::InvoiceToDeliveryNote(int invoiceId)
     data.documentCopies().CopySqlToTable(source, sourceLines, header, lines, 0);
     data.KitoltSemafor = false;
     const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
+    // The note's close marks the invoice unless it was cancelled since it was read here.
+    recordDraftSources(data.DataBase, draftId,
+                       QList<CloseSourceSeen>{{{CloseSource::Invoice, invoiceId},
+                                               int(source.fieldByName(u"SZAMLATIP"_s).asInteger()),
+                                               {}}});
 
     {
         QList<int> draftLines;

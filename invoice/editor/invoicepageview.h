@@ -31,6 +31,9 @@ public:
     virtual void showSums(int editor, const QString &net, const QString &vat,
                           const QString &gross) = 0;
     virtual void showCurrency(int editor, const QString &title, const QString &factorText) = 0;
+    // The draft's parties, marks and currency shown as the draft holds them, after a draft was
+    // filled away from the page (a conversion, a copy).
+    virtual void showDraftHeader(int editor) { (void)editor; }
     // The fee shares of the invoice editor's totals and the current line's fee weight.
     virtual void showEnvFeeSums(const QString &net, const QString &vat, const QString &gross,
                                 const QString &lineWeight)

@@ -107,18 +107,29 @@ QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, boo
         TDataForm::productVatColumns(u"P"_s), merged, order);
 }
 
-ConversionGroup readConversionGroup(Connection &db, ConversionSource source,
-                                    const QList<int> &ids)
+ConversionDocuments readConversionDocuments(Connection &db, ConversionSource source,
+                                            const QList<int> &ids)
 {
     const QString head = SqlLiteral::identifier(conversionTables(source).head);
-    // One row per document: its number and date for the group's text, and what the checks
-    // compare (a customer chosen by id, else the name typed, whatever its case and edge spaces).
+    const CloseSource::Kind kind =
+        source == ConversionSource::Quotation ? CloseSource::Quotation : CloseSource::DeliveryNote;
+    // One row per document and invoice that consumed it: its number and date for the draft's
+    // text, what the checks compare (a customer chosen by id, else the name typed, whatever its
+    // case and edge spaces), its state and mark, and the invoices the draft sees.
     Cursor rows = db.openCursor(
-        u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT, CASE WHEN COALESCE(VEVOAZO,0)>0 THEN "
-        "CAST(VEVOAZO AS VARCHAR(20)) ELSE '0:' || UPPER(TRIM(COALESCE(VEVONEV,''))) END, "
-        "COALESCE(VALUTAID,0), COALESCE(SZAMLATIP,0) FROM %1 WHERE ID IN (%2)"_s.arg(
-            head, idLiterals(ids)));
-    ConversionGroup group;
+        u"SELECT H.ID, H.ELOTAG, H.SORSZAM, H.UTOTAG, H.ROGZDAT, CASE WHEN "
+        "COALESCE(H.VEVOAZO,0)>0 THEN CAST(H.VEVOAZO AS VARCHAR(20)) ELSE '0:' || "
+        "UPPER(TRIM(COALESCE(H.VEVONEV,''))) END, COALESCE(H.VALUTAID,0), "
+        "COALESCE(H.SZAMLATIP,0), COALESCE(H.INVOICEFROMTHIS,0), S.INVOICEID FROM %1 H "
+        "LEFT JOIN INVOICESOURCES S ON S.SOURCEKIND=%2 AND S.SOURCEID=H.ID "
+        "WHERE %3"_s.arg(head, SqlLiteral::integer(int(kind)),
+                         // One document's statement is the same for every document.
+                         ids.size() == 1 ? u"H.ID=?"_s : u"H.ID IN (%1)"_s.arg(idLiterals(ids))),
+        ids.size() == 1 ? QVariantList{ids.constFirst()} : QVariantList{});
+    ConversionDocuments read;
+    read.source = source;
+    read.ids = ids;
+    QHash<int, CloseSourceSeen> seen;
     QSet<QString> customers;
     QSet<qint64> currencies;
     bool live = true;
@@ -129,55 +140,41 @@ ConversionGroup readConversionGroup(Connection &db, ConversionSource source,
         const auto number = [&rows](int column) {
             return rows.isNull(column) ? qint64(0) : rows.toInt(column);
         };
-        group.documents.insert(int(rows.toInt(0)),
-                               {TDataForm::CertNumberText(text(1), number(2), number(3)),
-                                rows.toDateTime(4)});
-        customers.insert(text(5));
-        currencies.insert(number(6));
-        live = live && number(7) == 0;
+        const int id = int(rows.toInt(0));
+        CloseSourceSeen &document = seen[id];
+        if (document.source.id == 0) {
+            document = {{kind, id}, int(number(7)), {}};
+            read.documents.insert(
+                id, {TDataForm::CertNumberText(text(1), number(2), number(3)), rows.toDateTime(4)});
+            customers.insert(text(5));
+            currencies.insert(number(6));
+            live = live && number(7) == 0;
+            read.invoiced = read.invoiced || number(8) != 0;
+        }
+        if (!rows.isNull(9)) {
+            document.invoices.append(int(rows.toInt(9)));
+            read.invoiced = true;
+        }
     }
-    if (group.documents.size() != ids.size() || !live)
-        group.refusal = u"ConversionDocumentStateWarning"_s;
+    for (const int id : ids) {
+        if (seen.contains(id))
+            read.seen.append(seen.value(id));
+    }
+    if (read.documents.size() != ids.size() || !live)
+        read.refusal = u"ConversionDocumentStateWarning"_s;
     else if (customers.size() != 1)
-        group.refusal = u"DifferentCustomersSelectedInformation"_s;
+        read.refusal = u"DifferentCustomersSelectedInformation"_s;
     else if (currencies.size() != 1)
-        group.refusal = u"ConversionCurrenciesDifferWarning"_s;
-    return group;
-}
-
-std::optional<QString> groupRefusal(Connection &db, ConversionSource source, const QList<int> &ids)
-{
-    return readConversionGroup(db, source, ids).refusal;
+        read.refusal = u"ConversionCurrenciesDifferWarning"_s;
+    return read;
 }
 
 bool convertibleState(Connection &db, ConversionSource source, int id)
 {
-    return conversionState(db, source, id).convertible;
-}
-
-ConversionState conversionState(Connection &db, ConversionSource source, int id)
-{
-    Cursor row = db.openCursor(
-        u"SELECT COALESCE(SZAMLATIP,0), COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(
-            SqlLiteral::identifier(conversionTables(source).head)),
-        {id});
-    if (!row.next())
-        return {};
-    return {row.toInt(0) == 0, row.toInt(1) != 0};
-}
-
-QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids)
-{
-    QHash<int, ConversionDocumentName> documents;
-    try {
-        const QHash<int, TDataForm::CertNumberAndDate> read =
-            data.GetCertNumbersAndDates(conversionTables(source).head, ids);
-        for (auto it = read.cbegin(); it != read.cend(); ++it)
-            documents.insert(it.key(), {it->number, it->date});
-    } catch (const std::exception &) {
-        return {};
-    }
-    return sourceListText(documents, ids);
+    return db.scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM %1 WHERE ID=?"_s.arg(
+                         SqlLiteral::identifier(conversionTables(source).head)),
+                     {id})
+               .toString() == u"0"_s;
 }
 
 QString sourceListText(const QHash<int, ConversionDocumentName> &documents,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/closesources.h"
 #include "foundation/shared/mainparams.h"
 
 #include <QDateTime>
@@ -47,40 +48,36 @@ QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, boo
                              bool priceGroup,
                              SourceLineProducts products = SourceLineProducts::None);
 
-// Why a group of documents cannot become one invoice; nothing when it can. Keys of the texts:
-// "DifferentCustomersSelectedInformation" (two customers, a typed one named differently from
-// another), "ConversionCurrenciesDifferWarning", "ConversionDocumentStateWarning" (a deleted or
-// cancelled one among them, or one not stored).
-std::optional<QString> groupRefusal(Connection &db, ConversionSource source, const QList<int> &ids);
-// The same checks, and the documents' numbers and dates for the group's text, read together.
+// The number and date of a document as the draft's text names it.
 struct ConversionDocumentName
 {
     QString number;
     QDateTime date;
 };
-struct ConversionGroup
+// What a conversion into an invoice draft reads of its documents before it asks, in one
+// statement: each one's number and date, why they cannot become one invoice (text keys:
+// "ConversionDocumentStateWarning" for a deleted, cancelled or missing one;
+// "DifferentCustomersSelectedInformation" for two customers, a typed one named differently from
+// another; "ConversionCurrenciesDifferWarning"), whether an invoice was made from one of them
+// already, and what the draft sees of them: its close refuses a document invoiced since.
+struct ConversionDocuments
 {
+    ConversionSource source = ConversionSource::DeliveryNote;
+    QList<int> ids;
     std::optional<QString> refusal;
+    bool invoiced = false;
     QHash<int, ConversionDocumentName> documents;
+    QList<CloseSourceSeen> seen;
 };
-ConversionGroup readConversionGroup(Connection &db, ConversionSource source,
-                                    const QList<int> &ids);
+ConversionDocuments readConversionDocuments(Connection &db, ConversionSource source,
+                                            const QList<int> &ids);
 
 // Whether a stored document may be turned into a new document: stored, not deleted, not
 // cancelled (a delivery note's cancelling copy neither).
 bool convertibleState(Connection &db, ConversionSource source, int id);
-// The same and whether an invoice was made from the document already, read together.
-struct ConversionState
-{
-    bool convertible = false;
-    bool invoiced = false;
-};
-ConversionState conversionState(Connection &db, ConversionSource source, int id);
 
-// The list text of a group invoice: each document's number and date, "NUMBER (date), ..." with
-// the last comma dropped; an id that cannot be read empties what was built so far.
-QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids);
-// The same text from the documents' numbers and dates read already.
+// The list text of a group invoice from the documents' numbers and dates: "NUMBER (date), ..."
+// with the last comma dropped; an id that cannot be named empties what was built so far.
 QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
                        const QList<int> &ids);
 

@@ -3,6 +3,7 @@
 #include "salesdocs/delivery/deliverynoteeditor.h"
 #include "invoice/editor/draftcopyparts.h"
 #include "invoice/editor/invoicecopy.h"
+#include "invoice/editor/invoicecustomer.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedraftsources.h"
 #include "invoice/editor/invoiceeditor.h"
@@ -238,20 +239,20 @@ bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
         warn(u"Warn_OpenSzamla"_s);
         return false;
     }
-    const ConversionState state = conversionState(data.DataBase, source, id);
-    if (!state.convertible) {
+    // The document as the question and the draft see it.
+    const ConversionDocuments read = readConversionDocuments(data.DataBase, source, {id});
+    if (read.refusal) {
         warn(u"ConversionDocumentStateWarning"_s);
         return false;
     }
-    const bool invoiced = state.invoiced;
     QString question =
         quotation ? text(paid ? u"CreatePaidInvoiceConfirmation"_s : u"CreateszlaComfirmAjanlat"_s)
                   : text(u"CreateszlaComfirmSzlev"_s);
-    if (invoiced)
+    if (read.invoiced)
         question = text(u"WarnInvoiceFromThis"_s) + u' ' + question;
     if (!asked(question))
         return false;
-    return openFilledInvoiceDraft([&] { fillInvoiceDraft(source, id, {id}, paid); });
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(read, id, paid); });
 }
 
 bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
@@ -288,28 +289,46 @@ bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
         warn(u"SelectMasterDeliveryToInvoiceInformation"_s);
         return false;
     }
-    // The documents' numbers and dates for the invoice's text are read with the checks.
-    const ConversionGroup group = readConversionGroup(data.DataBase, source, ids);
-    if (group.refusal) {
-        warn(*group.refusal);
+    // The documents as the question and the draft see them: numbers and dates for the
+    // invoice's text, the checks, what its close compares.
+    const ConversionDocuments read = readConversionDocuments(data.DataBase, source, ids);
+    if (read.refusal) {
+        warn(*read.refusal);
         return false;
     }
     if (!asked(text(u"CreateInvoiceFromGroupDeliveryConfirm"_s)))
         return false;
-    return openFilledInvoiceDraft(
-        [&] { fillInvoiceDraft(source, masterId, ids, false, &group.documents); });
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(read, masterId, false); });
 }
 
-int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
-                                          const QList<int> &ids, bool paid,
-                                          const QHash<int, ConversionDocumentName> *names)
+// What the steps of one invoice fill share.
+struct DocumentConversions::InvoiceFill
+{
+    const ConversionDocuments &read;
+    int masterId = 0;
+    bool paid = false;
+    bool quotation = false;
+    bool group = false;
+    // The master document's head and the lines (a group's merged).
+    DataSet *head = nullptr;
+    DataSet *lines = nullptr;
+    int bookId = 0;
+    int draftId = 0;
+    int customerId = 0;
+    InvoiceCustomer::MarksAndPayment customer;
+    // Lines with the reverse-charge VAT key, noted before their VAT keys follow the products.
+    bool reverseChargeLines = false;
+    QDate today = QDate::currentDate();
+};
+
+int DocumentConversions::fillInvoiceDraft(const ConversionDocuments &read, int masterId, bool paid)
 {
     InvoiceEditorEnvironment &env = m_invoice.environment();
     TDataForm &data = env.data;
     TConfig &config = env.config();
-    InvoiceHeader &headerRules = m_invoice.header();
-    const bool quotation = source == ConversionSource::Quotation;
-    const bool group = ids.size() > 1;
+    const ConversionSource source = read.source;
+    InvoiceFill fill{read, masterId, paid, source == ConversionSource::Quotation,
+                     read.ids.size() > 1};
 
     data.KitoltSemafor = false;
     const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
@@ -323,7 +342,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     DataSet &head = m_invoice.keptDataSet(u"conversion head "_s + kind);
     DataSet mergedLines;
     DataSet &sourceLines =
-        group ? mergedLines : m_invoice.keptDataSet(u"conversion lines "_s + kind);
+        fill.group ? mergedLines : m_invoice.keptDataSet(u"conversion lines "_s + kind);
     head.close();
     sourceLines.close();
     const auto sourceRead = qScopeGuard([&head, &sourceLines] {
@@ -332,141 +351,171 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     });
     openConversionSource(
         data.DataBase, source, masterId, head, sourceLines,
-        group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
-                                     config.GetDeliveryToInvoiceContractionPriceGroup(),
-                                     SourceLineProducts::VatKeys)
-              : QString());
-    const QDate sourceDate = head.fieldByName(u"ROGZDAT"_s).asDateTime().date();
-    const bool exportUnset = head.fieldByName(u"EXPORTSZAMLA"_s).isNull();
+        fill.group
+            ? mergedLinesStatement(source, read.ids, config.GetDeliveryToInvoiceContraction(),
+                                   config.GetDeliveryToInvoiceContractionPriceGroup(),
+                                   SourceLineProducts::VatKeys)
+            : QString());
+    fill.head = &head;
+    fill.lines = &sourceLines;
 
     DataSet &header = data.SzlakifT_TMP;
-    DataSet &lines = data.SzlakitT_TMP;
     // The draft's header is opened first, before the transaction below begins; the copy opens
     // its lines and their fee rows once the head is in.
     openInvoiceDraftHeader(data);
-    const QDate today = QDate::currentDate();
-    int draftId = 0;
-    int customerId = 0;
-    InvoiceCustomer::MarksAndPayment customer;
     // The draft takes the source's currency, so the book is known before the copy.
-    const int bookId = draftBookId(data, int(head.fieldByName(u"VALUTAID"_s).asInteger()));
+    fill.bookId = draftBookId(data, int(head.fieldByName(u"VALUTAID"_s).asInteger()));
     // The lines are written with the prices the refresh of the invoice's prices gives them
     // after the header's steps (in the book's rounding), so that it finds nothing to change.
     std::optional<DraftLines::PriceRefresh> refreshedPrices;
     if (!data.fUnitPriceInBrutto && !config.GetProductDataRefreshOnCopy())
-        refreshedPrices =
-            DraftLines::PriceRefresh{headerRules.bookRoundData(bookId), env.view.envFeeTicked()};
-    // The copy, the draft's sources and the head's steps are written in one transaction, not
-    // each of them (and each post of the header) in one of its own.
+        refreshedPrices = DraftLines::PriceRefresh{m_invoice.header().bookRoundData(fill.bookId),
+                                                   env.view.envFeeTicked()};
     // The lines take their products' article numbers, barcodes and weights as they are
     // written; the refresh after the copy would find nothing to change.
     const DraftLines::LineProducts products = copiedLineProductValues(m_invoice);
     // The lines' fee rows are read once, at the end of the walks over the lines below, not also
     // at the end of the copy: the header's steps between them do not read them.
-    std::optional<DataSet::DetailsHeld> walking(std::in_place, lines);
+    std::optional<DataSet::DetailsHeld> walking(std::in_place, data.SzlakitT_TMP);
+    // The copy, what the draft saw of its sources and the head's steps are written in one
+    // transaction, not each of them (and each post of the header) in one of its own.
     writeDraftTogether(data, config, [&] {
         // The header is written once, with the values of its steps below: its posts wait until
         // the last of them.
         DataSet::WritesHeld headerWrite(header);
-        draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
-                                       refreshedPrices ? &*refreshedPrices : nullptr);
-        // The draft names its sources; its close marks them, whoever else converts meanwhile.
-        InvoiceDraftSources::set(
-            config, draftId,
-            quotation ? InvoiceDraftSources::Quotations : InvoiceDraftSources::DeliveryNotes, ids);
-
-        const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
-        for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
-                                    u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
-            header.fieldByName(zero).setAsInteger(0);
-        header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
-        header.fieldByName(u"ROGZTIME"_s).clear();
-        header.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
-        if (paid)
-            header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(copyDayStart(today));
-        else
-            header.fieldByName(u"FIZETVEDATUM"_s).clear();
-        header.fieldByName(u"PELDANYSZAM"_s)
-            .setAsInteger(data.GetInvoiceBookDataByID(bookId).Copies);
-        header.fieldByName(u"HUFMULTIPLIER"_s).setAsFloat(data.GetHUFFactor());
-        customerId = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
-        header.fieldByName(u"ENVFEE_ENABLED"_s)
-            .setAsInteger(config.GetEnvFeeHandleEnabled() && customerId > 0 &&
-                                  data.GetEnvFeeEnabledForCustomer(customerId)
-                              ? 1
-                              : 0);
-        if (!quotation && config.GetExportSzamlaDef())
-            header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(1);
-        else if (exportUnset)
-            header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(config.GetExportSzamlaDef() ? 1 : 0);
-        headerRules.applyBookOrDefaultTemplate(header, bookId);
-
-        // What the invoice was made from: in the note for one document, in the free text for
-        // several.
-        const QString caption =
-            quotation ? text(config.GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
-                                                            : u"InvoiceByThisQuotationCaption"_s) +
-                            u": "_s
-                      : text(u"DeliveryByThisInvoiceCaption"_s) + u' ';
-        if (group) {
-            header.fieldByName(u"EGYEBSZOVEG"_s)
-                .setAsString(caption +
-                             (names ? sourceListText(*names, ids)
-                                    : sourceListText(data, source, ids)) +
-                             u"\r\n"_s +
-                             header.fieldByName(u"EGYEBSZOVEG"_s).asString().trimmed());
-        } else {
-            header.fieldByName(u"MEGJEGYZES"_s)
-                .setAsString((noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) +
-                              caption + sourceNumberText(head))
-                                 .left(NoteLength));
-        }
-        headerRules.applyBookRounding(bookId);
-
-        // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
-        // The header's columns set so far, the pay mode's and the fulfilment date are written
-        // by one post, that of the fulfilment date's rules.
-        editCopyHeader(header);
-        if (quotation) {
-            env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
-            headerRules.applyPayMode(0, 0);
-        } else {
-            m_invoice.lifecycle().startPayMode(0, header);
-            header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
-        }
-
-        const QDate fulfilment = !quotation && !group &&
-                                         config.GetDeliveryDateToInvoiceFulfillmentDate() &&
-                                         sourceDate.isValid()
-                                     ? sourceDate
-                                     : issue;
-        editCopyHeader(header);
-        header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
-        env.view.setFulfilmentDate(0, fulfilment, true);
-        headerRules.fulfilmentDateChanged(0);
-
-        // The customer's marks are read with its pay mode, and shown once the draft is filled.
-        customer = m_invoice.customer().marksAndPaymentFor(customerId);
-        m_invoice.customer().setCustomerPaymode(0, customer.paymentId, customer.paymentDeadline);
+        fill.draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
+                                            refreshedPrices ? &*refreshedPrices : nullptr);
+        // The draft names its sources, and keeps what it saw of them: its close marks them,
+        // unless another close invoiced one since.
+        InvoiceDraftSources::set(config, fill.draftId,
+                                 fill.quotation ? InvoiceDraftSources::Quotations
+                                                : InvoiceDraftSources::DeliveryNotes,
+                                 read.ids);
+        recordDraftSources(data.DataBase, fill.draftId, read.seen);
+        const QDate issue = numberCopiedDraft(m_invoice, header, fill.bookId);
+        writeCopiedHeader(fill, header);
+        writeSourceNote(fill, header);
+        m_invoice.header().applyBookRounding(fill.bookId);
+        writePaymentAndDates(fill, header, issue);
         if (header.state() == DataSetState::Edit)
             header.post();
         headerWrite.apply();
     });
+    finishDraftLines(fill, products, walking);
+    totals.finishFill();
+    showFilledDraft(fill);
+    return fill.draftId;
+}
 
-    // Reverse-charge lines, noted before their VAT keys follow the products.
-    const bool reverseChargeLines = reverseChargeLinesIn(data, draftId);
+void DocumentConversions::writeCopiedHeader(InvoiceFill &fill, DataSet &header)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    TConfig &config = env.config();
+    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s, u"INVOICEFROMTHIS"_s,
+                                u"MODKESZLET"_s, u"PAYTYPE"_s})
+        header.fieldByName(zero).setAsInteger(0);
+    header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
+    header.fieldByName(u"ROGZTIME"_s).clear();
+    header.fieldByName(u"FIZETVE"_s).setAsInteger(fill.paid ? 1 : 0);
+    if (fill.paid)
+        header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(copyDayStart(fill.today));
+    else
+        header.fieldByName(u"FIZETVEDATUM"_s).clear();
+    header.fieldByName(u"PELDANYSZAM"_s)
+        .setAsInteger(data.GetInvoiceBookDataByID(fill.bookId).Copies);
+    header.fieldByName(u"HUFMULTIPLIER"_s).setAsFloat(data.GetHUFFactor());
+    fill.customerId = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
+    header.fieldByName(u"ENVFEE_ENABLED"_s)
+        .setAsInteger(config.GetEnvFeeHandleEnabled() && fill.customerId > 0 &&
+                              data.GetEnvFeeEnabledForCustomer(fill.customerId)
+                          ? 1
+                          : 0);
+    if (!fill.quotation && config.GetExportSzamlaDef())
+        header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(1);
+    else if (fill.head->fieldByName(u"EXPORTSZAMLA"_s).isNull())
+        header.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(config.GetExportSzamlaDef() ? 1 : 0);
+    m_invoice.header().applyBookOrDefaultTemplate(header, fill.bookId);
+}
+
+void DocumentConversions::writeSourceNote(const InvoiceFill &fill, DataSet &header)
+{
+    TConfig &config = m_invoice.environment().config();
+    // What the invoice was made from: in the note for one document, in the free text for
+    // several.
+    const QString caption =
+        fill.quotation ? text(config.GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
+                                                             : u"InvoiceByThisQuotationCaption"_s) +
+                             u": "_s
+                       : text(u"DeliveryByThisInvoiceCaption"_s) + u' ';
+    if (fill.group) {
+        header.fieldByName(u"EGYEBSZOVEG"_s)
+            .setAsString(caption + sourceListText(fill.read.documents, fill.read.ids) + u"\r\n"_s +
+                         header.fieldByName(u"EGYEBSZOVEG"_s).asString().trimmed());
+    } else {
+        header.fieldByName(u"MEGJEGYZES"_s)
+            .setAsString((noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) +
+                          caption + sourceNumberText(*fill.head))
+                             .left(NoteLength));
+    }
+}
+
+void DocumentConversions::writePaymentAndDates(InvoiceFill &fill, DataSet &header,
+                                               const QDate &issue)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    InvoiceHeader &headerRules = m_invoice.header();
+    // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
+    // The header's columns set so far, the pay mode's and the fulfilment date are written by
+    // one post, that of the fulfilment date's rules.
+    editCopyHeader(header);
+    if (fill.quotation) {
+        env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
+        headerRules.applyPayMode(0, 0);
+    } else {
+        m_invoice.lifecycle().startPayMode(0, header);
+        header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
+    }
+
+    const QDate sourceDate = fill.head->fieldByName(u"ROGZDAT"_s).asDateTime().date();
+    const QDate fulfilment = !fill.quotation && !fill.group &&
+                                     env.config().GetDeliveryDateToInvoiceFulfillmentDate() &&
+                                     sourceDate.isValid()
+                                 ? sourceDate
+                                 : issue;
+    editCopyHeader(header);
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
+    env.view.setFulfilmentDate(0, fulfilment, true);
+    headerRules.fulfilmentDateChanged(0);
+
+    // The customer's marks are read with its pay mode, and shown once the draft is filled.
+    fill.customer = m_invoice.customer().marksAndPaymentFor(fill.customerId);
+    m_invoice.customer().setCustomerPaymode(0, fill.customer.paymentId,
+                                            fill.customer.paymentDeadline);
+}
+
+void DocumentConversions::finishDraftLines(InvoiceFill &fill,
+                                           const DraftLines::LineProducts &products,
+                                           std::optional<DataSet::DetailsHeld> &walking)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    TConfig &config = env.config();
+    DataSet &header = data.SzlakifT_TMP;
+    DataSet &lines = data.SzlakitT_TMP;
+    fill.reverseChargeLines = reverseChargeLinesIn(data, fill.draftId);
     // The lines' VAT follows the products, or the export mark.
     const bool exportInvoice = header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
     const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
     const bool hasLines = !lines.isEmpty();
     // The walks over the lines below read the fee rows once at their end, not at each line.
     if (exportInvoice || reverseCharge) {
-        int exportKey = exportInvoice ? data.GetExportVatKeyID(ctInvoice, true, draftId) : 0;
+        int exportKey = exportInvoice ? data.GetExportVatKeyID(ctInvoice, true, fill.draftId) : 0;
         if (exportInvoice && exportKey < 1)
             exportKey = config.GetLastUsedExportVatID();
         m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines, exportKey);
     } else if (hasLines) {
-        data.UpdateAfaKeyInTetelTable(lines, sourceLines);
+        data.UpdateAfaKeyInTetelTable(lines, *fill.lines);
     }
 
     // The product data: from the product list when the setting asks for it, the prices of the
@@ -487,19 +536,25 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     }
     m_invoice.currency().refreshPrice();
     walking.reset();
-    totals.finishFill();
+}
+
+void DocumentConversions::showFilledDraft(const InvoiceFill &fill)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    const DataSet &header = env.data.SzlakifT_TMP;
     // The book's currency, when the document is in another one: the lines converted.
     m_invoice.header().takeBookCurrency(0);
-    env.view.showCustomerMarks(0, customer.marks);
+    env.view.showCustomerMarks(0, fill.customer.marks);
     // Reverse-charge lines for a customer who pays the VAT himself: the user is told to tick it.
-    if (reverseChargeLines && !reverseCharge && customerId > 0 && env.webshop &&
-        env.webshop->GetCustomerConverseVatPay(customerId))
+    const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
+    if (fill.reverseChargeLines && !reverseCharge && fill.customerId > 0 && env.webshop &&
+        env.webshop->GetCustomerConverseVatPay(fill.customerId))
         env.view.balloon(u"DbchbConverseVatPay"_s, text(u"InformationCaption"_s),
-                         text(quotation ? u"QuotationReverseChargeLinesHint"_s
-                                        : u"DeliveryReverseChargeLinesHint"_s),
+                         text(fill.quotation ? u"QuotationReverseChargeLinesHint"_s
+                                             : u"DeliveryReverseChargeLinesHint"_s),
                          itInformation);
     // A paid invoice is ticked paid as the box does it, today, after the pay mode's rules.
-    const QDate paidOn = paid ? headerRules.paidBoxClicked(0, true, today) : today;
-    env.view.setPaid(0, paid, paidOn);
-    return draftId;
+    const QDate paidOn =
+        fill.paid ? m_invoice.header().paidBoxClicked(0, true, fill.today) : fill.today;
+    env.view.setPaid(0, fill.paid, paidOn);
 }

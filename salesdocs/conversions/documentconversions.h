@@ -2,12 +2,16 @@
 
 #include "conversionsources.h"
 
+#include "data/datamodule/draftlines.h"
+#include "foundation/dataset/dataset.h"
+
 #include "foundation/shared/mainparams.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class DeliveryNoteEditor;
 class InvoiceDeposit;
@@ -59,13 +63,13 @@ public:
     bool setQuotationMark(int quotationId, const QString &fullNumber, int mark,
                           const QString &control);
 
-    // The workers, after the checks: the id of the draft filled. names: the group's documents'
-    // numbers and dates read by the checks (else they are read here).
-    int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids, bool paid,
-                         const QHash<int, ConversionDocumentName> *names = nullptr);
+    // The workers, after the checks: the id of the draft filled. An invoice or deposit draft
+    // takes its documents as the checks read them (the master's head and the lines are read
+    // here) and keeps what it saw of them for its close.
+    int fillInvoiceDraft(const ConversionDocuments &read, int masterId, bool paid);
     int fillDeliveryDraft(ConversionSource source, int id);
     int fillQuotationDraft(int quotationId);
-    int fillDepositDraft(int quotationId, double amount, bool full);
+    int fillDepositDraft(const ConversionDocuments &read, double amount, bool full);
 
 private:
     QString text(const QString &key) const;
@@ -78,6 +82,14 @@ private:
     // Runs the fill and opens the draft (a partly filled one too, so that it can be dropped).
     bool openFilledInvoiceDraft(const std::function<void()> &fill);
     int fillDocumentDraft(ConversionSource source, int id, ConversionSource target);
+    // The steps of an invoice draft's fill, in their order.
+    struct InvoiceFill;
+    void writeCopiedHeader(InvoiceFill &fill, DataSet &header);
+    void writeSourceNote(const InvoiceFill &fill, DataSet &header);
+    void writePaymentAndDates(InvoiceFill &fill, DataSet &header, const QDate &issue);
+    void finishDraftLines(InvoiceFill &fill, const DraftLines::LineProducts &products,
+                          std::optional<DataSet::DetailsHeld> &walking);
+    void showFilledDraft(const InvoiceFill &fill);
 
     InvoiceEditor &m_invoice;
     ConversionPages m_pages;

@@ -209,7 +209,10 @@ bool DocumentConversions::toDepositInvoice(int quotationId, double amount, bool 
         warn(u"Warn_OpenSzamla"_s);
         return false;
     }
-    if (!convertibleState(data.DataBase, ConversionSource::Quotation, quotationId)) {
+    // The quotation as the question and the draft see it.
+    const ConversionDocuments read =
+        readConversionDocuments(data.DataBase, ConversionSource::Quotation, {quotationId});
+    if (read.refusal) {
         warn(u"ConversionDocumentStateWarning"_s);
         return false;
     }
@@ -220,15 +223,16 @@ bool DocumentConversions::toDepositInvoice(int quotationId, double amount, bool 
     }
     if (!asked(text(u"CreateDepositInvoiceConfirmation"_s)))
         return false;
-    fillDepositDraft(quotationId, amount, full);
+    fillDepositDraft(read, amount, full);
     env.view.showTab(1);
     if (m_pages.showMainTab)
         m_pages.showMainTab(u"MTsInvoice"_s);
     return true;
 }
 
-int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool full)
+int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, double amount, bool full)
 {
+    const int quotationId = read.ids.value(0);
     InvoiceEditorEnvironment &env = m_invoice.environment();
     TDataForm &data = env.data;
     TConfig &config = env.config();
@@ -254,6 +258,7 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     const int draftId = deposit.draftId();
     data.documentCopies().CopySqlToTable(source, header, 0, false);
     InvoiceDraftSources::set(config, draftId, InvoiceDraftSources::Quotations, {quotationId});
+    recordDraftSources(data.DataBase, draftId, read.seen);
     deposit.setFullPriceToDeposit(full);
     data.RefreshCustomerDataInTable(header, false);
     editCopyHeader(header);

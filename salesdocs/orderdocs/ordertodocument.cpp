@@ -11,6 +11,7 @@
 #include "webshop/wsdataform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "documents/editor/closesources.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
@@ -161,9 +162,12 @@ bool OrderToDocument::refused(int orderId, OrderDocumentKind kind)
         env.dialogs.Information(takenText(user), false, itWarning);
         return true;
     }
-    // An invoice made (or being made) from this order already: only on the user's word.
+    // An invoice made (or being made) from this order already: only on the user's word. What
+    // is read of the order here is what its draft saw: its close refuses an invoice of the order
+    // stored meanwhile.
+    m_orderSeen = seeCloseSources(data.DataBase, {{CloseSource::WebshopOrder, orderId}});
     const bool invoiced =
-        m_webshop.IsInvoicedOrder(orderId) || m_webshop.InvoiceExistsFromThisOrder(orderId) ||
+        !m_orderSeen.constFirst().invoices.isEmpty() || m_webshop.IsInvoicedOrder(orderId) ||
         data.DataBase.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ORDERID=?"_s, {orderId})
                 .toInt() > 0;
     if (invoiced) {
@@ -399,6 +403,13 @@ void OrderToDocument::writeHeader(const Order &order, OrderDocumentKind kind)
     if (kind != OrderDocumentKind::Proforma) {
         head.fieldByName(u"ORDERID"_s).setAsInteger(order.id);
         head.fieldByName(u"MODKESZLET"_s).setAsInteger(order.stockHandled ? 1 : 0);
+        Connection &db = m_pages.invoice.environment().data.DataBase;
+        const bool seenAtCheck =
+            !m_orderSeen.isEmpty() && m_orderSeen.constFirst().source.id == order.id;
+        recordDraftSources(db, int(head.fieldByName(u"ID"_s).asInteger()),
+                           seenAtCheck
+                               ? m_orderSeen
+                               : seeCloseSources(db, {{CloseSource::WebshopOrder, order.id}}));
     }
     if (order.discount > 0) {
         Field &note = head.fieldByName(u"MEGJEGYZES"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datamodule/documentpagestate.h"
+#include "documents/editor/closesources.h"
 #include "webshop/refresh/wsordercustomer.h"
 
 #include <QString>
@@ -87,4 +88,6 @@ private:
 
     TWSDataForm &m_webshop;
     OrderDocumentPages m_pages;
+    // The order as the checks before the question read it.
+    QList<CloseSourceSeen> m_orderSeen;
 };

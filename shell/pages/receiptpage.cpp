@@ -4,6 +4,7 @@
 #include "stock/registers/ui/tregistermonitor.h"
 
 #include "shell/pages/listprintwiring.h"
+#include "documents/editor/closesources.h"
 #include "documents/editor/documentlistcaption.h"
 #include "printing/lists/documentlistreports.h"
 
@@ -121,6 +122,11 @@ void receiptToInvoice(TMainForm &main, TDataForm &data, TWSDataForm &ws,
     header.fieldByName(u"MODKESZLET"_s).setAsInteger(0);
     appendReceiptNote(header, main.Provider()->GetValue(u"ReceiptCaption"_s), receipt);
     header.post();
+    // The receipt as the page read it: its close refuses an invoice of it stored meanwhile.
+    CloseSourceSeen seen{{CloseSource::TillReceipt, receipt.id}, receipt.receiptOk, {}};
+    if (receipt.invoiceId != 0)
+        seen.invoices.append(receipt.invoiceId);
+    recordDraftSources(data.DataBase, int(header.fieldByName(u"ID"_s).asInteger()), {seen});
     const int line = fillDraftLines(data, ws, data.SzlakitT_TMP, receipt,
                                     main.config()->GetUseReduction());
     editor.OsszegSzamolas(pgInvoice, line);

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 
 // A dialog service for tests: records every message and answers confirmations from a script.
 class ScriptedDialogs : public DialogService
@@ -27,6 +28,8 @@ public:
     QList<ConfirmationRequest> requests; // every confirmation asked, in order
     int progressDepth = 0;
     QStringList progressCaptions; // of the progress windows without steps, as started
+    // Runs once, at the next confirmation, while it is open (what happens meanwhile elsewhere).
+    std::function<void()> whileNextConfirmationOpen;
 
     void Information(const QString &text, bool, TInformationType type, TOtherButtonType) override
     {
@@ -59,6 +62,8 @@ public:
     {
         shown.append({QStringLiteral("Confirmation"), request.text, request.confirmationType});
         requests.append(request);
+        if (const std::function<void()> meanwhile = std::exchange(whileNextConfirmationOpen, {}))
+            meanwhile();
         if (confirmationAnswers.empty())
             return fallback;
         const int answer = confirmationAnswers.front();

@@ -609,6 +609,12 @@ void TInvoiceFrame::showCurrency(int editor, const QString &title, const QString
     showFactorFields(factorText, QString());
 }
 
+void TInvoiceFrame::showDraftHeader(int editor)
+{
+    if (editor == 0)
+        showHeaderFields();
+}
+
 void TInvoiceFrame::setIssueDateMinimum(const QDate &minimum)
 {
     const QScopedValueRollback showing(m_showing, true);

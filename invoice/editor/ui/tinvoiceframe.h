@@ -260,6 +260,7 @@ public:
     void showSums(int editor, const QString &net, const QString &vat,
                   const QString &gross) override;
     void showCurrency(int editor, const QString &title, const QString &factorText) override;
+    void showDraftHeader(int editor) override;
     void showEnvFeeSums(const QString &net, const QString &vat, const QString &gross,
                         const QString &lineWeight) override;
     void setIssueDateMinimum(const QDate &minimum) override;

@@ -34,11 +34,13 @@ protected:
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
         EXPECT_EQ(triggers(old.db()), triggers(db()));
         EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY PRODUCT_SORTKEYS SZLAKIF_FEETOTALS "
-                                  "SZLAKIT_ENVFEE_TOTALS SZLAKIT_FEETOTALS"_s);
+                                  "SZLAKIF_TMP_DRAFTSOURCES SZLAKIT_ENVFEE_TOTALS "
+                                  "SZLAKIT_FEETOTALS SZLEVF_TMP_DRAFTSOURCES"_s);
     }
 
     // The database's own triggers (those that drop the sort key of a changed name, item number
-    // or barcode, and those that keep the product-fee list's sums).
+    // or barcode, those that keep the product-fee list's sums, and those that drop what a
+    // draft saw of its sources with the draft).
     static QString triggers(Connection &database)
     {
         Cursor cursor = database.openCursor(

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -155,6 +157,54 @@ TEST_F(DeliveryConversionPageTest, ANoteOfAnEarlierSessionBecomesAWholeInvoiceDr
                      "EGYSEGAR>0"_s),
               1);
     EXPECT_EQ(app.MainForm()->PcMain->currentWidget(), app.MainForm()->MTsInvoice);
+}
+
+// The converted draft shows what its preview and its close show: the issuer and the customer in
+// the page's fields, the note's currency in the currency box (not the one an earlier invoice
+// left there).
+TEST_F(DeliveryConversionPageTest, AConvertedDraftShowsItsPartiesAndCurrency)
+{
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS) VALUES (9801, 'Euró', 'EUR', 0.0025, '€', '', 0, 0)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetChangeCalculatorEnabled(false);
+    config.SetSzallito_nev(u"Eladó Bt."_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    const int note = closedNote(app, page);
+    const QString customer =
+        db().scalar(u"SELECT VEVONEV FROM SZLEVF WHERE ID=?"_s, {note}).toString();
+    ASSERT_FALSE(customer.isEmpty());
+    const QString forint =
+        db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ID=(SELECT VALUTAID FROM SZLEVF WHERE "
+                    "ID=?)"_s,
+                    {note})
+            .toString();
+    auto *invoicePage = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(invoicePage, nullptr);
+    auto *currencies = invoicePage->findChild<QComboBox *>(u"CbCurrencyList_NewInvoice"_s);
+    auto *supplier = invoicePage->findChild<QLineEdit *>(u"DBEszallitonev"_s);
+    auto *buyer = invoicePage->findChild<QLineEdit *>(u"DBEvevonev"_s);
+    ASSERT_TRUE(currencies && supplier && buyer);
+    // The euro of the invoice closed before is still in the box.
+    {
+        const QSignalBlocker quiet(currencies);
+        currencies->setCurrentText(u"Euró"_s);
+    }
+    ASSERT_EQ(currencies->currentText(), u"Euró"_s);
+    page.findChild<QTabWidget *>(u"PcDelivery"_s)
+        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    m_dialogs.confirmationAnswers = {crYes};
+
+    control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
+
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
+    EXPECT_EQ(supplier->text(), u"Eladó Bt."_s);
+    EXPECT_EQ(buyer->text(), customer);
+    EXPECT_EQ(currencies->currentText(), forint);
+    EXPECT_FALSE(forint.isEmpty());
 }
 
 TEST_F(DeliveryConversionPageTest, ANoteIsCopiedIntoANewNoteAndACancelledOneIsNotInvoiced)

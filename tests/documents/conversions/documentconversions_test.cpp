@@ -61,6 +61,39 @@ TEST_F(DocumentConversionsTest, ANoteAlreadyInvoicedIsConvertedAgainAfterTheWarn
     EXPECT_EQ(draftCount(), 0);
 }
 
+// What the draft keeps of its note is what the question was asked over: a note another
+// workstation invoices while the question is open is asked about again at the close, naming
+// that invoice, and the draft stays.
+TEST_F(DocumentConversionsTest, ANoteInvoicedWhileTheQuestionIsOpenIsAskedAboutAtTheClose)
+{
+    const int note = addDocument(u"SZLEVF"_s, addCustomer(u"Vevő Kft."_s), 9);
+    addLine(u"SZLEVT"_s, note, 0, u"Munka"_s, 1, 100);
+    m_dialogs.whileNextConfirmationOpen = [&] {
+        const int other = form().GetNewID();
+        db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, "
+                     "VALUTAID, ALAPVALUTAID) VALUES (?, 'M', 9, ?, 1, 0, ?, ?)"_s,
+                     {other, thisYear(), currency(), currency()});
+        db().execute(u"INSERT INTO INVOICESOURCES (INVOICEID, SOURCEKIND, SOURCEID) VALUES "
+                     "(?, 1, ?)"_s,
+                     {other, note});
+        db().execute(u"UPDATE SZLEVF SET INVOICEFROMTHIS=1 WHERE ID=?"_s, {note});
+    };
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::DeliveryNote, note));
+    const int draft = draftId();
+    releaseDrafts();
+    m_dialogs.requests.clear();
+    m_dialogs.confirmationAnswers = {crNo};
+
+    EXPECT_FALSE(editor().close().CloseInvoice(draft, {}).closed);
+
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_TRUE(m_dialogs.requests.constFirst().text.contains(u"M000009/%1"_s.arg(thisYear())))
+        << m_dialogs.requests.constFirst().text.toStdString();
+    EXPECT_EQ(draftCount(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);
+}
+
 // Before the question: no usable invoice book, or an invoice draft of the user left over, stops
 // a conversion of one document or of a group with its message; another user's draft does not.
 TEST_F(DocumentConversionsTest, NoBookOrADraftLeftOverStopsAConversionBeforeTheQuestion)

@@ -2,6 +2,7 @@
 // modification under the same id and number with the stock netted, nothing at all after a
 // failure at any step, and two workstations in one book through a server.
 
+#include "documents/editor/closesources.h"
 #include "documents/editor/documentclosetransaction.h"
 #include "foundation/db/connection.h"
 #include "tests/support/firebirdserver.h"
@@ -284,6 +285,8 @@ TEST_F(DocumentCloseTest, AMarkedDocumentChangedSinceTheDraftStopsTheCloseNaming
         if (c.change == Change::InvoiceCancelledBefore)
             cancelInvoice();
         const int draft = writeDraft(db(), 5, m_book, {{m_products[0], 1}});
+        // What the note made from the invoice saw of it.
+        recordDraftSources(db(), draft, seeCloseSources(db(), {{CloseSource::Invoice, invoice}}));
         switch (c.change) {
         case Change::InvoiceCancelledAfter:
             cancelInvoice();

@@ -71,8 +71,15 @@ protected:
                                      {u"FIZMOD"_s, u"Átutalás"_s},
                                      {u"ROGZDAT"_s, QDateTime::currentDateTime()}});
         insertDraftLine(draft, 2, 1000);
-        if (kind != InvoiceDraftSources::None)
+        if (kind != InvoiceDraftSources::None) {
             InvoiceDraftSources::set(config(), draft, kind, ids);
+            QList<CloseSource> sources;
+            for (const int id : ids)
+                sources.append({kind == InvoiceDraftSources::Quotations ? CloseSource::Quotation
+                                                                        : CloseSource::DeliveryNote,
+                                id});
+            recordDraftSources(form().DataBase, draft, seeCloseSources(form().DataBase, sources));
+        }
         return draft;
     }
     InvoiceCloseResult close(int draft)
@@ -349,6 +356,9 @@ TEST_F(CloseDepositSourceTest, ADepositUsedUpMeanwhileIsNotDeductedAgain)
         0);
     ASSERT_EQ(m_dialogs.shown.size(), 1);
     EXPECT_TRUE(m_dialogs.shown.constFirst().text.contains(u"E000001/%1"_s.arg(thisYear())))
+        << m_dialogs.shown.constFirst().text.toStdString();
+    // Named with the invoice that used it up.
+    EXPECT_TRUE(m_dialogs.shown.constFirst().text.contains(u"SZ000040/%1"_s.arg(thisYear())))
         << m_dialogs.shown.constFirst().text.toStdString();
 }
 

@@ -102,6 +102,10 @@ protected:
                      "?, ?, 0, 'Ft')"_s,
                      {draft, bookId(), payMode, paid ? 1 : 0, currency, currency, orderId});
         addLine(draft, product, u"Csavar"_s, u"db"_s, 2, 1000);
+        // Made from the order: what it saw of it, as the conversion keeps it.
+        if (orderId > 0)
+            recordDraftSources(db(), draft,
+                               seeCloseSources(db(), {{CloseSource::WebshopOrder, orderId}}));
         return draft;
     }
     // A draft opened in the editor with every required field, the customer typed by name.
