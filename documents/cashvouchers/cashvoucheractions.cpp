@@ -2,6 +2,8 @@
 #include "cashvoucherrules.h"
 #include "cashvoucherseries.h"
 
+#include "documents/editor/workstationwait.h"
+
 #include "data/users/userlog.h"
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
@@ -11,6 +13,8 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <QTime>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -90,15 +94,21 @@ CashVoucherActions::Voided CashVoucherActions::voidVoucher(int voucherId, int fa
 {
     checkRight();
     Voided voided;
+    const WorkstationBusy held(WorkstationBusy::Held::Document, m_kind.table, voucherId);
     CashVoucherSeries::withRetries(
-        m_db, [&] { voided = voidOnce(voucherId, fallbackBookId, day); });
+        m_db, [&] { voided = voidOnce(voucherId, fallbackBookId, day); }, {}, m_wait, &held);
     return voided;
 }
 
 CashVoucherActions::Voided CashVoucherActions::voidOnce(int voucherId, int fallbackBookId,
                                                         const QDate &day)
 {
-    TransactionScope scope(m_db);
+    std::optional<TransactionScope> transaction;
+    if (m_wait)
+        transaction.emplace(m_db, WorkstationWait::Slice);
+    else
+        transaction.emplace(m_db);
+    TransactionScope &scope = *transaction;
     const State stored = state(voucherId);
     if (stored.certType != 0)
         throw CashVoucherRefused(CashVoucherRefusal::NotNormal);

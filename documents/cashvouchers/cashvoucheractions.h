@@ -8,6 +8,7 @@
 #include <functional>
 
 class Connection;
+class WorkstationWait;
 struct TLoginedUserData;
 
 // What the lists do to a stored cash voucher besides editing it: void (storno) and delete, and
@@ -55,6 +56,10 @@ public:
 
     // Called with "claimed" once a void holds the voucher and "log" before its commit (tests).
     std::function<void(const QString &step)> stepObserver;
+    // The wait for another workstation holding the voucher or its series while voiding: the void
+    // runs again while the user waits (else WaitGivenUp), each try waiting
+    // WorkstationWait::Slice. Unset: it waits on the engine and tries again after a conflict.
+    void setWait(WorkstationWait *wait) { m_wait = wait; }
 
 private:
     Voided voidOnce(int voucherId, int fallbackBookId, const QDate &day);
@@ -65,6 +70,7 @@ private:
     Connection &m_db;
     const CashVoucherKind &m_kind;
     const TLoginedUserData &m_user;
+    WorkstationWait *m_wait = nullptr;
 };
 
 // The user log entry of a cash voucher (nothing while nobody is logged in), in the transaction

@@ -6,6 +6,8 @@
 #include "cashvoucherrules.h"
 #include "cashvoucherseries.h"
 
+#include "documents/editor/workstationwait.h"
+
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/masterdataneighbours.h"
 #include "data/datamodule/tdataform.h"
@@ -23,6 +25,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -196,8 +199,14 @@ CashVouchers::SaveResult CashVouchers::SaveNew(const QDate &date)
     for (int i = 0; i < row.fieldCount(); ++i)
         typed.append(row.field(i).value());
     SaveResult saved;
+    // Another workstation saving in the series holds its book: waited for while the user wants.
+    WorkstationWait waiting(m_env.data.DataBase, m_env.dialogs, m_env.texts);
+    if (m_waitQuestionEvery.count() > 0)
+        waiting.setQuestionEvery(m_waitQuestionEvery);
+    const WorkstationBusy book(WorkstationBusy::Held::Book, m_kind.bookTable, BookId());
     CashVoucherSeries::withRetries(
-        m_env.data.DataBase, [&] { saved = saveNewOnce(); }, [&] { restoreUnsaved(typed); });
+        m_env.data.DataBase, [&] { saved = saveNewOnce(true); }, [&] { restoreUnsaved(typed); },
+        &waiting, &book);
     m_mode = Mode::None;
     if (saved.renumbered)
         m_env.dialogs.Information(text(u"CashVoucherRenumberedInformation"_s)
@@ -212,11 +221,16 @@ CashVouchers::SaveResult CashVouchers::SaveNew(const QDate &date)
     return saved;
 }
 
-CashVouchers::SaveResult CashVouchers::saveNewOnce()
+CashVouchers::SaveResult CashVouchers::saveNewOnce(bool waiting)
 {
     Connection &db = m_env.data.DataBase;
     DataSet &row = voucher();
-    TransactionScope scope(db);
+    std::optional<TransactionScope> transaction;
+    if (waiting)
+        transaction.emplace(db, WorkstationWait::Slice);
+    else
+        transaction.emplace(db);
+    TransactionScope &scope = *transaction;
     SaveResult saved;
     saved.number = CashVoucherSeries::issue(db, m_kind, BookId(), [&](const Tpenztarbizsorszam &number) {
         saved.renumbered = row.fieldByName(u"SORSZAM"_s).asInteger() != number.Sorszam ||

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
 #include <functional>
 
 class DataSet;
@@ -109,8 +110,11 @@ public:
     };
     // OK on a new voucher: the date, the last used book, the voucher drawn its serial anew and
     // stored with the book's counter and the user log in one transaction; then the print
-    // question. Another workstation saving in the same series waits for this one. An amount of
-    // 0 or beyond the largest, or a book deleted or made inactive, is refused.
+    // question. Another workstation saving in the same series waits for this one: the waiting
+    // window names the book from the first second and offers Cancel, and the user is asked from
+    // time to time whether to wait on (given up: WaitGivenUp, nothing stored, the voucher still
+    // new). An amount of 0 or beyond the largest, or a book deleted or made inactive, is
+    // refused.
     SaveResult SaveNew(const QDate &date);
     // OK on an edited voucher: the date, the row and the book's counter (never lowered), the
     // voucher's state checked again first.
@@ -129,6 +133,9 @@ public:
 
     // How often a save is tried again when another workstation held the series.
     static constexpr int SaveAttempts = 50;
+    // How long a save waits for another workstation before the user is asked whether to wait
+    // on (0: WorkstationWait::QuestionEvery).
+    void setWaitQuestionEvery(std::chrono::seconds every) { m_waitQuestionEvery = every; }
 
 protected:
     // Appends the new row of a voucher paying the document, numbered from its default book.
@@ -142,10 +149,12 @@ protected:
     CashVoucherEnvironment m_env;
 
 private:
-    SaveResult saveNewOnce();
+    // waiting: another workstation is waited for in short tries (WorkstationWait).
+    SaveResult saveNewOnce(bool waiting);
     void restoreUnsaved(const QVariantList &typed);
     DataSet &books() const;
 
     const CashVoucherKind &m_kind;
     Mode m_mode = Mode::None;
+    std::chrono::seconds m_waitQuestionEvery{0};
 };

@@ -2,9 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
-
-#include <QRandomGenerator>
-#include <QThread>
+#include "documents/editor/workstationwait.h"
 
 #include <cmath>
 
@@ -80,24 +78,22 @@ void checkAmount(double amount)
 }
 
 void withRetries(Connection &db, const std::function<void()> &attempt,
-                 const std::function<void()> &failed)
+                 const std::function<void()> &failed, WorkstationWait *wait,
+                 const WorkstationBusy *held)
 {
-    for (int tried = 1;; ++tried) {
+    const auto once = [&] {
         try {
             attempt();
-            return;
-        } catch (const DbError &e) {
-            if (failed)
-                failed();
-            if (!e.isConflict() || tried >= Attempts || db.inTransaction())
-                throw;
         } catch (...) {
             if (failed)
                 failed();
             throw;
         }
-        QThread::usleep(QRandomGenerator::global()->bounded(500u, 5000u));
-    }
+    };
+    if (wait && held)
+        runWaiting(db, wait, Attempts, once, *held);
+    else
+        runWaiting(db, wait, Attempts, once);
 }
 
 } // namespace CashVoucherSeries

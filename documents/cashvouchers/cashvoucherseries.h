@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 class Connection;
+class WorkstationBusy;
+class WorkstationWait;
 
 // An action on a cash voucher that its rules refuse. The key names the text shown to the user.
 class CashVoucherRefused : public std::runtime_error
@@ -69,8 +71,11 @@ void checkAmount(double amount);
 
 // Runs the attempt, each in its own transaction, again while another workstation's transaction
 // held a row it needed (after that one is done); failed says what to undo before another try.
+// With a wait, a row held is waited for as long as the user wants (else WaitGivenUp), named as
+// held says (the series' book); the attempt's transaction then waits WorkstationWait::Slice.
 void withRetries(Connection &db, const std::function<void()> &attempt,
-                 const std::function<void()> &failed = {});
+                 const std::function<void()> &failed = {}, WorkstationWait *wait = nullptr,
+                 const WorkstationBusy *held = nullptr);
 constexpr int Attempts = 50;
 
 } // namespace CashVoucherSeries

@@ -30,9 +30,10 @@ int intOrZero(const Cursor &cursor, int column)
 
 } // namespace
 
-DocumentBookBusy::DocumentBookBusy()
-    : std::runtime_error("Another workstation is closing a document in the same book or works "
-                         "on the same document. Nothing was stored: please try again.")
+DocumentBookBusy::DocumentBookBusy(Held held, QString table, int id)
+    : WorkstationBusy(held, std::move(table), id,
+                      "Another workstation is closing a document in the same book or works "
+                      "on the same document. Nothing was stored: please try again.")
 {}
 
 DocumentCloseTransaction::DocumentCloseTransaction(Connection &db, const DocumentPageKind &kind)
@@ -92,7 +93,8 @@ DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
         stored.bookId = intOrZero(head, 6);
     } catch (const DbError &e) {
         if (e.isConflict())
-            throw DocumentBookBusy();
+            throw DocumentBookBusy(WorkstationBusy::Held::Document, m_kind.headTable,
+                                   stored.documentId);
         throw;
     }
     QList<StockMove> lines;
@@ -164,7 +166,9 @@ DocumentCloseTransaction::moveStock(const QList<StockMove> &givenBack, int docum
     for (auto it = change.cbegin(); it != change.cend(); ++it) {
         if (it.value() == 0)
             continue;
-        stock.add(it.key().first, StockCounter(it.key().second), it.value());
+        holdingRow(WorkstationBusy::Held::Product, u"PRODUCT"_s, it.key().first, [&] {
+            return stock.add(it.key().first, StockCounter(it.key().second), it.value());
+        });
         moved.append({it.key().first, StockCounter(it.key().second), it.value()});
     }
     return moved;
@@ -175,7 +179,7 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
 {
     DocumentCloseStored stored;
     stored.modification = setup.modifiedId > 0;
-    TransactionScope scope(m_db, m_lockTimeout);
+    TransactionScope scope(m_db, m_wait ? WorkstationWait::Slice : m_lockTimeout);
 
     {
         Cursor head = m_db.openCursor(
@@ -287,6 +291,5 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
 
 DocumentCloseStored DocumentCloseTransaction::close(int draftId, const DocumentCloseSetup &setup)
 {
-    return DocumentTransactionParts::retryOnConflict(m_db, Attempts,
-                                                     [&] { return closeOnce(draftId, setup); });
+    return runWaiting(m_db, m_wait, Attempts, [&] { return closeOnce(draftId, setup); });
 }

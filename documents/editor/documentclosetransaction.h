@@ -2,6 +2,7 @@
 
 #include "closesources.h"
 #include "documentpagekind.h"
+#include "workstationwait.h"
 
 #include "foundation/shared/mainparams.h"
 #include "stock/stockcounters.h"
@@ -18,10 +19,10 @@ class Connection;
 
 // The close waited longer than it may for the book (another workstation is closing a document
 // in it) or for the stored document being modified. Nothing was stored.
-class DocumentBookBusy : public std::runtime_error
+class DocumentBookBusy : public WorkstationBusy
 {
 public:
-    DocumentBookBusy();
+    DocumentBookBusy(Held held = Held::Book, QString table = {}, int id = 0);
 };
 
 // What the stored part of a document close needs besides the draft.
@@ -91,8 +92,10 @@ struct DocumentCloseStored
 // ones taken when asked, netted per product and moved in the order of product ids); the user
 // log row; the draft removed.
 //
-// A conflict with another transaction after the book was taken rolls everything back and the
-// close runs again after a short random pause, up to Attempts times. Any other failure rolls
+// A row another workstation holds (the book, the modified document, a product) rolls everything
+// back; with a wait (setWait) the close runs again while the user waits. Without one, a conflict
+// after the book was taken runs the close again after a short random pause, up to Attempts
+// times. Any other failure rolls
 // everything back and reaches the caller: the draft and the stored document stay as they were.
 class DocumentCloseTransaction
 {
@@ -112,6 +115,12 @@ public:
     static constexpr std::chrono::seconds LockTimeout{10};
     void setLockTimeout(std::chrono::seconds timeout) { m_lockTimeout = timeout; }
     static constexpr int Attempts = 5;
+    // The wait for another workstation (the book, the document modified, a product): with it,
+    // each try waits WorkstationWait::Slice for a held row and the close runs again as long as
+    // the wait says so (else WaitGivenUp). Unset: a wait for the book or the document that runs
+    // out gives up (DocumentBookBusy), another conflict runs the close again up to Attempts
+    // times.
+    void setWait(WorkstationWait *wait) { m_wait = wait; }
 
 private:
     DocumentCloseStored closeOnce(int draftId, const DocumentCloseSetup &setup);
@@ -130,4 +139,5 @@ private:
     const DocumentPageKind &m_kind;
     std::function<void(const QString &)> m_stepObserver;
     std::chrono::seconds m_lockTimeout = LockTimeout;
+    WorkstationWait *m_wait = nullptr;
 };

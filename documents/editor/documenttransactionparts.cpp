@@ -32,7 +32,7 @@ LockedBook lockBook(Connection &db, const DocumentPageKind &kind, int bookId)
         return book;
     } catch (const DbError &e) {
         if (e.isConflict())
-            throw DocumentBookBusy();
+            throw DocumentBookBusy(WorkstationBusy::Held::Book, kind.bookTable, bookId);
         throw;
     }
 }

@@ -5,9 +5,6 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 
-#include <QRandomGenerator>
-#include <QThread>
-
 // The parts that the transactions over stored documents share (the close, the storno).
 namespace DocumentTransactionParts {
 
@@ -26,21 +23,5 @@ LockedBook lockBook(Connection &db, const DocumentPageKind &kind, int bookId);
 // The next serial of the book: the highest stored one of its prefix and year plus one, or its
 // counter while it has none.
 int nextSerial(Connection &db, const DocumentPageKind &kind, const LockedBook &book, int bookId);
-
-// Runs work (one transaction) again after a short random pause when it meets a conflict with
-// another transaction, up to attempts times; any other failure reaches the caller.
-template <class F>
-auto retryOnConflict(Connection &db, int attempts, F work) -> decltype(work())
-{
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return work();
-        } catch (const DbError &e) {
-            if (!e.isConflict() || attempt >= attempts || db.inTransaction())
-                throw;
-        }
-        QThread::msleep(QRandomGenerator::global()->bounded(20u, 201u));
-    }
-}
 
 } // namespace DocumentTransactionParts

@@ -49,11 +49,17 @@ DocumentWithdrawal::Locked DocumentWithdrawal::lockDocument(int documentId)
 {
     Locked doc;
     // The state is read under the row's lock: the list row the user chose may be stale.
-    Cursor head = m_db.openCursor(
-        u"SELECT COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0), %1, ROGZTIME, ELOTAG, SORSZAM, "
-        "UTOTAG, COALESCE(INVOICEFROMTHIS,0) FROM %2 WHERE ID=? WITH LOCK"_s.arg(m_kind.bookColumn,
-                                                                                 m_kind.headTable),
-        {documentId});
+    const auto lock = [&] {
+        return m_db.openCursor(
+            u"SELECT COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0), %1, ROGZTIME, ELOTAG, "
+            "SORSZAM, UTOTAG, COALESCE(INVOICEFROMTHIS,0) FROM %2 WHERE ID=? WITH LOCK"_s.arg(
+                m_kind.bookColumn, m_kind.headTable),
+            {documentId});
+    };
+    // Waited for, the document held is named; without a wait its conflict runs the whole again.
+    Cursor head =
+        m_wait ? holdingRow(WorkstationBusy::Held::Document, m_kind.headTable, documentId, lock)
+               : lock();
     if (!head.next())
         throw DocumentAlreadyWithdrawn();
     doc.fullNumber = DocumentNumbering::numberText(head.toString(4), columnOrZero(head, 5),
@@ -108,7 +114,8 @@ void DocumentWithdrawal::giveStockBack(int documentId, double sign,
     StockCounters stock(m_db, setup.stockRounding);
     for (auto it = change.cbegin(); it != change.cend(); ++it)
         if (it.value() != 0)
-            stock.add(it.key(), StockCounter::Program, it.value());
+            holdingRow(WorkstationBusy::Held::Product, u"PRODUCT"_s, it.key(),
+                       [&] { return stock.add(it.key(), StockCounter::Program, it.value()); });
 }
 
 void DocumentWithdrawal::log(const DocumentWithdrawalSetup &setup)
@@ -121,7 +128,7 @@ void DocumentWithdrawal::log(const DocumentWithdrawalSetup &setup)
 DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,
                                                         const DocumentWithdrawalSetup &setup)
 {
-    TransactionScope scope(m_db, m_lockTimeout);
+    TransactionScope scope(m_db, m_wait ? WorkstationWait::Slice : m_lockTimeout);
     DocumentWithdrawalStored stored;
     stored.documentId = documentId;
     const Locked doc = lockDocument(documentId);
@@ -197,7 +204,7 @@ DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,
 DocumentWithdrawalStored DocumentWithdrawal::removeOnce(int documentId,
                                                         const DocumentWithdrawalSetup &setup)
 {
-    TransactionScope scope(m_db, m_lockTimeout);
+    TransactionScope scope(m_db, m_wait ? WorkstationWait::Slice : m_lockTimeout);
     DocumentWithdrawalStored stored;
     stored.documentId = documentId;
     const Locked doc = lockDocument(documentId);
@@ -219,13 +226,11 @@ DocumentWithdrawalStored DocumentWithdrawal::removeOnce(int documentId,
 DocumentWithdrawalStored DocumentWithdrawal::storno(int documentId,
                                                     const DocumentWithdrawalSetup &setup)
 {
-    return DocumentTransactionParts::retryOnConflict(m_db, Attempts,
-                                                     [&] { return stornoOnce(documentId, setup); });
+    return runWaiting(m_db, m_wait, Attempts, [&] { return stornoOnce(documentId, setup); });
 }
 
 DocumentWithdrawalStored DocumentWithdrawal::remove(int documentId,
                                                     const DocumentWithdrawalSetup &setup)
 {
-    return DocumentTransactionParts::retryOnConflict(m_db, Attempts,
-                                                     [&] { return removeOnce(documentId, setup); });
+    return runWaiting(m_db, m_wait, Attempts, [&] { return removeOnce(documentId, setup); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentpagekind.h"
+#include "workstationwait.h"
 
 #include "foundation/shared/mainparams.h"
 #include "stock/stockcounters.h"
@@ -90,6 +91,11 @@ public:
     static constexpr std::chrono::seconds LockTimeout{10};
     void setLockTimeout(std::chrono::seconds timeout) { m_lockTimeout = timeout; }
     static constexpr int Attempts = 5;
+    // The wait for another workstation (the document, the copy's book, a product): with it,
+    // each try waits WorkstationWait::Slice for a held row and runs again as long as the wait
+    // says so (else WaitGivenUp). Unset: a wait for the book that runs out gives up
+    // (DocumentBookBusy), another conflict runs the whole again up to Attempts times.
+    void setWait(WorkstationWait *wait) { m_wait = wait; }
 
 private:
     struct Locked
@@ -116,4 +122,5 @@ private:
     const DocumentPageKind &m_kind;
     std::function<void(const QString &)> m_stepObserver;
     std::chrono::seconds m_lockTimeout = LockTimeout;
+    WorkstationWait *m_wait = nullptr;
 };

@@ -482,11 +482,20 @@ std::optional<DocumentCloseStored> DraftDocumentEditor::closeDraft(DocumentClose
     }
 
     std::optional<DocumentCloseStored> stored;
+    bool givenUp = false;
     if (failure.isEmpty()) {
         try {
+            // Another workstation holding the book or a product: waited for while the user
+            // wants, named in the waiting window from the first second.
+            WorkstationWait waiting(data.DataBase, m_env.dialogs, m_env.texts);
+            if (m_waitQuestionEvery.count() > 0)
+                waiting.setQuestionEvery(m_waitQuestionEvery);
             DocumentCloseTransaction transaction(data.DataBase, m_kind);
             transaction.setStepObserver(m_stepObserver);
+            transaction.setWait(&waiting);
             stored = transaction.close(draft, setup);
+        } catch (const WaitGivenUp &) {
+            givenUp = true; // the user gave up the wait: nothing more to say
         } catch (const CloseSourceChanged &e) {
             failure = closeSourceChangedText(m_env.texts, e);
         } catch (const DbError &e) {
@@ -501,7 +510,8 @@ std::optional<DocumentCloseStored> DraftDocumentEditor::closeDraft(DocumentClose
             m_lines.refresh();
         if (m_header.isActive())
             m_header.refresh();
-        m_env.dialogs.Information(failure, false, itError);
+        if (!givenUp)
+            m_env.dialogs.Information(failure, false, itError);
         return std::nullopt;
     }
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -136,6 +137,9 @@ public:
     {
         m_stepObserver = std::move(observer);
     }
+    // How long a close waits for another workstation before the user is asked whether to wait
+    // on (0: WorkstationWait::QuestionEvery).
+    void setWaitQuestionEvery(std::chrono::seconds every) { m_waitQuestionEvery = every; }
 
 protected:
     // The kind's per-user claim (its modifyClaimKey setting).
@@ -176,4 +180,5 @@ private:
     DataSet &m_stored;
     DataSet &m_storedLines;
     std::function<void(const QString &)> m_stepObserver;
+    std::chrono::seconds m_waitQuestionEvery{0};
 };

@@ -561,10 +561,19 @@ std::optional<DocumentCloseStored> GoodsReceiptEditor::CloseReceipt(bool moveSto
     }
 
     std::optional<DocumentCloseStored> stored;
+    bool givenUp = false;
     if (failure.isEmpty()) {
         try {
+            // Another workstation holding the book or a product: waited for while the user
+            // wants, named in the waiting window from the first second.
+            WorkstationWait waiting(data.DataBase, m_env.dialogs, m_env.texts);
+            if (m_waitQuestionEvery.count() > 0)
+                waiting.setQuestionEvery(m_waitQuestionEvery);
             GoodsReceiptStore store(data.DataBase);
+            store.setWait(&waiting);
             stored = store.close(draft, setup);
+        } catch (const WaitGivenUp &) {
+            givenUp = true; // the user gave up the wait: nothing more to say
         } catch (const DbError &e) {
             failure = e.message();
         } catch (const std::exception &e) {
@@ -576,7 +585,8 @@ std::optional<DocumentCloseStored> GoodsReceiptEditor::CloseReceipt(bool moveSto
             lineSet().refresh();
         if (header().isActive())
             header().refresh();
-        m_env.dialogs.Information(failure, false, itError);
+        if (!givenUp)
+            m_env.dialogs.Information(failure, false, itError);
         return std::nullopt;
     }
 
@@ -630,8 +640,12 @@ bool GoodsReceiptEditor::Delete(int receiptId)
     setup.logCaption = m_env.text(u"UserLogRecord_DeleteIncomingCert"_s);
     GoodsReceiptStore::Deleted deleted;
     try {
+        WorkstationWait waiting(m_env.data.DataBase, m_env.dialogs, m_env.texts);
         GoodsReceiptStore store(m_env.data.DataBase);
+        store.setWait(&waiting);
         deleted = store.remove(receiptId, setup);
+    } catch (const WaitGivenUp &) {
+        return false; // the user gave up the wait: nothing changed
     } catch (const GoodsReceiptNotDeleted &e) {
         if (e.reason() == GoodsReceiptNotDeleted::Reason::UnderModification)
             m_env.dialogs.Information(

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -79,6 +80,9 @@ public:
     bool Copy(int receiptId);
     bool CloseCommand();
     std::optional<DocumentCloseStored> CloseReceipt(bool moveStock, bool print);
+    // How long a close waits for another workstation before the user is asked whether to wait
+    // on (0: WorkstationWait::QuestionEvery).
+    void setWaitQuestionEvery(std::chrono::seconds every) { m_waitQuestionEvery = every; }
     // Deletion of a stored receipt after the question; false when refused or nothing changed.
     bool Delete(int receiptId);
     bool PrintStored(int receiptId, bool secondLanguage);
@@ -138,5 +142,6 @@ private:
 
     GoodsReceiptEnvironment m_env;
     DraftLineEntry m_lines;
+    std::chrono::seconds m_waitQuestionEvery{0};
     GoodsReceiptPrinting *m_printing = nullptr;
 };

@@ -74,13 +74,20 @@ DocumentCloseStored GoodsReceiptStore::close(int draftId, const CloseSetup &setu
     }
     DocumentCloseTransaction transaction(m_db, goodsReceiptKind());
     transaction.setLockTimeout(m_lockTimeout);
+    transaction.setWait(m_wait);
     return transaction.close(draftId, document);
 }
 
 GoodsReceiptStore::Deleted GoodsReceiptStore::remove(int receiptId, const DeleteSetup &setup)
 {
+    // Without a wait a held row fails at once, as any conflict does.
+    return runWaiting(m_db, m_wait, 1, [&] { return removeOnce(receiptId, setup); });
+}
+
+GoodsReceiptStore::Deleted GoodsReceiptStore::removeOnce(int receiptId, const DeleteSetup &setup)
+{
     Deleted deleted;
-    TransactionScope scope(m_db, m_lockTimeout);
+    TransactionScope scope(m_db, m_wait ? WorkstationWait::Slice : m_lockTimeout);
     bool moved = false;
     QDateTime recorded;
     try {
@@ -104,7 +111,7 @@ GoodsReceiptStore::Deleted GoodsReceiptStore::remove(int receiptId, const Delete
             recorded = head.toDateTime(6);
     } catch (const DbError &e) {
         if (e.isConflict())
-            throw DocumentBookBusy();
+            throw DocumentBookBusy(WorkstationBusy::Held::Document, u"BEBIZF"_s, receiptId);
         throw;
     }
     if (setup.claimKeyId > 0) {
@@ -132,7 +139,8 @@ GoodsReceiptStore::Deleted GoodsReceiptStore::remove(int receiptId, const Delete
         StockCounters stock(m_db, setup.stockRounding);
         for (auto it = quantities.cbegin(); it != quantities.cend(); ++it)
             if (it.value() != 0)
-                stock.add(it.key(), deleted.counter, -it.value());
+                holdingRow(WorkstationBusy::Held::Product, u"PRODUCT"_s, it.key(),
+                           [&] { return stock.add(it.key(), deleted.counter, -it.value()); });
         m_db.execute(u"UPDATE BEBIZF SET MODKESZLET=2 WHERE ID=?"_s, {receiptId});
         deleted.stockTakenBack = true;
     }

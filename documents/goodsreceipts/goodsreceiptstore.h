@@ -24,9 +24,10 @@ private:
     int m_userId;
 };
 
-// The stored side of goods receipts over one attachment: the close (a number from the incoming book, the stock raised, the last purchase
-// prices, the user log, the draft removed: one transaction) and the deletion (the stock taken
-// back once by the counter the receipt moved, the receipt marked deleted: one transaction).
+// The stored side of goods receipts over one attachment: the close (a number from the incoming
+// book, the stock raised, the last purchase prices, the user log, the draft removed: one
+// transaction) and the deletion (the stock taken back once by the counter the receipt moved, the
+// receipt marked deleted: one transaction).
 class GoodsReceiptStore
 {
 public:
@@ -67,10 +68,16 @@ public:
     Deleted remove(int receiptId, const DeleteSetup &setup);
 
     void setLockTimeout(std::chrono::seconds timeout) { m_lockTimeout = timeout; }
+    // The wait for another workstation holding the book, the receipt or a product: the close
+    // and the deletion run again while the user waits (else WaitGivenUp). Unset: they give up
+    // at the first wait that runs out.
+    void setWait(WorkstationWait *wait) { m_wait = wait; }
 
 private:
     void recordPrices(int documentId, const PriceConverter &convert);
+    Deleted removeOnce(int receiptId, const DeleteSetup &setup);
 
     Connection &m_db;
     std::chrono::seconds m_lockTimeout = DocumentCloseTransaction::LockTimeout;
+    WorkstationWait *m_wait = nullptr;
 };

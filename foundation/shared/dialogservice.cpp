@@ -52,3 +52,19 @@ void DialogService::StartStaticProgress(const QString &caption, TProgressType)
 void DialogService::UpdateStaticProgress(const QString &) {}
 
 void DialogService::UpdateStaticProgress() {}
+
+void DialogService::StartWaiting(const QString &caption)
+{
+    StartStaticProgress(caption, true, false);
+}
+
+bool DialogService::WaitingCancelled()
+{
+    UpdateStaticProgress();
+    return false;
+}
+
+void DialogService::StopWaiting()
+{
+    StopStaticprogress();
+}

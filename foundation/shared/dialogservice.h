@@ -93,6 +93,14 @@ public:
     // A new title for the running busy indicator; both forms let pending events through.
     virtual void UpdateStaticProgress(const QString &caption);
     virtual void UpdateStaticProgress();
+    // A window saying what the work waits for (another workstation), with a Cancel button, up
+    // until StopWaiting; started again, it shows the new caption. The base form shows the busy
+    // indicator with the caption and offers no Cancel.
+    virtual void StartWaiting(const QString &caption);
+    // Lets pending events through; true once the user has pressed Cancel in the waiting window
+    // (until the next StartWaiting after a StopWaiting).
+    virtual bool WaitingCancelled();
+    virtual void StopWaiting();
 
     // The three-argument form: yes/no (and cancel) of a given kind.
     int Confirmation(const QString &text, bool enableCancel,

@@ -5,12 +5,14 @@
 #include "foundation/ui/dialogimages.h"
 #include "foundation/ui/screencursor.h"
 #include "foundation/ui/uienvironment.h"
+#include "foundation/translation/tkorvprovider.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProgressBar>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +59,49 @@ void TStaticProgressForm::buildUi()
     ui.ProgressBar->setValue(0);
     ui.ProgressBar->setTextVisible(false);
     ui.ProgressBar->hide();
+
+    // The wait for another workstation says what it waits for and can be given up.
+    ui.LaWaiting = new QLabel(PaMain());
+    ui.LaWaiting->setObjectName(u"LaWaiting"_s);
+    ui.LaWaiting->setGeometry(8, 34, 344, 40);
+    ui.LaWaiting->setWordWrap(true);
+    ui.LaWaiting->hide();
+    ui.BuCancelWait = new QPushButton(PaMain());
+    ui.BuCancelWait->setObjectName(u"BuCancelWait"_s);
+    ui.BuCancelWait->setGeometry(272, 78, 80, 25);
+    ui.BuCancelWait->hide();
+    connect(ui.BuCancelWait, &QPushButton::clicked, this, [this] { m_cancelled = true; });
+}
+
+void TStaticProgressForm::StartWaiting(const QString &caption)
+{
+    if (!m_waiting)
+        m_cancelled = false;
+    m_waiting = true;
+    setClientSize(360, 110);
+    ui.PaStaticProgress->setGeometry(0, 0, 360, 29);
+    ui.PaProgress->setGeometry(30, 4, 326, 21);
+    ui.Animate->setGeometry(0, 0, 326, 21);
+    ui.LaWaiting->setText(caption);
+    ui.LaWaiting->show();
+    ui.BuCancelWait->show();
+    StartStaticProgress(caption, true, false);
+    ui.BuCancelWait->setText(Provider() ? Provider()->GetValue(u"CancelCaption"_s) : u"Mégse"_s);
+    // The pointer, not the busy cursor: the user may give up the wait.
+    setBusyCursor(false);
+    ui.BuCancelWait->setFocus();
+    QApplication::processEvents();
+}
+
+bool TStaticProgressForm::WaitingCancelled()
+{
+    QApplication::processEvents();
+    return m_waiting && m_cancelled;
+}
+
+void TStaticProgressForm::StopWaiting()
+{
+    StopStaticprogress();
 }
 
 void TStaticProgressForm::StartStaticProgress(const QString &ProgressCaption, bool InWindow,
@@ -111,6 +156,16 @@ void TStaticProgressForm::UpdateStaticProgress()
 
 void TStaticProgressForm::StopStaticprogress()
 {
+    if (m_waiting) {
+        // Back to the small busy indicator for the next work.
+        m_waiting = false;
+        ui.LaWaiting->hide();
+        ui.BuCancelWait->hide();
+        ui.PaStaticProgress->setGeometry(0, 0, 245, 29);
+        ui.PaProgress->setGeometry(30, 4, 211, 21);
+        ui.Animate->setGeometry(0, 0, 211, 21);
+        setClientSize(245, 29);
+    }
     setBusyCursor(false);
     ui.PaStaticProgress->hide();
     ui.Animate->hide();

@@ -8,6 +8,7 @@
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The busy indicator: a small window with a running animation under the work's caption, or the
 // main window's own animation when the work is shown without a window. One level: a second start
@@ -27,6 +28,14 @@ public:
     void UpdateStaticProgress();
     void StopStaticprogress();
 
+    // The wait for another workstation: the caption in the window (what is waited for) over
+    // the running animation, and a Cancel button. A second start changes the caption; the stop
+    // of the busy indicator ends it as well.
+    void StartWaiting(const QString &caption);
+    // Lets pending events through; true once Cancel was pressed since the wait started.
+    bool WaitingCancelled();
+    void StopWaiting();
+
     // A secondary bar, kept hidden, that a step advances at most every 10 ms.
     void StartStaticProgress2(const QString &ProgressCaption);
     void StepItProgress();
@@ -41,6 +50,8 @@ private:
     QString m_progressCaption;
     bool m_inWindow = true;
     QElapsedTimer m_clock;
+    bool m_waiting = false;
+    bool m_cancelled = false;
     qint64 m_lastStep = 0; // TC
 
     struct
@@ -51,5 +62,7 @@ private:
         QFrame *PaProgress = nullptr;
         QProgressBar *Animate = nullptr;
         QProgressBar *ProgressBar = nullptr;
+        QLabel *LaWaiting = nullptr;
+        QPushButton *BuCancelWait = nullptr;
     } ui;
 };

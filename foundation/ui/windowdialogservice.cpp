@@ -242,3 +242,18 @@ void WindowDialogService::StopStaticprogress()
 {
     StaticProgressForm().StopStaticprogress();
 }
+
+void WindowDialogService::StartWaiting(const QString &caption)
+{
+    StaticProgressForm().StartWaiting(caption);
+}
+
+bool WindowDialogService::WaitingCancelled()
+{
+    return StaticProgressForm().WaitingCancelled();
+}
+
+void WindowDialogService::StopWaiting()
+{
+    StaticProgressForm().StopWaiting();
+}

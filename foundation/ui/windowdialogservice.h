@@ -60,6 +60,9 @@ public:
     void UpdateStaticProgress(const QString &caption) override;
     void UpdateStaticProgress() override;
     void StopStaticprogress() override;
+    void StartWaiting(const QString &caption) override;
+    bool WaitingCancelled() override;
+    void StopWaiting() override;
 
 private:
     mutable std::unique_ptr<TInformationForm> m_informationForm;

@@ -15,6 +15,8 @@
 #include "invoicereporting.h"
 #include "invoicetotals.h"
 
+#include "documents/editor/workstationwait.h"
+
 #include "stock/invoiceclosechecks.h"
 #include "webshop/wsdataform.h"
 #include "data/datamodule/currencydata.h"
@@ -193,36 +195,39 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     InvoiceCloseStored stored;
     bool userDeclined = false;
     {
-        // Shown while the close waits for another workstation's close in the same book.
-        std::optional<StaticProgressScope> waiting;
+        // The wait for another workstation: its window from the first second, Cancel, and the
+        // question whether to wait on.
+        std::optional<WorkstationWait> waiting;
+        waiting.emplace(m_env.data.DataBase, m_env.dialogs, m_env.texts);
+        if (m_bookWait.count() > 0)
+            waiting->setQuestionEvery(m_bookWait);
         InvoiceCloseTransaction transaction(m_env.data.DataBase);
         transaction.setStepObserver(m_stepObserver);
-        if (m_bookWait.count() > 0)
-            transaction.setLockTimeout(m_bookWait);
-        transaction.setKeepWaiting([this, &waiting](std::chrono::seconds waited) {
-            waiting.reset();
-            if (!keepWaitingForBook(waited))
-                return false;
-            waiting.emplace(m_env.dialogs, closeWaitingCaption(m_env));
-            return true;
-        });
+        transaction.setWait(&*waiting);
         for (bool again = true; again;) {
             again = false;
             try {
                 stored = transaction.close(draftId, setup);
+            } catch (const WaitGivenUp &) {
+                userDeclined = true; // the user gave up the wait; the draft is as it was
             } catch (const CloseSourceChanged &e) {
                 result.error = closeSourceChangedText(m_env.texts, e);
                 // Invoiced again only when the user says so, over that invoice and no other.
                 if (e.mayInvoiceAgain() && !setup.invoicedAgain.contains(e.seenNow())) {
-                    waiting.reset();
                     ConfirmationRequest request;
                     request.text = result.error + u'\r' + invoiceAgainQuestion(m_env);
                     request.confirmationType = ctWarning;
                     again = m_env.dialogs.Confirmation(request) == crYes;
                     userDeclined = !again;
                     setup.invoicedAgain.append(e.seenNow());
-                    if (again)
+                    if (again) {
                         result.error.clear();
+                        // A wait of the next try starts afresh.
+                        waiting.emplace(m_env.data.DataBase, m_env.dialogs, m_env.texts);
+                        if (m_bookWait.count() > 0)
+                            waiting->setQuestionEvery(m_bookWait);
+                        transaction.setWait(&*waiting);
+                    }
                 }
             } catch (const DbError &e) {
                 result.error = e.message();
@@ -258,14 +263,6 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
                             .deliver(stored.invoiceId, {false, choice.eInvoice, choice.remote});
     steps.cashFollowUps(stored.invoiceId, stored.gross);
     return result;
-}
-
-bool InvoiceClose::keepWaitingForBook(std::chrono::seconds waited)
-{
-    ConfirmationRequest request;
-    request.text = closeBookBusyQuestion(m_env, int(waited.count()));
-    request.focusedButton = 1;
-    return m_env.dialogs.Confirmation(request) == crYes;
 }
 
 void InvoiceClose::afterClose(const InvoiceCloseStored &stored)

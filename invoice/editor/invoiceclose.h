@@ -28,10 +28,6 @@ class CloseSourceChanged;
 
 // The question whether a document invoiced meanwhile is invoiced again all the same.
 QString invoiceAgainQuestion(const InvoiceEditorEnvironment &env);
-// The question whether a close that waited the seconds given for another workstation's close in
-// the same book waits on, and the caption shown while it does.
-QString closeBookBusyQuestion(const InvoiceEditorEnvironment &env, int waitedSeconds);
-QString closeWaitingCaption(const InvoiceEditorEnvironment &env);
 
 // What every close writes on the invoice of its currencies: the default currency with its
 // symbols, the forint factor, and whether the payable is rounded to 0 or 5 (by the draft's
@@ -151,12 +147,15 @@ public:
     // failure the error window, nothing numbered, the draft untouched. A document it consumes
     // that was invoiced meanwhile is named in a question whether to invoice it again; one
     // cancelled, deleted or used up is named in the error window. While another workstation
-    // closes in the same book it waits, asking each time a wait ran out whether to wait on.
+    // holds the book, a document it consumes or a product it moves, it waits (WorkstationWait):
+    // the window names what is held from the first second and offers Cancel, and the user is
+    // asked from time to time whether to wait on; given up, nothing is stored.
     // Only after the commit come the hand-off to reporting (a one-stop-shop book's invoice is not
     // reported) and the print of the book's copies.
     InvoiceCloseResult CloseInvoice(int draftId, const InvoiceCloseChoice &choice);
-    // How long each wait for another workstation's close in the same book lasts before the user
-    // is asked whether to wait on (0: InvoiceCloseTransaction::LockTimeout).
+    // How long the close waits for another workstation (the book, a document it consumes, a
+    // product) before the user is asked whether to wait on, and again each time as long after
+    // (0: WorkstationWait::QuestionEvery).
     void setBookWait(std::chrono::seconds wait) { m_bookWait = wait; }
     // Called with the name of each step inside the close's transaction (a throw there is that
     // step's failure); the names are InvoiceCloseTransaction::steps().
@@ -178,8 +177,6 @@ public:
 
 private:
     void afterClose(const InvoiceCloseStored &stored);
-    // Asked each time the wait for the book ran out: true waits on.
-    bool keepWaitingForBook(std::chrono::seconds waited);
     QString textOr(const QString &key, const QString &fallback) const;
     void storePendingEdits();
     // The draft's issue date set to today through the header's date handler, so that the due

@@ -135,18 +135,3 @@ QString invoiceAgainQuestion(const InvoiceEditorEnvironment &env)
     return env.textOr(u"InvEdCloseSourceInvoiceAgainConfirm"_s,
                       u"Ennek ellenére újra kiszámlázza?"_s);
 }
-
-QString closeBookBusyQuestion(const InvoiceEditorEnvironment &env, int waitedSeconds)
-{
-    return env
-        .textOr(u"InvEdCloseBookBusyConfirm"_s,
-                u"Egy másik munkaállomás éppen számlát zár ugyanebben a számlatömbben, a "
-                "lezárás %1 másodperce várakozik rá. Tovább vár?"_s)
-        .arg(waitedSeconds);
-}
-
-QString closeWaitingCaption(const InvoiceEditorEnvironment &env)
-{
-    return env.textOr(u"InvEdCloseBookBusyWaiting"_s,
-                      u"Várakozás a másik munkaállomás számlazárására..."_s);
-}

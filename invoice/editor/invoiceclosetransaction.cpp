@@ -11,8 +11,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
-#include <QRandomGenerator>
-#include <QThread>
 
 #include <cmath>
 #include <optional>
@@ -42,9 +40,10 @@ QDateTime wholeSeconds(const QDateTime &value)
 
 } // namespace
 
-InvoiceBookBusy::InvoiceBookBusy()
-    : std::runtime_error("Another workstation is closing an invoice in the same invoice book. "
-                         "Nothing was stored: please try again.")
+InvoiceBookBusy::InvoiceBookBusy(int bookId)
+    : WorkstationBusy(Held::Book, u"INVOICEBOOKS"_s, bookId,
+                      "Another workstation is closing an invoice in the same invoice book. "
+                      "Nothing was stored: please try again.")
 {}
 
 InvoiceCloseTransaction::InvoiceCloseTransaction(Connection &db)
@@ -61,6 +60,7 @@ QStringList InvoiceCloseTransaction::steps()
 
 void InvoiceCloseTransaction::step(const QString &name)
 {
+    m_lastStep = name;
     if (m_stepObserver)
         m_stepObserver(name);
 }
@@ -159,7 +159,7 @@ InvoiceBookNumber takeInvoiceBookNumber(Connection &db, int bookId)
         counter = number(1);
     } catch (const DbError &e) {
         if (e.isConflict())
-            throw InvoiceBookBusy();
+            throw InvoiceBookBusy(bookId);
         throw;
     }
     // Read from the top of the book's number index, not from every invoice of the prefix.
@@ -190,7 +190,8 @@ void moveInvoiceStock(Connection &db, int invoiceId, StockCounter counter,
     // lines once its first line is reached), so two of them wait for each other, never in a
     // circle.
     for (const auto &[product, quantity] : std::as_const(moves))
-        stock.add(product, counter, -quantity);
+        holdingRow(WorkstationBusy::Held::Product, u"PRODUCT"_s, product,
+                   [&] { return stock.add(product, counter, -quantity); });
 }
 
 void InvoiceCloseTransaction::moveStock(const InvoiceCloseStored &stored,
@@ -208,7 +209,7 @@ void InvoiceCloseTransaction::moveStock(const InvoiceCloseStored &stored,
 InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const InvoiceCloseSetup &setup)
 {
     InvoiceCloseStored stored;
-    TransactionScope scope(m_db, m_lockTimeout);
+    TransactionScope scope(m_db, m_wait ? WorkstationWait::Slice : m_lockTimeout);
 
     bool paid = false;
     bool addFee = false;
@@ -335,24 +336,15 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
 
 InvoiceCloseStored InvoiceCloseTransaction::close(int draftId, const InvoiceCloseSetup &setup)
 {
-    std::chrono::seconds waited{0};
-    for (int attempt = 1;; ++attempt) {
+    return runWaiting(m_db, m_wait, Attempts, [&] {
+        m_lastStep.clear();
         try {
             return closeOnce(draftId, setup);
-        } catch (const InvoiceBookBusy &) {
-            // A wait for the book is no conflict: it runs again as long as the user waits.
-            waited += m_lockTimeout;
-            if (!m_keepWaiting || m_db.inTransaction() || !m_keepWaiting(waited))
-                throw;
-            --attempt;
-            continue;
         } catch (const DbError &e) {
-            // Inside the caller's transaction the whole cannot run again here.
-            if (!e.isConflict() || attempt >= Attempts || m_db.inTransaction())
-                throw;
+            // Between the book and the sources' step: a document it consumes is held.
+            if (m_wait && e.isConflict() && m_lastStep == u"number"_s)
+                throw heldSource(setup.sources);
+            throw;
         }
-        // Closes that met spread apart before they run again.
-        QThread::msleep(QRandomGenerator::global()->bounded(unsigned(RetryPauseMin.count()),
-                                                            unsigned(RetryPauseMax.count()) + 1));
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/editor/closesources.h"
+#include "documents/editor/workstationwait.h"
 
 #include "foundation/shared/mainparams.h"
 
@@ -22,10 +23,10 @@ enum class StockCounter;
 
 // The close waited longer than it may for the invoice book: another workstation is closing an
 // invoice in the same book. Nothing was stored.
-class InvoiceBookBusy : public std::runtime_error
+class InvoiceBookBusy : public WorkstationBusy
 {
 public:
-    InvoiceBookBusy();
+    explicit InvoiceBookBusy(int bookId = 0);
 };
 
 // Pieces every stored invoice document shares (the close and the cancellation), each run inside
@@ -121,12 +122,12 @@ struct InvoiceCloseStored
 // payment of a paid invoice, the instalment of the quotation invoiced, the deposits it deducts,
 // the documents the invoice is tied to, the user log row, and the draft removed.
 //
-// A wait for the book longer than lockTimeout() fails the close with InvoiceBookBusy, unless the
-// keep-waiting question says to wait once more. A conflict
-// with another transaction after the book was taken (a deadlock with a writer that locks in
-// another order, a wait that ran out) rolls everything back and the whole close runs again after
-// a short random pause, up to Attempts times; only the committed run takes a number. Any other
-// failure rolls everything back and reaches the caller.
+// A wait for a row another workstation holds (the book, a document consumed, a product) rolls
+// everything back; with a wait (setWait) the close runs again while the user waits, each try
+// waiting a short slice. Without one, a wait for the book longer than lockTimeout() fails the
+// close with InvoiceBookBusy, and a conflict after the book was taken runs the whole close again
+// after a short random pause, up to Attempts times. Only the committed run takes a number. Any
+// other failure rolls everything back and reaches the caller.
 class InvoiceCloseTransaction
 {
 public:
@@ -150,14 +151,12 @@ public:
     static constexpr std::chrono::seconds LockTimeout{10};
     void setLockTimeout(std::chrono::seconds timeout) { m_lockTimeout = timeout; }
     std::chrono::seconds lockTimeout() const { return m_lockTimeout; }
-    // How often a close that met a conflict with another transaction after it took the book
-    // runs, and the bounds of the random pause before it runs again.
-    // Asked each time a wait for the book ran out, with the time waited so far: true waits
-    // once more, false gives up (InvoiceBookBusy). Unset: the first wait that runs out gives up.
-    void setKeepWaiting(std::function<bool(std::chrono::seconds waited)> keepWaiting)
-    {
-        m_keepWaiting = std::move(keepWaiting);
-    }
+    // The wait for another workstation (the invoice book, a document it consumes, a product
+    // whose stock it moves): with it, each try waits WorkstationWait::Slice for a held row and
+    // the close runs again as long as the wait says so (else WaitGivenUp). Unset: the first wait
+    // for the book that runs out gives up (InvoiceBookBusy), another conflict runs the close
+    // again up to Attempts times.
+    void setWait(WorkstationWait *wait) { m_wait = wait; }
     static constexpr int Attempts = 5;
     static constexpr std::chrono::milliseconds RetryPauseMin{20};
     static constexpr std::chrono::milliseconds RetryPauseMax{200};
@@ -189,7 +188,8 @@ private:
 
     Connection &m_db;
     std::function<void(const QString &)> m_stepObserver;
-    std::function<bool(std::chrono::seconds)> m_keepWaiting;
+    WorkstationWait *m_wait = nullptr;
+    QString m_lastStep; // of the try under way
     std::chrono::seconds m_lockTimeout = LockTimeout;
     std::optional<CopyColumns> m_columns;
 };

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -150,6 +151,9 @@ public:
     {
         m_stepObserver = std::move(observer);
     }
+    // How long the close waits for another workstation before the user is asked whether to
+    // wait on (0: WorkstationWait::QuestionEvery).
+    void setQuestionEvery(std::chrono::seconds every) { m_questionEvery = every; }
 
     // The largest total (either sign) a deposit invoice may have.
     static constexpr double GrossLimit = 9999999999.0;
@@ -180,5 +184,6 @@ private:
     DepositReportingGate *m_gate = nullptr;
     std::unique_ptr<DepositReportingGate> m_ownGate;
     std::function<void(const QString &)> m_stepObserver;
+    std::chrono::seconds m_questionEvery{0};
     bool m_fullPriceToDeposit = false;
 };

@@ -10,6 +10,8 @@
 #include "invoiceprinting.h"
 #include "invoicereporting.h"
 
+#include "documents/editor/workstationwait.h"
+
 #include "data/datamodule/datasetrules.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -185,11 +187,19 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     InvoiceCloseStored stored;
     try {
         result.customerId = recordNewCustomer(id);
+        // Another workstation holding the book, the quotation or a row it needs: waited for as
+        // long as the user wants (the window names it from the first second and offers Cancel).
+        WorkstationWait waiting(db, m_env.dialogs, m_env.texts);
+        if (m_questionEvery.count() > 0)
+            waiting.setQuestionEvery(m_questionEvery);
         InvoiceCloseTransaction transaction(db);
         transaction.setStepObserver(m_stepObserver);
+        transaction.setWait(&waiting);
         stored = transaction.close(id, setup);
     } catch (const SilentAbort &) {
-        return result; // a rule of the master data refused the new customer and said why
+        // A rule of the master data refused the new customer and said why, or the user gave
+        // up waiting for another workstation: nothing was stored.
+        return result;
     } catch (const CloseSourceChanged &e) {
         result.error = closeSourceChangedText(m_env.texts, e);
     } catch (const DbError &e) {

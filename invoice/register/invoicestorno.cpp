@@ -1,5 +1,7 @@
 #include "invoice/register/invoicestorno.h"
 
+#include "documents/editor/workstationwait.h"
+
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "invoice/editor/invoiceeditorenvironment.h"
 #include "invoice/editor/invoiceheader.h"
@@ -188,8 +190,16 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
         head.post();
     };
     try {
+        // Another workstation holding the invoice, its book or a product: waited for while the
+        // user wants, named in the waiting window from the first second.
+        WorkstationWait waiting(data.DataBase, env.dialogs, env.texts);
+        if (m_services.waitQuestionEvery.count() > 0)
+            waiting.setQuestionEvery(m_services.waitQuestionEvery);
         InvoiceStornoTransaction transaction(data.DataBase);
+        transaction.setWait(&waiting);
         result.stored = transaction.cancel(row.id, setup);
+    } catch (const WaitGivenUp &) {
+        return result; // the user gave up the wait: nothing was stored
     } catch (const InvoiceAlreadyCancelled &) {
         result.error = alreadyCancelledMessage();
         warn(result.error, itWarning);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class InvoiceDelivery;
@@ -36,6 +37,9 @@ struct InvoiceStornoServices
     std::function<void()> refreshList;
     // The balloon at the page's storno button.
     std::function<void(const QString &title, const QString &text)> balloon;
+    // How long the cancellation waits for another workstation before the user is asked whether
+    // to wait on (0: WorkstationWait::QuestionEvery).
+    std::chrono::seconds waitQuestionEvery{0};
 };
 
 // The invoice list's current row as the cancellation takes it.

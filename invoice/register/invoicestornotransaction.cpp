@@ -11,8 +11,6 @@
 #include "stock/stockcounters.h"
 
 #include <QList>
-#include <QRandomGenerator>
-#include <QThread>
 
 #include <optional>
 
@@ -116,6 +114,7 @@ QStringList InvoiceStornoTransaction::steps()
 
 void InvoiceStornoTransaction::step(const QString &name)
 {
+    m_lastStep = name;
     if (m_stepObserver)
         m_stepObserver(name);
 }
@@ -150,7 +149,7 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
 {
     InvoiceStornoStored stored;
     stored.sourceId = sourceId;
-    TransactionScope scope(m_db, m_lockTimeout);
+    TransactionScope scope(m_db, m_wait ? WorkstationWait::Slice : m_lockTimeout);
 
     // Under the source invoice's lock: only a normal or correcting invoice may be cancelled.
     const StornoSource source = lockSource(m_db, sourceId);
@@ -339,13 +338,15 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
 
 InvoiceStornoStored InvoiceStornoTransaction::cancel(int sourceId, const InvoiceStornoSetup &setup)
 {
-    for (int attempt = 1;; ++attempt) {
+    return runWaiting(m_db, m_wait, Attempts, [&] {
+        m_lastStep.clear();
         try {
             return cancelOnce(sourceId, setup);
         } catch (const DbError &e) {
-            if (!e.isConflict() || attempt >= Attempts || m_db.inTransaction())
-                throw;
+            // Before the first step: the invoice itself is held (cancelled or closed from).
+            if (m_wait && e.isConflict() && m_lastStep.isEmpty())
+                throw WorkstationBusy(WorkstationBusy::Held::Document, u"SZLAKIF"_s, sourceId);
+            throw;
         }
-        QThread::msleep(QRandomGenerator::global()->bounded(20u, 201u));
-    }
+    });
 }

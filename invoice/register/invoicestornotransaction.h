@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 class Connection;
+class WorkstationWait;
 
 // The invoice is no longer of a kind that may be cancelled (a normal or correcting invoice):
 // another workstation cancelled it a moment ago, or it is itself a cancelling copy. Nothing was
@@ -85,9 +86,10 @@ struct InvoiceStornoStored
 // The source invoice's row is locked first, and its kind checked under that lock: a second
 // workstation cancelling the same invoice waits there, meets the update conflict once the
 // first has committed, runs again and finds the invoice cancelled (InvoiceAlreadyCancelled).
-// The book's row is locked next, as the close locks it. A conflict with another transaction
-// rolls everything back and the whole runs again after a short random pause, up to Attempts
-// times. Any other failure rolls everything back and reaches the caller.
+// The book's row is locked next, as the close locks it. A row another workstation holds rolls
+// everything back; with a wait (setWait) the whole runs again while the user waits, without one
+// a conflict runs it again after a short random pause, up to Attempts times. Any other failure
+// rolls everything back and reaches the caller.
 class InvoiceStornoTransaction
 {
 public:
@@ -105,6 +107,11 @@ public:
 
     static constexpr std::chrono::seconds LockTimeout{10};
     void setLockTimeout(std::chrono::seconds timeout) { m_lockTimeout = timeout; }
+    // The wait for another workstation (the invoice, its book, a product): with it, each try
+    // waits WorkstationWait::Slice for a held row and runs again as long as the wait says so
+    // (else WaitGivenUp). Unset: a wait for the book that runs out gives up (InvoiceBookBusy),
+    // another conflict runs the whole again up to Attempts times.
+    void setWait(WorkstationWait *wait) { m_wait = wait; }
     static constexpr int Attempts = 5;
 
     // The cancelling invoice's note: the reason, with the source invoice's order number before
@@ -122,4 +129,6 @@ private:
     Connection &m_db;
     std::function<void(const QString &)> m_stepObserver;
     std::chrono::seconds m_lockTimeout = LockTimeout;
+    WorkstationWait *m_wait = nullptr;
+    QString m_lastStep; // of the try under way
 };

@@ -130,9 +130,13 @@ bool DeliveryWithdrawal::StornoDelivery(int noteId, const QString &fullNumber)
 
     DocumentWithdrawalStored stored;
     try {
+        WorkstationWait waiting(env.data.DataBase, env.dialogs, env.texts);
         DocumentWithdrawal withdrawal(env.data.DataBase, deliveryNoteKind());
+        withdrawal.setWait(&waiting);
         stored = withdrawal.storno(
             noteId, withdrawalSetup(env, u"UserLogRecord_StornoDelivery"_s, fullNumber));
+    } catch (const WaitGivenUp &) {
+        return false; // the user gave up the wait: nothing was stored
     } catch (const std::exception &e) {
         failed(e);
         return false;
@@ -159,9 +163,13 @@ bool DeliveryWithdrawal::BuDeleteClick(int noteId, const QString &fullNumber)
         return false;
     DeliveryEditorEnvironment &env = m_editor.environment();
     try {
+        WorkstationWait waiting(env.data.DataBase, env.dialogs, env.texts);
         DocumentWithdrawal withdrawal(env.data.DataBase, deliveryNoteKind());
+        withdrawal.setWait(&waiting);
         withdrawal.remove(noteId,
                           withdrawalSetup(env, u"UserLogRecord_DeleteDelivery"_s, fullNumber));
+    } catch (const WaitGivenUp &) {
+        return false; // the user gave up the wait: nothing was stored
     } catch (const std::exception &e) {
         failed(e);
         return false;

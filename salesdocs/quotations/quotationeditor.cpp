@@ -252,7 +252,12 @@ bool QuotationEditor::Delete(int quotationId)
     setup.userName = m_env.user.UserName;
     setup.logText = m_env.text(u"UserLogRecord_DeleteQuotation"_s) + u" ( "_s + number + u" )"_s;
     try {
-        DocumentWithdrawal(data.DataBase, kind()).remove(quotationId, setup);
+        WorkstationWait waiting(data.DataBase, m_env.dialogs, m_env.texts);
+        DocumentWithdrawal withdrawal(data.DataBase, kind());
+        withdrawal.setWait(&waiting);
+        withdrawal.remove(quotationId, setup);
+    } catch (const WaitGivenUp &) {
+        return false; // the user gave up the wait: nothing was stored
     } catch (const DocumentAlreadyWithdrawn &) {
         m_env.dialogs.Information(m_env.text(u"CantModifyDeletedItemWarning"_s), false,
                                   itWarning);

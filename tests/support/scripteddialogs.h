@@ -104,6 +104,10 @@ public:
     }
     void StopStaticprogress() override { --progressDepth; }
     using DialogService::StartStaticProgress;
+    // The waiting window's Cancel: pressed when this answers true (asked each time the wait
+    // lets events through).
+    std::function<bool()> cancelWaiting;
+    bool WaitingCancelled() override { return cancelWaiting && cancelWaiting(); }
 
     QStringList texts() const
     {

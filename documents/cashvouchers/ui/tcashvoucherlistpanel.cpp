@@ -1,6 +1,7 @@
 #include "tcashvoucherlistpanel.h"
 
 #include "documents/cashvouchers/cashvoucheractions.h"
+#include "documents/editor/workstationwait.h"
 #include "documents/cashvouchers/cashvoucherseries.h"
 #include "documents/editor/documentlist.h"
 #include "documents/editor/documentlistcaption.h"
@@ -439,11 +440,17 @@ void TCashVoucherListPanel::BuStornoChestClick()
     if (id <= 0 || !confirmed(u"StornoCertConfirmation"_s))
         return;
     try {
-        CashVoucherActions(m_services.data.DataBase, m_kind, m_services.user)
-            .voidVoucher(id, m_services.data.GetDefaultCertificateBookID(m_kind.type),
-                         QDate::currentDate());
+        // Another workstation voiding it or saving in its series: waited for while the user
+        // wants.
+        WorkstationWait waiting(m_services.data.DataBase, m_services.dialogs, m_services.texts);
+        CashVoucherActions actions(m_services.data.DataBase, m_kind, m_services.user);
+        actions.setWait(&waiting);
+        actions.voidVoucher(id, m_services.data.GetDefaultCertificateBookID(m_kind.type),
+                            QDate::currentDate());
     } catch (const CashVoucherRefused &e) {
         refused(e.key());
+    } catch (const WaitGivenUp &) {
+        // Given up: nothing was stored.
     }
     m_services.data.ForceRefreshTable(m_kind.incoming ? m_services.data.ChestInBooksT
                                                       : m_services.data.ChestOutBooksT);

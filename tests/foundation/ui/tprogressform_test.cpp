@@ -8,7 +8,10 @@
 #include "uitesting.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -163,6 +166,41 @@ TEST_F(ProgressTest, ServiceDrivesTheProgressWindows)
     EXPECT_FALSE(service.StaticProgressForm().isVisible());
 }
 
+// The wait for another workstation says in the window what it waits for and offers Cancel; a
+// wait started afresh is not cancelled, and the plain busy indicator shows neither.
+TEST_F(ProgressTest, TheWaitForAnotherWorkstationNamesWhatItWaitsForAndCanBeGivenUp)
+{
+    WindowDialogService service;
+    const QString caption = u"Várakozás a másik munkaállomásra: Számlák tömb..."_s;
+    service.StartWaiting(caption);
+    TStaticProgressForm &form = service.StaticProgressForm();
+    EXPECT_TRUE(form.isVisible());
+    auto *label = form.findChild<QLabel *>(u"LaWaiting"_s);
+    auto *cancel = form.findChild<QPushButton *>(u"BuCancelWait"_s);
+    ASSERT_TRUE(label && cancel);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), caption);
+    EXPECT_FALSE(cancel->isHidden());
+    EXPECT_FALSE(cancel->text().isEmpty());
+    EXPECT_FALSE(service.WaitingCancelled());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(service.WaitingCancelled());
+    service.StopWaiting();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(busyCursor());
+
+    service.StartWaiting(caption);
+    EXPECT_FALSE(service.WaitingCancelled());
+    service.StopWaiting();
+
+    service.StartStaticProgress(u"Várjon"_s);
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_EQ(form.size(), QSize(245, 29));
+    service.StopStaticprogress();
+}
+
 // The service makes no window before one is used: the program makes it before its login window.
 TEST_F(ProgressTest, TheServiceMakesEachWindowTheFirstTimeItIsUsed)
 {
@@ -205,4 +243,10 @@ TEST_F(ProgressTest, ScreenshotsOfTheProgressWindows)
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(busy.size(), QSize(245, 29));
     busy.StopStaticprogress();
+
+    busy.StartWaiting(u"Várakozás a másik munkaállomásra: SZ000012/2026 bizonylat..."_s);
+    image = UiTesting::saveScreenshot(busy, u"tstaticprogressform_waiting"_s);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(busy.size(), QSize(360, 110));
+    busy.StopWaiting();
 }

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -563,7 +565,59 @@ TEST_F(InvoiceDepositTest, AFailureAtAnyStepOfTheCloseLeavesTheDraftAndTheBookAs
     EXPECT_EQ(result.number.Sorszam, 7);
 }
 
-TEST_F(InvoiceDepositTest, TheCloseCommandEndsWithAnEmptyTabAndADepositInAOneStopShopBookIsNotReported)
+// Another workstation holds the invoice book: the deposit close waits (its window naming the
+// book from the first try, the question after each second here) as long as the user says so and
+// stores once the other commits; given up, it says nothing more and leaves everything as it was.
+TEST_F(InvoiceDepositTest, TheCloseWaitsForTheBookWhileTheUserSaysSo)
+{
+    form().DataBase.execute(u"UPDATE INVOICEBOOKS SET NAME='Előlegek'"_s);
+    const int draft = writeDepositDraft();
+    m_deposit->setQuestionEvery(std::chrono::seconds(1));
+    Connection other;
+    other.open(params());
+    const auto holdBook = [&] {
+        auto holder = std::make_unique<TransactionScope>(other);
+        other.execute(u"UPDATE INVOICEBOOKS SET NUMBER=NUMBER WHERE ID=?"_s, {bookId()});
+        return holder;
+    };
+    const QStringList before = depositFootprint(form().DataBase);
+
+    {
+        auto holder = holdBook();
+        m_dialogs.confirmationAnswers = {crNo};
+        const DepositCloseResult result = m_deposit->CloseDepositInvoice(draft, false);
+        EXPECT_FALSE(result.closed);
+        ASSERT_EQ(m_dialogs.requests.size(), 1);
+        EXPECT_TRUE(m_dialogs.requests.constFirst().text.contains(u"Előlegek"_s))
+            << m_dialogs.requests.constFirst().text.toStdString();
+        EXPECT_EQ(m_dialogs.shown.size(), 1); // the question; no error after it
+        EXPECT_EQ(depositFootprint(form().DataBase), before);
+        EXPECT_EQ(m_dialogs.progressDepth, 0);
+        holder->rollback();
+    }
+
+    m_dialogs.requests.clear();
+    m_dialogs.progressCaptions.clear();
+    auto holder = holdBook();
+    // The other workstation commits once this one has waited three times.
+    int waits = 0;
+    m_dialogs.cancelWaiting = [&] {
+        if (++waits == 3)
+            holder->commit();
+        return false;
+    };
+    m_dialogs.fallback = crYes;
+    const DepositCloseResult result = m_deposit->CloseDepositInvoice(draft, false);
+    ASSERT_TRUE(result.closed) << result.error.toStdString();
+    EXPECT_GE(waits, 3);
+    ASSERT_FALSE(m_dialogs.progressCaptions.isEmpty());
+    EXPECT_TRUE(m_dialogs.progressCaptions.constFirst().contains(u"Előlegek"_s))
+        << m_dialogs.progressCaptions.constFirst().toStdString();
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
+}
+
+TEST_F(InvoiceDepositTest,
+       TheCloseCommandEndsWithAnEmptyTabAndADepositInAOneStopShopBookIsNotReported)
 {
     form().DataBase.execute(u"UPDATE INVOICEBOOKS SET OSS=1"_s);
     const int draft = writeDepositDraft();
