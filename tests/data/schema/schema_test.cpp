@@ -18,7 +18,7 @@ namespace {
 
 // Every table of the version-85 schema: the document, master-data, user/settings/template and
 // webshop/stock/exchange tables, legacy and staging tables included.
-constexpr int TableCount = 122;
+constexpr int TableCount = 123;
 
 QString typeText(int type, int subType, int scale, int precision, int length)
 {
