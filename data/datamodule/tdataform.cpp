@@ -205,6 +205,8 @@ void TDataForm::checkSchemaVersion()
             m_dialogs.Information(VersionGreaterText.arg(version, expected), false, itWarning);
             DBHalt();
         }
+        if (stored == ExpectedDBVersion)
+            SchemaInstaller::completeCurrentVersion(DataBase);
         if (stored < ExpectedDBVersion) {
             if (!m_dialogs.InformationOkCancel(VersionSmallerText.arg(version, expected),
                                                itInformation))

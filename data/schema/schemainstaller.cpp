@@ -94,6 +94,35 @@ QStringList schemaStatements()
     return splitStatements(readResource(u":/schema/schema85.sql"_s));
 }
 
+namespace {
+// Tables that joined the current version after databases of that version were already in use.
+const QStringList LaterTablesOfThisVersion = {u"DRAFTSOURCES"_s};
+} // namespace
+
+QStringList completeCurrentVersion(Connection &db)
+{
+    QStringList added;
+    for (const QString &table : LaterTablesOfThisVersion) {
+        const bool present =
+            db.openCursor(u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=?"_s, {table})
+                .next();
+        if (present)
+            continue;
+        const QRegularExpression names(u"\\b%1\\b"_s.arg(table));
+        for (const QString &statement : schemaStatements()) {
+            if (!statement.contains(names))
+                continue;
+            try {
+                db.execute(statement); // commits on its own
+            } catch (const DbError &) {
+                // made meanwhile by another workstation
+            }
+        }
+        added.append(table);
+    }
+    return added;
+}
+
 CreateResult createDatabase(const QString &path, const QString &administratorPassword)
 {
     if (QFileInfo::exists(path))

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class Connection;
+
 // Makes the empty database that an installation starts from: the schema of the current version
 // and the rows that a first start needs. The program itself never creates these tables.
 namespace SchemaInstaller {
@@ -19,6 +21,12 @@ QStringList schemaStatements();
 // Splits a script at every ';' that is outside a string literal and a comment; drops comments
 // and empty statements.
 QStringList splitStatements(const QString &script);
+
+// A database of the current version made before some of its tables were added to that version
+// gets them (with their indexes and triggers) from the schema script. Each statement commits on
+// its own; one that another workstation has already carried out is skipped. Returns the tables
+// that were added.
+QStringList completeCurrentVersion(Connection &db);
 
 enum class CreateResult {
     Created,

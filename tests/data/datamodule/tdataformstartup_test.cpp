@@ -408,3 +408,26 @@ TEST_F(DataModuleStartup, DestroyClosesEverythingAndWithdrawsItsSettings)
 }
 
 } // namespace
+
+TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesGetsThem)
+{
+    // As a database of this version made by an earlier build: no table of what drafts saw.
+    db().execute(u"DROP TRIGGER SZLAKIF_TMP_DRAFTSOURCES"_s);
+    db().execute(u"DROP TRIGGER SZLEVF_TMP_DRAFTSOURCES"_s);
+    db().execute(u"DROP TABLE DRAFTSOURCES"_s);
+
+    TDataForm &form = startedDataForm();
+
+    EXPECT_TRUE(m_dialogs.shown.isEmpty()) << m_dialogs.texts().join(u" | "_s).toStdString();
+    form.DataBase.execute(u"INSERT INTO DRAFTSOURCES (DRAFTID, SOURCEKIND, SOURCEID) "
+                          "VALUES (-5, 1, 7)"_s);
+    EXPECT_EQ(form.DataBase
+                  .scalar(u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN "
+                          "('SZLAKIF_TMP_DRAFTSOURCES', 'SZLEVF_TMP_DRAFTSOURCES')"_s)
+                  .toInt(),
+              2);
+    // A second start finds everything in place.
+    form.DataModuleDestroy();
+    form.DataModuleCreate();
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+}
