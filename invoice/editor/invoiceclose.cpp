@@ -214,6 +214,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
                 result.error = closeSourceChangedText(m_env.texts, e);
                 // Invoiced again only when the user says so, over that invoice and no later one.
                 if (e.mayInvoiceAgain() && e.otherInvoiceId > setup.invoicedSince) {
+                    waiting.reset();
                     ConfirmationRequest request;
                     request.text = result.error + u'\r' + invoiceAgainQuestion(m_env);
                     request.confirmationType = ctWarning;
