@@ -85,7 +85,8 @@ void TStaticProgressForm::StartWaiting(const QString &caption)
     ui.LaWaiting->setText(caption);
     ui.LaWaiting->show();
     ui.BuCancelWait->show();
-    StartStaticProgress(caption, true, false);
+    // Modal: while the wait lets events through, only its Cancel takes the user's input.
+    StartStaticProgress(caption, true, true);
     ui.BuCancelWait->setText(Provider() ? Provider()->GetValue(u"CancelCaption"_s) : u"Mégse"_s);
     // The pointer, not the busy cursor: the user may give up the wait.
     setBusyCursor(false);

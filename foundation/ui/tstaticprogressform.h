@@ -28,9 +28,10 @@ public:
     void UpdateStaticProgress();
     void StopStaticprogress();
 
-    // The wait for another workstation: the caption in the window (what is waited for) over
-    // the running animation, and a Cancel button. A second start changes the caption; the stop
-    // of the busy indicator ends it as well.
+    // The wait for another workstation: the caption in the window (what is waited for) under
+    // the running animation, and a Cancel button; modal, so that only Cancel takes input while
+    // the wait lets events through. A second start changes the caption; the stop of the busy
+    // indicator ends it as well.
     void StartWaiting(const QString &caption);
     // Lets pending events through; true once Cancel was pressed since the wait started.
     bool WaitingCancelled();

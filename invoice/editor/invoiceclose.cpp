@@ -214,6 +214,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
                 result.error = closeSourceChangedText(m_env.texts, e);
                 // Invoiced again only when the user says so, over that invoice and no other.
                 if (e.mayInvoiceAgain() && !setup.invoicedAgain.contains(e.seenNow())) {
+                    waiting.reset();
                     ConfirmationRequest request;
                     request.text = result.error + u'\r' + invoiceAgainQuestion(m_env);
                     request.confirmationType = ctWarning;

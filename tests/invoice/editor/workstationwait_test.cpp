@@ -5,6 +5,7 @@
 // up (at the question or with Cancel), nothing is stored and the draft or document is whole.
 
 #include "documents/editor/documentclosetransaction.h"
+#include "documents/editor/documentnumbering.h"
 #include "documents/editor/documentpagekind.h"
 #include "documents/editor/documentwithdrawal.h"
 #include "documents/editor/workstationwait.h"
@@ -430,6 +431,46 @@ TEST_F(WorkstationWaitTest, AHeldProductIsWaitedForLikeTheBook)
         EXPECT_TRUE(invoiceDraftWhole(workstation, {givenUp, invoiceBook()}));
         holder->rollback();
     }
+}
+
+// A delivery note the close consumes, held by another workstation (cancelling it, say): the
+// window and the question name the note, and the close stores once the other commits.
+TEST_F(WorkstationWaitTest, AHeldSourceDocumentIsNamedAndWaitedFor)
+{
+    const int note = deliveryNote(db(), m_deliveryBook, product(), true);
+    Cursor head =
+        db().openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM SZLEVF WHERE ID=?"_s, {note});
+    ASSERT_TRUE(head.next());
+    const QString number =
+        DocumentNumbering::numberText(head.toString(0), int(head.toInt(1)), int(head.toInt(2)));
+    head.close();
+    const int draft = CloseWorkload::writeDraft(db(), {0, invoiceBook(), {product()}});
+    const ConnectionParams shared = serve();
+    Connection workstation, other;
+    workstation.open(shared);
+    other.open(shared);
+
+    auto holder = std::make_unique<TransactionScope>(other);
+    other.execute(u"UPDATE SZLEVF SET SZAMLATIP=SZAMLATIP WHERE ID=?"_s, {note});
+    WaitDialogs dialogs;
+    dialogs.answer = [&](int asked) {
+        if (asked == 2)
+            holder->commit();
+        return int(crYes);
+    };
+    WorkstationWait wait(workstation, dialogs, m_provider);
+    wait.setQuestionEvery(WorkstationWait::Slice);
+    InvoiceCloseSetup setup = invoiceSetup(false);
+    setup.sources = {{CloseSource::DeliveryNote, note}};
+    InvoiceCloseTransaction close(workstation);
+    close.setWait(&wait);
+    EXPECT_GT(close.close(draft, setup).invoiceId, 0);
+    EXPECT_EQ(dialogs.asked, 2);
+    ASSERT_FALSE(dialogs.events.isEmpty());
+    EXPECT_TRUE(dialogs.events.constFirst().contains(number))
+        << dialogs.events.constFirst().toStdString() << " / " << number.toStdString();
+    EXPECT_TRUE(dialogs.requests.constFirst().text.contains(number))
+        << dialogs.requests.constFirst().text.toStdString();
 }
 
 } // namespace WorkstationWaitTesting
