@@ -33,6 +33,11 @@ const unsigned char NoWaitTransactionParams[] = {
 
 const char ConnectionCharSet[] = "WIN1250";
 
+// A database on a server is reached only with the SRP login (the password never crosses the
+// network, not even hashed) and an encrypted connection: the client's defaults would also try
+// the legacy login and go on unencrypted where the server does not insist.
+const QByteArray RemoteConfig = QByteArrayLiteral("AuthClient=Srp256,Srp\nWireCrypt=Required");
+
 // Engine messages name files in UTF-8 and objects in the connection's WIN1250.
 QString decodeMessage(const char *text, qsizetype size)
 {
@@ -276,6 +281,8 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize, bo
         dpb.addInt(isc_dpb_page_size, pageSize);
         dpb.addString(isc_dpb_set_db_charset, ConnectionCharSet);
         dpb.addInt(isc_dpb_force_write, forcedWrites ? 1 : 0);
+        if (EmbeddedEngine::isRemote(params.database))
+            dpb.addString(isc_dpb_config, RemoteConfig);
         Provider provider;
         const QByteArray database = params.database.toUtf8();
         IAttachment *attachment =
@@ -317,7 +324,9 @@ IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
         if (connectTimeoutSeconds > 0)
             dpb.addInt(isc_dpb_connect_timeout, connectTimeoutSeconds);
         const QByteArray database = params.database.toUtf8();
-        if (!EmbeddedEngine::isRemote(params.database)) {
+        if (EmbeddedEngine::isRemote(params.database)) {
+            dpb.addString(isc_dpb_config, RemoteConfig);
+        } else {
             const QString providers =
                 EmbeddedEngine::localProviders(configuredProviders(database));
             if (!providers.isEmpty())

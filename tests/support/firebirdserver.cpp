@@ -281,13 +281,13 @@ RemoteBindAddress = 127.0.0.1
 RemoteAuxPort = 0
 ServerMode = Super
 SecurityDatabase = %2
-AuthServer = Srp
+AuthServer = Srp256, Srp
 UserManager = Srp
-WireCrypt = Enabled
+WireCrypt = %4
 TempDirectories = %3
 DatabaseAccess = Full
 )"_s.arg(m_port)
-                                      .arg(securityDatabase, root.filePath(u"tmp"_s));
+                                      .arg(securityDatabase, root.filePath(u"tmp"_s), m_wireCrypt);
     const QString databases = u"security.db = %1\n"_s.arg(securityDatabase);
     if (!writeFile(root.filePath(u"firebird.conf"_s), configuration) ||
         !writeFile(root.filePath(u"databases.conf"_s), databases)) {

@@ -23,6 +23,9 @@ public:
 
     // Why no server can run on this machine (its package is missing); empty when one can.
     static QString unavailableReason();
+    // The server's WireCrypt setting, before start(): "Required" (as the README's network steps
+    // have it) unless a test sets another.
+    void setWireCrypt(const QString &setting) { m_wireCrypt = setting; }
     // False, with the reason in error(), when the server cannot be set up or does not listen.
     bool start();
     QString error() const { return m_error; }
@@ -72,6 +75,7 @@ private:
     QString m_error;
     QString m_user = QStringLiteral("LEDGORA_TEST");
     QString m_password;
+    QString m_wireCrypt = QStringLiteral("Required");
     quint16 m_port = 0;
     pid_t m_pid = -1;
 };

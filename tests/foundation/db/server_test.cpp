@@ -160,3 +160,23 @@ TEST_F(ServerTest, ALostAttachmentIsToldApartAndAttachesAgainWhenTheServerIsBack
     db.execute(u"INSERT INTO T VALUES (3)"_s);
     EXPECT_EQ(db.scalar(count), QVariant(2));
 }
+
+// A server database is reached only over an encrypted connection: a server that will not
+// encrypt is refused before any login, whatever its settings allow.
+TEST(ServerEncryption, AServerThatWillNotEncryptIsRefused)
+{
+    const QString unavailable = FirebirdServer::unavailableReason();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    FirebirdServer server;
+    server.setWireCrypt(u"Disabled"_s);
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const ConnectionParams params = server.createDatabase(u"shop"_s);
+
+    Connection db;
+    const DbError error = serverErrorOf([&] { db.open(params); });
+
+    EXPECT_TRUE(error.message().contains(u"encryption"_s, Qt::CaseInsensitive))
+        << error.message().toStdString();
+    EXPECT_FALSE(db.isOpen());
+}
