@@ -23,9 +23,10 @@ struct DocumentListKind
     // The head's columns, comma-separated, as the list reads them (the sums, the address and
     // the book's strict-reckoning flag are added by the statement).
     QString columns;
-    QString partyColumn;  // the partner filter's column, e.g. VEVOAZO
-    QString partyName;    // the partner's name column (the address column joins to it)
-    QStringList typeItems; // the type filter's entries, in the order of DocumentListFilter::typeIndex
+    QString partyColumn; // the partner filter's column, e.g. VEVOAZO
+    QString partyName;   // the partner's name column (the address column joins to it)
+    QStringList
+        typeItems; // the type filter's entries, in the order of DocumentListFilter::typeIndex
     // The books of the kind keep strict reckoning (else every row reads 0).
     bool strictBooks = true;
     // The condition of each type entry (empty: the delivery note's states).
@@ -62,15 +63,17 @@ struct DocumentListFilter
     bool customerOn = false;
     int customerId = -1;
     bool typeOn = false;
-    int typeIndex = -1; // -1: no entry chosen
-    int order = 0;      // 0 date, 1 number, 2 partner, 3 note; other: none
+    int typeIndex = -1;         // -1: no entry chosen
+    int order = 0;              // 0 date, 1 number, 2 partner, 3 note; other: none
     bool currencyFirst = false; // the documents of one currency together, each in the order
 };
 
 // The book filter's entries of a kind's list: every book first (id 0, allCaption), then the
 // books by year (newest first) and name as "name     (prefix.../year)"; chosen is checked.
-QList<DraftDocumentEditor::BookChoice> documentListBookChoices(Connection &db, const DocumentPageKind &page,
-                                               int chosen, const QString &allCaption);
+QList<DraftDocumentEditor::BookChoice> documentListBookChoices(Connection &db,
+                                                               const DocumentPageKind &page,
+                                                               int chosen,
+                                                               const QString &allCaption);
 
 // One statement of the list with its bound values (':name' parameters).
 struct DocumentListStatement
@@ -117,10 +120,13 @@ DocumentRowActions documentRowActions(const DataSet &list);
 QString selectedDocumentIds(DataSet &list);
 
 // Builds the list: the dataset (a query dataset) takes the statement and opens, on the row of
-// returnToId when the list still holds it, else on its last row. The marks start empty. With a
-// reversed statement the list opens straight at returnToId's row (one look-up by its key, then
-// the rows around it), or reads only its first and last rows.
-void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId);
+// returnToId when the list still holds it, else on its last row (its first with
+// ListEnd::First). The marks start empty. With a reversed statement the list opens straight at
+// returnToId's row (one look-up by its key, then the rows around it), or reads only its first
+// and last rows.
+enum class ListEnd { First, Last };
+void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId,
+                      ListEnd otherwise = ListEnd::Last);
 // The document's row of an open list: among the first rows read, else among the last ones, else
 // the list reads its rows again from the document's place in its order (one look-up by its key
 // tells whether the list holds it, and where), so that the rows before and after it are read as

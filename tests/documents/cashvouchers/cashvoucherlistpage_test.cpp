@@ -53,7 +53,8 @@ protected:
                      {id, prefix + u" tömb"_s, prefix, year(), isDefault, strict});
     }
     // Answers the next modal voucher window: reads its number, types a title and presses OK.
-    template <class Window> void answerWindow(QWidget *context, QString &number)
+    template <class Window>
+    void answerWindow(QWidget *context, QString &number)
     {
         QTimer::singleShot(0, context, [&number] {
             auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
@@ -153,8 +154,8 @@ TEST_F(CashVoucherListPageTest, TheInvoiceListMakesACashInVoucherAndItsListVoids
     panel->ui.BuDeleteChest->click();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE ID=950"_s), 0);
     EXPECT_EQ(list.recordCount(), 2);
-    EXPECT_TRUE(userLogTexts(0).contains(u"Bevételi pénztárbizonylat törlés ( KN000001/%1 )"_s
-                                             .arg(year())));
+    EXPECT_TRUE(userLogTexts(0).contains(
+        u"Bevételi pénztárbizonylat törlés ( KN000001/%1 )"_s.arg(year())));
 }
 
 TEST_F(CashVoucherListPageTest, TheGoodsReceiptListMakesACashOutVoucherListedOnItsSheet)
@@ -239,9 +240,10 @@ TEST_F(CashVoucherListPageTest, TheQuickSearchFollowsTheOrder)
 {
     db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
     book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
-    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
-                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
-                           "'TODAY', ?)"_s;
+    const QString insert =
+        u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+        "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+        "'TODAY', ?)"_s;
     db().execute(insert, {61, 1, year(), u"Zala Bt."_s});
     db().execute(insert, {62, 2, year(), u"Abonyi Kft."_s});
     db().execute(insert, {63, 3, year(), u"Kovács Zrt."_s});
@@ -272,9 +274,10 @@ TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsF
     db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
     book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
     const QDate today = QDate::currentDate();
-    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
-                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
-                           "?, 'Zala Bt.')"_s;
+    const QString insert =
+        u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+        "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+        "?, 'Zala Bt.')"_s;
     for (int i = 1; i <= 3; ++i)
         db().execute(insert, {60 + i, i, year(), today.addDays(i - 4)});
     LedgoraApplication &app = startedAsAdministrator();
@@ -309,7 +312,8 @@ TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsF
     ASSERT_NE(receipts, nullptr);
     QTreeWidgetItem *cashOutNode =
         receipts->findChild<QTreeWidget *>(u"TvQuery"_s)->topLevelItem(2);
-    ASSERT_EQ(cashOutNode->text(0), receipts->Provider()->GetValue(u"ExpenseVoucherShortCaption"_s));
+    ASSERT_EQ(cashOutNode->text(0),
+              receipts->Provider()->GetValue(u"ExpenseVoucherShortCaption"_s));
     auto *tabs = receipts->findChild<QTabWidget *>(u"PcIncomingCert"_s);
     QWidget *listTab = receipts->findChild<QWidget *>(u"MTsIncomingCertQuery"_s);
     ASSERT_TRUE(listTab->isAncestorOf(panel));
@@ -339,9 +343,10 @@ TEST_F(CashVoucherListPageTest, TheCashOutSheetReadsItsListAfreshWhenShown)
 {
     db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
     book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
-    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
-                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
-                           "'TODAY', ?)"_s;
+    const QString insert =
+        u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+        "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+        "'TODAY', ?)"_s;
     db().execute(insert, {61, 1, year(), u"Zala Bt."_s});
     LedgoraApplication &app = startedAsAdministrator();
     app.MainForm()->show();
@@ -380,6 +385,43 @@ TEST_F(CashVoucherListPageTest, TheCashOutSheetReadsItsListAfreshWhenShown)
     ASSERT_EQ(m_dialogs.requests.size(), 1);
     EXPECT_FALSE(m_dialogs.requests.first().previewEntry.isEmpty());
     EXPECT_FALSE(m_dialogs.requests.first().pdfEntry.isEmpty());
+}
+
+// The refresh returns to the voucher shown, one in the middle of a long list, opening the list
+// at it; a voucher gone meanwhile leaves the list on its first row.
+TEST_F(CashVoucherListPageTest, TheRefreshReturnsToTheVoucherShownOrToTheFirstWhenItIsGone)
+{
+    db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+    book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
+    Statement insert = db().prepare(
+        u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, OSSZEG, "
+        "CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, ?, ?)"_s);
+    for (int i = 0; i < 400; ++i)
+        insert.execute({1000 + i, i + 1, year(),
+                        QDateTime(QDate::currentDate().addDays(-i), QTime(0, 0)),
+                        u"Partner %1"_s.arg(i)});
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    auto *panel = app.MainForm()->findChild<TCashVoucherListPanel *>(u"PaOutgoingChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    DataSet &list = app.DataForm()->KipenztarbizlistaQ;
+    panel->ui.CobChestOrder->setCurrentIndex(1); // by number
+    ASSERT_TRUE(list.isActive());
+    ASSERT_TRUE(list.locate(u"ID"_s, 1200));
+
+    panel->ui.BuRefreshChestList->click();
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 1200);
+    EXPECT_LT(list.fetchedRecordCount(), 400);
+    list.next();
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 1201);
+    list.prior();
+    list.prior();
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 1199);
+
+    db().execute(u"DELETE FROM KIPENZTARBIZ WHERE ID=1199"_s);
+    panel->ui.BuRefreshChestList->click();
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 1000);
+    EXPECT_EQ(list.recordCount(), 399);
 }
 
 // The list's group button opens the Queries tab's group menu (shared with the tab's other lists):
