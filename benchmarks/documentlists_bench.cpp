@@ -51,8 +51,8 @@ const ListTables DocumentLists[] = {
      u"DELIVERYBOOKID"_s, u"VEVONEV"_s},
     {"quotation list", &quotationListKind, u"AJANLF"_s, u"AJANLT"_s, u"QUOTATIONBOOKS"_s,
      u"QUOTATIONBOOKID"_s, u"VEVONEV"_s},
-    {"goods-receipt list", &goodsReceiptListKind, u"BEBIZF"_s, u"BEBIZT"_s, u"INCOMINGCERTBOOKS"_s,
-     u"INCOMINGCERTBOOKID"_s, u"SZALLITONEV"_s},
+    {"goods-receipt list", &goodsReceiptListKind, u"BEBIZF"_s, u"BEBIZT"_s,
+     u"INCOMINGCERTBOOKS"_s, u"INCOMINGCERTBOOKID"_s, u"SZALLITONEV"_s},
 };
 
 class DocumentListsBench : public SchemaDatabaseTest
@@ -81,7 +81,7 @@ protected:
             "VALUTAID, ALAPVALUTAID, EUROSZORZO, MEGJEGYZES, LEFTSYMBOL, RIGHTSYMBOL, "
             "INVOICEFROMTHIS) VALUES (?, ?, 'SZ', ?, 2026, 1, ?, ?, ?, '6720', "
             "'Szeged', ?, ?, ?, ?, ?, ?, ?, 1, ?, '', 'Ft', ?)"_s.arg(t.head, t.bookColumn,
-                                                                      t.partyColumn));
+                                                                     t.partyColumn));
         Statement line = data.prepare(
             u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, AFA, "
             "AFAAZO) VALUES (?, ?, ?, ?, 'db', ?, ?, 27, 1)"_s.arg(t.lines));

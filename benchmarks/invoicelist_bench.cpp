@@ -75,8 +75,8 @@ void fill(Connection &db)
     for (int id = 1; id <= InvoiceCount; ++id) {
         const QDateTime issued(QDate(2023, 1, 1).addDays(id % 730), QTime(10, 0));
         header.execute({id, id, 1000 + id % 5000, u"Ügyfél %1 Kft."_s.arg(id % 5000),
-                        id % 10 == 0 ? 900000 : s_huf, s_huf, id % 20 == 0 ? 1 : 0, issued, issued,
-                        issued.addDays(8)});
+                        id % 10 == 0 ? 900000 : s_huf, s_huf, id % 20 == 0 ? 1 : 0, issued,
+                        issued, issued.addDays(8)});
         for (int n = 0; n < LinesPerInvoice; ++n)
             line.execute({++lineId, id, n + 1, u"Termék %1"_s.arg(n), 1 + n % 4, 100.0 + n});
     }
@@ -380,6 +380,7 @@ void BM_InvoiceList_DataSet_First100_ReadWhole(benchmark::State &state)
 }
 BENCHMARK(BM_InvoiceList_DataSet_First100_ReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+
 // The register page's filters after a change: one year, one currency, normal invoices.
 InvoiceListFilter registerFilter(int order)
 {
@@ -480,20 +481,13 @@ void BM_RegisterList_PerInvoice_First100(benchmark::State &state)
 {
     registerList(state, PerInvoice, 100);
 }
-BENCHMARK(BM_RegisterList_PerInvoice_First100)
-    ->DenseRange(0, 5)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_RegisterList_PerInvoice_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegisterList_Derived_First100(benchmark::State &state)
 {
     registerList(state, Derived, 100);
 }
-BENCHMARK(BM_RegisterList_Derived_First100)
-    ->Arg(0)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_RegisterList_Derived_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegisterList_Grouped_First100(benchmark::State &state)
 {
@@ -505,21 +499,13 @@ void BM_RegisterList_PerInvoice_All(benchmark::State &state)
 {
     registerList(state, PerInvoice, -1);
 }
-BENCHMARK(BM_RegisterList_PerInvoice_All)
-    ->Arg(0)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_RegisterList_PerInvoice_All)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RegisterList_Derived_All(benchmark::State &state)
 {
     registerList(state, Derived, -1);
 }
-BENCHMARK(BM_RegisterList_Derived_All)
-    ->Arg(0)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_RegisterList_Derived_All)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RegisterList_Block_All(benchmark::State &state)
 {
@@ -531,10 +517,7 @@ void BM_RegisterList_Block_First100(benchmark::State &state)
 {
     registerList(state, Block, 100);
 }
-BENCHMARK(BM_RegisterList_Block_First100)
-    ->DenseRange(0, 5)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_RegisterList_Block_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The invoiced-products list of the same filters (one row per product, invoice and quantity).
 void BM_RegisterProducts_First100(benchmark::State &state)
@@ -565,10 +548,7 @@ void BM_RegisterList_DataSet_First100(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_RegisterList_DataSet_First100)
-    ->DenseRange(0, 5)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_RegisterList_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The list grouped by currency (a setting the page keeps), one year's normal invoices of every
 // currency: the list's dataset opened and walked over its first 100 rows, beside the statement's
@@ -594,10 +574,7 @@ void BM_RegisterList_ByCurrency_DataSet_First100(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_RegisterList_ByCurrency_DataSet_First100)
-    ->DenseRange(0, 5)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_RegisterList_ByCurrency_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegisterList_ByCurrency_Cursor_First100(benchmark::State &state)
 {
@@ -610,10 +587,7 @@ void BM_RegisterList_ByCurrency_Cursor_First100(benchmark::State &state)
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_RegisterList_ByCurrency_Cursor_First100)
-    ->DenseRange(0, 5)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_RegisterList_ByCurrency_Cursor_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The page after a filter change in the orders that show the last row: the list's dataset opens
 // on its first rows and goes to its last, then the 100 rows above it are on screen. With the
@@ -650,28 +624,19 @@ void BM_RegisterList_Reversed_Cursor_First100(benchmark::State &state)
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_RegisterList_Reversed_Cursor_First100)
-    ->DenseRange(0, 5)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_RegisterList_Reversed_Cursor_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegisterList_DataSet_Last100(benchmark::State &state)
 {
     registerListLast(state, true);
 }
-BENCHMARK(BM_RegisterList_DataSet_Last100)
-    ->DenseRange(0, 5)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_RegisterList_DataSet_Last100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegisterList_DataSet_Last100_ReadWhole(benchmark::State &state)
 {
     registerListLast(state, false);
 }
-BENCHMARK(BM_RegisterList_DataSet_Last100_ReadWhole)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_RegisterList_DataSet_Last100_ReadWhole)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The list rebuilt while an invoice in its middle was current: the page looks the invoice up and
 // opens the list's dataset at its place (openListAt, InvoiceListQuery::listRowPlace). The direct
@@ -727,10 +692,7 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
                               Pair::medianOf(pair.direct, &BenchPairs::Sample::wallMs);
 }
 // Not by note (order 5): the invoices of this database have no notes, so that order has none.
-BENCHMARK(BM_RegisterList_ReturnToTheMiddle)
-    ->DenseRange(0, 4)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+BENCHMARK(BM_RegisterList_ReturnToTheMiddle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

@@ -55,28 +55,26 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
     const auto sum = [&](const QString &expression) {
         return lines.arg(page.lineTable, u"SUM("_s + expression + u')');
     };
-    QString sql =
-        u"SELECT "_s + kind.columns + u", "_s +
-        (kind.computedColumns
-             ? QString()
-             : u"H.%1IRSZ || ' ' || H.%1VAROS || ', ' || H.%1CIM AS %1FULLADDRESS, "
-               "H.LEFTSYMBOL || H.RIGHTSYMBOL AS SYMBOLDISPLAY, "_s.arg(kind.partyName)) +
-        sum(u"T.MENNYISEG*T.EGYSEGAR"_s) + u" AS SUMNETTO, "_s +
-        sum(u"T.MENNYISEG*T.EGYSEGAR*T.AFA/100"_s) + u" AS SUMAFA, "_s +
-        sum(u"T.MENNYISEG*T.EGYSEGAR*(T.AFA/100+1)"_s) + u" AS SUMBRUTTO, "_s +
-        u"%5 AS STRICTRECONING FROM %1 H LEFT JOIN %2 B ON "
-        "B.ID=H.%3 WHERE H.LEZARVA=1 AND EXISTS (SELECT 1 FROM %4 T WHERE "
-        "T.SZAMLAAZO=H.ID)"_s.arg(page.headTable, page.bookTable, page.bookColumn, page.lineTable,
-                                  kind.strictBooks ? u"COALESCE(B.STRICTRECONING,0)"_s : u"0"_s);
+    QString sql = u"SELECT "_s + kind.columns + u", "_s +
+          (kind.computedColumns
+               ? QString()
+               : u"H.%1IRSZ || ' ' || H.%1VAROS || ', ' || H.%1CIM AS %1FULLADDRESS, "
+                 "H.LEFTSYMBOL || H.RIGHTSYMBOL AS SYMBOLDISPLAY, "_s.arg(kind.partyName)) +
+          sum(u"T.MENNYISEG*T.EGYSEGAR"_s) + u" AS SUMNETTO, "_s +
+          sum(u"T.MENNYISEG*T.EGYSEGAR*T.AFA/100"_s) + u" AS SUMAFA, "_s +
+          sum(u"T.MENNYISEG*T.EGYSEGAR*(T.AFA/100+1)"_s) + u" AS SUMBRUTTO, "_s +
+          u"%5 AS STRICTRECONING FROM %1 H LEFT JOIN %2 B ON "
+          "B.ID=H.%3 WHERE H.LEZARVA=1 AND EXISTS (SELECT 1 FROM %4 T WHERE "
+          "T.SZAMLAAZO=H.ID)"_s.arg(page.headTable, page.bookTable, page.bookColumn,
+                                    page.lineTable,
+                                    kind.strictBooks ? u"COALESCE(B.STRICTRECONING,0)"_s : u"0"_s);
     if (filter.productOn) {
-        sql +=
-            u" AND (CAST(:PRODUCTID AS INTEGER) IN (SELECT T.CIKKAZO FROM %1 T WHERE T.SZAMLAAZO=H.ID))"_s
-                .arg(page.lineTable);
+        sql += u" AND (CAST(:PRODUCTID AS INTEGER) IN (SELECT T.CIKKAZO FROM %1 T WHERE T.SZAMLAAZO=H.ID))"_s.arg(
+            page.lineTable);
         s.params[u"PRODUCTID"_s] = filter.productId;
     }
     if (filter.categoryOn) {
-        sql += u" AND (CAST(:CATEGORYID AS INTEGER) IN (SELECT C.CATEGORYID FROM PRODUCT_CATEGORY "
-               u"C WHERE "
+        sql += u" AND (CAST(:CATEGORYID AS INTEGER) IN (SELECT C.CATEGORYID FROM PRODUCT_CATEGORY C WHERE "
                "C.PRODUCTID IN (SELECT T.CIKKAZO FROM %1 T WHERE T.SZAMLAAZO=H.ID)))"_s.arg(
                    page.lineTable);
         s.params[u"CATEGORYID"_s] = filter.categoryId;
@@ -103,13 +101,14 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
         s.params[u"PARTYID"_s] = filter.customerId;
     }
     if (filter.typeOn) {
-        static const QStringList types = {u" AND (COALESCE(H.SZAMLATIP,0)=0)"_s,
-                                          u" AND (H.SZAMLATIP=3)"_s,
-                                          u" AND (H.SZAMLATIP=2)"_s,
-                                          u" AND (H.SZAMLATIP=1)"_s,
-                                          u" AND (H.SZAMLATIP=1 OR H.SZAMLATIP=2)"_s,
-                                          u" AND (H.INVOICEFROMTHIS=1)"_s,
-                                          u" AND (COALESCE(H.INVOICEFROMTHIS,0)<>1)"_s};
+        static const QStringList types = {
+            u" AND (COALESCE(H.SZAMLATIP,0)=0)"_s,
+            u" AND (H.SZAMLATIP=3)"_s,
+            u" AND (H.SZAMLATIP=2)"_s,
+            u" AND (H.SZAMLATIP=1)"_s,
+            u" AND (H.SZAMLATIP=1 OR H.SZAMLATIP=2)"_s,
+            u" AND (H.INVOICEFROMTHIS=1)"_s,
+            u" AND (COALESCE(H.INVOICEFROMTHIS,0)<>1)"_s};
         const QStringList &conditions = kind.typeConditions.isEmpty() ? types : kind.typeConditions;
         if (filter.typeIndex >= 0 && filter.typeIndex < conditions.size())
             sql += conditions[filter.typeIndex];
@@ -146,9 +145,8 @@ QList<DraftDocumentEditor::BookChoice> documentListBookChoices(Connection &db,
                                                                const QString &allCaption)
 {
     QList<DraftDocumentEditor::BookChoice> choices{{0, allCaption, chosen <= 0, false}};
-    Cursor books =
-        db.openCursor(u"SELECT ID, NAME, PREFIX, SUFFIX FROM %1 ORDER BY SUFFIX DESC, NAME"_s.arg(
-            page.bookTable));
+    Cursor books = db.openCursor(
+        u"SELECT ID, NAME, PREFIX, SUFFIX FROM %1 ORDER BY SUFFIX DESC, NAME"_s.arg(page.bookTable));
     while (books.next()) {
         const int id = int(books.toInt(0));
         choices.append({id,
@@ -194,8 +192,7 @@ ListRowPlace documentListPlace(const DocumentListStatement &statement)
     ListRowPlace place{statement.holdsSql, statement.params, {}};
     place.countSql = statement.countSql;
     if (!statement.order.isEmpty() && !statement.rowsSql.isEmpty()) {
-        place.around = [rows = statement.rowsSql,
-                        order = statement.order](const QVariantList &key) {
+        place.around = [rows = statement.rowsSql, order = statement.order](const QVariantList &key) {
             return listAroundStatements(rows, order, key);
         };
         if (!statement.countSql.isEmpty())

@@ -23,10 +23,9 @@ struct DocumentListKind
     // The head's columns, comma-separated, as the list reads them (the sums, the address and
     // the book's strict-reckoning flag are added by the statement).
     QString columns;
-    QString partyColumn; // the partner filter's column, e.g. VEVOAZO
-    QString partyName;   // the partner's name column (the address column joins to it)
-    QStringList
-        typeItems; // the type filter's entries, in the order of DocumentListFilter::typeIndex
+    QString partyColumn;  // the partner filter's column, e.g. VEVOAZO
+    QString partyName;    // the partner's name column (the address column joins to it)
+    QStringList typeItems; // the type filter's entries, in the order of DocumentListFilter::typeIndex
     // The books of the kind keep strict reckoning (else every row reads 0).
     bool strictBooks = true;
     // The condition of each type entry (empty: the delivery note's states).
@@ -63,17 +62,15 @@ struct DocumentListFilter
     bool customerOn = false;
     int customerId = -1;
     bool typeOn = false;
-    int typeIndex = -1;         // -1: no entry chosen
-    int order = 0;              // 0 date, 1 number, 2 partner, 3 note; other: none
+    int typeIndex = -1; // -1: no entry chosen
+    int order = 0;      // 0 date, 1 number, 2 partner, 3 note; other: none
     bool currencyFirst = false; // the documents of one currency together, each in the order
 };
 
 // The book filter's entries of a kind's list: every book first (id 0, allCaption), then the
 // books by year (newest first) and name as "name     (prefix.../year)"; chosen is checked.
-QList<DraftDocumentEditor::BookChoice> documentListBookChoices(Connection &db,
-                                                               const DocumentPageKind &page,
-                                                               int chosen,
-                                                               const QString &allCaption);
+QList<DraftDocumentEditor::BookChoice> documentListBookChoices(Connection &db, const DocumentPageKind &page,
+                                               int chosen, const QString &allCaption);
 
 // One statement of the list with its bound values (':name' parameters).
 struct DocumentListStatement

@@ -61,9 +61,9 @@ void drawVoucherCell(const TKvGridDrawCell &cell, const QString &amountColumn)
     painter.drawText(cell.rect.adjusted(2, 2, -2, 0), flags | Qt::AlignTop | Qt::TextSingleLine,
                      cell.text);
     if (cell.column == 0 && cell.value(u"STRICTRECONING"_s).toInt() == 1)
-        painter.drawText(
-            QRect(cell.rect.right() - 13, cell.rect.top() + 2, 12, cell.rect.height() - 2),
-            Qt::AlignLeft | Qt::AlignTop, u"§"_s);
+        painter.drawText(QRect(cell.rect.right() - 13, cell.rect.top() + 2, 12,
+                               cell.rect.height() - 2),
+                         Qt::AlignLeft | Qt::AlignTop, u"§"_s);
 }
 
 } // namespace
@@ -131,9 +131,9 @@ void TCashVoucherListPanel::buildUi()
         named(new QToolButton(this), u"ImGroupFilterPopUp_ChestList"_s);
     ui.ImGroupFilterPopUp_ChestList->setText(u"\u25be"_s);
     ui.ImGroupFilterPopUp_ChestList->setEnabled(bool(m_services.groupMenu));
-    for (QWidget *group :
-         std::initializer_list<QWidget *>{ui.ChbGroupFilter_ChestList, ui.LaGroupFilter_ChestList,
-                                          ui.ImGroupFilterPopUp_ChestList})
+    for (QWidget *group : std::initializer_list<QWidget *>{ui.ChbGroupFilter_ChestList,
+                                                           ui.LaGroupFilter_ChestList,
+                                                           ui.ImGroupFilterPopUp_ChestList})
         group->setVisible(m_kind.incoming);
     ui.CobChestOrder = named(new QComboBox(this), u"CobChestOrder"_s);
     ui.EdSearch_ChestList = named(new QLineEdit(this), u"EdSearch_ChestList"_s);
@@ -141,10 +141,13 @@ void TCashVoucherListPanel::buildUi()
     ui.DtpSearch_ChestList =
         named(new QDateEdit(QDate::currentDate(), this), u"DtpSearch_ChestList"_s);
     ui.DtpSearch_ChestList->setCalendarPopup(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.ChBdatumhatar, ui.DTPtol, ui.DTPig, ui.ChbGroupFilter_ChestList,
-             ui.LaGroupFilter_ChestList, ui.ImGroupFilterPopUp_ChestList, ui.BuRefreshChestList,
-             ui.CobChestOrder, ui.EdSearch_ChestList, ui.DtpSearch_ChestList})
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.ChBdatumhatar, ui.DTPtol, ui.DTPig,
+                                                       ui.ChbGroupFilter_ChestList,
+                                                       ui.LaGroupFilter_ChestList,
+                                                       ui.ImGroupFilterPopUp_ChestList,
+                                                       ui.BuRefreshChestList, ui.CobChestOrder,
+                                                       ui.EdSearch_ChestList,
+                                                       ui.DtpSearch_ChestList})
         filters->addWidget(w);
     filters->addStretch();
     layout->addLayout(filters);
@@ -250,8 +253,9 @@ void TCashVoucherListPanel::buildUi()
             m_services.groupMenu(button->mapToGlobal(QPoint(0, button->height())));
         });
     });
-    connect(ui.CobChestOrder, &QComboBox::currentIndexChanged, this,
-            [this] { runGuarded(this, [this] { CreateChestList(); }); });
+    connect(ui.CobChestOrder, &QComboBox::currentIndexChanged, this, [this] {
+        runGuarded(this, [this] { CreateChestList(); });
+    });
     connect(ui.EdSearch_ChestList, &QLineEdit::textChanged, this,
             [this] { runGuarded(this, [this] { EdSearch_ChestListChange(); }); });
     connect(ui.DtpSearch_ChestList, &QDateEdit::dateChanged, this,
@@ -286,9 +290,9 @@ void TCashVoucherListPanel::applyTexts()
     const QSignalBlocker quiet(ui.CobChestOrder);
     const int order = ui.CobChestOrder->currentIndex();
     ui.CobChestOrder->clear();
-    ui.CobChestOrder->addItems(
-        {text(m_kind.incoming ? u"BefizetoCaption"_s : u"OtherRecipientCaption"_s),
-         text(u"SorszamCaption"_s), text(u"DatumCaption"_s)});
+    ui.CobChestOrder->addItems({text(m_kind.incoming ? u"BefizetoCaption"_s
+                                                     : u"OtherRecipientCaption"_s),
+                                text(u"SorszamCaption"_s), text(u"DatumCaption"_s)});
     ui.CobChestOrder->setCurrentIndex(order < 0 ? CashVoucherList::ByDate : order);
     ui.ChBonepagetwobiz->setText(text(u"OnePageTwoChestCaption"_s));
     ui.BuPenztarbizview->setText(text(u"ViewCertShortCaption"_s));
@@ -355,8 +359,8 @@ void TCashVoucherListPanel::RowChanged()
         rows ? CashVoucherList::rowActions(
                    int(m_services.list.fieldByName(u"CERTTYPE"_s).asInteger()), currentStrict())
              : CashVoucherList::RowActions{};
-    const bool allowed =
-        CashVoucherActions(m_services.data.DataBase, m_kind, m_services.user).allowed();
+    const bool allowed = CashVoucherActions(m_services.data.DataBase, m_kind, m_services.user)
+                             .allowed();
     ui.BuPenztarbizview->setEnabled(rows && bool(m_services.view));
     ui.BuPreviewChest->setEnabled(rows && bool(m_services.preview));
     ui.BuPrintpenztarbiz->setEnabled(rows && bool(m_services.print));

@@ -53,8 +53,7 @@ protected:
                      {id, prefix + u" tömb"_s, prefix, year(), isDefault, strict});
     }
     // Answers the next modal voucher window: reads its number, types a title and presses OK.
-    template <class Window>
-    void answerWindow(QWidget *context, QString &number)
+    template <class Window> void answerWindow(QWidget *context, QString &number)
     {
         QTimer::singleShot(0, context, [&number] {
             auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
@@ -154,8 +153,8 @@ TEST_F(CashVoucherListPageTest, TheInvoiceListMakesACashInVoucherAndItsListVoids
     panel->ui.BuDeleteChest->click();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE ID=950"_s), 0);
     EXPECT_EQ(list.recordCount(), 2);
-    EXPECT_TRUE(userLogTexts(0).contains(
-        u"Bevételi pénztárbizonylat törlés ( KN000001/%1 )"_s.arg(year())));
+    EXPECT_TRUE(userLogTexts(0).contains(u"Bevételi pénztárbizonylat törlés ( KN000001/%1 )"_s
+                                             .arg(year())));
 }
 
 TEST_F(CashVoucherListPageTest, TheGoodsReceiptListMakesACashOutVoucherListedOnItsSheet)
@@ -240,10 +239,9 @@ TEST_F(CashVoucherListPageTest, TheQuickSearchFollowsTheOrder)
 {
     db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
     book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
-    const QString insert =
-        u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
-        "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
-        "'TODAY', ?)"_s;
+    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+                           "'TODAY', ?)"_s;
     db().execute(insert, {61, 1, year(), u"Zala Bt."_s});
     db().execute(insert, {62, 2, year(), u"Abonyi Kft."_s});
     db().execute(insert, {63, 3, year(), u"Kovács Zrt."_s});
@@ -274,10 +272,9 @@ TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsF
     db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
     book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
     const QDate today = QDate::currentDate();
-    const QString insert =
-        u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
-        "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
-        "?, 'Zala Bt.')"_s;
+    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+                           "?, 'Zala Bt.')"_s;
     for (int i = 1; i <= 3; ++i)
         db().execute(insert, {60 + i, i, year(), today.addDays(i - 4)});
     LedgoraApplication &app = startedAsAdministrator();
@@ -312,8 +309,7 @@ TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsF
     ASSERT_NE(receipts, nullptr);
     QTreeWidgetItem *cashOutNode =
         receipts->findChild<QTreeWidget *>(u"TvQuery"_s)->topLevelItem(2);
-    ASSERT_EQ(cashOutNode->text(0),
-              receipts->Provider()->GetValue(u"ExpenseVoucherShortCaption"_s));
+    ASSERT_EQ(cashOutNode->text(0), receipts->Provider()->GetValue(u"ExpenseVoucherShortCaption"_s));
     auto *tabs = receipts->findChild<QTabWidget *>(u"PcIncomingCert"_s);
     QWidget *listTab = receipts->findChild<QWidget *>(u"MTsIncomingCertQuery"_s);
     ASSERT_TRUE(listTab->isAncestorOf(panel));
@@ -343,10 +339,9 @@ TEST_F(CashVoucherListPageTest, TheCashOutSheetReadsItsListAfreshWhenShown)
 {
     db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
     book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
-    const QString insert =
-        u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
-        "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
-        "'TODAY', ?)"_s;
+    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+                           "'TODAY', ?)"_s;
     db().execute(insert, {61, 1, year(), u"Zala Bt."_s});
     LedgoraApplication &app = startedAsAdministrator();
     app.MainForm()->show();

@@ -69,8 +69,9 @@ protected:
     QList<int> expectedOrder(int order) const
     {
         std::vector<OrderTestNote> sorted = m_notes;
-        std::sort(sorted.begin(), sorted.end(),
-                  [order](const auto &a, const auto &b) { return a.keys[order] < b.keys[order]; });
+        std::sort(sorted.begin(), sorted.end(), [order](const auto &a, const auto &b) {
+            return a.keys[order] < b.keys[order];
+        });
         QList<int> ids;
         for (const OrderTestNote &n : sorted)
             ids.append(n.id);
@@ -158,9 +159,9 @@ TEST_F(DeliveryListOrderTest, AReturnToANoteInTheMiddleReadsFromItsPlaceBothWays
             expected.append(int(all.toInt(0)));
         ASSERT_EQ(expected.size(), OrderTestNotes);
         // In the middle; the first note without a note text; the very first and last rows.
-        const int nullNote = int(
-            std::find_if(expected.begin(), expected.end(), [](int id) { return id % 10 == 3; }) -
-            expected.begin());
+        const int nullNote = int(std::find_if(expected.begin(), expected.end(), [](int id) {
+                                     return id % 10 == 3;
+                                 }) - expected.begin());
         for (const int row : {OrderTestNotes / 2, nullNote + 1, 0, OrderTestNotes - 1}) {
             SCOPED_TRACE(u"order %1, row %2"_s.arg(order).arg(row).toStdString());
             DataSet list;
@@ -234,14 +235,13 @@ protected:
                                           i * 13 % OrderTestNotes, i * 19 % OrderTestNotes,
                                           i * 17 % OrderTestNotes};
             const QDateTime date(start.addDays(keys[0]), QTime(0, 0));
-            db.execute(
-                u"INSERT INTO %1 (ID, %2, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, "
-                "VEVOAZO, %3, ROGZDAT, ROGZTIME, FIZHATIDO, VALUTAID, ALAPVALUTAID, "
-                "MEGJEGYZES) VALUES (?, 1, 'AB', ?, 2024, 1, 0, 7, ?, ?, ?, ?, 1, 1, ?)"_s.arg(
-                    c.head, c.bookColumn, c.partyColumn),
-                {id, keys[1], u"Partner %1"_s.arg(keys[2], 3, 10, QChar(u'0')), date,
-                 date.addSecs(60), QDateTime(start.addDays(keys[3]), QTime(0, 0)),
-                 u"Megj %1"_s.arg(keys[4], 3, 10, QChar(u'0'))});
+            db.execute(u"INSERT INTO %1 (ID, %2, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, "
+                       "VEVOAZO, %3, ROGZDAT, ROGZTIME, FIZHATIDO, VALUTAID, ALAPVALUTAID, "
+                       "MEGJEGYZES) VALUES (?, 1, 'AB', ?, 2024, 1, 0, 7, ?, ?, ?, ?, 1, 1, ?)"_s
+                           .arg(c.head, c.bookColumn, c.partyColumn),
+                       {id, keys[1], u"Partner %1"_s.arg(keys[2], 3, 10, QChar(u'0')), date,
+                        date.addSecs(60), QDateTime(start.addDays(keys[3]), QTime(0, 0)),
+                        u"Megj %1"_s.arg(keys[4], 3, 10, QChar(u'0'))});
             db.execute(u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, MENNYISEG, EGYSEGAR, AFA) "
                        "VALUES (?, ?, 5, 1, 100, 27)"_s.arg(c.lines),
                        {100000 + i, id});
@@ -249,9 +249,8 @@ protected:
         }
         QList<QList<int>> orders;
         for (int key = 0; key < 5; ++key) {
-            std::sort(docs.begin(), docs.end(), [key](const auto &a, const auto &b) {
-                return a.second[key] < b.second[key];
-            });
+            std::sort(docs.begin(), docs.end(),
+                      [key](const auto &a, const auto &b) { return a.second[key] < b.second[key]; });
             QList<int> ids;
             for (const auto &doc : docs)
                 ids.append(doc.first);
@@ -276,8 +275,7 @@ TEST_P(ListOrderTest, EachOrderWalksItsIndexFromEitherEndAndListsEveryRowInOrder
         const DocumentListStatement statement = documentListStatement(c.kind(), filter);
         const QString forward = m_old.db().prepare(statement.sql).plan();
         const QString backward = m_old.db().prepare(statement.reversedSql).plan();
-        EXPECT_TRUE(forward.contains(u"H ORDER %1,"_s.arg(c.indexes[order])))
-            << qPrintable(forward);
+        EXPECT_TRUE(forward.contains(u"H ORDER %1,"_s.arg(c.indexes[order]))) << qPrintable(forward);
         EXPECT_TRUE(backward.contains(u"H ORDER %1_DESC,"_s.arg(c.indexes[order])))
             << qPrintable(backward);
         EXPECT_FALSE(forward.contains(u"SORT"_s));
@@ -323,22 +321,13 @@ TEST_P(ListOrderTest, EachOrderWalksItsIndexFromEitherEndAndListsEveryRowInOrder
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListOrderTest,
-    ::testing::Values(ListOrderCase{"Quotations",
-                                    &quotationListKind,
-                                    u"AJANLF"_s,
-                                    u"AJANLT"_s,
-                                    u"QUOTATIONBOOKID"_s,
-                                    u"VEVONEV"_s,
-                                    {0, 1, 2, 4},
-                                    {u"AJANLF_DATEORDER"_s, u"AJANLF_NUMBERORDER"_s,
-                                     u"AJANLF_VEVO"_s, u"AJANLF_NOTEORDER"_s}},
-                      ListOrderCase{"GoodsReceipts",
-                                    &goodsReceiptListKind,
-                                    u"BEBIZF"_s,
-                                    u"BEBIZT"_s,
-                                    u"INCOMINGCERTBOOKID"_s,
-                                    u"SZALLITONEV"_s,
-                                    {0, 1, 2, 3, 4},
-                                    {u"BEBIZF_ROGZDAT"_s, u"BEBIZF_SORSZAM"_s, u"BEBIZF_SZALLITO"_s,
-                                     u"BEBIZF_FIZHATIDO"_s, u"BEBIZF_NOTEORDER"_s}}),
+    ::testing::Values(
+        ListOrderCase{"Quotations", &quotationListKind, u"AJANLF"_s, u"AJANLT"_s,
+                      u"QUOTATIONBOOKID"_s, u"VEVONEV"_s, {0, 1, 2, 4},
+                      {u"AJANLF_DATEORDER"_s, u"AJANLF_NUMBERORDER"_s, u"AJANLF_VEVO"_s,
+                       u"AJANLF_NOTEORDER"_s}},
+        ListOrderCase{"GoodsReceipts", &goodsReceiptListKind, u"BEBIZF"_s, u"BEBIZT"_s,
+                      u"INCOMINGCERTBOOKID"_s, u"SZALLITONEV"_s, {0, 1, 2, 3, 4},
+                      {u"BEBIZF_ROGZDAT"_s, u"BEBIZF_SORSZAM"_s, u"BEBIZF_SZALLITO"_s,
+                       u"BEBIZF_FIZHATIDO"_s, u"BEBIZF_NOTEORDER"_s}}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -24,13 +24,14 @@ const QString NoFilterWhere =
 //
 //   id  kind              currency customer book number issued      lines (product x qty @ price)
 //   1   normal, paid      HUF      9201 grp 1    1      2024-01-10  9301 x 2 @ 100; retained -10/-5
-//   2   storno            HUF      9202     2    2      2024-02-01  9302 x 1 @ 50; pay mode O'Brien
-//   100% 3   normal, OSS, e-inv EUR     9202     1    3      2024-03-01  9301 x 1 @ 10 4   deposit,
-//   open     HUF      9202     1    4      2024-01-20  9303 x 1 @ 100 usable, x 1 @ 200 used 5
-//   deposit, used     HUF      9202     1    5      2024-01-21  9303 x 1 @ 300 used 6   normal, no
-//   lines  HUF      9202     1    6      2024-01-22  - 7   draft (not closed) HUF     9202     1 7
-//   2024-01-23  9301 x 1 @ 1 8   correcting, remote HUF     9202     1    8      2024-02-10  9302 x
-//   1 @ 70 9   cancelled         HUF      9202     1    9      2024-02-11  9302 x 1 @ 80
+//   2   storno            HUF      9202     2    2      2024-02-01  9302 x 1 @ 50; pay mode O'Brien 100%
+//   3   normal, OSS, e-inv EUR     9202     1    3      2024-03-01  9301 x 1 @ 10
+//   4   deposit, open     HUF      9202     1    4      2024-01-20  9303 x 1 @ 100 usable, x 1 @ 200 used
+//   5   deposit, used     HUF      9202     1    5      2024-01-21  9303 x 1 @ 300 used
+//   6   normal, no lines  HUF      9202     1    6      2024-01-22  -
+//   7   draft (not closed) HUF     9202     1    7      2024-01-23  9301 x 1 @ 1
+//   8   correcting, remote HUF     9202     1    8      2024-02-10  9302 x 1 @ 70
+//   9   cancelled         HUF      9202     1    9      2024-02-11  9302 x 1 @ 80
 class InvoiceListQueryTest : public SchemaDatabaseTest
 {
 protected:
@@ -194,7 +195,8 @@ TEST(InvoiceListQuery, EachFilterAddsItsFragmentOnlyWhenOn)
         QString fragment;
     };
     const Case cases[] = {
-        {"product", [](InvoiceListFilter &f) { f.productOn = true, f.productId = 5; },
+        {"product",
+         [](InvoiceListFilter &f) { f.productOn = true, f.productId = 5; },
          u" AND (5 in (select cikkazo from szlakit where szlakit.szamlaazo=szlakif.id))"_s},
         {"product box on, none chosen",
          [](InvoiceListFilter &f) { f.productOn = true, f.productId = -1; }, QString()},
@@ -252,8 +254,7 @@ TEST(InvoiceListQuery, EachFilterAddsItsFragmentOnlyWhenOn)
          u" AND (COALESCE(QUILMOINNERSTATUS,0) <> 27) "_s},
         {"printed on paper", [](InvoiceListFilter &f) { f.printKindOn = true; },
          u" AND (NYOMTATVA = 1) "_s},
-        {"remote delivery",
-         [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 1; },
+        {"remote delivery", [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 1; },
          u" AND (NYOMTATVA = 2) "_s},
         {"e-invoice", [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 2; },
          u" AND (EINVOICE = 1) "_s},
@@ -330,11 +331,9 @@ TEST(InvoiceListQuery, TheOrdersOfBothLists)
          u"SZLAKIF.UTOTAG"_s},
         {1, true, u" Order by ValutaId, Utotag, Elotag, Sorszam"_s,
          u" ORDER BY SZLAKIF.VALUTAID, SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM"_s},
-        {2, false, u" Order by  VevoNev, RogzTime"_s,
-         u" ORDER BY  SZLAKIF.VEVONEV, SZLAKIF.ROGZDAT"_s},
+        {2, false, u" Order by  VevoNev, RogzTime"_s, u" ORDER BY  SZLAKIF.VEVONEV, SZLAKIF.ROGZDAT"_s},
         {3, false, u" Order by  TeljDat"_s, u" ORDER BY  SZLAKIF.TELJDAT"_s},
-        {4, true, u" Order by ValutaId, FizhatIdo"_s,
-         u" ORDER BY SZLAKIF.VALUTAID, SZLAKIF.FIZHATIDO"_s},
+        {4, true, u" Order by ValutaId, FizhatIdo"_s, u" ORDER BY SZLAKIF.VALUTAID, SZLAKIF.FIZHATIDO"_s},
         {5, false, u" Order by  MEGJEGYZES, RogzTime"_s, QString()},
         {5, true, u" Order by ValutaId, MEGJEGYZES, RogzTime"_s, QString()},
     };
@@ -397,8 +396,7 @@ TEST_F(InvoiceListQueryTest, EachFilterSelectsItsInvoices)
     };
     const Case cases[] = {
         {"normal", [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 0; }, {1, 3, 4, 5}},
-        {"not cancelled",
-         [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 1; },
+        {"not cancelled", [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 1; },
          {1, 3, 4, 5, 8, 9}},
         {"storno", [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 2; }, {2}},
         {"cancelled", [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 3; }, {9}},
@@ -408,38 +406,28 @@ TEST_F(InvoiceListQueryTest, EachFilterSelectsItsInvoices)
         // The used lines of a partly used deposit select it too.
         {"used deposits", [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 7; }, {4, 5}},
         {"paid", [](InvoiceListFilter &f) { f.paidOn = true, f.paidIndex = 0; }, {1}},
-        {"unpaid",
-         [](InvoiceListFilter &f) { f.paidOn = true, f.paidIndex = 1; },
+        {"unpaid", [](InvoiceListFilter &f) { f.paidOn = true, f.paidIndex = 1; },
          {2, 3, 4, 5, 8, 9}},
         {"euro", [](InvoiceListFilter &f) { f.currencyOn = true, f.currencyId = Eur; }, {3}},
         {"customer", [](InvoiceListFilter &f) { f.customerOn = true, f.customerId = 9201; }, {1}},
-        {"category",
-         [](InvoiceListFilter &f) { f.categoryOn = true, f.categoryId = 9401; },
+        {"category", [](InvoiceListFilter &f) { f.categoryOn = true, f.categoryId = 9401; },
          {1, 3}},
-        {"product",
-         [](InvoiceListFilter &f) { f.productOn = true, f.productId = 9302; },
+        {"product", [](InvoiceListFilter &f) { f.productOn = true, f.productId = 9302; },
          {2, 8, 9}},
         {"book 2", [](InvoiceListFilter &f) { f.bookIds = {u"2"_s}; }, {2}},
         {"a book deleted since", [](InvoiceListFilter &f) { f.bookIds = {u"77"_s}; }, {}},
         {"numbers 2 to 3",
-         [](InvoiceListFilter &f) {
-             f.numberRangeOn = true, f.numberFrom = u"2"_s, f.numberTo = u"3"_s;
-         },
+         [](InvoiceListFilter &f) { f.numberRangeOn = true, f.numberFrom = u"2"_s, f.numberTo = u"3"_s; },
          {2, 3}},
         {"numbers reversed",
-         [](InvoiceListFilter &f) {
-             f.numberRangeOn = true, f.numberFrom = u"3"_s, f.numberTo = u"2"_s;
-         },
+         [](InvoiceListFilter &f) { f.numberRangeOn = true, f.numberFrom = u"3"_s, f.numberTo = u"2"_s; },
          {2, 3}},
         {"OSS", [](InvoiceListFilter &f) { f.ossOn = true, f.ossIndex = 0; }, {3}},
         {"all but OSS, unreported ones too",
-         [](InvoiceListFilter &f) { f.ossOn = true, f.ossIndex = 1; },
-         {1, 2, 4, 5, 8, 9}},
+         [](InvoiceListFilter &f) { f.ossOn = true, f.ossIndex = 1; }, {1, 2, 4, 5, 8, 9}},
         {"printed", [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 0; }, {1}},
         {"remote", [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 1; }, {8}},
-        {"e-invoice",
-         [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 2; },
-         {3}},
+        {"e-invoice", [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 2; }, {3}},
         {"customer group", [](InvoiceListFilter &f) { f.groupOn = true, f.groupId = 9200; }, {1}},
         {"January, issue date",
          [](InvoiceListFilter &f) {
@@ -457,11 +445,9 @@ TEST_F(InvoiceListQueryTest, EachFilterSelectsItsInvoices)
          },
          {1}},
         {"pay mode with a quote and %",
-         [](InvoiceListFilter &f) { f.payModeOn = true, f.payMode = u"O'Brien 100%"_s; },
-         {2}},
+         [](InvoiceListFilter &f) { f.payModeOn = true, f.payMode = u"O'Brien 100%"_s; }, {2}},
         {"pay mode trying to widen the statement",
-         [](InvoiceListFilter &f) { f.payModeOn = true, f.payMode = u"x') OR ('1'='1"_s; },
-         {}},
+         [](InvoiceListFilter &f) { f.payModeOn = true, f.payMode = u"x') OR ('1'='1"_s; }, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,10 +497,7 @@ InvoiceListQueryTest::everyFilter()
         {"pay mode", [](InvoiceListFilter &f) { f.payModeOn = true, f.payMode = u"Készpénz"_s; }},
         {"currency", [](InvoiceListFilter &f) { f.currencyOn = true, f.currencyId = Eur; }},
         {"customer", [](InvoiceListFilter &f) { f.customerOn = true, f.customerId = 9202; }},
-        {"numbers",
-         [](InvoiceListFilter &f) {
-             f.numberRangeOn = true, f.numberFrom = u"2"_s, f.numberTo = u"8"_s;
-         }},
+        {"numbers", [](InvoiceListFilter &f) { f.numberRangeOn = true, f.numberFrom = u"2"_s, f.numberTo = u"8"_s; }},
         {"all but OSS", [](InvoiceListFilter &f) { f.ossOn = true, f.ossIndex = 1; }},
         {"printed", [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 0; }},
         {"group", [](InvoiceListFilter &f) { f.groupOn = true, f.groupId = 9200; }},
@@ -524,8 +507,7 @@ InvoiceListQueryTest::everyFilter()
          }},
     };
     for (int type = 0; type <= 7; ++type)
-        filters.emplace_back("type",
-                             [type](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = type; });
+        filters.emplace_back("type", [type](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = type; });
     return filters;
 }
 
@@ -534,8 +516,7 @@ TEST_F(InvoiceListQueryTest, EveryColumnAsTheGroupedJoinGaveItUnderEveryFilterAn
     for (const auto &[name, set] : everyFilter()) {
         for (int order = 0; order <= 5; ++order) {
             for (bool grouped : {false, true}) {
-                SCOPED_TRACE(testing::Message()
-                             << name << ", order " << order << ", grouped " << grouped);
+                SCOPED_TRACE(testing::Message() << name << ", order " << order << ", grouped " << grouped);
                 InvoiceListFilter filter;
                 set(filter);
                 filter.order = order;
