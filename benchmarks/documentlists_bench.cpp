@@ -1,12 +1,14 @@
 // The document lists over 100,000 closed documents (two lines each) on a new installation's
 // database: the delivery-note, quotation and goods-receipt lists' datasets built by
 // openDocumentList over documentListStatement (what a page's refresh runs: the dataset opens and
-// goes to the last row), until their rows can be shown, in each ordering of the list; beside it
-// the same statement's first 100 rows and the reversed statement's first 100 rows (the list's
-// last rows) read by a cursor. The cash-in and cash-out voucher lists over 100,000 vouchers: the
-// list opened on its first rows, and opened again returning to the voucher shown last (one in
-// the middle of the list and one among its newest), beside the statement's first 100 rows. Interleaved runs, medians.
-// docs/PERFORMANCE.md has the figures.
+// goes to the last row), until their rows can be shown, in each ordering of the list (the
+// goods receipts also grouped by currency, a setting of their page); beside it the same
+// statement's first 100 rows and the reversed statement's first 100 rows (the list's last rows)
+// read by a cursor. The cash-in and cash-out voucher lists over 100,000 vouchers: the list opened
+// on its first rows beside the statement's first 100 rows, and opened again returning to the
+// voucher shown last (one in the middle of the list and one among its newest) as the page's
+// refresh does it, beside the look-up of the voucher's key and the 100 rows from it on and the
+// 100 before it. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
 //   documentlists_bench [runs]   (default 5)
 
 #include "documents/cashvouchers/cashvoucherkind.h"
@@ -103,10 +105,36 @@ protected:
         return first;
     }
 
-    // The list opened again on a row in its middle (a page's refresh returning to the row shown
-    // last), against the same look-up and the 100 rows from the row on and the 100 before it
-    // read by cursors through the same statements.
-    void returnToTheMiddle(const DocumentListStatement &statement, int id, const QString &what)
+    // The direct form of opening a list at a row: the look-up of its key, then the 100 rows
+    // from the row on and the 100 before it read by cursors through the list's statements.
+    void lookUpAndAround(const DocumentListStatement &statement, int id)
+    {
+        QVariantMap params = statement.params;
+        params[u"LISTROWID"_s] = id;
+        Cursor holds = db().openCursor(statement.holdsSql, params);
+        holds.next();
+        QVariantList key;
+        for (int c = 1; c < holds.columnCount(); ++c)
+            key.append(holds.value(c));
+        const ListAroundStatements around =
+            listAroundStatements(statement.rowsSql, statement.order, key);
+        for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
+            params[it.key()] = it.value();
+        for (const QStringList &side : {around.from, around.before}) {
+            int r = 0;
+            for (qsizetype i = 0; i < side.size() && r < 100; ++i) {
+                Cursor cursor = db().openCursor(side[i], params);
+                for (; r < 100 && cursor.next(); ++r)
+                    for (int c = 0; c < cursor.columnCount(); ++c)
+                        (void)cursor.value(c);
+            }
+        }
+    }
+
+    // The list opened again on a row (a page's refresh returning to the row shown last, as the
+    // page does it: openDocumentList), against the look-up and the rows around it.
+    void returnToTheRow(const DocumentListStatement &statement, int id, const QString &what,
+                        ListEnd otherwise = ListEnd::Last)
     {
         BenchPairs::Pair pair;
         bool found = true;
@@ -116,32 +144,11 @@ protected:
                 DataSet list;
                 auto provider = std::make_shared<QueryProvider>(db(), statement.sql);
                 list.setProvider(provider);
-                openDocumentList(list, statement, id);
+                openDocumentList(list, statement, id, otherwise);
                 found = found && list.fieldByName(u"ID"_s).asInteger() == id;
                 read = list.fetchedRecordCount();
             }));
-            pair.direct.push_back(BenchPairs::timed([&] {
-                QVariantMap params = statement.params;
-                params[u"LISTROWID"_s] = id;
-                Cursor holds = db().openCursor(statement.holdsSql, params);
-                holds.next();
-                QVariantList key;
-                for (int c = 1; c < holds.columnCount(); ++c)
-                    key.append(holds.value(c));
-                const ListAroundStatements around =
-                    listAroundStatements(statement.rowsSql, statement.order, key);
-                for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
-                    params[it.key()] = it.value();
-                for (const QStringList &side : {around.from, around.before}) {
-                    int r = 0;
-                    for (qsizetype i = 0; i < side.size() && r < 100; ++i) {
-                        Cursor cursor = db().openCursor(side[i], params);
-                        for (; r < 100 && cursor.next(); ++r)
-                            for (int c = 0; c < cursor.columnCount(); ++c)
-                                (void)cursor.value(c);
-                    }
-                }
-            }));
+            pair.direct.push_back(BenchPairs::timed([&] { lookUpAndAround(statement, id); }));
         }
         ASSERT_TRUE(found);
         std::printf("(rows read: %d)\n", read);
@@ -178,9 +185,14 @@ TEST_F(DocumentListsBench, FirstRowsOfOneHundredThousandDocuments)
         // A document in the middle of the list (not a deleted one).
         const int middle = fillDocuments(t) + (Notes / 2 + 1) * (LinesPerNote + 1);
         const int orders = t.kind().orderColumns.isEmpty() ? 4 : int(t.kind().orderColumns.size());
-        for (int order = 0; order < orders; ++order) {
+        // The goods receipts also grouped by currency (a setting the page keeps).
+        for (int ordering = 0; ordering < (t.kind().orderColumns.isEmpty() ? 1 : 2) * orders;
+             ++ordering) {
+            const int order = ordering % orders;
+            const bool grouped = ordering >= orders;
             DocumentListFilter filter;
             filter.order = order;
+            filter.currencyFirst = grouped;
             const DocumentListStatement statement = documentListStatement(t.kind(), filter);
             BenchPairs::Pair pair;
             int rows = 0, read = 0;
@@ -204,12 +216,16 @@ TEST_F(DocumentListsBench, FirstRowsOfOneHundredThousandDocuments)
             }
             ASSERT_EQ(rows, 1);
             std::printf("(rows read: %d)\n", read);
-            pair.print(qPrintable(u"%1, 100k, order %2 (vs 2 x 100 rows)"_s.arg(
-                QString::fromLatin1(t.name)).arg(order)));
+            pair.print(qPrintable(
+                u"%1, 100k, order %2%3 (vs 2 x 100 rows)"_s.arg(QString::fromLatin1(t.name))
+                    .arg(order)
+                    .arg(grouped ? u", by currency"_s : QString())));
             if (!statement.order.isEmpty())
-                returnToTheMiddle(statement, middle,
-                                  u"%1, 100k, order %2, back to one in the middle"_s.arg(
-                                      QString::fromLatin1(t.name)).arg(order));
+                returnToTheRow(statement, middle,
+                               u"%1, 100k, order %2%3, back to one in the middle"_s
+                                   .arg(QString::fromLatin1(t.name))
+                                   .arg(order)
+                                   .arg(grouped ? u", by currency"_s : QString()));
         }
     }
 }
@@ -236,36 +252,26 @@ TEST_F(DocumentListsBench, CashVoucherListsOfOneHundredThousandVouchers)
                 list.setProvider(provider);
                 list.open();
             };
-            BenchPairs::Pair shown, returnedNewest, returnedMiddle;
-            bool found = true;
+            BenchPairs::Pair shown;
             for (int run = 0; run < s_runs; ++run) {
                 shown.program.push_back(BenchPairs::timed([&] {
                     DataSet list;
                     open(list);
                 }));
-                for (auto [pair, id] : {std::pair{&returnedNewest, newest},
-                                        std::pair{&returnedMiddle, middle}})
-                    pair->program.push_back(BenchPairs::timed([&] {
-                        DataSet list;
-                        open(list);
-                        found = locateListRow(list, statement, id) && found;
-                    }));
-                const BenchPairs::Sample direct = BenchPairs::timed([&] {
+                shown.direct.push_back(BenchPairs::timed([&] {
                     Cursor cursor = db().openCursor(statement.sql);
                     for (int r = 0; r < 100 && cursor.next(); ++r)
                         for (int c = 0; c < cursor.columnCount(); ++c)
                             (void)cursor.value(c);
-                });
-                shown.direct.push_back(direct);
-                returnedNewest.direct.push_back(direct);
-                returnedMiddle.direct.push_back(direct);
+                }));
             }
-            ASSERT_TRUE(found);
-            const QString what = u"%1 list, 100k, %2"_s.arg(kind->table, QLatin1StringView(names[order]));
+            const QString what =
+                u"%1 list, 100k, %2"_s.arg(kind->table, QLatin1StringView(names[order]));
             shown.print(qPrintable(what + u" (vs 100 rows)"_s));
-            returnedNewest.print(qPrintable(what + u", back to the newest"_s));
-            returnedMiddle.print(qPrintable(what + u", back to one in the middle"_s));
-            returnToTheMiddle(statement, middle, what + u", back to one in the middle"_s);
+            // The page's refresh returning to the voucher shown last (TCashVoucherListPanel).
+            returnToTheRow(statement, newest, what + u", back to the newest"_s, ListEnd::First);
+            returnToTheRow(statement, middle, what + u", back to one in the middle"_s,
+                           ListEnd::First);
         }
     }
 }

@@ -550,6 +550,45 @@ void BM_RegisterList_DataSet_First100(benchmark::State &state)
 }
 BENCHMARK(BM_RegisterList_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The list grouped by currency (a setting the page keeps), one year's normal invoices of every
+// currency: the list's dataset opened and walked over its first 100 rows, beside the statement's
+// first 100 rows read by a cursor.
+QString byCurrencyStatement(int order)
+{
+    InvoiceListFilter filter = registerFilter(order);
+    filter.currencyOn = false;
+    return InvoiceListQuery::listBlockSql(filter, true);
+}
+
+void BM_RegisterList_ByCurrency_DataSet_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = byCurrencyStatement(int(state.range(0)));
+    for (auto _ : state) {
+        DataSet list;
+        list.setProvider(std::make_shared<QueryProvider>(db, sql));
+        list.open();
+        int rows = 0;
+        while (!list.eof() && ++rows < 100)
+            list.next();
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_RegisterList_ByCurrency_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegisterList_ByCurrency_Cursor_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = byCurrencyStatement(int(state.range(0)));
+    size_t rows = 0;
+    for (auto _ : state) {
+        rows = readRows(db, sql, 100).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_RegisterList_ByCurrency_Cursor_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The page after a filter change in the orders that show the last row: the list's dataset opens
 // on its first rows and goes to its last, then the 100 rows above it are on screen. With the
 // reversed statement the dataset reads the last rows first (now); without it Last reads every

@@ -211,8 +211,15 @@ bool locateListRow(DataSet &list, const DocumentListStatement &statement, int do
     return locateListRowAt(list, documentListPlace(statement), documentId);
 }
 
-void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId)
+void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId,
+                      ListEnd otherwise)
 {
+    const auto toTheEnd = [&list, otherwise] {
+        if (otherwise == ListEnd::Last)
+            list.last();
+        else
+            list.first();
+    };
     auto *provider = dynamic_cast<QueryProvider *>(list.provider());
     if (!provider)
         throw std::logic_error("a document list needs a query dataset");
@@ -226,12 +233,12 @@ void openDocumentList(DataSet &list, const DocumentListStatement &statement, int
     // A remembered document the list holds: the list opens at it straight away.
     if (returnToId != 0 && !statement.reversedSql.isEmpty() && !statement.holdsSql.isEmpty()) {
         if (!openListAt(list, documentListPlace(statement), returnToId))
-            list.last();
+            toTheEnd();
         return;
     }
     list.open();
     if (returnToId == 0 || !locateListRow(list, statement, returnToId))
-        list.last();
+        toTheEnd();
 }
 
 DocumentListStatement documentViewLinesStatement(const DocumentPageKind &kind, int documentId,

@@ -117,10 +117,13 @@ DocumentRowActions documentRowActions(const DataSet &list);
 QString selectedDocumentIds(DataSet &list);
 
 // Builds the list: the dataset (a query dataset) takes the statement and opens, on the row of
-// returnToId when the list still holds it, else on its last row. The marks start empty. With a
-// reversed statement the list opens straight at returnToId's row (one look-up by its key, then
-// the rows around it), or reads only its first and last rows.
-void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId);
+// returnToId when the list still holds it, else on its last row (its first with
+// ListEnd::First). The marks start empty. With a reversed statement the list opens straight at
+// returnToId's row (one look-up by its key, then the rows around it), or reads only its first
+// and last rows.
+enum class ListEnd { First, Last };
+void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId,
+                      ListEnd otherwise = ListEnd::Last);
 // The document's row of an open list: among the first rows read, else among the last ones, else
 // the list reads its rows again from the document's place in its order (one look-up by its key
 // tells whether the list holds it, and where), so that the rows before and after it are read as

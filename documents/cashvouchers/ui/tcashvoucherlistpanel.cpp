@@ -8,7 +8,6 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
-#include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/shared/datetimevalue.h"
 #include "foundation/settings/tconfig.h"
@@ -34,8 +33,6 @@
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -333,9 +330,6 @@ void TCashVoucherListPanel::CreateChestList()
     const int remembered = currentId();
     if (list.isActive())
         list.close();
-    auto *provider = dynamic_cast<QueryProvider *>(list.provider());
-    if (!provider)
-        throw std::logic_error("the cash voucher list has no query");
     CashVoucherList::Filter filter;
     filter.dateRange = ui.ChBdatumhatar->isChecked();
     filter.from = ui.DTPtol->date();
@@ -349,11 +343,8 @@ void TCashVoucherListPanel::CreateChestList()
     statement.holdsSql = CashVoucherList::holdsSql(m_kind, filter);
     statement.rowsSql = CashVoucherList::rowsSql(m_kind, filter);
     statement.order = CashVoucherList::orderBy(m_kind, filter);
-    provider->setCommandText(statement.sql);
-    provider->setReversedCommandText(statement.reversedSql);
-    list.open();
-    if (remembered > 0 && !locateListRow(list, statement, remembered))
-        list.first();
+    // Straight at the voucher shown last when the list holds it, else on the first rows.
+    openDocumentList(list, statement, remembered, ListEnd::First);
     showSearchByOrder();
     SetChestListNeedRefresh(false);
     RowChanged();

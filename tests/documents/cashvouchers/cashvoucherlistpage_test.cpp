@@ -382,6 +382,43 @@ TEST_F(CashVoucherListPageTest, TheCashOutSheetReadsItsListAfreshWhenShown)
     EXPECT_FALSE(m_dialogs.requests.first().pdfEntry.isEmpty());
 }
 
+// The refresh returns to the voucher shown, one in the middle of a long list, opening the list
+// at it; a voucher gone meanwhile leaves the list on its first row.
+TEST_F(CashVoucherListPageTest, TheRefreshReturnsToTheVoucherShownOrToTheFirstWhenItIsGone)
+{
+    db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+    book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
+    Statement insert = db().prepare(
+        u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, OSSZEG, "
+        "CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, ?, ?)"_s);
+    for (int i = 0; i < 400; ++i)
+        insert.execute({1000 + i, i + 1, year(),
+                        QDateTime(QDate::currentDate().addDays(-i), QTime(0, 0)),
+                        u"Partner %1"_s.arg(i)});
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    auto *panel = app.MainForm()->findChild<TCashVoucherListPanel *>(u"PaOutgoingChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    DataSet &list = app.DataForm()->KipenztarbizlistaQ;
+    panel->ui.CobChestOrder->setCurrentIndex(1); // by number
+    ASSERT_TRUE(list.isActive());
+    ASSERT_TRUE(list.locate(u"ID"_s, 1200));
+
+    panel->ui.BuRefreshChestList->click();
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 1200);
+    EXPECT_LT(list.fetchedRecordCount(), 400);
+    list.next();
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 1201);
+    list.prior();
+    list.prior();
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 1199);
+
+    db().execute(u"DELETE FROM KIPENZTARBIZ WHERE ID=1199"_s);
+    panel->ui.BuRefreshChestList->click();
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 1000);
+    EXPECT_EQ(list.recordCount(), 399);
+}
+
 // The list's group button opens the Queries tab's group menu (shared with the tab's other lists):
 // it ticks the list's group box, and a group chosen there is stored and shown on the list.
 TEST_F(CashVoucherListPageTest, TheGroupMenuTicksTheGroupFilterAndStoresTheChosenGroup)

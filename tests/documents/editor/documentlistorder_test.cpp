@@ -280,6 +280,21 @@ TEST_P(ListOrderTest, EachOrderWalksItsIndexFromEitherEndAndListsEveryRowInOrder
             << qPrintable(backward);
         EXPECT_FALSE(forward.contains(u"SORT"_s));
         EXPECT_FALSE(backward.contains(u"SORT"_s));
+        // The goods receipts grouped by currency (a setting of their page) walk indexes that
+        // start with the currency, which the upgrade adds.
+        if (c.head == u"BEBIZF"_s) {
+            DocumentListFilter byCurrency = filter;
+            byCurrency.currencyFirst = true;
+            const DocumentListStatement grouped = documentListStatement(c.kind(), byCurrency);
+            const QString index = u"BEBIZF_CUR_"_s + c.indexes[order].mid(7);
+            const QString plan = m_old.db().prepare(grouped.sql).plan();
+            const QString reversed = m_old.db().prepare(grouped.reversedSql).plan();
+            EXPECT_TRUE(plan.contains(u"H ORDER %1,"_s.arg(index))) << qPrintable(plan);
+            EXPECT_TRUE(reversed.contains(u"H ORDER %1_DESC,"_s.arg(index)))
+                << qPrintable(reversed);
+            EXPECT_FALSE(plan.contains(u"SORT"_s));
+            EXPECT_FALSE(reversed.contains(u"SORT"_s));
+        }
 
         const QList<int> &expected = byKey[c.orderKeys[order]];
         DataSet list;

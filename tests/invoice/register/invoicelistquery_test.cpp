@@ -576,24 +576,28 @@ TEST_F(InvoiceListQueryTest, TheBlockGivesTheStatementsColumnsRowsAndValuesUnder
     EXPECT_GT(rowsCompared, 1000);
 }
 
-// The block reads the headers as the statement does: by walking the index of the order.
+// The block reads the headers as the statement does: by walking the index of the order; grouped
+// by currency, an index that starts with the currency.
 TEST_F(InvoiceListQueryTest, TheBlockWalksTheIndexOfTheOrderAsTheStatementDoes)
 {
     static const QRegularExpression walk(u"SZLAKIF ORDER (\\w+)"_s);
     for (int order = 0; order <= 5; ++order) {
-        for (bool reversed : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "order " << order << ", reversed " << reversed);
-            InvoiceListFilter filter;
-            filter.order = order;
-            const QString statement =
-                walk.match(db().prepare(InvoiceListQuery::listSql(filter, false, reversed)).plan())
-                    .captured(1);
-            const QString block =
-                walk.match(db().prepare(InvoiceListQuery::listBlockSql(filter, false, reversed))
-                               .plan())
-                    .captured(1);
-            EXPECT_FALSE(statement.isEmpty());
-            EXPECT_EQ(block, statement);
+        for (bool grouped : {false, true}) {
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "order " << order << ", grouped " << grouped
+                                                << ", reversed " << reversed);
+                InvoiceListFilter filter;
+                filter.order = order;
+                const QString statementPlan =
+                    db().prepare(InvoiceListQuery::listSql(filter, grouped, reversed)).plan();
+                const QString blockPlan =
+                    db().prepare(InvoiceListQuery::listBlockSql(filter, grouped, reversed)).plan();
+                const QString statement = walk.match(statementPlan).captured(1);
+                EXPECT_FALSE(statement.isEmpty()) << qPrintable(statementPlan);
+                EXPECT_EQ(walk.match(blockPlan).captured(1), statement);
+                EXPECT_EQ(statement.startsWith(u"SZLAKIF_CUR_"_s), grouped);
+                EXPECT_FALSE(blockPlan.contains(u"SORT"_s)) << qPrintable(blockPlan);
+            }
         }
     }
 }
