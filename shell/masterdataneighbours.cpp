@@ -6,6 +6,7 @@
 #include "data/datamodule/tdataform.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "printing/invoice/invoiceprinthelpers.h"
+#include "stock/tstockdataform.h"
 
 #include <QLocale>
 
@@ -72,6 +73,12 @@ void MainFormMasterDataNeighbours::InvoiceRefreshPaymodeList()
 {
     if (auto *invoice = qobject_cast<TInvoiceFrame *>(m_mainForm.InvoiceFrame))
         invoice->RefreshPaymodeList();
+}
+
+DataSet *MainFormMasterDataNeighbours::IncomingCertDraftHeader()
+{
+    TStockDataForm *stock = m_application.StockDataForm();
+    return stock ? &stock->BebizfT_TMP : nullptr;
 }
 
 void MainFormMasterDataNeighbours::InvoiceRefreshCurrencyList()

@@ -29,6 +29,7 @@ public:
     QString ShortDateText(const QDate &Date) const override;
     void InvoiceRefreshPaymodeList() override;
     void InvoiceRefreshCurrencyList() override;
+    DataSet *IncomingCertDraftHeader() override;
 
 private:
     const TMainForm &m_mainForm;

@@ -8,6 +8,7 @@
 #include "foundation/shared/shellservices.h"
 #include "foundation/text/addressexplode.h"
 #include "foundation/text/addressjoin.h"
+#include "foundation/text/taxnumber.h"
 #include "foundation/text/texthelpers.h"
 
 #include <QDir>
@@ -18,20 +19,6 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A Hungarian tax number is stored as its 11 digits and shown as "12345678-1-12", with the
-// field's mask or without it; anything else is shown as stored.
-QString shownTaxNumber(const QString &stored)
-{
-    static const QRegularExpression elevenDigits(u"^\\d{11}$"_s);
-    if (!elevenDigits.match(stored).hasMatch())
-        return stored;
-    return stored.left(8) + u'-' + stored.mid(8, 1) + u'-' + stored.mid(9, 2);
-}
-
-} // namespace
 
 IssuerData::IssuerData(TDataForm &data, ShellServices &shell, DialogService &dialogs,
                        const TKorvProvider *texts)

@@ -1,6 +1,7 @@
 #include "documentviewhead.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/text/taxnumber.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 
@@ -79,7 +80,7 @@ void DocumentViewHead::fill(Connection &db, const QString &headTable, int docume
         b.address->setText(address.join(u", "_s));
         b.bankPrefix->setText(text(first + 4).toUpper());
         b.bank->setText(text(first + 5));
-        b.taxNumber->setText(text(first + 6));
+        b.taxNumber->setText(shownTaxNumber(text(first + 6)));
     };
     show(m_customer, 0);
     show(m_supplier, 7);

@@ -43,6 +43,8 @@ DraftEntryControls::DraftEntryControls(Page page, QObject *parent)
                                                                    : int(result.product));
     };
     m_panel = new DraftPickPanel(m_page.host, std::move(hooks));
+    if (m_page.supplierPartner)
+        m_panel->setCustomerInfoKey(u"NewSupplierEnterInformation"_s);
     // The category and in-stock filters, the detail switch and the chosen product's details
     // inside the panel, acting on its typed text.
     const QString suffix = m_page.filterSuffix;
@@ -148,7 +150,8 @@ void DraftEntryControls::translate()
 {
     const TKorvProvider &texts = m_page.texts();
     m_panel->translate(texts);
-    m_newPartner->setText(texts.GetValue(u"CustomerAsNewCaption"_s));
+    m_newPartner->setText(texts.GetValue(m_page.supplierPartner ? u"SupplierAsNewCaption"_s
+                                                                : u"CustomerAsNewCaption"_s));
     m_dunning->setToolTip(texts.GetValue(u"ImperativesCaption"_s));
     m_newSelect->setText(texts.GetValue(u"NewCaption"_s) + u" /..."_s);
     m_newSelect->setToolTip(texts.GetValue(u"NewCikkCaption"_s) + u" / "_s +

@@ -74,6 +74,8 @@ public:
         // chosen product's prices show in the discount colour when it has a discount.
         QString filterSuffix;
         bool discountColour = false;
+        // The partner is a supplier (a goods receipt): the new-partner texts say so.
+        bool supplierPartner = false;
     };
     // The main window's pickers and editors (unset: that part does nothing).
     struct Editors

@@ -21,11 +21,21 @@ using namespace Qt::StringLiterals;
 
 namespace DraftPageWidgets {
 
+void bindHeaderField(FieldBinder &binder, QLineEdit *edit, const QString &field)
+{
+    // A tax number with its mask (the dashes) when the settings give it one.
+    if (field.endsWith(u"ADOSZAM"_s, Qt::CaseInsensitive) &&
+        !field.contains(u"KOZADOSZAM"_s, Qt::CaseInsensitive))
+        binder.bindMasked(edit, field);
+    else
+        binder.bind(edit, field);
+}
+
 QLineEdit *boundEdit(QWidget *parent, FieldBinder &binder, DataSet &header, const QString &name,
                      const QString &field)
 {
     auto *edit = namedWidget<QLineEdit>(parent, name);
-    binder.bind(edit, field);
+    bindHeaderField(binder, edit, field);
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, &header] {
         runGuarded(edit, [&header] {
             if (header.isActive() && header.state() != DataSetState::Browse)

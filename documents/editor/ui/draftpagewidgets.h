@@ -22,6 +22,9 @@ class QWidget;
 // Widgets the document pages' editor tabs share.
 namespace DraftPageWidgets {
 
+// Binds the edit to a field of the draft header; a tax number (not the community one) through
+// its mask, so that it shows its dashes when the settings give it one.
+void bindHeaderField(FieldBinder &binder, QLineEdit *edit, const QString &field);
 // A line edit bound to a field of the draft header; leaving it stores the header, so a typed
 // value survives the program.
 QLineEdit *boundEdit(QWidget *parent, FieldBinder &binder, DataSet &header, const QString &name,

@@ -174,7 +174,7 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
     if (m_groupFilter)
         m_groupFilter->translate(texts);
     m_productInfo = texts.GetValue(u"NewProductEnterInformation"_s);
-    m_customerInfo = texts.GetValue(u"NewCustomerEnterInformation"_s);
+    m_customerInfo = texts.GetValue(m_customerInfoKey);
     m_titles = {texts.GetValue(u"NameCaption"_s), texts.GetValue(u"CikkszamCaption"_s),
                 texts.GetValue(u"VonalkodCaption"_s)};
     const QString captions[] = {texts.GetValue(u"BankAccountCaption"_s),
@@ -184,6 +184,11 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
                                 texts.GetValue(u"KedvezmenyCaption"_s) + u" (%)"_s};
     for (qsizetype i = 0; i < m_customerFields.size(); ++i)
         m_customerFields[i].first->setText(captions[i] + u':');
+}
+
+void DraftPickPanel::setCustomerInfoKey(const QString &key)
+{
+    m_customerInfoKey = key;
 }
 
 void DraftPickPanel::setEditors(std::function<bool(int productId)> product,

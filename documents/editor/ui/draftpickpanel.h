@@ -86,6 +86,8 @@ public:
     bool isOpen() const { return !isHidden(); }
     Mode mode() const { return m_mode; }
     void translate(const TKorvProvider &texts);
+    // The key of the text shown over an empty list of partners (before translate).
+    void setCustomerInfoKey(const QString &key);
     // The editors of the row under the cursor (the edit button).
     void setEditors(std::function<bool(int productId)> product,
                     std::function<bool(int customerId)> customer);
@@ -149,6 +151,7 @@ private:
     ProductPickFilters *m_productFilters = nullptr;
     QFrame *m_detailsCover = nullptr;
     QString m_productInfo, m_customerInfo;
+    QString m_customerInfoKey = QStringLiteral("NewCustomerEnterInformation");
     QStringList m_titles; // name, article number, barcode
     // The customer details beside the list: account, tax number, address, phone, discount
     // (caption and value each).

@@ -94,7 +94,7 @@ void TGoodsReceiptFrame::guarded(const std::function<void()> &work)
 QLineEdit *TGoodsReceiptFrame::boundEdit(const QString &name, const QString &field)
 {
     auto *edit = namedWidget<QLineEdit>(m_editArea, name);
-    m_binder->bind(edit, field);
+    DraftPageWidgets::bindHeaderField(*m_binder, edit, field);
     connect(edit, &QLineEdit::editingFinished, this, [this] {
         guarded([this] {
             DataSet &h = m_services.stock.BebizfT_TMP;
@@ -705,6 +705,8 @@ void TGoodsReceiptFrame::showDraft()
     m_entryControls->showPartner(open);
     if (!open)
         return;
+    // The tax numbers' masks follow the settings (the draft's fields exist once it is open).
+    m_services.data.SetTaxMask();
     m_binder->load();
     DataSet &h = m_services.stock.BebizfT_TMP;
     m_issueDate->setDate(h.fieldByName(u"ROGZDAT"_s).asDateTime().date());

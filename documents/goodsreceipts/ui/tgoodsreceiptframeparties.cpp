@@ -26,7 +26,7 @@ QWidget *TGoodsReceiptFrame::supplierNameRow()
     m_selectSupplier->setText(u"..."_s);
     m_selectSupplier->setEnabled(bool(m_services.editSupplier));
     layout->addWidget(m_selectSupplier);
-    m_newSupplier = caption(u"CustomerAsNewCaption"_s);
+    m_newSupplier = caption(u"SupplierAsNewCaption"_s);
     m_newSupplier->setObjectName(u"LaCustomerAsNew"_s);
     m_newSupplier->setParent(row);
     m_newSupplier->hide();
@@ -80,6 +80,7 @@ void TGoodsReceiptFrame::buildEntryControls()
         .headerChanged = [this] { showDraft(); },
         .balloon = m_services.balloon,
         .filterSuffix = u"_NewIncomingCert"_s,
+        .supplierPartner = true,
     };
     m_entryControls = new DraftEntryControls(std::move(page), this);
     // The dunning-letters mark stands beside the supplier's name.

@@ -202,6 +202,8 @@ InvoiceViewSettings TInvoiceFrame::listedViewSettings() const
     settings.rounding = m_services.rounding.RoundData(ctInvoice);
     settings.envFeeEnabled = config.GetEnvFeeFunction() != 0;
     settings.sumWeightEnabled = config.GetSumWeightCalculateEnabled();
+    settings.ownTaxNumberMasked = config.GetMaskedTaxNumber_Szallito();
+    settings.partnerTaxNumberMasked = config.GetMaskedTaxNumber_Vevo();
     if (InvoiceDelivery *delivery = m_editor->close().delivery())
         settings.eInvoiceDirectory = delivery->EInvoiceDirectory();
     return settings;

@@ -9,6 +9,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/text/addressjoin.h"
+#include "foundation/text/taxnumber.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -146,7 +147,10 @@ void InvoiceViewParts::showHeader(const DataSet &list, const InvoiceViewArgs &ar
     EdSzallitoNev->setText(field(u"SZALLITONEV"_s));
     EdSzallitoCim->setText(
         (field(u"SZALLITOIRSZ"_s) + u' ' + field(u"SzallitoFullCim"_s)).simplified());
-    EdSzallitoAdoszam->setText(field(u"SZALLITOADOSZAM"_s));
+    const auto taxNumber = [&field](const QString &name, bool masked) {
+        return masked ? shownTaxNumber(field(name)) : field(name);
+    };
+    EdSzallitoAdoszam->setText(taxNumber(u"SZALLITOADOSZAM"_s, settings.ownTaxNumberMasked));
     EdSzallitoBank->setText(
         (field(u"SZALLITOBANKELOTAG"_s) + u' ' + field(u"SZALLITOBANK"_s)).trimmed());
     EdVevoNev->setText(field(u"VEVONEV"_s));
@@ -159,7 +163,7 @@ void InvoiceViewParts::showHeader(const DataSet &list, const InvoiceViewArgs &ar
                         field(u"C_STAIRWAY"_s), field(u"C_FLOOR"_s), field(u"C_DOORNR"_s),
                         domestic && settings.hunAddressAddition))
             .trimmed());
-    EdVevoAdoszam->setText(field(u"VEVOADOSZAM"_s));
+    EdVevoAdoszam->setText(taxNumber(u"VEVOADOSZAM"_s, settings.partnerTaxNumberMasked));
     EdVevoBank->setText((field(u"VEVOBANKELOTAG"_s) + u' ' + field(u"VEVOBANK"_s)).trimmed());
     EdMegrszam->setText(field(u"RENDELESSZAM"_s));
     EdFizmod->setText(field(u"FIZMOD"_s));

@@ -31,6 +31,8 @@ struct InvoiceViewSettings
     bool envFeeEnabled = false; // the product fee is switched on in the program
     bool hunAddressAddition = true;
     bool sumWeightEnabled = false;
+    // The tax numbers shown with their dashes (MaskedTaxNumber_Szallito, MaskedTaxNumber_Vevo).
+    bool ownTaxNumberMasked = true, partnerTaxNumberMasked = true;
     QString eInvoiceDirectory; // the folder of the e-invoice PDF files
 };
 

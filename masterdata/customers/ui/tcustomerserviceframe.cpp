@@ -3,6 +3,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
+#include "foundation/text/taxnumber.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -541,6 +542,9 @@ void TCustomerServiceFrame::paintCell(const TKvGridDrawCell &cell)
         font.setFamily(u"Monospace"_s);
         if (kind < 0 || (kind == 1 && cell.value(u"TAXNR"_s).toString().trimmed().isEmpty()))
             foreground = QColor(Qt::red);
+    } else if (name == u"TAXNR"_s && cell.field && !cell.field->editMask().isEmpty()) {
+        // A masked tax number with its dashes.
+        text = shownTaxNumber(text);
     } else if (name == u"ACTIVEITEM"_s) {
         text = inactive ? QString() : u"✓"_s;
     } else if (name == u"CUSTOMERGROUPID"_s) {

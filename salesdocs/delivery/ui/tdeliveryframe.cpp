@@ -552,6 +552,8 @@ void TDeliveryFrame::showDraft()
         m_factor->clear();
         return;
     }
+    // The tax numbers' masks follow the settings (the draft's fields exist once it is open).
+    m_services.data.SetTaxMask();
     m_binder->load();
     DataSet &h = m_services.data.SzlevfT_TMP;
     m_issueDate->setDate(h.fieldByName(u"ROGZDAT"_s).asDateTime().date());

@@ -383,6 +383,8 @@ void TQuotationFrame::showDraft()
         m_factor->clear();
         return;
     }
+    // The tax numbers' masks follow the settings (the draft's fields exist once it is open).
+    m_services.data.SetTaxMask();
     m_binder->load();
     DataSet &h = m_services.data.AjanlfT_TMP;
     const auto dateOf = [&h](const QString &field) {

@@ -19,6 +19,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "shell/tmainform.h"
 #include "stock/tstockdataform.h"
@@ -661,6 +662,44 @@ TEST_F(DocumentEntryPageTest, EnterOnALineStartsThePanelFromItsTextBySearchSetti
         }
         config.SetProductSearchBy(1);
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM "_s + c.lines).toInt(), 1);
+        cancelDraft(page, c);
+    }
+}
+
+// A chosen partner's tax number shows with its dashes in the editor (stored as its digits); on
+// the goods receipt the new-partner texts speak of a supplier.
+TEST_F(DocumentEntryPageTest, APartnersTaxNumberShowsItsDashesAndASupplierIsCalledSo)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, TAXNR, ACTIVEITEM, RELIABILITY) VALUES (501, "
+                 "'Kovacs Kft.', '12345678241', 1, 10)"_s);
+    if (app.WSDataForm()->CustomerListQ.isActive())
+        app.WSDataForm()->CustomerListQ.refresh();
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.name);
+        const bool receipt = c.partnerField == u"SZALLITONEV"_s;
+        QWidget &page = openPage(app, c);
+        control<QPushButton>(page, c.newButton)->click();
+        EXPECT_EQ(control<QLabel>(page, u"LaCustomerAsNew"_s)->text(),
+                  texts.GetValue(receipt ? u"SupplierAsNewCaption"_s : u"CustomerAsNewCaption"_s));
+        auto *panel = control<QFrame>(page, u"PaInputValue"_s);
+        control<QLineEdit>(page, c.partnerName)->setFocus();
+        keys(u"q"_s);
+        ASSERT_FALSE(panel->isHidden());
+        // No partner of that name: the text over the empty list.
+        EXPECT_EQ(control<QLabel>(*panel, u"PaEnterInfo"_s)->text(),
+                  texts.GetValue(receipt ? u"NewSupplierEnterInformation"_s
+                                         : u"NewCustomerEnterInformation"_s));
+        key(Qt::Key_Backspace);
+        keys(u"kov"_s);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(panel->isHidden());
+        const QString taxField = receipt ? u"SZALLITOADOSZAM"_s : u"VEVOADOSZAM"_s;
+        EXPECT_EQ(value(u"SELECT "_s + taxField + u" FROM "_s + c.header).toString(),
+                  u"12345678241"_s);
+        const QString taxEdit = receipt ? u"DBESzallitoAdoszam"_s : u"DBEVevoAdoszam"_s;
+        EXPECT_EQ(control<QLineEdit>(page, taxEdit)->text(), u"12345678-2-41"_s);
         cancelDraft(page, c);
     }
 }
