@@ -95,30 +95,55 @@ QStringList schemaStatements()
 }
 
 namespace {
-// Tables that joined the current version after databases of that version were already in use.
+// Tables and list indexes that joined the current version after databases of that version were
+// already in use.
 const QStringList LaterTablesOfThisVersion = {u"DRAFTSOURCES"_s};
+const QStringList LaterIndexesOfThisVersion = {
+    u"SZLAKIF_OPENNUMBERORDER"_s,   u"SZLAKIF_OPENCUSTOMERORDER"_s,
+    u"SZLAKIF_CUR_DATEORDER"_s,     u"SZLAKIF_CUR_DATEORDER_DESC"_s,
+    u"SZLAKIF_CUR_NUMBERORDER"_s,   u"SZLAKIF_CUR_NUMBERORDER_DESC"_s,
+    u"SZLAKIF_CUR_CUSTOMERORDER"_s, u"SZLAKIF_CUR_CUSTOMERORDER_DESC"_s,
+    u"SZLAKIF_CUR_TELJDAT"_s,       u"SZLAKIF_CUR_TELJDAT_DESC"_s,
+    u"SZLAKIF_CUR_DUEORDER"_s,      u"SZLAKIF_CUR_DUEORDER_DESC"_s,
+    u"SZLAKIF_CUR_NOTEORDER"_s,     u"SZLAKIF_CUR_NOTEORDER_DESC"_s,
+    u"BEBIZF_CUR_ROGZDAT"_s,        u"BEBIZF_CUR_ROGZDAT_DESC"_s,
+    u"BEBIZF_CUR_SORSZAM"_s,        u"BEBIZF_CUR_SORSZAM_DESC"_s,
+    u"BEBIZF_CUR_SZALLITO"_s,       u"BEBIZF_CUR_SZALLITO_DESC"_s,
+    u"BEBIZF_CUR_FIZHATIDO"_s,      u"BEBIZF_CUR_FIZHATIDO_DESC"_s,
+    u"BEBIZF_CUR_NOTEORDER"_s,      u"BEBIZF_CUR_NOTEORDER_DESC"_s,
+};
+
+// Runs the schema statements that match; one that another workstation has already carried out
+// meanwhile is skipped.
+void runSchemaStatements(Connection &db, const QRegularExpression &matching)
+{
+    for (const QString &statement : schemaStatements()) {
+        if (!statement.contains(matching))
+            continue;
+        try {
+            db.execute(statement); // commits on its own
+        } catch (const DbError &) {
+        }
+    }
+}
 } // namespace
 
 QStringList completeCurrentVersion(Connection &db)
 {
     QStringList added;
     for (const QString &table : LaterTablesOfThisVersion) {
-        const bool present =
-            db.openCursor(u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=?"_s, {table})
-                .next();
-        if (present)
+        if (db.openCursor(u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=?"_s, {table})
+                .next())
             continue;
-        const QRegularExpression names(u"\\b%1\\b"_s.arg(table));
-        for (const QString &statement : schemaStatements()) {
-            if (!statement.contains(names))
-                continue;
-            try {
-                db.execute(statement); // commits on its own
-            } catch (const DbError &) {
-                // made meanwhile by another workstation
-            }
-        }
+        runSchemaStatements(db, QRegularExpression(u"\\b%1\\b"_s.arg(table)));
         added.append(table);
+    }
+    for (const QString &index : LaterIndexesOfThisVersion) {
+        if (db.openCursor(u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME=?"_s, {index}).next())
+            continue;
+        runSchemaStatements(db,
+                            QRegularExpression(u"^CREATE (DESCENDING )?INDEX %1 ON "_s.arg(index)));
+        added.append(index);
     }
     return added;
 }

@@ -409,12 +409,13 @@ TEST_F(DataModuleStartup, DestroyClosesEverythingAndWithdrawsItsSettings)
 
 } // namespace
 
-TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesGetsThem)
+TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexesGetsThem)
 {
     // As a database of this version made by an earlier build: no table of what drafts saw.
     db().execute(u"DROP TRIGGER SZLAKIF_TMP_DRAFTSOURCES"_s);
     db().execute(u"DROP TRIGGER SZLEVF_TMP_DRAFTSOURCES"_s);
     db().execute(u"DROP TABLE DRAFTSOURCES"_s);
+    db().execute(u"DROP INDEX BEBIZF_CUR_SORSZAM_DESC"_s);
 
     TDataForm &form = startedDataForm();
 
@@ -426,6 +427,11 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesGetsThem)
                           "('SZLAKIF_TMP_DRAFTSOURCES', 'SZLEVF_TMP_DRAFTSOURCES')"_s)
                   .toInt(),
               2);
+    EXPECT_EQ(form.DataBase
+                  .scalar(u"SELECT RDB$INDEX_TYPE FROM RDB$INDICES "
+                          "WHERE RDB$INDEX_NAME='BEBIZF_CUR_SORSZAM_DESC'"_s)
+                  .toInt(),
+              1); // descending
     // A second start finds everything in place.
     form.DataModuleDestroy();
     form.DataModuleCreate();
