@@ -2,6 +2,7 @@
 
 #include "goodsreceiptstore.h"
 
+#include "documents/editor/documentoutput.h"
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 
@@ -29,7 +30,7 @@ public:
 };
 
 // The print of a stored goods receipt (set by the printing work area; unset: nothing printed).
-class GoodsReceiptPrinting
+class GoodsReceiptPrinting : public DocumentFileOutputs
 {
 public:
     virtual ~GoodsReceiptPrinting() = default;
@@ -78,7 +79,14 @@ public:
     bool Edit(int receiptId);
     bool Copy(int receiptId);
     bool CloseCommand();
-    std::optional<DocumentCloseStored> CloseReceipt(bool moveStock, bool print);
+    // The close after the checks; output: where the stored receipt goes afterwards.
+    std::optional<DocumentCloseStored> CloseReceipt(bool moveStock,
+                                                    const DocumentOutputChoice &output = {});
+    // The print question of a stored receipt: its printers, the preview, the PDF file and the
+    // print language.
+    DocumentOutputChoice askOutput() const;
+    // Sends a stored receipt where the choice says; false when nothing was printed or written.
+    bool OutputStored(int receiptId, const DocumentOutputChoice &output);
     // Deletion of a stored receipt after the question; false when refused or nothing changed.
     bool Delete(int receiptId);
     bool PrintStored(int receiptId, bool secondLanguage);
