@@ -77,19 +77,21 @@ QString InvoiceListReport::money(long double value, const QString &symbol) const
         .trimmed();
 }
 
+namespace {
+
 // The headings of the list in the program's language: object, text key, appended text.
-struct Heading
+struct InvoiceListHeading
 {
     QString object;
     QString key;
     QString tail;
-    QString secondKey; // a second key's text after the first, with a blank
+    QString secondKey;   // a second key's text after the first, with a blank
     QString fallbackKey; // read when the language has no text of the key
 };
 
-const QList<Heading> &headings()
+const QList<InvoiceListHeading> &invoiceListHeadings()
 {
-    static const QList<Heading> list{
+    static const QList<InvoiceListHeading> list{
         {u"MTitle"_s, u"SzamlalistaCaption"_s, u":"_s, {}},
         {u"H_FullSorszam"_s, u"InvoiceNumberCaption"_s, {}, {}},
         {u"H_ROGZDAT"_s, u"SzlakeltCaption"_s, {}, {}},
@@ -104,36 +106,54 @@ const QList<Heading> &headings()
         {u"H_FIZHATIDO"_s, u"FizhatCaption"_s, {}, {}},
         {u"H_FizetveDisplay"_s, u"FizetveCaption"_s, {}, {}},
         {u"MeEnvFeeCaption1"_s, u"InvoiceListEnvFeeCaption"_s, {}, {}, u"EnvFeeShortCaption"_s},
-        {u"MeGroupEnvFeeCaption"_s, u"InvoiceListEnvFeeTotalCaption"_s, u":"_s, {},
+        {u"MeGroupEnvFeeCaption"_s,
+         u"InvoiceListEnvFeeTotalCaption"_s,
+         u":"_s,
+         {},
          u"EnvFeeShortCaption"_s},
     };
     return list;
 }
 
+// Every object of that name: the headings are in the title on the first page and in the page
+// header on the others.
+template <class Change>
+void forEachInvoiceListObject(ReportTemplate &report, const QString &name, Change change)
+{
+    for (Band &band : report.bands)
+        for (ReportObject &object : band.objects)
+            if (object.name.compare(name, Qt::CaseInsensitive) == 0)
+                change(object);
+}
+
+} // namespace
+
 void InvoiceListReport::startReport(ReportTemplate &report)
 {
     ReportEnvironment &env = m_form.environment();
-    for (const Heading &heading : headings()) {
-        ReportObject *object = report.findObject(heading.object);
+    for (const InvoiceListHeading &heading : invoiceListHeadings()) {
         QString text = env.text(heading.key);
         if (text.isEmpty() && !heading.fallbackKey.isEmpty())
             text = env.text(heading.fallbackKey);
-        if (!object || text.isEmpty())
+        if (text.isEmpty())
             continue;
-        object->text = text + heading.tail;
+        text += heading.tail;
         if (!heading.secondKey.isEmpty() && !env.text(heading.secondKey).isEmpty())
-            object->text += u' ' + env.text(heading.secondKey);
+            text += u' ' + env.text(heading.secondKey);
+        forEachInvoiceListObject(report, heading.object,
+                                 [&text](ReportObject &object) { object.text = text; });
     }
     // The fee column follows whether fee handling is on; it takes its room from the gross
     // column.
     const bool fees = env.config().GetEnvFeeHandleEnabled();
     for (const QString &name :
          {u"MeEnvFeeCaption1"_s, u"MeEnvFee"_s, u"MeGroupEnvFeeCaption"_s, u"MeGroupEnvFee"_s})
-        if (ReportObject *object = report.findObject(name))
-            object->visible = fees;
-    for (const QString &name : {u"H_SUMBRUTTO"_s, u"F_SUMBRUTTO"_s})
-        if (ReportObject *object = report.findObject(name); object && fees)
-            object->rect.setWidth(22);
+        forEachInvoiceListObject(report, name,
+                                 [fees](ReportObject &object) { object.visible = fees; });
+    if (fees)
+        for (const QString &name : {u"H_SUMBRUTTO"_s, u"F_SUMBRUTTO"_s})
+            forEachInvoiceListObject(report, name,
+                                     [](ReportObject &object) { object.rect.setWidth(22); });
     if (Band *footer = report.findBand(u"GroupFooter"_s); footer && !fees)
         footer->height = 6.5;
 }

@@ -197,6 +197,11 @@ TEST_F(InvoicePrintTest, PrintedListGroupsByCurrencyAndNamesEachDocumentsType)
     EXPECT_EQ(cells(1, u"Mstorno"_s), (QStringList{u"Deposit"_s, u"Normal"_s}));
     EXPECT_EQ(cells(0, u"Mrendeleszam"_s), (QStringList{u"R-1"_s, {}, {}, u"R-4"_s}));
     EXPECT_EQ(cells(0, u"Mgrouptitle"_s), QStringList{u"Currency: Forint"_s});
+    // The headings once on each page: under the title on the first, at the top of the next.
+    EXPECT_EQ(cells(0, u"H_VEVONEV"_s), QStringList{u"Customer"_s});
+    EXPECT_EQ(cells(1, u"H_VEVONEV"_s), QStringList{u"Customer"_s});
+    EXPECT_GT(built.pages[0].find(u"H_VEVONEV"_s)->rect.top(),
+              built.pages[0].find(u"MTitle"_s)->rect.top());
     EXPECT_EQ(cells(1, u"Mgrouptitle"_s), QStringList{u"Currency: Euró"_s});
     // Each group's own sums: forint 10+11+12+13 hundreds, euro 14+15.
     const auto spaced = [](QString text) { return text.replace(u'_', QChar(0xA0)); };
