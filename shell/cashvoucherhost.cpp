@@ -14,8 +14,9 @@
 
 #include "data/datamodule/tdataform.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -81,24 +82,38 @@ void CashVoucherHost::preview(bool incoming, int voucherId)
     preview->ShowReport(preview->Generate(false, 0));
 }
 
-void CashVoucherHost::savePdf(bool incoming, int voucherId)
+bool CashVoucherHost::savePdf(bool incoming, int voucherId)
 {
     TReportForm *reports = m_application.ReportForm();
     if (!reports)
-        return;
-    const QString file = QFileDialog::getSaveFileName(
-        &m_mainForm, m_mainForm.Provider()->GetValue(u"InvEdSaveToPdfCaption"_s), QString(),
-        u"PDF (*.pdf)"_s);
-    if (file.isEmpty())
-        return;
+        return false;
     TDataForm &data = *m_application.DataForm();
     if (incoming)
         data.GetBePenztarBizData(voucherId);
     else
         data.GetKiPenztarBizData(voucherId);
+    const DataSet &printed = incoming ? data.bepenztarbiz_printQ : data.Kipenztarbiz_printQ;
+    QString name = printed.isActive() && !printed.isEmpty()
+                       ? printed.fieldByName(u"SORSZAM"_s).asString() + u'_' +
+                             printed.fieldByName(u"UTOTAG"_s).asString()
+                       : QString::number(voucherId);
+    const QString file = m_application.ChoosePdfFile(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(name + u".pdf"_s));
+    if (file.isEmpty())
+        return false;
     const auto kind = incoming ? CashVoucherPrint::Kind::CashIn : CashVoucherPrint::Kind::CashOut;
-    writeReportPdf(CashVoucherPrint(*reports, kind).prepare(1, incoming ? 1 : 2, false), file,
-                   QFileInfo(file).completeBaseName(), ProgramIdentity::applicationTitle());
+    try {
+        writeReportPdf(CashVoucherPrint(*reports, kind).prepare(1, incoming ? 1 : 2, false), file,
+                       QFileInfo(file).completeBaseName(), ProgramIdentity::applicationTitle());
+    } catch (const ReportError &e) {
+        m_application.Dialogs().Information(
+            QString::fromUtf8(e.what()) + u'\r' +
+                m_mainForm.Provider()->GetValue(u"DocumentPdfNotMadeError"_s),
+            false, itError);
+        return false;
+    }
+    return true;
 }
 
 bool CashVoucherHost::Printer::printSheetOfTwo()

@@ -26,7 +26,7 @@ public:
     // The stored voucher of the kind in the preview window, copy 1.
     void preview(bool incoming, int voucherId);
     // The stored voucher of the kind in a PDF file the user chooses (its copies, as printed).
-    void savePdf(bool incoming, int voucherId);
+    bool savePdf(bool incoming, int voucherId);
 
 private:
     // Prints the loaded voucher of one kind on the report engine.
@@ -37,6 +37,8 @@ private:
         bool printCopy(int copy, int totalCopies) override;
         bool printSheetOfTwo() override;
         void setPrintingInProgress(bool on) override;
+        void preview(int voucherId) override { m_host.preview(m_incoming, voucherId); }
+        bool savePdf(int voucherId) override { return m_host.savePdf(m_incoming, voucherId); }
 
     private:
         bool print(int copy, int totalCopies, bool bothOnOneSheet);

@@ -1,5 +1,7 @@
 #include "invoiceprintinghost.h"
 
+#include "foundation/ui/uienvironment.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/shared/dialogservice.h"
 #include "printing/documents/envelopeprint.h"
@@ -149,6 +151,14 @@ void InvoicePrintingHost::PrintCustomerEnvelope(int CustomerID)
     try {
         EnvelopePrint(m_reports).print(CustomerID);
     } catch (const PrinterNotAvailable &e) {
+        // A machine without a printer shows the envelope in the preview (saved there as a PDF
+        // file).
+        if (m_preview && installedPrinterNames().isEmpty()) {
+            PreviewListReport([CustomerID](TReportForm &form) {
+                return EnvelopePrint(form).prepare(CustomerID);
+            });
+            return;
+        }
         m_dialogs.Information(
             text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) + u'\r' +
                 (e.printerName().isEmpty()

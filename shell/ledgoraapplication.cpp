@@ -1,4 +1,5 @@
 #include "shell/ledgoraapplication.h"
+#include "printing/engine/printers.h"
 #include "shell/masterdataneighbours.h"
 #include "shell/stockneighbours.h"
 #include "shell/listdataneighbours.h"
@@ -33,6 +34,7 @@
 #include "shell/tmainform.h"
 #include "shell/tsplashform.h"
 
+#include <QFileDialog>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -348,6 +350,7 @@ void LedgoraApplication::fillUiEnvironment()
     environment.language = &m_mainForm->Language();
     environment.mainProvider = m_mainForm->Provider();
     environment.shell = m_mainForm.get();
+    environment.printerUsable = [](const QString &name) { return PrinterIsOkByName(name); };
 
     m_serviceDesignForm = std::make_unique<TServiceDesignForm>();
     ColorSchemeRegistry::setInstance(m_serviceDesignForm->ColorDesigner());
@@ -358,6 +361,13 @@ void LedgoraApplication::fillUiEnvironment()
     if (!m_options.dialogs)
         m_windowDialogs = std::make_unique<WindowDialogService>();
     environment.dialogs = &Dialogs();
+}
+
+QString LedgoraApplication::ChoosePdfFile(const QString &proposed) const
+{
+    if (m_options.choosePdfFile)
+        return m_options.choosePdfFile(proposed);
+    return QFileDialog::getSaveFileName(m_mainForm.get(), QString(), proposed, u"PDF (*.pdf)"_s);
 }
 
 bool LedgoraApplication::login()

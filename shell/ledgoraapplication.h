@@ -97,6 +97,9 @@ public:
         // Set on the clients of the maker's services (the upgrade and the order service) before
         // they ask (tests trust their service's CA).
         std::function<void(TCommonCommand &command)> prepareServiceCommand;
+        // Asks where a document's PDF file goes (the proposed path first); empty: not written.
+        // Null: the save-file window.
+        std::function<QString(const QString &proposed)> choosePdfFile;
     };
 
     explicit LedgoraApplication(Options options);
@@ -153,6 +156,9 @@ public:
     bool FillCityByZipActive = true;
     // The application title (the main window's caption, untrimmed).
     QString Title;
+
+    // Where a document's PDF file goes, proposed as that path; empty when declined.
+    QString ChoosePdfFile(const QString &proposed) const;
 
     // Runs the login window (or what stands in for it); true when a user logged in.
     bool login();

@@ -572,6 +572,15 @@ public:
     void setPrintLanguageIndexActive(int index) override { PrintLanguageIndex_Active = index; }
     void setNeedSecondLanguage(bool need) override { NeedSecondLanguage = need; }
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
+    // The language page's list: the language files of the program's Language folder.
+    QStringList languageNames() const override;
+    int languageIndex() const override;
+    int indexOfLanguage(const QString &fileName) const override
+    {
+        return GetIndexByLanguage(fileName);
+    }
+    QString languageFileName(int index) const override { return GetFilenameByIndex(index); }
+    QString languageFlagPath(int index) const override;
     // The report window prints every document on this printer (TReportForm.SetPrinter); the
     // main window keeps its name.
     void setReportPrinter(const QString &printerName) override;

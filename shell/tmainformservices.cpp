@@ -343,6 +343,26 @@ void TMainForm::ResetPrinterLanguage()
     LoadLanguage();
 }
 
+QStringList TMainForm::languageNames() const
+{
+    QStringList names;
+    for (const LanguageFile &file : LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s)))
+        names.append(file.displayName);
+    return names;
+}
+
+int TMainForm::languageIndex() const
+{
+    return LanguageFiles::selectedIndex(LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s)),
+                                        Config ? Config->GetLanguage() : QString());
+}
+
+QString TMainForm::languageFlagPath(int index) const
+{
+    const QList<LanguageFile> files = LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s));
+    return index >= 0 && index < files.size() ? files[index].flagPath : QString();
+}
+
 QString TMainForm::GetFilenameByIndex(int Index) const
 {
     const QList<LanguageFile> files = LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s));

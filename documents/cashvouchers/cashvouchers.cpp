@@ -211,13 +211,30 @@ CashVouchers::SaveResult CashVouchers::SaveNew(const QDate &date)
     if (saved.renumbered)
         m_env.dialogs.Information(text(u"CashVoucherRenumberedInformation"_s)
                                       .arg(shown, CashVoucherRules::fullNumber(saved.number)));
-    if (m_env.dialogs.Confirmation([this] {
-            ConfirmationRequest request;
-            request.text = printQuestion(m_kind, m_env.texts);
-            request.enablePrinterList = true;
-            return request;
-        }()) == crYes)
-        PrintVoucher(int(row.fieldByName(u"ID"_s).asInteger()));
+    const int id = int(row.fieldByName(u"ID"_s).asInteger());
+    switch (m_env.dialogs.Confirmation([this] {
+        ConfirmationRequest request;
+        request.text = printQuestion(m_kind, m_env.texts);
+        request.enablePrinterList = true;
+        // Without a printer the voucher can still be seen and kept on file.
+        request.previewEntry = text(u"PrintPreviewSzamla"_s);
+        request.pdfEntry = text(u"InvEdSaveToPdfCaption"_s);
+        return request;
+    }())) {
+    case crYes:
+        PrintVoucher(id);
+        break;
+    case crPreview:
+        if (m_env.printer)
+            m_env.printer->preview(id);
+        break;
+    case crPdf:
+        if (m_env.printer)
+            m_env.printer->savePdf(id);
+        break;
+    default:
+        break;
+    }
     return saved;
 }
 

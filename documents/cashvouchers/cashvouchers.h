@@ -34,6 +34,14 @@ public:
     virtual bool printSheetOfTwo() { return printCopy(1, 2); }
     // Set while vouchers are printed, so that the rest of the program can tell.
     virtual void setPrintingInProgress(bool on) { (void)on; }
+    // The stored voucher in the preview, and written into a PDF file of the user's choice
+    // (false when none was written); what a machine without a printer offers.
+    virtual void preview(int voucherId) { (void)voucherId; }
+    virtual bool savePdf(int voucherId)
+    {
+        (void)voucherId;
+        return false;
+    }
 };
 
 // What the cash vouchers work with: the data module (its voucher datasets, the cash books and

@@ -14,7 +14,7 @@ class Users;
 struct TLoginedUserData;
 
 // What every document page and its editor work with, whatever the kind: the data modules, the
-// dialogs, the user and the settings, the rounding, the cooperative locks and the printer.
+// dialogs, the user and the settings, the rounding, and the cooperative locks.
 struct DocumentServices
 {
     // The logged-in user and the settings.
@@ -29,8 +29,6 @@ struct DocumentServices
     // workstation).
     Users *users = nullptr;
     QString lockOwner;
-    // Whether a printer was found at start-up (the print question is asked only then).
-    std::function<bool()> printerFound;
 };
 
 // The common part of every document editor's environment: the services and the texts. Each

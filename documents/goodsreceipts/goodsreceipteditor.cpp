@@ -481,29 +481,35 @@ bool GoodsReceiptEditor::CloseCommand()
         stock.text = m_env.text(u"ModifyKeszletConfirm"_s);
         moveStock = m_env.dialogs.Confirmation(stock) == crYes;
     }
-    bool print = false;
-    if (m_env.printerFound && m_env.printerFound()) {
-        ConfirmationRequest printing;
-        printing.text = m_env.text(u"PrintBebizConfirm"_s);
-        printing.enablePrinterList = true;
-        printing.enableLanguageList = true;
-        print = m_env.dialogs.Confirmation(printing) == crYes;
-        // The printer is checked before the close: a printer that is not ready prints nothing,
-        // and the receipt is closed all the same.
-        if (print && m_env.printerUsable) {
-            const QString printer = config.GetPrinterName();
-            if (!m_env.printerUsable(printer)) {
-                m_env.dialogs.Information(m_env.text(u"PrinterNotAvailableWarning"_s) + u"\r"_s +
-                                              printer,
-                                          false, itWarning);
-                print = false;
-            }
+    // Asked on every machine: without a printer the preview and the PDF file are offered.
+    DocumentOutputChoice output = askOutput();
+    // The printer is checked before the close: a printer that is not ready prints nothing, and
+    // the receipt is closed all the same.
+    if (output.target == DocumentOutputChoice::Printer && m_env.printerUsable) {
+        const QString printer = config.GetPrinterName();
+        if (!m_env.printerUsable(printer)) {
+            m_env.dialogs.Information(
+                m_env.text(u"PrinterNotAvailableWarning"_s) + u"\r"_s + printer, false, itWarning);
+            output = {};
         }
     }
-    return CloseReceipt(moveStock, print).has_value();
+    return CloseReceipt(moveStock, output).has_value();
 }
 
-std::optional<DocumentCloseStored> GoodsReceiptEditor::CloseReceipt(bool moveStock, bool print)
+DocumentOutputChoice GoodsReceiptEditor::askOutput() const
+{
+    return askDocumentOutput(m_env.dialogs, m_env.texts, u"PrintBebizConfirm"_s, QString(), {});
+}
+
+bool GoodsReceiptEditor::OutputStored(int receiptId, const DocumentOutputChoice &output)
+{
+    return outputStoredDocument(
+        output, receiptId, [this](int id, bool second) { return PrintStored(id, second); },
+        m_printing);
+}
+
+std::optional<DocumentCloseStored>
+GoodsReceiptEditor::CloseReceipt(bool moveStock, const DocumentOutputChoice &output)
 {
     TDataForm &data = m_env.data;
     TConfig &config = m_env.config();
@@ -608,8 +614,7 @@ std::optional<DocumentCloseStored> GoodsReceiptEditor::CloseReceipt(bool moveSto
     if (!webshopMoves.isEmpty() && m_env.webshopQuantities)
         m_env.webshopQuantities(webshopMoves);
     m_env.view.storedChanged();
-    if (print)
-        PrintStored(stored->documentId, false);
+    OutputStored(stored->documentId, output);
     return stored;
 }
 

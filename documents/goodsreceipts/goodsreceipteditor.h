@@ -2,6 +2,7 @@
 
 #include "goodsreceiptstore.h"
 
+#include "documents/editor/documentoutput.h"
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 
@@ -30,7 +31,7 @@ public:
 };
 
 // The print of a stored goods receipt (set by the printing work area; unset: nothing printed).
-class GoodsReceiptPrinting
+class GoodsReceiptPrinting : public DocumentFileOutputs
 {
 public:
     virtual ~GoodsReceiptPrinting() = default;
@@ -79,7 +80,14 @@ public:
     bool Edit(int receiptId);
     bool Copy(int receiptId);
     bool CloseCommand();
-    std::optional<DocumentCloseStored> CloseReceipt(bool moveStock, bool print);
+    // The close after the checks; output: where the stored receipt goes afterwards.
+    std::optional<DocumentCloseStored> CloseReceipt(bool moveStock,
+                                                    const DocumentOutputChoice &output = {});
+    // The print question of a stored receipt: its printers, the preview, the PDF file and the
+    // print language.
+    DocumentOutputChoice askOutput() const;
+    // Sends a stored receipt where the choice says; false when nothing was printed or written.
+    bool OutputStored(int receiptId, const DocumentOutputChoice &output);
     // How long a close waits for another workstation before the user is asked whether to wait
     // on (0: WorkstationWait::QuestionEvery).
     void setWaitQuestionEvery(std::chrono::seconds every) { m_waitQuestionEvery = every; }

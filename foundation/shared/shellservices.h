@@ -60,6 +60,8 @@ public:
     virtual int indexOfLanguage(const QString & /*fileName*/) const { return 0; }
     // The language file name at an index of that list.
     virtual QString languageFileName(int /*index*/) const { return {}; }
+    // The flag picture's file of the language at an index of that list; empty when it has none.
+    virtual QString languageFlagPath(int /*index*/) const { return {}; }
     // Whether a printer was installed when the program started.
     virtual bool printerInstalled() const { return false; }
     // Makes the named printer the one the report window prints on.

@@ -1,6 +1,7 @@
 #include "foundation/ui/dialogimages.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -55,6 +56,14 @@ QPixmap imagePixmap(DialogImage image, int size)
         return badge(u"OSS"_s, QColor(0x6B, 0x6B, 0x6B), size);
     case DialogImage::Busy:
         return standardPixmap(QStyle::SP_BrowserReload, size);
+    case DialogImage::PrinterReady:
+        return badge(u"\u2713"_s, QColor(0x2E, 0x8B, 0x3E), size);
+    case DialogImage::PrinterFailing:
+        return badge(u"!"_s, QColor(0xC6, 0x28, 0x28), size);
+    case DialogImage::Preview:
+        return standardPixmap(QStyle::SP_FileDialogContentsView, size);
+    case DialogImage::PdfFile:
+        return badge(u"PDF"_s, QColor(0xB7, 0x1C, 0x1C), size);
     }
     return QPixmap();
 }
@@ -70,4 +79,9 @@ QLabel *createImage(QWidget *parent, const QString &objectName, DialogImage imag
     label->setPixmap(imagePixmap(image, size));
     label->hide();
     return label;
+}
+
+QIcon dialogIcon(DialogImage image, int size)
+{
+    return QIcon(imagePixmap(image, size));
 }

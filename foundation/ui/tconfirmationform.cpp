@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -46,6 +47,37 @@ QComboBox *createList(QWidget *parent, const QString &name, int top)
     list->setObjectName(name);
     list->setGeometry(ListLeft, top, ListWidth, RowHeight);
     return list;
+}
+
+// The printers with their state, then the preview and the PDF file with their pictures.
+void fillPrinterList(QComboBox *list, const PrinterListEntries &entries)
+{
+    list->clear();
+    list->setIconSize(QSize(16, 16));
+    for (int i = 0; i < entries.entries.size(); ++i) {
+        DialogImage image = DialogImage::PdfFile;
+        if (i < entries.printerCount)
+            image = installedPrinterUsable(entries.entries[i]) ? DialogImage::PrinterReady
+                                                               : DialogImage::PrinterFailing;
+        else if (i == entries.previewIndex)
+            image = DialogImage::Preview;
+        list->addItem(dialogIcon(image, 16), entries.entries[i]);
+    }
+    list->setCurrentIndex(entries.current);
+}
+
+// The program's languages, each with its flag (35 by 22, kept in proportion).
+void fillLanguageList(QComboBox *list, const ShellServices *shell)
+{
+    list->clear();
+    list->setIconSize(QSize(24, 15));
+    if (!shell)
+        return;
+    const QStringList names = shell->languageNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString flag = shell->languageFlagPath(i);
+        list->addItem(flag.isEmpty() ? QIcon() : QIcon(flag), names[i]);
+    }
 }
 
 } // namespace
@@ -104,8 +136,7 @@ void TConfirmationForm::buildUi()
     connect(ui.BuOther2, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuOther2Click(); }); });
 
-    // TODO: draw the printer list with the main window's printer status images and the two
-    // language lists with the language flags, through the common image-combo drawer.
+    // The printers show whether they can be opened, the languages their flags.
     ui.PaPrinter = createCaptionPanel(PaMain(), u"PaPrinter"_s, 3);
     ui.PaPrinter->setGeometry(RowLeft, 138, RowCaptionWidth, RowHeight);
     ui.CoBprinterlist = createList(PaMain(), u"CoBprinterlist"_s, 138);
@@ -253,20 +284,15 @@ void TConfirmationForm::fillLists()
     m_printerList = printerListEntries(installedPrinterNames(),
                                        settings ? settings->GetPrinterName() : QString(),
                                        m_previewEntry, m_pdfEntry);
-    ui.CoBprinterlist->clear();
-    ui.CoBprinterlist->addItems(m_printerList.entries);
-    ui.CoBprinterlist->setCurrentIndex(m_printerList.current);
+    fillPrinterList(ui.CoBprinterlist, m_printerList);
 
-    const QStringList languages = shell ? shell->languageNames() : QStringList();
     if (m_enableLanguage) {
-        ui.CobLanguage->clear();
-        ui.CobLanguage->addItems(languages);
+        fillLanguageList(ui.CobLanguage, shell);
         ui.CobLanguage->setCurrentIndex(settings ? settings->GetLastSelectedLanguage() : 0);
         CobLanguageChange();
     }
     if (m_enableSecondLanguage) {
-        ui.CobSecondLanguage->clear();
-        ui.CobSecondLanguage->addItems(languages);
+        fillLanguageList(ui.CobSecondLanguage, shell);
         ui.CobSecondLanguage->setCurrentIndex(shell ? shell->languageIndex() : 0);
         ui.ChbEnableSecondLanguage->setChecked(settings && settings->GetEnableSecondLanguage());
         ChbEnableSecondLanguageClick();
@@ -381,6 +407,9 @@ void TConfirmationForm::FormClose(TCloseAction &action)
         action = caNone;
         return;
     }
+    // The second language shown is the one printed.
+    if (m_enableSecondLanguage && ui.ChbEnableSecondLanguage->isChecked() && result() == mrYes)
+        CobSecondLanguageChange();
     if (ShellServices *shell = uiEnvironment().shell)
         shell->setNeedSecondLanguage(ui.ChbEnableSecondLanguage->isChecked());
 }

@@ -34,6 +34,12 @@ QStringList installedPrinterNames()
     return QPrinterInfo::availablePrinterNames();
 }
 
+bool installedPrinterUsable(const QString &printerName)
+{
+    const UiEnvironment &environment = uiEnvironment();
+    return !environment.printerUsable || environment.printerUsable(printerName);
+}
+
 bool openWebPage(const QUrl &url)
 {
     const UiEnvironment &environment = uiEnvironment();

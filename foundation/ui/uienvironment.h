@@ -24,6 +24,8 @@ struct UiEnvironment
     // The installed printers as the program settings page lists them; empty: the system's
     // printers through Qt print support.
     std::function<QStringList()> printerNames;
+    // Whether the named printer can be opened now; empty: every listed printer can.
+    std::function<bool(const QString &)> printerUsable;
     // Opens a web page in the default browser; empty: the desktop's opener.
     std::function<bool(const QUrl &)> openUrl;
 };
@@ -35,6 +37,7 @@ double dpiFactor();
 // The key's text through the main window's provider; empty without one.
 QString mainText(const QString &key);
 QStringList installedPrinterNames();
+bool installedPrinterUsable(const QString &printerName);
 // Opens the page in the default browser; false when that fails.
 bool openWebPage(const QUrl &url);
 

@@ -10,6 +10,8 @@
 #include "invoice/editor/invoiceprinting.h"
 #include "data/lists/listmarks.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include <utility>
@@ -89,7 +91,8 @@ void InvoiceListPrinting::printRow(const MarkedRow &row)
 void InvoiceListPrinting::BuPrintClick()
 {
     const qsizetype marked = markedRows().size();
-    if (m_services.checkPrintersExists)
+    // Printing many needs a printer; one invoice can also be seen or kept as a PDF file.
+    if (marked > 0 && m_services.checkPrintersExists)
         m_services.checkPrintersExists();
     if (!m_services.delivery || !hasCurrentRow())
         return;
@@ -98,12 +101,30 @@ void InvoiceListPrinting::BuPrintClick()
             rebuild();
         return;
     }
-    const ConfirmationRequest question =
+    ConfirmationRequest question =
         printQuestion(textOr(u"confPrintSzamla"_s, u"Print this invoice?"_s), true);
-    if (m_services.dialogs.Confirmation(question) != crYes)
-        return;
+    if (m_services.printing) {
+        question.previewEntry = textOr(u"PrintPreviewSzamla"_s, u"Print preview"_s);
+        question.pdfEntry = textOr(u"InvEdSaveToPdfCaption"_s, u"Save to a PDF file"_s);
+    }
+    const int answer = m_services.dialogs.Confirmation(question);
     // The row is read after the question: it is the one the user answered about.
     const DataSet &list = m_services.data.SzlalistQ;
+    if (answer == crPreview) {
+        BuPrintPreviewClick();
+        return;
+    }
+    if (answer == crPdf) {
+        const int invoiceId = rowInt(list, u"ID"_s);
+        const int copies = m_services.data.DataBase
+                               .scalar(u"SELECT PELDANYSZAM FROM SZLAKIF WHERE ID=?"_s, {invoiceId})
+                               .toInt();
+        if (m_services.printing->SaveInvoicePdf(invoiceId, std::max(1, copies)))
+            rebuild();
+        return;
+    }
+    if (answer != crYes)
+        return;
     printRow(
         {rowInt(list, u"ID"_s), rowInt(list, u"SZAMLATIP"_s) == 1, rowInt(list, u"NYOMTATVA"_s)});
     rebuild();

@@ -40,6 +40,8 @@ QString emailTemplateTable(EmailTemplateKind kind);
 // amount still to pay; a reminder has none (hasTotal false).
 // The words the shipped e-mail templates close with where the sender's name belongs.
 inline constexpr char16_t DefaultSenderNameStandIn[] = u"Feladó neve";
+// The word the shipped postal letter puts before the date where the sender's town belongs.
+inline constexpr char16_t DefaultPlaceStandIn[] = u"Település, ";
 
 struct LetterVariables
 {

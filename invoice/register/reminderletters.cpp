@@ -25,6 +25,15 @@ ReminderLetterContent reminderLetter(const LetterTemplate &stored, const TImpera
     letter.title = stored.title;
     letter.header = replaceLetterVariables(values, false, stored.header, today);
     letter.content = replaceLetterVariables(values, false, stored.content, today);
+    // The shipped letter's stand-ins for the sender's town and name, filled with the firm's.
+    const QString town = config.GetSzallito_varos().trimmed().isEmpty()
+                             ? config.GetSzallito_Posta_Varos().trimmed()
+                             : config.GetSzallito_varos().trimmed();
+    if (!town.isEmpty())
+        letter.content.replace(QString::fromUtf16(DefaultPlaceStandIn), town + u", "_s);
+    if (!config.GetSzallito_nev().trimmed().isEmpty())
+        letter.content.replace(QString::fromUtf16(DefaultSenderNameStandIn),
+                               config.GetSzallito_nev().trimmed());
     const QStringList unknown = leftPlaceholders(letter.header + u' ' + letter.content);
     if (!unknown.isEmpty())
         throw LetterEmailError(QString(texts.unknownPlaceholder).replace(

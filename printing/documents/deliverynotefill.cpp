@@ -165,7 +165,8 @@ void DeliveryNoteFill::fillDocument(ReportObject &object)
     if (is(object, {u"Mmegszolitas"}))
         object.text = config.GetMegszolitas();
     if (is(object, {u"Mdate"}))
-        object.text = config.GetHelyseg() + u", "_s + c.shortDate(rowDate(m_header, u"ROGZDAT"_s));
+        object.text =
+            placeAndDate(config.GetHelyseg(), c.shortDate(rowDate(m_header, u"ROGZDAT"_s)));
     if (is(object, {u"Mszallitoalairas"}))
         object.text = row(u"SZALLITONEV"_s);
     if (is(object, {u"Mkiallito"}))

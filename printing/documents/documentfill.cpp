@@ -261,24 +261,32 @@ void DocumentFill::placeColumns(ReportTemplate &report, bool prices, bool discou
                                 bool widenName) const
 {
     ColumnLayout columns;
+    // The VAT rate column is as wide as its heading ("Áfakulcs") in one line.
     if (prices && discount) {
-        columns = {{u"cikknev"_s, {0, 62}},    {u"me"_s, {62, 12}},     {u"mennyiseg"_s, {74, 16}},
-                   {u"egysegar"_s, {90, 20}},  {u"kedvezmeny"_s, {110, 12}},
-                   {u"netto"_s, {122, 20}},    {u"afa"_s, {142, 10}},   {u"afaertek"_s, {152, 18}},
+        columns = {{u"cikknev"_s, {0, 59}},         {u"me"_s, {59, 12}},
+                   {u"mennyiseg"_s, {71, 16}},      {u"egysegar"_s, {87, 20}},
+                   {u"kedvezmeny"_s, {107, 12}},    {u"netto"_s, {119, 20}},
+                   {u"afa"_s, {139, 13}},           {u"afaertek"_s, {152, 18}},
                    {u"bruttoertek"_s, {170, 18.84}}};
     } else if (prices) {
-        columns = {{u"cikknev"_s, {0, widenName ? 74.0 : 62.0}},
-                   {u"me"_s, {74, 12}},
-                   {u"mennyiseg"_s, {86, 16}},
-                   {u"egysegar"_s, {102, 20}},
-                   {u"netto"_s, {122, 20}},
-                   {u"afa"_s, {142, 10}},
+        columns = {{u"cikknev"_s, {0, widenName ? 71.0 : 59.0}},
+                   {u"me"_s, {71, 12}},
+                   {u"mennyiseg"_s, {83, 16}},
+                   {u"egysegar"_s, {99, 20}},
+                   {u"netto"_s, {119, 20}},
+                   {u"afa"_s, {139, 13}},
                    {u"afaertek"_s, {152, 18}},
                    {u"bruttoertek"_s, {170, 18.84}}};
     } else {
         columns = {{u"cikknev"_s, {0, 150}}, {u"me"_s, {150, 14}}, {u"mennyiseg"_s, {164, 24.84}}};
     }
     applyColumns(report, columns);
+}
+
+QString DocumentFill::placeAndDate(const QString &place, const QString &date) const
+{
+    const QString town = place.trimmed().isEmpty() ? row(u"SZALLITOVAROS"_s) : place;
+    return town.trimmed().isEmpty() ? date : town.trimmed() + u", "_s + date;
 }
 
 void DocumentFill::fillTitleBlock(ReportObject &object, bool exportDoc)

@@ -85,6 +85,9 @@ protected:
     // puts "-" in the VAT cells.
     void fillLineCells(ReportObject &object, bool exportDoc, bool showProductionNumber);
     QString row(const QString &column) const;
+    // The place-and-date line above the signature: the place of the settings, or without one
+    // the issuer's town printed on the document, then the date.
+    QString placeAndDate(const QString &place, const QString &date) const;
     int rowNumber(const QString &column) const;
     double amount(const QString &column) const;
     QString money(const TRoundData &format, double value) const;

@@ -128,6 +128,12 @@ void DocumentPrint::writePdf(int documentId, bool secondLanguage, const QString 
                     m_form.environment().programLine());
 }
 
+QString DocumentPrint::documentNumber(int documentId)
+{
+    load(documentId, false);
+    return printedDocumentNumber(header());
+}
+
 const QString DeliveryNotePrint::FRszlev = u"FRszlev"_s;
 const QString DeliveryNotePrint::FRszlev_SecLng = u"FRszlev_SecLng"_s;
 

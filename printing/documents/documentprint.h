@@ -46,6 +46,8 @@ public:
     void print(int documentId, bool secondLanguage);
     // The print run written into one PDF file; nothing is recorded.
     void writePdf(int documentId, bool secondLanguage, const QString &fileName);
+    // The stored document's number as printed ("SZL000012/2024").
+    QString documentNumber(int documentId);
 
 protected:
     virtual const DataSet &header() const = 0;

@@ -332,7 +332,7 @@ void QuotationFill::fillDocument(ReportObject &object)
     if (is(object, {u"Mmegszolitas"}))
         object.text = config.GetInvocation_Quotation();
     if (is(object, {u"Mdate"}))
-        object.text = config.GetLocality_Quotation() + u", "_s + dateText(u"ROGZDAT"_s);
+        object.text = placeAndDate(config.GetLocality_Quotation(), dateText(u"ROGZDAT"_s));
     if (is(object, {u"Mszallitoalairas"}))
         object.text = row(u"SZALLITONEV"_s);
     if (is(object, {u"Mkiseroszoveg"}))

@@ -77,17 +77,83 @@ QString InvoiceListReport::money(long double value, const QString &symbol) const
         .trimmed();
 }
 
+namespace {
+
+// The headings of the list in the program's language: object, text key, appended text.
+struct InvoiceListHeading
+{
+    QString object;
+    QString key;
+    QString tail;
+    QString secondKey;   // a second key's text after the first, with a blank
+    QString fallbackKey; // read when the language has no text of the key
+};
+
+const QList<InvoiceListHeading> &invoiceListHeadings()
+{
+    static const QList<InvoiceListHeading> list{
+        {u"MTitle"_s, u"SzamlalistaCaption"_s, u":"_s, {}},
+        {u"H_FullSorszam"_s, u"InvoiceNumberCaption"_s, {}, {}},
+        {u"H_ROGZDAT"_s, u"SzlakeltCaption"_s, {}, {}},
+        {u"H_TeljDateDisplay"_s, u"TeljkeltCaption"_s, {}, {}},
+        {u"H_VEVONEV"_s, u"VevoCaption"_s, {}, {}},
+        {u"Mrendeleszam_caption"_s, u"MegrSzamCaption"_s, {}, u"EredetiSzamlaCaption"_s},
+        {u"Mstorno_caption"_s, u"TypeCaption"_s, {}, {}},
+        {u"H_SUMNETTO"_s, u"TotalNettoCaption"_s, {}, {}},
+        {u"H_SUMAFA"_s, u"TotalAfaCaption"_s, {}, {}},
+        {u"H_SUMBRUTTO"_s, u"TotalBruttoCaption"_s, {}, {}},
+        {u"H_FIZMOD"_s, u"FizmodCaption"_s, {}, {}},
+        {u"H_FIZHATIDO"_s, u"FizhatCaption"_s, {}, {}},
+        {u"H_FizetveDisplay"_s, u"FizetveCaption"_s, {}, {}},
+        {u"MeEnvFeeCaption1"_s, u"InvoiceListEnvFeeCaption"_s, {}, {}, u"EnvFeeShortCaption"_s},
+        {u"MeGroupEnvFeeCaption"_s,
+         u"InvoiceListEnvFeeTotalCaption"_s,
+         u":"_s,
+         {},
+         u"EnvFeeShortCaption"_s},
+    };
+    return list;
+}
+
+// Every object of that name: the headings are in the title on the first page and in the page
+// header on the others.
+template <class Change>
+void forEachInvoiceListObject(ReportTemplate &report, const QString &name, Change change)
+{
+    for (Band &band : report.bands)
+        for (ReportObject &object : band.objects)
+            if (object.name.compare(name, Qt::CaseInsensitive) == 0)
+                change(object);
+}
+
+} // namespace
+
 void InvoiceListReport::startReport(ReportTemplate &report)
 {
-    // The fee column takes its room from the gross column.
-    const bool fees = m_form.environment().config().GetEnvFeeFunction() != 0;
+    ReportEnvironment &env = m_form.environment();
+    for (const InvoiceListHeading &heading : invoiceListHeadings()) {
+        QString text = env.text(heading.key);
+        if (text.isEmpty() && !heading.fallbackKey.isEmpty())
+            text = env.text(heading.fallbackKey);
+        if (text.isEmpty())
+            continue;
+        text += heading.tail;
+        if (!heading.secondKey.isEmpty() && !env.text(heading.secondKey).isEmpty())
+            text += u' ' + env.text(heading.secondKey);
+        forEachInvoiceListObject(report, heading.object,
+                                 [&text](ReportObject &object) { object.text = text; });
+    }
+    // The fee column follows whether fee handling is on; it takes its room from the gross
+    // column.
+    const bool fees = env.config().GetEnvFeeHandleEnabled();
     for (const QString &name :
          {u"MeEnvFeeCaption1"_s, u"MeEnvFee"_s, u"MeGroupEnvFeeCaption"_s, u"MeGroupEnvFee"_s})
-        if (ReportObject *object = report.findObject(name))
-            object->visible = fees;
-    for (const QString &name : {u"H_SUMBRUTTO"_s, u"F_SUMBRUTTO"_s})
-        if (ReportObject *object = report.findObject(name); object && fees)
-            object->rect.setWidth(22);
+        forEachInvoiceListObject(report, name,
+                                 [fees](ReportObject &object) { object.visible = fees; });
+    if (fees)
+        for (const QString &name : {u"H_SUMBRUTTO"_s, u"F_SUMBRUTTO"_s})
+            forEachInvoiceListObject(report, name,
+                                     [](ReportObject &object) { object.rect.setWidth(22); });
     if (Band *footer = report.findBand(u"GroupFooter"_s); footer && !fees)
         footer->height = 6.5;
 }
@@ -136,13 +202,13 @@ QStringList InvoiceListReport::sumLines() const
 
 void InvoiceListReport::beforePrint(ReportObject &object)
 {
-    if (object.name.startsWith(u"F_"_s, Qt::CaseInsensitive)) {
-        object.text = shown(m_list, object.name.mid(2));
-        return;
-    }
     const auto is = [&object](const QString &name) {
         return object.name.compare(name, Qt::CaseInsensitive) == 0;
     };
+    if (object.name.startsWith(u"F_"_s, Qt::CaseInsensitive) && !is(u"F_FizetveDisplay"_s)) {
+        object.text = shown(m_list, object.name.mid(2));
+        return;
+    }
     ReportEnvironment &env = m_form.environment();
     if (is(u"Mstorno"_s)) {
         const Field *cast = m_list.findField(u"INVOICECAST"_s);
@@ -164,6 +230,13 @@ void InvoiceListReport::beforePrint(ReportObject &object)
             const bool own = flag(u"ENVFEEINPRODUCTPRICE"_s) != 1 && flag(u"ENVFEEFUNCTION"_s) != 0;
             object.textColor = own ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
         }
+    } else if (is(u"F_FizetveDisplay"_s)) {
+        // The day it was paid; an unpaid invoice leaves the cell empty.
+        const Field *paid = m_list.findField(u"FIZETVE"_s);
+        const Field *day = m_list.findField(u"FIZETVEDATUM"_s);
+        object.text = paid && paid->asInteger() == 1 && day && !day->isNull()
+                          ? env.shortDate(day->asDateTime().date())
+                          : QString();
     } else if (is(u"MeGroupEnvFee"_s)) {
         object.text = money(m_group.fee, m_group.symbol);
     } else if (is(u"Mrendeleszam"_s)) {

@@ -262,27 +262,18 @@ bool DeliveryNoteEditor::CloseCommand()
             moveStock = config.GetSzlev_ModifyKeszlet();
         }
     }
-    bool print = false;
-    if (m_env.printerFound && m_env.printerFound()) {
-        ConfirmationRequest printing;
-        printing.text = m_env.text(u"confPrintSzlev"_s);
-        printing.enablePrinterList = true;
-        printing.enableLanguageList = true;
-        printing.secondLanguageCheckboxText = m_env.text(u"BilingualDeliveryCaption"_s);
-        print = m_env.dialogs.Confirmation(printing) == crYes;
-    }
-    if (!CloseDelivery(moveStock, print, print && secondLanguageChosen(),
-                       receipt > 0 && moveStock ? receipt : 0)
-             .has_value())
+    // Asked on every machine: without a printer the preview and the PDF file are offered.
+    const DocumentOutputChoice output = askOutput(u"BilingualDeliveryCaption"_s);
+    if (!CloseDelivery(moveStock, output, receipt > 0 && moveStock ? receipt : 0).has_value())
         return false;
     if (receipt > 0 && m_env.receiptDone)
         m_env.receiptDone();
     return true;
 }
 
-std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveStock, bool print,
-                                                                    bool secondLanguage,
-                                                                    int stockReceipt)
+std::optional<DocumentCloseStored>
+DeliveryNoteEditor::CloseDelivery(bool moveStock, const DocumentOutputChoice &output,
+                                  int stockReceipt)
 {
     if (draftId() == 0)
         return std::nullopt;
@@ -299,9 +290,21 @@ std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveSt
     if (!stored)
         return stored;
     config.SetLastUsedDeliveryBookID(stored->bookId);
-    if (print)
-        PrintStored(stored->documentId, secondLanguage);
+    OutputStored(stored->documentId, output);
     return stored;
+}
+
+DocumentOutputChoice DeliveryNoteEditor::askOutput(const QString &secondLanguageCaptionKey) const
+{
+    return askDocumentOutput(m_env.dialogs, m_env.texts, u"confPrintSzlev"_s,
+                             secondLanguageCaptionKey, [this] { return secondLanguageChosen(); });
+}
+
+bool DeliveryNoteEditor::OutputStored(int noteId, const DocumentOutputChoice &output)
+{
+    return outputStoredDocument(
+        output, noteId, [this](int id, bool second) { return PrintStored(id, second); },
+        m_printing);
 }
 
 bool DeliveryNoteEditor::PrintStored(int noteId, bool secondLanguage)

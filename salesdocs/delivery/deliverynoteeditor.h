@@ -66,12 +66,17 @@ public:
     // Close: the checks, the question, the stock and print decisions, the lock and the close.
     bool CloseCommand();
     // The close after the checks; the stored note, or none after a failure (draft untouched).
-    // secondLanguage: the print in the bilingual template. stockReceipt: the till receipt whose
-    // stock the note moves (0: none), locked in the close and marked handled with it; its stock
-    // moved by another document meanwhile refuses the close.
-    std::optional<DocumentCloseStored> CloseDelivery(bool moveStock, bool print,
-                                                     bool secondLanguage = false,
-                                                     int stockReceipt = 0);
+    // output: where the stored note goes afterwards (printer, preview, PDF file; in one or two
+    // languages). stockReceipt: the till receipt whose stock the note moves (0: none), locked in
+    // the close and marked handled with it; its stock moved by another document meanwhile
+    // refuses the close.
+    std::optional<DocumentCloseStored>
+    CloseDelivery(bool moveStock, const DocumentOutputChoice &output = {}, int stockReceipt = 0);
+    // The print question of a stored note (close, list, storno): its printers, the preview and
+    // the PDF file, the print language and the bilingual box captioned by that key.
+    DocumentOutputChoice askOutput(const QString &secondLanguageCaptionKey) const;
+    // Sends a stored note where the choice says; false when nothing was printed or written.
+    bool OutputStored(int noteId, const DocumentOutputChoice &output);
     // The print question's bilingual box was ticked.
     bool secondLanguageChosen() const
     {

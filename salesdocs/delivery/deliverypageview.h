@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/documentoutput.h"
 #include "documents/editor/documentpageview.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 using DeliveryPageView = DocumentPageView;
 
 // The print of a stored delivery note (set by the printing work area; unset: nothing printed).
-class DeliveryPrinting
+class DeliveryPrinting : public DocumentFileOutputs
 {
 public:
     virtual ~DeliveryPrinting() = default;

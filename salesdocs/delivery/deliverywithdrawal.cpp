@@ -141,15 +141,7 @@ bool DeliveryWithdrawal::StornoDelivery(int noteId, const QString &fullNumber)
         failed(e);
         return false;
     }
-    if (env.printerFound && env.printerFound()) {
-        ConfirmationRequest printing;
-        printing.text = env.text(u"confPrintSzlev"_s);
-        printing.enablePrinterList = true;
-        printing.enableLanguageList = true;
-        printing.secondLanguageCheckboxText = env.text(u"SecondLanguageCaption"_s);
-        if (env.dialogs.Confirmation(printing) == crYes)
-            m_editor.PrintStored(stored.copyId, m_editor.secondLanguageChosen());
-    }
+    m_editor.OutputStored(stored.copyId, m_editor.askOutput(u"SecondLanguageCaption"_s));
     return true;
 }
 

@@ -188,25 +188,28 @@ bool QuotationEditor::CloseCommand()
     question.text = m_env.text(u"CloseAjanlatlConfirm"_s);
     if (m_env.dialogs.Confirmation(question) != crYes)
         return false;
-    bool print = false;
-    bool secondLanguage = false;
-    if (m_env.printerFound && m_env.printerFound()) {
-        const bool asProForma = proForma();
-        ConfirmationRequest printing;
-        printing.text = m_env.text(asProForma ? u"PrintProFormaInvoiceConfirmation"_s
-                                              : u"confPrintAjanlat"_s);
-        printing.enablePrinterList = true;
-        printing.enableLanguageList = true;
-        printing.secondLanguageCheckboxText = m_env.text(
-            asProForma ? u"BilingualProformaInvoiceCaption"_s : u"BilingualQuotationCaption"_s);
-        print = m_env.dialogs.Confirmation(printing) == crYes;
-        secondLanguage =
-            print && m_quotation.secondLanguageChosen && m_quotation.secondLanguageChosen();
-    }
-    return CloseQuotation(print, secondLanguage).has_value();
+    // Asked on every machine: without a printer the preview and the PDF file are offered.
+    return CloseQuotation(askOutput(proForma())).has_value();
 }
 
-std::optional<DocumentCloseStored> QuotationEditor::CloseQuotation(bool print, bool secondLanguage)
+DocumentOutputChoice QuotationEditor::askOutput(bool asProForma) const
+{
+    return askDocumentOutput(
+        m_env.dialogs, m_env.texts,
+        asProForma ? u"PrintProFormaInvoiceConfirmation"_s : u"confPrintAjanlat"_s,
+        asProForma ? u"BilingualProformaInvoiceCaption"_s : u"BilingualQuotationCaption"_s,
+        m_quotation.secondLanguageChosen);
+}
+
+bool QuotationEditor::OutputStored(int quotationId, const DocumentOutputChoice &output)
+{
+    return outputStoredDocument(
+        output, quotationId, [this](int id, bool second) { return PrintStored(id, second); },
+        m_printing);
+}
+
+std::optional<DocumentCloseStored>
+QuotationEditor::CloseQuotation(const DocumentOutputChoice &output)
 {
     DocumentCloseSetup setup;
     setup.moveStock = false;
@@ -229,8 +232,7 @@ std::optional<DocumentCloseStored> QuotationEditor::CloseQuotation(bool print, b
     m_env.config().SetLastUsedQuotationBookID(stored->bookId);
     if (imported > 0 && m_quotation.importedInvoiceUsed)
         m_quotation.importedInvoiceUsed();
-    if (print)
-        PrintStored(stored->documentId, secondLanguage);
+    OutputStored(stored->documentId, output);
     return stored;
 }
 

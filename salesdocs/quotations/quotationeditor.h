@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/documentoutput.h"
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 
@@ -13,7 +14,7 @@ class TWSDataForm;
 
 // The print of a stored quotation in its copies, as a quotation or (with the pro forma setting
 // on) as a pro forma invoice (set by the printing work area; unset: nothing printed).
-class QuotationPrinting
+class QuotationPrinting : public DocumentFileOutputs
 {
 public:
     virtual ~QuotationPrinting() = default;
@@ -57,7 +58,13 @@ public:
     bool Edit(int quotationId);
     // The checks, the questions and the close.
     bool CloseCommand();
-    std::optional<DocumentCloseStored> CloseQuotation(bool print, bool secondLanguage);
+    // The close after the checks; output: where the stored quotation goes afterwards.
+    std::optional<DocumentCloseStored> CloseQuotation(const DocumentOutputChoice &output = {});
+    // The print question of a stored quotation or pro forma: its printers, the preview and the
+    // PDF file, the print language and the bilingual box.
+    DocumentOutputChoice askOutput(bool asProForma) const;
+    // Sends a stored quotation where the choice says; false when nothing was printed or written.
+    bool OutputStored(int quotationId, const DocumentOutputChoice &output);
     // Logical deletion of a stored quotation after the question; refused while any user holds
     // it for modification.
     bool Delete(int quotationId);

@@ -34,8 +34,7 @@ void addChequeActions(InvoiceQueryPageServices &services, PageWiring &wiring)
             window.InitChequeForm(invoiceId);
             return;
         }
-        // No printer: the main window says so and the print stops here.
-        main.CheckPrintersExists();
+        // Without a printer the cheque is shown in the preview (saved there as a PDF file).
         window.printInvoiceCheque(invoiceId);
     };
 }

@@ -23,6 +23,7 @@
 #include "webshop/commands/wsstocksender.h"
 #include "printing/documents/ui/documentpreview.h"
 #include "printing/engine/printers.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/invoice/treportform.h"
 #include "printing/lists/documentlistreports.h"
 #include "stock/tstockdataform.h"
@@ -30,7 +31,10 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -40,16 +44,15 @@ namespace {
 // the modules, the user, the settings, the locks, the printer, the balloon and the tab switch.
 DocumentPageServices documentPageServices(TMainForm &main, LedgoraApplication &app)
 {
-    DocumentPageServices services{DocumentServices{
-        .user = main.LoginedUser(),
-        .config = [&main]() -> TConfig & { return *main.config(); },
-        .data = *app.DataForm(),
-        .webshop = app.WSDataForm(),
-        .dialogs = app.Dialogs(),
-        .rounding = main,
-        .users = app.UserServices(),
-        .lockOwner = main.GetLockName(),
-        .printerFound = [&app] { return bool(app.PrinterInstalled); }}};
+    DocumentPageServices services{
+        DocumentServices{.user = main.LoginedUser(),
+                         .config = [&main]() -> TConfig & { return *main.config(); },
+                         .data = *app.DataForm(),
+                         .webshop = app.WSDataForm(),
+                         .dialogs = app.Dialogs(),
+                         .rounding = main,
+                         .users = app.UserServices(),
+                         .lockOwner = main.GetLockName()}};
     services.balloon = [&main](const QString &title, const QString &text, QWidget *control,
                                TInformationType icon) {
         main.ShowInformationBalloon(title, text, control,
@@ -61,18 +64,155 @@ DocumentPageServices documentPageServices(TMainForm &main, LedgoraApplication &a
     return services;
 }
 
+// The print language chosen in the print question while a document is built, and with the
+// bilingual template the second language of the settings loaded; the program's own language
+// again afterwards.
+class PrintLanguage
+{
+public:
+    PrintLanguage(TMainForm &main, bool secondLanguage)
+        : m_main(main)
+    {
+        m_main.SetPrinterLanguage(false);
+        if (secondLanguage)
+            m_main.InitSecondLanguage(m_main.config()->GetSecondLanguage());
+    }
+    ~PrintLanguage() { m_main.ResetPrinterLanguage(); }
+    PrintLanguage(const PrintLanguage &) = delete;
+    PrintLanguage &operator=(const PrintLanguage &) = delete;
+
+private:
+    TMainForm &m_main;
+};
+
+// The preview and the PDF file of a stored document over its print; and what a print that
+// could not be made offers at once: the PDF file.
+class StoredDocumentFiles
+{
+public:
+    using MakePrint = std::function<std::shared_ptr<DocumentPrint>()>;
+
+    // source and bilingualTemplate: as the preview of the kind takes them.
+    StoredDocumentFiles(TMainForm &main, LedgoraApplication &app, MakePrint make, int source,
+                        bool bilingualTemplate)
+        : m_main(main)
+        , m_app(app)
+        , m_make(std::move(make))
+        , m_source(source)
+        , m_bilingualTemplate(bilingualTemplate)
+    {}
+
+    void preview(int documentId, bool secondLanguage) const
+    {
+        TReportForm *reports = m_app.ReportForm();
+        TPrintPreviewForm *preview = m_app.PrintPreviewForm();
+        if (!reports || !preview)
+            return;
+        const PrintLanguage language(m_main, secondLanguage);
+        ShowDocumentPreview(*preview, *reports, m_make(), documentId, false, m_source,
+                            m_bilingualTemplate);
+    }
+
+    bool savePdf(int documentId, bool secondLanguage) const
+    {
+        const std::shared_ptr<DocumentPrint> print = m_make();
+        QString name = print->documentNumber(documentId);
+        name.replace(QRegularExpression(u"[\\\\/:*?\"<>|]"_s), u"_"_s);
+        const QString file = m_app.ChoosePdfFile(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(name + u".pdf"_s));
+        if (file.isEmpty())
+            return false;
+        try {
+            const PrintLanguage language(m_main, secondLanguage);
+            print->writePdf(documentId, secondLanguage, file);
+        } catch (const ReportError &e) {
+            m_app.Dialogs().Information(
+                QString::fromUtf8(e.what()) + u'\r' +
+                    text(u"DocumentPdfNotMadeError"_s, u"The document's PDF file was not made."_s),
+                false, itError);
+            return false;
+        }
+        return true;
+    }
+
+    // Why the print was not made, and the PDF file offered in its place.
+    void notPrinted(int documentId, bool secondLanguage, const QString &reason) const
+    {
+        ConfirmationRequest offer;
+        offer.confirmationType = ctWarning;
+        offer.text = reason + u"\r\r"_s +
+                     text(u"DocumentNotPrintedConfirmation"_s,
+                          u"Document %1 is not printed. You can save it to a PDF file now and "
+                          "print that file on any printer. Save it to a PDF file now?"_s)
+                         .arg(m_make()->documentNumber(documentId));
+        if (m_app.Dialogs().Confirmation(offer) == crYes)
+            savePdf(documentId, secondLanguage);
+    }
+
+    // Runs a print; one that cannot be made (no printer, a template that cannot be read) is
+    // explained and its PDF file offered. True when printed.
+    bool print(int documentId, bool secondLanguage, const std::function<bool()> &run) const
+    {
+        try {
+            const PrintLanguage language(m_main, secondLanguage);
+            return run();
+        } catch (const PrinterNotAvailable &e) {
+            notPrinted(documentId, secondLanguage,
+                       m_main.Provider()->GetValue(u"PrinterNotAvailableWarning"_s) + u'\r' +
+                           (e.printerName().isEmpty()
+                                ? m_main.Provider()->GetValue(u"PrinterIsNotInstalledInformation"_s)
+                                : e.printerName()));
+        } catch (const ReportError &e) {
+            notPrinted(documentId, secondLanguage, QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+
+private:
+    QString text(const QString &key, const QString &fallback) const
+    {
+        const QString value = m_main.Provider()->GetValue(key);
+        return value.isEmpty() ? fallback : value;
+    }
+
+    TMainForm &m_main;
+    LedgoraApplication &m_app;
+    MakePrint m_make;
+    int m_source;
+    bool m_bilingualTemplate;
+};
+
 // The print of a stored delivery note: the report window gets the note's print datasets (the
 // data module's Qprintszlev_fej and Qprintszlev_tetel, filled before) and its copy counters,
 // and the hook of the printing work area prints each copy with the delivery-note template.
 class DeliveryReportPrinting : public DeliveryPrinting
 {
 public:
-    DeliveryReportPrinting(TMainForm &main, TReportForm &reports)
+    DeliveryReportPrinting(TMainForm &main, LedgoraApplication &app, TReportForm &reports)
         : m_main(main)
         , m_reports(reports)
+        , m_files(
+              main, app, [&reports] { return std::make_shared<DeliveryNotePrint>(reports); }, 2,
+              true)
     {}
 
     bool PrintDeliveryNote(int noteId, int copies, bool secondLanguage) override
+    {
+        return m_files.print(noteId, secondLanguage,
+                             [&] { return printCopies(noteId, copies, secondLanguage); });
+    }
+    void PreviewStored(int noteId, bool secondLanguage) override
+    {
+        m_files.preview(noteId, secondLanguage);
+    }
+    bool SaveStoredPdf(int noteId, bool secondLanguage) override
+    {
+        return m_files.savePdf(noteId, secondLanguage);
+    }
+
+private:
+    bool printCopies(int noteId, int copies, bool secondLanguage)
     {
         const DeliveryPrintHook &print = deliveryPrintHook();
         if (!print)
@@ -96,9 +236,9 @@ public:
         return printed;
     }
 
-private:
     TMainForm &m_main;
     TReportForm &m_reports;
+    StoredDocumentFiles m_files;
 };
 
 // The print of one copy of a stored delivery note with its templates: only the copy asked for
@@ -147,7 +287,7 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
     auto *frame = new TDeliveryFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(
-            &wiring.keep(std::make_unique<DeliveryReportPrinting>(main, *reports)));
+            &wiring.keep(std::make_unique<DeliveryReportPrinting>(main, app, *reports)));
     installDocumentPartyEditors(main, app, *frame, dtSzallitolevel);
     frame->Init();
     frame->UserTiltHandler();
@@ -159,26 +299,40 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
 class GoodsReceiptReportPrinting : public GoodsReceiptPrinting
 {
 public:
-    GoodsReceiptReportPrinting(TReportForm &reports, TStockDataForm &stock, DialogService &dialogs)
-        : m_print(reports, stock.Qprint_bebiz_fej, stock.Qprint_bebiz_tetel,
-                  [&stock](int id, bool draft) { stock.GetBebizPrintData(id, draft); })
-        , m_dialogs(dialogs)
+    GoodsReceiptReportPrinting(TMainForm &main, LedgoraApplication &app, TReportForm &reports,
+                               TStockDataForm &stock)
+        : m_files(
+              main, app, [&reports, &stock] { return goodsReceiptPrint(reports, stock); }, 4, false)
+        , m_print(goodsReceiptPrint(reports, stock))
     {}
+
+    static std::shared_ptr<GoodsReceiptPrint> goodsReceiptPrint(TReportForm &reports,
+                                                                TStockDataForm &stock)
+    {
+        return std::make_shared<GoodsReceiptPrint>(
+            reports, stock.Qprint_bebiz_fej, stock.Qprint_bebiz_tetel,
+            [&stock](int id, bool draft) { stock.GetBebizPrintData(id, draft); });
+    }
 
     bool PrintGoodsReceipt(int receiptId, int, bool secondLanguage) override
     {
-        try {
-            m_print.print(receiptId, secondLanguage);
+        return m_files.print(receiptId, secondLanguage, [&] {
+            m_print->print(receiptId, secondLanguage);
             return true;
-        } catch (const std::exception &e) {
-            m_dialogs.Information(QString::fromUtf8(e.what()), false, itWarning);
-            return false;
-        }
+        });
+    }
+    void PreviewStored(int receiptId, bool secondLanguage) override
+    {
+        m_files.preview(receiptId, secondLanguage);
+    }
+    bool SaveStoredPdf(int receiptId, bool secondLanguage) override
+    {
+        return m_files.savePdf(receiptId, secondLanguage);
     }
 
 private:
-    GoodsReceiptPrint m_print;
-    DialogService &m_dialogs;
+    StoredDocumentFiles m_files;
+    std::shared_ptr<GoodsReceiptPrint> m_print;
 };
 
 TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
@@ -223,7 +377,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
     auto *frame = new TGoodsReceiptFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(
-            std::make_unique<GoodsReceiptReportPrinting>(*reports, *stock, app.Dialogs())));
+            std::make_unique<GoodsReceiptReportPrinting>(main, app, *reports, *stock)));
     addCashOutVouchers(*frame, wiring);
     frame->setLineEditors(documentLineEditors(main, app, dtBebizonylat));
     frame->Init();
@@ -310,28 +464,34 @@ void applyDocumentRights(TMainForm &main)
 class QuotationReportPrinting : public QuotationPrinting
 {
 public:
-    QuotationReportPrinting(TMainForm &main, TReportForm &reports, DialogService &dialogs)
+    QuotationReportPrinting(TMainForm &main, LedgoraApplication &app, TReportForm &reports)
         : m_main(main)
         , m_print(reports)
-        , m_dialogs(dialogs)
+        , m_files(
+              main, app, [&reports] { return std::make_shared<QuotationPrint>(reports); }, 3, true)
     {}
 
     bool PrintQuotation(int quotationId, bool secondLanguage) override
     {
         const QScopedValueRollback<bool> printing(m_main.PrintingInProgress, true);
-        try {
+        return m_files.print(quotationId, secondLanguage, [&] {
             m_print.print(quotationId, secondLanguage);
             return true;
-        } catch (const std::exception &e) {
-            m_dialogs.Information(QString::fromUtf8(e.what()), false, itWarning);
-            return false;
-        }
+        });
+    }
+    void PreviewStored(int quotationId, bool secondLanguage) override
+    {
+        m_files.preview(quotationId, secondLanguage);
+    }
+    bool SaveStoredPdf(int quotationId, bool secondLanguage) override
+    {
+        return m_files.savePdf(quotationId, secondLanguage);
     }
 
 private:
     TMainForm &m_main;
     QuotationPrint m_print;
-    DialogService &m_dialogs;
+    StoredDocumentFiles m_files;
 };
 
 TBaseFrame *makeQuotationPage(PageWiring &wiring)
@@ -352,8 +512,8 @@ TBaseFrame *makeQuotationPage(PageWiring &wiring)
     auto *frame = new TQuotationFrame(std::move(services));
     frame->setConversions(&wiring.keep(quotationListConversions(main, *frame)));
     if (TReportForm *reports = app.ReportForm())
-        frame->Editor().setPrinting(&wiring.keep(
-            std::make_unique<QuotationReportPrinting>(main, *reports, app.Dialogs())));
+        frame->Editor().setPrinting(
+            &wiring.keep(std::make_unique<QuotationReportPrinting>(main, app, *reports)));
     installDocumentPartyEditors(main, app, *frame, dtAjanlat);
     frame->Init();
     frame->UserTiltHandler();

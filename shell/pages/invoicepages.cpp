@@ -299,6 +299,9 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
             new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame);
         // The print question's second-language box decides the close's print as well.
         printing->secondLanguage = [&main] { return main.NeedSecondLanguage; };
+        printing->choosePdfFile = [&app](const QString &proposed) {
+            return app.ChoosePdfFile(proposed);
+        };
         // The envelope's question offers the envelope printer and the envelope templates.
         printing->askEnvelope = [&main, &app](const QString &text) {
             TTemplateConfirmationForm question(*main.config(), &main);

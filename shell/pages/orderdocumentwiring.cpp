@@ -80,7 +80,7 @@ std::function<void(const OrderSheetData &sheet)> orderSheetPrintHook(TMainForm &
         TPrintPreviewForm *preview = app.PrintPreviewForm();
         if (!preview || !main.config())
             return;
-        main.CheckPrintersExists();
+        // A preview needs no printer: it prints and saves the PDF file itself.
         const auto build = [&main, &app, sheet] {
             OrderSheet report(
                 sheet, [&main](const QString &key) { return main.Provider()->GetValue(key); },

@@ -118,9 +118,9 @@ void wireInventoryPrints(LedgoraApplication &app, TMainForm &main, InventoryPage
     const auto preview = previewOf(app);
     const auto text = textsOf(main);
     TStockDataForm &data = inventory.stock;
-    inventory.printCountSheet = [preview = previewOf(app, SheetActualSize), &main,
+    // A preview needs no printer: it prints and saves the PDF file itself.
+    inventory.printCountSheet = [preview = previewOf(app, SheetActualSize),
                                  &data](TInventoryFrame &page) {
-        main.CheckPrintersExists();
         if (!data.LeltarfT.isActive() || data.LeltarfT.isEmpty())
             return;
         CountSheetOptions options;
@@ -173,7 +173,11 @@ void printInventoryStraight(LedgoraApplication &app, TMainForm &main,
     TReportForm *reports = app.ReportForm();
     if (!reports || (quietWithoutPrinter && !app.PrinterInstalled))
         return;
-    main.CheckPrintersExists();
+    // Without a printer the sheet is shown in the preview, which saves it as a PDF file.
+    if (!app.PrinterInstalled) {
+        previewOf(app, SheetActualSize)(build);
+        return;
+    }
     if (app.Dialogs().Confirmation(main.Provider()->GetValue(u"PrintLeltarConfirm"_s), false) !=
         crYes)
         return;

@@ -481,15 +481,18 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     EXPECT_EQ(name, u"FRexcessinventory"_s);
     EXPECT_TRUE(text.contains(texts.GetValue(u"LimitCaption"_s) + u": 3"_s)) << text.toStdString();
 
-    // The count sheet of a new inventory: refused without a printer, then printed.
+    // The count sheet of a new inventory goes to the preview, also without a printer (the
+    // preview prints it and saves it as a PDF file).
     page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
     auto *inventory = page.findChild<TInventoryFrame *>();
     ASSERT_NE(inventory, nullptr);
     inventory->ui.BuNewInventory->click();
     app.PrinterInstalled = false;
+    const qsizetype beforeSheet = m_dialogs.shown.size();
+    app.PrintPreviewForm()->ShowReport(PreparedReport{});
     inventory->ui.BuPrintInventory->click();
-    EXPECT_NE(shown().first, u"FRleltar"_s);
-    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrinterIsNotInstalledInformation"_s));
+    EXPECT_EQ(shown().first, u"FRleltar"_s);
+    EXPECT_EQ(m_dialogs.shown.size(), beforeSheet);
     app.PrinterInstalled = true;
     inventory->ui.ChB_PrintGepiKeszlet_On_Leltar->setChecked(true);
     inventory->ui.BuPrintInventory->click();
@@ -563,13 +566,16 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     EXPECT_TRUE(text.contains(u"Csavar"_s) && text.contains(u"5,5"_s) && text.contains(u"2,25"_s) &&
                 text.contains(u"3,75"_s))
         << text.toStdString();
+    // Without a printer the print shows the sheet in the preview, with no message.
     const qsizetype asked = m_dialogs.shown.size();
+    app.PrintPreviewForm()->ShowReport(PreparedReport{});
     taking->ui.BuPrint->click();
-    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrinterIsNotInstalledInformation"_s));
+    EXPECT_EQ(m_dialogs.shown.size(), asked);
+    EXPECT_EQ(shown().first, u"FRwsleltar"_s);
     app.PrinterInstalled = true;
     m_dialogs.confirmationAnswers.push_back(crNo);
     taking->ui.BuPrint->click();
-    EXPECT_EQ(m_dialogs.shown.size(), asked + 2);
+    EXPECT_EQ(m_dialogs.shown.size(), asked + 1);
     EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrintLeltarConfirm"_s));
     app.PrinterInstalled = false;
 

@@ -58,12 +58,17 @@ public:
     {
         shown.append({QStringLiteral("KVShowMessage"), text, type});
     }
+    // The questions with the printer list go through it when set (a test may show the real
+    // window there).
+    std::function<int(const ConfirmationRequest &request)> printQuestion;
     int Confirmation(const ConfirmationRequest &request) override
     {
         shown.append({QStringLiteral("Confirmation"), request.text, request.confirmationType});
         requests.append(request);
         if (const std::function<void()> meanwhile = std::exchange(whileNextConfirmationOpen, {}))
             meanwhile();
+        if (printQuestion && request.enablePrinterList)
+            return printQuestion(request);
         if (confirmationAnswers.empty())
             return fallback;
         const int answer = confirmationAnswers.front();

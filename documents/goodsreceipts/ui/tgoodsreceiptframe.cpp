@@ -29,6 +29,7 @@
 #include "stock/tstockdataform.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -437,15 +438,12 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             const int id = currentReceipt();
             if (id <= 0)
                 return;
-            ConfirmationRequest question;
-            question.text = Provider()->GetValue(u"PrintBebizConfirm"_s);
-            question.enablePrinterList = true;
-            question.enableLanguageList = true;
-            if (m_services.dialogs.Confirmation(question) != crYes)
+            const DocumentOutputChoice output = m_editor->askOutput();
+            if (!output)
                 return;
             m_print->setEnabled(false);
-            m_editor->PrintStored(id, false);
-            m_print->setEnabled(true);
+            const auto enable = qScopeGuard([this] { m_print->setEnabled(true); });
+            m_editor->OutputStored(id, output);
         });
     });
     connect(m_listPrint, &QPushButton::clicked, this, [this] {

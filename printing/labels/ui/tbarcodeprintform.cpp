@@ -375,17 +375,27 @@ bool TBarcodePrintForm::printLabels()
     BarcodeLabels::Rows rows;
     if (!runChecks(rows))
         return false;
-    return runLabelPrint(m_dialogs, m_form.environment(), [&] {
-        BarcodeLabels(m_form).print(rows.labels, layout(),
-                                    m_form.environment().config().GetEgysegar_In_Brutto(),
-                                    ui.CobPrinter->currentText());
-    });
+    return runLabelPrint(
+        m_dialogs, m_form.environment(),
+        [&] {
+            BarcodeLabels(m_form).print(rows.labels, layout(),
+                                        m_form.environment().config().GetEgysegar_In_Brutto(),
+                                        ui.CobPrinter->currentText());
+        },
+        [&] { return previewRows(rows); });
 }
 
 bool TBarcodePrintForm::previewLabels()
 {
     BarcodeLabels::Rows rows;
     if (!m_preview || !runChecks(rows))
+        return false;
+    return previewRows(rows);
+}
+
+bool TBarcodePrintForm::previewRows(const BarcodeLabels::Rows &rows)
+{
+    if (!m_preview)
         return false;
     const TBarcodeTemplate l = layout();
     const bool gross = m_form.environment().config().GetEgysegar_In_Brutto();

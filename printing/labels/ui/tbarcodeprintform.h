@@ -70,6 +70,8 @@ private:
     void fillTemplates(int selectId);
     void followSwitches();
     bool runChecks(BarcodeLabels::Rows &rows);
+    // The checked rows in the preview; false without a preview.
+    bool previewRows(const BarcodeLabels::Rows &rows);
     QString text(const QString &key, const QString &fallback) const;
     QSpinBox *spin(const QString &name, int minimum, int maximum, int value);
     QCheckBox *check(const QString &name, const QString &key, const QString &fallback);

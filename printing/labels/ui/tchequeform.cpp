@@ -302,9 +302,10 @@ bool TChequeForm::ChequePrint(const TChequeData &cheque)
 {
     m_chequeData = cheque;
     const QString printer = m_form.environment().config().GetChequePrinter();
-    return runLabelPrint(m_dialogs, m_form.environment(), [&] {
-        printDocumentRun(printer, [&] { return QList<PreparedReport>{build(cheque)}; });
-    });
+    return runLabelPrint(
+        m_dialogs, m_form.environment(),
+        [&] { printDocumentRun(printer, [&] { return QList<PreparedReport>{build(cheque)}; }); },
+        [&] { return ChequePreview(cheque); });
 }
 
 bool TChequeForm::ChequePreview(const TChequeData &cheque)

@@ -463,9 +463,10 @@ bool TEnvelopePrintForm::runPrint(const QStringList &problems, const QString &pr
         m_dialogs.Information(problems.join(u'\r'), false, itWarning);
         return false;
     }
-    return runLabelPrint(m_dialogs, m_form.environment(), [&] {
-        printDocumentRun(printer, [&] { return QList<PreparedReport>{build()}; });
-    });
+    return runLabelPrint(
+        m_dialogs, m_form.environment(),
+        [&] { printDocumentRun(printer, [&] { return QList<PreparedReport>{build()}; }); },
+        [&] { return runPreview(problems, build); });
 }
 
 TEnvelopePrintForm::Run TEnvelopePrintForm::envelopeRun() const

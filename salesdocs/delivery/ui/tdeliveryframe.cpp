@@ -30,6 +30,7 @@
 
 #include "foundation/ui/namedwidget.h"
 #include <QAction>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -307,17 +308,12 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             if (id <= 0 ||
                 m_services.data.SzlevlistaQ.fieldByName(u"VEVONEV"_s).asString().isEmpty())
                 return;
-            ConfirmationRequest question;
-            question.text = Provider()->GetValue(u"confPrintSzlev"_s);
-            question.enablePrinterList = true;
-            question.enableLanguageList = true;
-            question.secondLanguageCheckboxText =
-                Provider()->GetValue(u"BilingualDeliveryCaption"_s);
-            if (m_services.dialogs.Confirmation(question) != crYes)
+            const DocumentOutputChoice output = m_editor->askOutput(u"BilingualDeliveryCaption"_s);
+            if (!output)
                 return;
             m_print->setEnabled(false);
-            m_editor->PrintStored(id, m_editor->secondLanguageChosen());
-            m_print->setEnabled(true);
+            const auto enable = qScopeGuard([this] { m_print->setEnabled(true); });
+            m_editor->OutputStored(id, output);
         });
     });
     connect(m_listPrint, &QPushButton::clicked, this, [this] {

@@ -21,6 +21,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -145,25 +146,13 @@ void TQuotationFrame::printCurrent()
     const QuotationRowActions actions = quotationRowActions(m_services.data.AjanlatlistaQ);
     if (!actions.modify)
         return;
-    if (m_services.printerFound && !m_services.printerFound()) {
-        m_services.dialogs.Information(
-            Provider()->GetValue(u"PrinterIsNotInstalledInformation"_s), false, itWarning);
-        return;
-    }
-    const bool proForma = m_listProForma->isChecked();
-    ConfirmationRequest question;
-    question.text = Provider()->GetValue(proForma ? u"PrintProFormaInvoiceConfirmation"_s
-                                                  : u"confPrintAjanlat"_s);
-    question.enablePrinterList = true;
-    question.enableLanguageList = true;
-    question.secondLanguageCheckboxText = Provider()->GetValue(
-        proForma ? u"BilingualProformaInvoiceCaption"_s : u"BilingualQuotationCaption"_s);
-    if (m_services.dialogs.Confirmation(question) != crYes)
+    // Without a printer the preview and the PDF file are offered.
+    const DocumentOutputChoice output = m_editor->askOutput(m_listProForma->isChecked());
+    if (!output)
         return;
     m_print->setEnabled(false);
-    m_editor->PrintStored(currentRow(),
-                          m_services.secondLanguageChosen && m_services.secondLanguageChosen());
-    m_print->setEnabled(true);
+    const auto enable = qScopeGuard([this] { m_print->setEnabled(true); });
+    m_editor->OutputStored(currentRow(), output);
 }
 
 void TQuotationFrame::setConversions(QuotationConversions *conversions)

@@ -109,7 +109,7 @@ TEST_F(GoodsReceiptPageTest, TheForeignCurrencyBoxTakesTheLinesVatAwayAndBackFro
 
     // Closed as a foreign-currency receipt, its lines are stored without VAT.
     typeSupplier(page);
-    ASSERT_TRUE(page.Editor().CloseReceipt(true, false).has_value());
+    ASSERT_TRUE(page.Editor().CloseReceipt(true).has_value());
     EXPECT_EQ(scalar(u"SELECT EXPORTSZAMLA FROM BEBIZF"_s), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT WHERE AFA<>0 OR AFAAZO<>0"_s), 0);
     EXPECT_FALSE(foreign->isChecked());

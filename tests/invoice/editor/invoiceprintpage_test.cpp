@@ -18,6 +18,7 @@
 #include "foundation/ui/tlistconfirmationform.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "shell/tmainform.h"
+#include "foundation/ui/uienvironment.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "tests/invoice/register/querypagetesting.h"
 
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -269,9 +271,12 @@ TEST_F(InvoicePrintPageTest, TheDraftPreviewShowsTheDraftWithItsCopiesAndCannotP
 
 // The envelope the close prints for its customer: asked first in the print question with the
 // envelope printer and templates; a yes on a printer that is not there says so with the
-// printer's name, and nothing is printed.
+// printer's name, and nothing is printed; on a machine without any printer the yes shows the
+// envelope in the preview instead, with no message.
 TEST_F(InvoicePrintPageTest, TheCustomersEnvelopeIsAskedAndAMissingPrinterSaid)
 {
+    uiEnvironment().printerNames = [] { return QStringList{u"Boríték nyomtató"_s}; };
+    const auto restore = qScopeGuard([] { uiEnvironment().printerNames = {}; });
     pageWithDraft();
     db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS) VALUES (77, 'Vevő Kft.', "
                  "'2000', 'Szentendre', 'Kossuth')"_s);
@@ -306,6 +311,15 @@ TEST_F(InvoicePrintPageTest, TheCustomersEnvelopeIsAskedAndAMissingPrinterSaid)
     ASSERT_EQ(messages.size(), 1) << messages.join(u" | "_s).toStdString();
     EXPECT_TRUE(messages.front().startsWith(u"Printer is not available!\rBoríték nyomtató"_s))
         << messages.front().toStdString();
+
+    uiEnvironment().printerNames = [] { return QStringList(); };
+    m_dialogs.shown.clear();
+    m_application->PrintPreviewForm()->ShowReport(PreparedReport{});
+    answer(u"BuYes"_s);
+    m_host->PrintCustomerEnvelope(77);
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    ASSERT_FALSE(m_application->PrintPreviewForm()->Report().pages.isEmpty());
+    EXPECT_TRUE(m_application->PrintPreviewForm()->Report().pageText(0).contains(u"Szentendre"_s));
 }
 
 namespace {

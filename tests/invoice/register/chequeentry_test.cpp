@@ -98,20 +98,28 @@ TEST_F(ChequeEntryTest, TheListMenusChequeItemsReachTheChequeWindowAndItsPreview
                                     u"Csekkes Kft."_s, u"Szeged"_s, u"6720"_s})
         EXPECT_TRUE(text.contains(expected)) << qPrintable(text);
 
-    // The direct print: without a printer the main window says so and nothing is asked.
-    m_dialogs.shown.clear();
-    bool asked = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget *window = QApplication::activeModalWidget()) {
-            asked = true;
-            static_cast<QDialog *>(window)->reject();
-        }
-    });
-    print->trigger();
-    QApplication::processEvents();
-    EXPECT_FALSE(asked);
-    ASSERT_EQ(m_dialogs.shown.size(), 1);
-    EXPECT_EQ(m_dialogs.shown[0].type, itWarning);
+    // The direct print without a printer: the cheque question, and its yes shows the cheque in
+    // the preview (which saves it as a PDF file), with no message; a no shows nothing.
+    const auto directPrint = [&](const QString &button) {
+        m_dialogs.shown.clear();
+        preview->ShowReport(PreparedReport{});
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *window = QApplication::activeModalWidget()) {
+                asked = true;
+                window->findChild<QPushButton *>(button)->click();
+            }
+        });
+        print->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    };
+    directPrint(u"BuNo"_s);
+    EXPECT_TRUE(preview->Report().pages.isEmpty());
+    directPrint(u"BuYes"_s);
+    ASSERT_EQ(preview->Report().pages.size(), 1);
+    EXPECT_TRUE(preview->Report().pageText(0).contains(u"Csekkes Kft."_s));
     page.ReleaseDataModule();
 }
 

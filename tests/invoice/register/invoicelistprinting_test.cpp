@@ -252,11 +252,12 @@ TEST_F(InvoiceListPrintingTest, PrintWithNoCurrentRowDoesNothing)
     outputs.delivery = m_output.get();
     outputs.checkPrintersExists = [&checks] { ++checks; };
     InvoiceListPrinting printing(outputs);
-    // Neither a list that was never built nor an empty one asks anything.
+    // Neither a list that was never built nor an empty one asks anything; one invoice's print
+    // needs no printer (it also offers the preview and the PDF file).
     printing.BuPrintClick();
     openList();
     printing.BuPrintClick();
-    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(checks, 0);
     EXPECT_TRUE(m_dialogs.requests.isEmpty());
     EXPECT_TRUE(m_printed.isEmpty());
 }

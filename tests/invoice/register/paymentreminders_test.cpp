@@ -332,6 +332,26 @@ TEST_F(PaymentRemindersTest, TheShippedTemplateIsSignedWithTheIssuersName)
     EXPECT_EQ(ReminderMailSettings::fromConfig(c).sender.name, u"Ügyfélszolgálat"_s);
 }
 
+// The shipped postal letter ends with the firm's town before the date and the firm's name under
+// the greeting, where it ships with stand-ins for them.
+TEST_F(PaymentRemindersTest, TheShippedLetterIsSignedWithTheFirmsNameAndTown)
+{
+    TConfig &c = config();
+    c.SetSzallito_nev(u"Kovács Kft."_s);
+    c.SetSzallito_varos(u"Szentendre"_s);
+    const LetterTemplate shipped = readLetterTemplate(db());
+    ASSERT_TRUE(shipped.content.contains(QString::fromUtf16(DefaultSenderNameStandIn)));
+    ASSERT_TRUE(shipped.content.contains(QString::fromUtf16(DefaultPlaceStandIn)));
+    const ReminderLetterContent letter =
+        reminderLetter(shipped, reminder(1, 1, u"Alfa Kft"_s, QString()), c, QString(),
+                       {u"Szállító"_s, u"Bank"_s, u"Ismeretlen: %s"_s}, QDate(2024, 3, 5));
+    EXPECT_FALSE(letter.content.contains(QString::fromUtf16(DefaultSenderNameStandIn)));
+    EXPECT_FALSE(letter.content.contains(u"Település"_s));
+    EXPECT_FALSE(letter.content.contains(u"#datum#"_s));
+    EXPECT_TRUE(letter.content.contains(u"Szentendre, 2024."_s)) << letter.content.toStdString();
+    EXPECT_TRUE(letter.content.contains(u"Kovács Kft."_s));
+}
+
 // A pro forma request goes over the same client and rules (TLS, login, ISO-8859-2, hidden copy)
 // with its own template; it is recorded once sent, and not when refused.
 TEST_F(PaymentRemindersTest, AProformaRequestIsSentWithItsTemplateAndRecordedOnlyWhenSent)

@@ -10,6 +10,7 @@
 #include "printing/documents/documentprint.h"
 #include "printing/documents/ui/documentpreview.h"
 #include "printing/engine/printers.h"
+#include "printing/engine/textmeasure.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 
 #include <QPushButton>
@@ -129,6 +130,33 @@ TEST_F(DeliveryNotePrintTest, FillsCaptionsAndValues)
     // A caption the second language lacks leaves its half empty; the note still prints.
     EXPECT_EQ(textOf(both, u"Mszallitonev_caption"_s), t(u"ProviderCaption"_s) + u" / Lieferant"_s);
     EXPECT_EQ(textOf(both, u"Mkiallito"_s), t(u"KiallitoCaption"_s) + u" / :"_s);
+}
+
+// The line above the signature names the place of the settings, or without one the issuer's
+// town on the note, and the issue date; the VAT rate heading takes its one word whole.
+TEST_F(DeliveryNotePrintTest, PlaceAndDateLineAndTheVatRateHeading)
+{
+    insertNote(10, 12);
+    insertNoteLine(20, 10, u"Alma"_s, 3, 100);
+    config().SetSzallito_BruttoAr(1);
+    m_environment->useLanguageTexts({u"AfaKulcsCaption=Áfakulcs"_s});
+    for (const bool discount : {false, true}) {
+        db().execute(u"UPDATE SZLEVT SET KEDVEZMENY=? WHERE ID=20"_s, {discount ? 10 : 0});
+        for (const bool bilingual : {false, true}) {
+            const PreparedPage page = note(10, bilingual).pages.at(0);
+            const ReportObject *heading = page.find(u"Mafa_caption"_s);
+            ASSERT_NE(heading, nullptr);
+            EXPECT_TRUE(heading->text.startsWith(u"Áfakulcs"_s)) << heading->text.toStdString();
+            ReportObject firstLine = *heading;
+            firstLine.text = heading->text.section(u'\r', 0, 0);
+            EXPECT_LE(measureTextWidth(firstLine), heading->rect.width()) << discount << bilingual;
+        }
+    }
+
+    config().SetHelyseg(QString());
+    EXPECT_EQ(textOf(note(10).pages.at(0), u"Mdate"_s), u"Budapest, 2024.03.05."_s);
+    config().SetHelyseg(u"Szentendre"_s);
+    EXPECT_EQ(textOf(note(10).pages.at(0), u"Mdate"_s), u"Szentendre, 2024.03.05."_s);
 }
 
 // A cancelling note says so and names the note it cancels, in both templates; an export note

@@ -11,6 +11,8 @@
 #include "printing/invoice/invoiceprint.h"
 #include "printing/invoice/ui/invoicepreview.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -180,7 +182,7 @@ TEST_F(InvoicePrintTest, PrintedListGroupsByCurrencyAndNamesEachDocumentsType)
                          "FROM SZLAKIF ORDER BY VALUTAID, ID"_s);
     list.open();
 
-    config().SetEnvFeeFunction(1);
+    config().SetEnvFeeHandleEnabled(true);
     InvoiceListReport report(*m_report, list);
     const PreparedReport built = report.prepare();
     ASSERT_EQ(built.pages.size(), 2);
@@ -195,6 +197,11 @@ TEST_F(InvoicePrintTest, PrintedListGroupsByCurrencyAndNamesEachDocumentsType)
     EXPECT_EQ(cells(1, u"Mstorno"_s), (QStringList{u"Deposit"_s, u"Normal"_s}));
     EXPECT_EQ(cells(0, u"Mrendeleszam"_s), (QStringList{u"R-1"_s, {}, {}, u"R-4"_s}));
     EXPECT_EQ(cells(0, u"Mgrouptitle"_s), QStringList{u"Currency: Forint"_s});
+    // The headings once on each page: under the title on the first, at the top of the next.
+    EXPECT_EQ(cells(0, u"H_VEVONEV"_s), QStringList{u"Customer"_s});
+    EXPECT_EQ(cells(1, u"H_VEVONEV"_s), QStringList{u"Customer"_s});
+    EXPECT_GT(built.pages[0].find(u"H_VEVONEV"_s)->rect.top(),
+              built.pages[0].find(u"MTitle"_s)->rect.top());
     EXPECT_EQ(cells(1, u"Mgrouptitle"_s), QStringList{u"Currency: Euró"_s});
     // Each group's own sums: forint 10+11+12+13 hundreds, euro 14+15.
     const auto spaced = [](QString text) { return text.replace(u'_', QChar(0xA0)); };
@@ -212,12 +219,88 @@ TEST_F(InvoicePrintTest, PrintedListGroupsByCurrencyAndNamesEachDocumentsType)
     EXPECT_EQ(cells(0, u"MeGroupEnvFee"_s), QStringList{u"508 Ft"_s});
     EXPECT_NEAR(built.pages[0].findAll(u"F_SUMBRUTTO"_s).value(0)->rect.width(), 22, 0.001);
 
-    // Without the fee neither the column nor its sum prints.
-    config().SetEnvFeeFunction(0);
+    // Without fee handling neither the column nor its sum prints.
+    config().SetEnvFeeHandleEnabled(false);
     const PreparedReport plain = InvoiceListReport(*m_report, list).prepare();
     for (const PreparedPage &page : plain.pages)
         for (const QString &name : {u"MeEnvFee"_s, u"MeGroupEnvFee"_s})
             for (const ReportObject *cell : page.findAll(name))
                 EXPECT_FALSE(cell->visible) << name.toStdString();
+    list.close();
+}
+
+// The printed list speaks the program's language: its title and column headings are the
+// language's texts, never the template's own. Its fee column follows whether fee handling is on
+// (also in the default mode, where the fee is not charged on the invoice), and the paid cell
+// shows the day an invoice was paid, or nothing when it is unpaid.
+TEST_F(InvoicePrintTest, PrintedListSpeaksTheProgramsLanguageAndFollowsFeeHandling)
+{
+    insertInvoice(10, 1,
+                  {{u"VEVONEV"_s, u"Első Kft."_s},
+                   {u"FIZETVE"_s, 1},
+                   {u"FIZETVEDATUM"_s, QDate(2024, 3, 9)}});
+    insertInvoice(11, 2, {{u"VEVONEV"_s, u"Második Bt."_s}, {u"FIZETVE"_s, 0}});
+    DataSet &list = form().SzlalistQ;
+    // The list shows "-" for an unpaid invoice on screen.
+    dynamic_cast<QueryProvider *>(list.provider())
+        ->setCommandText(u"SELECT ID, VEVONEV, FIZETVE, FIZETVEDATUM, RIGHTSYMBOL SYMBOLDISPLAY, "
+                         "ID*100.0 SUMNETTO, ID*27.0 SUMAFA, ID*127.0 SUMBRUTTO, "
+                         "CASE WHEN FIZETVE=1 THEN '2024.03.09' ELSE '-' END FIZETVEDISPLAY "
+                         "FROM SZLAKIF ORDER BY ID"_s);
+    list.open();
+    config().SetEnvFeeFunction(0);
+    config().SetEnvFeeHandleEnabled(true);
+
+    const PreparedReport english = InvoiceListReport(*m_report, list).prepare();
+    ASSERT_FALSE(english.pages.isEmpty());
+    const PreparedPage &page = english.pages.first();
+    EXPECT_EQ(textOf(page, u"MTitle"_s), u"Invoice list:"_s);
+    struct Heading
+    {
+        const char *object;
+        QString key;
+    };
+    const Heading headings[] = {
+        {"H_FullSorszam", u"InvoiceNumberCaption"_s}, {"H_ROGZDAT", u"SzlakeltCaption"_s},
+        {"H_TeljDateDisplay", u"TeljkeltCaption"_s},  {"H_VEVONEV", u"VevoCaption"_s},
+        {"H_SUMNETTO", u"TotalNettoCaption"_s},       {"H_SUMAFA", u"TotalAfaCaption"_s},
+        {"H_SUMBRUTTO", u"TotalBruttoCaption"_s},     {"H_FIZMOD", u"FizmodCaption"_s},
+        {"H_FIZHATIDO", u"FizhatCaption"_s},          {"H_FizetveDisplay", u"FizetveCaption"_s},
+    };
+    for (const Heading &heading : headings) {
+        EXPECT_EQ(textOf(page, QString::fromLatin1(heading.object)),
+                  m_environment->text(heading.key))
+            << heading.object;
+        EXPECT_FALSE(m_environment->text(heading.key).isEmpty()) << heading.object;
+    }
+    EXPECT_EQ(textOf(page, u"Mrendeleszam_caption"_s),
+              m_environment->text(u"MegrSzamCaption"_s) + u' ' +
+                  m_environment->text(u"EredetiSzamlaCaption"_s));
+    const QString all = english.pageText(0);
+    for (const QString &hungarian :
+         {u"Számlalista"_s, u"Fizetési mód"_s, u"Határidő"_s, u"Termékdíj"_s})
+        EXPECT_FALSE(all.contains(hungarian)) << hungarian.toStdString();
+    // Fee handling on: the fee column and its group sum print.
+    ASSERT_NE(page.find(u"MeEnvFeeCaption1"_s), nullptr);
+    EXPECT_TRUE(page.find(u"MeEnvFeeCaption1"_s)->visible);
+    EXPECT_TRUE(page.find(u"MeGroupEnvFee"_s)->visible);
+    // Paid on its day; unpaid: nothing.
+    QStringList paid;
+    for (const ReportObject *cell : page.findAll(u"F_FizetveDisplay"_s))
+        paid.append(cell->text);
+    EXPECT_EQ(paid, (QStringList{m_environment->shortDate(QDate(2024, 3, 9)), QString()}));
+
+    // Fee handling off: no fee column.
+    config().SetEnvFeeFunction(1);
+    config().SetEnvFeeHandleEnabled(false);
+    const PreparedReport plain = InvoiceListReport(*m_report, list).prepare();
+    EXPECT_FALSE(plain.pages.first().find(u"MeEnvFeeCaption1"_s)->visible);
+
+    // In Hungarian the same list reads in Hungarian.
+    m_environment->useLanguageTexts(
+        {u"SzamlalistaCaption=Számlalista"_s, u"VevoCaption=Vevő"_s, u"FizetveCaption=Fizetve"_s});
+    const PreparedReport hungarian = InvoiceListReport(*m_report, list).prepare();
+    EXPECT_EQ(textOf(hungarian.pages.first(), u"MTitle"_s), u"Számlalista:"_s);
+    EXPECT_EQ(textOf(hungarian.pages.first(), u"H_VEVONEV"_s), u"Vevő"_s);
     list.close();
 }

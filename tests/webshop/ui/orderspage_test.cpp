@@ -354,14 +354,14 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
         ASSERT_EQ(form.DbgLines->rowCount(), 1);
         EXPECT_EQ(form.DbgLines->item(0, 5)->text(), u"Szín: Fekete"_s);
         EXPECT_EQ(form.DbgHistory->rowCount(), 1);
-        // The printed sheet in the preview window; without a printer only the message.
+        // The printed sheet in the preview window, also without a printer (the preview
+        // prints it and saves it as a PDF file), with no message.
         ASSERT_TRUE(form.BuPrint->isVisibleTo(&form));
         app.PrinterInstalled = false;
+        const qsizetype before = m_dialogs.shown.size();
         form.BuPrint->click();
-        EXPECT_TRUE(app.PrintPreviewForm()->Report().pages.isEmpty());
-        ASSERT_FALSE(m_dialogs.shown.isEmpty());
-        EXPECT_EQ(m_dialogs.shown.last().text, app.MainForm()->Provider()->GetValue(
-                                                   u"PrinterIsNotInstalledInformation"_s));
+        EXPECT_FALSE(app.PrintPreviewForm()->Report().pages.isEmpty());
+        EXPECT_EQ(m_dialogs.shown.size(), before);
         app.PrinterInstalled = true;
         form.BuPrint->click();
     };

@@ -1,0 +1,341 @@
+// Every print question of the document pages in the real main window (offscreen), asked in its
+// real window on a machine without a printer: it offers the preview and the PDF file, lists the
+// program's languages with their flags, shows the bilingual box where the document has a
+// bilingual print, and its yes writes a readable PDF file of the document, bilingual when the
+// box was ticked, with no error or warning shown on the way.
+
+#include "tests/documents/editor/documentpagetesting.h"
+#include "tests/printing/documents/pdftext.h"
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/tconfirmationform.h"
+#include "foundation/ui/uienvironment.h"
+#include "foundation/ui/windowdialogservice.h"
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "salesdocs/delivery/ui/tdeliveryframe.h"
+#include "salesdocs/quotations/ui/tquotationframe.h"
+#include "shell/tmainform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the print question's window showed.
+struct QuestionSeen
+{
+    bool asked = false;
+    QString text;
+    QStringList printerEntries;
+    QString chosenEntry;
+    int entryPictures = 0; // entries of the printer list drawn with a picture
+    QStringList languages;
+    int flags = 0; // languages drawn with a flag
+    bool bilingualBox = false;
+    QString bilingualCaption;
+};
+
+class PrintQuestionTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The program's language files beside the program, as installed.
+        const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
+        QDir(folder()).mkpath(u"Language"_s);
+        for (const QString &file : shipped.entryList({u"*.lng"_s, u"*.flg"_s}, QDir::Files))
+            QFile::copy(shipped.filePath(file), QDir(folder()).filePath(u"Language/"_s + file));
+        // A machine without a printer.
+        uiEnvironment().printerNames = [] { return QStringList(); };
+        m_adjustOptions = [this](LedgoraApplication::Options &options) {
+            options.choosePdfFile = [this](const QString &proposed) {
+                m_proposed = proposed;
+                return m_pdfFile;
+            };
+        };
+        // The questions with the printer list are asked in their real window and answered
+        // there: the bilingual box ticked as the case says, then yes.
+        m_dialogs.printQuestion = [this](const ConfirmationRequest &request) {
+            QTimer::singleShot(0, [this] { answerQuestion(); });
+            return WindowDialogService().Confirmation(request);
+        };
+    }
+    void TearDown() override
+    {
+        uiEnvironment().printerNames = {};
+        ShellTest::TearDown();
+    }
+
+    void answerQuestion()
+    {
+        auto *form = qobject_cast<TConfirmationForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        QuestionSeen &seen = m_seen;
+        seen.asked = true;
+        seen.text = form->findChild<QLabel *>(u"LaMessage"_s)->text();
+        auto *printers = form->findChild<QComboBox *>(u"CoBprinterlist"_s);
+        for (int i = 0; i < printers->count(); ++i) {
+            seen.printerEntries.append(printers->itemText(i));
+            if (!printers->itemIcon(i).isNull())
+                ++seen.entryPictures;
+        }
+        seen.chosenEntry = printers->currentText();
+        auto *languages = form->findChild<QComboBox *>(u"CobLanguage"_s);
+        if (languages->isVisible())
+            for (int i = 0; i < languages->count(); ++i) {
+                seen.languages.append(languages->itemText(i));
+                if (!languages->itemIcon(i).isNull())
+                    ++seen.flags;
+            }
+        auto *box = form->findChild<QCheckBox *>(u"ChbEnableSecondLanguage"_s);
+        seen.bilingualBox = box->isVisible();
+        seen.bilingualCaption = box->text();
+        if (seen.bilingualBox && box->isChecked() != m_tick)
+            box->click();
+        if (seen.bilingualBox && m_tick) {
+            auto *second = form->findChild<QComboBox *>(u"CobSecondLanguage"_s);
+            const int english = second->findText(u"English"_s);
+            second->setCurrentIndex(english);
+            Q_EMIT second->activated(english);
+        }
+        form->findChild<QPushButton *>(u"BuYes"_s)->click();
+    }
+
+    template <class Page>
+    Page &page(LedgoraApplication &app, const QString &sheet, const QString &name)
+    {
+        app.MainForm()->tabSheetHandler(true, sheet, true);
+        auto *found = app.MainForm()->findChild<Page *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return *found;
+    }
+    static void press(QWidget &page, const QString &button)
+    {
+        auto *found = page.findChild<QPushButton *>(button);
+        ASSERT_NE(found, nullptr) << button.toStdString();
+        found->click();
+    }
+    int scalar(const QString &sql) { return db().scalar(sql).toInt(); }
+
+    // A draft on the page with the parties and one line of the product with barcode 5990001.
+    void typedDraft(QWidget &page, const QString &newButton)
+    {
+        press(page, newButton);
+        DocumentPageTesting::typeParties(page);
+        auto *barcode = page.findChild<QLineEdit *>(u"EdBarcodeInput"_s);
+        ASSERT_NE(barcode, nullptr);
+        QTest::keyClicks(barcode, u"5990001"_s);
+        QTest::keyClick(barcode, Qt::Key_Return);
+    }
+
+    // The warnings and errors shown, and every list message.
+    QStringList troubles() const
+    {
+        QStringList found;
+        for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
+            if (shown.kind == u"ListInformation"_s || shown.kind == u"KVShowMessage"_s ||
+                (shown.kind == u"Information"_s &&
+                 (shown.type == itError || shown.type == itWarning)))
+                found.append(shown.text);
+        return found;
+    }
+
+    QuestionSeen m_seen;
+    bool m_tick = false;
+    QString m_pdfFile;
+    QString m_proposed;
+};
+
+TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxReachesThePrint)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    const int year = QDate::currentDate().year();
+    db().execute(u"UPDATE CHESTINBOOKS SET ISDEFAULT=0"_s);
+    db().execute(u"INSERT INTO CHESTINBOOKS (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, SUFFIX, "
+                 "COPIES, ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (501, 'Pénztár', 'KP', 1, 0, ?, "
+                 "2, 1, 1, 0)"_s,
+                 {year});
+    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID, "
+                 "SZAMLATIP, VEVONEV, SZALLITONEV, ROUNDTOFIVE) VALUES (900, 'SZ', 12, ?, 0, 0, 0, "
+                 "'Szabó Anna', 'Kovács Kft.', 1)"_s,
+                 {year});
+    db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, VEVONEV, "
+                 "FIZETVE, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
+                 "ALAPVALUTAID, EUROSZORZO, INCOMINGCERTBOOKID, PELDANYSZAM) VALUES (800, 'B', 7, "
+                 "?, 'Nagyker Zrt.', 'Saját Bt.', 0, ?, ?, 1, 1, 0, 1, 1, "
+                 "1, (SELECT MIN(ID) FROM INCOMINGCERTBOOKS), 1)"_s,
+                 {year, QDateTime::currentDateTime(), QDateTime::currentDateTime()});
+    db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                 "VALUES (801, 800, 'Alátét', 2, 50, 27)"_s);
+
+    // Each page in front while it is worked on, as the user has it.
+    const auto deliveryPage = [&]() -> TDeliveryFrame & {
+        return page<TDeliveryFrame>(app, u"MTsDelivery"_s, u"DeliveryFrame"_s);
+    };
+    const auto quotationPage = [&]() -> TQuotationFrame & {
+        return page<TQuotationFrame>(app, u"MTsQuotation"_s, u"QuotationFrame"_s);
+    };
+    const auto lastDeliveryNote = [&] {
+        deliveryPage().RefreshDeliveryList();
+        return app.DataForm()->SzlevlistaQ.locate(u"ID"_s, scalar(u"SELECT MAX(ID) FROM SZLEVF"_s));
+    };
+    const auto lastQuotation = [&] {
+        quotationPage().CreateQuotationList();
+        return app.DataForm()->AjanlatlistaQ.locate(u"ID"_s,
+                                                    scalar(u"SELECT MAX(ID) FROM AJANLF"_s));
+    };
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> ask;
+        QString bilingualCaptionKey; // empty: one language only
+        bool tick;
+        QString shown; // a text of the document in its PDF file
+    };
+    const QList<Case> cases = {
+        {"delivery note close",
+         [&] {
+             typedDraft(deliveryPage(), u"BuNewDelivery"_s);
+             m_dialogs.confirmationAnswers = {crYes};
+             press(deliveryPage(), u"BuCloseDelivery"_s);
+         },
+         u"BilingualDeliveryCaption"_s, true, u"Szabó Anna"_s},
+        {"delivery note list, one language",
+         [&] {
+             ASSERT_TRUE(lastDeliveryNote());
+             press(deliveryPage(), u"BuPrint"_s);
+         },
+         u"BilingualDeliveryCaption"_s, false, u"Szabó Anna"_s},
+        {"delivery note list, two languages",
+         [&] {
+             ASSERT_TRUE(lastDeliveryNote());
+             press(deliveryPage(), u"BuPrint"_s);
+         },
+         u"BilingualDeliveryCaption"_s, true, u"Szabó Anna"_s},
+        {"delivery note storno",
+         [&] {
+             ASSERT_TRUE(lastDeliveryNote());
+             m_dialogs.confirmationAnswers = {crYes};
+             press(deliveryPage(), u"BuStorno"_s);
+         },
+         u"SecondLanguageCaption"_s, true, u"Szabó Anna"_s},
+        {"quotation close",
+         [&] {
+             typedDraft(quotationPage(), u"BuNewQuotation"_s);
+             m_dialogs.confirmationAnswers = {crYes};
+             press(quotationPage(), u"BuCloseQuotation"_s);
+         },
+         u"BilingualQuotationCaption"_s, true, u"Szabó Anna"_s},
+        {"quotation list",
+         [&] {
+             ASSERT_TRUE(lastQuotation());
+             press(quotationPage(), u"BuPrint"_s);
+         },
+         u"BilingualQuotationCaption"_s, true, u"Szabó Anna"_s},
+        {"pro forma list",
+         [&] {
+             auto *proForma = quotationPage().findChild<QCheckBox *>(u"ChbProForma1"_s);
+             ASSERT_NE(proForma, nullptr);
+             if (!proForma->isChecked())
+                 proForma->click();
+             ASSERT_TRUE(lastQuotation());
+             press(quotationPage(), u"BuPrint"_s);
+         },
+         u"BilingualProformaInvoiceCaption"_s, true, u"Szabó Anna"_s},
+        {"goods receipt list",
+         [&] {
+             auto &receipts =
+                 page<TGoodsReceiptFrame>(app, u"MTsIncomingCert"_s, u"IncomingCertFrame"_s);
+             receipts.RefreshIncomingCertList();
+             ASSERT_TRUE(app.StockDataForm()->BebizlistQ.locate(u"ID"_s, 800));
+             press(receipts, u"BuPrint"_s);
+         },
+         {},
+         false,
+         u"Nagyker Zrt."_s},
+        {"cash-in voucher",
+         [&] {
+             auto &invoices = page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s);
+             QTimer::singleShot(0, &invoices, [] {
+                 auto *window =
+                     qobject_cast<TChestCertificateEditForm *>(QApplication::activeModalWidget());
+                 if (!window)
+                     return;
+                 window->ui.DbeJogcim->setText(u"Készpénzes számla"_s);
+                 window->ui.BuOK->click();
+             });
+             invoices.Editor().environment().newCashInVoucher(0, 900, 1000);
+         },
+         {},
+         false,
+         u"Szabó Anna"_s},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_seen = {};
+        m_tick = c.tick;
+        m_dialogs.shown.clear();
+        m_pdfFile = QDir(folder()).filePath(QString::fromLatin1(c.name) + u".pdf"_s);
+
+        c.ask();
+
+        ASSERT_TRUE(m_seen.asked) << m_dialogs.texts().join(u" | "_s).toStdString();
+        // No printer: the preview and the PDF file, the PDF file chosen.
+        EXPECT_EQ(m_seen.printerEntries.size(), 2)
+            << m_seen.printerEntries.join(u" | "_s).toStdString();
+        EXPECT_TRUE(m_seen.printerEntries.contains(
+            app.MainForm()->Provider()->GetValue(u"InvEdSaveToPdfCaption"_s)));
+        EXPECT_EQ(m_seen.chosenEntry,
+                  app.MainForm()->Provider()->GetValue(u"InvEdSaveToPdfCaption"_s));
+        EXPECT_EQ(m_seen.entryPictures, 2);
+        if (c.bilingualCaptionKey.isEmpty()) {
+            EXPECT_FALSE(m_seen.bilingualBox);
+        } else {
+            // The program's languages with their flags, and the bilingual box.
+            EXPECT_EQ(m_seen.languages, (QStringList{u"Magyar"_s, u"English"_s, u"Deutsch"_s}))
+                << m_seen.languages.join(u", "_s).toStdString();
+            EXPECT_EQ(m_seen.flags, 3);
+            EXPECT_TRUE(m_seen.bilingualBox);
+            EXPECT_EQ(m_seen.bilingualCaption,
+                      app.MainForm()->Provider()->GetValue(c.bilingualCaptionKey));
+        }
+        EXPECT_EQ(troubles(), QStringList());
+        ASSERT_TRUE(QFileInfo::exists(m_pdfFile)) << m_pdfFile.toStdString();
+        const QString text = pdfPageTexts(m_pdfFile).join(u'\n');
+        EXPECT_TRUE(text.contains(c.shown)) << text.left(400).toStdString();
+        // The second language's words are there exactly when the box was ticked.
+        if (!c.bilingualCaptionKey.isEmpty())
+            EXPECT_EQ(text.contains(u"Customer"_s), c.tick) << text.left(400).toStdString();
+    }
+}
+
+} // namespace
