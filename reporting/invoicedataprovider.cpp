@@ -640,11 +640,10 @@ void TKorvanaInvoiceProvider::writeProductFeeSummary(XmlOutElement &invoice)
 void TKorvanaInvoiceProvider::writeSummary(XmlOutElement &invoice)
 {
     XmlOutElement &normal = invoice.add(u"invoiceSummary"_s).add(u"summaryNormal"_s);
-    // The totals as the invoice is printed: each VAT group rounded by its book's rounding, the
+    // The totals as the invoice is printed: each VAT group rounded to the invoice's decimals, the
     // invoice's totals adding the groups.
-    const InvoiceSums sums =
-        invoiceSums(m_connection, m_invoiceID, m_fromTMP ? InvoiceRows::Draft : InvoiceRows::Stored,
-                    invoiceBookTotalDecimals(m_connection, headInt("INVOICEBOOKID")));
+    const InvoiceSums sums = invoiceSums(m_connection, m_invoiceID,
+                                         m_fromTMP ? InvoiceRows::Draft : InvoiceRows::Stored);
     for (const InvoiceSums::Group &sum : sums.groups) {
         XmlOutElement &group = normal.add(u"summaryByVatRate"_s);
         const bool exempt = writeVatRate(group.add(u"vatRate"_s), sum.vatRate, sum.vatKeyId);

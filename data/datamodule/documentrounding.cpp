@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 DocumentRounding::~DocumentRounding() = default;
 
 TRoundDataStorage DocumentRounding::RoundDataWith(TMainCertificateType kind,
@@ -33,4 +35,24 @@ TRoundDataStorage roundDataOf(const TRoundingMethodData &method)
     data.RoundToFiveOnlyCash = method.RoundTo5OnlyCash;
     data.Sensitivity = method.Sensitivity;
     return data;
+}
+
+quint8 currencyDecimals(const QString &code)
+{
+    const QString upper = code.trimmed().toUpper();
+    if (upper.isEmpty())
+        return 0;
+    for (const QString &whole : {u"HUF"_s, u"JPY"_s, u"KRW"_s, u"ISK"_s})
+        if (upper == whole)
+            return 0;
+    return 2;
+}
+
+TRoundingMethodData methodInCurrency(TRoundingMethodData method, quint8 decimals)
+{
+    const int kept = std::min<int>(decimals, 4);
+    for (int *precision :
+         {&method.UnitPriceRound, &method.SubtotalRound, &method.TotalRound, &method.PayableRound})
+        *precision = std::max(*precision, kept);
+    return method;
 }

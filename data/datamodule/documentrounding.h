@@ -26,3 +26,14 @@ public:
 // The rounding a method gives: each precision with its display pattern, the round-to-five flags
 // and the sensitivity.
 TRoundDataStorage roundDataOf(const TRoundingMethodData &method);
+
+// The decimals an amount in a currency is never rounded below, by the currency's code: none for
+// the forint and for the currencies without a minor unit (yen, won, Icelandic króna) or without
+// a code, two for any other currency.
+quint8 currencyDecimals(const QString &code);
+
+// A book's rounding method as a document in a currency whose amounts keep `decimals` applies it:
+// unit prices, subtotals, totals and the payable amount each keep the method's decimals or the
+// currency's, whichever are more. A euro invoice in a book of whole forints is so written in
+// cents, a forint invoice as its book says.
+TRoundingMethodData methodInCurrency(TRoundingMethodData method, quint8 decimals);

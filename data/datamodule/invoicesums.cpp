@@ -3,6 +3,8 @@
 
 #include "invoicesums.h"
 
+#include "documentrounding.h"
+
 #include "foundation/db/connection.h"
 #include "foundation/numbers/rounding.h"
 
@@ -21,6 +23,13 @@ double roundedToDecimals(long double amount, quint8 decimals)
 double cashPayable(double amount, bool roundToFive)
 {
     return roundToFive ? double(RoundToFive(amount)) : amount;
+}
+
+double vatInForints(double vat, double hufMultiplier, double factor)
+{
+    if (factor == 0)
+        return 0;
+    return roundedToDecimals(static_cast<long double>(vat) / factor * hufMultiplier, 0);
 }
 
 namespace {
@@ -200,4 +209,36 @@ quint8 invoiceBookTotalDecimals(Connection &db, int invoiceBookId)
     if (!method.next() || method.isNull(0))
         return 0;
     return quint8(std::clamp<qint64>(method.toInt(0), 0, 4));
+}
+
+quint8 currencyDecimals(Connection &db, int currencyId)
+{
+    if (currencyId <= 0)
+        return 0;
+    const QVariant code = db.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {currencyId});
+    return code.isNull() ? 0 : currencyDecimals(code.toString());
+}
+
+quint8 invoiceTotalDecimals(Connection &db, int invoiceBookId, int currencyId)
+{
+    return std::max(invoiceBookTotalDecimals(db, invoiceBookId), currencyDecimals(db, currencyId));
+}
+
+quint8 invoiceTotalDecimals(Connection &db, int invoiceId, InvoiceRows rows)
+{
+    Cursor head = db.openCursor(
+        u"SELECT COALESCE(INVOICEBOOKID,0), COALESCE(VALUTAID,0) FROM %1 "
+        "WHERE ID=?"_s.arg(rows == InvoiceRows::Draft ? u"SZLAKIF_TMP"_s : u"SZLAKIF"_s),
+        {invoiceId});
+    if (!head.next())
+        return 0;
+    const int book = int(head.toInt(0));
+    const int currency = int(head.toInt(1));
+    head.close();
+    return invoiceTotalDecimals(db, book, currency);
+}
+
+InvoiceSums invoiceSums(Connection &db, int invoiceId, InvoiceRows rows)
+{
+    return invoiceSums(db, invoiceId, rows, invoiceTotalDecimals(db, invoiceId, rows));
 }

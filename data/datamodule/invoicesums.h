@@ -53,6 +53,12 @@ double roundedToDecimals(long double amount, quint8 decimals);
 // A cash amount: rounded to a whole number ending in 0 or 5 when the invoice is so rounded.
 double cashPayable(double amount, bool roundToFive);
 
+// The VAT of an invoice in a foreign currency in forints: its VAT as its breakdown adds it up
+// (InvoiceSums::vat), converted at the invoice's rate (factor EUROSZORZO units of the invoice's
+// currency to one unit of the base currency, hufMultiplier forints to it) and rounded to whole
+// forints. 0 without a factor.
+double vatInForints(double vat, double hufMultiplier, double factor);
+
 // Adds a line's net amount (with its VAT at the rate) to the group of its VAT key and rate.
 void addToVatGroups(QList<InvoiceVatGroup> &groups, int vatKeyId, double vatRate, long double net);
 
@@ -96,7 +102,17 @@ storedInvoicesVatGroups(Connection &db, const QString &invoiceCondition,
 // An invoice's totals from the database: its VAT groups, its retained amounts and its cash
 // rounding mark, rounded to the decimals given. An invoice that is not there comes to 0.
 InvoiceSums invoiceSums(Connection &db, int invoiceId, InvoiceRows rows, quint8 decimals);
+// The same rounded to the invoice's own total decimals (invoiceTotalDecimals): what the invoice
+// shows, stores, prints and reports.
+InvoiceSums invoiceSums(Connection &db, int invoiceId, InvoiceRows rows);
 
-// The decimals of the total format of an invoice book's rounding method, the rounding its
-// invoices are printed with; a book without a method of its own has the base method's, 0.
+// The decimals of the total format of an invoice book's rounding method; a book without a
+// method of its own has the base method's, 0.
 quint8 invoiceBookTotalDecimals(Connection &db, int invoiceBookId);
+// The decimals of an invoice's totals: its book's total decimals, never fewer than its
+// currency's (currencyDecimals).
+quint8 invoiceTotalDecimals(Connection &db, int invoiceBookId, int currencyId);
+// The same for an issued invoice or a draft by its id; 0 for one that is not there.
+quint8 invoiceTotalDecimals(Connection &db, int invoiceId, InvoiceRows rows);
+// The decimals of the currency currencyId (currencyDecimals of its code); 0 when it is unknown.
+quint8 currencyDecimals(Connection &db, int currencyId);

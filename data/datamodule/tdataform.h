@@ -685,7 +685,9 @@ public:
                                const TRemotePrintStoreData &RemotePrintStoreData);
 
 private:
-    void setPrintingRounding(TMainCertificateType CertType, int BookID);
+    // The rounding method of the book, never below the decimals of the document's currency
+    // (CurrencyID 0: the book's as it is), becomes the rounding the print of the kind uses.
+    void setPrintingRounding(TMainCertificateType CertType, int BookID, int CurrencyID = 0);
     void setPrintingCurrencies(TMainCertificateType CertType, const DataSet &Header);
 
 public:

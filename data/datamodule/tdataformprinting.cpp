@@ -4,6 +4,8 @@
 
 #include "tdataform.h"
 #include "fieldreaders.h"
+#include "documentrounding.h"
+#include "invoicesums.h"
 
 #include "foundation/dataset/provider.h"
 #include "foundation/db/sqlliteral.h"
@@ -150,11 +152,12 @@ void openLineValues(DataSet &query, const QString &columns, const QString &lines
 
 } // namespace
 
-void TDataForm::setPrintingRounding(TMainCertificateType CertType, int BookID)
+void TDataForm::setPrintingRounding(TMainCertificateType CertType, int BookID, int CurrencyID)
 {
     TRoundingMethodData method;
     GetRoundingMethodDataByID(GetRoundingMethodIDByBookID(BookID, CertType), method);
-    rounding().SetRounding(CertType, method);
+    rounding().SetRounding(CertType,
+                           methodInCurrency(method, currencyDecimals(DataBase, CurrencyID)));
 }
 
 void TDataForm::setPrintingCurrencies(TMainCertificateType CertType, const DataSet &Header)
@@ -191,7 +194,8 @@ void TDataForm::GetSzlaPrintData(int InvoiceID)
     const bool cancelling = rowInt(Qprintszamla_fej, u"SZAMLATIP"_s) == 1;
     openInvoiceSummaries(*this, {u"SZLAKIT"_s, u"SZLAKIT_ENVFEE"_s}, InvoiceID, cancelling);
     setPrintingCurrencies(ctInvoice, Qprintszamla_fej);
-    setPrintingRounding(ctInvoice, rowInt(Qprintszamla_fej, u"INVOICEBOOKID"_s));
+    setPrintingRounding(ctInvoice, rowInt(Qprintszamla_fej, u"INVOICEBOOKID"_s),
+                        rowInt(Qprintszamla_fej, u"VALUTAID"_s));
 }
 
 void TDataForm::GetSzlaPrintDataTMP(int InvoiceID)
@@ -218,7 +222,8 @@ void TDataForm::GetSzlaPrintDataTMP(int InvoiceID)
         "afaertek, mennyiseg*(egysegar+ENVFEEPRICE)*(afa/100+1) bruttoertek FROM SZLAKIT_TMP "
         "WHERE SzamlaAzo=%1 ORDER BY ROWNR, ID;"_s.arg(id));
     openInvoiceSummaries(*this, {u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP_ENVFEE"_s}, InvoiceID, false);
-    setPrintingRounding(ctInvoice, rowInt(Qprintszamla_fej, u"INVOICEBOOKID"_s));
+    setPrintingRounding(ctInvoice, rowInt(Qprintszamla_fej, u"INVOICEBOOKID"_s),
+                        rowInt(Qprintszamla_fej, u"VALUTAID"_s));
     setPrintingCurrencies(ctInvoice, Qprintszamla_fej);
 }
 

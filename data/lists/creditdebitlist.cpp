@@ -342,7 +342,8 @@ void ListDataSets::CalcIncomingSum()
     for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it) {
         sums.append();
         sums.fieldByName(u"VALUTAID"_s).setAsInteger(it.key());
-        sums.fieldByName(u"SUMBRUTTO"_s).setAsFloat(it->amount);
+        // Amounts of cents added up: no binary remainder of the order they were added in.
+        sums.fieldByName(u"SUMBRUTTO"_s).setAsFloat(roundedToDecimals(it->amount, 4));
         sums.fieldByName(u"LEFTSYMBOL"_s).setValue(it->left);
         sums.fieldByName(u"RIGHTSYMBOL"_s).setValue(it->right);
         sums.post();

@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -221,8 +222,23 @@ void ListDataSets::defineInvoiceList()
     if (!list.findField(u"SELECTED"_s))
         list.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal).setVisible(false);
 
-    list.onCalcFields = [this](DataSet &ds) {
-        const TRoundDataStorage rounding = m_neighbours.InvoiceRoundData();
+    // An invoice's amounts never lose the decimals of its currency (a euro invoice in a list
+    // of whole forints keeps its cents). A currency an invoice uses keeps its code: the
+    // decimals are read once.
+    auto currencyDecimalsById = std::make_shared<QHash<int, quint8>>();
+    const auto invoiceRounding = [this, currencyDecimalsById](const DataSet &ds) {
+        const int currency = int(integerOf(ds, u"VALUTAID"_s));
+        auto found = currencyDecimalsById->constFind(currency);
+        if (found == currencyDecimalsById->cend())
+            found =
+                currencyDecimalsById->insert(currency, currencyDecimals(m_data.DataBase, currency));
+        TRoundDataStorage rounding = m_neighbours.InvoiceRoundData();
+        if (*found > rounding.TotalData.Precision)
+            rounding.TotalData = {GetFormatStringByPrecision(*found), *found};
+        return rounding;
+    };
+    list.onCalcFields = [this, invoiceRounding](DataSet &ds) {
+        const TRoundDataStorage rounding = invoiceRounding(ds);
         const qint64 tip = integerOf(ds, u"SZAMLATIP"_s);
         const long double netto = floatOf(ds, u"SUMNETTO"_s);
         const long double afa = floatOf(ds, u"SUMAFA"_s);
@@ -291,7 +307,7 @@ void ListDataSets::defineInvoiceList()
         setCalculated(ds, u"SymbolDisplay"_s, symbol(ds));
     };
 
-    onOpen(list, [this](DataSet &ds) {
+    onOpen(list, [this, invoiceRounding](DataSet &ds) {
         const QString taxNumber =
             text(u"TaxNumberCaption"_s) + (u" ("_s + text(u"VevoCaption"_s) + u')').toLower();
         applyLabels(ds, {
@@ -324,8 +340,16 @@ void ListDataSets::defineInvoiceList()
         const Texts texts{m_neighbours};
         texts.date(ds, u"ROGZDAT"_s);
         texts.date(ds, u"FIZHATIDO"_s);
-        for (const QString &name : {u"SUMNETTO"_s, u"SUMAFA"_s, u"SUMBRUTTO"_s})
-            texts.amount(ds, name, &ListNeighbours::InvoiceRoundData);
+        for (const QString &name : {u"SUMNETTO"_s, u"SUMAFA"_s, u"SUMBRUTTO"_s}) {
+            if (Field *field = ds.findField(name)) {
+                field->onGetText = [n = &m_neighbours, invoiceRounding](const Field &f, bool) {
+                    if (f.isNull())
+                        return QString();
+                    return KvFormatFloat(invoiceRounding(f.dataSet()).TotalData, f.asFloat(),
+                                         n->ProgramNumberFormat());
+                };
+            }
+        }
         if (Field *available = ds.findField(u"SumFelhasznalhato"_s)) {
             // Only normal invoices have an amount left to use.
             available->onGetText = [n = &m_neighbours](const Field &f, bool) {

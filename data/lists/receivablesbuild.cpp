@@ -610,12 +610,13 @@ void ReceivablesBuild::loadRows(std::vector<Row> &rows, const QSet<int> &marked)
     m_table.setFiltered(wasFiltered);
 }
 
-quint8 ReceivablesBuild::totalDecimals(int book)
+quint8 ReceivablesBuild::totalDecimals(int book, int currency)
 {
-    const auto known = m_bookDecimals.constFind(book);
+    const QPair<int, int> key{book, currency};
+    const auto known = m_bookDecimals.constFind(key);
     if (known != m_bookDecimals.cend())
         return *known;
-    return *m_bookDecimals.insert(book, invoiceBookTotalDecimals(m_db, book));
+    return *m_bookDecimals.insert(key, invoiceTotalDecimals(m_db, book, currency));
 }
 
 ReceivablesBuild::Dues ReceivablesBuild::duesOf(const std::vector<Head> &heads,
@@ -692,7 +693,8 @@ std::vector<ReceivablesBuild::Row> ReceivablesBuild::rowsOf(const std::vector<He
         // The gross the invoice was printed with (its product fees charged beside the prices
         // included), less what was paid of it, plus the good-performance retention.
         const int book = head.isNull(H::Book) ? 0 : head.values[H::Book].toInt();
-        const double gross = invoiceSums(*groups, totalDecimals(book)).gross;
+        const int currencyId = head.isNull(H::Currency) ? 0 : head.values[H::Currency].toInt();
+        const double gross = invoiceSums(*groups, totalDecimals(book, currencyId)).gross;
         const double dueAmount = gross - paid + retainedForPerformance;
         const bool retention = withheld + retainedForPerformance != 0;
         // A withheld amount that covers what is left is due only on the retention date.

@@ -130,7 +130,7 @@ private:
     void addRows(std::vector<Row> rows);
     void readCustomerGroups(const std::vector<Head> &heads);
     int columnOf(const QString &name) const;
-    quint8 totalDecimals(int book);
+    quint8 totalDecimals(int book, int currency);
     void loadRows(std::vector<Row> &rows, const QSet<int> &marked);
 
     Connection &m_db;
@@ -138,7 +138,7 @@ private:
     ListNeighbours &m_neighbours;
     ReceivablesQuery m_query;
     QDate m_today;
-    QHash<int, quint8> m_bookDecimals;
+    QHash<QPair<int, int>, quint8> m_bookDecimals; // by book and currency
     std::optional<QHash<int, int>> m_sentCounts;
     // The customers met by the pieces (of the group chosen) with their groups; those asked for.
     QHash<int, QVariant> m_customerGroups;

@@ -134,18 +134,19 @@ TRoundingMethodData bookRoundingMethod(TDataForm &data, TMainCertificateType kin
 } // namespace
 
 void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
-                       int bookId)
+                       int bookId, quint8 currencyDecimals)
 {
     const TRoundingMethodData method = bookRoundingMethod(data, kind, bookId);
     if (method.ID > 0)
-        rounding.SetRounding(kind, method);
+        rounding.SetRounding(kind, methodInCurrency(method, currencyDecimals));
 }
 
 TRoundDataStorage bookRoundData(TDataForm &data, const DocumentRounding &rounding,
-                                TMainCertificateType kind, int bookId)
+                                TMainCertificateType kind, int bookId, quint8 currencyDecimals)
 {
     const TRoundingMethodData method = bookRoundingMethod(data, kind, bookId);
-    return method.ID > 0 ? rounding.RoundDataWith(kind, method) : rounding.RoundData(kind);
+    return method.ID > 0 ? rounding.RoundDataWith(kind, methodInCurrency(method, currencyDecimals))
+                         : rounding.RoundData(kind);
 }
 
 int bookCurrencyId(TDataForm &data, int bookBankDataId, int bookCurrency,

@@ -91,13 +91,14 @@ void rewriteDraftLineVat(Connection &db, const QString &lineTable, int draftId,
 // was never posted leaves no row) and the error goes on.
 void appendDraftHeader(DataSet &header, const std::function<void(DataSet &header)> &fill);
 
-// The rounding method of the book (of the kind) becomes the main window's rounding of the kind;
-// a book without one leaves it.
+// The rounding method of the book (of the kind) becomes the main window's rounding of the kind,
+// never below the decimals of the document's currency (methodInCurrency); a book without one
+// leaves it.
 void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
-                       int bookId);
+                       int bookId, quint8 currencyDecimals = 0);
 // The rounding of the kind once applyBookRounding has run for the book.
 TRoundDataStorage bookRoundData(TDataForm &data, const DocumentRounding &rounding,
-                                TMainCertificateType kind, int bookId);
+                                TMainCertificateType kind, int bookId, quint8 currencyDecimals = 0);
 
 // The currency a document of a book is written in: that of the book's bank account
 // (bookBankDataId), else that of the issuer's account on the document, else the book's own; 0

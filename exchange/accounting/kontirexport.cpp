@@ -123,7 +123,7 @@ int exportWin(Source &source, DataSet &list, bool onlySelected, Progress *progre
     const int count = walkInvoices(list, onlySelected, progress, [&] {
         const Invoice inv = source.invoice(list);
         const QList<VatGroup> groups = source.vatGroups(inv);
-        const int decimals = invoiceBookTotalDecimals(data.DataBase, inv.bookId);
+        const int decimals = invoiceTotalDecimals(data.DataBase, inv.bookId, inv.currencyId);
         const auto amount = [&](double value) {
             return patternNumber(decimalsPattern(decimals), value);
         };

@@ -178,7 +178,7 @@ int exportFiles(Source &source, DataSet &list, bool onlySelected, Progress *prog
     const int count = walkInvoices(list, onlySelected, progress, [&] {
         const Invoice inv = source.invoice(list);
         const bool convert = options.priceInForint && !inv.forint && inv.converted();
-        const quint8 decimals = invoiceBookTotalDecimals(data.DataBase, inv.bookId);
+        const quint8 decimals = invoiceTotalDecimals(data.DataBase, inv.bookId, inv.currencyId);
         double gross = roundTo(inv.net, decimals) + roundTo(inv.vat, decimals);
         if (convert)
             gross = inv.inForint(gross);

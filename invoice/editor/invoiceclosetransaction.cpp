@@ -273,10 +273,8 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
         moveStock(stored, setup);
     step(u"stock"_s);
 
-    // The gross as the invoice is printed: by the rounding of its book.
-    stored.gross = invoiceSums(m_db, stored.invoiceId, InvoiceRows::Stored,
-                               invoiceBookTotalDecimals(m_db, stored.bookId))
-                       .gross;
+    // The gross as the invoice is printed: by the rounding of its book and its currency.
+    stored.gross = invoiceSums(m_db, stored.invoiceId, InvoiceRows::Stored).gross;
     if (paid)
         m_db.execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, "
                      "VOUCHERDATA) VALUES (?, ?, ?, ?, ?)"_s,

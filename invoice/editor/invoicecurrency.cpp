@@ -191,11 +191,13 @@ bool InvoiceCurrency::changeCurrency(const QString &title, bool convertLines)
         warnWrongFactor();
         return false;
     }
-    showFactorOf(currency->title, newFactor);
-
     DataSet &dest = header();
     const double oldFactor = DocumentCurrency::takeCurrency(dest, *currency);
+    // Shown once the header holds the currency: the page shows the header's currency and factor.
+    showFactorOf(currency->title, newFactor);
     m_header.refreshExchangeRateNote(0, currency->title, currency->code, newFactor);
+    // Amounts in the new currency keep its decimals.
+    m_header.applyBookRounding(int(dest.fieldByName(u"INVOICEBOOKID"_s).asInteger()), 0);
 
     DataSet &lines = data.SzlakitT_TMP;
     // Without a usable old factor the lines' prices cannot be converted: they stay as they are.

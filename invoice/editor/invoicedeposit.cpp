@@ -122,7 +122,7 @@ void InvoiceDeposit::getNewDepositInvoice()
         if (data.GetTemplateIDByBook(ctInvoice, bookId) >= 1)
             m_header.applyBookTemplate(header, bookId);
         header.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
-        m_header.applyBookRounding(bookId);
+        m_header.applyBookRounding(bookId, 1);
 
         m_env.view.setIssueDate(1, issue);
         m_env.view.setFulfilmentDate(1, today, true);

@@ -135,7 +135,11 @@ bool InvoiceDeposit::currencyChanged(const QString &title)
         DocumentCurrency::currencyByTitle(m_env.data, title.trimmed());
     if (!currency)
         return false;
-    refreshItemsByFactor(DocumentCurrency::takeCurrency(m_env.data.Elo_SzlakifT_TMP, *currency));
+    DataSet &header = m_env.data.Elo_SzlakifT_TMP;
+    const double oldFactor = DocumentCurrency::takeCurrency(header, *currency);
+    // Amounts in the new currency keep its decimals.
+    m_header.applyBookRounding(int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger()), 1);
+    refreshItemsByFactor(oldFactor);
     m_header.checkBankAccountCurrency(1);
     return true;
 }

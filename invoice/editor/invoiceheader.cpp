@@ -280,14 +280,26 @@ void InvoiceHeader::setCurrencyChange(int editor, std::function<bool(const QStri
     m_currencyChange[editor == 0 ? 0 : 1] = std::move(change);
 }
 
-void InvoiceHeader::applyBookRounding(int invoiceBookId)
+quint8 InvoiceHeader::draftCurrencyDecimals(int editor) const
 {
-    ::applyBookRounding(m_env.data, m_env.rounding, ctInvoice, invoiceBookId);
+    const DataSet &dest = header(editor);
+    if (!dest.isActive() || dest.isEmpty())
+        return 0;
+    TCurrencyData currency;
+    m_env.data.GetCurrencyDataByID(int(dest.fieldByName(u"VALUTAID"_s).asInteger()), currency);
+    return currencyDecimals(currency.Code);
 }
 
-TRoundDataStorage InvoiceHeader::bookRoundData(int invoiceBookId) const
+void InvoiceHeader::applyBookRounding(int invoiceBookId, int editor)
 {
-    return ::bookRoundData(m_env.data, m_env.rounding, ctInvoice, invoiceBookId);
+    ::applyBookRounding(m_env.data, m_env.rounding, ctInvoice, invoiceBookId,
+                        draftCurrencyDecimals(editor));
+}
+
+TRoundDataStorage InvoiceHeader::bookRoundData(int invoiceBookId, int editor) const
+{
+    return ::bookRoundData(m_env.data, m_env.rounding, ctInvoice, invoiceBookId,
+                           draftCurrencyDecimals(editor));
 }
 
 void InvoiceHeader::applyPayMode(int editor, int deadline)

@@ -78,10 +78,11 @@ public:
     // Applies the pay-mode box's text to the header (SetParamByFizmod); Deadline above 0 wins
     // over the pay mode's own days.
     void applyPayMode(int editor, int deadline);
-    // The book's rounding method becomes the invoice rounding of the main window.
-    void applyBookRounding(int invoiceBookId);
+    // The book's rounding method becomes the invoice rounding of the main window, never below
+    // the decimals of the currency of the editor's draft (0 invoice, 1 deposit invoice).
+    void applyBookRounding(int invoiceBookId, int editor = 0);
     // The invoice rounding once applyBookRounding has run for the book.
-    TRoundDataStorage bookRoundData(int invoiceBookId) const;
+    TRoundDataStorage bookRoundData(int invoiceBookId, int editor = 0) const;
     // Balloon when the header's bank account belongs to another currency than the invoice.
     bool checkBankAccountCurrency(int editor);
     // The click on a supplier field of the editor: where the supplier's data are changed.
@@ -123,6 +124,8 @@ public:
 
 private:
     void checkPaidDate(int editor, const QDate &paidDate);
+    // The decimals of the currency of the editor's draft; 0 without a draft.
+    quint8 draftCurrencyDecimals(int editor) const;
     // The pickers' minimum from the book's latest issue date (0: none), answered.
     QDate showIssueDateMinimum(TDateTime latest);
 

@@ -49,24 +49,27 @@ int InvoiceTotals::currentLine(int editor, int lineId) const
     return lines.isActive() && !lines.isEmpty() ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
 }
 
-quint8 InvoiceTotals::bookTotalDecimals(int bookId) const
+quint8 InvoiceTotals::totalDecimals(const DataSet &header) const
 {
     TDataForm &data = m_env.data;
+    const int bookId = int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger());
+    TCurrencyData currency;
+    data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
+    const quint8 inCurrency = currencyDecimals(currency.Code);
     if (!data.booksHeld())
-        return invoiceBookTotalDecimals(data.DataBase, bookId);
+        return std::max(invoiceBookTotalDecimals(data.DataBase, bookId), inCurrency);
     // A conversion's fill holds the book and its rounding method read already: the same answer
     // (none for a book or method that is missing) without reading them again.
     TRoundingMethodData method;
     data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(bookId, ctInvoice), method);
-    return quint8(std::clamp(method.TotalRound, 0, 4));
+    return quint8(std::clamp(methodInCurrency(method, inCurrency).TotalRound, 0, 4));
 }
 
 InvoiceSums InvoiceTotals::sumsOf(int editor, const QList<InvoiceVatGroup> &groups) const
 {
-    // Rounded as the invoice will be printed: by its book's rounding method.
+    // Rounded as the invoice will be printed: by its book's rounding method and its currency.
     const DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
-    return invoiceSums(groups,
-                       bookTotalDecimals(int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger())));
+    return invoiceSums(groups, totalDecimals(header));
 }
 
 InvoiceSums InvoiceTotals::draftSums(int editor, int lineId) const

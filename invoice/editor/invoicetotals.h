@@ -5,11 +5,13 @@
 
 #include <QString>
 
+class DataSet;
 struct InvoiceEditorEnvironment;
 
 // The totals of the drafts and their display: net, VAT and gross of the lines as the invoice will
-// carry them (invoiceSums: each VAT group rounded to the total decimals of the draft's book, as the
-// invoice is printed, the gross their sum), shown in the invoice rounding's total format.
+// carry them (invoiceSums: each VAT group rounded to the total decimals of the draft's book, never
+// fewer than its currency's, as the invoice is printed, the gross their sum), shown in the
+// invoice rounding's total format.
 class InvoiceTotals
 {
 public:
@@ -31,8 +33,8 @@ public:
 private:
     int currentLine(int editor, int lineId) const;
     InvoiceSums sumsOf(int editor, const QList<InvoiceVatGroup> &groups) const;
-    // The total decimals of the invoice book's rounding method (invoiceBookTotalDecimals).
-    quint8 bookTotalDecimals(int bookId) const;
+    // The total decimals of the draft: its book's, never fewer than its currency's.
+    quint8 totalDecimals(const DataSet &header) const;
     void show(int editor, double net, double vat, double gross);
     void showFees(double net, double vat, double lineWeight);
 

@@ -291,9 +291,7 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
         const QVariant paidSum = m_db.scalar(
             u"SELECT SUM(PAYVALUE) FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s, {sourceId});
         stored.counterPayment = paidSum.isNull()
-                                    ? -invoiceSums(m_db, sourceId, InvoiceRows::Stored,
-                                                   invoiceBookTotalDecimals(m_db, source.bookId))
-                                           .payable
+                                    ? -invoiceSums(m_db, sourceId, InvoiceRows::Stored).payable
                                     : -paidSum.toDouble();
         const QString voucher =
             m_db.scalar(u"SELECT FIRST 1 VOUCHERDATA FROM INSTALMENT_INVOICE WHERE INVOICEID=? "

@@ -57,12 +57,25 @@ QString titleFromCodeCaption(const QString &caption)
     return name.left(1).toUpper() + name.mid(1).toLower();
 }
 
-QString reciprocalRateText(const QString &rateText)
+bool codeItemGivesTitle(const QString &typedTitle, const QString &givenTitle)
+{
+    const QString title = typedTitle.trimmed();
+    return title.isEmpty() || title == givenTitle.trimmed();
+}
+
+QString rateText(double rate, QChar decimalSeparator)
+{
+    QString text = QString::number(rate, 'g', 15);
+    text.replace(u'.', decimalSeparator);
+    return text;
+}
+
+QString reciprocalRateText(const QString &rateText, QChar decimalSeparator)
 {
     const std::optional<double> rate = typedNumber(rateText);
     if (!rate || *rate == 0)
         return u"1"_s;
-    return QString::number(1.0 / *rate, 'g', 15);
+    return ::rateText(1.0 / *rate, decimalSeparator);
 }
 
 double typedExchangeRate(const QString &rateText)
@@ -131,8 +144,13 @@ void Currencies::fill(DataSet &currencyT, const CurrencyEditInput &input, bool w
     currencyT.fieldByName(u"LEFTSYMBOL"_s).setAsString(input.leftSymbol.trimmed());
     currencyT.fieldByName(u"RIGHTSYMBOL"_s).setAsString(input.rightSymbol.trimmed());
     currencyT.fieldByName(u"ISDEFAULT"_s).setAsInteger(input.isDefault ? 1 : 0);
-    currencyT.fieldByName(u"CVALUE"_s)
-        .setAsFloat(input.isDefault ? 1.0 : typedNumber(input.rateText).value_or(1));
+    // The factor from the rate the user typed: the other box shows a rounded reciprocal, whose
+    // own reciprocal would not give the typed rate back.
+    const std::optional<double> inverse = typedNumber(input.inverseRateText);
+    const double factor = input.inverseTyped && inverse && *inverse > 0
+                              ? 1.0 / *inverse
+                              : typedNumber(input.rateText).value_or(1);
+    currencyT.fieldByName(u"CVALUE"_s).setAsFloat(input.isDefault ? 1.0 : factor);
     currencyT.fieldByName(u"DATEMODIFIED"_s).setAsDateTime(QDateTime::currentDateTime());
     currencyT.fieldByName(u"DECIMALVALUES"_s).setAsInteger(input.decimalPlaces);
     currencyT.fieldByName(u"INWEBSHOP"_s).setAsInteger(input.inWebshop ? 1 : 0);

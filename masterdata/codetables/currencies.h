@@ -22,9 +22,15 @@ QString currencyCodeCaption(const CurrencyCodeItem &item);
 // The title a code item gives a currency: its name with the first letter upper-cased and the
 // rest lower-cased ("USD  -  USA dollár" gives "Usa dollár").
 QString titleFromCodeCaption(const QString &caption);
+// The title a code item gives only when the title box is empty or still holds the title an
+// earlier code item gave (shownTitle): a name the user typed is kept.
+bool codeItemGivesTitle(const QString &typedTitle, const QString &givenTitle);
+// A rate as the rate boxes show it: up to 15 significant digits (no binary remainder), with the
+// screen's decimal separator.
+QString rateText(double rate, QChar decimalSeparator = u'.');
 // The reciprocal of a typed rate as the other rate box shows it; "1" for text that is no number
 // or zero.
-QString reciprocalRateText(const QString &rateText);
+QString reciprocalRateText(const QString &rateText, QChar decimalSeparator = u'.');
 // The exchange-rate dialog's answer: the typed rate, or 0 when it is no number.
 double typedExchangeRate(const QString &rateText);
 
@@ -40,6 +46,7 @@ struct CurrencyEditInput
     bool isDefault = false;
     bool inWebshop = false;
     int decimalPlaces = 0;
+    bool inverseTyped = false; // the user typed inverseRateText last: the factor follows it
 };
 
 // Where the editor's OK was refused, and the text key of its message.

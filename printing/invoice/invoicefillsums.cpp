@@ -12,7 +12,6 @@ const InvoiceSums &InvoiceFill::sums() const
 {
     if (!m_sums)
         m_sums = invoiceSums(m_data.DataBase, rowInt(m_data.Qprintszamla_fej, u"ID"_s),
-                             fromTmp() ? InvoiceRows::Draft : InvoiceRows::Stored,
-                             m_env.invoiceRounding().TotalData.Precision);
+                             fromTmp() ? InvoiceRows::Draft : InvoiceRows::Stored);
     return *m_sums;
 }

@@ -228,9 +228,11 @@ void InvoiceFill::fillTotalsObject(ReportObject &object)
             !m_form.IsHUFCurrency(rowInt(fej, u"VALUTAID"_s)) && hufMultiplier > 0 &&
             rowFloat(fej, u"EUROSZORZO"_s) != 0) {
             const double huf =
-                GetPriceInHuf(sums().vat, hufMultiplier, rowFloat(fej, u"EUROSZORZO"_s));
-            object.text = captionText(u"VatInHufCaption"_s, u": "_s) +
-                          formatted(rounding.TotalData, huf) + u" "_s + TDataForm::GetHUFName();
+                vatInForints(sums().vat, hufMultiplier, rowFloat(fej, u"EUROSZORZO"_s));
+            object.text =
+                captionText(u"VatInHufCaption"_s, u": "_s) +
+                KvFormatFloat(GetFormatStringByPrecision(0), 0, huf, m_env.numberFormat()) +
+                u" "_s + TDataForm::GetHUFName();
         }
     }
     if (is(object, {u"MeEnvFeeInHUF"}))

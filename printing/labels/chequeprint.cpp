@@ -61,9 +61,7 @@ ChequePrint::Result ChequePrint::chequeData(int invoiceId, ForeignCurrency forei
         return result;
     }
     // The payable the invoice prints, in the invoice's currency.
-    const InvoiceSums sums =
-        invoiceSums(data.DataBase, invoiceId, InvoiceRows::Stored,
-                    m_form.environment().invoiceRounding().TotalData.Precision);
+    const InvoiceSums sums = invoiceSums(data.DataBase, invoiceId, InvoiceRows::Stored);
     double amount = sums.payable;
     if (foreignCurrency(invoiceId)) {
         const double hufMultiplier = header.toDouble(0);

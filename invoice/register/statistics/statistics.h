@@ -55,7 +55,16 @@ TStatType statisticsType(bool product, bool customer, TStatParams &params);
 // chosen category's products when one is set.
 QString statisticsValueSql(TStatType type, const TStatParams &params, DepositState deposit);
 
-// The statistics: the matching invoices' values summed per period.
+// One statement that gives the matching invoices' lines as statisticsValueSql counts them by
+// value, summed per invoice, VAT key and rate: the invoice's id, issue date, book and currency,
+// the key, the rate and the net sum; in issue-date order, an invoice without such lines with
+// one row of no key.
+QString statisticsGroupsSql(TStatType type, const TStatParams &params, DepositState deposit);
+
+// The statistics: the matching invoices' values summed per period. A value is an invoice's
+// net (gross with params.Brutto) as the invoice itself comes to it: each VAT group rounded to
+// the invoice's decimals, so that a day's value is the sum of its invoices' totals. decimals,
+// when given, receives the decimals the values are written with (2 for quantities).
 QList<FigureRow> CreateStatistics(Connection &db, TStatType type, const TStatParams &params,
                                   DepositState deposit, StatDivision division,
-                                  const PeriodNames &names);
+                                  const PeriodNames &names, int *decimals = nullptr);

@@ -12,6 +12,7 @@
 
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listdatasets.h"
 #include "data/lists/listlocate.h"
@@ -553,32 +554,24 @@ void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
         SetListActionStates();
         return;
     }
-    const TRoundDataStorage rounding =
-        m_services.rounding ? m_services.rounding->RoundData(ctInvoice) : TRoundDataStorage();
-    const long double net = floatOrZero(list, u"SUMNETTO"_s);
-    const long double vat = floatOrZero(list, u"SUMAFA"_s);
-    long double shownNet = net;
-    long double shownVat = vat;
-    long double gross = ListDataSets::GetBruttoByNettoAfa(rounding, vat, net);
-    if (rowInt(list, u"ENVFEEINPRODUCTPRICE"_s) != 1) {
-        const int f = rowInt(list, u"ENVFEEFUNCTION"_s);
-        const long double feeNet = floatOrZero(list, u"EnvFeeSum_netto"_s);
-        const long double feeVat = floatOrZero(list, u"EnvFeeSum_afa"_s);
-        shownNet += f * feeNet;
-        shownVat += f * feeVat;
-        gross += f * (feeNet + feeVat);
-    }
+    // The current invoice's totals as it prints them: its VAT groups rounded to its decimals.
+    Connection &db = m_services.data.DataBase;
+    const int invoiceId = rowInt(list, u"ID"_s);
+    const quint8 decimals = invoiceTotalDecimals(db, invoiceId, InvoiceRows::Stored);
+    const InvoiceSums sums = invoiceSums(db, invoiceId, InvoiceRows::Stored, decimals);
     const QString left = rowText(list, u"LEFTSYMBOL"_s);
     const QString right = rowText(list, u"RIGHTSYMBOL"_s);
     const auto amount = [&](long double value) {
-        return (left + u' ' + KvFormatFloat(rounding.TotalData, value, NumberFormat()) + u' ' +
-                right)
+        return (left + u' ' +
+                KvFormatFloat(GetFormatStringByPrecision(decimals), decimals, value,
+                              NumberFormat()) +
+                u' ' + right)
                    .trimmed() +
                u' ';
     };
-    ui.PaListSumNetto->setText(amount(shownNet));
-    ui.PaListSumAfa->setText(amount(shownVat));
-    ui.PaListSumBrutto->setText(amount(gross));
+    ui.PaListSumNetto->setText(amount(sums.net));
+    ui.PaListSumAfa->setText(amount(sums.vat));
+    ui.PaListSumBrutto->setText(amount(sums.gross));
     ui.Lvevocim_ertek_szlalist->setText(
         u"  "_s + text(u"VevoCaption"_s, u"Vevő"_s) + u' ' + text(u"AddressCaption"_s, u"cím"_s) +
         u": "_s + rowText(list, u"VEVOIRSZ"_s) + u' ' + rowText(list, u"VEVOVAROS"_s) + u", "_s +

@@ -380,6 +380,7 @@ QStringList TSalesFigurePanel::payModes() const
 void TSalesFigurePanel::showRows(const QList<FigureRow> &rows, int decimals)
 {
     m_rows = rows;
+    m_decimals = decimals;
     QTableWidget *list = common.list;
     list->clearContents();
     list->setRowCount(int(rows.size()));
@@ -408,6 +409,6 @@ void TSalesFigurePanel::chart(int source, bool byVolumen, const QString &unit)
         request.points.append({row.label, row.value});
     request.byVolumen = byVolumen;
     request.unit = unit;
-    request.decimals = byVolumen ? 2 : 0;
+    request.decimals = byVolumen ? 2 : m_decimals;
     showChartWindow(request, this);
 }

@@ -135,6 +135,7 @@ protected:
     KeyedTexts m_texts;
     SalesFigure m_figure;
     QList<FigureRow> m_rows;
+    int m_decimals = 0; // of the values of m_rows, as the list writes them
     QStringList m_title;
     Choice m_product, m_customer, m_category;
     struct

@@ -200,12 +200,13 @@ void TStatisticsPanel::BuCreateStatisticsClick()
                                 return QLocale().toString(day, QLocale::ShortFormat);
                             }};
     const auto division_ = StatDivision(qBound(0, ui.CoBstat_idoosztas->currentIndex(), 3));
+    int decimals = 0;
     const QList<FigureRow> rows =
-        CreateStatistics(m_services.data.DataBase, type, p, deposit, division_, names);
+        CreateStatistics(m_services.data.DataBase, type, p, deposit, division_, names, &decimals);
     m_shownDivision = ui.CoBstat_idoosztas->currentIndex();
     m_shownMeasure = ui.CoBstat_szempont->currentIndex();
     showHeadings();
-    showRows(rows, p.ByVolumen ? 2 : 0);
+    showRows(rows, decimals);
     if (timer.elapsed() > TInvoiceQueryPage::SlowListMs && common.datumhatar->isVisible() &&
         m_services.slowListHint)
         m_services.slowListHint(common.datumhatar);

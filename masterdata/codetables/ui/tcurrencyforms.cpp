@@ -177,8 +177,8 @@ void TCurrencyEditForm::FormActivate()
     const DataSet &row = m_currencyT;
     ui.EdTitle->setText(row.fieldByName(u"TITLE"_s).asString());
     const double factor = row.fieldByName(u"CVALUE"_s).asFloat();
-    ui.EdRate1->setText(QString::number(factor, 'g', 15));
-    ui.EdRate2->setText(factor != 0 ? QString::number(1 / factor, 'g', 15) : u"0"_s);
+    ui.EdRate1->setText(rateText(factor, decimalSeparator()));
+    ui.EdRate2->setText(factor != 0 ? rateText(1 / factor, decimalSeparator()) : u"0"_s);
     ui.SeDecimalPlaces->setValue(int(row.fieldByName(u"DECIMALVALUES"_s).asInteger()));
     const bool isDefault = row.fieldByName(u"ISDEFAULT"_s).asInteger() == 1;
     ui.ChbDefault->setChecked(isDefault);
@@ -229,17 +229,27 @@ void TCurrencyEditForm::chooseBankPicture()
                                       : u"ManualCurrencyNotRefreshableHint"_s));
 }
 
+QChar TCurrencyEditForm::decimalSeparator() const
+{
+    const QString separator = locale().decimalPoint();
+    return separator.isEmpty() ? u'.' : separator.front();
+}
+
 void TCurrencyEditForm::rateEdited(QLineEdit *typed, QLineEdit *other)
 {
+    m_inverseTyped = typed == ui.EdRate2;
     if (!other->hasFocus())
-        other->setText(reciprocalRateText(typed->text()));
+        other->setText(reciprocalRateText(typed->text(), decimalSeparator()));
 }
 
 void TCurrencyEditForm::chooseCode(const QString &caption)
 {
     ui.EdCode->setReadOnly(true);
-    if (ui.EdTitle->text().isEmpty() || m_currencyT.state() == DataSetState::Insert)
-        ui.EdTitle->setText(titleFromCodeCaption(caption));
+    // A name the user typed stays; an empty title, or one an earlier code item gave, follows.
+    if (codeItemGivesTitle(ui.EdTitle->text(), m_titleFromCode)) {
+        m_titleFromCode = titleFromCodeCaption(caption);
+        ui.EdTitle->setText(m_titleFromCode);
+    }
     ui.EdCode->setText(caption.left(3));
     m_currencyT.fieldByName(u"CODE"_s).setAsString(caption.left(3));
     m_currencyT.fieldByName(u"OUTSIDEMNB"_s).setAsInteger(0);
@@ -275,8 +285,8 @@ void TCurrencyEditForm::defaultToggled(bool checked)
     }
     if (!checked) {
         const double factor = m_currencyT.fieldByName(u"CVALUE"_s).asFloat();
-        ui.EdRate1->setText(QString::number(factor, 'g', 15));
-        ui.EdRate2->setText(reciprocalRateText(ui.EdRate1->text()));
+        ui.EdRate1->setText(rateText(factor, decimalSeparator()));
+        ui.EdRate2->setText(reciprocalRateText(ui.EdRate1->text(), decimalSeparator()));
     }
     showRateLines();
 }
@@ -288,6 +298,7 @@ bool TCurrencyEditForm::okClicked()
     input.code = ui.EdCode->text();
     input.rateText = ui.EdRate1->text();
     input.inverseRateText = ui.EdRate2->text();
+    input.inverseTyped = m_inverseTyped;
     input.leftSymbol = ui.EdLeftSymbol->text();
     input.rightSymbol = ui.EdRightSymbol->text();
     input.isDefault = ui.ChbDefault->isChecked();

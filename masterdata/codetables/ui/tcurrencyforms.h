@@ -38,6 +38,8 @@ private:
     void rateEdited(QLineEdit *typed, QLineEdit *other);
     void showRateLines();
     void chooseBankPicture();
+    // The decimal separator of the screen's numbers.
+    QChar decimalSeparator() const;
 
     Currencies &m_currencies;
     DataSet &m_currencyT;
@@ -46,6 +48,8 @@ private:
     bool m_wasInWebshop = false;
     bool m_activated = false;
     QString m_defaultTitle;
+    QString m_titleFromCode; // the title the last code item gave
+    bool m_inverseTyped = false; // the second rate box was typed last
     struct
     {
         QLineEdit *EdTitle = nullptr;

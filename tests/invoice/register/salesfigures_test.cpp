@@ -5,7 +5,9 @@
 #include "invoice/register/statistics/statistics.h"
 #include "invoice/register/statistics/toplist.h"
 
+#include "data/datamodule/invoicesums.h"
 #include "data/lists/queries.h"
+#include "foundation/shared/datetimevalue.h"
 #include "foundation/dataset/dataset.h"
 #include "tests/data/lists/salesfixture.h"
 
@@ -152,7 +154,38 @@ TEST_F(SalesFigures, MonthlyStatisticsOfNormalInvoicesGiveJanuaryAndMarch)
     const QList<FigureRow> rows =
         CreateStatistics(db(), byCustomer, p, deposit, StatDivision::Year, englishNames());
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_NEAR(rows[0].value, (80 + 60) * 1.27, 1e-9);
+    // Each invoice as it comes to itself: 80 + 21,6 is 102 (whole forints), 60 + 16,2 is 76.
+    EXPECT_DOUBLE_EQ(rows[0].value, 102 + 76);
+}
+
+// The value of a day is the sum of its invoices' totals, each invoice's VAT groups rounded as the
+// invoice rounds them, never the sum of the lines' unrounded values.
+TEST_F(SalesFigures, TheStatisticsOfADayAreTheSumOfItsInvoices)
+{
+    const QDateTime day({2024, 4, 2}, {9, 0});
+    insertInvoice(1010, hufId(), 9201, day);
+    insertLine(1110, 1010, 9301, 2.5, 1234.5); // 3 086,25 + 833,29 VAT
+    insertInvoice(1011, hufId(), 9201, day.addSecs(3600));
+    insertLine(1111, 1011, 9301, 3, 0.45); // 1,35 + 0,36 VAT: 1 + 0 in whole forints
+    TStatParams p = statParams();
+    p._DateLimit = true;
+    p.DateFrom = DateTimeValue::fromDate(day.date());
+    p.DateTo = DateTimeValue::fromDate(day.date());
+    for (const bool gross : {false, true}) {
+        SCOPED_TRACE(gross ? "gross" : "net");
+        p.Brutto = gross;
+        double invoices = 0;
+        for (const int id : {1010, 1011}) {
+            const InvoiceSums sums = invoiceSums(db(), id, InvoiceRows::Stored);
+            invoices += gross ? sums.gross : sums.net;
+        }
+        EXPECT_DOUBLE_EQ(invoices, gross ? 3919 + 1 : 3086 + 1);
+        int decimals = -1;
+        EXPECT_EQ(CreateStatistics(db(), sInvoice, p, DepositState::Any, StatDivision::Day,
+                                   englishNames(), &decimals),
+                  (QList<FigureRow>{{u"2024.04.02"_s, invoices}}));
+        EXPECT_EQ(decimals, 0);
+    }
 }
 
 TEST_F(SalesFigures, DepositEntriesKeepTheirDepositInvoicesAndNothingMatchesGivesNoRows)

@@ -186,6 +186,57 @@ TEST_F(CodeTablePagesTest, ACurrencyFromTheCodeMenuIsSavedWithoutAnotherQuestion
         EXPECT_NE(shown.kind, u"Confirmation"_s) << shown.text.toStdString();
 }
 
+// On a Hungarian screen a typed rate keeps its digits and the decimal comma in the editor and in
+// the list, and a name typed before the code was chosen stays.
+TEST_F(CodeTablePagesTest, ACurrencyShowsItsRatesAsTypedAndKeepsATypedName)
+{
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    TCurrencyServiceFrame currencies(services());
+    m_dialogs.confirmationAnswers = {crYes};
+    whileModal(
+        [&] { currencies.BuNewClick(); },
+        [&](QDialog *editor) {
+            typeInto(editor, u"EdTitle"_s, u"Sajat penz"_s);
+            menuItem(child<QMenu>(editor, u"PmCurrencyCodes"_s), u"EUR  -  euro"_s)->trigger();
+            EXPECT_EQ(child<QLineEdit>(editor, u"EdTitle"_s)->text(), u"Sajat penz"_s);
+            EXPECT_EQ(child<QLineEdit>(editor, u"EdCode"_s)->text(), u"EUR"_s);
+            auto *rate = child<QLineEdit>(editor, u"EdRate2"_s);
+            rate->clear();
+            QTest::keyClicks(rate, u"400,5"_s);
+            EXPECT_EQ(child<QLineEdit>(editor, u"EdRate1"_s)->text(), u"0,00249687890137328"_s);
+            typeInto(editor, u"EdRightSymbol"_s, u"EUR"_s);
+            click(editor, u"BuOk"_s);
+        });
+    const int id = scalarInt(u"SELECT ID FROM CURRENCY WHERE CODE='EUR'"_s);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(data().CurrencyT.locate(u"ID"_s, id));
+    // The list's cells of the row.
+    TKvDBGridXE *grid = currencies.Grid();
+    QString factorCell, rateCell;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const auto cell = [&](int column) {
+            return grid->model()->data(grid->model()->index(row, column)).toString();
+        };
+        if (cell(2) == u"Sajat penz"_s) {
+            factorCell = cell(6);
+            rateCell = cell(7);
+        }
+    }
+    EXPECT_EQ(factorCell, u"0,00249687890137328"_s);
+    EXPECT_EQ(rateCell, u"400,5"_s);
+    // The editor opened again shows them the same way.
+    m_dialogs.confirmationAnswers = {crNo};
+    whileModal([&] { currencies.BuModifyClick(); },
+               [&](QDialog *editor) {
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdRate1"_s)->text(),
+                             u"0,00249687890137328"_s);
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdRate2"_s)->text(), u"400,5"_s);
+                   click(editor, u"BuCancel"_s);
+               });
+    QLocale::setDefault(kept);
+}
+
 TEST_F(CodeTablePagesTest, TheExchangeRateDialogAnswersZeroAfterCancelOrNoNumber)
 {
     double answer = -1;

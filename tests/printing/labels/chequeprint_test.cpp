@@ -50,7 +50,8 @@ TEST_F(ChequePrintTest, TheAmountIsTheInvoicesPayableInForints)
         {10, ChequePrint::ForeignCurrency::Refuse, 26},
         {11, ChequePrint::ForeignCurrency::Refuse, 25},
         {12, ChequePrint::ForeignCurrency::Refuse, -1},
-        {12, ChequePrint::ForeignCurrency::Convert, 10400},
+        // 13,34 + 11,03 euro (cents kept) at 400 forints
+        {12, ChequePrint::ForeignCurrency::Convert, 9748},
         {13, ChequePrint::ForeignCurrency::Convert, -1},
         {99, ChequePrint::ForeignCurrency::Convert, -1},
     };

@@ -172,12 +172,12 @@ TEST_F(ChequeWindowTest, APrintAsksFirstAndPrintsAnotherCurrencyOnlyInForintsWhe
     EXPECT_EQ(m_dialogs.shown[0].kind, u"Confirmation"_s);
     EXPECT_EQ(window.chequeData().ChequeValue, 0);
 
-    // Converted at the invoice's rate: 13 EUR (10 and 3 VAT in whole units) is 5200 forints,
+    // Converted at the invoice's rate: 12,70 EUR (10 and 2,70 VAT, in cents) is 5080 forints,
     // sent to the cheque printer, which is not there: told by name.
     m_dialogs.shown.clear();
     m_dialogs.confirmationAnswers = {crYes};
     EXPECT_FALSE(window.printInvoiceCheque(11));
-    EXPECT_EQ(window.chequeData().ChequeValue, 5200);
+    EXPECT_EQ(window.chequeData().ChequeValue, 5080);
     ASSERT_EQ(m_dialogs.shown.size(), 2);
     EXPECT_TRUE(m_dialogs.shown[1].text.contains(u"Nincs ilyen nyomtató"_s));
 }
