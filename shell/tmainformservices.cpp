@@ -8,6 +8,7 @@
 #include "foundation/text/searchfilter.h"
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/dataset/displayformat.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/uienvironment.h"
@@ -16,11 +17,13 @@
 #include "printing/invoice/treportform.h"
 #include "shell/core/mainformservices.h"
 #include "shell/ledgoraapplication.h"
+#include "shell/leftovertexts.h"
 #include "shell/settings/languagefiles.h"
 #include "shell/startlanguage.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -260,9 +263,16 @@ void TMainForm::LoadStartLanguage()
 
 void TMainForm::loadLanguageFile(const QString &fileName)
 {
+    // What a window set once when it was built follows the new language too.
+    const LeftoverTexts leftovers(m_language->Items());
+    const auto translateLeftovers = [this, &leftovers] {
+        leftovers.translate(QApplication::topLevelWidgets(),
+                            [this](const QString &key) { return m_language->getvalue(key); });
+    };
     const QString file = QDir(fAppDir).filePath(u"Language/"_s + fileName);
     if (!QFileInfo(file).isFile()) {
         m_language->loaddeflanguage();
+        translateLeftovers();
         return;
     }
     m_language->setFilename(file);
@@ -276,11 +286,22 @@ void TMainForm::loadLanguageFile(const QString &fileName)
     // Dates, month names and number boxes follow the program's language, not the desktop's.
     if (const std::optional<QLocale> locale = LanguageFiles::programLocale(fileName))
         useProgramLocale(*locale);
+    translateLeftovers();
 }
 
 void TMainForm::useProgramLocale(const QLocale &locale)
 {
     QLocale::setDefault(locale);
+    // The date boxes made before show their dates as the language writes them.
+    const QString dateBefore = DisplayFormat::screenDateFormat();
+    DisplayFormat::setScreenDateLocale(locale);
+    const QString dateNow = DisplayFormat::screenDateFormat();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (QDateTimeEdit *box : window->findChildren<QDateTimeEdit *>()) {
+            if (dateNow != dateBefore && box->displayFormat().startsWith(dateBefore))
+                box->setDisplayFormat(dateNow + box->displayFormat().mid(dateBefore.size()));
+        }
+    }
     // Qt's own dialogs (Save As, the message boxes' buttons) in the same language.
     LanguageFiles::useQtTranslation(locale);
     // A window keeps the locale it was made with: those made before the language was known

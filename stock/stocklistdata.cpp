@@ -42,23 +42,7 @@ void TStockDataForm::defineStockListDataSet()
                       rowValue(ds, u"WSQUANTITY"_s).toDouble());
     };
     m_links.push_back(std::make_unique<OnOpenLink>(KeszletlistaQ, [this](DataSet &ds) {
-        const std::pair<const char16_t *, const char16_t *> labels[] = {
-            {u"SZJ", u"SZJCaption"},
-            {u"NAME", u"CikkCaption"},
-            {u"ARTICLENR", u"CikkszamCaption"},
-            {u"PRODUCTIONNR", u"GyartasiszamCaption"},
-            {u"QU", u"MECaption"},
-            {u"QUANTITY", u"StockCaption"},
-            {u"WSQUANTITY", u"WebshopStockCaption"},
-            {u"SumQuantity", u"SumStockCaption"},
-            {u"MINIMUMSTOCK", u"MinKeszletCaption"},
-            {u"LISTPRICE", u"EgysegarCaption"},
-            {u"Egysegar_Display", u"EgysegarCaption"},
-            {u"LastInitialCost_Display", u"UtbeszarCaption"},
-        };
-        for (const auto &[field, key] : labels)
-            if (Field *f = ds.findField(QString::fromUtf16(field)))
-                f->setDisplayLabel(text(QString::fromUtf16(key)));
+        labelStockList();
         const double sensitivity = m_rounding.BaseRoundData().Sensitivity;
         for (const QString &name : {u"QUANTITY"_s, u"WSQUANTITY"_s, u"SumQuantity"_s})
             if (Field *f = ds.findField(name))
@@ -74,6 +58,27 @@ void TStockDataForm::defineStockListDataSet()
                                    : u"?"_s;
             };
     }));
+}
+
+void TStockDataForm::labelStockList()
+{
+    const std::pair<const char16_t *, const char16_t *> labels[] = {
+        {u"SZJ", u"SZJCaption"},
+        {u"NAME", u"CikkCaption"},
+        {u"ARTICLENR", u"CikkszamCaption"},
+        {u"PRODUCTIONNR", u"GyartasiszamCaption"},
+        {u"QU", u"MECaption"},
+        {u"QUANTITY", u"StockCaption"},
+        {u"WSQUANTITY", u"WebshopStockCaption"},
+        {u"SumQuantity", u"SumStockCaption"},
+        {u"MINIMUMSTOCK", u"MinKeszletCaption"},
+        {u"LISTPRICE", u"EgysegarCaption"},
+        {u"Egysegar_Display", u"EgysegarCaption"},
+        {u"LastInitialCost_Display", u"UtbeszarCaption"},
+    };
+    for (const auto &[field, key] : labels)
+        if (Field *f = KeszletlistaQ.findField(QString::fromUtf16(field)))
+            f->setDisplayLabel(text(QString::fromUtf16(key)));
 }
 
 void TStockDataForm::CreateKeszletList(const StockListOptions &options)

@@ -242,6 +242,7 @@ double TStockDataForm::GetEgysegarByCikkAzo(int CikkAzo)
 
 void TStockDataForm::RefreshDatasetLanguage()
 {
+    labelStockList();
     const auto label = [](DataSet &ds, const QString &field, const QString &caption) {
         ds.setFieldLabel(field, caption);
     };

@@ -245,6 +245,8 @@ private:
     std::vector<QVariantList> inventoryProducts(const QString &where, const QVariantList &params);
     void appendInventoryLine(const QVariantList &row, bool zeroCounted);
     void defineStockListDataSet();
+    // The stock list's column titles in the language in use.
+    void labelStockList();
     void attachInventoryRules();
     void newReceiptHeader(DataSet &header, bool stored);
     void newReceiptLine(DataSet &line);

@@ -742,6 +742,8 @@ public:
 private:
     void defineDataSets();
     void attachLabelLinks();
+    // The tax authority's unit and payment-method names of the lists in the language in use.
+    void attachAuthorityCodeTexts();
     QList<DataSet *> startUpDataSets();
 
     void renameOldDatabaseFile();

@@ -6,6 +6,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,44 @@ void TDataForm::attachLabelLinks()
                 applyDisplayLabels(opened);
                 applied = now;
             }));
+}
+
+namespace {
+
+// The tax authority's name of a code in the language in use: the text of the prefix and the
+// code ("NavUnit_PIECE"), else the name its table stores.
+QString authorityCodeText(const std::function<QString(const QString &, const QString &)> &text,
+                          DataSet &codes, const QString &codeField, const QString &prefix,
+                          const Field &label, const QString &idField)
+{
+    const QString stored = label.asString();
+    if (!codes.isActive())
+        return stored;
+    const QVariant id = label.dataSet().fieldByName(idField).value();
+    const int idIndex = codes.fieldByName(u"ID"_s).index();
+    const int codeIndex = codes.fieldByName(codeField).index();
+    for (int row = 0; row < codes.recordCount(); ++row) {
+        if (codes.valueAt(row, idIndex).toLongLong() == id.toLongLong())
+            return text(prefix + codes.valueAt(row, codeIndex).toString().trimmed(), stored);
+    }
+    return stored;
+}
+
+} // namespace
+
+void TDataForm::attachAuthorityCodeTexts()
+{
+    const auto texts = [this](const QString &key, const QString &fallback) {
+        return text(key, fallback);
+    };
+    MeT.fieldByName(u"NAVQUDISPLAYLABEL"_s).onGetText = [this, texts](const Field &field, bool) {
+        return authorityCodeText(texts, NAVQuT, u"NAVQU"_s, u"NavUnit_"_s, field, u"NAVQUID"_s);
+    };
+    FizmodT.fieldByName(u"NAVPAYMENTMETHODDISPLAYLABEL"_s).onGetText =
+        [this, texts](const Field &field, bool) {
+            return authorityCodeText(texts, NAVPaymentMethodT, u"NAVPAYMENTMETHOD"_s,
+                                     u"NavPaymentMethod_"_s, field, u"NAVPAYMENTMETHODID"_s);
+        };
 }
 
 void TDataForm::RefreshDatasetLanguage()
@@ -149,8 +188,10 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
             {u"INFOREIGNSALES"_s, u" "_s},
         };
     }
-    if (&dataSet == &MeT)
-        return {{u"ME"_s, text(u"QuantityUnitCaption"_s)}};
+    if (&dataSet == &MeT) {
+        return {{u"ME"_s, text(u"QuantityUnitCaption"_s)},
+                {u"NAVQUDISPLAYLABEL"_s, text(u"NAVUnitCaption"_s)}};
+    }
     if (&dataSet == &SzolgsablonT)
         return {{u"SablonName"_s, text(u"SablonNameCaption"_s)}};
     if (&dataSet == &CurrencyT) {

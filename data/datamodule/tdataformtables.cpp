@@ -263,6 +263,7 @@ void TDataForm::defineDataSets()
     defineOtherTables(*this, chains);
     defineListsAndQueries(*this, chains);
     attachLabelLinks();
+    attachAuthorityCodeTexts();
     attachMasterDataRules();
     attachBookRules();
     attachCurrencyRules();

@@ -16,6 +16,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+void labelUserList(DataSet &users, const TKorvProvider &texts)
+{
+    users.fieldByName(u"LOGINTO"_s).setDisplayLabel(texts.GetValue(u"ComputerNameCaption"_s));
+    users.fieldByName(u"USERNAME"_s).setDisplayLabel(texts.GetValue(u"UsernameCaption"_s));
+    users.fieldByName(u"UsernameDisplay"_s).setDisplayLabel(texts.GetValue(u"UsernameCaption"_s));
+    users.fieldByName(u"FULLNAME"_s).setDisplayLabel(texts.GetValue(u"RealNameCaption"_s));
+    users.fieldByName(u"SupervisorDisplay"_s).setDisplayLabel(texts.GetValue(u"TypeCaption"_s));
+}
+
 std::unique_ptr<DataSet> makeUserList(Connection &db, DialogService &dialogs,
                                       const TKorvProvider &texts,
                                       const TLoginedUserData &loginedUser)
@@ -27,14 +36,7 @@ std::unique_ptr<DataSet> makeUserList(Connection &db, DialogService &dialogs,
     ds->addField(u"UsernameDisplay"_s, FieldType::String, 64, FieldKind::Calculated);
     ds->setProvider(std::make_shared<TableProvider>(db, u"USERLIST"_s, u"ID"_s));
 
-    ds->afterOpen = [&texts](DataSet &users) {
-        users.fieldByName(u"LOGINTO"_s).setDisplayLabel(texts.GetValue(u"ComputerNameCaption"_s));
-        users.fieldByName(u"USERNAME"_s).setDisplayLabel(texts.GetValue(u"UsernameCaption"_s));
-        users.fieldByName(u"UsernameDisplay"_s)
-            .setDisplayLabel(texts.GetValue(u"UsernameCaption"_s));
-        users.fieldByName(u"FULLNAME"_s).setDisplayLabel(texts.GetValue(u"RealNameCaption"_s));
-        users.fieldByName(u"SupervisorDisplay"_s).setDisplayLabel(texts.GetValue(u"TypeCaption"_s));
-    };
+    ds->afterOpen = [&texts](DataSet &users) { labelUserList(users, texts); };
     ds->afterInsert = [&db](DataSet &users) {
         users.fieldByName(u"ID"_s).setValue(
             db.scalar(u"SELECT gen_id(IDGEN, 1) FROM RDB$DATABASE"_s).toInt());
@@ -72,8 +74,20 @@ UserList::UserList(Connection &db, DialogService &dialogs, const TKorvProvider &
                    const TLoginedUserData &loginedUser, const InstallationKey &installationKey)
     : m_db(db)
     , m_installationKey(installationKey)
+    , m_texts(texts)
     , m_userListT(makeUserList(db, dialogs, texts, loginedUser))
 {}
+
+void UserList::TextsChanged()
+{
+    DataSet &users = *m_userListT;
+    if (!users.isActive())
+        return;
+    labelUserList(users, m_texts);
+    // The kinds of user are worked out as the rows are read.
+    if (users.state() == DataSetState::Browse)
+        users.refresh();
+}
 
 UserList::~UserList() = default;
 

@@ -25,6 +25,8 @@ public:
     UserList &operator=(const UserList &) = delete;
 
     DataSet &UserListT() { return *m_userListT; }
+    // The column titles and the kinds of user in the language in use, after a change of it.
+    void TextsChanged();
 
     // Appends and posts an account; nothing when the trimmed user name or password is empty.
     // The first account of an empty USERLIST gets ID 0, the built-in administrator's.
@@ -52,5 +54,6 @@ private:
 
     Connection &m_db;
     const InstallationKey &m_installationKey;
+    const TKorvProvider &m_texts;
     std::unique_ptr<DataSet> m_userListT;
 };

@@ -49,10 +49,13 @@ void CashVoucherOffer::run(DataSet &list)
     QStringList lines;
     if (existing && existing(documentId, field(u"LEFTSYMBOL"_s).asString(), lines,
                              field(u"RIGHTSYMBOL"_s).asString()))
-        dialogs.ListInformation(texts.GetValue(u"Warn_BePenztarBizExists"_s), lines, litWarning,
-                                false);
+        dialogs.ListInformation(texts.GetValue(kind.incoming ? u"Warn_BePenztarBizExists"_s
+                                                             : u"Warn_KiPenztarBizExists"_s),
+                                lines, litWarning, false);
+    // A cash-in voucher is made from an invoice, a cash-out voucher from a goods receipt.
     ConfirmationRequest request;
-    request.text = texts.GetValue(u"SzamlaToPenztarBiz"_s);
+    request.text =
+        texts.GetValue(kind.incoming ? u"SzamlaToPenztarBiz"_s : u"IncomingCertToPenztarBiz"_s);
     if (dialogs.Confirmation(request) != crYes)
         return;
     // The product fee counts on an invoice whose prices do not hold it.

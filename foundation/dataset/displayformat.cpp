@@ -1,5 +1,6 @@
 #include "foundation/dataset/displayformat.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -201,6 +202,50 @@ QString formatDateTime(const QDateTime &value, const QString &pattern)
         i += length;
     }
     return text;
+}
+
+namespace {
+
+QLocale &screenLocale()
+{
+    static QLocale locale(QLocale::Hungarian, QLocale::Hungary);
+    return locale;
+}
+
+} // namespace
+
+void setScreenDateLocale(const QLocale &locale)
+{
+    screenLocale() = locale;
+}
+
+QString screenDateFormat()
+{
+    const QLocale &locale = screenLocale();
+    if (locale.language() == QLocale::Hungarian)
+        return u"yyyy.MM.dd"_s;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // A two-digit year is widened; days and months get their two digits.
+    if (!format.contains(u"yyyy"_s))
+        format.replace(u"yy"_s, u"yyyy"_s);
+    static const QRegularExpression single(u"(?<![dM])([dM])(?![dM])"_s);
+    format.replace(single, u"\\1\\1"_s);
+    return format;
+}
+
+QString screenDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(screenDateFormat()) : QString();
+}
+
+QString formatScreenDateTime(const QDateTime &value, const QString &pattern)
+{
+    static const QString hungarianDate = u"yyyy.mm.dd"_s;
+    if (!pattern.startsWith(hungarianDate, Qt::CaseInsensitive) ||
+        screenLocale().language() == QLocale::Hungarian)
+        return formatDateTime(value, pattern);
+    const QString rest = pattern.mid(hungarianDate.size());
+    return screenDate(value.date()) + (rest.isEmpty() ? QString() : formatDateTime(value, rest));
 }
 
 QString plainNumber(double value)

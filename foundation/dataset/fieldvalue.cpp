@@ -363,7 +363,17 @@ QString plainText(const QVariant &value, FieldType type)
 
 QString displayText(const QVariant &value, FieldType type, const QString &displayFormat)
 {
-    if (isNull(value) || displayFormat.isEmpty())
+    if (isNull(value))
+        return QString();
+    // Dates as the screen shows them in the program's language.
+    if (displayFormat.isEmpty() && (type == FieldType::Date || type == FieldType::DateTime) &&
+        (typeOf(value).id() == QMetaType::QDate || typeOf(value).id() == QMetaType::QDateTime)) {
+        const QDateTime dateTime = toDateTime(value);
+        const QString date = DisplayFormat::screenDate(dateTime.date());
+        return dateTime.time() == QTime(0, 0) ? date
+                                              : date + u' ' + dateTime.time().toString(TimeFormat);
+    }
+    if (displayFormat.isEmpty())
         return plainText(value, type);
     switch (type) {
     case FieldType::Integer:
@@ -375,7 +385,7 @@ QString displayText(const QVariant &value, FieldType type, const QString &displa
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime:
-        return DisplayFormat::formatDateTime(toDateTime(value), displayFormat);
+        return DisplayFormat::formatScreenDateTime(toDateTime(value), displayFormat);
     case FieldType::Boolean: {
         // "Igen;Nem": the text for true, then for false.
         const QStringList texts = displayFormat.split(u';');

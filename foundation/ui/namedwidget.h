@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/dataset/displayformat.h"
+
 #include <QDateEdit>
 #include <QString>
 #include <QWidget>
@@ -14,11 +16,11 @@ T *namedWidget(QWidget *parent, const QString &name)
     return widget;
 }
 
-// A date picker of the pages: calendar pop-up, "yyyy.MM.dd".
+// A date picker of the pages: calendar pop-up, the date as the screen shows dates.
 inline QDateEdit *namedDatePicker(QWidget *parent, const QString &name)
 {
     auto *picker = namedWidget<QDateEdit>(parent, name);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    picker->setDisplayFormat(DisplayFormat::screenDateFormat());
     return picker;
 }

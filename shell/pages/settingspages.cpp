@@ -25,6 +25,7 @@
 #include "foundation/ui/uienvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -140,7 +141,8 @@ TBaseFrame *makeAdminPage(PageWiring &wiring)
         panel->readOldSettings = [&main, data](const QString &file) {
             return AdminTasks::copyOldSettings(*data, *main.config(), file);
         };
-        frame->addPanel(panel);
+        panel->eventTexts = UserLogTexts::read(QDir(main.appDir()).filePath(u"Language"_s));
+        frame->addPanel(panel, [panel] { panel->applyTexts(); });
     }
     return frame;
 }

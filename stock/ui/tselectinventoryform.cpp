@@ -1,6 +1,7 @@
 #include "stock/ui/tselectinventoryform.h"
 
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,8 +56,9 @@ void TSelectInventoryForm::InitLeltarList(const QString &productName, int produc
     ui.DbgLeltar->setRowCount(int(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i) {
         ui.DbgLeltar->setItem(i, 0, new QTableWidgetItem(QString::number(m_rows[i].number)));
-        ui.DbgLeltar->setItem(
-            i, 1, new QTableWidgetItem(m_rows[i].date.date().toString(u"yyyy.MM.dd"_s)));
+        ui.DbgLeltar->setItem(i, 1,
+                              new QTableWidgetItem(m_rows[i].date.date().toString(
+                                  DisplayFormat::screenDateFormat())));
     }
     if (!m_rows.isEmpty())
         ui.DbgLeltar->setCurrentCell(0, 0);

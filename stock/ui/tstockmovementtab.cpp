@@ -18,6 +18,7 @@
 #include "stock/stockmovementlist.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -272,10 +273,12 @@ void TStockFrame::showMovementFooter()
     QString startDate, startCert, endDate, endCert;
     if (list.isActive() && !list.isEmpty()) {
         list.first();
-        startDate = u" "_s + rowValue(list, u"Datum"_s).toDate().toString(u"yyyy.MM.dd"_s);
+        startDate = u" "_s +
+                    rowValue(list, u"Datum"_s).toDate().toString(DisplayFormat::screenDateFormat());
         startCert = u" "_s + fieldText(list, u"Tipusnev"_s);
         list.last();
-        endDate = u" "_s + rowValue(list, u"Datum"_s).toDate().toString(u"yyyy.MM.dd"_s);
+        endDate = u" "_s +
+                  rowValue(list, u"Datum"_s).toDate().toString(DisplayFormat::screenDateFormat());
         endCert = u" "_s + fieldText(list, u"Tipusnev"_s);
         list.first();
     }

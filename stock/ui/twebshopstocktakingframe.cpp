@@ -7,6 +7,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -142,7 +143,9 @@ void TWebshopStockTakingFrame::CreateInventoryList()
         ui.DbgList->insertRow(row);
         ui.DbgList->setItem(
             row, 0, new QTableWidgetItem(QString::number(rows.toInt(0)).rightJustified(6, u'0')));
-        ui.DbgList->setItem(row, 1, new QTableWidgetItem(rows.toDate(1).toString(u"yyyy.MM.dd"_s)));
+        ui.DbgList->setItem(
+            row, 1,
+            new QTableWidgetItem(rows.toDate(1).toString(DisplayFormat::screenDateFormat())));
         ui.DbgList->setItem(row, 2, new QTableWidgetItem(rows.toString(2)));
     }
     // As a list of rows always has a current one: the first.

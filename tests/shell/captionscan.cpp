@@ -331,6 +331,12 @@ QStringList cutTexts(const QWidget &window)
         if (needed > widget->width())
             found.append(widget->objectName() + u": "_s + text +
                          u" (%1 of %2 pixels)"_s.arg(widget->width()).arg(needed));
+        // Lower than its letters, a caption loses the accents of its capitals ("Ö").
+        const int lines = int(text.count(u'\n')) + 1;
+        const int high = widget->fontMetrics().height() * lines;
+        if (!qobject_cast<const QPushButton *>(widget) && widget->height() < high)
+            found.append(widget->objectName() + u": "_s + text +
+                         u" (%1 of %2 pixels high)"_s.arg(widget->height()).arg(high));
     }
     for (qsizetype first = 0; first < placed.size(); ++first) {
         for (qsizetype second = first + 1; second < placed.size(); ++second) {

@@ -25,7 +25,8 @@ LanguageFileTexts readLanguageFileTexts(const QString &fileName);
 QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &language = {});
 
 // Labels, buttons, check boxes and radio buttons whose text is wider than the control (a wrapped
-// label: whose lines are higher than it), and such controls placed by their own geometry (in no
+// label: whose lines are higher than it; a label, check box or radio button: lower than its
+// letters), and such controls placed by their own geometry (in no
 // layout) that lie partly outside their parent or overlap another of the same parent, each as
 // "object name: text (width of needed pixels)", "… outside its parent (…)" or "name overlaps name".
 QStringList cutTexts(const QWidget &window);

@@ -10,7 +10,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -184,4 +187,55 @@ TEST_F(UsersPageTest, TheRefusalsSpeakTheChosenLanguage)
         EXPECT_FALSE(text.isEmpty());
         EXPECT_FALSE(text.contains(hungarian)) << text.toStdString();
     }
+}
+
+// A log row is stored in the language its writer spoke and shown in the one in use: the event's
+// text is exchanged, what the program added behind it is kept.
+TEST(UserLogTextsTest, AnEventWrittenInAnotherLanguageIsShownInTheLanguageInUse)
+{
+    const QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString folder = temporary.path();
+    const auto write = [&](const QString &name, const QString &content) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(u"\uFEFFVersion=1\r\n"_s.toUtf8() + content.toUtf8());
+    };
+    write(u"KVI_hungarian.lng"_s,
+          u"Language=Magyar\r\nUserLogRecord_Login=Felhasználó bejelentkezése\r\n"
+          "UserLogRecord_Logout=Felhasználó kijelentkezése\r\n"
+          "UserLogRecord_LogoutExit=Felhasználó kijelentkezése (kilépés)\r\n"
+          "UserLogRecord_NewInvoice=Új számla\r\n"
+          "UserLogRecord_StaleLoginMark=Elavult jel törölve: a %s gépen.\r\nOther=Más\r\n"_s);
+    write(u"KVI_english.lng"_s,
+          u"Language=English\r\nUserLogRecord_Login=User login\r\n"
+          "UserLogRecord_Logout=User logout\r\nUserLogRecord_LogoutExit=User logout (exit)\r\n"
+          "UserLogRecord_NewInvoice=New invoice\r\n"
+          "UserLogRecord_StaleLoginMark=Stale mark cleared: on %s.\r\n"_s);
+    const UserLogTexts texts = UserLogTexts::read(folder);
+    const QHash<QString, QString> german{
+        {u"UserLogRecord_Login"_s, u"Benutzeranmeldung"_s},
+        {u"UserLogRecord_Logout"_s, u"Benutzerabmeldung"_s},
+        {u"UserLogRecord_LogoutExit"_s, u"Benutzerabmeldung (Beenden)"_s},
+        {u"UserLogRecord_NewInvoice"_s, u"Neue Rechnung"_s},
+        {u"UserLogRecord_StaleLoginMark"_s, u"Veraltete Marke gelöscht: auf %s."_s},
+    };
+    const auto now = [&](const QString &key) { return german.value(key); };
+    const struct
+    {
+        QString stored, shown;
+    } cases[] = {
+        {u"Felhasználó bejelentkezése"_s, u"Benutzeranmeldung"_s},
+        {u"User login"_s, u"Benutzeranmeldung"_s},
+        {u"Felhasználó kijelentkezése (kilépés)"_s, u"Benutzerabmeldung (Beenden)"_s},
+        {u"User logout"_s, u"Benutzerabmeldung"_s},
+        {u"Új számla (SZ-000012/2026)"_s, u"Neue Rechnung (SZ-000012/2026)"_s},
+        {u"Elavult jel törölve: a gep-7 gépen."_s, u"Veraltete Marke gelöscht: auf gep-7."_s},
+        {u"Stale mark cleared: on gep-7."_s, u"Veraltete Marke gelöscht: auf gep-7."_s},
+        // What no language file gives stays as written.
+        {u"Számla elkészült: 2026/000123"_s, u"Számla elkészült: 2026/000123"_s},
+        {u"Más"_s, u"Más"_s},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(texts.shown(row.stored, now), row.shown) << row.stored.toStdString();
 }

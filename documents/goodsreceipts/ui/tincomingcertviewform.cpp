@@ -12,6 +12,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ namespace {
 QString dateText(const QVariant &value)
 {
     const QDate date = value.toDate();
-    return date.isValid() ? date.toString(u"yyyy.MM.dd"_s) : QString();
+    return date.isValid() ? date.toString(DisplayFormat::screenDateFormat()) : QString();
 }
 
 } // namespace
@@ -167,7 +168,7 @@ void TIncomingCertViewForm::InitIncomingCertView(int receiptId, bool exportCert,
     m_title->setText(u" "_s + number);
     // A fulfilment date of zero is a continuous performance.
     m_fulfilment->setText(fulfilment.isValid() && fulfilment > QDate(1899, 12, 30)
-                              ? fulfilment.toString(u"yyyy.MM.dd"_s)
+                              ? fulfilment.toString(DisplayFormat::screenDateFormat())
                               : Provider()->GetValue(u"FolyamatosCaption"_s));
     m_grid->setDataSet(nullptr);
     openDocumentList(*m_lines, goodsReceiptViewLinesStatement(receiptId, m_data.fUnitPriceInBrutto),

@@ -2,6 +2,7 @@
 #include "invoice/editor/ui/namedwidget.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/displayformat.h"
 #include "foundation/ui/uienvironment.h"
 
 #include <QCheckBox>
@@ -135,8 +136,7 @@ void TSelectCustomerDepositForm::Prepare(const InvoiceDepositDeduction::ChoiceRe
         DepositQ->setItem(row, 0, new QTableWidgetItem(deposit.fullNumber()));
         DepositQ->setItem(row, 1, new QTableWidgetItem(amountText(deposit.usableNet)));
         DepositQ->setItem(row, 2, new QTableWidgetItem(amountText(deposit.usableGross)));
-        DepositQ->setItem(row, 3,
-                          new QTableWidgetItem(deposit.issued.toString(u"yyyy.MM.dd"_s)));
+        DepositQ->setItem(row, 3, new QTableWidgetItem(DisplayFormat::screenDate(deposit.issued)));
     }
     if (!deposits.isEmpty())
         DepositQ->setCurrentCell(0, 0);
@@ -279,7 +279,7 @@ TRetentionEditForm::TRetentionEditForm(DataSet &header, QWidget *parent)
     LaWarrantyCurrency = namedWidget<QLabel>(this, u"LaWarrantyCurrency"_s);
     DtpRetentionDate = namedWidget<QDateEdit>(this, u"DtpRetentionDate"_s);
     DtpRetentionDate->setCalendarPopup(true);
-    DtpRetentionDate->setDisplayFormat(u"yyyy.MM.dd"_s);
+    DtpRetentionDate->setDisplayFormat(DisplayFormat::screenDateFormat());
     auto *info = namedWidget<QLabel>(this, u"LaRetentionInformation"_s);
     info->setText(u"(i)"_s);
     info->setToolTip(QStringList{mainText(u"RetainedAmountsCaption"_s),

@@ -54,7 +54,7 @@ const struct
     const char16_t *key, *title;
 } LineGridTitles[] = {
     {nullptr, u"#"},
-    {nullptr, u"SZJ"},
+    {u"SZJCaption", nullptr},
     {u"DenominationCaption", nullptr},
     {nullptr, u"A"},
     {nullptr, u"T"},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/dataset/displayformat.h"
+
 #include "foundation/numbers/numberformat.h"
 #include "foundation/shared/mainparams.h"
 #include "foundation/ui/tbaseform.h"
@@ -27,7 +29,7 @@ struct InvoiceViewSettings
 {
     TRoundDataStorage rounding; // the invoice rounding: sensitivity and subtotal format
     NumberFormat numberFormat;
-    QString dateFormat = QStringLiteral("yyyy.MM.dd");
+    QString dateFormat = DisplayFormat::screenDateFormat();
     bool envFeeEnabled = false; // the product fee is switched on in the program
     bool hunAddressAddition = true;
     bool sumWeightEnabled = false;

@@ -151,6 +151,8 @@ void TInvoiceQueryPage::buildTree()
 
 void TInvoiceQueryPage::applyTexts()
 {
+    // The filters' lists are made of texts: made again, each keeping its choice.
+    fillFilterBoxes();
     for (int node = 0; node < int(std::size(Nodes)); ++node) {
         QString caption = text(QString::fromUtf16(Nodes[node].key),
                                QString::fromUtf16(Nodes[node].fallback));

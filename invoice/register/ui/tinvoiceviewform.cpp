@@ -276,15 +276,21 @@ void TInvoiceViewForm::prepareLineTexts()
         };
     }
     QList<GridColumn> columns;
-    for (const char *name :
-         {"SZJ", "CIKKNEV", "ENVFEECOUNT", "MENNYISEG", "ME", "AFANEV", "EGYSEGAR", "ERTEK"}) {
+    // The widths are those of the columns shown: a hidden column has none.
+    QList<int> widths;
+    const std::pair<const char *, int> shownColumns[] = {
+        {"SZJ", 70}, {"CIKKNEV", 380}, {"ENVFEECOUNT", 20}, {"MENNYISEG", 80},
+        {"ME", 50},  {"AFANEV", 70},   {"EGYSEGAR", 130},   {"ERTEK", 130}};
+    for (const auto &[name, width] : shownColumns) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(name);
         column.visible = column.fieldName != u"ENVFEECOUNT"_s || m_feeShown;
         columns.append(column);
+        if (column.visible)
+            widths.append(width);
     }
     m_parts->DbgInvoiceItem->setColumns(columns);
-    m_parts->DbgInvoiceItem->setColumnWidths({70, 380, 20, 80, 50, 70, 130, 130});
+    m_parts->DbgInvoiceItem->setColumnWidths(widths);
     m_parts->DbgInvoiceItem->setStrechedColumnIndex(1);
     m_parts->DbgInvoiceItem->ForceResize();
 }

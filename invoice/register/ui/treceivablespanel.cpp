@@ -14,6 +14,7 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -177,7 +178,7 @@ void TReceivablesPanel::buildFilterRow()
     for (QDateEdit **edit : {&ui.DbpCreditListStartDate, &ui.DbpCreditListEndDate}) {
         *edit = new QDateEdit(this);
         (*edit)->setCalendarPopup(true);
-        (*edit)->setDisplayFormat(u"yyyy.MM.dd"_s);
+        (*edit)->setDisplayFormat(DisplayFormat::screenDateFormat());
     }
     ui.DbpCreditListStartDate->setObjectName(u"DbpCreditListStartDate"_s);
     ui.DbpCreditListEndDate->setObjectName(u"DbpCreditListEndDate"_s);

@@ -14,6 +14,7 @@
 #include "foundation/ui/uienvironment.h"
 #include "reporting/ui/tpossibleaffectedbyquilmoinvoiceslistform.h"
 #include "reporting/ui/tquilmoinformationform.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,8 +181,8 @@ QString TReportingListPanel::describeInvoice(int invoiceId) const
         return QString::number(invoiceId);
     const QString number = row.toString(0) + QString::number(row.toInt(1)).rightJustified(6, u'0') +
                            u'/' + row.toString(2);
-    return number + u" - ["_s + row.toDate(3).toString(u"yyyy.MM.dd"_s) + u"]  >  "_s +
-           row.toString(4);
+    return number + u" - ["_s + row.toDate(3).toString(DisplayFormat::screenDateFormat()) +
+           u"]  >  "_s + row.toString(4);
 }
 
 void TReportingListPanel::BuCheckOldInvoicesWhichPossibleAffectedByQuilmoClick()

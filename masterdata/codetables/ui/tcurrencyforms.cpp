@@ -82,6 +82,8 @@ TCurrencyEditForm::TCurrencyEditForm(Currencies &currencies, DataSet &currencyT,
     ui.BuCurrencyCodes->setAutoDefault(false);
     ui.ImBank = new QLabel(PaMain());
     ui.ImBank->setObjectName(u"ImBank"_s);
+    // The note runs onto further lines beside the code.
+    ui.ImBank->setWordWrap(true);
     codeRow->addWidget(ui.EdCode);
     codeRow->addWidget(ui.BuCurrencyCodes);
     codeRow->addWidget(ui.ImBank, 1);

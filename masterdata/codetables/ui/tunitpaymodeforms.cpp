@@ -2,6 +2,7 @@
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/ui/uienvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-void fillAuthorityCodes(QComboBox *box, DataSet &codes, qint64 selectedId)
+void fillAuthorityCodes(QComboBox *box, DataSet &codes, qint64 selectedId, const QString &codeField,
+                        const std::function<QString(const QString &code)> &nameOf)
 {
     box->clear();
     box->addItem(QString(), 0);
@@ -21,15 +23,20 @@ void fillAuthorityCodes(QComboBox *box, DataSet &codes, qint64 selectedId)
         codes.open();
     for (int row = 0; row < codes.recordCount(); ++row) {
         const qint64 id = codes.valueAt(row, codes.fieldByName(u"ID"_s).index()).toLongLong();
-        box->addItem(
-            codes.valueAt(row, codes.fieldByName(u"DISPLAYLABEL"_s).index()).toString(), id);
+        QString name;
+        if (nameOf && !codeField.isEmpty())
+            name = nameOf(
+                codes.valueAt(row, codes.fieldByName(codeField).index()).toString().trimmed());
+        if (name.isEmpty())
+            name = codes.valueAt(row, codes.fieldByName(u"DISPLAYLABEL"_s).index()).toString();
+        box->addItem(name, id);
     }
     const int index = box->findData(selectedId);
     box->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-TQuantityUnitEditForm::TQuantityUnitEditForm(QuantityUnits &units, DataSet &meT,
-                                             DataSet &navUnits, QWidget *parent)
+TQuantityUnitEditForm::TQuantityUnitEditForm(QuantityUnits &units, DataSet &meT, DataSet &navUnits,
+                                             QWidget *parent)
     : TCodeTableForm(parent)
     , m_units(units)
     , m_meT(meT)
@@ -56,7 +63,8 @@ TQuantityUnitEditForm::TQuantityUnitEditForm(QuantityUnits &units, DataSet &meT,
              "azokat a típusaiknak megfelelően össze kell kötni egy NAV-os mennyiségi egységgel. "
              "Amennyiben az adóhatóság listájában található egységek közül egyhez sem lehet "
              "rendelni a programban lévőt, úgy a \"Saját\" típust kell kiválasztani."_s));
-    fillAuthorityCodes(ui.CbNavQu, navUnits, meT.fieldByName(u"NAVQUID"_s).asInteger());
+    fillAuthorityCodes(ui.CbNavQu, navUnits, meT.fieldByName(u"NAVQUID"_s).asInteger(), u"NAVQU"_s,
+                       [](const QString &code) { return mainText(u"NavUnit_"_s + code); });
     form->addRow(text(u"NAVUnitCaption"_s), ui.CbNavQu);
     ui.EdQuantityUnit->setFocus();
     setClientSize(380, 160);
@@ -76,8 +84,8 @@ void TQuantityUnitEditForm::setTexts()
 bool TQuantityUnitEditForm::okClicked()
 {
     const UnitEditResult result =
-        m_units.confirmEdit(m_meT, ui.EdQuantityUnit->text(),
-                            ui.CbNavQu->currentData().toInt(), ui.ChbDefault->isChecked());
+        m_units.confirmEdit(m_meT, ui.EdQuantityUnit->text(), ui.CbNavQu->currentData().toInt(),
+                            ui.ChbDefault->isChecked());
     switch (result.problem) {
     case UnitEditProblem::MissingUnit:
         refuseAt(ui.EdQuantityUnit, text(u"MissingDataInformation"_s));
@@ -92,9 +100,10 @@ bool TQuantityUnitEditForm::okClicked()
         m_units.services().dialogs.Information(
             text(u"NavUnitNotChosenWarning"_s, u"Nincs kiválasztva NAV-os mennyiségi egység!"_s) +
                 u"\r"_s +
-                text(u"NavUnitRequiredForReportingInformation"_s,
-                     u"Lejelentés köteles számlán csak olyan mennyiségi egységek használhatóak amik "
-                     "össze vannak kötve NAV-os mennyiségi egységgel!"_s),
+                text(
+                    u"NavUnitRequiredForReportingInformation"_s,
+                    u"Lejelentés köteles számlán csak olyan mennyiségi egységek használhatóak amik "
+                    "össze vannak kötve NAV-os mennyiségi egységgel!"_s),
             false, itWarning);
     return true;
 }
@@ -139,7 +148,9 @@ TPaymodEditForm::TPaymodEditForm(PaymentModes &modes, DataSet &fizmodT, DataSet 
              "móddal. Amennyiben az adóhatóság listájában található elemek közül egyhez sem lehet "
              "rendelni a programban lévőt, úgy az \"Egyéb\" típust kell kiválasztani."_s));
     fillAuthorityCodes(ui.CbNavPaymentMethod, navMethods,
-                       fizmodT.fieldByName(u"NAVPAYMENTMETHODID"_s).asInteger());
+                       fizmodT.fieldByName(u"NAVPAYMENTMETHODID"_s).asInteger(),
+                       u"NAVPAYMENTMETHOD"_s,
+                       [](const QString &code) { return mainText(u"NavPaymentMethod_"_s + code); });
     form->addRow(text(u"NAVPaymentMethodCaption"_s), ui.CbNavPaymentMethod);
     setClientSize(400, 230);
 }

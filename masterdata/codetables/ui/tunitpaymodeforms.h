@@ -3,6 +3,8 @@
 #include "masterdata/codetables/unitsandpaymodes.h"
 #include "masterdata/codetables/ui/codetableforms.h"
 
+#include <functional>
+
 class DataSet;
 class QCheckBox;
 class QComboBox;
@@ -64,6 +66,9 @@ private:
     } ui;
 };
 
-// Fills the combo box with the DISPLAYLABEL of every row of a tax-authority code table, each
-// with its ID as item data, and selects the row of that id (none for 0 or an unknown id).
-void fillAuthorityCodes(QComboBox *box, DataSet &codes, qint64 selectedId);
+// Fills the combo box with the name of every row of a tax-authority code table, each with its ID
+// as item data, and selects the row of that id (none for 0 or an unknown id). The name is
+// nameOf's text of the row's code (codeField) when it gives one, else the row's DISPLAYLABEL.
+void fillAuthorityCodes(QComboBox *box, DataSet &codes, qint64 selectedId,
+                        const QString &codeField = {},
+                        const std::function<QString(const QString &code)> &nameOf = {});

@@ -40,7 +40,7 @@ TQuantityUnitServiceFrame::TQuantityUnitServiceFrame(CodeTableServices &services
 {
     setObjectName(u"QuantityUnitServiceFrame"_s);
     Grid()->setColumns({GridColumn{u"ISDEFAULT"_s, u"!"_s, 2}, GridColumn{u"ME"_s, {}, 20},
-                        GridColumn{u"NAVQUDISPLAYLABEL"_s, u"NAV - ME"_s, 24, Qt::AlignHCenter}});
+                        GridColumn{u"NAVQUDISPLAYLABEL"_s, {}, 24, Qt::AlignHCenter}});
     Grid()->setStrechedColumnIndex(1);
     setRowDrawing({0}, [](const TKvGridDrawCell &cell) {
         return CodeTableRowLook{cell.value(u"ISDEFAULT"_s).toInt() == 1,

@@ -250,7 +250,7 @@ void TCustomerEditForm::buildUi()
     m_binder.bind(ui.DBEtelefon, u"PHONE"_s);
     ui.DBEfax = placed<QLineEdit>(p, u"DBEfax"_s, x + 328, 62, 150);
     m_binder.bind(ui.DBEfax, u"FAX"_s);
-    caption(p, u"E-mail:"_s, x, 90, 120);
+    keyedCaption(m_texts, p, u"EmailCaption"_s, {}, u":"_s, x, 90, 120);
     ui.DBEemail = placed<QLineEdit>(p, u"DBEemail"_s, x + 124, 90, 354);
     m_texts.hint(ui.DBEemail, u"SeveralEmailAddressesHint"_s);
     m_binder.bind(ui.DBEemail, u"EMAIL"_s);

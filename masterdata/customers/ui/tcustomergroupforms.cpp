@@ -166,6 +166,13 @@ TCustomerGroupServiceFrame::TCustomerGroupServiceFrame(TWSDataForm &ws, TDataFor
     connect(ui.DbgCustomerGroup, &QAbstractItemView::doubleClicked, this,
             guarded([this] { BuModifyClick(); }));
     connect(ui.BuDelete, &QPushButton::clicked, this, guarded([this] { BuDeleteClick(); }));
+    // The captions in the language the frame is given, and again at a change of it.
+    Provider()->setOnNeedSet([this](QObject *) {
+        ui.BuRefresh->setText(TextOr(Provider(), u"RefreshCaption"_s, u"Refresh"_s));
+        ui.BuNew->setText(TextOr(Provider(), u"NewCaption"_s, u"New"_s));
+        ui.BuModify->setText(TextOr(Provider(), u"ModifyCaption"_s, u"Modify"_s));
+        ui.BuDelete->setText(TextOr(Provider(), u"DeleteCaption"_s, u"Delete"_s));
+    });
     LoadFrame();
 }
 

@@ -4,8 +4,10 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/text/searchfilter.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/uienvironment.h"
 #include "masterdata/products/ui/producttexts.h"
 #include "webshop/wsdataform.h"
 
@@ -33,8 +35,22 @@ const QStringList OrderFields{u"PRODUCTDESCRIPTION.NAME"_s, u"LISTPRICE"_s, u"AR
 
 // Grid columns by position.
 enum Column {
-    ColActive, ColType, ColSubtype, ColWebshop, ColName, ColLinked, ColEnvFee, ColQuantity,
-    ColQu, ColTax, ColNetPrice, ColGrossPrice, ColCurrency, ColArticleNr, ColBarcode, ColPlu
+    ColActive,
+    ColType,
+    ColSubtype,
+    ColWebshop,
+    ColName,
+    ColLinked,
+    ColEnvFee,
+    ColQuantity,
+    ColQu,
+    ColTax,
+    ColNetPrice,
+    ColGrossPrice,
+    ColCurrency,
+    ColArticleNr,
+    ColBarcode,
+    ColPlu
 };
 
 } // namespace
@@ -49,20 +65,23 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
     , m_dialogs(dialogs)
     , m_host(host)
     , m_session(std::make_unique<ProductEditSession>(data, ws, host))
-    , m_actions(data, ws, dialogs, [&host] { return host.webshopEnabled(); },
-                [](const QString &key) { return productText(key, key); })
+    , m_actions(
+          data, ws, dialogs, [&host] { return host.webshopEnabled(); },
+          [](const QString &key) { return productText(key, key); })
 {
     setObjectName(u"ProductsFrame"_s);
     m_settings = settings;
-    m_editor = std::make_unique<TProductEditForm>(*m_session, dialogs, std::move(settings),
-                                                  window());
+    m_editor =
+        std::make_unique<TProductEditForm>(*m_session, dialogs, std::move(settings), window());
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(300);
-    connect(&m_searchTimer, &QTimer::timeout, this, [this] { runGuarded(this, [this] {
-                runSearch();
-            }); });
+    connect(&m_searchTimer, &QTimer::timeout, this,
+            [this] { runGuarded(this, [this] { runSearch(); }); });
     buildUi();
     buildMenu();
+    m_texts.apply(texts());
+    // At a change of language every caption above is set again.
+    Provider()->setOnNeedSet([this](QObject *) { m_texts.apply(texts()); });
     loadFilters();
     RefreshList();
 }
@@ -93,18 +112,33 @@ QString TProductListFrame::text(const QString &key, const QString &fallback) con
     return productText(key, fallback.isEmpty() ? key : fallback);
 }
 
+const TKorvProvider &TProductListFrame::texts() const
+{
+    const TKorvProvider *main = uiEnvironment().mainProvider;
+    return main ? *main : *Provider();
+}
+
 void TProductListFrame::buildUi()
 {
-    const auto button = [this](const QString &name, const QString &caption) {
-        auto *member = new QPushButton(caption, this);
+    // Captions by their keys, set again at a change of language.
+    const auto button = [this](const QString &name, const QString &key = {},
+                               const QString &fallback = {}) {
+        auto *member = new QPushButton(this);
         member->setObjectName(name);
         member->setAutoDefault(false);
+        if (!key.isEmpty())
+            m_texts.caption(member, key, fallback);
         return member;
     };
-    const auto combo = [this](const QString &name, const QStringList &items) {
+    const auto combo = [this](const QString &name, const std::function<QStringList()> &items) {
         auto *member = new QComboBox(this);
         member->setObjectName(name);
-        member->addItems(items);
+        member->addItems(items());
+        m_texts.text(member, {}, [member, items](const QString &) {
+            const QStringList texts = items();
+            for (int i = 0; i < texts.size() && i < member->count(); ++i)
+                member->setItemText(i, texts[i]);
+        });
         return member;
     };
     auto *root = new QHBoxLayout(this);
@@ -115,45 +149,49 @@ void TProductListFrame::buildUi()
     ui.EdSearch_ProductList = new QLineEdit(this);
     ui.EdSearch_ProductList->setObjectName(u"EdSearch_ProductList"_s);
     ui.EdSearch_ProductList->setClearButtonEnabled(true);
-    ui.CobOrder_ProductList = combo(
-        u"CobOrder_ProductList"_s,
-        {text(u"NameCaption"_s, u"Name"_s), text(u"EgysegarCaption"_s, u"Unit price"_s),
-         text(u"CikkszamCaption"_s, u"Item number"_s), text(u"VonalkodCaption"_s, u"Barcode"_s),
-         text(u"QuantityCaption"_s, u"Quantity"_s)});
-    ui.CobOrder_ProductList->setToolTip(text(u"RendezettsegCaption"_s, u"Order"_s));
+    ui.CobOrder_ProductList = combo(u"CobOrder_ProductList"_s, [this] {
+        return QStringList{
+            text(u"NameCaption"_s, u"Name"_s), text(u"EgysegarCaption"_s, u"Unit price"_s),
+            text(u"CikkszamCaption"_s, u"Item number"_s), text(u"VonalkodCaption"_s, u"Barcode"_s),
+            text(u"QuantityCaption"_s, u"Quantity"_s)};
+    });
+    m_texts.hint(ui.CobOrder_ProductList, u"RendezettsegCaption"_s, u"Order"_s);
     ui.BuOtherFunctions =
-        button(u"BuOtherFunctions"_s, text(u"OtherFunctionsCaption"_s, u"Other functions"_s));
+        button(u"BuOtherFunctions"_s, u"OtherFunctionsCaption"_s, u"Other functions"_s);
     searchBar->addWidget(ui.EdSearch_ProductList, 1);
     searchBar->addWidget(ui.CobOrder_ProductList);
     searchBar->addWidget(ui.BuOtherFunctions);
-    ui.BuPrintBarcode = button(u"BuPrintBarcode"_s, text(u"VonalkodCaption"_s, u"Barcode"_s));
+    ui.BuPrintBarcode = button(u"BuPrintBarcode"_s, u"VonalkodCaption"_s, u"Barcode"_s);
     searchBar->addWidget(ui.BuPrintBarcode);
     layout->addLayout(searchBar);
 
     auto *filterBar = new QHBoxLayout;
-    ui.ChbActiveFilter = new QCheckBox(
-        text(u"ShowInactiveItemsCaption"_s, u"Show inactive items"_s), this);
+    ui.ChbActiveFilter = new QCheckBox(this);
     ui.ChbActiveFilter->setObjectName(u"ChbActiveFilter"_s);
-    const QString all = text(u"AllCaption"_s, u"All"_s);
-    const QString productCode = text(u"ProductTypeCode"_s, u"P"_s);
-    const QString serviceCode = text(u"ServiceTypeCode"_s, u"S"_s);
-    ui.CobDiscountFilter = combo(u"CobDiscountFilter"_s,
-                                 {all, text(u"ProductWithDiscountCaption"_s),
-                                  text(u"ProductWithoutDiscountCaption"_s)});
-    ui.CobProductTypeFilter = combo(
-        u"CobProductTypeFilter"_s,
-        {all + u" ("_s + productCode + u'+' + serviceCode + u')',
-         text(u"ProductTypeCaption"_s, u"Product"_s) + u" ["_s + productCode + u']',
-         text(u"ServiceTypeCaption"_s, u"Service"_s) + u" ["_s + serviceCode + u']'});
+    m_texts.caption(ui.ChbActiveFilter, u"ShowInactiveItemsCaption"_s, u"Show inactive items"_s);
+    const auto all = [this] { return text(u"AllCaption"_s, u"All"_s); };
+    ui.CobDiscountFilter = combo(u"CobDiscountFilter"_s, [this, all] {
+        return QStringList{all(), text(u"ProductWithDiscountCaption"_s),
+                           text(u"ProductWithoutDiscountCaption"_s)};
+    });
+    ui.CobProductTypeFilter = combo(u"CobProductTypeFilter"_s, [this, all] {
+        const QString productCode = text(u"ProductTypeCode"_s, u"P"_s);
+        const QString serviceCode = text(u"ServiceTypeCode"_s, u"S"_s);
+        return QStringList{
+            all() + u" ("_s + productCode + u'+' + serviceCode + u')',
+            text(u"ProductTypeCaption"_s, u"Product"_s) + u" ["_s + productCode + u']',
+            text(u"ServiceTypeCaption"_s, u"Service"_s) + u" ["_s + serviceCode + u']'};
+    });
     ui.LaSubtypeFilter = new QLabel(u"/"_s, this);
-    ui.CobSubtypeFilter = combo(u"CobSubtypeFilter"_s,
-                                {all, text(u"NormalProductsCaption"_s),
-                                 text(u"DepositProductsCaption"_s)});
-    ui.CobWebshopFilter = combo(u"CobWebshopFilter"_s,
-                                {text(u"AllProductsCaption"_s), text(u"WebshopProductsCaption"_s),
-                                 text(u"NonWebshopProductsCaption"_s)});
-    ui.BuProductListRefresh =
-        button(u"BuProductListRefresh"_s, text(u"RefreshCaption"_s, u"Refresh"_s));
+    ui.CobSubtypeFilter = combo(u"CobSubtypeFilter"_s, [this, all] {
+        return QStringList{all(), text(u"NormalProductsCaption"_s),
+                           text(u"DepositProductsCaption"_s)};
+    });
+    ui.CobWebshopFilter = combo(u"CobWebshopFilter"_s, [this] {
+        return QStringList{text(u"AllProductsCaption"_s), text(u"WebshopProductsCaption"_s),
+                           text(u"NonWebshopProductsCaption"_s)};
+    });
+    ui.BuProductListRefresh = button(u"BuProductListRefresh"_s, u"RefreshCaption"_s, u"Refresh"_s);
     filterBar->addWidget(ui.ChbActiveFilter);
     filterBar->addWidget(ui.CobDiscountFilter);
     filterBar->addWidget(ui.CobProductTypeFilter);
@@ -166,8 +204,7 @@ void TProductListFrame::buildUi()
 
     ui.DbgProductList = new TKvDBGridXE(this);
     ui.DbgProductList->setObjectName(u"DbgProductList"_s);
-    ui.DbgProductList->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect |
-                                  dgMultiSelect);
+    ui.DbgProductList->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect | dgMultiSelect);
     ui.DbgProductList->setColumns({
         GridColumn{u"ACTIVEITEM"_s, u"..."_s, 2},
         GridColumn{u"ProductTypeDisplay"_s, u"?"_s, 2},
@@ -192,15 +229,16 @@ void TProductListFrame::buildUi()
     layout->addWidget(ui.DbgProductList, 1);
 
     auto *soldBar = new QHBoxLayout;
-    soldBar->addWidget(new QLabel(text(u"QuantitySoldInAGivenPeriodCaption"_s), this));
+    soldBar->addWidget(m_texts.caption(new QLabel(this), u"QuantitySoldInAGivenPeriodCaption"_s));
     ui.DeSoldFrom = new QDateEdit(QDate::currentDate().addDays(-30), this);
     ui.DeSoldFrom->setObjectName(u"DeSoldFrom"_s);
     ui.DeSoldFrom->setCalendarPopup(true);
     ui.DeSoldTo = new QDateEdit(QDate::currentDate(), this);
     ui.DeSoldTo->setObjectName(u"DeSoldTo"_s);
     ui.DeSoldTo->setCalendarPopup(true);
-    ui.BuSoldQuantity = button(u"BuSoldQuantity"_s, u"Σ"_s);
-    ui.BuSoldQuantity->setToolTip(text(u"CalculateCaption"_s, u"Calculate"_s));
+    ui.BuSoldQuantity = button(u"BuSoldQuantity"_s);
+    ui.BuSoldQuantity->setText(u"Σ"_s);
+    m_texts.hint(ui.BuSoldQuantity, u"CalculateCaption"_s, u"Calculate"_s);
     soldBar->addWidget(ui.DeSoldFrom);
     soldBar->addWidget(ui.DeSoldTo);
     soldBar->addWidget(ui.BuSoldQuantity);
@@ -208,17 +246,17 @@ void TProductListFrame::buildUi()
     layout->addLayout(soldBar);
 
     auto *footer = new QHBoxLayout;
-    ui.BuEdit = button(u"BuEdit"_s, text(u"ModifyCaption"_s, u"Modify"_s));
-    ui.BuNew = button(u"BuNew"_s, text(u"NewCaption"_s, u"New"_s));
-    ui.BuDelete = button(u"BuDelete"_s, text(u"DeleteCaption"_s, u"Delete"_s));
+    ui.BuEdit = button(u"BuEdit"_s, u"ModifyCaption"_s, u"Modify"_s);
+    ui.BuNew = button(u"BuNew"_s, u"NewCaption"_s, u"New"_s);
+    ui.BuDelete = button(u"BuDelete"_s, u"DeleteCaption"_s, u"Delete"_s);
     ui.BuNewBySelected =
-        button(u"BuNewBySelected"_s, text(u"ProductByProductCaption"_s, u"New by selected"_s));
+        button(u"BuNewBySelected"_s, u"ProductByProductCaption"_s, u"New by selected"_s);
     ui.BuGroupAssign =
-        button(u"BuGroupAssign"_s, text(u"GroupAssignButtonCaption"_s, u"Category assign"_s));
-    ui.BuWebshopPopup = button(u"BuWebshopPopup"_s, u"Webshop"_s);
-    ui.BuUpload = button(u"BuUpload"_s, text(u"UploadCaption"_s, u"Upload"_s));
-    for (QPushButton *member : {ui.BuEdit, ui.BuNew, ui.BuDelete, ui.BuNewBySelected,
-                                ui.BuGroupAssign})
+        button(u"BuGroupAssign"_s, u"GroupAssignButtonCaption"_s, u"Category assign"_s);
+    ui.BuWebshopPopup = button(u"BuWebshopPopup"_s, u"WebShopCaption"_s, u"Webshop"_s);
+    ui.BuUpload = button(u"BuUpload"_s, u"UploadCaption"_s, u"Upload"_s);
+    for (QPushButton *member :
+         {ui.BuEdit, ui.BuNew, ui.BuDelete, ui.BuNewBySelected, ui.BuGroupAssign})
         footer->addWidget(member);
     footer->addStretch();
     footer->addWidget(ui.BuWebshopPopup);
@@ -340,23 +378,22 @@ void TProductListFrame::runSearch()
         ui.EdSearch_ProductList->setPalette(palette);
         return;
     }
-    QString field = m_ws.ProductListOrderField.isEmpty() ? OrderFields.first()
-                                                         : m_ws.ProductListOrderField;
+    QString field =
+        m_ws.ProductListOrderField.isEmpty() ? OrderFields.first() : m_ws.ProductListOrderField;
     field = field == u"PRODUCTDESCRIPTION.NAME"_s ? u"NAME"_s
             : field == u"MANUFACTURER.NAME"_s     ? u"MANUFACTURERNAME"_s
                                                   : field.section(u'.', -1);
     TConfig *settings = config();
     const bool newMethod = !settings || settings->GetNewSearchMethod();
-    const bool filtered = newMethod && (field == u"NAME"_s || field == u"ARTICLENR"_s ||
-                                        field == u"BARCODE"_s);
+    const bool filtered =
+        newMethod && (field == u"NAME"_s || field == u"ARTICLENR"_s || field == u"BARCODE"_s);
     bool found = false;
     try {
         if (filtered) {
             rows.setFilter(filterTextToSearch(field, typed));
             rows.setFiltered(true);
         }
-        found = rows.locate(field, typed,
-                            LocateOption::CaseInsensitive | LocateOption::PartialKey);
+        found = rows.locate(field, typed, LocateOption::CaseInsensitive | LocateOption::PartialKey);
         if (!found && filtered && rows.recordCount() > 0)
             found = true;
     } catch (const std::exception &) {
@@ -430,7 +467,8 @@ void TProductListFrame::SetAllSelectedCikk(QChar kind)
     const Bookmark start = rows.bookmark();
     rows.disableControls();
     for (rows.first(); !rows.eof(); rows.next())
-        grid.setCurrentRowSelected(kind == u'+' ? true : !grid.SelectedRows().contains(rows.bookmark()));
+        grid.setCurrentRowSelected(kind == u'+' ? true
+                                                : !grid.SelectedRows().contains(rows.bookmark()));
     try {
         rows.gotoBookmark(start);
     } catch (const std::exception &) {
@@ -526,8 +564,7 @@ void TProductListFrame::paintCell(const TKvGridDrawCell &cell) const
         shown = cell.value(u"PLUID"_s).toInt() > 0 ? u"▣"_s : QString();
     else
         icon = false;
-    const bool priceColumn = name.startsWith(u"LISTPRICE_DISPLAY"_s) ||
-                             name == u"CURRENCYNAME"_s;
+    const bool priceColumn = name.startsWith(u"LISTPRICE_DISPLAY"_s) || name == u"CURRENCYNAME"_s;
     if (!icon && !inactive && !(discounted && priceColumn))
         return; // the grid's own drawing stands
     QPainter &painter = *cell.painter;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseframe.h"
 #include "masterdata/products/productlistactions.h"
 #include "masterdata/products/ui/tproducteditform.h"
@@ -218,6 +219,10 @@ private:
     // waiting to be uploaded (each refusal told to the user).
     bool productsMayBeEdited();
     void buildUi();
+    // The provider the captions come from: the main window's, else the frame's own.
+    const TKorvProvider &texts() const;
+    // The captions and hints by their keys, set again at a change of language.
+    KeyedTexts m_texts;
     // The category tree and the picture under it (tproductlistframecategories.cpp).
     QWidget *buildSidePanel();
     void categoryFilterSwitched(bool on);

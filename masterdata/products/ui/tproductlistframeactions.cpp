@@ -13,6 +13,7 @@
 #include "masterdata/products/ui/tcategoryserviceframe.h"
 #include "masterdata/products/ui/tproductpricebatchmodifyform.h"
 #include "webshop/wsdataform.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QDateEdit>
 #include <QFileDialog>
@@ -26,66 +27,79 @@ void TProductListFrame::buildMenu()
     ui.PmProduct = new QMenu(this);
     ui.PmProduct->setObjectName(u"PmProduct"_s);
     QMenu *menu = ui.PmProduct;
-    const auto item = [this](QMenu *into, const QString &name, const QString &caption,
-                             const QKeySequence &keys, std::function<void()> work) {
-        QAction *action = into->addAction(caption);
+    // Captions by their keys, set again at a change of language.
+    const auto item = [this](QMenu *into, const QString &name, const QString &key,
+                             const QString &fallback, const QKeySequence &keys,
+                             std::function<void()> work) {
+        QAction *action = into->addAction(QString());
         action->setObjectName(name);
+        m_texts.action(action, key, fallback);
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this,
                 [this, work = std::move(work)] { runGuarded(this, work); });
         return action;
     };
-    item(menu, u"MiNew"_s, text(u"NewCaption"_s, u"New"_s), QKeySequence(u"Ctrl+Ins"_s),
+    item(menu, u"MiNew"_s, u"NewCaption"_s, u"New"_s, QKeySequence(u"Ctrl+Ins"_s),
          [this] { NewProduct(); });
-    item(menu, u"MiNewBySelected"_s, text(u"ProductByProductCaption"_s, u"New by selected"_s),
+    item(menu, u"MiNewBySelected"_s, u"ProductByProductCaption"_s, u"New by selected"_s,
          QKeySequence(u"Shift+Ins"_s), [this] { NewProductBySelected(); });
-    item(menu, u"MiEdit"_s, text(u"ModifyCaption"_s, u"Modify"_s), QKeySequence(u"Ctrl+M"_s),
+    item(menu, u"MiEdit"_s, u"ModifyCaption"_s, u"Modify"_s, QKeySequence(u"Ctrl+M"_s),
          [this] { ModifyProduct(); });
-    item(menu, u"MiDelete"_s, text(u"DeleteCaption"_s, u"Delete"_s), {},
-         [this] { DeleteProducts(); });
-    item(menu, u"MiMultipleDelete"_s, text(u"MultipleDeleteCaption"_s, u"Multiple delete"_s),
+    item(menu, u"MiDelete"_s, u"DeleteCaption"_s, u"Delete"_s, {}, [this] { DeleteProducts(); });
+    item(menu, u"MiMultipleDelete"_s, u"MultipleDeleteCaption"_s, u"Multiple delete"_s,
          QKeySequence(u"Ctrl+Del"_s), [this] { DeleteProducts(); });
     menu->addSeparator();
-    QMenu *select = menu->addMenu(text(u"SelectByInsCaption"_s, u"Select"_s));
-    item(select, u"MiSelectAll"_s, text(u"SelectAllCaption"_s, u"Select all (+)"_s), {},
+    QMenu *select = menu->addMenu(QString());
+    m_texts.action(select->menuAction(), u"SelectByInsCaption"_s, u"Select"_s);
+    item(select, u"MiSelectAll"_s, u"SelectAllCaption"_s, u"Select all (+)"_s, {},
          [this] { SetAllSelectedCikk(u'+'); });
-    item(select, u"MiInvertSelection"_s,
-         text(u"InvertSelectionCaption"_s, u"Invert selection (*)"_s), {},
+    item(select, u"MiInvertSelection"_s, u"InvertSelectionCaption"_s, u"Invert selection (*)"_s, {},
          [this] { SetAllSelectedCikk(u'*'); });
-    item(select, u"MiUnselectAll"_s, text(u"UnselectAllCaption"_s, u"Unselect all (-)"_s), {},
+    item(select, u"MiUnselectAll"_s, u"UnselectAllCaption"_s, u"Unselect all (-)"_s, {},
          [this] { SetAllSelectedCikk(u'-'); });
     menu->addSeparator();
-    item(menu, u"MiCategoryAssign"_s, text(u"GroupAssignButtonCaption"_s, u"Category assign"_s),
+    item(menu, u"MiCategoryAssign"_s, u"GroupAssignButtonCaption"_s, u"Category assign"_s,
          QKeySequence(u"Ctrl+A"_s), [this] { AssignCategory(); });
-    QMenu *barcode = menu->addMenu(text(u"VonalkodCaption"_s, u"Barcode"_s));
-    QMenu *generate = barcode->addMenu(text(u"GenerateBarcodeCaption"_s));
-    item(generate, u"MiBarcodeCurrent"_s, text(u"BarcodeToCurrentProductCaption"_s), {},
+    QMenu *barcode = menu->addMenu(QString());
+    m_texts.action(barcode->menuAction(), u"VonalkodCaption"_s, u"Barcode"_s);
+    QMenu *generate = barcode->addMenu(QString());
+    m_texts.action(generate->menuAction(), u"GenerateBarcodeCaption"_s, {});
+    item(generate, u"MiBarcodeCurrent"_s, u"BarcodeToCurrentProductCaption"_s, {}, {},
          [this] { GenerateBarcodeForCurrent(); });
-    item(generate, u"MiBarcodeSelected"_s, text(u"BarcodeToSelectedProductsCaption"_s), {},
+    item(generate, u"MiBarcodeSelected"_s, u"BarcodeToSelectedProductsCaption"_s, {}, {},
          [this] { GenerateBarcodesForSelected(); });
-    item(generate, u"MiBarcodeAll"_s, text(u"BarcodeToAllProductsCaption"_s),
+    item(generate, u"MiBarcodeAll"_s, u"BarcodeToAllProductsCaption"_s, {},
          QKeySequence(u"Ctrl+Alt+B"_s), [this] { GenerateBarcodesForAll(); });
-    QMenu *remove = barcode->addMenu(text(u"DeleteBarcodeCaption"_s));
-    item(remove, u"MiBarcodeDeleteCurrent"_s, text(u"BarcodeFromCurrentProductCaption"_s), {},
+    QMenu *remove = barcode->addMenu(QString());
+    m_texts.action(remove->menuAction(), u"DeleteBarcodeCaption"_s, {});
+    item(remove, u"MiBarcodeDeleteCurrent"_s, u"BarcodeFromCurrentProductCaption"_s, {}, {},
          [this] { DeleteBarcodeOfCurrent(); });
-    item(remove, u"MiBarcodeDeleteSelected"_s, text(u"BarcodeFromSelectedProductsCaption"_s), {},
+    item(remove, u"MiBarcodeDeleteSelected"_s, u"BarcodeFromSelectedProductsCaption"_s, {}, {},
          [this] { DeleteBarcodesOfSelected(); });
     buildLabelMenu(menu);
-    item(menu, u"MiBatchPriceChange"_s, text(u"BatchPriceChangeCaption"_s),
-         QKeySequence(u"Ctrl+O"_s), [this] { BatchPriceChange(); });
-    item(menu, u"MiSoldQuantity"_s, text(u"SoldQuantityCaption"_s), QKeySequence(u"Ctrl+K"_s),
+    item(menu, u"MiBatchPriceChange"_s, u"BatchPriceChangeCaption"_s, {}, QKeySequence(u"Ctrl+O"_s),
+         [this] { BatchPriceChange(); });
+    item(menu, u"MiSoldQuantity"_s, u"SoldQuantityCaption"_s, {}, QKeySequence(u"Ctrl+K"_s),
          [this] { ShowSoldQuantity(); });
-    item(menu, u"MiCsvExport"_s, text(u"DataExportShortCaption"_s), {}, [this] { ExportProductsCsv(); });
-    item(menu, u"MiCsvImport"_s, text(u"DataImportShortCaption"_s), {}, [this] { ImportProductsCsv(); });
-    item(menu, u"MiCategoryCsvExport"_s, text(u"ExportToWebshopCaption"_s), {}, [this] { ExportCategoriesCsv(); });
+    item(menu, u"MiCsvExport"_s, u"DataExportShortCaption"_s, {}, {},
+         [this] { ExportProductsCsv(); });
+    item(menu, u"MiCsvImport"_s, u"DataImportShortCaption"_s, {}, {},
+         [this] { ImportProductsCsv(); });
+    item(menu, u"MiCategoryCsvExport"_s, u"ExportToWebshopCaption"_s, {}, {},
+         [this] { ExportCategoriesCsv(); });
     menu->addSeparator();
     // The cash register's and the webshop's actions come with their own commands.
-    const QString later = text(u"LaterReleaseInformation"_s);
-    ui.MiCashRegister = menu->addMenu(text(u"CashRegisterCaption"_s, u"Cash register"_s) +
-                                      u" (ECR)"_s);
-    QAction *reason = ui.MiCashRegister->addAction(later);
+    ui.MiCashRegister = menu->addMenu(QString());
+    QAction *reason = ui.MiCashRegister->addAction(QString());
     reason->setEnabled(false);
-    ui.MiCashRegister->menuAction()->setToolTip(later);
+    m_texts.text(
+        ui.MiCashRegister, u"CashRegisterCaption"_s,
+        [this](const QString &caption) { ui.MiCashRegister->setTitle(caption + u" (ECR)"_s); },
+        u"Cash register"_s);
+    m_texts.action(reason, u"LaterReleaseInformation"_s);
+    m_texts.text(ui.MiCashRegister, u"LaterReleaseInformation"_s, [this](const QString &later) {
+        ui.MiCashRegister->menuAction()->setToolTip(later);
+    });
     buildWebshopMenu();
     menu->setToolTipsVisible(true);
     ui.BuOtherFunctions->setMenu(menu);
@@ -241,9 +255,9 @@ void TProductListFrame::DeleteBarcodeOfCurrent()
     const int id = currentProductId();
     if (id == 0)
         return;
-    if (m_dialogs.Confirmation(text(u"BarcodeDeleteConfirmation"_s).replace(
-                                   u"%s"_s, m_actions.productName(id)),
-                               false) != crYes)
+    if (m_dialogs.Confirmation(
+            text(u"BarcodeDeleteConfirmation"_s).replace(u"%s"_s, m_actions.productName(id)),
+            false) != crYes)
         return;
     m_actions.clearBarcodes({id});
     RefreshList();
@@ -269,12 +283,12 @@ void TProductListFrame::ShowSoldQuantity()
     const double sold = m_actions.soldQuantity(id, from, to);
     const QString unit = list().fieldByName(u"QU"_s).asString();
     const QString caption = text(u"QuantitySoldInAGivenPeriodCaption"_s);
-    m_dialogs.KVShowMessage(caption,
-                            m_actions.productName(id) + u'\n' + from.toString(u"yyyy.MM.dd"_s) +
-                                u"  >  "_s + to.toString(u"yyyy.MM.dd"_s) + u"\n\n"_s +
-                                text(u"SoldCaption"_s, u"Sold"_s) + u": "_s +
-                                generalFloatText(sold, {}) + u' ' + unit,
-                            mtInformation);
+    m_dialogs.KVShowMessage(
+        caption,
+        m_actions.productName(id) + u'\n' + from.toString(DisplayFormat::screenDateFormat()) +
+            u"  >  "_s + to.toString(DisplayFormat::screenDateFormat()) + u"\n\n"_s +
+            text(u"SoldCaption"_s, u"Sold"_s) + u": "_s + generalFloatText(sold, {}) + u' ' + unit,
+        mtInformation);
 }
 
 void TProductListFrame::ExportProductsCsv()
@@ -288,10 +302,10 @@ void TProductListFrame::ImportProductsCsv()
     TConfig *config = m_links.config ? m_links.config() : nullptr;
     if (!config || !m_host.productsChangeable())
         return;
-    const QString file = chooseCsvImportFile ? chooseCsvImportFile()
-                                             : QFileDialog::getOpenFileName(
-                                                   this, QString(), QString(),
-                                                   u"CSV file (*.csv)"_s);
+    const QString file =
+        chooseCsvImportFile
+            ? chooseCsvImportFile()
+            : QFileDialog::getOpenFileName(this, QString(), QString(), u"CSV file (*.csv)"_s);
     if (file.isEmpty() || !m_links.importCsv)
         return;
     if (m_links.importCsv(this, file, m_host.webshopEnabled(), Provider()))

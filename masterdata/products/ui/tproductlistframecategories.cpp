@@ -37,7 +37,8 @@ QWidget *TProductListFrame::buildSidePanel()
     auto *layout = new QVBoxLayout(categories);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *filterRow = new QHBoxLayout;
-    ui.ChbFilter = new QCheckBox(text(u"FilterCaption"_s, u"Filter"_s), categories);
+    ui.ChbFilter = new QCheckBox(categories);
+    m_texts.caption(ui.ChbFilter, u"FilterCaption"_s, u"Filter"_s);
     ui.ChbFilter->setObjectName(u"ChbFilter"_s);
     ui.EdCategorySearch = new QLineEdit(categories);
     ui.EdCategorySearch->setObjectName(u"EdCategorySearch"_s);
@@ -78,14 +79,15 @@ QWidget *TProductListFrame::buildSidePanel()
     ui.ImProductImage->setMinimumSize(120, 120);
     pictureLayout->addWidget(ui.ImProductImage, 1);
     auto *pictureRow = new QHBoxLayout;
-    ui.ChbBigImage = new QCheckBox(text(u"BigImageCaption"_s, u"Big image"_s), picture);
+    ui.ChbBigImage = new QCheckBox(picture);
+    m_texts.caption(ui.ChbBigImage, u"BigImageCaption"_s, u"Big image"_s);
     ui.ChbBigImage->setObjectName(u"ChbBigImage"_s);
     ui.ChbStetchImage = new QCheckBox(picture);
     ui.ChbStetchImage->setObjectName(u"ChbStetchImage"_s);
-    ui.ChbStetchImage->setToolTip(text(u"StretchToFitCaption"_s, u"Stretch to fit"_s));
+    m_texts.hint(ui.ChbStetchImage, u"StretchToFitCaption"_s, u"Stretch to fit"_s);
     ui.BuChangeImage = new QPushButton(u"…"_s, picture);
     ui.BuChangeImage->setObjectName(u"BuChangeImage"_s);
-    ui.BuChangeImage->setToolTip(text(u"SelectImageCaption"_s, u"Select image"_s));
+    m_texts.hint(ui.BuChangeImage, u"SelectImageCaption"_s, u"Select image"_s);
     ui.BuChangeImage->setAutoDefault(false);
     pictureRow->addWidget(ui.ChbBigImage);
     pictureRow->addWidget(ui.ChbStetchImage);

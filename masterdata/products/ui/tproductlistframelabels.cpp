@@ -25,19 +25,21 @@ void TProductListFrame::setLabelLinks(ProductLabelLinks links)
 
 void TProductListFrame::buildLabelMenu(QMenu *menu)
 {
-    QMenu *labels = menu->addMenu(text(u"BarcodePrintCaption"_s, u"Barcode print"_s));
+    QMenu *labels = menu->addMenu(QString());
+    m_texts.action(labels->menuAction(), u"BarcodePrintCaption"_s, u"Barcode print"_s);
     labels->menuAction()->setObjectName(u"MiBarcodePrint"_s);
-    const auto item = [this, labels](const QString &name, const QString &caption,
+    const auto item = [this, labels](const QString &name, const QString &key,
                                      const QKeySequence &keys, void (TProductListFrame::*work)()) {
-        QAction *action = labels->addAction(caption);
+        QAction *action = labels->addAction(QString());
         action->setObjectName(name);
+        m_texts.action(action, key);
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this,
                 [this, work] { runGuarded(this, [this, work] { (this->*work)(); }); });
     };
-    item(u"MiBarcodePrintCurrent"_s, text(u"BarcodeToCurrentProductCaption"_s),
-         QKeySequence(u"Ctrl+B"_s), &TProductListFrame::PrintBarcodeOfCurrent);
-    item(u"MiBarcodePrintSelected"_s, text(u"BarcodeToSelectedProductsCaption"_s),
+    item(u"MiBarcodePrintCurrent"_s, u"BarcodeToCurrentProductCaption"_s, QKeySequence(u"Ctrl+B"_s),
+         &TProductListFrame::PrintBarcodeOfCurrent);
+    item(u"MiBarcodePrintSelected"_s, u"BarcodeToSelectedProductsCaption"_s,
          QKeySequence(u"Alt+B"_s), &TProductListFrame::PrintBarcodesOfSelected);
     connect(ui.BuPrintBarcode, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { PrintBarcodeOfCurrent(); }); });

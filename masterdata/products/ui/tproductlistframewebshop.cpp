@@ -16,12 +16,14 @@ using namespace Qt::StringLiterals;
 
 void TProductListFrame::buildWebshopMenu()
 {
-    ui.MiWebshop = ui.PmProduct->addMenu(u"Webshop"_s);
+    ui.MiWebshop = ui.PmProduct->addMenu(QString());
     ui.MiWebshop->setObjectName(u"MiWebshop"_s);
+    m_texts.action(ui.MiWebshop->menuAction(), u"WebShopCaption"_s, u"Webshop"_s);
     const auto item = [this](const QString &name, const QString &key, const QKeySequence &keys,
                              std::function<void()> work) {
-        QAction *action = ui.MiWebshop->addAction(text(key));
+        QAction *action = ui.MiWebshop->addAction(QString());
         action->setObjectName(name);
+        m_texts.action(action, key, key);
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this,
                 [this, work = std::move(work)] { runGuarded(this, work); });

@@ -7,6 +7,7 @@
 #include "masterdata/products/productexport.h"
 #include "masterdata/products/ui/autoproductexporter.h"
 #include "masterdata/products/ui/producttexts.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,19 @@ TProductSettingsFrame::TProductSettingsFrame(ProductSettingsServices services, Q
                                             u"*.bmp *.gif *.jpg *.jpeg *.png"_s);
     };
     buildUi();
+    // The captions whose words other captions share are set by their keys at a change of
+    // language (the others follow the program's own pass over the windows).
+    Provider()->setOnNeedSet([this](QObject *) {
+        ui.ChbNameColumn->setText(text(u"NameCaption"_s));
+        ui.ChbCurrencyColumn->setText(text(u"CurrencyCaption"_s));
+        ui.ChQUColumn->setText(text(u"QuantityUnitCaption"_s));
+        ui.ChbArticleNrColumn->setText(text(u"CikkszamCaption"_s));
+        ui.CbPricelistOrder->setItemText(0, text(u"NameCaption"_s));
+        ui.CbPricelistOrder->setItemText(1, text(u"CikkszamCaption"_s));
+        ui.CbPricelistOrder->setToolTip(text(u"RendezettsegCaption"_s));
+        ui.BuLoadImage->setText(text(u"PriceListHeaderImageChooseCaption"_s));
+        showLastExport();
+    });
     LoadFrame();
 }
 
@@ -304,7 +318,7 @@ void TProductSettingsFrame::showLastExport()
         return;
     }
     ui.LaApeLastDate->setText(text(u"LastUploadedCaption"_s) + u": "_s +
-                              last.date().toString(u"yyyy.MM.dd"_s) + u" ("_s +
+                              last.date().toString(DisplayFormat::screenDateFormat()) + u" ("_s +
                               last.time().toString(u"HH:mm:ss"_s) + u')');
 }
 

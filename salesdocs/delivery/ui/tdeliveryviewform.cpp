@@ -16,6 +16,7 @@
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -220,7 +221,7 @@ void TDeliveryViewForm::InitDeliveryView(int deliveryId, const QString &fullNumb
         const bool found = dates.next();
         const auto day = [&](int column) {
             return found && !dates.isNull(column)
-                       ? dates.toDateTime(column).date().toString(u"yyyy.MM.dd"_s)
+                       ? dates.toDateTime(column).date().toString(DisplayFormat::screenDateFormat())
                        : QString();
         };
         m_issue->setText(day(0));

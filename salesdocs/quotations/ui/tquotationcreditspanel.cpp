@@ -223,7 +223,8 @@ void TQuotationCreditsPanel::translate(const TKorvProvider &texts)
     for (const auto &[button, hint] :
          {std::pair{m_sendOne, u"ProformaEmailHint"_s}, std::pair{m_sendMarked, u"ProformaEmailsHint"_s},
           std::pair{m_sendGrouped, u"ProformaGroupedEmailHint"_s}}) {
-        button->setText(u"e-mail"_s);
+        const QString email = texts.GetValue(u"InvRegEmailButtonCaption"_s);
+        button->setText(email.isEmpty() ? u"e-mail"_s : email);
         button->setToolTip(texts.GetValue(hint));
     }
 }

@@ -20,6 +20,7 @@
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,7 +191,7 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
     m_dueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
     for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+        picker->setDisplayFormat(DisplayFormat::screenDateFormat());
     }
     m_dueCaption = namedWidget<QLabel>(m_editArea, u"Lfizhat"_s);
     m_payment = namedWidget<QComboBox>(m_editArea, u"DBCfizmod"_s);

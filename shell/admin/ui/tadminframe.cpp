@@ -33,8 +33,10 @@ TAdminFrame::TAdminFrame(std::function<void()> openUserManagement, QWidget *pare
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
 }
 
-void TAdminFrame::addPanel(QWidget *panel)
+void TAdminFrame::addPanel(QWidget *panel, std::function<void()> applyTexts)
 {
+    if (applyTexts)
+        m_panelTexts.append(std::move(applyTexts));
     panel->setParent(this);
     static_cast<QVBoxLayout *>(layout())->addWidget(panel, 1);
 }
@@ -45,6 +47,8 @@ void TAdminFrame::ProviderNeedSet()
     ui.LaUsers->setText(users.isEmpty() || users == u"UsersCaption"_s ? u"Felhasználók"_s : users);
     const QString management = Provider()->GetValue(u"ShellUserManagementCaption"_s);
     ui.BuUserManagement->setText(management.isEmpty() ? u"Felhasználókezelés"_s : management);
+    for (const std::function<void()> &applyTexts : std::as_const(m_panelTexts))
+        applyTexts();
 }
 
 #include "moc_tadminframe.cpp"

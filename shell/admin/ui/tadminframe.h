@@ -2,6 +2,8 @@
 
 #include "foundation/ui/tbaseframe.h"
 
+#include <QList>
+
 #include <functional>
 
 class QLabel;
@@ -15,11 +17,13 @@ class TAdminFrame : public TBaseFrame
 public:
     explicit TAdminFrame(std::function<void()> openUserManagement, QWidget *parent = nullptr);
 
-    // Puts the network's view (users, locks, user log) below the user management.
-    void addPanel(QWidget *panel);
+    // Puts the network's view (users, locks, user log) below the user management; applyTexts
+    // sets its texts again at a change of language.
+    void addPanel(QWidget *panel, std::function<void()> applyTexts = {});
 
 private:
     void ProviderNeedSet();
+    QList<std::function<void()>> m_panelTexts;
 
     std::function<void()> m_openUserManagement;
     struct

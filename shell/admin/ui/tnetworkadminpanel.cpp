@@ -2,6 +2,7 @@
 
 #include "shell/admin/networkadmin.h"
 
+#include "foundation/dataset/displayformat.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -26,11 +27,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QTableWidget *table(QWidget *parent, const QString &name, const QStringList &titles)
+QTableWidget *table(QWidget *parent, const QString &name, int columns)
 {
-    auto *grid = new QTableWidget(0, int(titles.size()), parent);
+    auto *grid = new QTableWidget(0, columns, parent);
     grid->setObjectName(name);
-    grid->setHorizontalHeaderLabels(titles);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -61,14 +61,15 @@ TNetworkAdminPanel::TNetworkAdminPanel(Connection &db, DialogService &dialogs, T
     setObjectName(u"NetworkAdminPanel"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_refresh = new QPushButton(text(u"RefreshCaption"_s, u"Refresh"_s), this);
+    m_refresh = new QPushButton(this);
     m_refresh->setObjectName(u"BuRefresh"_s);
+    m_keyed.text(m_refresh, {}, [this](const QString &) { showRefreshCaption(); });
     connect(m_refresh, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             m_timer->stop();
             Refresh();
             m_refreshCounter = 30;
-            m_refresh->setText(text(u"RefreshCaption"_s, u"Refresh"_s));
+            showRefreshCaption();
             if (isVisible())
                 m_timer->start();
         });
@@ -76,15 +77,65 @@ TNetworkAdminPanel::TNetworkAdminPanel(Connection &db, DialogService &dialogs, T
     layout->addWidget(m_refresh, 0, Qt::AlignRight);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(u"PcAdmin"_s);
-    m_tabs->addTab(buildSummary(), text(u"InformationFormCaption"_s, u"Information"_s));
-    m_tabs->addTab(buildEventLog(), text(u"EventsLogCaption"_s, u"Events log"_s));
-    m_tabs->addTab(buildUsers(), text(u"UsersCaption"_s, u"Users"_s));
-    m_tabs->addTab(buildLocks(), text(u"LockedTablesCaption"_s, u"Locked tables"_s));
-    m_tabs->addTab(buildSettings(), text(u"AdminStorageCaption"_s, u"E-invoice storage"_s));
+    const std::pair<QWidget *, std::pair<QString, QString>> tabs[] = {
+        {buildSummary(), {u"InformationFormCaption"_s, u"Information"_s}},
+        {buildEventLog(), {u"EventsLogCaption"_s, u"Events log"_s}},
+        {buildUsers(), {u"UsersCaption"_s, u"Users"_s}},
+        {buildLocks(), {u"LockedTablesCaption"_s, u"Locked tables"_s}},
+        {buildSettings(), {u"AdminStorageCaption"_s, u"E-invoice storage"_s}},
+    };
+    for (const auto &[page, caption] : tabs) {
+        m_tabs->addTab(page, QString());
+        m_keyed.text(
+            m_tabs, caption.first,
+            [this, page](const QString &value) {
+                m_tabs->setTabText(m_tabs->indexOf(page), value);
+            },
+            caption.second);
+    }
     layout->addWidget(m_tabs);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, [this] { runGuarded(this, [this] { tick(); }); });
+    m_keyed.apply(m_texts);
+}
+
+void TNetworkAdminPanel::applyTexts()
+{
+    m_keyed.apply(m_texts);
+    Refresh();
+}
+
+QLabel *TNetworkAdminPanel::rowLabel(QWidget *page, const QString &key, const QString &fallback,
+                                     bool colon)
+{
+    auto *label = new QLabel(page);
+    m_keyed.text(
+        label, key,
+        [label, colon](const QString &value) { label->setText(colon ? value + u':' : value); },
+        fallback);
+    return label;
+}
+
+void TNetworkAdminPanel::titles(QTableWidget *grid, const QList<std::pair<QString, QString>> &keyed)
+{
+    for (int column = 0; column < keyed.size(); ++column) {
+        grid->setHorizontalHeaderItem(column, new QTableWidgetItem());
+        m_keyed.text(
+            grid, keyed[column].first,
+            [grid, column](const QString &value) {
+                grid->horizontalHeaderItem(column)->setText(value);
+            },
+            keyed[column].second);
+    }
+}
+
+void TNetworkAdminPanel::showRefreshCaption()
+{
+    const QString caption = text(u"RefreshCaption"_s, u"Refresh"_s);
+    m_refresh->setText(m_refreshCounter > 0 && m_refreshCounter < 30
+                           ? caption + u" ("_s + QString::number(m_refreshCounter) + u')'
+                           : caption);
 }
 
 QString TNetworkAdminPanel::text(const QString &key, const QString &fallback) const
@@ -102,9 +153,9 @@ QWidget *TNetworkAdminPanel::buildSummary()
     m_online = new QLabel(page);
     m_online->setObjectName(u"LaOnlineUsers"_s);
     m_online->setWordWrap(true);
-    form->addRow(text(u"AllRegisteredUsersCaption"_s, u"All registered users"_s) + u':',
+    form->addRow(rowLabel(page, u"AllRegisteredUsersCaption"_s, u"All registered users"_s),
                  m_registered);
-    form->addRow(text(u"OnlineUsers"_s, u"Online users"_s) + u':', m_online);
+    form->addRow(rowLabel(page, u"OnlineUsers"_s, u"Online users"_s), m_online);
     return page;
 }
 
@@ -112,12 +163,14 @@ QWidget *TNetworkAdminPanel::buildUsers()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    m_users = table(page, u"GrUsers"_s,
-                    {u"?"_s, text(u"UsernameCaption"_s, u"Username"_s),
-                     text(u"ComputerNameCaption"_s, u"Computer name"_s),
-                     text(u"RealNameCaption"_s, u"Real name"_s)});
+    m_users = table(page, u"GrUsers"_s, 4);
+    titles(m_users, {{u"?"_s, u"?"_s},
+                     {u"UsernameCaption"_s, u"Username"_s},
+                     {u"ComputerNameCaption"_s, u"Computer name"_s},
+                     {u"RealNameCaption"_s, u"Real name"_s}});
     layout->addWidget(m_users);
-    auto *logOut = new QPushButton(text(u"AdminLogOutCaption"_s, u"Log the user out"_s), page);
+    auto *logOut = new QPushButton(page);
+    m_keyed.caption(logOut, u"AdminLogOutCaption"_s, u"Log the user out"_s);
     logOut->setObjectName(u"BuLogOut"_s);
     connect(logOut, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuLogOutClick(); }); });
@@ -129,11 +182,13 @@ QWidget *TNetworkAdminPanel::buildLocks()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    m_locks = table(page, u"GrLocks"_s,
-                    {text(u"TableCaption"_s, u"Table"_s), text(u"UsernameCaption"_s, u"Username"_s),
-                     text(u"LockCaption"_s, u"Lock"_s)});
+    m_locks = table(page, u"GrLocks"_s, 3);
+    titles(m_locks, {{u"TableCaption"_s, u"Table"_s},
+                     {u"UsernameCaption"_s, u"Username"_s},
+                     {u"LockCaption"_s, u"Lock"_s}});
     layout->addWidget(m_locks);
-    auto *unlock = new QPushButton(text(u"UnLockCaption"_s, u"Unlock"_s), page);
+    auto *unlock = new QPushButton(page);
+    m_keyed.caption(unlock, u"UnLockCaption"_s, u"Unlock"_s);
     unlock->setObjectName(u"BuUnlock"_s);
     connect(unlock, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuUnlockClick(); }); });
@@ -151,12 +206,14 @@ QWidget *TNetworkAdminPanel::buildEventLog()
     m_from->setObjectName(u"DeFrom"_s);
     m_to = new QDateEdit(today, page);
     m_to->setObjectName(u"DeTo"_s);
-    m_userFilterOn = new QCheckBox(text(u"UsernameCaption"_s, u"Username"_s), page);
+    m_userFilterOn = new QCheckBox(page);
+    m_keyed.caption(m_userFilterOn, u"UsernameCaption"_s, u"Username"_s);
     m_userFilterOn->setObjectName(u"ChbUserFilter"_s);
     m_userFilter = new QComboBox(page);
     m_userFilter->setObjectName(u"CobUserFilter"_s);
     m_userFilter->setEditable(true);
-    m_eventFilterOn = new QCheckBox(text(u"EventCaption"_s, u"Event"_s), page);
+    m_eventFilterOn = new QCheckBox(page);
+    m_keyed.caption(m_eventFilterOn, u"EventCaption"_s, u"Event"_s);
     m_eventFilterOn->setObjectName(u"ChbEventFilter"_s);
     m_eventFilter = new QComboBox(page);
     m_eventFilter->setObjectName(u"CobEventFilter"_s);
@@ -165,9 +222,13 @@ QWidget *TNetworkAdminPanel::buildEventLog()
         u"ShellEventLoginCaption"_s,       u"ShellEventLogoutCaption"_s,
         u"ShellEventLoginLogoutCaption"_s, u"ShellEventInvoiceCaption"_s,
         u"ShellEventDeliveryCaption"_s,    u"ShellEventQuotationCaption"_s};
-    for (qsizetype i = 0; i < kinds.size(); ++i)
-        m_eventFilter->addItem(i < kindKeys.size() ? text(kindKeys[i], kinds[i]) : kinds[i]);
-    auto *refresh = new QPushButton(text(u"RefreshCaption"_s, u"Refresh"_s), page);
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        m_eventFilter->addItem(kinds[i]);
+        if (i < kindKeys.size())
+            m_keyed.listItem(m_eventFilter, int(i), kindKeys[i], kinds[i]);
+    }
+    auto *refresh = new QPushButton(page);
+    m_keyed.caption(refresh, u"RefreshCaption"_s, u"Refresh"_s);
     refresh->setObjectName(u"BuRefreshLog"_s);
     connect(refresh, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { refreshEventLog(); }); });
@@ -175,9 +236,10 @@ QWidget *TNetworkAdminPanel::buildEventLog()
              m_from, m_to, m_userFilterOn, m_userFilter, m_eventFilterOn, m_eventFilter, refresh})
         filters->addWidget(widget);
     layout->addLayout(filters);
-    m_log = table(page, u"GrEventLog"_s,
-                  {text(u"DateCaption"_s, u"Date"_s), text(u"UsernameCaption"_s, u"Username"_s),
-                   text(u"EventCaption"_s, u"Event"_s)});
+    m_log = table(page, u"GrEventLog"_s, 3);
+    titles(m_log, {{u"DateCaption"_s, u"Date"_s},
+                   {u"UsernameCaption"_s, u"Username"_s},
+                   {u"EventCaption"_s, u"Event"_s}});
     layout->addWidget(m_log);
     return page;
 }
@@ -188,14 +250,16 @@ QWidget *TNetworkAdminPanel::buildSettings()
     auto *form = new QFormLayout(page);
     auto *database = new QLabel(m_db.params().database, page);
     database->setObjectName(u"LaDatabase"_s);
-    form->addRow(text(u"ShellDatabaseCaption"_s, u"Database"_s) + u':', database);
+    form->addRow(rowLabel(page, u"ShellDatabaseCaption"_s, u"Database"_s), database);
     m_storage = new QLineEdit(m_config.GetEInvoiceStorage(), page);
     m_storage->setObjectName(u"EdEInvoiceStorage"_s);
-    auto *save = new QPushButton(text(u"AdminSaveAndTestCaption"_s, u"Save and test"_s), page);
+    auto *save = new QPushButton(page);
+    m_keyed.caption(save, u"AdminSaveAndTestCaption"_s, u"Save and test"_s);
     save->setObjectName(u"BuSaveEInvoiceStorage"_s);
     connect(save, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuSaveEInvoiceStorageClick(); }); });
-    form->addRow(text(u"AdminStorageCaption"_s, u"E-invoice storage"_s), m_storage);
+    form->addRow(rowLabel(page, u"AdminStorageCaption"_s, u"E-invoice storage"_s, false),
+                 m_storage);
     form->addRow(QString(), save);
     addConnectionFileRows(page, form);
     return page;
@@ -213,7 +277,8 @@ void TNetworkAdminPanel::Refresh()
         for (int row = 0; row < locks.size(); ++row)
             setRow(m_locks, row,
                    {locks[row].table, locks[row].lockedBy,
-                    locks[row].lockTime.toString(u"yyyy.MM.dd hh:mm:ss"_s)},
+                    DisplayFormat::screenDate(locks[row].lockTime.date()) +
+                        locks[row].lockTime.toString(u" hh:mm:ss"_s)},
                    locks[row].table);
         const QList<NetworkAdmin::UserRow> users = NetworkAdmin::users(m_db);
         const QString chosen = m_userFilter->currentText();
@@ -245,15 +310,17 @@ void TNetworkAdminPanel::refreshEventLog()
     m_log->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row)
         setRow(m_log, row,
-               {rows[row].date.toString(u"yyyy.MM.dd hh:mm:ss"_s), rows[row].userName,
-                rows[row].text});
+               {DisplayFormat::screenDate(rows[row].date.date()) +
+                    rows[row].date.toString(u" hh:mm:ss"_s),
+                rows[row].userName, eventTexts.shown(rows[row].text, [this](const QString &key) {
+                    return m_texts.GetValue(key);
+                })});
 }
 
 void TNetworkAdminPanel::tick()
 {
     if (--m_refreshCounter > 0) {
-        m_refresh->setText(text(u"RefreshCaption"_s, u"Refresh"_s) + u" ("_s +
-                           QString::number(m_refreshCounter) + u')');
+        showRefreshCaption();
         return;
     }
     m_refresh->setEnabled(false);

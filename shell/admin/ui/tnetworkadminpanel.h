@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/ui/keyedtexts.h"
+#include "shell/users/userloglist.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +33,10 @@ public:
                        const TKorvProvider &texts, QWidget *parent = nullptr);
 
     void Refresh();
+    // Sets the captions again in the language in use, and the lists with them.
+    void applyTexts();
+    // The events of the log in the language in use, whatever language wrote them.
+    UserLogTexts eventTexts;
 
     // The connection file of this connection written into a chosen folder; the settings of an
     // old program generation's settings file taken into the database.
@@ -49,6 +56,12 @@ protected:
 
 private:
     QString text(const QString &key, const QString &fallback) const;
+    // A form row's label of the key's text (with a colon after it).
+    QLabel *rowLabel(QWidget *page, const QString &key, const QString &fallback, bool colon = true);
+    // The column titles of the keys (each with its default).
+    void titles(QTableWidget *grid, const QList<std::pair<QString, QString>> &keyed);
+    // "Refresh", with the seconds left to the next refresh while they count down.
+    void showRefreshCaption();
     QWidget *buildSummary();
     QWidget *buildUsers();
     QWidget *buildLocks();
@@ -65,6 +78,8 @@ private:
     DialogService &m_dialogs;
     TConfig &m_config;
     const TKorvProvider &m_texts;
+    // The captions by their keys, set again at a change of language.
+    KeyedTexts m_keyed;
     int m_refreshCounter = 30;
     bool m_firstRun = true;
     QTimer *m_timer = nullptr;

@@ -4,6 +4,7 @@
 
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -80,8 +81,8 @@ void TUserLoginInformationForm::ShowUserData()
 {
     ui.EdUserName->setText(u' ' + m_user.UserName);
     ui.EdFullName->setText(u' ' + m_user.FullName);
-    ui.EdLoginTime->setText(u' ' + m_user.LoginDate.toString(u"yyyy.MM.dd"_s) + u" ("_s +
-                            m_user.LoginDate.toString(u"HH:mm:ss"_s) + u')');
+    ui.EdLoginTime->setText(u' ' + m_user.LoginDate.toString(DisplayFormat::screenDateFormat()) +
+                            u" ("_s + m_user.LoginDate.toString(u"HH:mm:ss"_s) + u')');
     ui.EdComputerName->setText(u' ' + m_computerName);
     const QString key = m_user.Supervisor ? u"SupervisorCaption"_s : u"UserCaption"_s;
     ui.EdAccountMode->setText(u' ' + Provider()->GetValue(key));

@@ -18,16 +18,22 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QComboBox *decimalsList(QWidget *parent, const QString &name, int selected)
+// "0 tizedesjegy" … "4 tizedesjegy" in the language of the texts.
+QComboBox *decimalsList(QWidget *parent, const QString &name, int selected,
+                        const std::function<QString(const QString &)> &text)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(name);
-    for (int decimals = 0; decimals <= 4; ++decimals)
-        list->addItem(u"%1 decimal"_s.arg(decimals));
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+        const QString caption = text(u"Round%1DecimalCaption"_s.arg(decimals));
+        list->addItem(caption.isEmpty() ? u"%1 decimal"_s.arg(decimals) : caption);
+    }
     list->setCurrentIndex(std::clamp(selected, 0, 4));
     return list;
 }
@@ -63,10 +69,14 @@ void TRoundingMethodEditForm::buildUi()
     ui.DbcDefault = new QCheckBox(text(u"RoundingMethodDefaultCaption"_s), this);
     ui.DbcDefault->setObjectName(u"DbcDefault"_s);
     ui.DbcDefault->setChecked(m_method.IsDefault);
-    ui.CobUnitPriceRounding = decimalsList(this, u"CobUnitPriceRounding"_s, m_method.UnitPriceRound);
-    ui.CobSubtotalRounding = decimalsList(this, u"CobSubtotalRounding"_s, m_method.SubtotalRound);
-    ui.CobTotalRounding = decimalsList(this, u"CobTotalRounding"_s, m_method.TotalRound);
-    ui.CobPayableRounding = decimalsList(this, u"CobPayableRounding"_s, m_method.PayableRound);
+    const auto texts = [this](const QString &key) { return text(key); };
+    ui.CobUnitPriceRounding =
+        decimalsList(this, u"CobUnitPriceRounding"_s, m_method.UnitPriceRound, texts);
+    ui.CobSubtotalRounding =
+        decimalsList(this, u"CobSubtotalRounding"_s, m_method.SubtotalRound, texts);
+    ui.CobTotalRounding = decimalsList(this, u"CobTotalRounding"_s, m_method.TotalRound, texts);
+    ui.CobPayableRounding =
+        decimalsList(this, u"CobPayableRounding"_s, m_method.PayableRound, texts);
     ui.DbeSensitivity = new QLineEdit(QLocale::c().toString(m_method.Sensitivity, 'g', 10), this);
     ui.DbeSensitivity->setObjectName(u"DbeSensitivity"_s);
     ui.DchbRoundToFive = new QCheckBox(text(u"RoundToFiveEnabledCaption"_s), this);

@@ -182,7 +182,7 @@ void TUserEditForm::buildRightsBoxes(QWidget *page)
             QFont bold = main->font();
             bold.setBold(true);
             main->setFont(bold);
-            main->setGeometry(x, y, 180, rowHeight);
+            main->setGeometry(x, y, 186, rowHeight);
             m_boxes.insert(group, main);
             y += rowHeight;
             for (const int member : AccessPoints::membersOf(group)) {
@@ -191,13 +191,13 @@ void TUserEditForm::buildRightsBoxes(QWidget *page)
                 // "Felhasználók" stands before the settings group's last box, "Termékek".
                 if (group == 6 && member == AccessPoints::ProductsSettingsBox) {
                     auto *users = new QCheckBox(page);
-                    users->setGeometry(x + 16, y, 164, rowHeight);
+                    users->setGeometry(x + 16, y, 176, rowHeight);
                     m_boxes.insert(AccessPoints::UsersBox, users);
                     y += rowHeight;
                 }
                 const bool nested = member == 20 || member == 21 || member == 57 || member == 58;
                 auto *box = new QCheckBox(page);
-                box->setGeometry(x + (nested ? 32 : 16), y, nested ? 148 : 164, rowHeight);
+                box->setGeometry(x + (nested ? 32 : 16), y, nested ? 160 : 176, rowHeight);
                 m_boxes.insert(member, box);
                 y += rowHeight;
             }
@@ -207,12 +207,13 @@ void TUserEditForm::buildRightsBoxes(QWidget *page)
             for (const int box : {AccessPoints::CustomersBox, AccessPoints::ProductsBox,
                                   AccessPoints::WebshopBox, AccessPoints::OrdersBox}) {
                 auto *outside = new QCheckBox(page);
-                outside->setGeometry(x, y, 180, rowHeight);
+                outside->setGeometry(x, y, 186, rowHeight);
                 m_boxes.insert(box, outside);
                 y += rowHeight;
             }
         }
-        x += 190;
+        // Four columns across the page, each as wide as the longest caption needs.
+        x += 192;
     }
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
         const int box = it.key();

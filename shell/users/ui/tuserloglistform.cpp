@@ -1,7 +1,6 @@
 #include "shell/users/ui/tuserloglistform.h"
 
 #include "shell/users/ui/usergridcell.h"
-#include "shell/users/userloglist.h"
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -18,10 +17,15 @@ const QList<Qt::Alignment> LogColumnAlignments = {Qt::AlignHCenter, Qt::AlignHCe
 
 } // namespace
 
-TUserLogListForm::TUserLogListForm(Connection &db, QWidget *parent)
+TUserLogListForm::TUserLogListForm(Connection &db, const QString &languageFolder, QWidget *parent)
     : TBaseForm(parent)
     , m_userLog(makeUserLogList(db))
+    , m_eventTexts(languageFolder.isEmpty() ? UserLogTexts() : UserLogTexts::read(languageFolder))
 {
+    m_userLog->fieldByName(u"LOGTEXT"_s).onGetText = [this](const Field &field, bool) {
+        return m_eventTexts.shown(field.asString(),
+                                  [this](const QString &key) { return Provider()->GetValue(key); });
+    };
     buildUi();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();

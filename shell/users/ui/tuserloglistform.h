@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ui/tbaseform.h"
+#include "shell/users/userloglist.h"
 
 #include <memory>
 
@@ -10,12 +11,14 @@ class QPushButton;
 class TKvDBGridXE;
 
 // The user log: who logged in and out and which documents were closed, newest first; the
-// built-in administrator's rows in bold.
+// built-in administrator's rows in bold. The events are shown in the language in use, whatever
+// language the user who wrote them spoke (the texts of the language files in languageFolder).
 class TUserLogListForm : public TBaseForm
 {
     Q_OBJECT
 public:
-    explicit TUserLogListForm(Connection &db, QWidget *parent = nullptr);
+    explicit TUserLogListForm(Connection &db, const QString &languageFolder = {},
+                              QWidget *parent = nullptr);
     ~TUserLogListForm() override;
 
     DataSet &UserLogT() { return *m_userLog; }
@@ -29,6 +32,7 @@ private:
     void ProviderNeedSet();
 
     std::unique_ptr<DataSet> m_userLog;
+    UserLogTexts m_eventTexts;
 
     struct
     {

@@ -17,6 +17,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFrame>
 #include <QPainter>
 #include <QPushButton>
@@ -89,7 +90,8 @@ void TUserSettingsFrame::buildUi()
     ui.DbgUsers->setColumns(
         {GridColumn{u"Logined"_s, u" "_s}, GridColumn{u"USERNAME"_s}, GridColumn{u"FULLNAME"_s},
          GridColumn{u"SupervisorDisplay"_s, {}, 0, Qt::AlignHCenter | Qt::AlignVCenter}});
-    ui.DbgUsers->setColumnWidths({17, 384, 220, 100});
+    // The kind of user as wide as "Rendszergazda" in bold needs.
+    ui.DbgUsers->setColumnWidths({17, 354, 220, 130});
     ui.DbgUsers->setTitleAlignments(ColumnAlignments);
     ui.DbgUsers->setStrechedColumnIndex(1);
     ui.DbgUsers->setDataSet(&m_services.userList.UserListT());
@@ -141,6 +143,7 @@ void TUserSettingsFrame::ProviderNeedSet()
     ui.BuEventLog->setText(texts.GetValue(u"UserLogCaption"_s));
     setPanelCaption(ui.PaHider, texts.GetValue(u"UserLoginDisabledInformation"_s));
     setPanelCaption(ui.IpFrame_Hider, texts.GetValue(u"AccessDeniedInformation"_s));
+    m_services.userList.TextsChanged();
 }
 
 void TUserSettingsFrame::resizeEvent(QResizeEvent *event)
@@ -275,7 +278,8 @@ void TUserSettingsFrame::BuEventLogClick()
         showBalloon(refusal);
         return;
     }
-    TUserLogListForm log(m_services.db, this);
+    TUserLogListForm log(m_services.db, QDir(m_services.shell.appDir()).filePath(u"Language"_s),
+                         this);
     log.exec();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/ui/uienvironment.h"
 #include "tests/data/datamodule/bookstesting.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,6 +173,34 @@ TEST_F(InvoiceViewFormsTest, ACorrectingReverseChargeInvoiceShowsItsKindLinesAnd
     EXPECT_FALSE(in<QPushButton>(window, u"BuImperative"_s)->isVisibleTo(&window));
     // Nothing reported yet: no reporting state to show.
     EXPECT_FALSE(in<QFrame>(window, u"PaQUILMOStatus"_s)->isVisibleTo(&window));
+}
+
+// Without the product fee its mark column is hidden: the quantity keeps its own width and shows
+// a fractional quantity whole.
+TEST_F(InvoiceViewFormsTest, TheLinesQuantityIsShownWholeWhileTheFeeColumnIsHidden)
+{
+    insertInvoice(12, {});
+    insertLine(120, 12, taxId(u"27%"_s), 27, 1000);
+    db().execute(u"UPDATE SZLAKIT SET MENNYISEG=2.5 WHERE ID=120"_s);
+    showInList(12);
+    TInvoiceViewForm window(form(), m_dialogs, settings);
+    window.Provider()->setKorvLanguage(&m_language);
+    window.InitInvoiceView(argsOf(u"675,00"_s));
+    window.show();
+    QApplication::processEvents();
+    auto *grid = in<TKvDBGridXE>(window, u"DbgInvoiceItem"_s);
+    ASSERT_NE(grid, nullptr);
+    const QAbstractItemModel *model = grid->model();
+    int quantity = -1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (grid->dataModel()->fieldAt(column)->name() == u"MENNYISEG"_s)
+            quantity = column;
+    }
+    ASSERT_GE(quantity, 0);
+    const QString shown = model->index(0, quantity).data().toString();
+    EXPECT_TRUE(shown.startsWith(u"2,5"_s)) << shown.toStdString();
+    EXPECT_GT(grid->columnWidth(quantity), grid->fontMetrics().horizontalAdvance(shown) + 4);
+    window.close();
 }
 
 TEST_F(InvoiceViewFormsTest, ADepositShowsItsUsableRemainderGrossWhileActive)

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,10 +23,14 @@ namespace {
 class HungarianScan
 {
 public:
+    // Whether a text is to be reported; by default one with a letter only Hungarian writes.
+    std::function<bool(const QString &)> wrong = [](const QString &text) {
+        static const QRegularExpression hungarianLetter(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
+        return text.contains(hungarianLetter);
+    };
     void check(const QObject *owner, const QString &text)
     {
-        static const QRegularExpression hungarianLetter(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
-        if (text.contains(hungarianLetter))
+        if (!text.isEmpty() && wrong(text))
             found.append(owner->objectName() + u": "_s + text);
     }
     // The window's own controls: not those of the windows it holds (each its own window).
@@ -105,6 +111,32 @@ QStringList hungarianTexts(const QString &text)
     QObject unnamed;
     scan.check(&unnamed, text);
     return scan.found;
+}
+
+QStringList foreignTexts(const QWidget &window, const QSet<QString> &ownTexts,
+                         const QSet<QString> &otherTexts, bool hungarianLettersToo)
+{
+    // Captions by their letters too; the items of lists and the like by the texts only (they
+    // may hold data, a customer's or a country's name).
+    // The letters no other shipped language writes (German has "ö" and "ü" too).
+    static const QRegularExpression onlyHungarian(u"[áéíóőúűÁÉÍÓŐÚŰ]"_s);
+    const auto otherLanguage = [&](const QString &text) {
+        QString plain = text;
+        plain.remove(u'&');
+        plain = plain.trimmed();
+        if (plain.endsWith(u':'))
+            plain.chop(1);
+        return otherTexts.contains(plain) && !ownTexts.contains(plain);
+    };
+    HungarianScan captions;
+    captions.wrong = [&](const QString &text) {
+        return (hungarianLettersToo && text.contains(onlyHungarian)) || otherLanguage(text);
+    };
+    captions.captions(window);
+    HungarianScan others;
+    others.wrong = otherLanguage;
+    others.otherTexts(window);
+    return captions.found + others.found;
 }
 
 QStringList copyShippedLanguageFiles(const QString &programFolder, const QStringList &names)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,12 @@ QStringList hungarianCaptions(const QWidget &window);
 QStringList hungarianTexts(const QWidget &window);
 // The text itself when it carries such a letter.
 QStringList hungarianTexts(const QString &text);
+
+// Those texts of the window (as hungarianTexts gathers them) that another language gives and
+// this one does not: one of otherTexts not among ownTexts, or, with hungarianLettersToo, a
+// caption with a letter only Hungarian writes.
+QStringList foreignTexts(const QWidget &window, const QSet<QString> &ownTexts,
+                         const QSet<QString> &otherTexts, bool hungarianLettersToo);
 
 // Copies the named files of the program's Language folder into the Language folder of the
 // program folder; the names of those that could not be copied.

@@ -8,6 +8,7 @@
 #include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/navigation/ui/tmenuform.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
+#include "shell/leftovertexts.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 
@@ -334,4 +335,31 @@ TEST_F(LanguageSwitchTest, TheChosenLanguageIsTheOneOfTheNextStart)
 
     EXPECT_EQ(settingsTab(), u"Settings"_s);
     EXPECT_EQ(languageList().currentRow(), 1);
+}
+
+// A caption a window set once takes the text its key has in the new language: a colon and the
+// blanks around it kept; a text two keys shared that now part ways, and one no key gave, stay.
+TEST(LeftoverTextsTest, ACaptionOfTheLanguageBeforeTakesItsKeysTextNow)
+{
+    const LeftoverTexts leftovers({u"CustomerCaption=Vevő"_s, u"BuyerCaption=Vevő"_s,
+                                   u"DateCaption=Dátum"_s, u"DayCaption=Nap"_s, u"SunCaption=Nap"_s,
+                                   u"DateCaption=Nap"_s});
+    const QHash<QString, QString> english{{u"CustomerCaption"_s, u"Customer"_s},
+                                          {u"BuyerCaption"_s, u"Customer"_s},
+                                          {u"DateCaption"_s, u"Date"_s},
+                                          {u"DayCaption"_s, u"Day"_s},
+                                          {u"SunCaption"_s, u"Sun"_s}};
+    const auto now = [&](const QString &key) { return english.value(key); };
+    const struct
+    {
+        QString before, after;
+    } cases[] = {
+        {u"Vevő"_s, u"Customer"_s},       // two keys, one text now
+        {u" Dátum:"_s, u" Date:"_s},      // its colon and blank kept
+        {u"Nap"_s, u"Nap"_s},             // two keys, two texts now: left
+        {u"Kft. Vevő"_s, u"Kft. Vevő"_s}, // no key's text
+        {QString(), QString()},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(leftovers.translated(row.before, now), row.after) << row.before.toStdString();
 }
