@@ -272,7 +272,6 @@ void TMainForm::loadLanguageFile(const QString &fileName)
     const QString file = QDir(fAppDir).filePath(u"Language/"_s + fileName);
     if (!QFileInfo(file).isFile()) {
         m_language->loaddeflanguage();
-        translateLeftovers();
         return;
     }
     m_language->setFilename(file);

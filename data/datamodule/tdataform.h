@@ -685,8 +685,7 @@ public:
                                const TRemotePrintStoreData &RemotePrintStoreData);
 
 private:
-    // The rounding method of the book, never below the decimals of the document's currency
-    // (CurrencyID 0: the book's as it is), becomes the rounding the print of the kind uses.
+    // The book's rounding, never below the currency's decimals (CurrencyID 0: the book's).
     void setPrintingRounding(TMainCertificateType CertType, int BookID, int CurrencyID = 0);
     void setPrintingCurrencies(TMainCertificateType CertType, const DataSet &Header);
 
@@ -742,7 +741,7 @@ public:
 private:
     void defineDataSets();
     void attachLabelLinks();
-    // The tax authority's unit and payment-method names of the lists in the language in use.
+    // The tax authority's unit and payment names in the language in use.
     void attachAuthorityCodeTexts();
     QList<DataSet *> startUpDataSets();
 
