@@ -741,8 +741,7 @@ public:
 private:
     void defineDataSets();
     void attachLabelLinks();
-    // The tax authority's unit and payment names in the language in use.
-    void attachAuthorityCodeTexts();
+    void attachAuthorityCodeTexts(); // unit and payment names of the tax authority
     QList<DataSet *> startUpDataSets();
 
     void renameOldDatabaseFile();
