@@ -61,19 +61,13 @@ void wireInvoiceImport(PageWiring &wiring, TInvoiceFrame &page);
 
 namespace {
 
-// The chart window of the statistics and top list prints the program's footer line, says when
-// there is no printer, and tells its errors in the program's message window.
+// The chart window of the statistics and top list prints the program's footer line, goes to a
+// PDF file when there is no printer, and tells its errors in the program's message window.
 void addChartServices(InvoiceQueryPageServices &query, TMainForm &main, LedgoraApplication &app)
 {
     query.chartServices = [&main, &app](DiagramServices &chart) {
         chart.footer = MainFormReportEnvironment(main, app).programLine();
-        chart.printersExist = [&main, &app] {
-            if (app.PrinterInstalled)
-                return true;
-            app.Dialogs().Information(
-                main.Provider()->GetValue(u"PrinterIsNotInstalledInformation"_s), false, itWarning);
-            return false;
-        };
+        chart.printersExist = [&app] { return app.PrinterInstalled; };
         chart.error = [&app](const QString &text) {
             app.Dialogs().Information(text, false, itWarning);
         };
@@ -260,8 +254,8 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
         addChequeActions(query, wiring);
     };
     services.addQueryExports = [data, &app, &main](TInvoiceQueryPage &page, KeyedTexts &texts) {
-        addRegisterExportButtons(page, *data, app.Dialogs(),
-                                 [&main]() -> TConfig & { return *main.config(); }, texts);
+        addRegisterExportButtons(
+            page, *data, app.Dialogs(), [&main]() -> TConfig & { return *main.config(); }, texts);
     };
     if (app.ReportForm()) {
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {

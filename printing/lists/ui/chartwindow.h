@@ -60,7 +60,8 @@ struct DiagramServices
     std::function<void(const QString &title, const QString &text, QWidget *control)> balloon = {};
     // Tells the user an error (a print or an export that failed); unset: a message box.
     std::function<void(const QString &text)> error = {};
-    // The printer check: false when there is none (the check has told the user). Unset: fine.
+    // The printer check: false when there is none (the print then goes to a PDF file chosen
+    // through saveFileName). Unset: fine.
     std::function<bool()> printersExist = {};
     // The colour dialog preset with a point's colour; an invalid colour when cancelled. Unset:
     // the platform's colour dialog.

@@ -45,10 +45,8 @@ struct Kind
     const char16_t *fallback;
 };
 constexpr Kind Kinds[] = {
-    {u"BarSeriesCaption", u"Vertical bar"},
-    {u"HorizontalBarSeriesCaption", u"Horizontal bar"},
-    {u"PieSeriesCaption", u"Pie"},
-    {u"LineSeriesCaption", u"Line"},
+    {u"BarSeriesCaption", u"Vertical bar"}, {u"HorizontalBarSeriesCaption", u"Horizontal bar"},
+    {u"PieSeriesCaption", u"Pie"},          {u"LineSeriesCaption", u"Line"},
     {u"AreaSeriesCaption", u"Area"},
 };
 
@@ -616,9 +614,25 @@ bool TDiagramForm::printTo(QPrinter &printer)
 
 void TDiagramForm::BuPrintClick()
 {
-    if (m_services.printersExist && !m_services.printersExist())
-        return;
     QPrinter printer(QPrinter::HighResolution);
+    if (m_services.printersExist && !m_services.printersExist()) {
+        // No printer: the chart goes into a PDF file, which any printer can print later.
+        const QString filter = u"PDF (*.pdf)"_s;
+        const QString proposed =
+            windowTitle().isEmpty() ? u"chart.pdf"_s : windowTitle() + u".pdf"_s;
+        QString chosen = m_services.saveFileName
+                             ? m_services.saveFileName(proposed, filter)
+                             : QFileDialog::getSaveFileName(this, windowTitle(), proposed, filter);
+        if (chosen.isEmpty())
+            return;
+        if (!chosen.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+            chosen += u".pdf"_s;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chosen);
+        // The chart's shadows are drawn as pictures: at a screen-like resolution the file stays
+        // small and quick to write.
+        printer.setResolution(150);
+    }
     printTo(printer);
 }
 

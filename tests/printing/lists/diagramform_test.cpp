@@ -18,6 +18,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QHorizontalStackedBarSeries>
 #include <QImage>
@@ -160,6 +161,29 @@ TEST_F(DiagramFormTest, ExportWritesAnImageWithTheFormatsExtension)
     form.BuExportClick(u"png"_s);
     EXPECT_EQ(proposedNames.last(), u"Toplista.png"_s);
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(DiagramFormTest, WithoutAPrinterThePrintButtonWritesTheChartIntoAPdfFile)
+{
+    QTemporaryDir folder;
+    chosenFile = folder.filePath(u"statistics"_s); // typed without its extension
+    DiagramServices s = services();
+    s.printersExist = [] { return false; };
+    TDiagramForm form(s);
+    form.setSeries(ChartSource::Statistics, {u"Havi statisztika"_s, u"(HUF)"_s}, months);
+    form.findChild<QPushButton *>(u"BuPrint"_s)->click();
+
+    ASSERT_EQ(proposedNames.size(), 1);
+    EXPECT_TRUE(proposedNames.front().endsWith(u".pdf"_s));
+    QFile pdf(chosenFile + u".pdf"_s);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u" | "_s).toStdString();
+
+    // A cancelled save dialog writes nothing and says nothing.
+    chosenFile.clear();
+    form.findChild<QPushButton *>(u"BuPrint"_s)->click();
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(DiagramFormTest, TheDepthLookShadesBarsAndSlicesAndIsKept)
