@@ -113,37 +113,46 @@ const QStringList LaterIndexesOfThisVersion = {
     u"BEBIZF_CUR_NOTEORDER"_s,      u"BEBIZF_CUR_NOTEORDER_DESC"_s,
 };
 
-// Runs the schema statements that match; one that another workstation has already carried out
-// meanwhile is skipped.
-void runSchemaStatements(Connection &db, const QRegularExpression &matching)
+// A later object: whether the database has it, and which schema statements make it.
+struct LaterObject
 {
-    for (const QString &statement : schemaStatements()) {
-        if (!statement.contains(matching))
-            continue;
-        try {
-            db.execute(statement); // commits on its own
-        } catch (const DbError &) {
-        }
-    }
+    QString name;
+    QString presentQuery;
+    QRegularExpression makingStatement;
+};
+
+QList<LaterObject> laterObjects()
+{
+    QList<LaterObject> objects;
+    for (const QString &table : LaterTablesOfThisVersion)
+        objects.append({table, u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=?"_s,
+                        QRegularExpression(u"\\b%1\\b"_s.arg(table))});
+    for (const QString &index : LaterIndexesOfThisVersion)
+        objects.append({index, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME=?"_s,
+                        QRegularExpression(u"^CREATE (DESCENDING )?INDEX %1 ON "_s.arg(index))});
+    return objects;
 }
 } // namespace
 
 QStringList completeCurrentVersion(Connection &db)
 {
     QStringList added;
-    for (const QString &table : LaterTablesOfThisVersion) {
-        if (db.openCursor(u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=?"_s, {table})
-                .next())
+    QStringList statements; // read once, at the first object missing
+    for (const LaterObject &object : laterObjects()) {
+        if (db.openCursor(object.presentQuery, {object.name}).next())
             continue;
-        runSchemaStatements(db, QRegularExpression(u"\\b%1\\b"_s.arg(table)));
-        added.append(table);
-    }
-    for (const QString &index : LaterIndexesOfThisVersion) {
-        if (db.openCursor(u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME=?"_s, {index}).next())
-            continue;
-        runSchemaStatements(db,
-                            QRegularExpression(u"^CREATE (DESCENDING )?INDEX %1 ON "_s.arg(index)));
-        added.append(index);
+        if (statements.isEmpty())
+            statements = schemaStatements();
+        for (const QString &statement : statements) {
+            if (!statement.contains(object.makingStatement))
+                continue;
+            try {
+                db.execute(statement); // commits on its own
+            } catch (const DbError &) {
+                // made meanwhile by another workstation
+            }
+        }
+        added.append(object.name);
     }
     return added;
 }
