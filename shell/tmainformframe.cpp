@@ -26,7 +26,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -41,13 +43,30 @@ namespace {
 // The program's own style, the fallback of a style that does not exist.
 const QString ProgramStyleName = u"(01) Korvana"_s;
 
-// The picture of a standard icon in one colour: white on dark styles, black on light ones.
-QIcon tintedIcon(QStyle::StandardPixmap kind, bool white)
+// The header's pictures, drawn in one colour: white on dark styles, black on light ones. Drawn
+// rather than tinted from the style's icons, whose pictures are often opaque squares.
+enum class HeaderPicture { Menu, Help, About };
+
+QIcon headerIcon(HeaderPicture kind, bool white)
 {
-    QPixmap pixmap = QApplication::style()->standardIcon(kind).pixmap(16, 16);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), white ? Qt::white : Qt::black);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = white ? Qt::white : Qt::black;
+    if (kind == HeaderPicture::Menu) {
+        for (int y : {3, 7, 11})
+            painter.fillRect(QRect(2, y, 12, 2), colour);
+    } else {
+        painter.setPen(QPen(colour, 1.5));
+        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        QFont font = painter.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter,
+                         kind == HeaderPicture::Help ? u"?"_s : u"i"_s);
+    }
     painter.end();
     return QIcon(pixmap);
 }
@@ -250,9 +269,9 @@ void TMainForm::ChangeIcons(bool darkBackground)
 {
     m_whiteIcons = darkBackground;
     m_headerPicturesMade = true;
-    BuTreeMenu->setIcon(tintedIcon(QStyle::SP_FileDialogListView, darkBackground));
-    BuHelp->setIcon(tintedIcon(QStyle::SP_DialogHelpButton, darkBackground));
-    BuAbout->setIcon(tintedIcon(QStyle::SP_MessageBoxInformation, darkBackground));
+    BuTreeMenu->setIcon(headerIcon(HeaderPicture::Menu, darkBackground));
+    BuHelp->setIcon(headerIcon(HeaderPicture::Help, darkBackground));
+    BuAbout->setIcon(headerIcon(HeaderPicture::About, darkBackground));
 }
 
 void TMainForm::StyleChangeTimerTimer()
