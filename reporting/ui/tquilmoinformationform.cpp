@@ -26,6 +26,7 @@ TQuilmoInformationForm::TQuilmoInformationForm(QWidget *parent)
     LaInformation = new QLabel(this);
     LaInformation->setObjectName(u"LaInformation"_s);
     LaInformation->setWordWrap(true);
+    LaInformation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LaHelp = new QLabel(
         u"<a href=\"help\">"_s + mainText(u"MoreInformationHelpLinkCaption"_s) + u"</a>"_s, this);
     LaHelp->setObjectName(u"LaHelp"_s);
