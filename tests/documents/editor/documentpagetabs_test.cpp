@@ -2,7 +2,8 @@
 // (offscreen): an empty list hides the delivery-note, quotation and goods-receipt pages with their
 // editor and list tabs, whether a page was made before or is made on the way (making one page
 // leaves the tabs of the others as they are); the check that follows warns, opens the tree menu
-// and switches every allowed page on again.
+// and switches every allowed page on again. A page switched off in the tree menu keeps its own
+// tabs off when another document page is made.
 
 #include "tests/shell/shelltesting.h"
 
@@ -12,7 +13,10 @@
 #include "shell/navigation/ui/tmenuform.h"
 #include "shell/tmainform.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,45 @@ TEST_F(DocumentPageTabsTest, AnEmptyListOfOpenPagesHidesEveryDocumentTabUntilThe
         app.MenuForm()->close();
         m_application.reset();
     }
+}
+
+TEST_F(DocumentPageTabsTest, APageSwitchedOffInTheTreeKeepsItsTabsOffWhenAnotherPageIsMade)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    TMenuForm &menu = *app.MenuForm();
+    ASSERT_NE(main.PageOf(u"MTsQuotation"_s), nullptr);
+    main.BuTreeMenuClick();
+    QApplication::processEvents();
+    auto *tree = menu.findChild<QTreeWidget *>(u"TvMenu"_s);
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    menu.RefreshTreeImages();
+    QApplication::processEvents();
+    // Node 7, the quotation page, is a top node: its image band is 25 to 39.
+    const auto clickImage = [tree, &menu] {
+        const int y = tree->visualItemRect(menu.nodeItem(7)).center().y();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(32, y));
+    };
+    const auto sheetShown = [&main](const QString &name) {
+        QWidget *sheet = main.findChild<QWidget *>(name);
+        return sheet && TabSheets::isTabVisible(sheet);
+    };
+
+    clickImage();
+    ASSERT_EQ(menu.Navigation().nodeImage(7), 0);
+    EXPECT_FALSE(sheetShown(u"MTsQuotation"_s));
+    // The goods-receipt page is made as its tab is first opened.
+    main.tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    ASSERT_NE(main.IncomingCertFrame, nullptr);
+    // The quotation page on again, without its own pages, as the tree shows them.
+    clickImage();
+    EXPECT_TRUE(sheetShown(u"MTsQuotation"_s));
+    EXPECT_EQ(menu.Navigation().nodeImage(8), 0);
+    EXPECT_EQ(menu.Navigation().nodeImage(9), 0);
+    EXPECT_FALSE(sheetShown(u"MTsNewQuotation"_s));
+    EXPECT_FALSE(sheetShown(u"MTsQuotationQuery"_s));
+    menu.close();
 }
 
 } // namespace
