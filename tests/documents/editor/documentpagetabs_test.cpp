@@ -13,7 +13,6 @@
 #include "shell/navigation/ui/tmenuform.h"
 #include "shell/tmainform.h"
 
-#include <QApplication>
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
@@ -79,13 +78,8 @@ TEST_F(DocumentPageTabsTest, APageSwitchedOffInTheTreeKeepsItsTabsOffWhenAnother
     TMainForm &main = *app.MainForm();
     TMenuForm &menu = *app.MenuForm();
     ASSERT_NE(main.PageOf(u"MTsQuotation"_s), nullptr);
-    main.BuTreeMenuClick();
-    QApplication::processEvents();
-    auto *tree = menu.findChild<QTreeWidget *>(u"TvMenu"_s);
+    QTreeWidget *tree = openTreeMenu(app);
     ASSERT_NE(tree, nullptr);
-    tree->expandAll();
-    menu.RefreshTreeImages();
-    QApplication::processEvents();
     // Node 7, the quotation page, is a top node: its image band is 25 to 39.
     const auto clickImage = [tree, &menu] {
         const int y = tree->visualItemRect(menu.nodeItem(7)).center().y();
