@@ -66,8 +66,12 @@ void TMainForm::placeMadePage(TBaseFrame *frame, QWidget *sheet, const WorkArea 
     if (ColorSchemeRegistry *scheme = ColorSchemeRegistry::instance())
         scheme->RefreshFrame(frame);
     placeOnSheet(frame, sheet);
-    if (m_userRightsApplied && area.applyUserRights)
-        area.applyUserRights(*this);
+    if (m_userRightsApplied) {
+        if (area.applyPageRights)
+            area.applyPageRights(*this, frame);
+        else if (area.applyUserRights)
+            area.applyUserRights(*this);
+    }
     if (m_webshopSwitched && area.switchWebshop)
         area.switchWebshop(*this, *m_webshopSwitched);
     // The tree menu's steps on the page's own tab sheets, taken before it was made.

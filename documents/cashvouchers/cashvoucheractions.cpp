@@ -14,7 +14,6 @@
 #include <QVariantMap>
 #include <QTime>
 
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -103,11 +102,7 @@ CashVoucherActions::Voided CashVoucherActions::voidVoucher(int voucherId, int fa
 CashVoucherActions::Voided CashVoucherActions::voidOnce(int voucherId, int fallbackBookId,
                                                         const QDate &day)
 {
-    std::optional<TransactionScope> transaction;
-    if (m_wait)
-        transaction.emplace(m_db, WorkstationWait::Slice);
-    else
-        transaction.emplace(m_db);
+    const auto transaction = CashVoucherSeries::attemptTransaction(m_db, m_wait != nullptr);
     TransactionScope &scope = *transaction;
     const State stored = state(voucherId);
     if (stored.certType != 0)

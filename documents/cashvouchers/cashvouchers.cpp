@@ -25,7 +25,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -242,11 +241,7 @@ CashVouchers::SaveResult CashVouchers::saveNewOnce(bool waiting)
 {
     Connection &db = m_env.data.DataBase;
     DataSet &row = voucher();
-    std::optional<TransactionScope> transaction;
-    if (waiting)
-        transaction.emplace(db, WorkstationWait::Slice);
-    else
-        transaction.emplace(db);
+    const auto transaction = CashVoucherSeries::attemptTransaction(db, waiting);
     TransactionScope &scope = *transaction;
     SaveResult saved;
     saved.number = CashVoucherSeries::issue(db, m_kind, BookId(), [&](const Tpenztarbizsorszam &number) {

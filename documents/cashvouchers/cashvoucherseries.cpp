@@ -96,4 +96,11 @@ void withRetries(Connection &db, const std::function<void()> &attempt,
         runWaiting(db, wait, Attempts, once);
 }
 
+std::unique_ptr<TransactionScope> attemptTransaction(Connection &db, bool waiting)
+{
+    if (waiting)
+        return std::make_unique<TransactionScope>(db, WorkstationWait::Slice);
+    return std::make_unique<TransactionScope>(db);
+}
+
 } // namespace CashVoucherSeries

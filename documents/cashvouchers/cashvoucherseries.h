@@ -5,9 +5,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class Connection;
+class TransactionScope;
 class WorkstationBusy;
 class WorkstationWait;
 
@@ -77,5 +79,9 @@ void withRetries(Connection &db, const std::function<void()> &attempt,
                  const std::function<void()> &failed = {}, WorkstationWait *wait = nullptr,
                  const WorkstationBusy *held = nullptr);
 constexpr int Attempts = 50;
+// The transaction of one attempt: with the user's wait (waiting) it waits
+// WorkstationWait::Slice for a row another workstation holds, without it on the engine until the
+// other transaction ends.
+std::unique_ptr<TransactionScope> attemptTransaction(Connection &db, bool waiting);
 
 } // namespace CashVoucherSeries

@@ -459,6 +459,13 @@ void applyDocumentRights(TMainForm &main)
         page.run(main.*page.frame, DocumentStep::ApplyRights);
 }
 
+void applyDocumentPageRights(TMainForm &main, TBaseFrame *made)
+{
+    for (const DocumentPage &page : documentPages())
+        if (main.*page.frame == made)
+            page.run(made, DocumentStep::ApplyRights);
+}
+
 // The print of a stored quotation in its copies: the quotation or, with the pro forma setting
 // on, the pro forma templates (bilingual when asked).
 class QuotationReportPrinting : public QuotationPrinting
@@ -557,6 +564,7 @@ WorkArea documentsArea()
             .wire = wireDocumentSettings,
             .release = releaseDocuments,
             .applyUserRights = applyDocumentRights,
+            .applyPageRights = applyDocumentPageRights,
             .findOpenDrafts = findOpenDocumentDrafts};
 }
 

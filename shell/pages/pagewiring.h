@@ -100,6 +100,9 @@ struct WorkArea
     void (*release)(TMainForm &mainForm) = nullptr;
     // The area's pages apply the logged-in user's rights (after a login); null: nothing to do.
     void (*applyUserRights)(TMainForm &mainForm) = nullptr;
+    // One page of the area, made after the login, applies the rights alone: its neighbours keep
+    // the tabs the tree menu switched off. Null: applyUserRights serves.
+    void (*applyPageRights)(TMainForm &mainForm, TBaseFrame *page) = nullptr;
     // The area's pages open the logged-in user's leftover drafts (after start-up, a login and a
     // change of user); null: nothing to do.
     void (*findOpenDrafts)(TMainForm &mainForm) = nullptr;

@@ -561,13 +561,8 @@ TEST_F(LoginFlowTest, TheTreeMenuSwitchesPagesByItsImagesAndJumpsByDoubleClick)
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TMenuForm &menu = *app.MenuForm();
-    mainForm.BuTreeMenuClick();
-    QApplication::processEvents();
-    auto *tree = menu.findChild<QTreeWidget *>(u"TvMenu"_s);
+    QTreeWidget *tree = openTreeMenu(app);
     ASSERT_NE(tree, nullptr);
-    tree->expandAll();
-    menu.RefreshTreeImages();
-    QApplication::processEvents();
 
     // Node 3 is the invoice query page, a second-level node: its image band is 50 to 64.
     QTreeWidgetItem *query = menu.nodeItem(3);

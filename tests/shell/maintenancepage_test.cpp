@@ -1,7 +1,6 @@
 #include "shelltesting.h"
 
 #include "shell/maintenance/tmaintenanceframe.h"
-#include "shell/navigation/ui/tmenuform.h"
 #include "shell/tmainform.h"
 
 #include "foundation/db/connection.h"
@@ -45,14 +44,8 @@ TEST_F(MaintenancePageTest, TheTreeMenuOpensTheCodeTablesOverTheDatabase)
 {
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
-    TMenuForm &menu = *app.MenuForm();
-    mainForm.BuTreeMenuClick();
-    QApplication::processEvents();
-    auto *tree = menu.findChild<QTreeWidget *>(u"TvMenu"_s);
+    QTreeWidget *tree = openTreeMenu(app);
     ASSERT_NE(tree, nullptr);
-    tree->expandAll();
-    menu.RefreshTreeImages();
-    QApplication::processEvents();
     QTreeWidgetItem *node =
         itemWithText(tree, mainForm.Provider()->GetValue(u"MaintenanceCaption"_s));
     ASSERT_NE(node, nullptr);

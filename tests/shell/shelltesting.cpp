@@ -2,14 +2,17 @@
 
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
+#include "shell/navigation/ui/tmenuform.h"
 #include "shell/tmainform.h"
 #include "foundation/ui/uienvironment.h"
 #include "data/connection/connectionfile.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/installationkeycheck.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +86,20 @@ bool ShellTest::loginAsAdministrator(TMainForm &mainForm)
     app.LoginedUser = app.UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s);
     app.UserServices()->LoginUser(app.LoginedUser.UserId);
     return true;
+}
+
+QTreeWidget *ShellTest::openTreeMenu(LedgoraApplication &app)
+{
+    TMenuForm &menu = *app.MenuForm();
+    app.MainForm()->BuTreeMenuClick();
+    QApplication::processEvents();
+    auto *tree = menu.findChild<QTreeWidget *>(u"TvMenu"_s);
+    if (!tree)
+        return nullptr;
+    tree->expandAll();
+    menu.RefreshTreeImages();
+    QApplication::processEvents();
+    return tree;
 }
 
 QStringList ShellTest::userLogTexts(int userId)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class QTreeWidget;
 class TMainForm;
 
 // A program folder with the database of a new installation and its connection file, an
@@ -32,6 +33,10 @@ protected:
     // What the login window does for the built-in administrator: the user record and the login
     // mark.
     static bool loginAsAdministrator(TMainForm &mainForm);
+
+    // The tree menu opened by the main window's button, every node unfolded with its image; its
+    // tree TvMenu (null when missing).
+    static QTreeWidget *openTreeMenu(LedgoraApplication &app);
 
     // USERLOG texts of a user, oldest first.
     QStringList userLogTexts(int userId);

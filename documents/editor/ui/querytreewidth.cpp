@@ -3,6 +3,7 @@
 #include "foundation/ui/slotguard.h"
 
 #include <algorithm>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVariant>
 
@@ -13,6 +14,16 @@ namespace {
 constexpr char FoldedProperty[] = "QueryTreeFolded";
 
 } // namespace
+
+QWidget *besideTree(QWidget *panels)
+{
+    auto *scroller = new QScrollArea(panels->parentWidget());
+    scroller->setObjectName(QStringLiteral("ScbQueryPanels"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(panels);
+    return scroller;
+}
 
 void restore(QSplitter *splitter, int width)
 {

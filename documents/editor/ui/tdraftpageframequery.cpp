@@ -33,7 +33,7 @@ void TDraftPageFrame::buildQueryTree(std::function<int()> storedWidth,
     controlLayout->addWidget(m_queryTree);
     m_queryPanels = namedWidget<QStackedWidget>(m_querySplitter, u"PaQueryPanels"_s);
     m_querySplitter->addWidget(control);
-    m_querySplitter->addWidget(m_queryPanels);
+    m_querySplitter->addWidget(QueryTreeWidth::besideTree(m_queryPanels));
     m_querySplitter->setStretchFactor(1, 1);
     connect(m_queryTree, &QTreeWidget::currentItemChanged, this, [this] {
         guarded([this] {

@@ -26,7 +26,7 @@ void TGoodsReceiptFrame::buildQueryTree(QWidget *sheet)
     m_queryTree->setRootIsDecorated(false);
     m_queryPanels = namedWidget<QStackedWidget>(m_querySplitter, u"PaQueryPanels"_s);
     m_querySplitter->addWidget(m_queryTree);
-    m_querySplitter->addWidget(m_queryPanels);
+    m_querySplitter->addWidget(QueryTreeWidth::besideTree(m_queryPanels));
     m_querySplitter->setStretchFactor(1, 1);
     for (QWidget *panel : {m_listPanel, static_cast<QWidget *>(m_summary), m_debitsPanel})
         addQueryNode(panel, QString());

@@ -521,6 +521,49 @@ TEST_F(DocumentEntryPageTest, TheQueryTreeStandsBesideTheListsWithItsKeptWidth)
     }
 }
 
+// The query tree pulled wider by its splitter comes back at that width at the next start (the
+// window closed, a new one started and logged in), on every page; the lists beside it give way,
+// however much room they would like.
+TEST_F(DocumentEntryPageTest, TheQueryTreeComesBackAtTheNextStartAsWideAsItWasLeft)
+{
+    // The page's list tab brought forward (its page control: "MTsDelivery" has "PcDelivery"),
+    // and the splitter beside its tree.
+    const auto queryTree = [this](LedgoraApplication &app, const PageCase &c) {
+        QWidget &page = openPage(app, c);
+        control<QTabWidget>(page, u"Pc"_s + c.sheet.mid(3))->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        return control<QSplitter>(page, u"SplQuery"_s);
+    };
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.name);
+        int left = 0;
+        {
+            LedgoraApplication &app = startedAsAdministrator();
+            QSplitter *splitter = queryTree(app, c);
+            // The width of a new installation, then the user pulls the handle 80 pixels right.
+            EXPECT_EQ(splitter->sizes().value(0), 120);
+            QSplitterHandle *handle = splitter->handle(1);
+            const QPoint grip(handle->width() / 2, handle->height() / 2);
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(handle, grip + QPoint(80, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(80, 0));
+            left = splitter->sizes().value(0);
+            ASSERT_EQ(left, 200);
+            app.MainForm()->close();
+            ASSERT_TRUE(app.terminated());
+            m_application.reset();
+        }
+        LedgoraApplication &app = startedAsAdministrator();
+        QSplitter *splitter = queryTree(app, c);
+        EXPECT_EQ(splitter->sizes().value(0), left);
+        // The lists keep the room they need: what the page cannot show scrolls sideways.
+        auto *panels = splitter->findChild<QStackedWidget *>(u"PaQueryPanels"_s);
+        ASSERT_NE(panels, nullptr);
+        EXPECT_GE(panels->width(), panels->minimumSizeHint().width());
+        m_application.reset();
+    }
+}
+
 // The pick panel's own filters and details (category, in stock, the detail switch, the refresh
 // button) act on the text typed into the panel, on every page.
 TEST_F(DocumentEntryPageTest, ThePanelsFiltersAndDetailsActOnItsTypedText)
