@@ -447,10 +447,10 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
     }
 }
 
-// The first rows in the number and the customer orders, and in the days-late and due-date orders
-// with a hundred open invoices carrying a retention, beside the first 100 open invoices of the
-// order read directly with what is due on each (in the database's order of the texts; with the
-// retained invoices read too). The amount order reads the whole list: its time is shown alone.
+// The first rows in the number, customer and amount orders, and in the days-late, due-date and
+// amount orders with a hundred open invoices carrying a retention, beside the first 100 open
+// invoices of the order read directly with what is due on each (in the database's order of the
+// texts; by what is due as the heads keep it; with the retained invoices read too).
 TEST_F(ReceivablesBench, FirstRowsInEveryOrder)
 {
     TDataForm &form = startedDataForm();

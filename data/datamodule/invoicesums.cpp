@@ -249,8 +249,13 @@ int storeOpenInvoicesGross(Connection &db)
     // What is due is there exactly when the gross is: the amount order's index finds those
     // without one (of every kind: the cancelling copies too, which are left open).
     const QString missing = u"FIZETVE=0 AND DUEAMOUNT IS NULL"_s;
-    if (!db.openCursor(u"SELECT FIRST 1 ID FROM SZLAKIF WHERE "_s + missing).next())
+    // Whether the first entry of the index is a null (asked for "IS NULL", the engine would read
+    // every open invoice's entry).
+    Cursor first = db.openCursor(u"SELECT FIRST 1 DUEAMOUNT FROM SZLAKIF WHERE FIZETVE=0 "
+                                 u"ORDER BY FIZETVE, DUEAMOUNT"_s);
+    if (!first.next() || !first.isNull(0))
         return 0;
+    first.close();
     int written = 0;
     try {
         TransactionScope scope(db, LockResolution::NoWait);

@@ -51,7 +51,10 @@ const QString CustomerOrder = u"F.FIZETVE, F.VEVONEV, F.ROGZDAT, F.ID"_s;
 // are read apart, as those carrying a retention.
 const QString AmountOrder = u"F.FIZETVE, F.DUEAMOUNT, F.ROGZDAT, F.ID"_s;
 const QString AmountKnown = u" AND F.DUEAMOUNT IS NOT NULL"_s;
-const QString AmountUnknown = u" AND F.FIZETVE=0 AND F.DUEAMOUNT IS NULL"_s;
+// Those without it are the first entries of the amount's index (nulls first): read in its order
+// until the first with it. (Asked for "IS NULL", the engine would read every open invoice's
+// entry.)
+const QString AmountUnknown = u" AND F.FIZETVE=0"_s;
 // An open invoice carrying a retention, and one carrying none (each condition with the open flag,
 // so that the engine reads the retentions' indexes).
 const QString Retained =
@@ -180,7 +183,10 @@ QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &conditio
         sql += HeadColumns.arg(u"C.CUSTOMERGROUPID"_s) +
                u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE "_s +
                (read == HeadsRead::Retained ? u"F.SZAMLATIP+0 IN (0,4)"_s
-                                            : u"F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s) +
+                // Walking the amount's index, the open flag alone is the equal lead: the engine
+                // would also read the type's index whole to filter the walk.
+                : m_query.order == 4 ? u"F.FIZETVE=0 AND F.SZAMLATIP+0 IN (0,4)"_s
+                                     : u"F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s) +
                u" AND C.ID IS NOT NULL"_s;
         if (m_query.customerGroup)
             sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
@@ -210,9 +216,13 @@ bool ReceivablesBuild::firstRowsReadable()
         QSet<int> retained;
         for (const Head &head : m_retained)
             retained.insert(head.id());
-        for (Head &head :
-             readHeads(headsStatement(HeadsRead::Retained, AmountUnknown, {}, RetainedAtMost + 1),
-                       {}, 16)) {
+        Cursor unknown = m_db.openCursor(
+            headsStatement(HeadsRead::Retained, AmountUnknown, AmountOrder, RetainedAtMost + 1));
+        while (m_retained.size() <= size_t(RetainedAtMost) && unknown.next()) {
+            Head head;
+            head.read(unknown);
+            if (!head.isNull(Head::Due))
+                break;
             if (!retained.contains(head.id()))
                 m_retained.push_back(std::move(head));
         }
