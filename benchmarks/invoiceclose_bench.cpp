@@ -160,6 +160,7 @@ void BM_Close_DirectSql(benchmark::State &state)
     Statement writeStock = db.prepare(u"UPDATE PRODUCT SET QUANTITY=? WHERE ID=?"_s);
     Statement gross = db.prepare(u"SELECT SUM(COALESCE(MENNYISEG,0)*COALESCE(EGYSEGAR,0)*"
                                  "(1+COALESCE(AFA,0)/100)) FROM SZLAKIT WHERE SZAMLAAZO=?"_s);
+    Statement keepGross = db.prepare(u"UPDATE SZLAKIF SET GROSSTOTAL=? WHERE ID=?"_s);
     Statement payment = db.prepare(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, "
                                    "PAYVALUE, VOUCHERDATA) VALUES (?, ?, ?, ?, ?)"_s);
     Statement log = db.prepare(
@@ -228,6 +229,7 @@ void BM_Close_DirectSql(benchmark::State &state)
             writeStock.execute({now - quantity, product});
         }
         const double total = std::round(single(gross, {invoice}).toDouble() * 100) / 100;
+        keepGross.execute({total, invoice});
         payment.execute(
             {single(id, {}).toInt(), invoice, QDateTime::currentDateTime(), total, voucher});
         log.execute({0, u"admin"_s, QDateTime::currentDateTime(),

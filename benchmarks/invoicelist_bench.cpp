@@ -694,6 +694,38 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
 // Not by note (order 5): the invoices of this database have no notes, so that order has none.
 BENCHMARK(BM_RegisterList_ReturnToTheMiddle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// The page after a filter change without an invoice to return to (or with one the list no longer
+// holds): it opens the list's dataset at its end (TInvoiceQueryPage::openListAtRemembered,
+// DataSet::openAtEnd), reading only the last rows by the reversed statement, and the 100 rows
+// above the last are on screen. The direct form: the reversed statement's first 100 rows by a
+// cursor. Interleaved runs, medians printed beside each other.
+void BM_RegisterList_LastRowsAfterAFilterChange(benchmark::State &state)
+{
+    Connection &db = database();
+    const InvoiceListFilter filter = registerFilter(int(state.range(0)));
+    const QString sql = InvoiceListQuery::listBlockSql(filter, false);
+    const QString backwards = InvoiceListQuery::listBlockSql(filter, false, true);
+    BenchPairs::Pair pair;
+    int read = 0;
+    for (auto _ : state) {
+        pair.program.push_back(BenchPairs::timed([&] {
+            DataSet list;
+            InvoiceListBench::setListQuery(list, db, sql, backwards);
+            list.openAtEnd();
+            benchmark::DoNotOptimize(list.moveBy(-99));
+            read = list.fetchedRecordCount();
+        }));
+        pair.direct.push_back(BenchPairs::timed(
+            [&] { benchmark::DoNotOptimize(readRows(db, backwards, 100).size()); }));
+    }
+    pair.print(qPrintable(u"last rows after a filter change, order %1"_s.arg(state.range(0))));
+    state.counters["read"] = read;
+    using BenchPairs::Pair;
+    state.counters["ratio"] = Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) /
+                              Pair::medianOf(pair.direct, &BenchPairs::Sample::wallMs);
+}
+BENCHMARK(BM_RegisterList_LastRowsAfterAFilterChange)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(15);
+
 } // namespace
 
 namespace InvoiceListBench {

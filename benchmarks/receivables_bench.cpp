@@ -162,6 +162,8 @@ protected:
                 reminder.execute({invoice, invoice});
         }
         scope.commit();
+        // The gross each close writes (what is due follows from it on the head).
+        storeOpenInvoicesGross(data);
         BenchPairs::recomputeIndexStatistics(
             data, {u"SZLAKIF"_s, u"SZLAKIT"_s, u"INSTALMENT_INVOICE"_s, u"SENTIMPERATIVES"_s});
     }
@@ -445,10 +447,10 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
     }
 }
 
-// The first rows in the number and the customer orders, and in the days-late and due-date orders
-// with a hundred open invoices carrying a retention, beside the first 100 open invoices of the
-// order read directly with what is due on each (in the database's order of the texts; with the
-// retained invoices read too). The amount order reads the whole list: its time is shown alone.
+// The first rows in the number, customer and amount orders, and in the days-late, due-date and
+// amount orders with a hundred open invoices carrying a retention, beside the first 100 open
+// invoices of the order read directly with what is due on each (in the database's order of the
+// texts; by what is due as the heads keep it; with the retained invoices read too).
 TEST_F(ReceivablesBench, FirstRowsInEveryOrder)
 {
     TDataForm &form = startedDataForm();
@@ -475,6 +477,10 @@ TEST_F(ReceivablesBench, FirstRowsInEveryOrder)
          true,
          {},
          u"F.FIZETVE, F.UTOTAG, F.ELOTAG, F.SORSZAM, F.ROGZDAT, F.ID"_s},
+        {"amount", 4, false, u" AND F.DUEAMOUNT IS NOT NULL"_s,
+         u"F.FIZETVE, F.DUEAMOUNT, F.ROGZDAT, F.ID"_s},
+        {"amount, 100 retentions", 4, true, u" AND F.DUEAMOUNT IS NOT NULL"_s,
+         u"F.FIZETVE, F.DUEAMOUNT, F.ROGZDAT, F.ID"_s},
     };
     int filled = 0;
     for (const int invoices : {10000, 100000}) {
@@ -505,15 +511,6 @@ TEST_F(ReceivablesBench, FirstRowsInEveryOrder)
             }
             firstRows.print(qPrintable(u"  first rows shown, %1"_s.arg(QLatin1StringView(c.name))));
         }
-        ReceivablesControls byAmount;
-        byAmount.order = 4;
-        std::vector<BenchPairs::Sample> whole;
-        for (int run = 0; run < s_runs; ++run)
-            whole.push_back(BenchPairs::timed([&] {
-                panelList.CreateCreditList(byAmount);
-                form.IncomingListT.first();
-            }));
-        BenchPairs::printSingle("  amount order: the whole list built", whole);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "documentrounding.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
 #include "foundation/numbers/rounding.h"
 
 #include <QString>
@@ -241,4 +242,43 @@ quint8 invoiceTotalDecimals(Connection &db, int invoiceId, InvoiceRows rows)
 InvoiceSums invoiceSums(Connection &db, int invoiceId, InvoiceRows rows)
 {
     return invoiceSums(db, invoiceId, rows, invoiceTotalDecimals(db, invoiceId, rows));
+}
+
+int storeOpenInvoicesGross(Connection &db)
+{
+    // What is due is there exactly when the gross is: the amount order's index finds those
+    // without one (of every kind: the cancelling copies too, which are left open).
+    const QString missing = u"FIZETVE=0 AND DUEAMOUNT IS NULL"_s;
+    // Whether the first entry of the index is a null (asked for "IS NULL", the engine would read
+    // every open invoice's entry).
+    Cursor first = db.openCursor(u"SELECT FIRST 1 DUEAMOUNT FROM SZLAKIF WHERE FIZETVE=0 "
+                                 u"ORDER BY FIZETVE, DUEAMOUNT"_s);
+    if (!first.next() || !first.isNull(0))
+        return 0;
+    first.close();
+    int written = 0;
+    try {
+        TransactionScope scope(db, LockResolution::NoWait);
+        const QHash<int, QList<InvoiceVatGroup>> groups = storedInvoicesVatGroups(db, missing);
+        QHash<QPair<int, int>, quint8> decimals; // by book and currency
+        Statement store =
+            db.prepare(u"UPDATE SZLAKIF SET GROSSTOTAL=? WHERE ID=? AND GROSSTOTAL IS NULL"_s);
+        // The heads read first: the writes move them out of the range being read.
+        QList<std::pair<int, QPair<int, int>>> heads; // id, book and currency
+        for (Cursor read = db.openCursor(u"SELECT ID, COALESCE(INVOICEBOOKID,0), "
+                                         u"COALESCE(VALUTAID,0) FROM SZLAKIF WHERE "_s +
+                                         missing);
+             read.next();)
+            heads.append({int(read.toInt(0)), {int(read.toInt(1)), int(read.toInt(2))}});
+        for (const auto &[id, book] : heads) {
+            auto known = decimals.constFind(book);
+            if (known == decimals.cend())
+                known = decimals.insert(book, invoiceTotalDecimals(db, book.first, book.second));
+            written += store.execute({invoiceSums(groups.value(id), *known).gross, id});
+        }
+        scope.commit();
+    } catch (const DbError &) {
+        return 0; // a head held elsewhere: the next run writes them
+    }
+    return written;
 }

@@ -116,3 +116,10 @@ quint8 invoiceTotalDecimals(Connection &db, int invoiceBookId, int currencyId);
 quint8 invoiceTotalDecimals(Connection &db, int invoiceId, InvoiceRows rows);
 // The decimals of the currency currencyId (currencyDecimals of its code); 0 when it is unknown.
 quint8 currencyDecimals(Connection &db, int currencyId);
+
+// The gross each unpaid invoice was printed with (invoiceSums' gross, by its book's and currency's
+// decimals) written on the heads that have none (SZLAKIF.GROSSTOTAL; the database's triggers keep
+// what is due on each from it, DUEAMOUNT, and drop it when the invoice's lines change). In one
+// transaction; a head another workstation holds is left for a later run. Returns the heads
+// written.
+int storeOpenInvoicesGross(Connection &db);

@@ -5,6 +5,7 @@
 #include "data/datamodule/connectionfile.h"
 #include "data/datamodule/datamodulehalt.h"
 #include "data/datamodule/datasetrules.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/schema/schemainstaller.h"
 #include "foundation/text/filehelpers.h"
 #include "foundation/dataset/provider.h"
@@ -205,8 +206,12 @@ void TDataForm::checkSchemaVersion()
             m_dialogs.Information(VersionGreaterText.arg(version, expected), false, itWarning);
             DBHalt();
         }
-        if (stored == ExpectedDBVersion)
+        if (stored == ExpectedDBVersion) {
             SchemaInstaller::completeCurrentVersion(DataBase);
+            // The open invoices without their gross (an upgraded database, a head written
+            // without it) get it, for the receivables' amount order.
+            storeOpenInvoicesGross(DataBase);
+        }
         if (stored < ExpectedDBVersion) {
             if (!m_dialogs.InformationOkCancel(VersionSmallerText.arg(version, expected),
                                                itInformation))

@@ -71,10 +71,14 @@ bool locateListRowAt(DataSet &list, const ListRowPlace &place, int id)
     return settleAtPlace(list, openAtPlace(list, place, id), id);
 }
 
-bool openListAt(DataSet &list, const ListRowPlace &place, int id)
+bool openListAt(DataSet &list, const ListRowPlace &place, int id, bool atEndOtherwise)
 {
     const Place found = openAtPlace(list, place, id);
-    if (!list.isActive())
-        list.open();
+    if (!list.isActive()) {
+        if (found == Place::NotHeld && atEndOtherwise)
+            list.openAtEnd();
+        else
+            list.open();
+    }
     return settleAtPlace(list, found, id);
 }

@@ -36,5 +36,5 @@ bool locateListRowAt(DataSet &list, const ListRowPlace &place, int id);
 // Opens the closed list straight at the row whose ID is id when the list holds it (one look-up,
 // then the rows from its place on and before it), without reading its first and last rows
 // first; true with the row current. False when the list does not hold it: the list is then open
-// on its first rows.
-bool openListAt(DataSet &list, const ListRowPlace &place, int id);
+// on its first rows, or with atEndOtherwise on its last ones (only those read).
+bool openListAt(DataSet &list, const ListRowPlace &place, int id, bool atEndOtherwise = false);

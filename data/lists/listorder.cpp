@@ -1,5 +1,6 @@
 #include "data/lists/listorder.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -26,6 +27,40 @@ std::vector<Term> splitTerms(const QString &terms)
         split.push_back({column, descending});
     }
     return split;
+}
+
+// A range beyond a row's value, as a bound the engine walks the index from. Asked for "> v", the
+// engine enters the index at v and steps over every entry equal to it (every document of a year
+// and prefix, say) before the first one beyond; asked for ">= the least value above v", it enters
+// right there. That value is v + 1 for a whole number and v followed by the lowest character for
+// a text (the index keys leave out trailing blanks, so nothing lies between). Below v the same
+// holds for a whole number (v - 1); a text has no greatest value below it and keeps "< v".
+QString greaterThan(const QString &column, const QString &param, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return column + u" >= CAST("_s + param + u" AS INTEGER) + 1"_s;
+    case QMetaType::QString:
+        return column + u" >= CAST("_s + param +
+               u" AS VARCHAR(%1)) || ASCII_CHAR(1)"_s.arg(
+                   std::max<qsizetype>(value.toString().size(), 1));
+    default:
+        return column + u" > "_s + param;
+    }
+}
+
+QString lessThan(const QString &column, const QString &param, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return column + u" <= CAST("_s + param + u" AS INTEGER) - 1"_s;
+    default:
+        return column + u" < "_s + param;
+    }
 }
 
 } // namespace
@@ -73,14 +108,16 @@ ListAroundStatements listAroundStatements(const QString &rows, const QString &te
             s.params[p.mid(1)] = key[qsizetype(i)];
         const QString isNull = c + u" IS NULL"_s, notNull = c + u" IS NOT NULL"_s;
         equal.append(null ? isNull : c + u" = "_s + p);
+        const QVariant &value = key[qsizetype(i)];
         if (split[i].descending) {
-            after.push_back(null ? QStringList{} : QStringList{c + u" < "_s + p, isNull});
-            atOrAfter.push_back(null ? QStringList{isNull} : QStringList{c + u" <= "_s + p, isNull});
-            before.push_back(null ? QStringList{notNull} : QStringList{c + u" > "_s + p});
+            after.push_back(null ? QStringList{} : QStringList{lessThan(c, p, value), isNull});
+            atOrAfter.push_back(null ? QStringList{isNull}
+                                     : QStringList{c + u" <= "_s + p, isNull});
+            before.push_back(null ? QStringList{notNull} : QStringList{greaterThan(c, p, value)});
         } else {
-            after.push_back(null ? QStringList{notNull} : QStringList{c + u" > "_s + p});
+            after.push_back(null ? QStringList{notNull} : QStringList{greaterThan(c, p, value)});
             atOrAfter.push_back(null ? QStringList{QString()} : QStringList{c + u" >= "_s + p});
-            before.push_back(null ? QStringList{} : QStringList{c + u" < "_s + p, isNull});
+            before.push_back(null ? QStringList{} : QStringList{lessThan(c, p, value), isNull});
         }
     }
     // A row limit (none in practice) makes the engine choose the plan that gives the first rows

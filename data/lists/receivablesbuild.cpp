@@ -28,7 +28,7 @@ const QString HeadColumns =
     u"F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.INVOICEBOOKID, F.VEVONEV, F.VEVOAZO, F.ROGZDAT, "
     u"F.FIZMOD, F.RETENTION_W_AMOUNT, F.RETENTION_P_AMOUNT, F.RETENTIONDATE, F.FIZHATIDO, "
     u"F.LEFTSYMBOL, F.RIGHTSYMBOL, F.VALUTAID, %1, F.ENVFEE_ENABLED, "
-    u"F.ENVFEEINPRODUCTPRICE, F.ENVFEEFUNCTION"_s;
+    u"F.ENVFEEINPRODUCTPRICE, F.ENVFEEFUNCTION, F.DUEAMOUNT"_s;
 const QString OpenInvoices = u"FIZETVE=0 AND SZAMLATIP IN (0,4)"_s;
 // An invoice is late from the day after its due date: its due date is before today's start. The
 // late ones in date order are found by walking the date index (they are the older ones); those
@@ -46,6 +46,15 @@ const QString DateOrder = u"F.FIZETVE, F.ROGZDAT, F.ID"_s;
 const QString DueOrder = u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s;
 const QString NumberOrder = u"F.FIZETVE, F.UTOTAG, F.ELOTAG, F.SORSZAM, F.ROGZDAT, F.ID"_s;
 const QString CustomerOrder = u"F.FIZETVE, F.VEVONEV, F.ROGZDAT, F.ID"_s;
+// The amount order walks what is due as the heads keep it (kept by the database's triggers); the
+// open invoices without it (their gross not written yet, or dropped by a change of their lines)
+// are read apart, as those carrying a retention.
+const QString AmountOrder = u"F.FIZETVE, F.DUEAMOUNT, F.ROGZDAT, F.ID"_s;
+const QString AmountKnown = u" AND F.DUEAMOUNT IS NOT NULL"_s;
+// Those without it are the first entries of the amount's index (nulls first): read in its order
+// until the first with it. (Asked for "IS NULL", the engine would read every open invoice's
+// entry.)
+const QString AmountUnknown = u" AND F.FIZETVE=0"_s;
 // An open invoice carrying a retention, and one carrying none (each condition with the open flag,
 // so that the engine reads the retentions' indexes).
 const QString Retained =
@@ -121,6 +130,7 @@ struct ReceivablesBuild::Head
         FeesOn,
         FeesInPrice,
         FeeFunction,
+        Due, // what is due as the head keeps it
         Count
     };
     QVariant values[Count];
@@ -173,7 +183,10 @@ QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &conditio
         sql += HeadColumns.arg(u"C.CUSTOMERGROUPID"_s) +
                u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE "_s +
                (read == HeadsRead::Retained ? u"F.SZAMLATIP+0 IN (0,4)"_s
-                                            : u"F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s) +
+                // Walking the amount's index, the open flag alone is the equal lead: the engine
+                // would also read the type's index whole to filter the walk.
+                : m_query.order == 4 ? u"F.FIZETVE=0 AND F.SZAMLATIP+0 IN (0,4)"_s
+                                     : u"F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s) +
                u" AND C.ID IS NOT NULL"_s;
         if (m_query.customerGroup)
             sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
@@ -191,7 +204,7 @@ QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &conditio
 
 bool ReceivablesBuild::firstRowsReadable()
 {
-    if (m_query.order < 0 || m_query.order > 5 || m_query.order == 4)
+    if (m_query.order < 0 || m_query.order > 5)
         return false;
     // A retention moves no invoice in the date order of every type.
     m_retainedApart = m_query.order != 1 || m_query.creditType != 2;
@@ -199,6 +212,21 @@ bool ReceivablesBuild::firstRowsReadable()
         return true;
     m_retained =
         readHeads(headsStatement(HeadsRead::Retained, Retained, {}, RetainedAtMost + 1), {}, 16);
+    if (m_query.order == 4 && m_retained.size() <= size_t(RetainedAtMost)) {
+        QSet<int> retained;
+        for (const Head &head : m_retained)
+            retained.insert(head.id());
+        Cursor unknown = m_db.openCursor(
+            headsStatement(HeadsRead::Retained, AmountUnknown, AmountOrder, RetainedAtMost + 1));
+        while (m_retained.size() <= size_t(RetainedAtMost) && unknown.next()) {
+            Head head;
+            head.read(unknown);
+            if (!head.isNull(Head::Due))
+                break;
+            if (!retained.contains(head.id()))
+                m_retained.push_back(std::move(head));
+        }
+    }
     return m_retained.size() <= size_t(RetainedAtMost);
 }
 
@@ -274,7 +302,7 @@ std::vector<ReceivablesBuild::FirstRowsPart>
 ReceivablesBuild::firstRowsParts(const QVariant &todayStart)
 {
     const int order = m_query.order;
-    const bool byValue = order == 2 || order == 3;
+    const bool byValue = order == 2 || order == 3 || order == 4;
     const QString type = m_query.creditType == 0   ? (byValue ? NotLateByValue : NotLate)
                          : m_query.creditType == 1 ? (order == 1 || byValue ? LateByDate : Late)
                                                    : QString();
@@ -348,6 +376,9 @@ ReceivablesBuild::firstRowsParts(const QVariant &todayStart)
         }
         break;
     }
+    case 4:
+        add(AmountKnown + type, AmountOrder, typeParams);
+        break;
     default:
         add(type, order == 1 ? DateOrder : DueOrder, typeParams);
         break;
@@ -430,7 +461,12 @@ bool ReceivablesBuild::loadFirstRows(int count)
             }
             if (heads.empty())
                 break;
-            for (Row &row : rowsInBatches(heads))
+            std::vector<Row> read = rowsInBatches(heads);
+            // What is due as the heads keep it must be what the rows show (a book's rounding
+            // changed since: the order would not be the list's).
+            if (m_query.order == 4 && !dueAsKept(heads, read))
+                return loadWhole();
+            for (Row &row : read)
                 rows.push_back(std::move(row));
         }
     }
@@ -462,6 +498,19 @@ bool ReceivablesBuild::loadFirstRows(int count)
     m_expired = 0;
     loadRows(first, {});
     return false;
+}
+
+bool ReceivablesBuild::dueAsKept(const std::vector<Head> &heads, const std::vector<Row> &rows) const
+{
+    QHash<int, double> kept;
+    for (const Head &head : heads)
+        kept.insert(head.id(), head.toDouble(Head::Due));
+    const size_t amount = size_t(columnOf(u"SUMBRUTTO"_s));
+    return std::all_of(rows.begin(), rows.end(), [&](const Row &row) {
+        const double shown = row.values[amount].toDouble();
+        // The same sum in the engine's order of the instalments may differ in its last digits.
+        return std::fabs(kept.value(row.id) - shown) <= 1e-9 * std::max(1.0, std::fabs(shown));
+    });
 }
 
 bool ReceivablesBuild::readMore(int heads)

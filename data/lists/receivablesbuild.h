@@ -59,10 +59,11 @@ public:
     ReceivablesBuild(const ReceivablesBuild &) = delete;
     ReceivablesBuild &operator=(const ReceivablesBuild &) = delete;
 
-    // Whether the first rows of the order can be read from the indexes: every order but the
-    // amount's (what is due on every invoice decides it), while at most RetainedAtMost of the
-    // listed open invoices carry a retention (it can move an invoice's due date: those are read
-    // apart, what is due on each computed, and put among the rows the indexes give).
+    // Whether the first rows of the order can be read from the indexes: every order, while at
+    // most RetainedAtMost of the listed open invoices carry a retention (it can move an invoice's
+    // due date: those are read apart, what is due on each computed, and put among the rows the
+    // indexes give) or, in the amount order, carry a retention or lack what is due on their
+    // head (read apart the same way).
     bool firstRowsReadable();
     // Loads the first rows of the order (those the type filter lets through) into the emptied
     // table. Returns true when they are every row of the list (read whole when the database's
@@ -104,6 +105,8 @@ private:
     // The order's key of a row as the table's index orders it; ties go by date, then id.
     std::string orderKey(const std::vector<QVariant> &values) const;
     std::vector<Row> rowsInBatches(const std::vector<Head> &heads);
+    // Whether the rows show what is due as their heads keep it.
+    bool dueAsKept(const std::vector<Head> &heads, const std::vector<Row> &rows) const;
     bool loadWhole();
     // How a statement reads the heads: the first rows (customer joined, in an order's index),
     // a piece in id order, or every open invoice at once.

@@ -95,8 +95,9 @@ QStringList schemaStatements()
 }
 
 namespace {
-// Tables and list indexes that joined the current version after databases of that version were
-// already in use.
+// Columns, tables, list indexes and triggers that joined the current version after databases of
+// that version were already in use.
+const QStringList LaterColumnsOfThisVersion = {u"SZLAKIF.GROSSTOTAL"_s, u"SZLAKIF.DUEAMOUNT"_s};
 const QStringList LaterTablesOfThisVersion = {u"DRAFTSOURCES"_s};
 const QStringList LaterIndexesOfThisVersion = {
     u"SZLAKIF_OPENNUMBERORDER"_s,   u"SZLAKIF_OPENCUSTOMERORDER"_s,
@@ -111,6 +112,13 @@ const QStringList LaterIndexesOfThisVersion = {
     u"BEBIZF_CUR_SZALLITO"_s,       u"BEBIZF_CUR_SZALLITO_DESC"_s,
     u"BEBIZF_CUR_FIZHATIDO"_s,      u"BEBIZF_CUR_FIZHATIDO_DESC"_s,
     u"BEBIZF_CUR_NOTEORDER"_s,      u"BEBIZF_CUR_NOTEORDER_DESC"_s,
+    u"SZLAKIF_OPENAMOUNTORDER"_s,
+};
+const QStringList LaterTriggersOfThisVersion = {
+    u"SZLAKIF_DUEAMOUNT"_s,
+    u"SZLAKIT_GROSSTOTAL"_s,
+    u"SZLAKIT_ENVFEE_GROSSTOTAL"_s,
+    u"INSTALMENT_INVOICE_DUEAMOUNT"_s,
 };
 
 // A later object: whether the database has it, and which schema statements make it.
@@ -119,17 +127,29 @@ struct LaterObject
     QString name;
     QString presentQuery;
     QRegularExpression makingStatement;
+    QVariantList presentParams; // the name, when empty
 };
 
 QList<LaterObject> laterObjects()
 {
     QList<LaterObject> objects;
+    for (const QString &column : LaterColumnsOfThisVersion) {
+        const QString table = column.section(u'.', 0, 0), name = column.section(u'.', 1);
+        objects.append({column,
+                        u"SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=? AND "
+                        u"RDB$FIELD_NAME=?"_s,
+                        QRegularExpression(u"^ALTER TABLE %1 ADD %2 "_s.arg(table, name)),
+                        {table, name}});
+    }
     for (const QString &table : LaterTablesOfThisVersion)
         objects.append({table, u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=?"_s,
                         QRegularExpression(u"\\b%1\\b"_s.arg(table))});
     for (const QString &index : LaterIndexesOfThisVersion)
         objects.append({index, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME=?"_s,
                         QRegularExpression(u"^CREATE (DESCENDING )?INDEX %1 ON "_s.arg(index))});
+    for (const QString &trigger : LaterTriggersOfThisVersion)
+        objects.append({trigger, u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?"_s,
+                        QRegularExpression(u"^CREATE TRIGGER %1 FOR "_s.arg(trigger))});
     return objects;
 }
 } // namespace
@@ -139,7 +159,10 @@ QStringList completeCurrentVersion(Connection &db)
     QStringList added;
     QStringList statements; // read once, at the first object missing
     for (const LaterObject &object : laterObjects()) {
-        if (db.openCursor(object.presentQuery, {object.name}).next())
+        if (db.openCursor(object.presentQuery, object.presentParams.isEmpty()
+                                                   ? QVariantList{object.name}
+                                                   : object.presentParams)
+                .next())
             continue;
         if (statements.isEmpty())
             statements = schemaStatements();

@@ -275,6 +275,8 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
 
     // The gross as the invoice is printed: by the rounding of its book and its currency.
     stored.gross = invoiceSums(m_db, stored.invoiceId, InvoiceRows::Stored).gross;
+    // Kept on the head: the database computes what is due on the invoice from it.
+    m_db.execute(u"UPDATE SZLAKIF SET GROSSTOTAL=? WHERE ID=?"_s, {stored.gross, stored.invoiceId});
     if (paid)
         m_db.execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, "
                      "VOUCHERDATA) VALUES (?, ?, ?, ?, ?)"_s,

@@ -514,19 +514,24 @@ void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
 // Opens the list on the remembered invoice, else on its last row (but the first by customer).
 // The remembered invoice is looked up by its key; when the list holds it, the list opens at its
 // place in the order, reading the rows from there on and before it. The other cases read only
-// the first rows, and Last only the last ones.
+// the first rows, or only the last ones (the list opened at its end).
 void TInvoiceQueryPage::openListAtRemembered(const InvoiceListFilter &filter, bool needValutaGroup)
 {
     DataSet &list = m_services.data.SzlalistQ;
     m_countPlace = InvoiceListQuery::listRowPlace(filter, needValutaGroup);
-    if (m_tmpSzamlalistaId != 0 && openListAt(list, m_countPlace, m_tmpSzamlalistaId)) {
+    const bool atEnd = m_tmpSzamlalistaId != 0 || filter.order != 2;
+    if (m_tmpSzamlalistaId != 0 && openListAt(list, m_countPlace, m_tmpSzamlalistaId, atEnd)) {
         m_counter->opened(m_tmpSzamlalistaId);
         return;
     }
-    if (!list.isActive())
-        list.open();
+    if (!list.isActive()) {
+        if (atEnd)
+            list.openAtEnd();
+        else
+            list.open();
+    }
     m_counter->opened(0);
-    if (list.isEmpty() || (m_tmpSzamlalistaId == 0 && filter.order == 2))
+    if (list.isEmpty() || !atEnd)
         return;
     list.last();
 }

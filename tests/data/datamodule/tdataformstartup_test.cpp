@@ -416,6 +416,18 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
     db().execute(u"DROP TRIGGER SZLEVF_TMP_DRAFTSOURCES"_s);
     db().execute(u"DROP TABLE DRAFTSOURCES"_s);
     db().execute(u"DROP INDEX BEBIZF_CUR_SORSZAM_DESC"_s);
+    // Nor what is due kept on the invoice heads; an open invoice of two lines waits there.
+    for (const char *trigger : {"SZLAKIF_DUEAMOUNT", "SZLAKIT_GROSSTOTAL",
+                                "SZLAKIT_ENVFEE_GROSSTOTAL", "INSTALMENT_INVOICE_DUEAMOUNT"})
+        db().execute(u"DROP TRIGGER %1"_s.arg(QLatin1StringView(trigger)));
+    db().execute(u"DROP INDEX SZLAKIF_OPENAMOUNTORDER"_s);
+    db().execute(u"ALTER TABLE SZLAKIF DROP DUEAMOUNT"_s);
+    db().execute(u"ALTER TABLE SZLAKIF DROP GROSSTOTAL"_s);
+    db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, FIZETVE, SZAMLATIP, VALUTAID, "
+                 "ALAPVALUTAID) VALUES (77, 1, 'SZ', 0, 0, 1, 1)"_s);
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFA) "
+                 "VALUES (78, 77, 2, 100, 27)"_s);
+    db().execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE) VALUES (79, 77, 4)"_s);
 
     TDataForm &form = startedDataForm();
 
@@ -432,6 +444,11 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
                           "WHERE RDB$INDEX_NAME='BEBIZF_CUR_SORSZAM_DESC'"_s)
                   .toInt(),
               1); // descending
+    EXPECT_DOUBLE_EQ(
+        form.DataBase.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=77"_s).toDouble(), 250);
+    form.DataBase.execute(u"DELETE FROM INSTALMENT_INVOICE WHERE ID=79"_s);
+    EXPECT_DOUBLE_EQ(
+        form.DataBase.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=77"_s).toDouble(), 254);
     // A second start finds everything in place.
     form.DataModuleDestroy();
     form.DataModuleCreate();

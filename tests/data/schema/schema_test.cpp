@@ -105,8 +105,10 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         {u"SZLAKIF"_s, 0, u"ROGZDAT TIMESTAMP"_s},
         {u"SZLAKIF"_s, 24, u"VALUTAID INTEGER NOT NULL"_s},
         {u"SZLAKIF"_s, 26, u"KEDVEZMENY NUMERIC(3,2)"_s},
-        {u"SZLAKIF"_s, -3, u"EINVOICEUPLOADED SMALLINT DEFAULT 0"_s},
-        {u"SZLAKIF"_s, -1, u"QUILMOREQUESTTIME TIMESTAMP"_s},
+        {u"SZLAKIF"_s, -5, u"EINVOICEUPLOADED SMALLINT DEFAULT 0"_s},
+        {u"SZLAKIF"_s, -3, u"QUILMOREQUESTTIME TIMESTAMP"_s},
+        {u"SZLAKIF"_s, -2, u"GROSSTOTAL DOUBLE PRECISION"_s}, // kept for the receivables
+        {u"SZLAKIF"_s, -1, u"DUEAMOUNT DOUBLE PRECISION"_s},
         {u"SZLEVF_TMP"_s, 35, u"ROGZDAT TIMESTAMP"_s}, // after VALLIGSZAMAZO, not first
         {u"AJANLF"_s, -1, u"PARTNERTEL VARCHAR(80)"_s},
         {u"SZLAKIT"_s, 16, u"ME VARCHAR(8)"_s}, // re-typed: after the columns of 3.2
@@ -145,7 +147,7 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         int columns;
     };
     const Count counts[] = {
-        {u"SZLAKIF"_s, 109}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 63},
+        {u"SZLAKIF"_s, 111}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 63},
         {u"SZLAKIT"_s, 25},  {u"PRODUCT"_s, 51},     {u"CUSTOMER"_s, 47},
         {u"ORDERS"_s, 33},   {u"SZLAIMPORT"_s, 59},  {u"ENVELOPETEMPLATES"_s, 22},
     };

@@ -33,9 +33,11 @@ protected:
             EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
         EXPECT_EQ(triggers(old.db()), triggers(db()));
-        EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY PRODUCT_SORTKEYS SZLAKIF_FEETOTALS "
-                                  "SZLAKIF_TMP_DRAFTSOURCES SZLAKIT_ENVFEE_TOTALS "
-                                  "SZLAKIT_FEETOTALS SZLEVF_TMP_DRAFTSOURCES"_s);
+        EXPECT_EQ(triggers(db()), u"INSTALMENT_INVOICE_DUEAMOUNT PRODUCTDESCRIPTION_NAMEKEY "
+                                  "PRODUCT_SORTKEYS SZLAKIF_DUEAMOUNT SZLAKIF_FEETOTALS "
+                                  "SZLAKIF_TMP_DRAFTSOURCES SZLAKIT_ENVFEE_GROSSTOTAL "
+                                  "SZLAKIT_ENVFEE_TOTALS SZLAKIT_FEETOTALS SZLAKIT_GROSSTOTAL "
+                                  "SZLEVF_TMP_DRAFTSOURCES"_s);
     }
 
     // The database's own triggers (those that drop the sort key of a changed name, item number

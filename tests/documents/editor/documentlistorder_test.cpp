@@ -14,6 +14,7 @@
 #include "tests/data/upgrade/upgradetesting.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,52 @@ TEST_F(DeliveryListOrderTest, AReturnToANoteInTheMiddleReadsFromItsPlaceBothWays
                 EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
             }
         }
+    }
+}
+
+// By number the notes of several years and prefixes (one a prefix of another, one accented,
+// one without a prefix): back to the last note of each year and prefix, and to the notes around
+// it, the list reads on into the next prefixes and years (each range entered at the least value
+// above the note's) and lists every note once, in the list's order.
+TEST_F(DeliveryListOrderTest, AReturnToTheLastNoteOfAPrefixReadsOnIntoTheNextPrefixesAndYears)
+{
+    m_old.db().execute(u"UPDATE SZLEVF SET ELOTAG = CASE MOD(ID, 5) WHEN 0 THEN 'AB' WHEN 1 THEN "
+                       "'ABA' WHEN 2 THEN 'ÁB' WHEN 3 THEN NULL ELSE 'AB' || ASCII_CHAR(33) END, "
+                       "UTOTAG = CASE MOD(ID, 3) WHEN 0 THEN 2023 WHEN 1 THEN 2024 ELSE NULL END"_s);
+    DocumentListFilter filter;
+    filter.order = 1;
+    const DocumentListStatement statement = documentListStatement(deliveryNoteListKind(), filter);
+    QHash<int, QString> groupOf; // each note's year and prefix
+    for (Cursor all = m_old.db().openCursor(u"SELECT ID, UTOTAG, ELOTAG FROM SZLEVF"_s);
+         all.next();)
+        groupOf.insert(int(all.toInt(0)), all.value(1).toString() + u'|' + all.value(2).toString());
+    QList<int> expected; // the list's order as the engine gives it
+    QList<QString> groups;
+    for (Cursor all = m_old.db().openCursor(statement.sql); all.next();) {
+        expected.append(int(all.toInt(0)));
+        groups.append(groupOf.value(expected.last()));
+    }
+    ASSERT_EQ(expected.size(), OrderTestNotes);
+    QList<int> rows; // the last of each group, and the rows beside it
+    for (qsizetype i = 0; i + 1 < groups.size(); ++i) {
+        if (groups[i] != groups[i + 1])
+            rows << int(i) << int(i + 1) << std::max(0, int(i) - 1);
+    }
+    rows << int(expected.size()) - 1;
+    ASSERT_GT(rows.size(), 20);
+    for (const int row : rows) {
+        SCOPED_TRACE(u"row %1 (%2)"_s.arg(row).arg(groups[row]).toStdString());
+        DataSet list;
+        list.setProvider(std::make_shared<QueryProvider>(m_old.db(), QString()));
+        openDocumentList(list, statement, expected[row]);
+        ASSERT_EQ(currentId(list), expected[row]);
+        QList<int> listed{currentId(list)};
+        for (list.prior(); !list.bof(); list.prior())
+            listed.prepend(currentId(list));
+        EXPECT_EQ(list.moveBy(row), row);
+        for (list.next(); !list.eof(); list.next())
+            listed.append(currentId(list));
+        EXPECT_EQ(listed, expected);
     }
 }
 

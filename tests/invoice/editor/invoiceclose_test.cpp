@@ -149,6 +149,15 @@ TEST_F(InvoiceCloseTest, StoresTheNumberedInvoiceAsAWholeAndEmptiesTheDraft)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s), 1);
     EXPECT_EQ(m_printing.printed.size(), 1);
     EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM SZLAKIF WHERE ID=%1"_s.arg(next.invoiceId)), 0);
+    // Each head keeps its gross and what is still due on it (the first paid at its close).
+    for (const auto &[id, due] :
+         {std::pair{result.invoiceId, 0.0}, std::pair{next.invoiceId, 4115.0}}) {
+        Cursor kept = form().DataBase.openCursor(
+            u"SELECT GROSSTOTAL, DUEAMOUNT FROM SZLAKIF WHERE ID=?"_s, {id});
+        ASSERT_TRUE(kept.next());
+        EXPECT_DOUBLE_EQ(kept.toDouble(0), 4115);
+        EXPECT_DOUBLE_EQ(kept.toDouble(1), due);
+    }
 }
 
 TEST_F(InvoiceCloseTest, AnInvoiceWithFeesStoresThePricesWithTheFeeAndTheDraftKeepsItsOwn)

@@ -241,6 +241,8 @@ TEST_F(InvoiceSettlementRace, TwoWorkstationsSettlingOneInvoiceLoseNoPayment)
         Connection setup;
         setup.open(params);
         addInvoice(setup, Invoice);
+        // The gross its close writes: what is due is kept from it on the head.
+        setup.execute(u"UPDATE SZLAKIF SET GROSSTOTAL=1000 WHERE ID=?"_s, {Invoice});
     }
     constexpr int Workstations = 2;
     constexpr int PaymentsEach = 12;
@@ -284,4 +286,8 @@ TEST_F(InvoiceSettlementRace, TwoWorkstationsSettlingOneInvoiceLoseNoPayment)
                   .toInt(),
               Workstations * PaymentsEach);
     EXPECT_EQ(check.scalar(u"SELECT PAYTYPE FROM SZLAKIF WHERE ID=?"_s, {Invoice}).toInt(), 2);
+    // What is due on the head counts every payment of both.
+    EXPECT_DOUBLE_EQ(
+        check.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=?"_s, {Invoice}).toDouble(),
+        1000 - PaymentsEach * (1 + 2));
 }

@@ -2,6 +2,7 @@
 // and once complete, is what the list read whole shows, with the same sums.
 #include "receivablestesting.h"
 
+#include "data/datamodule/invoicesums.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 
@@ -171,6 +172,12 @@ TEST_F(ReceivablesPagesTest,
                  {day(12)});
     db().execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=1 WHERE MOD(ID, 23)=1"_s);
     db().execute(u"UPDATE SZLAKIF SET RETENTION_P_AMOUNT=7 WHERE MOD(ID, 19)=0"_s);
+    // What is due kept on the heads for the amount order; on a few it is not (their lines
+    // changed since), on a few it changed by a payment.
+    ASSERT_GT(storeOpenInvoicesGross(db()), ReceivablesList::FirstRows);
+    db().execute(u"UPDATE SZLAKIT SET MENNYISEG=MENNYISEG+1 WHERE MOD(SZAMLAAZO, 37)=2"_s);
+    db().execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE) SELECT ID+50000, ID, "
+                 u"ID/10 FROM SZLAKIF WHERE MOD(ID, 41)=3"_s);
     config().SetCustomerGroupFilterID(5);
     struct Case
     {
@@ -178,14 +185,17 @@ TEST_F(ReceivablesPagesTest,
         ReceivablesControls controls;
     };
     std::vector<Case> cases;
-    static const char *const orders[] = {"days late", "date", "number", "customer", "", "due"};
+    static const char *const orders[] = {"days late", "date",   "number",
+                                         "customer",  "amount", "due"};
     static const char *const types[] = {"not yet due", "overdue", "all"};
-    for (const int order : {0, 1, 2, 3, 5}) {
+    for (const int order : {0, 1, 2, 3, 4, 5}) {
         for (const int type : {0, 1, 2})
             cases.push_back({nullptr, controlsOf(order, type)});
     }
     cases.push_back({"customer, the customer group", controlsOf(3, 2, true)});
     cases.push_back({"number, a date range", controlsOf(2, 2, false, true)});
+    cases.push_back({"amount, the customer group", controlsOf(4, 2, true)});
+    cases.push_back({"amount, a date range", controlsOf(4, 0, false, true)});
     for (const Case &c : cases) {
         const std::string name =
             c.name ? std::string(c.name)
@@ -193,15 +203,61 @@ TEST_F(ReceivablesPagesTest,
         SCOPED_TRACE(name);
         const Whole whole = readWhole(c.controls);
         list().CreateCreditList(c.controls);
-        if (whole.rows.size() <= ReceivablesList::FirstRows) {
+        // Complete at once also when the rows read apart and those of the index were every row
+        // (the amount order of the overdue ones here: 99 and 22).
+        if (whole.rows.size() <= ReceivablesList::FirstRows || list().complete()) {
             expectComplete(whole);
             continue;
         }
-        ASSERT_FALSE(list().complete());
         EXPECT_EQ(visibleRows(list().rows()), whole.rows.mid(0, ReceivablesList::FirstRows));
         list().completeNow();
         expectComplete(whole);
     }
+}
+
+// What is due on an open invoice, kept on its head by the database for the amount order, follows
+// every write that changes it in the writer's own transaction; a change of its lines or of its
+// currency drops it until the program computes the gross again.
+TEST_F(ReceivablesPagesTest, WhatIsDueIsKeptOnTheHeadByEveryWriteThatChangesIt)
+{
+    const auto due = [this](int id) {
+        return db().scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=?"_s, {id});
+    };
+    ASSERT_GT(storeOpenInvoicesGross(db()), 200);
+    EXPECT_EQ(storeOpenInvoicesGross(db()), 0); // none left without it
+    EXPECT_DOUBLE_EQ(due(5).toDouble(), 100);   // 127 less 27 paid
+    EXPECT_TRUE(due(3).isNull());               // paid: not an open invoice
+
+    db().execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE) VALUES (901, 5, 40)"_s);
+    EXPECT_DOUBLE_EQ(due(5).toDouble(), 60);
+    db().execute(u"UPDATE INSTALMENT_INVOICE SET PAYVALUE=30 WHERE ID=901"_s);
+    EXPECT_DOUBLE_EQ(due(5).toDouble(), 70);
+    db().execute(u"UPDATE INSTALMENT_INVOICE SET INVOICEID=7 WHERE ID=901"_s);
+    EXPECT_DOUBLE_EQ(due(5).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(due(7).toDouble(), 97);
+    db().execute(u"DELETE FROM INSTALMENT_INVOICE WHERE ID=901"_s);
+    EXPECT_DOUBLE_EQ(due(7).toDouble(), 127);
+    db().execute(u"UPDATE SZLAKIF SET RETENTION_P_AMOUNT=7 WHERE ID=7"_s);
+    EXPECT_DOUBLE_EQ(due(7).toDouble(), 134);
+
+    db().execute(u"UPDATE SZLAKIT SET MENNYISEG=2 WHERE SZAMLAAZO=1"_s);
+    db().execute(u"UPDATE SZLAKIF SET VALUTAID=? WHERE ID=8"_s, {forint()});
+    db().execute(u"DELETE FROM SZLAKIT WHERE SZAMLAAZO=1001"_s);
+    EXPECT_TRUE(due(1).isNull());
+    EXPECT_TRUE(due(8).isNull());
+    EXPECT_TRUE(due(1001).isNull());
+    EXPECT_EQ(storeOpenInvoicesGross(db()), 3);
+    EXPECT_DOUBLE_EQ(due(1).toDouble(), 254);
+    EXPECT_DOUBLE_EQ(due(8).toDouble(), 127);
+
+    // Every row of the list shows what its head keeps.
+    readWhole(controlsOf(4, 2));
+    DataSet &rows = list().rows();
+    int compared = 0;
+    for (rows.first(); !rows.eof(); rows.next(), ++compared)
+        EXPECT_DOUBLE_EQ(rows.fieldByName(u"SUMBRUTTO"_s).asFloat(),
+                         due(int(rows.fieldByName(u"CERTID"_s).asInteger())).toDouble());
+    EXPECT_GT(compared, 200);
 }
 
 TEST_F(ReceivablesPagesTest, TheAmountOrderAndNamesTheDatabaseFindsEqualReadTheWholeListAtOnce)
