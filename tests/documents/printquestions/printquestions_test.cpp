@@ -1,12 +1,15 @@
-// Every print question of the document pages in the real main window (offscreen), asked in its
-// real window on a machine without a printer: it offers the preview and the PDF file, lists the
-// program's languages with their flags, shows the bilingual box where the document has a
-// bilingual print, and its yes writes a readable PDF file of the document, bilingual when the
-// box was ticked, with no error or warning shown on the way.
+// Every print question of the invoice and document pages in the real main window (offscreen),
+// the invoice list's print of several marked invoices among them, asked in its real window on a
+// machine without a printer: it offers the preview and the PDF file, lists the program's
+// languages with their flags, shows the bilingual box where the document has a bilingual print,
+// and its yes writes a readable PDF file of the document, bilingual when the box was ticked,
+// with no error or warning shown on the way. The preview window builds the document again in
+// the languages chosen in its own lists.
 
 #include "tests/documents/editor/documentpagetesting.h"
 #include "tests/printing/documents/pdftext.h"
 #include "tests/shell/shelltesting.h"
+#include "tests/invoice/editor/passingreportinggate.h"
 
 #include "data/datamodule/tdataform.h"
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
@@ -18,6 +21,7 @@
 #include "foundation/ui/windowdialogservice.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "salesdocs/quotations/ui/tquotationframe.h"
 #include "shell/tmainform.h"
@@ -166,6 +170,30 @@ protected:
         return found;
     }
 
+    // A draft of one line on the invoice page for the customer, closed; the print question
+    // answered in its window.
+    void closedInvoice(LedgoraApplication &app, TInvoiceFrame &invoices, const QString &customer)
+    {
+        invoices.findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+        const int draftId = scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s);
+        ASSERT_GT(draftId, 0);
+        db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                     "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                     "SZALLITOADOSZAM='12345678-1-41', VEVONEV=?, VEVOIRSZ='2000', "
+                     "VEVOVAROS='Szentendre', VEVOCIM='Kossuth', CUSTOMER_ADDRESSTYPE='utca', "
+                     "CUSTOMER_HOUSENR='3', EUROSZORZO=1, VEVOAZO=0, FIZMOD='Átutalás' "
+                     "WHERE ID=?"_s,
+                     {customer, draftId});
+        db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                     "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', "
+                     "'db', 1, 1000, 27, 1, 1)"_s,
+                     {draftId});
+        (void)app;
+        m_dialogs.confirmationAnswers = {crYes};
+        invoices.findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+    }
+
+    PassingReportingGate m_passingGate;
     QuestionSeen m_seen;
     bool m_tick = false;
     QString m_pdfFile;
@@ -181,10 +209,6 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
     db().execute(u"INSERT INTO CHESTINBOOKS (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, SUFFIX, "
                  "COPIES, ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (501, 'Pénztár', 'KP', 1, 0, ?, "
                  "2, 1, 1, 0)"_s,
-                 {year});
-    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID, "
-                 "SZAMLATIP, VEVONEV, SZALLITONEV, ROUNDTOFIVE) VALUES (900, 'SZ', 12, ?, 0, 0, 0, "
-                 "'Szabó Anna', 'Kovács Kft.', 1)"_s,
                  {year});
     db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, VEVONEV, "
                  "FIZETVE, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
@@ -218,9 +242,39 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
         std::function<void()> ask;
         QString bilingualCaptionKey; // empty: one language only
         bool tick;
-        QString shown; // a text of the document in its PDF file
+        QString shown;          // a text of the document in its PDF file
+        QString alsoShown = {}; // another one, when the file holds several documents
     };
+    auto &invoicePage = page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s);
+    invoicePage.Editor().close().setReportingGate(&m_passingGate);
+    TConfig &config = *app.MainForm()->config();
+    config.SetProviderSepAddr(true);
+    config.SetChangeCalculatorEnabled(false);
+    config.SetConfirm_ModifyKeszlet(false);
+    config.SetSzamla_ModifyKeszlet(false);
+
     const QList<Case> cases = {
+        {"invoice close",
+         [&] {
+             closedInvoice(app, page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s),
+                           u"Vevő Kft."_s);
+         },
+         u"SecondLanguageCaption"_s, true, u"Vevő Kft."_s},
+        {"invoice list, marked invoices",
+         [&] {
+             closedInvoice(app, page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s),
+                           u"Második Bt."_s);
+             m_seen = {};
+             app.MainForm()->tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+             QApplication::processEvents();
+             invoicePage.findChild<QPushButton *>(u"BuRefreshInvoiceList"_s)->click();
+             auto *grid = invoicePage.findChild<QWidget *>(u"DbgInvoiceList"_s);
+             ASSERT_NE(grid, nullptr);
+             // Every invoice of the list marked with the keypad's plus.
+             QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+             press(*invoicePage.findChild<QWidget *>(u"InvoiceQueryPage"_s), u"BuPrint"_s);
+         },
+         u"BilingualInvoiceCaption"_s, false, u"Második Bt."_s, u"Vevő Kft."_s},
         {"delivery note close",
          [&] {
              typedDraft(deliveryPage(), u"BuNewDelivery"_s);
@@ -270,6 +324,18 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
              press(quotationPage(), u"BuPrint"_s);
          },
          u"BilingualProformaInvoiceCaption"_s, true, u"Szabó Anna"_s},
+        {"goods receipt close",
+         [&] {
+             auto &receipts =
+                 page<TGoodsReceiptFrame>(app, u"MTsIncomingCert"_s, u"IncomingCertFrame"_s);
+             config.SetBebizAr(false); // a receipt without prices
+             typedDraft(receipts, u"BuNewIncomingCert"_s);
+             m_dialogs.confirmationAnswers = {crYes};
+             press(receipts, u"BuCloseIncomingCert"_s);
+         },
+         {},
+         false,
+         u"Csavar M6"_s},
         {"goods receipt list",
          [&] {
              auto &receipts =
@@ -283,6 +349,11 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
          u"Nagyker Zrt."_s},
         {"cash-in voucher",
          [&] {
+             // The invoice the voucher is paid for.
+             db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, "
+                          "ALAPVALUTAID, SZAMLATIP, VEVONEV, SZALLITONEV, ROUNDTOFIVE) VALUES "
+                          "(900, 'SZ', 12, ?, 0, 0, 0, 'Szabó Anna', 'Kovács Kft.', 1)"_s,
+                          {year});
              auto &invoices = page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s);
              QTimer::singleShot(0, &invoices, [] {
                  auto *window =
@@ -332,10 +403,75 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
         ASSERT_TRUE(QFileInfo::exists(m_pdfFile)) << m_pdfFile.toStdString();
         const QString text = pdfPageTexts(m_pdfFile).join(u'\n');
         EXPECT_TRUE(text.contains(c.shown)) << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains(c.alsoShown)) << text.left(400).toStdString();
         // The second language's words are there exactly when the box was ticked.
-        if (!c.bilingualCaptionKey.isEmpty())
+        if (!c.bilingualCaptionKey.isEmpty()) {
             EXPECT_EQ(text.contains(u"Customer"_s), c.tick) << text.left(400).toStdString();
+        }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintQuestionTest, ThePreviewBuildsTheDocumentInTheLanguagesChosenInItsOwnLists)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    auto &delivery = page<TDeliveryFrame>(app, u"MTsDelivery"_s, u"DeliveryFrame"_s);
+    typedDraft(delivery, u"BuNewDelivery"_s);
+    m_pdfFile = QDir(folder()).filePath(u"closed.pdf"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    press(delivery, u"BuCloseDelivery"_s);
+    ASSERT_TRUE(m_seen.asked);
+    delivery.RefreshDeliveryList();
+    ASSERT_TRUE(
+        app.DataForm()->SzlevlistaQ.locate(u"ID"_s, scalar(u"SELECT MAX(ID) FROM SZLEVF"_s)));
+    press(delivery, u"BuPrintPreview"_s);
+
+    TPrintPreviewForm &preview = *app.PrintPreviewForm();
+    auto *languages = preview.findChild<QComboBox *>(u"CobLanguage"_s);
+    auto *seconds = preview.findChild<QComboBox *>(u"CobSecondLanguage"_s);
+    auto *bilingual = preview.findChild<QCheckBox *>(u"ChbSecondLanguage"_s);
+    auto *refresh = preview.findChild<QPushButton *>(u"BuRefreshLanguage"_s);
+    ASSERT_TRUE(languages && seconds && bilingual && refresh);
+    // The program's languages with their flags, the one in use chosen.
+    const QStringList names{u"Magyar"_s, u"English"_s, u"Deutsch"_s};
+    for (QComboBox *list : {languages, seconds}) {
+        ASSERT_EQ(list->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(list->itemText(i), names[i]);
+            EXPECT_FALSE(list->itemIcon(i).isNull()) << i;
+        }
+    }
+    EXPECT_EQ(languages->currentText(), u"Magyar"_s);
+    const auto shown = [&preview] { return preview.Report().pageText(0); };
+    EXPECT_TRUE(shown().contains(u"Szállítólevél"_s)) << shown().left(300).toStdString();
+    EXPECT_FALSE(shown().contains(u"Delivery note"_s));
+
+    // English chosen: the note is built again in English, and its PDF file is English too.
+    languages->setCurrentIndex(1);
+    refresh->click();
+    EXPECT_TRUE(shown().contains(u"Delivery note"_s)) << shown().left(300).toStdString();
+    EXPECT_FALSE(shown().contains(u"Szállítólevél"_s));
+    const QString english = QDir(folder()).filePath(u"english.pdf"_s);
+    preview.chooseFile = [&english](const QString &) { return english; };
+    preview.findChild<QPushButton *>(u"BuPDFExport"_s)->click();
+    EXPECT_TRUE(pdfPageTexts(english).join(u'\n').contains(u"Delivery note"_s));
+    // The program itself still speaks Hungarian.
+    EXPECT_EQ(app.MainForm()->Provider()->GetValue(u"SzallitolevelCaption"_s), u"Szállítólevél"_s);
+
+    // Hungarian with German as the second language: the bilingual note in both.
+    languages->setCurrentIndex(0);
+    bilingual->click();
+    ASSERT_TRUE(seconds->isEnabled());
+    seconds->setCurrentIndex(2);
+    refresh->click();
+    EXPECT_TRUE(shown().contains(u"Vevő"_s)) << shown().left(300).toStdString();
+    EXPECT_TRUE(shown().contains(u"Kunde"_s)) << shown().left(300).toStdString();
+    EXPECT_EQ(troubles(), QStringList());
+    preview.close();
 }
 
 } // namespace
