@@ -21,6 +21,7 @@
 #include "foundation/ui/windowdialogservice.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoiceviewform.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "salesdocs/quotations/ui/tquotationframe.h"
@@ -35,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -275,6 +277,27 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
              press(*invoicePage.findChild<QWidget *>(u"InvoiceQueryPage"_s), u"BuPrint"_s);
          },
          u"BilingualInvoiceCaption"_s, false, u"Második Bt."_s, u"Vevő Kft."_s},
+        {"invoice storno",
+         [&] {
+             auto *queries = invoicePage.findChild<QWidget *>(u"InvoiceQueryPage"_s);
+             ASSERT_NE(queries, nullptr);
+             ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(
+                 u"ID"_s, scalar(u"SELECT MIN(ID) FROM SZLAKIF WHERE SZAMLATIP=0"_s)));
+             // The reason typed in the invoice's view, then the cancellation confirmed.
+             QTimer::singleShot(0, [] {
+                 auto *view = qobject_cast<TInvoiceViewForm *>(QApplication::activeModalWidget());
+                 if (!view)
+                     return;
+                 view->findChild<QPlainTextEdit *>(u"MeStornoMemo"_s)->setPlainText(u"Elírás"_s);
+                 view->findChild<QPushButton *>(u"BuStorno"_s)->click();
+                 if (view->isVisible())
+                     view->close();
+             });
+             // Its report to the authority is not final yet: cancelled all the same.
+             m_dialogs.confirmationAnswers = {crYes, crYes};
+             press(*queries, u"BuStorno"_s);
+         },
+         u"SecondLanguageCaption"_s, true, u"Vevő Kft."_s},
         {"delivery note close",
          [&] {
              typedDraft(deliveryPage(), u"BuNewDelivery"_s);
