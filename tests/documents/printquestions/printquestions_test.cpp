@@ -13,6 +13,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "documents/cashvouchers/ui/toutgoingchestcertificateeditform.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
@@ -366,6 +367,31 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
              receipts.RefreshIncomingCertList();
              ASSERT_TRUE(app.StockDataForm()->BebizlistQ.locate(u"ID"_s, 800));
              press(receipts, u"BuPrint"_s);
+         },
+         {},
+         false,
+         u"Nagyker Zrt."_s},
+        {"cash-out voucher",
+         [&] {
+             db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+             db().execute(u"INSERT INTO CHESTOUTBOOKS (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, "
+                          "SUFFIX, COPIES, ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (701, "
+                          "'Kiadás', 'KK', 1, 0, ?, 2, 1, 1, 0)"_s,
+                          {year});
+             auto &receipts =
+                 page<TGoodsReceiptFrame>(app, u"MTsIncomingCert"_s, u"IncomingCertFrame"_s);
+             receipts.RefreshIncomingCertList();
+             ASSERT_TRUE(app.StockDataForm()->BebizlistQ.locate(u"ID"_s, 800));
+             QTimer::singleShot(0, &receipts, [] {
+                 auto *window = qobject_cast<TOutgoingChestCertificateEditForm *>(
+                     QApplication::activeModalWidget());
+                 if (!window)
+                     return;
+                 window->ui.DbeJogcim->setText(u"Kifizetés"_s);
+                 window->ui.BuOK->click();
+             });
+             m_dialogs.confirmationAnswers = {crYes};
+             press(receipts, u"BuOutgoingChestCert"_s);
          },
          {},
          false,
