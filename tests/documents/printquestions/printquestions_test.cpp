@@ -113,6 +113,8 @@ protected:
                 ++seen.entryPictures;
         }
         seen.chosenEntry = printers->currentText();
+        if (!m_entry.isEmpty())
+            printers->setCurrentIndex(printers->findText(m_entry));
         auto *languages = form->findChild<QComboBox *>(u"CobLanguage"_s);
         if (languages->isVisible())
             for (int i = 0; i < languages->count(); ++i) {
@@ -199,6 +201,7 @@ protected:
     PassingReportingGate m_passingGate;
     QuestionSeen m_seen;
     bool m_tick = false;
+    QString m_entry; // the printer list's entry to choose; empty: the one chosen at first
     QString m_pdfFile;
     QString m_proposed;
 };
@@ -519,6 +522,55 @@ TEST_F(PrintQuestionTest, ThePreviewBuildsTheDocumentInTheLanguagesChosenInItsOw
     refresh->click();
     EXPECT_TRUE(shown().contains(u"Vevő"_s)) << shown().left(300).toStdString();
     EXPECT_TRUE(shown().contains(u"Kunde"_s)) << shown().left(300).toStdString();
+    EXPECT_EQ(troubles(), QStringList());
+    preview.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintQuestionTest, ThePreviewOfSeveralMarkedInvoicesShowsTheirRunsAndKeepsTheMarks)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto &invoices = page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s);
+    invoices.Editor().close().setReportingGate(&m_passingGate);
+    TConfig &config = *app.MainForm()->config();
+    config.SetProviderSepAddr(true);
+    config.SetChangeCalculatorEnabled(false);
+    config.SetConfirm_ModifyKeszlet(false);
+    config.SetSzamla_ModifyKeszlet(false);
+    m_pdfFile = QDir(folder()).filePath(u"closed.pdf"_s);
+    closedInvoice(app, invoices, u"Vevő Kft."_s);
+    closedInvoice(app, invoices, u"Második Bt."_s);
+    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=0"_s);
+
+    app.MainForm()->tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+    QApplication::processEvents();
+    invoices.findChild<QPushButton *>(u"BuRefreshInvoiceList"_s)->click();
+    auto *grid = invoices.findChild<QWidget *>(u"DbgInvoiceList"_s);
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+    m_seen = {};
+    m_entry = app.MainForm()->Provider()->GetValue(u"PrintPreviewSzamla"_s);
+    press(*invoices.findChild<QWidget *>(u"InvoiceQueryPage"_s), u"BuPrint"_s);
+    ASSERT_TRUE(m_seen.asked);
+
+    // Both invoices' pages, to be looked at only; nothing is recorded, the marks stay.
+    TPrintPreviewForm &preview = *app.PrintPreviewForm();
+    EXPECT_TRUE(preview.isVisible());
+    QString shown;
+    for (int page = 0; page < preview.Report().pages.size(); ++page)
+        shown += preview.Report().pageText(page);
+    EXPECT_TRUE(shown.contains(u"Vevő Kft."_s)) << shown.left(300).toStdString();
+    EXPECT_TRUE(shown.contains(u"Második Bt."_s)) << shown.left(300).toStdString();
+    EXPECT_FALSE(preview.findChild<QPushButton *>(u"BuPrint"_s)->isVisible());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE NYOMTATVA<>0"_s), 0);
+    int marked = 0;
+    DataSet &list = app.DataForm()->SzlalistQ;
+    for (int row = 0; row < list.fetchedRecordCount(); ++row)
+        marked += list.valueAt(row, list.fieldByName(u"SELECTED"_s).index()).toBool() ? 1 : 0;
+    EXPECT_EQ(marked, 2);
     EXPECT_EQ(troubles(), QStringList());
     preview.close();
 }
