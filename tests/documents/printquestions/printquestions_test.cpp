@@ -20,8 +20,10 @@
 #include "foundation/ui/tconfirmationform.h"
 #include "foundation/ui/uienvironment.h"
 #include "foundation/ui/windowdialogservice.h"
+#include "invoice/editor/invoicedepositgate.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "invoice/register/ui/tinvoiceviewform.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
@@ -49,6 +51,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The deposit invoice's close needs no report here: its output is what is tried.
+class NoDepositReport : public DepositReportingGate
+{
+public:
+    bool vatThresholdOverrun(int) override { return false; }
+    bool providerDataComplete(int) override { return true; }
+    bool vatCodesStop(int, int) override { return false; }
+    bool reportingRequired(int) override { return false; }
+    bool authDataExists() override { return true; }
+    void handleAuthDataNotExists() override {}
+    TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
+    bool taxNumberAccepted(const QString &) override { return true; }
+};
 
 // What the print question's window showed.
 struct QuestionSeen
@@ -199,6 +215,7 @@ protected:
     }
 
     PassingReportingGate m_passingGate;
+    NoDepositReport m_noDepositReport;
     QuestionSeen m_seen;
     bool m_tick = false;
     QString m_entry; // the printer list's entry to choose; empty: the one chosen at first
@@ -281,6 +298,27 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
              press(*invoicePage.findChild<QWidget *>(u"InvoiceQueryPage"_s), u"BuPrint"_s);
          },
          u"BilingualInvoiceCaption"_s, false, u"Második Bt."_s, u"Vevő Kft."_s},
+        {"deposit invoice close",
+         [&] {
+             invoicePage.DepositSheet()->Deposit().setReportingGate(&m_noDepositReport);
+             invoicePage.findChild<QPushButton *>(u"BuNewDepositinvoice"_s)->click();
+             const int draftId = scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s);
+             ASSERT_GT(draftId, 0);
+             invoicePage.findChild<QPlainTextEdit *>(u"DbmItemNote"_s)
+                 ->setPlainText(u"Előleg a tetőre"_s);
+             db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                          "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                          "SZALLITOADOSZAM='12345678-1-41', VEVONEV='Előleg Kft.', "
+                          "VEVOIRSZ='2000', VEVOVAROS='Szentendre', VEVOCIM='Kossuth 3', "
+                          "FIZMOD='Átutalás' WHERE ID=?"_s,
+                          {draftId});
+             db().execute(u"UPDATE SZLAKIT_TMP SET EGYSEGAR=1000, FELHASZNALHATO=1000, AFA=27 "
+                          "WHERE SZAMLAAZO=?"_s,
+                          {draftId});
+             m_dialogs.confirmationAnswers = {crYes};
+             press(*invoicePage.DepositSheet(), u"BuCloseDepositInvoice"_s);
+         },
+         u"SecondLanguageCaption"_s, false, u"Előleg Kft."_s},
         {"invoice storno",
          [&] {
              auto *queries = invoicePage.findChild<QWidget *>(u"InvoiceQueryPage"_s);
