@@ -21,17 +21,20 @@
 #include <memory>
 
 CashVoucherHost::CashVoucherHost(TMainForm &mainForm, LedgoraApplication &application)
-    : m_mainForm(mainForm), m_application(application),
-      m_windows(std::make_unique<MainFormMasterDataNeighbours>(mainForm, application))
-{
-}
+    : m_mainForm(mainForm)
+    , m_application(application)
+    , m_windows(std::make_unique<MainFormMasterDataNeighbours>(mainForm, application))
+{}
 
 CashVoucherHost::~CashVoucherHost() = default;
 
 CashVoucherEnvironment CashVoucherHost::environment(bool incoming)
 {
-    return CashVoucherEnvironment{*m_application.DataForm(), m_application.Dialogs(),
-                                  *m_mainForm.Provider(), *m_windows, m_mainForm,
+    return CashVoucherEnvironment{*m_application.DataForm(),
+                                  m_application.Dialogs(),
+                                  *m_mainForm.Provider(),
+                                  *m_windows,
+                                  m_mainForm,
                                   m_mainForm.LoginedUser(),
                                   [this]() -> TConfig & { return *m_mainForm.config(); },
                                   incoming ? &m_cashInPrinter : &m_cashOutPrinter};
@@ -73,13 +76,13 @@ void CashVoucherHost::preview(bool incoming, int voucherId)
     else
         data.GetKiPenztarBizData(voucherId);
     const auto kind = incoming ? CashVoucherPrint::Kind::CashIn : CashVoucherPrint::Kind::CashOut;
-    preview->InitialPreview(0, false, true,
-                            [reports, kind, incoming](bool, int) {
-                                return CashVoucherPrint(*reports, kind)
-                                    .prepare(1, incoming ? 1 : 2, false);
-                            },
-                            false);
-    preview->ShowReport(preview->Generate(false, 0));
+    preview->InitialPreview(
+        0, false, true,
+        [reports, kind, incoming](bool, int) {
+            return CashVoucherPrint(*reports, kind).prepare(1, incoming ? 1 : 2, false);
+        },
+        false);
+    preview->ShowReport(preview->Generate(false, preview->LanguageIndex()));
 }
 
 bool CashVoucherHost::savePdf(bool incoming, int voucherId)

@@ -13,6 +13,9 @@
 #include "printing/invoice/treportform.h"
 #include "printing/invoice/ui/invoicepreview.h"
 
+#include "printing/engine/reportoutput.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -123,8 +126,37 @@ bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), u"pdf"_s));
     if (file.isEmpty())
         return false;
+    if (!pdfWritten([&] { print.writePrintRunPdf(InvoiceID, Copies, file, bilingual()); }))
+        return false;
+    m_data.SetNyomtatva(u"SZLAKIF"_s, InvoiceID, true);
+    return true;
+}
+
+bool InvoicePrintingHost::SaveInvoicesPdf(const QList<int> &InvoiceIDs,
+                                          const QList<PreparedReport> &Reports)
+{
+    if (InvoiceIDs.isEmpty() || Reports.isEmpty())
+        return false;
+    InvoicePrint print(m_reports);
+    m_data.GetSzlaPrintData(InvoiceIDs.first());
+    QString stem = exportFileStem(print.documentNumber());
+    if (InvoiceIDs.size() > 1) {
+        m_data.GetSzlaPrintData(InvoiceIDs.last());
+        stem += u" - "_s + exportFileStem(print.documentNumber());
+    }
+    const QString file =
+        choosePdfFile(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                          .filePath(stem + u".pdf"_s));
+    if (file.isEmpty())
+        return false;
+    return pdfWritten(
+        [&] { writeReportsPdf(Reports, file, u"Korvana Invoice PDF export"_s, u"Korvana"_s); });
+}
+
+bool InvoicePrintingHost::pdfWritten(const std::function<void()> &write)
+{
     try {
-        print.writePrintRunPdf(InvoiceID, Copies, file, bilingual());
+        write();
     } catch (const ReportError &e) {
         m_dialogs.Information(
             QString::fromUtf8(e.what()) + u'\r' +
@@ -132,8 +164,24 @@ bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
             false, itError);
         return false;
     }
-    m_data.SetNyomtatva(u"SZLAKIF"_s, InvoiceID, true);
     return true;
+}
+
+void InvoicePrintingHost::PreviewInvoices(std::function<QList<PreparedReport>()> Build)
+{
+    if (!m_preview)
+        return;
+    // The invoices' pages one after the other, on the page of the first.
+    auto generate = [Build = std::move(Build)](bool, int) {
+        const QList<PreparedReport> reports = Build();
+        PreparedReport joined = reports.isEmpty() ? PreparedReport() : reports.first();
+        for (qsizetype i = 1; i < reports.size(); ++i)
+            joined.pages.append(reports.at(i).pages);
+        return joined;
+    };
+    m_preview->InitialPreview(0, false, true, generate, false);
+    m_preview->text = [this](const QString &key) { return m_reports.environment().text(key); };
+    m_preview->ShowReport(m_preview->Generate(false, m_preview->LanguageIndex()));
 }
 
 void InvoicePrintingHost::PrintCustomerEnvelope(int CustomerID)

@@ -35,6 +35,9 @@ public:
     // Asks first (the envelope printer and template can be changed in the question), then prints
     // the customer's envelope on the envelope printer.
     void PrintCustomerEnvelope(int CustomerID) override;
+    bool SaveInvoicesPdf(const QList<int> &InvoiceIDs,
+                         const QList<PreparedReport> &Reports) override;
+    void PreviewInvoices(std::function<QList<PreparedReport>()> Build) override;
 
     // The PDF file the user names, the proposed path given; empty: none. A save dialog unless
     // set otherwise.
@@ -50,6 +53,8 @@ private:
     // The print could not be made: the invoice is issued and unprinted. Says so, with why, and
     // offers its PDF file now, which any printer can print later.
     void notPrinted(int InvoiceID, int Copies, const QString &reason);
+    // Runs a write of an invoice PDF file; one that fails is said. True when written.
+    bool pdfWritten(const std::function<void()> &write);
     QString text(const QString &key, const QString &fallback) const;
     bool bilingual() const { return secondLanguage && secondLanguage(); }
 

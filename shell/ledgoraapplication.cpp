@@ -247,8 +247,8 @@ void LedgoraApplication::CreateWindows()
     if (bindAfterUpgrade)
         InstallationKeyCheck::seal(m_dataForm->DataBase, *m_installationKey);
     InstallationKeyCheck::storeWhenMissing(m_dataForm->DataBase, *m_installationKey);
-    m_wsDataForm = std::make_unique<TWSDataForm>(*m_dataForm, *m_mainForm, Dialogs(),
-                                                 *m_mainForm->Provider());
+    m_wsDataForm =
+        std::make_unique<TWSDataForm>(*m_dataForm, *m_mainForm, Dialogs(), *m_mainForm->Provider());
     m_dataForm->setWebshopDataModule(m_wsDataForm.get());
     m_dataForm->setProductEnvFeeRows(m_wsDataForm.get());
     m_wsNeighbours = std::make_unique<MainFormWebshopNeighbours>(*m_mainForm, *this);
@@ -258,9 +258,19 @@ void LedgoraApplication::CreateWindows()
     m_reportForm = std::make_unique<TReportForm>(*m_dataForm, *m_reportEnvironment);
     m_dataForm->setPrintDataTargets(m_reportForm.get());
     m_printPreviewForm = std::make_unique<TPrintPreviewForm>();
-    m_stockDataForm = std::make_unique<TStockDataForm>(*m_dataForm, *m_wsDataForm, *m_mainForm,
-                                                       *m_mainForm, Dialogs(),
-                                                       *m_mainForm->Provider());
+    m_printPreviewForm->printLanguages = {
+        [this] { return m_mainForm->languageNames(); },
+        [this](int index) { return m_mainForm->languageFlagPath(index); },
+        [this] { return m_mainForm->CurrentPrintLanguageIndex(); },
+        [this] {
+            return m_mainForm->GetIndexByLanguage(m_mainForm->config()->GetSecondLanguage());
+        },
+        [this](int language, int second) {
+            return m_mainForm->UsePreviewLanguages(language, second);
+        },
+    };
+    m_stockDataForm = std::make_unique<TStockDataForm>(
+        *m_dataForm, *m_wsDataForm, *m_mainForm, *m_mainForm, Dialogs(), *m_mainForm->Provider());
     m_stockNeighbours = std::make_unique<MainFormStockNeighbours>(*m_mainForm, *this);
     m_stockDataForm->setNeighbours(m_stockNeighbours.get());
     m_stockDataForm->WebshopInventoryUpload =

@@ -208,6 +208,12 @@ public:
     // The stored language setting never changes for a print.
     void SetPrinterLanguage(bool force);
     void ResetPrinterLanguage();
+    // The print language the texts are in now (its index among the language files).
+    int CurrentPrintLanguageIndex() const;
+    // Switches the texts to the print language of that index and, with a second index of 0 or
+    // more, loads that second language, for the time a preview builds its report; answers what
+    // brings back the languages in use before.
+    std::function<void()> UsePreviewLanguages(int Language, int SecondLanguage);
 
     // Addresses, search texts and names.
 

@@ -355,6 +355,38 @@ void TMainForm::SetPrinterLanguage(bool force)
     loadLanguageFile(chosen);
 }
 
+int TMainForm::CurrentPrintLanguageIndex() const
+{
+    return LanguageBeforePrint.isEmpty() ? languageIndex() : PrintLanguageIndex_Active;
+}
+
+std::function<void()> TMainForm::UsePreviewLanguages(int Language, int SecondLanguage)
+{
+    const int activeBefore = PrintLanguageIndex_Active;
+    const bool switchedBefore = !LanguageBeforePrint.isEmpty();
+    const QString secondBefore = m_secondLanguage->Filename();
+    if (SecondLanguage >= 0)
+        InitSecondLanguage(GetFilenameByIndex(SecondLanguage));
+    PrintLanguageIndex_Active = Language;
+    if (GetFilenameByIndex(Language) == Config->GetLanguage())
+        ResetPrinterLanguage();
+    else
+        SetPrinterLanguage(false);
+    return [this, activeBefore, switchedBefore, secondBefore, SecondLanguage] {
+        PrintLanguageIndex_Active = activeBefore;
+        if (switchedBefore)
+            SetPrinterLanguage(true);
+        else
+            ResetPrinterLanguage();
+        if (SecondLanguage >= 0) {
+            if (secondBefore.isEmpty())
+                m_secondLanguage->setFilename(QString());
+            else
+                InitSecondLanguage(QFileInfo(secondBefore).fileName());
+        }
+    };
+}
+
 void TMainForm::ResetPrinterLanguage()
 {
     if (LanguageBeforePrint.isEmpty())

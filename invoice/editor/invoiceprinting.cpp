@@ -1,10 +1,26 @@
 #include "invoiceprinting.h"
 
+#include "printing/engine/reportengine.h"
+
 #include <QtGlobal>
 
 InvoicePrinting::~InvoicePrinting() = default;
 
+bool InvoicePrinting::SaveInvoicesPdf(const QList<int> &, const QList<PreparedReport> &)
+{
+    return false;
+}
+
+void InvoicePrinting::PreviewInvoices(std::function<QList<PreparedReport>()>) {}
+
 InvoiceDelivery::~InvoiceDelivery() = default;
+
+QList<PreparedReport> InvoiceDelivery::PrintRunReports(QList<PrintRun> &)
+{
+    return {};
+}
+
+void InvoiceDelivery::RecordPrintRuns(const QList<PrintRun> &) {}
 
 InvoicePrintPlan planInvoicePrint(int kind, bool eInvoice, int bookCopies, int remoteCopies)
 {

@@ -44,6 +44,13 @@ public:
         PreviewInvoiceList(List);
     }
     virtual void PrintCustomerEnvelope(int CustomerID) = 0;
+    // Writes the print runs of several issued invoices into one PDF file the user names, the
+    // first and the last invoice proposed in its name; false when no file was chosen or written.
+    virtual bool SaveInvoicesPdf(const QList<int> &InvoiceIDs,
+                                 const QList<PreparedReport> &Reports);
+    // Shows the pages Build makes (the print runs of several invoices) in the preview window, to
+    // be looked at only: printing and exporting them would leave them unrecorded.
+    virtual void PreviewInvoices(std::function<QList<PreparedReport>()> Build);
     // Shows a list report that Build makes with the report window (the invoice summary, the
     // register's lists); nothing where lists are not previewed.
     virtual void PreviewListReport(const std::function<PreparedReport(TReportForm &)> &Build)
@@ -86,9 +93,9 @@ InvoicePrintPlan planDepositInvoicePrint(int kind, int bookCopies);
 // What became of the e-invoice of a closed invoice. The invoice stays issued whatever it says;
 // the invoice's columns tell what is left to do (EINVOICE, EINVOICEHASH, EINVOICEUPLOADED).
 enum class EInvoiceOutcome {
-    NotMade,      // no PDF: the invoice is an ordinary one (the message told why)
-    Made,         // the PDF and its digest are stored; the upload failed and waits
-    Uploaded,     // made and uploaded
+    NotMade,  // no PDF: the invoice is an ordinary one (the message told why)
+    Made,     // the PDF and its digest are stored; the upload failed and waits
+    Uploaded, // made and uploaded
 };
 
 // The outputs of issued invoices beyond the draft's print: the paper print with its passes,
@@ -114,4 +121,20 @@ public:
     virtual bool BuEInvoiceClick(int InvoiceID) = 0;
     // The folder the e-invoice PDFs are kept in.
     virtual QString EInvoiceDirectory() const = 0;
+
+    // One invoice of a group print, as SzamlaNyomtatas takes it.
+    struct PrintRun
+    {
+        bool deposit = false;
+        int id = 0;
+        bool storno = false;
+        int printed = 0;   // NYOMTATVA: the kind of the print
+        bool made = false; // set by PrintRunReports: its pages were made
+    };
+    // The pages the print runs would print, one invoice after the other, made but neither
+    // printed nor recorded; an invoice whose report cannot be made gives none (its made stays
+    // false, the others' is set).
+    virtual QList<PreparedReport> PrintRunReports(QList<PrintRun> &Runs);
+    // Records the invoices of the runs that were made as printed, as their paper print does.
+    virtual void RecordPrintRuns(const QList<PrintRun> &Runs);
 };

@@ -124,6 +124,10 @@ void TInvoiceOutput::configureTransport(THTTPS &transport) const
 
 void TInvoiceOutput::printOne(const PreparedReport &report)
 {
+    if (m_collect) {
+        m_collect(report);
+        return;
+    }
     if (m_hooks.printPaper) {
         m_hooks.printPaper(report);
         return;
@@ -173,22 +177,38 @@ int TInvoiceOutput::printPasses(const PaperRun &run)
     return printed;
 }
 
-void TInvoiceOutput::SzamlaNyomtatas(bool DepositInvoice, int SzamlaId, bool Storno,
-                                     int Nyomtatva, bool ShowProgress)
+TInvoiceOutput::PaperRun TInvoiceOutput::paperRun(bool deposit, int invoiceId, bool storno,
+                                                  int nyomtatva, bool showProgress)
 {
-    HookScope inProgress(m_hooks.setPrintingInProgress, true);
     TDataForm &data = m_reports.data();
-    data.GetSzlaPrintData(SzamlaId);
+    data.GetSzlaPrintData(invoiceId);
     const DataSet &fej = data.Qprintszamla_fej;
     PaperRun run;
-    run.plan = planInvoicePrint(Nyomtatva, rowInt(fej, u"EINVOICE"_s) == 1,
+    run.plan = planInvoicePrint(nyomtatva, rowInt(fej, u"EINVOICE"_s) == 1,
                                 rowInt(fej, u"PELDANYSZAM"_s), rowInt(fej, u"RP_COPIES"_s));
-    run.storno = Storno;
-    run.showProgress = ShowProgress;
+    run.storno = storno;
+    run.showProgress = showProgress;
     const bool second = m_hooks.needSecondLanguage && m_hooks.needSecondLanguage();
-    run.templateName = DepositInvoice
+    run.templateName = deposit
                            ? (second ? TReportForm::FRszamla_Dep_SecLng : TReportForm::FRszamla_Dep)
                            : (second ? TReportForm::FRszamla_SecLng : TReportForm::FRszamla);
+    return run;
+}
+
+void TInvoiceOutput::recordPaper(int invoiceId, int nyomtatva, const PaperRun &run)
+{
+    TDataForm &data = m_reports.data();
+    if (nyomtatva == ipkRemoteCopy)
+        data.SetRemotePrintCopies(invoiceId, run.plan.copyCount);
+    else
+        data.SetNyomtatva(u"SZLAKIF"_s, invoiceId, true);
+}
+
+void TInvoiceOutput::SzamlaNyomtatas(bool DepositInvoice, int SzamlaId, bool Storno, int Nyomtatva,
+                                     bool ShowProgress)
+{
+    HookScope inProgress(m_hooks.setPrintingInProgress, true);
+    const PaperRun run = paperRun(DepositInvoice, SzamlaId, Storno, Nyomtatva, ShowProgress);
     int printed = 0;
     {
         HookScope language(m_hooks.usePrintLanguage, true);
@@ -197,10 +217,30 @@ void TInvoiceOutput::SzamlaNyomtatas(bool DepositInvoice, int SzamlaId, bool Sto
     // Only what was printed is recorded: no pass printed (no copies, no report) marks nothing.
     if (printed == 0)
         return;
-    if (Nyomtatva == ipkRemoteCopy)
-        data.SetRemotePrintCopies(SzamlaId, run.plan.copyCount);
-    else
-        data.SetNyomtatva(u"SZLAKIF"_s, SzamlaId, true);
+    recordPaper(SzamlaId, Nyomtatva, run);
+}
+
+QList<PreparedReport> TInvoiceOutput::PrintRunReports(QList<PrintRun> &Runs)
+{
+    QList<PreparedReport> made;
+    m_collect = [&made](const PreparedReport &report) { made.append(report); };
+    try {
+        HookScope language(m_hooks.usePrintLanguage, true);
+        for (PrintRun &r : Runs)
+            r.made = printPasses(paperRun(r.deposit, r.id, r.storno, r.printed, false)) > 0;
+    } catch (...) {
+        m_collect = {};
+        throw;
+    }
+    m_collect = {};
+    return made;
+}
+
+void TInvoiceOutput::RecordPrintRuns(const QList<PrintRun> &Runs)
+{
+    for (const PrintRun &r : Runs)
+        if (r.made)
+            recordPaper(r.id, r.printed, paperRun(r.deposit, r.id, r.storno, r.printed, false));
 }
 
 void TInvoiceOutput::SzamlaNyomtatas_DepInv(int SzamlaId, bool Storno, int Nyomtatva)
@@ -319,8 +359,8 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
         HookScope inProgress(m_hooks.setPrintingInProgress, true);
         if (showProgress)
             m_dialogs.StartStaticProgress(
-                outputText(m_reports, u"RemotePrintCaption"_s, u"Remote print"_s) + u"..."_s,
-                true, false);
+                outputText(m_reports, u"RemotePrintCaption"_s, u"Remote print"_s) + u"..."_s, true,
+                false);
         QString folder;
         const QString pdf = remotePdf(invoiceId, invoiceNumber, copy, folder);
         if (!pdf.isEmpty()) {
@@ -329,11 +369,12 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
             const TRemotePrintPrintResponse answer =
                 first ? command.PrintInvoice(providerEmail, customerEmail, account, invoiceNumber,
                                              value, pdf, language(), due)
-                      : command.RePrintInvoice(providerEmail, customerEmail, account,
-                                               invoiceNumber, value, pdf, language(), due, oldId);
+                      : command.RePrintInvoice(providerEmail, customerEmail, account, invoiceNumber,
+                                               value, pdf, language(), due, oldId);
             QString message;
             if (command.CommandStatus() != 0) {
-                message = TRemotePrintCommand::TransportMessage(command.CommandStatus(), shownText());
+                message =
+                    TRemotePrintCommand::TransportMessage(command.CommandStatus(), shownText());
             } else if (answer.accepted()) {
                 accepted = true;
                 // The delivery is recorded whole (state, delivery, copies) or the user is told
@@ -447,11 +488,12 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
         return EInvoiceOutcome::NotMade;
     }
     const auto uploader = newUploader();
-    if (!uploader->UploadInvoice(made.ProviderEmail, made.CustomerEmail,
-                                made.ProviderAccountNumber, made.InvoiceNumber,
-                                made.InvoiceValue, made.PDFPath, language(), hash)) {
-        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), made.PDFPath, shownText()), false,
-                              itInformation);
+    if (!uploader->UploadInvoice(made.ProviderEmail, made.CustomerEmail, made.ProviderAccountNumber,
+                                 made.InvoiceNumber, made.InvoiceValue, made.PDFPath, language(),
+                                 hash)) {
+        m_dialogs.Information(
+            GetUploadErrorMessage(uploader->UploadStatus(), made.PDFPath, shownText()), false,
+            itInformation);
         return EInvoiceOutcome::Made;
     }
     markUploaded(InvoiceID, made.PDFPath);
@@ -486,9 +528,8 @@ int TInvoiceOutput::UploadWaitingEInvoices()
         return 0;
     int uploadedCount = 0;
     QStringList missing;
-    m_dialogs.InitProgress(
-        int(waiting.size()),
-        outputText(m_reports, u"EInvoiceUploadBusy"_s, u"E-számlák feltöltése..."_s));
+    m_dialogs.InitProgress(int(waiting.size()), outputText(m_reports, u"EInvoiceUploadBusy"_s,
+                                                           u"E-számlák feltöltése..."_s));
     try {
         for (const int invoiceId : waiting) {
             m_dialogs.StepItProgress();
@@ -554,8 +595,8 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
             m_dialogs.Information(u"A számla sikeresen újraküldve."_s, false, itInformation);
             return true;
         }
-        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path, shownText()), false,
-                              itWarning);
+        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path, shownText()),
+                              false, itWarning);
         return false;
     }
     if (found.isEmpty()) {
@@ -570,8 +611,8 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
         return false;
     }
     if (!uploadStoredPdf(*uploader, InvoiceID, number, path)) {
-        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path, shownText()), false,
-                              itWarning);
+        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path, shownText()),
+                              false, itWarning);
         return false;
     }
     if (!markUploaded(InvoiceID, path))

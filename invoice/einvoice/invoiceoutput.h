@@ -60,13 +60,14 @@ struct PdfBorderData
 class TInvoiceOutput : public InvoiceDelivery
 {
 public:
-    TInvoiceOutput(TReportForm &reports, DialogService &dialogs,
-                   std::function<TConfig &()> config, InvoiceOutputServices services,
-                   InvoiceOutputHooks hooks = {});
+    TInvoiceOutput(TReportForm &reports, DialogService &dialogs, std::function<TConfig &()> config,
+                   InvoiceOutputServices services, InvoiceOutputHooks hooks = {});
 
     void SzamlaNyomtatas(bool DepositInvoice, int SzamlaId, bool Storno, int Nyomtatva,
                          bool ShowProgress) override;
     void SzamlaNyomtatas_DepInv(int SzamlaId, bool Storno, int Nyomtatva) override;
+    QList<PreparedReport> PrintRunReports(QList<PrintRun> &Runs) override;
+    void RecordPrintRuns(const QList<PrintRun> &Runs) override;
     EInvoiceOutcome DeliverEInvoice(int InvoiceID) override;
     bool RemotePrint(int InvoiceID, bool ShowProgress, bool ShowWarning) override;
     bool RemoteRePrint(int InvoiceID, int OldRP_ID) override;
@@ -94,6 +95,10 @@ private:
         bool storno = false;
         bool showProgress = false;
     };
+    // The paper run of an issued invoice (its print data loaded) as SzamlaNyomtatas prints it.
+    PaperRun paperRun(bool deposit, int invoiceId, bool storno, int nyomtatva, bool showProgress);
+    // Records a printed run: the copies delivered so far for a remote copy, else printed.
+    void recordPaper(int invoiceId, int nyomtatva, const PaperRun &run);
     // Prints the passes; answers how many were printed.
     int printPasses(const PaperRun &run);
     void printOne(const PreparedReport &report);
@@ -120,6 +125,8 @@ private:
     std::function<TConfig &()> m_config;
     InvoiceOutputServices m_services;
     InvoiceOutputHooks m_hooks;
+    // While set, the passes go here in place of the paper.
+    std::function<void(const PreparedReport &)> m_collect;
 };
 
 // The outputs as the main window keeps them: freed with the page they serve (the parent).
@@ -130,7 +137,6 @@ public:
                        std::function<TConfig &()> config, InvoiceOutputServices services,
                        InvoiceOutputHooks hooks, QObject *parent)
         : QObject(parent)
-        , TInvoiceOutput(reports, dialogs, std::move(config), std::move(services),
-                         std::move(hooks))
+        , TInvoiceOutput(reports, dialogs, std::move(config), std::move(services), std::move(hooks))
     {}
 };

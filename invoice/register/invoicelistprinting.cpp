@@ -8,6 +8,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
 #include "invoice/editor/invoiceprinting.h"
+#include "printing/engine/reportengine.h"
 #include "data/lists/listmarks.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
 
 QString fillPlaceholders(QString text, const QStringList &arguments)
 {
@@ -90,10 +90,8 @@ void InvoiceListPrinting::printRow(const MarkedRow &row)
 
 void InvoiceListPrinting::BuPrintClick()
 {
+    // Many invoices, like one, can also be seen or kept as a PDF file: no printer is needed.
     const qsizetype marked = markedRows().size();
-    // Printing many needs a printer; one invoice can also be seen or kept as a PDF file.
-    if (marked > 0 && m_services.checkPrintersExists)
-        m_services.checkPrintersExists();
     if (!m_services.delivery || !hasCurrentRow())
         return;
     if (marked > 0) {
@@ -140,15 +138,58 @@ bool InvoiceListPrinting::GroupPrint(int count)
                u"%d invoice is selected to printing.%sThe estimated operation time of %d "
                "seconds, start the process?"_s),
         {QString::number(count), u"\r"_s, QString::number(2 * count)});
-    question.enablePrinterList = m_services.config().GetPrintSecondCopyOnRemotePrint();
+    // The printer list holds the preview and the PDF file as well, so it is always shown where
+    // they can be offered.
+    question.enablePrinterList =
+        m_services.config().GetPrintSecondCopyOnRemotePrint() || m_services.printing;
     question.enableLanguageList = true;
     question.enableSecondLanguageList = true;
     question.secondLanguageCheckboxText =
         textOr(u"BilingualInvoiceCaption"_s, u"Bilingual invoice"_s);
-    if (m_services.dialogs.Confirmation(question) != crYes)
+    if (m_services.printing) {
+        question.previewEntry = textOr(u"PrintPreviewSzamla"_s, u"Print preview"_s);
+        question.pdfEntry = textOr(u"InvEdSaveToPdfCaption"_s, u"Save to a PDF file"_s);
+    }
+    const int answer = m_services.dialogs.Confirmation(question);
+    if (answer == crPreview) {
+        // Only a look: the marks stay for the print or the PDF file.
+        m_services.printing->PreviewInvoices([this] {
+            QList<InvoiceDelivery::PrintRun> runs = printRuns();
+            return m_services.delivery->PrintRunReports(runs);
+        });
+        return false;
+    }
+    if (answer == crPdf)
+        return groupPdf();
+    if (answer != crYes)
         return false;
     for (const MarkedRow &row : markedRows())
         printRow(row);
+    clearMarks(m_services.data.SzlalistQ);
+    return true;
+}
+
+QList<InvoiceDelivery::PrintRun> InvoiceListPrinting::printRuns() const
+{
+    QList<InvoiceDelivery::PrintRun> runs;
+    for (const MarkedRow &row : markedRows())
+        runs.append(
+            {m_services.data.IsDepositedInvoice(false, row.id), row.id, row.storno, row.printed});
+    return runs;
+}
+
+bool InvoiceListPrinting::groupPdf()
+{
+    QList<InvoiceDelivery::PrintRun> runs = printRuns();
+    const QList<PreparedReport> reports = m_services.delivery->PrintRunReports(runs);
+    QList<int> made;
+    for (const InvoiceDelivery::PrintRun &run : std::as_const(runs))
+        if (run.made)
+            made.append(run.id);
+    // Recorded as printed once the file holds them; a cancelled file keeps the marks.
+    if (!m_services.printing->SaveInvoicesPdf(made, reports))
+        return false;
+    m_services.delivery->RecordPrintRuns(runs);
     clearMarks(m_services.data.SzlalistQ);
     return true;
 }

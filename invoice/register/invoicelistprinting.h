@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "foundation/shared/dialogservice.h"
+#include "invoice/editor/invoiceprinting.h"
 
 class DialogService;
 class InvoiceDelivery;
@@ -28,8 +29,6 @@ struct InvoiceListPrintingServices
     InvoiceDelivery *delivery = nullptr;
     // Loads the second document language for a preview; unset: it is not loaded.
     ShellServices *shell = nullptr;
-    // With no printer installed: says so and aborts the command. Unset: not checked.
-    std::function<void()> checkPrintersExists;
     // Builds the invoice list again (its new print, upload or delivery state shows).
     std::function<void()> rebuildList;
     // Whether the customer asked for paper invoices only; unset: nobody did.
@@ -123,6 +122,11 @@ private:
     QString textOr(const QString &key, const QString &fallback) const;
     // Prints the invoice as the list's print does, its progress shown.
     void printRow(const MarkedRow &row);
+    // The marked rows as the group print prints them.
+    QList<InvoiceDelivery::PrintRun> printRuns() const;
+    // The marked invoices' print runs in one PDF file the user names, recorded as printed and
+    // the marks cleared once it is written; true then.
+    bool groupPdf();
     void rebuild();
 
     InvoiceListPrintingServices m_services;

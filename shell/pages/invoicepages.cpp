@@ -229,7 +229,6 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     services.closeBalloon = [&main] { main.CloseInformationBalloon(); };
     services.lists = app.ListDataSetsOf();
     services.shell = &main;
-    services.checkPrintersExists = [&main] { main.CheckPrintersExists(); };
     if (TStockDataForm *stock = app.StockDataForm())
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {
             return stock->GetNegativOrMinKeszlet(productId, quantity);

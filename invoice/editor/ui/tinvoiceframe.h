@@ -90,8 +90,6 @@ struct InvoiceFrameServices
     ListDataSets *lists = nullptr;
     // The second document language of the previews (ShellServices); unset: not loaded.
     ShellServices *shell = nullptr;
-    // Says that no printer is installed and aborts the command; unset: not checked.
-    std::function<void()> checkPrintersExists = {};
     // The stock data module's minimum and negative stock test; unset: no stock is kept.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock = {};
     // The VAT rate and quantity unit pickers (over the data module's TaxT and MeT, positioned on
@@ -417,7 +415,7 @@ private:
     std::unique_ptr<InvoiceDepositDeduction> m_deduction;
     std::unique_ptr<InvoiceListPrinting> m_listPrinting;
     TReceivablesPanel *m_receivablesPanel = nullptr;
-    bool m_showing = false; // the controls are being filled from the draft
+    bool m_showing = false;     // the controls are being filled from the draft
     bool m_afterCreate = false; // Init has run
     InvoiceListColours m_listColours;
     std::function<void()> m_openImport;
@@ -517,13 +515,13 @@ private:
         QSpinBox *SpeBarcodeQuantity = nullptr;
         QTimer *BarcodTimer = nullptr;
     } ui;
-    QPoint m_barcodeDrag;         // where the barcode panel was grabbed; null: not dragged
+    QPoint m_barcodeDrag; // where the barcode panel was grabbed; null: not dragged
     // The input panel's state.
     int m_panelEditor = 0;               // the customer list is of this editor's draft
     DraftLineGrid *m_lineGrid = nullptr; // the line grid's typing rules and cell button
-    bool m_goInput = true;         // typing into the customer name opens the panel
+    bool m_goInput = true;               // typing into the customer name opens the panel
     bool m_customerEditorNeeded = false; // the customer taken has its address in one piece
-    QString m_tmpKey;              // the last key typed into the customer name
+    QString m_tmpKey;                    // the last key typed into the customer name
     // The currency and factor controls, the export key menu, the list filter (header part).
     struct
     {

@@ -63,9 +63,10 @@ void TInvoiceFrame::buildReceivablesPanel()
 {
     if (!m_services.lists)
         return;
-    ReceivablesPanelServices services{m_services.data, *m_services.lists, m_services.dialogs,
-                                      m_services.rounding, *Provider(),
-                                      [this]() -> TConfig * { return &m_services.config(); }};
+    ReceivablesPanelServices services{
+        m_services.data,    *m_services.lists,
+        m_services.dialogs, m_services.rounding,
+        *Provider(),        [this]() -> TConfig * { return &m_services.config(); }};
     services.printList = [this] {
         if (InvoicePrinting *printing = m_editor->printing())
             printing->PreviewListReport([this](TReportForm &form) {
@@ -138,8 +139,8 @@ void TInvoiceFrame::buildReceivablesPanel()
 
 PayHandlerServices TInvoiceFrame::payHandlerServices()
 {
-    PayHandlerServices services{m_services.data, m_services.dialogs, *Provider(),
-                                m_services.config, m_services.rounding.RoundData(ctInvoice)};
+    PayHandlerServices services{m_services.data, m_services.dialogs, *Provider(), m_services.config,
+                                m_services.rounding.RoundData(ctInvoice)};
     services.balloon = m_services.balloon;
     return services;
 }
@@ -153,7 +154,6 @@ InvoiceListPrinting &TInvoiceFrame::listPrinting()
         services.printing = m_editor->printing();
         services.delivery = m_editor->close().delivery();
         services.shell = m_services.shell;
-        services.checkPrintersExists = m_services.checkPrintersExists;
         if (TWSDataForm *webshop = m_services.webshop)
             services.remotePrintDisabled = [webshop](int customerId) {
                 return webshop->GetCustomerRemotePrintDisabled(customerId);
@@ -182,8 +182,8 @@ void TInvoiceFrame::ShowListedInvoice()
     if (!list.isActive() || list.isEmpty() || !m_queryPage)
         return;
     const QStringList sums = m_queryPage->footerTexts();
-    const InvoiceViewArgs args = invoiceViewArgsOfRow(list, sums.value(0), sums.value(1),
-                                                      sums.value(2));
+    const InvoiceViewArgs args =
+        invoiceViewArgsOfRow(list, sums.value(0), sums.value(1), sums.value(2));
     const InvoiceViewSettings settings = listedViewSettings();
     if (rowInt(list, u"INVOICECAST"_s) == 2) {
         TDepositInvoiceViewForm view(m_services.data, settings, this);

@@ -13,9 +13,9 @@ void ShowDocumentPreview(TPrintPreviewForm &preview, TReportForm &form,
                          int source, bool bilingualTemplate)
 {
     TConfig &config = form.environment().config();
-    const bool bilingual = bilingualTemplate && !draft && config.GetEnableSecondLanguage() &&
-                           config.GetSecondLanguage().compare(config.GetLanguage(),
-                                                              Qt::CaseInsensitive) != 0;
+    const bool bilingual =
+        bilingualTemplate && !draft && config.GetEnableSecondLanguage() &&
+        config.GetSecondLanguage().compare(config.GetLanguage(), Qt::CaseInsensitive) != 0;
     auto generate = [print = std::move(print), documentId, draft](bool secondLanguage, int) {
         return print->preview(documentId, draft, secondLanguage);
     };
@@ -24,5 +24,5 @@ void ShowDocumentPreview(TPrintPreviewForm &preview, TReportForm &form,
     preview.EcofontOnPrintExport = config.GetEcofontOnPrintExport();
     preview.setEcofont = [&form](bool on) { form.fEcofontSupport = on; };
     preview.text = [&form](const QString &key) { return form.environment().text(key); };
-    preview.ShowReport(preview.Generate(bilingual, 0));
+    preview.ShowReport(preview.Generate(bilingual, preview.LanguageIndex()));
 }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -62,8 +63,10 @@ void TPrintPreviewForm::buildUi()
           std::tuple{&ui.BuPrevious, u"BuPrevious"_s, u"<"_s, none},
           std::tuple{&ui.BuNext, u"BuNext"_s, u">"_s, none},
           std::tuple{&ui.BuLast, u"BuLast"_s, u">|"_s, none},
-          std::tuple{&ui.BuSinglePage, u"BuSinglePage"_s, u"Whole page"_s, u"PreviewWholePageCaption"},
-          std::tuple{&ui.BuDoublePage, u"BuDoublePage"_s, u"Two pages"_s, u"PreviewTwoPagesCaption"},
+          std::tuple{&ui.BuSinglePage, u"BuSinglePage"_s, u"Whole page"_s,
+                     u"PreviewWholePageCaption"},
+          std::tuple{&ui.BuDoublePage, u"BuDoublePage"_s, u"Two pages"_s,
+                     u"PreviewTwoPagesCaption"},
           std::tuple{&ui.BuOriginalSize, u"BuOriginalSize"_s, u"Original size"_s,
                      u"PreviewOriginalSizeCaption"},
           std::tuple{&ui.BuPageWidth, u"BuPageWidth"_s, u"Page width"_s, u"PageWidthCaption"},
@@ -144,11 +147,22 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     setWindowTitle(caption(u"PrintPreviewSzamla"_s, u"Nyomtatási kép"_s));
     for (QPushButton *b : {ui.BuPrint, ui.BuPDFExport, ui.BuExport})
         b->setVisible(Enableprint);
+    // Without lists of its own the document can be built in any of the program's languages.
+    QStringList names = languages;
+    if (names.isEmpty() && printLanguages.names) {
+        names = printLanguages.names();
+        languageIndex = printLanguages.current ? printLanguages.current() : 0;
+        secondLanguageIndex = printLanguages.second ? printLanguages.second() : 0;
+    }
     ui.CobLanguage->clear();
-    ui.CobLanguage->addItems(languages);
-    ui.CobLanguage->setCurrentIndex(languageIndex);
     ui.CobSecondLanguage->clear();
-    ui.CobSecondLanguage->addItems(languages);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString flag = printLanguages.flagPath ? printLanguages.flagPath(i) : QString();
+        const QIcon icon = flag.isEmpty() ? QIcon() : QIcon(flag);
+        ui.CobLanguage->addItem(icon, names.at(i));
+        ui.CobSecondLanguage->addItem(icon, names.at(i));
+    }
+    ui.CobLanguage->setCurrentIndex(languageIndex);
     ui.CobSecondLanguage->setCurrentIndex(secondLanguageIndex);
     ui.CobLanguage->setEnabled(true);
     ui.ChbSecondLanguage->setEnabled(bilingualAvailable);
@@ -160,6 +174,11 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     else
         BuSinglePageClick();
     showMaximized();
+}
+
+int TPrintPreviewForm::LanguageIndex() const
+{
+    return qMax(0, ui.CobLanguage->currentIndex());
 }
 
 void TPrintPreviewForm::ShowReport(const PreparedReport &report)

@@ -38,6 +38,23 @@ public:
                         int languageIndex = 0, int secondLanguageIndex = 0);
     void ShowReport(const PreparedReport &report);
 
+    // The print languages of the program: their names in the order of the language page's list
+    // and their flags, the one the texts are in now and the configured second language; and the
+    // switch of the texts to a print language (and of the second language, -1: left alone) for
+    // the time a report is built, which answers what switches them back. Unset: the lists hold
+    // what InitialPreview is given and the texts stay as they are.
+    struct PrintLanguages
+    {
+        std::function<QStringList()> names;
+        std::function<QString(int index)> flagPath;
+        std::function<int()> current;
+        std::function<int()> second;
+        std::function<std::function<void()>(int language, int secondLanguage)> use;
+    };
+    PrintLanguages printLanguages;
+    // The print language the list selects: the one the next build is made in.
+    int LanguageIndex() const;
+
     TInvoicePrintSate InvoicePrintState = ipsTiltInvoicePrint;
     TInvoicePrintExportState InvoicePrintExportState = iesTiltInvoicePrintExport;
     int InitialSource() const { return m_source; }
@@ -76,7 +93,6 @@ signals:
     void pageDrawn(int page);
 
 public:
-
     // The exports of the export menu: text and CSV as they are, the images around the
     // ink-saving font like the PDF.
     enum class ExportKind { Text, Csv, Png, Bmp, Jpeg, Tiff };

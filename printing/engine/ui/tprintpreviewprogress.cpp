@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -102,17 +103,19 @@ void TPrintPreviewForm::progressStart()
     ui.PaAbort->show();
     ui.PbPreview->setRange(0, m_maxPageCount > 0 ? m_maxPageCount : 100);
     ui.PbPreview->setValue(0);
-    for (QPushButton *b : {ui.BuPrint, ui.BuPDFExport, ui.BuExport, ui.BuRefreshLanguage, ui.BuClose1})
+    for (QPushButton *b :
+         {ui.BuPrint, ui.BuPDFExport, ui.BuExport, ui.BuRefreshLanguage, ui.BuClose1})
         b->setEnabled(false);
 }
 
 bool TPrintPreviewForm::progressPage(int page)
 {
     const QString word = caption(u"OldalCaption"_s, u"page"_s);
-    const QString total = m_maxPageCount > 0 ? u" / "_s + QString::number(m_maxPageCount) : QString();
+    const QString total =
+        m_maxPageCount > 0 ? u" / "_s + QString::number(m_maxPageCount) : QString();
     ui.PaProgress->setText(
-        caption(u"GeneratingInProgressCaption"_s, u"Generating in progress..."_s) + u" ("_s +
-        word + u": "_s + QString::number(page) + total + u")"_s);
+        caption(u"GeneratingInProgressCaption"_s, u"Generating in progress..."_s) + u" ("_s + word +
+        u": "_s + QString::number(page) + total + u")"_s);
     ui.PaPageCounter->setText(word + u": "_s + QString::number(page) + total);
     ui.PbPreview->setValue(qMin(page, ui.PbPreview->maximum()));
     // The abort button is pressed between pages. The window is first painted once the first
@@ -128,7 +131,8 @@ void TPrintPreviewForm::progressStop()
     ui.PaProgress->hide();
     ui.PbPreview->setValue(0);
     ui.PaAbort->hide();
-    for (QPushButton *b : {ui.BuPrint, ui.BuPDFExport, ui.BuExport, ui.BuRefreshLanguage, ui.BuClose1})
+    for (QPushButton *b :
+         {ui.BuPrint, ui.BuPDFExport, ui.BuExport, ui.BuRefreshLanguage, ui.BuClose1})
         b->setEnabled(true);
 }
 
@@ -159,6 +163,18 @@ PreparedReport TPrintPreviewForm::Generate(bool bilingual, int languageIndex)
     try {
         ReportProgressScope progress([this](int page) { return progressPage(page); },
                                      [this](const PreparedReport &made) { pageMade(made); });
+        // Built in the print language chosen, with the second language chosen when bilingual.
+        if (bilingual && m_bilingualAvailable && !ui.ChbSecondLanguage->isChecked())
+            ui.ChbSecondLanguage->setChecked(true);
+        const std::function<void()> restore =
+            printLanguages.use
+                ? printLanguages.use(languageIndex,
+                                     bilingual ? ui.CobSecondLanguage->currentIndex() : -1)
+                : std::function<void()>();
+        const auto restored = qScopeGuard([&restore] {
+            if (restore)
+                restore();
+        });
         PreparedReport report = m_generator(bilingual, languageIndex);
         m_maxPageCount = int(report.pages.size());
         progressStop();

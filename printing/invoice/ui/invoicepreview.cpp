@@ -25,7 +25,7 @@ void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoi
     preview.text = [&form](const QString &key) { return form.environment().text(key); };
     // The first build goes through the window's progress too; the invoice's print data are
     // loaded by it, and its states follow them.
-    const PreparedReport first = preview.Generate(bilingualFirst, 0);
+    const PreparedReport first = preview.Generate(bilingualFirst, preview.LanguageIndex());
     preview.InvoicePrintState = PreviewRules::invoicePrintState(draft);
     preview.InvoicePrintExportState =
         PreviewRules::invoiceExportState(draft, InvoicePrint(form).printingStatus());
@@ -48,5 +48,5 @@ void ShowListReportPreview(TPrintPreviewForm &preview, TReportForm &form,
     // The preview opens at 100 % as a portrait page does, else as a whole page.
     preview.InitialPreview(source, true, actualSize, generate, false);
     preview.text = [&form](const QString &key) { return form.environment().text(key); };
-    preview.ShowReport(preview.Generate(false, 0));
+    preview.ShowReport(preview.Generate(false, preview.LanguageIndex()));
 }

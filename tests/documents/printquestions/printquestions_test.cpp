@@ -1,23 +1,31 @@
-// Every print question of the document pages in the real main window (offscreen), asked in its
-// real window on a machine without a printer: it offers the preview and the PDF file, lists the
-// program's languages with their flags, shows the bilingual box where the document has a
-// bilingual print, and its yes writes a readable PDF file of the document, bilingual when the
-// box was ticked, with no error or warning shown on the way.
+// Every print question of the invoice and document pages in the real main window (offscreen),
+// the invoice list's print of several marked invoices among them, asked in its real window on a
+// machine without a printer: it offers the preview and the PDF file, lists the program's
+// languages with their flags, shows the bilingual box where the document has a bilingual print,
+// and its yes writes a readable PDF file of the document, bilingual when the box was ticked,
+// with no error or warning shown on the way. The preview window builds the document again in
+// the languages chosen in its own lists.
 
 #include "tests/documents/editor/documentpagetesting.h"
 #include "tests/printing/documents/pdftext.h"
 #include "tests/shell/shelltesting.h"
+#include "tests/invoice/editor/passingreportinggate.h"
 
 #include "data/datamodule/tdataform.h"
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "documents/cashvouchers/ui/toutgoingchestcertificateeditform.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tconfirmationform.h"
 #include "foundation/ui/uienvironment.h"
 #include "foundation/ui/windowdialogservice.h"
+#include "invoice/editor/invoicedepositgate.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+#include "invoice/register/ui/tinvoiceviewform.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "salesdocs/quotations/ui/tquotationframe.h"
 #include "shell/tmainform.h"
@@ -31,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +51,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The deposit invoice's close needs no report here: its output is what is tried.
+class NoDepositReport : public DepositReportingGate
+{
+public:
+    bool vatThresholdOverrun(int) override { return false; }
+    bool providerDataComplete(int) override { return true; }
+    bool vatCodesStop(int, int) override { return false; }
+    bool reportingRequired(int) override { return false; }
+    bool authDataExists() override { return true; }
+    void handleAuthDataNotExists() override {}
+    TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
+    bool taxNumberAccepted(const QString &) override { return true; }
+};
 
 // What the print question's window showed.
 struct QuestionSeen
@@ -106,6 +129,8 @@ protected:
                 ++seen.entryPictures;
         }
         seen.chosenEntry = printers->currentText();
+        if (!m_entry.isEmpty())
+            printers->setCurrentIndex(printers->findText(m_entry));
         auto *languages = form->findChild<QComboBox *>(u"CobLanguage"_s);
         if (languages->isVisible())
             for (int i = 0; i < languages->count(); ++i) {
@@ -166,8 +191,34 @@ protected:
         return found;
     }
 
+    // A draft of one line on the invoice page for the customer, closed; the print question
+    // answered in its window.
+    void closedInvoice(LedgoraApplication &app, TInvoiceFrame &invoices, const QString &customer)
+    {
+        invoices.findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+        const int draftId = scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s);
+        ASSERT_GT(draftId, 0);
+        db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                     "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                     "SZALLITOADOSZAM='12345678-1-41', VEVONEV=?, VEVOIRSZ='2000', "
+                     "VEVOVAROS='Szentendre', VEVOCIM='Kossuth', CUSTOMER_ADDRESSTYPE='utca', "
+                     "CUSTOMER_HOUSENR='3', EUROSZORZO=1, VEVOAZO=0, FIZMOD='Átutalás' "
+                     "WHERE ID=?"_s,
+                     {customer, draftId});
+        db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                     "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', "
+                     "'db', 1, 1000, 27, 1, 1)"_s,
+                     {draftId});
+        (void)app;
+        m_dialogs.confirmationAnswers = {crYes};
+        invoices.findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+    }
+
+    PassingReportingGate m_passingGate;
+    NoDepositReport m_noDepositReport;
     QuestionSeen m_seen;
     bool m_tick = false;
+    QString m_entry; // the printer list's entry to choose; empty: the one chosen at first
     QString m_pdfFile;
     QString m_proposed;
 };
@@ -181,10 +232,6 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
     db().execute(u"INSERT INTO CHESTINBOOKS (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, SUFFIX, "
                  "COPIES, ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (501, 'Pénztár', 'KP', 1, 0, ?, "
                  "2, 1, 1, 0)"_s,
-                 {year});
-    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID, "
-                 "SZAMLATIP, VEVONEV, SZALLITONEV, ROUNDTOFIVE) VALUES (900, 'SZ', 12, ?, 0, 0, 0, "
-                 "'Szabó Anna', 'Kovács Kft.', 1)"_s,
                  {year});
     db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, VEVONEV, "
                  "FIZETVE, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
@@ -218,9 +265,81 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
         std::function<void()> ask;
         QString bilingualCaptionKey; // empty: one language only
         bool tick;
-        QString shown; // a text of the document in its PDF file
+        QString shown;          // a text of the document in its PDF file
+        QString alsoShown = {}; // another one, when the file holds several documents
     };
+    auto &invoicePage = page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s);
+    invoicePage.Editor().close().setReportingGate(&m_passingGate);
+    TConfig &config = *app.MainForm()->config();
+    config.SetProviderSepAddr(true);
+    config.SetChangeCalculatorEnabled(false);
+    config.SetConfirm_ModifyKeszlet(false);
+    config.SetSzamla_ModifyKeszlet(false);
+
     const QList<Case> cases = {
+        {"invoice close",
+         [&] {
+             closedInvoice(app, page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s),
+                           u"Vevő Kft."_s);
+         },
+         u"SecondLanguageCaption"_s, true, u"Vevő Kft."_s},
+        {"invoice list, marked invoices",
+         [&] {
+             closedInvoice(app, page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s),
+                           u"Második Bt."_s);
+             m_seen = {};
+             app.MainForm()->tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+             QApplication::processEvents();
+             invoicePage.findChild<QPushButton *>(u"BuRefreshInvoiceList"_s)->click();
+             auto *grid = invoicePage.findChild<QWidget *>(u"DbgInvoiceList"_s);
+             ASSERT_NE(grid, nullptr);
+             // Every invoice of the list marked with the keypad's plus.
+             QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+             press(*invoicePage.findChild<QWidget *>(u"InvoiceQueryPage"_s), u"BuPrint"_s);
+         },
+         u"BilingualInvoiceCaption"_s, false, u"Második Bt."_s, u"Vevő Kft."_s},
+        {"deposit invoice close",
+         [&] {
+             invoicePage.DepositSheet()->Deposit().setReportingGate(&m_noDepositReport);
+             invoicePage.findChild<QPushButton *>(u"BuNewDepositinvoice"_s)->click();
+             const int draftId = scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s);
+             ASSERT_GT(draftId, 0);
+             invoicePage.findChild<QPlainTextEdit *>(u"DbmItemNote"_s)
+                 ->setPlainText(u"Előleg a tetőre"_s);
+             db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                          "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                          "SZALLITOADOSZAM='12345678-1-41', VEVONEV='Előleg Kft.', "
+                          "VEVOIRSZ='2000', VEVOVAROS='Szentendre', VEVOCIM='Kossuth 3', "
+                          "FIZMOD='Átutalás' WHERE ID=?"_s,
+                          {draftId});
+             db().execute(u"UPDATE SZLAKIT_TMP SET EGYSEGAR=1000, FELHASZNALHATO=1000, AFA=27 "
+                          "WHERE SZAMLAAZO=?"_s,
+                          {draftId});
+             m_dialogs.confirmationAnswers = {crYes};
+             press(*invoicePage.DepositSheet(), u"BuCloseDepositInvoice"_s);
+         },
+         u"SecondLanguageCaption"_s, false, u"Előleg Kft."_s},
+        {"invoice storno",
+         [&] {
+             auto *queries = invoicePage.findChild<QWidget *>(u"InvoiceQueryPage"_s);
+             ASSERT_NE(queries, nullptr);
+             ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(
+                 u"ID"_s, scalar(u"SELECT MIN(ID) FROM SZLAKIF WHERE SZAMLATIP=0"_s)));
+             // The reason typed in the invoice's view, then the cancellation confirmed.
+             QTimer::singleShot(0, [] {
+                 auto *view = qobject_cast<TInvoiceViewForm *>(QApplication::activeModalWidget());
+                 if (!view)
+                     return;
+                 view->findChild<QPlainTextEdit *>(u"MeStornoMemo"_s)->setPlainText(u"Elírás"_s);
+                 view->findChild<QPushButton *>(u"BuStorno"_s)->click();
+                 if (view->isVisible())
+                     view->close();
+             });
+             // Its report to the authority is not final yet: cancelled all the same.
+             m_dialogs.confirmationAnswers = {crYes, crYes};
+             press(*queries, u"BuStorno"_s);
+         },
+         u"SecondLanguageCaption"_s, true, u"Vevő Kft."_s},
         {"delivery note close",
          [&] {
              typedDraft(deliveryPage(), u"BuNewDelivery"_s);
@@ -270,6 +389,18 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
              press(quotationPage(), u"BuPrint"_s);
          },
          u"BilingualProformaInvoiceCaption"_s, true, u"Szabó Anna"_s},
+        {"goods receipt close",
+         [&] {
+             auto &receipts =
+                 page<TGoodsReceiptFrame>(app, u"MTsIncomingCert"_s, u"IncomingCertFrame"_s);
+             config.SetBebizAr(false); // a receipt without prices
+             typedDraft(receipts, u"BuNewIncomingCert"_s);
+             m_dialogs.confirmationAnswers = {crYes};
+             press(receipts, u"BuCloseIncomingCert"_s);
+         },
+         {},
+         false,
+         u"Csavar M6"_s},
         {"goods receipt list",
          [&] {
              auto &receipts =
@@ -281,8 +412,38 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
          {},
          false,
          u"Nagyker Zrt."_s},
+        {"cash-out voucher",
+         [&] {
+             db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+             db().execute(u"INSERT INTO CHESTOUTBOOKS (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, "
+                          "SUFFIX, COPIES, ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (701, "
+                          "'Kiadás', 'KK', 1, 0, ?, 2, 1, 1, 0)"_s,
+                          {year});
+             auto &receipts =
+                 page<TGoodsReceiptFrame>(app, u"MTsIncomingCert"_s, u"IncomingCertFrame"_s);
+             receipts.RefreshIncomingCertList();
+             ASSERT_TRUE(app.StockDataForm()->BebizlistQ.locate(u"ID"_s, 800));
+             QTimer::singleShot(0, &receipts, [] {
+                 auto *window = qobject_cast<TOutgoingChestCertificateEditForm *>(
+                     QApplication::activeModalWidget());
+                 if (!window)
+                     return;
+                 window->ui.DbeJogcim->setText(u"Kifizetés"_s);
+                 window->ui.BuOK->click();
+             });
+             m_dialogs.confirmationAnswers = {crYes};
+             press(receipts, u"BuOutgoingChestCert"_s);
+         },
+         {},
+         false,
+         u"Nagyker Zrt."_s},
         {"cash-in voucher",
          [&] {
+             // The invoice the voucher is paid for.
+             db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, "
+                          "ALAPVALUTAID, SZAMLATIP, VEVONEV, SZALLITONEV, ROUNDTOFIVE) VALUES "
+                          "(900, 'SZ', 12, ?, 0, 0, 0, 'Szabó Anna', 'Kovács Kft.', 1)"_s,
+                          {year});
              auto &invoices = page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s);
              QTimer::singleShot(0, &invoices, [] {
                  auto *window =
@@ -332,10 +493,124 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
         ASSERT_TRUE(QFileInfo::exists(m_pdfFile)) << m_pdfFile.toStdString();
         const QString text = pdfPageTexts(m_pdfFile).join(u'\n');
         EXPECT_TRUE(text.contains(c.shown)) << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains(c.alsoShown)) << text.left(400).toStdString();
         // The second language's words are there exactly when the box was ticked.
-        if (!c.bilingualCaptionKey.isEmpty())
+        if (!c.bilingualCaptionKey.isEmpty()) {
             EXPECT_EQ(text.contains(u"Customer"_s), c.tick) << text.left(400).toStdString();
+        }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintQuestionTest, ThePreviewBuildsTheDocumentInTheLanguagesChosenInItsOwnLists)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    auto &delivery = page<TDeliveryFrame>(app, u"MTsDelivery"_s, u"DeliveryFrame"_s);
+    typedDraft(delivery, u"BuNewDelivery"_s);
+    m_pdfFile = QDir(folder()).filePath(u"closed.pdf"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    press(delivery, u"BuCloseDelivery"_s);
+    ASSERT_TRUE(m_seen.asked);
+    delivery.RefreshDeliveryList();
+    ASSERT_TRUE(
+        app.DataForm()->SzlevlistaQ.locate(u"ID"_s, scalar(u"SELECT MAX(ID) FROM SZLEVF"_s)));
+    press(delivery, u"BuPrintPreview"_s);
+
+    TPrintPreviewForm &preview = *app.PrintPreviewForm();
+    auto *languages = preview.findChild<QComboBox *>(u"CobLanguage"_s);
+    auto *seconds = preview.findChild<QComboBox *>(u"CobSecondLanguage"_s);
+    auto *bilingual = preview.findChild<QCheckBox *>(u"ChbSecondLanguage"_s);
+    auto *refresh = preview.findChild<QPushButton *>(u"BuRefreshLanguage"_s);
+    ASSERT_TRUE(languages && seconds && bilingual && refresh);
+    // The program's languages with their flags, the one in use chosen.
+    const QStringList names{u"Magyar"_s, u"English"_s, u"Deutsch"_s};
+    for (QComboBox *list : {languages, seconds}) {
+        ASSERT_EQ(list->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(list->itemText(i), names[i]);
+            EXPECT_FALSE(list->itemIcon(i).isNull()) << i;
+        }
+    }
+    EXPECT_EQ(languages->currentText(), u"Magyar"_s);
+    const auto shown = [&preview] { return preview.Report().pageText(0); };
+    EXPECT_TRUE(shown().contains(u"Szállítólevél"_s)) << shown().left(300).toStdString();
+    EXPECT_FALSE(shown().contains(u"Delivery note"_s));
+
+    // English chosen: the note is built again in English, and its PDF file is English too.
+    languages->setCurrentIndex(1);
+    refresh->click();
+    EXPECT_TRUE(shown().contains(u"Delivery note"_s)) << shown().left(300).toStdString();
+    EXPECT_FALSE(shown().contains(u"Szállítólevél"_s));
+    const QString english = QDir(folder()).filePath(u"english.pdf"_s);
+    preview.chooseFile = [&english](const QString &) { return english; };
+    preview.findChild<QPushButton *>(u"BuPDFExport"_s)->click();
+    EXPECT_TRUE(pdfPageTexts(english).join(u'\n').contains(u"Delivery note"_s));
+    // The program itself still speaks Hungarian.
+    EXPECT_EQ(app.MainForm()->Provider()->GetValue(u"SzallitolevelCaption"_s), u"Szállítólevél"_s);
+
+    // Hungarian with German as the second language: the bilingual note in both.
+    languages->setCurrentIndex(0);
+    bilingual->click();
+    ASSERT_TRUE(seconds->isEnabled());
+    seconds->setCurrentIndex(2);
+    refresh->click();
+    EXPECT_TRUE(shown().contains(u"Vevő"_s)) << shown().left(300).toStdString();
+    EXPECT_TRUE(shown().contains(u"Kunde"_s)) << shown().left(300).toStdString();
+    EXPECT_EQ(troubles(), QStringList());
+    preview.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintQuestionTest, ThePreviewOfSeveralMarkedInvoicesShowsTheirRunsAndKeepsTheMarks)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto &invoices = page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s);
+    invoices.Editor().close().setReportingGate(&m_passingGate);
+    TConfig &config = *app.MainForm()->config();
+    config.SetProviderSepAddr(true);
+    config.SetChangeCalculatorEnabled(false);
+    config.SetConfirm_ModifyKeszlet(false);
+    config.SetSzamla_ModifyKeszlet(false);
+    m_pdfFile = QDir(folder()).filePath(u"closed.pdf"_s);
+    closedInvoice(app, invoices, u"Vevő Kft."_s);
+    closedInvoice(app, invoices, u"Második Bt."_s);
+    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=0"_s);
+
+    app.MainForm()->tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+    QApplication::processEvents();
+    invoices.findChild<QPushButton *>(u"BuRefreshInvoiceList"_s)->click();
+    auto *grid = invoices.findChild<QWidget *>(u"DbgInvoiceList"_s);
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+    m_seen = {};
+    m_entry = app.MainForm()->Provider()->GetValue(u"PrintPreviewSzamla"_s);
+    press(*invoices.findChild<QWidget *>(u"InvoiceQueryPage"_s), u"BuPrint"_s);
+    ASSERT_TRUE(m_seen.asked);
+
+    // Both invoices' pages, to be looked at only; nothing is recorded, the marks stay.
+    TPrintPreviewForm &preview = *app.PrintPreviewForm();
+    EXPECT_TRUE(preview.isVisible());
+    QString shown;
+    for (int page = 0; page < preview.Report().pages.size(); ++page)
+        shown += preview.Report().pageText(page);
+    EXPECT_TRUE(shown.contains(u"Vevő Kft."_s)) << shown.left(300).toStdString();
+    EXPECT_TRUE(shown.contains(u"Második Bt."_s)) << shown.left(300).toStdString();
+    EXPECT_FALSE(preview.findChild<QPushButton *>(u"BuPrint"_s)->isVisible());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE NYOMTATVA<>0"_s), 0);
+    int marked = 0;
+    DataSet &list = app.DataForm()->SzlalistQ;
+    for (int row = 0; row < list.fetchedRecordCount(); ++row)
+        marked += list.valueAt(row, list.fieldByName(u"SELECTED"_s).index()).toBool() ? 1 : 0;
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(troubles(), QStringList());
+    preview.close();
 }
 
 } // namespace

@@ -114,14 +114,13 @@ TEST_F(DocumentSettingsPageTest, ASupervisorOpensACashBookAndOthersAreRefusedEve
     asUserWithoutSupervision();
     bool opened = false;
     cash.execBookDialog = [&opened](TDocumentBookEditForm &) { opened = true; };
-    for (QPushButton *button : {cash.books[1].BuNew, cash.books[1].BuModify,
-                                cash.books[1].BuDelete}) {
+    for (QPushButton *button :
+         {cash.books[1].BuNew, cash.books[1].BuModify, cash.books[1].BuDelete}) {
         balloon().hide();
         button->click();
         EXPECT_TRUE(balloon().isVisible()) << button->objectName().toStdString();
-        EXPECT_EQ(balloon().message(),
-                  m_application->MainForm()->Provider()->GetValue(
-                      u"FunctionAuthorizedOnlyAdministratorWarning"_s));
+        EXPECT_EQ(balloon().message(), m_application->MainForm()->Provider()->GetValue(
+                                           u"FunctionAuthorizedOnlyAdministratorWarning"_s));
     }
     EXPECT_FALSE(opened);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CHESTOUTBOOKS"_s), before + 1);
@@ -132,9 +131,10 @@ TEST_F(DocumentSettingsPageTest, ABookIsDeletedOnlyWhenActiveUnusedAndNotTheLast
     started();
     const int year = QDate::currentDate().year();
     db().execute(u"DELETE FROM DELIVERYBOOKS"_s);
-    const QString insert = u"INSERT INTO DELIVERYBOOKS (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, "
-                           "SUFFIX, COPIES, ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (?, ?, ?, 1, 1, "
-                           "?, 1, 0, ?, 0)"_s;
+    const QString insert =
+        u"INSERT INTO DELIVERYBOOKS (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, "
+        "SUFFIX, COPIES, ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (?, ?, ?, 1, 1, "
+        "?, 1, 0, ?, 0)"_s;
     db().execute(insert, {601, u"Használt"_s, u"HA"_s, year, 1});
     db().execute(insert, {602, u"Inaktív"_s, u"IN"_s, year, 0});
     db().execute(insert, {603, u"Üres"_s, u"UR"_s, year, 1});
@@ -187,10 +187,18 @@ TEST_F(DocumentSettingsPageTest, OptionsAreStoredAsChangedAndThePriceOptionWaits
     salutation->setText(u" Üdvözlettel, "_s);
     emit salutation->editingFinished();
     EXPECT_EQ(config().GetMegszolitas(), u" Üdvözlettel, "_s);
+    // The place printed on delivery notes, captioned in the program's language.
+    auto *place = qobject_cast<QLineEdit *>(delivery.option(u"Helyiseg"_s));
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(place->isEnabled());
+    place->setText(u"Szentendre"_s);
+    emit place->editingFinished();
+    EXPECT_EQ(config().GetHelyseg(), u"Szentendre"_s);
 
     // The quotation's pro forma legal text: its edit and the addition follow its box.
     TDocumentSettingsFrame &quotation = page(Quotation);
-    auto *proForma = qobject_cast<QCheckBox *>(quotation.option(u"ExportInvoiceLegalTextEnabled"_s));
+    auto *proForma =
+        qobject_cast<QCheckBox *>(quotation.option(u"ExportInvoiceLegalTextEnabled"_s));
     ASSERT_TRUE(proForma && proForma->isChecked());
     EXPECT_TRUE(quotation.option(u"ExportInvoiceLegalTextAddition"_s)->isEnabled());
     proForma->click();
@@ -203,7 +211,8 @@ TEST_F(DocumentSettingsPageTest, OptionsAreStoredAsChangedAndThePriceOptionWaits
     TDocumentSettingsFrame &incoming = page(IncomingCert);
     auto *price = qobject_cast<QCheckBox *>(incoming.option(u"BebizAr"_s));
     ASSERT_TRUE(price && price->isChecked());
-    db().execute(u"INSERT INTO BEBIZF_TMP (ID, USERID, VALUTAID, ALAPVALUTAID) VALUES (77, 0, 0, 0)"_s);
+    db().execute(
+        u"INSERT INTO BEBIZF_TMP (ID, USERID, VALUTAID, ALAPVALUTAID) VALUES (77, 0, 0, 0)"_s);
     price->click();
     EXPECT_TRUE(price->isChecked());
     EXPECT_TRUE(config().GetBebizAr());

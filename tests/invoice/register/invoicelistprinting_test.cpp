@@ -47,6 +47,23 @@ public:
         previews.append({InvoiceID, Bilingual});
         print = std::move(Print);
     }
+    // The group's PDF file: the invoices and pages handed over; written when saveAnswer says.
+    QList<int> savedIds;
+    int savedReports = 0;
+    bool saveAnswer = true;
+    bool SaveInvoicesPdf(const QList<int> &InvoiceIDs,
+                         const QList<PreparedReport> &Reports) override
+    {
+        savedIds = InvoiceIDs;
+        savedReports = int(Reports.size());
+        return saveAnswer;
+    }
+    // The group's preview: the reports it would show.
+    int previewedReports = -1;
+    void PreviewInvoices(std::function<QList<PreparedReport>()> Build) override
+    {
+        previewedReports = int(Build().size());
+    }
     void PreviewInvoiceList(DataSet &List) override
     {
         for (int row = 0; row < List.fetchedRecordCount(); ++row)
@@ -246,18 +263,14 @@ TEST_F(InvoiceListPrintingTest, PrintIsRecordedOnlyWhenItPrinted)
 
 TEST_F(InvoiceListPrintingTest, PrintWithNoCurrentRowDoesNothing)
 {
-    int checks = 0;
     InvoiceListPrintingServices outputs{form(), m_dialogs,
                                         [this]() -> TConfig & { return config(); }};
     outputs.delivery = m_output.get();
-    outputs.checkPrintersExists = [&checks] { ++checks; };
     InvoiceListPrinting printing(outputs);
-    // Neither a list that was never built nor an empty one asks anything; one invoice's print
-    // needs no printer (it also offers the preview and the PDF file).
+    // Neither a list that was never built nor an empty one asks anything.
     printing.BuPrintClick();
     openList();
     printing.BuPrintClick();
-    EXPECT_EQ(checks, 0);
     EXPECT_TRUE(m_dialogs.requests.isEmpty());
     EXPECT_TRUE(m_printed.isEmpty());
 }
@@ -426,4 +439,53 @@ TEST_F(InvoiceListPrintingTest, RemoteButtonDeliversTheCurrentInvoiceOrTheMarked
     EXPECT_EQ(column(22, u"NYOMTATVA"_s).toInt(), 0);
     EXPECT_EQ(column(23, u"NYOMTATVA"_s).toInt(), 1);
     EXPECT_EQ(markCount(list), 0);
+}
+
+TEST_F(InvoiceListPrintingTest, GroupPreviewAndPdfNeedNoPrinterAndRecordOnlyAWrittenFile)
+{
+    for (int i = 0; i < 3; ++i)
+        issuedOnce(10 + i, 1 + i, {{u"PELDANYSZAM"_s, 2}});
+    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=1 WHERE ID=12"_s);
+    DataSet &list = openList();
+    mark(list, 1);
+    mark(list, 3);
+    const auto printed = [this](int id) {
+        return db().scalar(u"SELECT NYOMTATVA FROM SZLAKIF WHERE ID=?"_s, {id}).toInt();
+    };
+
+    // The question offers the preview and the PDF file after the printers.
+    m_dialogs.confirmationAnswers = {crPreview};
+    m_list->BuPrintClick();
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_TRUE(m_dialogs.requests[0].enablePrinterList);
+    EXPECT_FALSE(m_dialogs.requests[0].previewEntry.isEmpty());
+    EXPECT_FALSE(m_dialogs.requests[0].pdfEntry.isEmpty());
+    // The preview shows the runs (two copies of the new one, one copy of the printed one) and
+    // changes nothing.
+    EXPECT_EQ(m_printing.previewedReports, 3);
+    EXPECT_TRUE(m_printed.isEmpty());
+    EXPECT_EQ(printed(10), 0);
+    EXPECT_EQ(markCount(list), 2);
+    EXPECT_EQ(m_rebuilds, 0);
+
+    // A file not chosen: nothing is recorded, the marks stay.
+    m_printing.saveAnswer = false;
+    m_dialogs.confirmationAnswers = {crPdf};
+    m_list->BuPrintClick();
+    EXPECT_EQ(m_printing.savedIds, (QList<int>{10, 12}));
+    EXPECT_EQ(m_printing.savedReports, 3);
+    EXPECT_EQ(printed(10), 0);
+    EXPECT_EQ(markCount(list), 2);
+    EXPECT_EQ(m_rebuilds, 0);
+
+    // Written: both recorded as printed, the marks gone, the list built again.
+    m_printing.saveAnswer = true;
+    m_dialogs.confirmationAnswers = {crPdf};
+    m_list->BuPrintClick();
+    EXPECT_TRUE(m_printed.isEmpty());
+    EXPECT_EQ(printed(10), 1);
+    EXPECT_EQ(printed(11), 0);
+    EXPECT_EQ(printed(12), 1);
+    EXPECT_EQ(markCount(list), 0);
+    EXPECT_EQ(m_rebuilds, 1);
 }
