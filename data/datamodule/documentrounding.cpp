@@ -1,5 +1,7 @@
 #include "documentrounding.h"
 
+#include "invoicesums.h"
+
 #include "foundation/numbers/rounding.h"
 
 #include <algorithm>
@@ -55,4 +57,28 @@ TRoundingMethodData methodInCurrency(TRoundingMethodData method, quint8 decimals
          {&method.UnitPriceRound, &method.SubtotalRound, &method.TotalRound, &method.PayableRound})
         *precision = std::max(*precision, kept);
     return method;
+}
+
+TRoundDataStorage roundDataInCurrency(TRoundDataStorage rounding, quint8 decimals)
+{
+    for (TRoundData *data : {&rounding.UnitPriceData, &rounding.SubtotalData, &rounding.TotalData,
+                             &rounding.PayableData})
+        if (data->Precision < decimals)
+            *data = roundDataOfPrecision(decimals);
+    return rounding;
+}
+
+RoundingByCurrency::RoundingByCurrency(Connection &db,
+                                       std::function<TRoundDataStorage()> kindRounding)
+    : m_db(&db)
+    , m_kindRounding(std::move(kindRounding))
+    , m_decimals(std::make_shared<QHash<int, quint8>>())
+{}
+
+TRoundDataStorage RoundingByCurrency::operator()(int currencyId) const
+{
+    auto found = m_decimals->constFind(currencyId);
+    if (found == m_decimals->cend())
+        found = m_decimals->insert(currencyId, currencyDecimals(*m_db, currencyId));
+    return roundDataInCurrency(m_kindRounding(), *found);
 }

@@ -95,6 +95,7 @@ InvoiceSums invoiceSums(const QList<InvoiceVatGroup> &groups, quint8 decimals, d
     sums.vat = roundedToDecimals(vat, decimals);
     sums.gross = roundedToDecimals(net + vat, decimals);
     sums.retention = retention;
+    sums.roundToFive = roundToFive;
     const double due = roundedToDecimals(static_cast<long double>(sums.gross) + retention, 4);
     sums.payable = cashPayable(due, roundToFive);
     sums.cashRounding = roundedToDecimals(static_cast<long double>(sums.payable) - due, 4);

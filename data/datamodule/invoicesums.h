@@ -19,13 +19,16 @@ struct InvoiceVatGroup
     long double vat = 0;
 };
 
+// A cash amount: rounded to a whole number ending in 0 or 5 when the invoice is so rounded.
+double cashPayable(double amount, bool roundToFive);
+
 // What an invoice comes to. Each VAT group's net and VAT are rounded to the decimals of the
 // invoice's total format and its gross is their sum; the invoice's net, VAT and gross add up the
 // groups' rounded figures, so the VAT breakdown of a printed invoice adds up to its totals and the
 // invoice data document's totals are the sums of its groups. The invoice page shows these
-// figures, the close records the gross as a paid invoice's payment and hands it to the cash
-// voucher and the change calculator, the print prints them and the invoice data document reports
-// them.
+// figures, the close records what is paid at once (paidAtOnce) as a paid invoice's payment and
+// hands the gross to the cash voucher and the change calculator, the print prints them and the
+// invoice data document reports them.
 struct InvoiceSums
 {
     struct Group
@@ -45,13 +48,14 @@ struct InvoiceSums
     // rounded, the difference in cashRounding.
     double payable = 0;
     double cashRounding = 0;
+    bool roundToFive = false; // the invoice's cash amounts end in 0 or 5
+    // What a customer pays for the invoice at once, without the retained amounts: its gross,
+    // cash-rounded when the invoice is so rounded.
+    double paidAtOnce() const { return cashPayable(gross, roundToFive); }
 };
 
 // An amount rounded half away from zero to a total format's decimals (0 to 4).
 double roundedToDecimals(long double amount, quint8 decimals);
-
-// A cash amount: rounded to a whole number ending in 0 or 5 when the invoice is so rounded.
-double cashPayable(double amount, bool roundToFive);
 
 // The VAT of an invoice in a foreign currency in forints: its VAT as its breakdown adds it up
 // (InvoiceSums::vat), converted at the invoice's rate (factor EUROSZORZO units of the invoice's

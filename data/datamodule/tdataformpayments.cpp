@@ -2,8 +2,10 @@
 // reminders sent, and the small look-ups the registers and letters build on.
 
 #include "tdataform.h"
+#include "documentrounding.h"
 #include "documenttables.h"
 #include "fieldreaders.h"
+#include "invoicesums.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -302,7 +304,7 @@ QString TDataForm::GetPayDataForQuotation(int QuotationID, const QString &LeftSy
     Q_UNUSED(LeftSymbol)
     Q_UNUSED(RightSymbol)
     const MasterDataNeighbours &windows = neighbours();
-    const TRoundData total = rounding().RoundData(ctQuotation).TotalData;
+    const TRoundDataStorage quotationRounding = rounding().RoundData(ctQuotation);
     const NumberFormat format = windows.ProgramNumberFormat();
     struct Payment
     {
@@ -326,6 +328,9 @@ QString TDataForm::GetPayDataForQuotation(int QuotationID, const QString &LeftSy
     for (const Payment &payment : payments) {
         TCurrencyData currency;
         GetCurrencyDataByID(payment.currencyId, currency);
+        // A payment keeps the decimals of its currency.
+        const TRoundData total =
+            roundDataInCurrency(quotationRounding, currencyDecimals(currency.Code)).TotalData;
         const QString amount =
             (currency.LeftSymbol + u' ' + KvFormatFloat(total, payment.value, format) + u' ' +
              currency.RightSymbol)
@@ -491,9 +496,11 @@ TProformaData TDataForm::GetProformaDataFromCurrentCreditRecord()
     data.ExpiredDay = row.text(u"ExpiredDay"_s);
     const Field *gross = row.field(u"SUMBRUTTO"_s);
     const double total = gross && !gross->isNull() ? gross->asFloat() : 0.0;
-    data.Debit = KvFormatFloat(rounding().RoundData(ctQuotation).TotalData,
-                               total - GetSumPaidForQuotation(data.VoucherID),
-                               windows.ProgramNumberFormat());
+    data.Debit = KvFormatFloat(
+        roundDataInCurrency(rounding().RoundData(ctQuotation),
+                            currencyDecimals(DataBase, row.integer(u"VALUTAID"_s)))
+            .TotalData,
+        total - GetSumPaidForQuotation(data.VoucherID), windows.ProgramNumberFormat());
     if (gross)
         data.TotalPrice = gross->displayText();
     data.LeftSymbol = row.text(u"LEFTSYMBOL"_s);

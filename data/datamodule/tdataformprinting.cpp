@@ -249,7 +249,8 @@ void TDataForm::GetSzlePrintData(int SzleId, bool NewDelivery)
                    lines, SzleId, Qprintszlev_fej);
     if (!NewDelivery)
         maskTaxNumbers(Qprintszlev_fej);
-    setPrintingRounding(ctDelivery, rowInt(Qprintszlev_fej, u"DELIVERYBOOKID"_s));
+    setPrintingRounding(ctDelivery, rowInt(Qprintszlev_fej, u"DELIVERYBOOKID"_s),
+                        rowInt(Qprintszlev_fej, u"VALUTAID"_s));
     setPrintingCurrencies(ctDelivery, Qprintszlev_fej);
 }
 
@@ -284,7 +285,8 @@ void TDataForm::GetQuotationPrintData(int AjanlatId, bool NewQuotation)
                        "(sum(mennyiseg*egysegar*afa/100)) osszafa,  "
                        "(sum(mennyiseg*egysegar*(afa/100+1))) osszbrutto  from %1 where "
                        "szamlaazo=%2 group by afaazo;"_s.arg(lines, id));
-    setPrintingRounding(ctQuotation, rowInt(Qprintajanlat_fej, u"QUOTATIONBOOKID"_s));
+    setPrintingRounding(ctQuotation, rowInt(Qprintajanlat_fej, u"QUOTATIONBOOKID"_s),
+                        rowInt(Qprintajanlat_fej, u"VALUTAID"_s));
     setPrintingCurrencies(ctQuotation, Qprintajanlat_fej);
 }
 

@@ -2,7 +2,9 @@
 // changes of each list.
 
 #include "listdatasets.h"
+#include "listamounts.h"
 
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listneighbours.h"
@@ -11,8 +13,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -222,21 +227,9 @@ void ListDataSets::defineInvoiceList()
     if (!list.findField(u"SELECTED"_s))
         list.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal).setVisible(false);
 
-    // An invoice's amounts never lose the decimals of its currency (a euro invoice in a list
-    // of whole forints keeps its cents). A currency an invoice uses keeps its code: the
-    // decimals are read once.
-    auto currencyDecimalsById = std::make_shared<QHash<int, quint8>>();
-    const auto invoiceRounding = [this, currencyDecimalsById](const DataSet &ds) {
-        const int currency = int(integerOf(ds, u"VALUTAID"_s));
-        auto found = currencyDecimalsById->constFind(currency);
-        if (found == currencyDecimalsById->cend())
-            found =
-                currencyDecimalsById->insert(currency, currencyDecimals(m_data.DataBase, currency));
-        TRoundDataStorage rounding = m_neighbours.InvoiceRoundData();
-        if (*found > rounding.TotalData.Precision)
-            rounding.TotalData = {GetFormatStringByPrecision(*found), *found};
-        return rounding;
-    };
+    const RowRounding invoiceRounding(m_data.DataBase,
+                                      [this] { return m_neighbours.InvoiceRoundData(); });
+    const InvoiceRowSums invoiceSums(m_data.DataBase);
     list.onCalcFields = [this, invoiceRounding](DataSet &ds) {
         const TRoundDataStorage rounding = invoiceRounding(ds);
         const qint64 tip = integerOf(ds, u"SZAMLATIP"_s);
@@ -307,7 +300,7 @@ void ListDataSets::defineInvoiceList()
         setCalculated(ds, u"SymbolDisplay"_s, symbol(ds));
     };
 
-    onOpen(list, [this, invoiceRounding](DataSet &ds) {
+    onOpen(list, [this, invoiceRounding, invoiceSums](DataSet &ds) {
         const QString taxNumber =
             text(u"TaxNumberCaption"_s) + (u" ("_s + text(u"VevoCaption"_s) + u')').toLower();
         applyLabels(ds, {
@@ -340,15 +333,26 @@ void ListDataSets::defineInvoiceList()
         const Texts texts{m_neighbours};
         texts.date(ds, u"ROGZDAT"_s);
         texts.date(ds, u"FIZHATIDO"_s);
-        for (const QString &name : {u"SUMNETTO"_s, u"SUMAFA"_s, u"SUMBRUTTO"_s}) {
-            if (Field *field = ds.findField(name)) {
-                field->onGetText = [n = &m_neighbours, invoiceRounding](const Field &f, bool) {
-                    if (f.isNull())
-                        return QString();
-                    return KvFormatFloat(invoiceRounding(f.dataSet()).TotalData, f.asFloat(),
-                                         n->ProgramNumberFormat());
-                };
-            }
+        // The amounts keep the invoice currency's decimals; a whole invoice's cells are its VAT
+        // table's totals.
+        invoiceSums.forget();
+        const std::pair<const char16_t *, double InvoiceSums::*> cells[] = {
+            {u"SUMNETTO", &InvoiceSums::net},
+            {u"SUMAFA", &InvoiceSums::vat},
+            {u"SUMBRUTTO", &InvoiceSums::gross}};
+        for (const auto &[name, amount] : cells) {
+            Field *field = ds.findField(QString::fromUtf16(name));
+            if (!field)
+                continue;
+            field->onGetText = [n = &m_neighbours, invoiceRounding, invoiceSums,
+                                amount](const Field &f, bool) {
+                if (f.isNull())
+                    return QString();
+                const std::optional<InvoiceSums> sums = invoiceSums(f.dataSet());
+                return KvFormatFloat(invoiceRounding(f.dataSet()).TotalData,
+                                     sums ? (*sums).*amount : f.asFloat(),
+                                     n->ProgramNumberFormat());
+            };
         }
         if (Field *available = ds.findField(u"SumFelhasznalhato"_s)) {
             // Only normal invoices have an amount left to use.
@@ -394,7 +398,11 @@ void ListDataSets::defineDocumentLists()
                                           : QString());
             }
         };
-        onOpen(*list, [this, quotations](DataSet &ds) {
+        const RowRounding rounding(m_data.DataBase, [this, quotations] {
+            return quotations ? m_neighbours.QuotationRoundData()
+                              : m_neighbours.DeliveryRoundData();
+        });
+        onOpen(*list, [this, quotations, rounding](DataSet &ds) {
             Labels labels = {
                 {u"FULLSORSZAM"_s, text(u"SorszamCaption"_s)},
                 {u"ROGZDAT"_s, text(u"SzallitolevelKelteCaption"_s)},
@@ -409,12 +417,10 @@ void ListDataSets::defineDocumentLists()
                            {u"FIZHATIDO"_s, text(u"QuotationValidityCaption"_s, u"Érvényesség"_s)},
                            {u"FizetveDisplay"_s, text(u"FizetveCaption"_s)}};
             applyLabels(ds, labels);
-            // The entry date without its time; the gross total in the kind's total format.
-            const Texts texts{m_neighbours};
-            texts.date(ds, u"ROGZDAT"_s);
-            texts.amount(ds, u"SUMBRUTTO"_s,
-                         quotations ? &ListNeighbours::QuotationRoundData
-                                    : &ListNeighbours::DeliveryRoundData);
+            // The entry date without its time; the gross total in the kind's total format, in
+            // its currency's decimals at least.
+            Texts{m_neighbours}.date(ds, u"ROGZDAT"_s);
+            rounding.showGross(ds, m_neighbours);
         });
         list->afterScroll = [this, quotations](DataSet &ds) {
             if (ds.Tag != 0)
@@ -555,7 +561,9 @@ void ListDataSets::defineOtherLists()
         setCalculated(ds, u"SymbolDisplay"_s,
                       textOf(ds, u"RIGHTSYMBOL"_s) + textOf(ds, u"LEFTSYMBOL"_s));
     };
-    onOpen(credits, [this](DataSet &ds) {
+    const RowRounding creditRounding(m_data.DataBase,
+                                     [this] { return m_neighbours.QuotationRoundData(); });
+    onOpen(credits, [this, creditRounding](DataSet &ds) {
         applyLabels(ds, {
                             {u"FullCertNumber"_s, text(u"VoucherCaption"_s)},
                             {u"VEVONEV"_s, text(u"VevoCaption"_s)},
@@ -564,9 +572,8 @@ void ListDataSets::defineOtherLists()
                             {u"ExpiredDay"_s, text(u"ExpiredDayCaption"_s)},
                             {u"SUMBRUTTO"_s, text(u"BruttoErtekCaption"_s)},
                         });
-        const Texts texts{m_neighbours};
-        texts.date(ds, u"ROGZDAT"_s);
-        texts.amount(ds, u"SUMBRUTTO"_s, &ListNeighbours::QuotationRoundData);
+        Texts{m_neighbours}.date(ds, u"ROGZDAT"_s);
+        creditRounding.showAmounts(ds, {u"SUMBRUTTO"_s}, m_neighbours);
     });
 
     for (DataSet *list : {&m_data.ConverseVatPayListQ, &m_data.ConverseVatPayListQ__}) {

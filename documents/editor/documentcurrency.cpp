@@ -189,7 +189,11 @@ QString rateText(const DataSet &header)
 {
     if (!headerOpen(header))
         return {};
-    const double factor = fieldFloat(header, u"EUROSZORZO"_s);
+    return rateText(fieldFloat(header, u"EUROSZORZO"_s));
+}
+
+QString rateText(double factor)
+{
     return factor > 0 ? KvFormatFloat(u"0.####"_s, 4, 1 / factor, NumberFormat()) : QString();
 }
 

@@ -62,5 +62,8 @@ void setNote(TDataForm &data, TConfig &config, DataSet &header, const QString &t
 QString rateCaption(TDataForm &data, const DataSet &header);
 // The header's rate (1 / factor, up to four decimals); empty without an open header or factor.
 QString rateText(const DataSet &header);
+// The rate of a factor as the pages show it: 1 / factor with up to four decimals and the
+// program's decimal separator; empty for a factor not above 0.
+QString rateText(double factor);
 
 } // namespace DocumentCurrency

@@ -42,6 +42,7 @@ bool DraftDocumentEditor::changeCurrency(const QString &title, bool convertLines
         !DocumentCurrency::switchTo(m_env.data, header(), lineSet(), title, convertLines))
         return false;
     setCurrencyNote(title, fieldFloat(header(), u"EUROSZORZO"_s));
+    applyBookRounding();
     refreshPrice();
     recomputeTotals();
     m_env.view.showDraft();

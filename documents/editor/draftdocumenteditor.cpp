@@ -8,6 +8,7 @@
 
 #include "data/datamodule/documentcopies.h"
 #include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
@@ -429,7 +430,10 @@ void DraftDocumentEditor::refreshProviderData(const TCertificateBookData &book)
 
 void DraftDocumentEditor::applyBookRounding()
 {
-    ::applyBookRounding(m_env.data, m_env.rounding, m_kind.type, bookId());
+    // Amounts in the document's currency keep the currency's decimals whatever the book rounds.
+    const int currency = draftOpen() ? int(m_header.fieldByName(u"VALUTAID"_s).asInteger()) : 0;
+    ::applyBookRounding(m_env.data, m_env.rounding, m_kind.type, bookId(),
+                        currencyDecimals(m_env.data.DataBase, currency));
 }
 
 void DraftDocumentEditor::recomputeTotals()

@@ -164,6 +164,8 @@ protected:
     void openNewDraft(int templateId, const std::function<void(DataSet &header)> &more = {});
     // The own firm's block and the bank account of the book (else the firm's default one).
     void refreshProviderData(const TCertificateBookData &book);
+    // The book's rounding method becomes the kind's rounding, never below the decimals of the
+    // draft's currency.
     void applyBookRounding();
     // The line being edited is posted when complete, else dropped.
     void settleEditedLine();

@@ -273,8 +273,11 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
         moveStock(stored, setup);
     step(u"stock"_s);
 
-    // The gross as the invoice is printed: by the rounding of its book and its currency.
-    stored.gross = invoiceSums(m_db, stored.invoiceId, InvoiceRows::Stored).gross;
+    // The gross as the invoice is printed: by the rounding of its book and its currency. A paid
+    // invoice is settled by what was paid for it: a cash invoice rounded to 5 forints by its
+    // rounded amount, so that nothing is left of it and nothing overpaid.
+    const InvoiceSums sums = invoiceSums(m_db, stored.invoiceId, InvoiceRows::Stored);
+    stored.gross = sums.gross;
     // Kept on the head: the database computes what is due on the invoice from it.
     m_db.execute(u"UPDATE SZLAKIF SET GROSSTOTAL=? WHERE ID=?"_s, {stored.gross, stored.invoiceId});
     if (paid)
@@ -282,7 +285,7 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
                      "VOUCHERDATA) VALUES (?, ?, ?, ?, ?)"_s,
                      {newId(), stored.invoiceId, wholeSeconds(paidAt),
                       // the amount as text: the engine takes its two decimals exactly
-                      QString::number(stored.gross, 'f', 2),
+                      QString::number(sums.paidAtOnce(), 'f', 2),
                       voucherData.isEmpty() ? QVariant() : QVariant(voucherData.left(32))});
     step(u"payment"_s);
 

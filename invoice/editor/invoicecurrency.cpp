@@ -114,15 +114,7 @@ bool InvoiceCurrency::draftOpen() const
 
 QString InvoiceCurrency::reverseFactorText(double factor)
 {
-    if (!(factor > 0))
-        return {};
-    const double reverse = std::round(1.0 / factor * 10000.0) / 10000.0;
-    QString text = QString::number(reverse, 'f', 4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
+    return DocumentCurrency::rateText(factor);
 }
 
 QString InvoiceCurrency::factorCaption(const QString &currencyTitle, const QString &defaultTitle)

@@ -61,7 +61,8 @@ public:
     // The draft is in the default currency but its factor is not 1.
     bool baseCurrencyFactorWrong() const;
 
-    // The factor display: 1/factor with at most four decimals ("0.####"); empty for 0 or below.
+    // The factor display: 1/factor with at most four decimals and the decimal comma, as every
+    // document page shows it (DocumentCurrency::rateText); empty for 0 or below.
     static QString reverseFactorText(double factor);
     // The caption of the reverse factor.
     static QString factorCaption(const QString &currencyTitle, const QString &defaultTitle);

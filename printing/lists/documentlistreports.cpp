@@ -3,6 +3,7 @@
 #include "printing/lists/listcells.h"
 #include "printing/lists/listreport.h"
 
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/shared/mainparams.h"
@@ -56,12 +57,18 @@ PreparedReport offeredList(TReportForm &form, DataSet &rows, const QString &filt
 {
     ReportEnvironment &env = form.environment();
     const auto text = [&env](const QString &key) { return env.text(key); };
-    const TRoundData total = env.documentRounding(delivery ? ctDelivery : ctQuotation).TotalData;
-    const NumberFormat numbers = env.numberFormat();
-    const auto number = [total, numbers](double value) {
-        return KvFormatFloat(total, value, numbers);
+    // A document's amounts keep its currency's decimals whatever its book rounds.
+    const RoundingByCurrency rounding(form.data().DataBase, [&env, delivery] {
+        return env.documentRounding(delivery ? ctDelivery : ctQuotation);
+    });
+    const auto totalOf = [rounding](const DataSet &r) {
+        return rounding(int(whole(r, u"VALUTAID"_s))).TotalData;
     };
-    const auto gross = grossOf(total);
+    const NumberFormat numbers = env.numberFormat();
+    const auto number = [totalOf, numbers](double value, const DataSet &r) {
+        return KvFormatFloat(totalOf(r), value, numbers);
+    };
+    const auto gross = [totalOf](const DataSet &r) { return grossOf(totalOf(r))(r); };
     const auto date = [&env](const QDate &d) { return d.isValid() ? env.shortDate(d) : QString(); };
 
     ListLayout layout =
@@ -78,7 +85,7 @@ PreparedReport offeredList(TReportForm &form, DataSet &rows, const QString &filt
         {u"Mnote"_s, text(u"NoteCaption"_s), 95, Qt::AlignLeft,
          [](const DataSet &r) { return field(r, u"MEGJEGYZES"_s); }, {}, deleted},
         {u"Mbruttoertek"_s, text(u"TotalBruttoCaption"_s), 32, Qt::AlignRight,
-         [number, gross](const DataSet &r) { return number(gross(r)); }, gross, deleted},
+         [number, gross](const DataSet &r) { return number(gross(r), r); }, gross, deleted},
     };
     if (delivery)
         // The notes an invoice was made from.
@@ -89,13 +96,13 @@ PreparedReport offeredList(TReportForm &form, DataSet &rows, const QString &filt
                                }});
     layout.sumCaption = text(u"TotalBruttoCaption"_s) + u':';
     layout.sumText = [number](double value, const DataSet &r) {
-        return withSymbols(r, number(value));
+        return withSymbols(r, number(value, r));
     };
     // The group's net and VAT above its gross, each row's value rounded as the gross takes it,
     // so that the two add up to the gross printed under them.
-    const auto rounded = [total](const QString &name) {
-        return [total, name](const DataSet &r) {
-            return GetBruttoByNettoAfa(total.FormatString, amount(r, name), 0);
+    const auto rounded = [totalOf](const QString &name) {
+        return [totalOf, name](const DataSet &r) {
+            return GetBruttoByNettoAfa(totalOf(r).FormatString, amount(r, name), 0);
         };
     };
     layout.sumLines = {

@@ -5,6 +5,7 @@
 
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
@@ -108,7 +109,9 @@ TProformaData currentProformaRequest(TDataForm &data, DocumentRounding &rounding
     if (request.VoucherID > 0) {
         const DataSet &row = data.QuotationCreditListQ;
         request.Debit = KvFormatFloat(
-            rounding.RoundData(ctQuotation).TotalData,
+            roundDataInCurrency(rounding.RoundData(ctQuotation),
+                                currencyDecimals(data.DataBase, rowInt(row, u"VALUTAID"_s)))
+                .TotalData,
             quotationDebit(data.DataBase, request.VoucherID, floatOrZero(row, u"SUMBRUTTO"_s)),
             NumberFormat());
     }

@@ -13,6 +13,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/numberinput.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -164,7 +165,7 @@ void TInvoiceFrame::showFactorFields(const QString &caption, const QString &reve
     ui.LSzlaSzorzo1->setText(shownCaption);
     hdr.ESzlaSzorzo->setText(reverseFactor.isEmpty() ? InvoiceCurrency::reverseFactorText(factor)
                                                      : reverseFactor);
-    hdr.DBSzorzo->setText(open ? QString::number(factor, 'g', 15) : QString());
+    hdr.DBSzorzo->setText(open ? numberInputText(factor) : QString());
     const QScopedValueRollback showing(m_showing, true);
     if (!currency.Title.isEmpty())
         ui.CbCurrencyList_NewInvoice->setCurrentText(currency.Title);

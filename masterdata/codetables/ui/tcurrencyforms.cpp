@@ -7,6 +7,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/text/numberinput.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -344,7 +345,7 @@ TChangeCurrencyForm::TChangeCurrencyForm(const QString &title, double rate, TCon
     , m_config(config)
 {
     setObjectName(u"ChangeCurrencyForm"_s);
-    ui.EdRate = new QLineEdit(QString::number(rate, 'g', 15), PaMain());
+    ui.EdRate = new QLineEdit(numberInputText(rate), PaMain());
     ui.EdRate->setObjectName(u"EdRate"_s);
     ui.EdRate->setValidator(rateValidator(ui.EdRate));
     body()->addWidget(ui.EdRate);

@@ -5,6 +5,7 @@
 #include "salesdocs/delivery/deliverywithdrawal.h"
 #include "salesdocs/delivery/ui/tdeliveryviewform.h"
 #include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/lists/listdatasets.h"
 #include "foundation/numbers/rounding.h"
 #include "documents/editor/documentlist.h"
@@ -337,11 +338,14 @@ std::unique_ptr<TDeliveryViewForm> TDeliveryFrame::MakeDeliveryView()
     auto view = std::make_unique<TDeliveryViewForm>(m_services.data, this);
     const int type = rowInt(list, u"SZAMLATIP"_s);
     const NumberFormat format;
+    // The note's amounts keep its currency's decimals, as its print does.
+    const TRoundDataStorage rounding = roundDataInCurrency(
+        m_services.rounding.RoundData(ctDelivery),
+        currencyDecimals(m_services.data.DataBase, rowInt(list, u"VALUTAID"_s)));
     const QString gross =
         (rowText(list, u"LEFTSYMBOL"_s) + u' ' +
-         KvFormatFloat(m_services.rounding.RoundData(ctDelivery).TotalData,
-                       ListDataSets::GetBruttoByNettoAfa(m_services.rounding.RoundData(ctDelivery),
-                                                         floatOrZero(list, u"SUMAFA"_s),
+         KvFormatFloat(rounding.TotalData,
+                       ListDataSets::GetBruttoByNettoAfa(rounding, floatOrZero(list, u"SUMAFA"_s),
                                                          floatOrZero(list, u"SUMNETTO"_s)),
                        format) +
          u' ' + rowText(list, u"RIGHTSYMBOL"_s))

@@ -427,12 +427,13 @@ TEST_F(PaymentTexts, QuotationPaymentListShowsEachPaymentInItsOwnCurrency)
                           u"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"_s});
     db().execute(insert, {3, 21, QDateTime(QDate(2024, 4, 2), {}), 1.0, 900, u"other"_s});
 
-    // The quotation rounding of the windows shows one decimal; the symbol arguments are unused.
+    // The quotation rounding of the windows shows one decimal, a euro payment its cents; the
+    // symbol arguments are unused.
     EXPECT_EQ(form().GetPayDataForQuotation(20, u"X"_s, u"Y"_s),
               u"[2024. 03. 05.]  "_s + u"Pénztár 'B' 12"_s.leftJustified(30) + u"  Összeg: "_s +
                   u"1\u00A0234,6 Ft"_s.rightJustified(15) + u"\r"_s +
                   u"[2024. 04. 01.]  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123  Összeg: "_s +
-                  u"€ 7,5 e"_s.rightJustified(15) + u"\r"_s);
+                  u"€ 7,50 e"_s.rightJustified(15) + u"\r"_s);
     EXPECT_EQ(form().GetPayDataForQuotation(22, QString(), QString()), QString());
 }
 
@@ -487,7 +488,8 @@ TEST_F(PaymentTexts, ProformaLetterOfTheQuotationListRowOrTheSample)
     EXPECT_EQ(letter.VoucherNumber, u"AJ000001/2024"_s);
     EXPECT_EQ(letter.PayDueDate, u"2024. 05. 06."_s);
     EXPECT_EQ(letter.ExpiredDay, u"12"_s);
-    EXPECT_EQ(letter.Debit, u"650,5"_s); // 1000.5 less 350 paid, in the quotation format
+    // 1000.5 less 350 paid, in the quotation format but never below the euro's cents.
+    EXPECT_EQ(letter.Debit, u"650,50"_s);
     EXPECT_EQ(letter.TotalPrice, list.fieldByName(u"SUMBRUTTO"_s).displayText());
     EXPECT_EQ(letter.LeftSymbol, u"€"_s);
     EXPECT_EQ(letter.RightSymbol, u"e"_s);

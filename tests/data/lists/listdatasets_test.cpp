@@ -196,6 +196,56 @@ TEST_F(ListDataSetsTest, InvoiceListShowsNumbersTypesAndGrossTotals)
     EXPECT_EQ(list.fieldByName(u"SymbolDisplay"_s).displayLabel(), u"¤"_s);
 }
 
+TEST_F(ListDataSetsTest, AnInvoicesCellsAreItsVatTablesTotalsInItsCurrencysDecimals)
+{
+    Connection &db = form().DataBase;
+    const int forintBook = 9001;
+    const int method = db.scalar(u"SELECT ID FROM ROUNDINGMETHOD WHERE NAME='Forintos'"_s).toInt();
+    ASSERT_GT(method, 0);
+    db.execute(u"INSERT INTO INVOICEBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, ISACTIVE, "
+               "ROUNDINGMETHODID) VALUES (?, 'Forint', 'SZ', 0, 2024, 1, ?)"_s,
+               {forintBook, method});
+    const int forint = db.scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    const int euro = 9002;
+    db.execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, ISDEFAULT, STATUS) VALUES (?, "
+               "'Euro', 'EUR', 0.0025, 0, 0)"_s,
+               {euro});
+    // 10,40 at 27 % and 10,40 at 5 %: each rate rounded to whole forints gives 10 + 10 net and
+    // 3 + 1 VAT; the whole invoice rounded at once would give 21 and 3. In euro the cents stay.
+    const struct
+    {
+        int id;
+        int currency;
+        QString net, vat, gross;
+    } rows[] = {
+        {1, forint, u"20,00"_s, u"4,00"_s, u"24,00"_s},
+        // The list narrowed to the 27 % line by a filter: the row's own sums.
+        {2, forint, u"10,40"_s, u"2,81"_s, u"13,21"_s},
+        {3, euro, u"20,80"_s, u"3,33"_s, u"24,13"_s},
+    };
+    for (const auto &row : rows) {
+        db.execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, SZAMLATIP, INVOICEBOOKID, "
+                   "VALUTAID, ALAPVALUTAID) VALUES (?, 'SZ', ?, 2024, 0, ?, ?, ?)"_s,
+                   {row.id, row.id, forintBook, row.currency, forint});
+        for (const double rate : {27.0, 5.0})
+            db.execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFA, AFAAZO) "
+                       "VALUES (gen_id(IDGEN,1), ?, 1, 10.4, ?, ?)"_s,
+                       {row.id, rate, rate == 27 ? 1 : 2});
+    }
+    DataSet &list = form().SzlalistQ;
+    const QString lines = u"FROM SZLAKIT T WHERE T.SZAMLAAZO=F.ID AND (F.ID<>2 OR T.AFA=27)"_s;
+    openList(list, u"SELECT F.*, (SELECT SUM(T.MENNYISEG*T.EGYSEGAR) %1) SUMNETTO, (SELECT "
+                   "SUM(T.MENNYISEG*T.EGYSEGAR*T.AFA/100) %1) SUMAFA FROM SZLAKIF F ORDER BY "
+                   "F.ID"_s.arg(lines));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.id);
+        ASSERT_TRUE(list.locate(u"ID"_s, row.id));
+        EXPECT_EQ(list.fieldByName(u"SUMNETTO"_s).displayText(), row.net);
+        EXPECT_EQ(list.fieldByName(u"SUMAFA"_s).displayText(), row.vat);
+        EXPECT_EQ(list.fieldByName(u"SUMBRUTTO"_s).displayText(), row.gross);
+    }
+}
+
 TEST_F(ListDataSetsTest, InvoicePageFollowsTheListOnlyWhileItsTagIsZero)
 {
     for (int id : {1, 2, 3})

@@ -41,6 +41,15 @@ inline int addProduct(LedgoraApplication &app, const QString &name, double price
     return id;
 }
 
+// The page's control of the name; a missing one fails the test.
+template <typename T>
+T *control(QWidget &page, const QString &name)
+{
+    T *found = page.findChild<T *>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+
 // As typed (the key clicks of the test library take no accented letters), and left.
 inline void type(QWidget &page, const QString &name, const QString &text)
 {

@@ -109,8 +109,12 @@ protected:
         EXPECT_EQ(currencies->currentText(), c.euro ? u"Euro"_s : u"Forint"_s);
         EXPECT_EQ(db().scalar(u"SELECT VALUTAID FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId}).toInt(),
                   c.euro ? m_euro : forint);
-        if (c.euro)
-            EXPECT_EQ(m_page->findChild<QLineEdit *>(u"ESzlaSzorzo"_s)->text(), u"400.5"_s);
+        // The rate with the decimal comma, as every number field of the program.
+        if (c.euro) {
+            EXPECT_EQ(m_page->findChild<QLineEdit *>(u"ESzlaSzorzo"_s)->text(), u"400,5"_s);
+            EXPECT_EQ(m_page->findChild<QLineEdit *>(u"DBSzorzo"_s)->text(),
+                      u"0,00249687890137328"_s);
+        }
 
         db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
                      "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
@@ -226,6 +230,12 @@ TEST_F(InvoiceAmountsPageTest, EveryAmountOfTheInvoiceFollowsItsCurrencyAndItsVa
         const InvoiceSums stored = invoiceSums(db(), invoice, InvoiceRows::Stored);
         EXPECT_DOUBLE_EQ(stored.gross, c.storedGross);
         EXPECT_DOUBLE_EQ(stored.payable, c.storedPayable);
+        // The draft was paid: its payment at the close is the amount paid, for a cash invoice
+        // its rounded amount, so that nothing is left of it and nothing overpaid.
+        const QVariant paid = db().scalar(
+            u"SELECT SUM(PAYVALUE) FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s, {invoice});
+        ASSERT_FALSE(paid.isNull());
+        EXPECT_DOUBLE_EQ(paid.toDouble(), c.storedPayable);
     }
 }
 

@@ -182,12 +182,12 @@ TEST(InvoiceCurrencyRules, TheLargerDiscountIsTakenOff)
     EXPECT_DOUBLE_EQ(InvoiceCurrency::discountedPrice(1000, 0, 0), 1000);
 }
 
-TEST(InvoiceCurrencyRules, TheReverseFactorShowsAtMostFourDecimals)
+TEST(InvoiceCurrencyRules, TheReverseFactorShowsAtMostFourDecimalsWithTheDecimalComma)
 {
     EXPECT_EQ(InvoiceCurrency::reverseFactorText(0.0025), u"400"_s);
     EXPECT_EQ(InvoiceCurrency::reverseFactorText(1.0 / 360), u"360"_s);
-    EXPECT_EQ(InvoiceCurrency::reverseFactorText(250), u"0.004"_s);
-    EXPECT_EQ(InvoiceCurrency::reverseFactorText(0.0027), u"370.3704"_s);
+    EXPECT_EQ(InvoiceCurrency::reverseFactorText(250), u"0,004"_s);
+    EXPECT_EQ(InvoiceCurrency::reverseFactorText(0.0027), u"370,3704"_s);
     EXPECT_EQ(InvoiceCurrency::reverseFactorText(0), QString());
     EXPECT_EQ(InvoiceCurrency::reverseFactorText(-2), QString());
     EXPECT_EQ(InvoiceCurrency::factorCaption(u"Euró"_s, u"Ft"_s), u"1 Euró = x Ft"_s);

@@ -120,7 +120,7 @@ TEST_F(InvoicePageCurrencyTest, ChangingTheCurrencyOfADraftConvertsItsLinesAndTo
     // The box and the factor show the currency chosen; its amounts keep their cents although
     // the book rounds to whole forints.
     EXPECT_EQ(currencies->currentText(), u"Euró"_s);
-    EXPECT_EQ(headerControl<QLineEdit>(page, u"DBSzorzo"_s)->text(), u"0.0025"_s);
+    EXPECT_EQ(headerControl<QLineEdit>(page, u"DBSzorzo"_s)->text(), u"0,0025"_s);
     EXPECT_EQ(headerControl<QLabel>(page, u"PaSumNetto"_s)->text().trimmed(), u"€ 0,60"_s);
     EXPECT_NEAR(db().scalar(u"SELECT SUM(EGYSEGAR * MENNYISEG) FROM SZLAKIT_TMP"_s).toDouble(),
                 0.6, 1e-9);

@@ -245,7 +245,7 @@ TEST_F(CodeTablePagesTest, TheExchangeRateDialogAnswersZeroAfterCancelOrNoNumber
     EXPECT_EQ(answer, 0);
     whileModal([&] { answer = TChangeCurrencyForm::SetCurrencyFactor({}, 392.5, nullptr); },
                [&](QDialog *dialog) {
-                   EXPECT_EQ(child<QLineEdit>(dialog, u"EdRate"_s)->text(), u"392.5"_s);
+                   EXPECT_EQ(child<QLineEdit>(dialog, u"EdRate"_s)->text(), u"392,5"_s);
                    typeInto(dialog, u"EdRate"_s, u"401,2"_s);
                    click(dialog, u"BuOk"_s);
                });
