@@ -1,6 +1,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/lists/listdatasets.h"
 #include "invoice/einvoice/invoiceoutput.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
@@ -243,6 +244,8 @@ void TMainForm::ProviderNeedSet()
         webshop->RefreshDatasetLanguage();
     if (TStockDataForm *stock = m_application.StockDataForm())
         stock->RefreshDatasetLanguage();
+    if (ListDataSets *lists = m_application.ListDataSetsOf())
+        lists->RefreshLanguage();
 }
 
 void TMainForm::ProviderNeedDefaults()

@@ -319,4 +319,7 @@ void TWSDataForm::applyLabels(const DataSet *only)
             {u"ARTICLENR", t(u"CikkszamCaption"_s)},
             {u"BARCODE", t(u"VonalkodCaption"_s)}},
            true);
+    // The products page's list, labelled at each of its openings.
+    if ((!only || only == &m_filteredProductQ) && m_filteredProductQ.isActive())
+        setFilteredProductLabels(m_filteredProductQ);
 }

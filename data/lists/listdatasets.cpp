@@ -68,16 +68,6 @@ QDate dateOf(const QVariant &value)
     return value.toDateTime().date();
 }
 
-// Runs after every open of the list, once its fields exist: labels, then display texts.
-void onOpen(DataSet &dataSet, std::function<void(DataSet &)> apply)
-{
-    dataSet.afterOpen = [previous = dataSet.afterOpen, apply = std::move(apply)](DataSet &ds) {
-        if (previous)
-            previous(ds);
-        apply(ds);
-    };
-}
-
 void applyLabels(DataSet &dataSet, const Labels &labels)
 {
     for (const auto &[name, label] : labels) {
@@ -87,6 +77,24 @@ void applyLabels(DataSet &dataSet, const Labels &labels)
 }
 
 } // namespace
+
+void ListDataSets::onOpen(DataSet &dataSet, std::function<void(DataSet &)> apply)
+{
+    m_onOpen.emplace_back(&dataSet, apply);
+    dataSet.afterOpen = [previous = dataSet.afterOpen, apply = std::move(apply)](DataSet &ds) {
+        if (previous)
+            previous(ds);
+        apply(ds);
+    };
+}
+
+void ListDataSets::RefreshLanguage()
+{
+    for (const auto &[dataSet, apply] : m_onOpen) {
+        if (dataSet->isActive() && dataSet->fieldCount() > 0)
+            apply(*dataSet);
+    }
+}
 
 ListDataSets::ListDataSets(TDataForm &dataForm, ShellServices &shell, DialogService &dialogs,
                            TKorvProvider &provider, ListNeighbours &neighbours)

@@ -5,7 +5,10 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DataSet;
 class DialogService;
@@ -47,6 +50,10 @@ public:
     ~ListDataSets();
     ListDataSets(const ListDataSets &) = delete;
     ListDataSets &operator=(const ListDataSets &) = delete;
+
+    // After a change of language: the open lists take their labels and display texts in it (a
+    // list opened later takes them when it opens).
+    void RefreshLanguage();
 
     // Receivables for target 0 or 1, payables for target 0 or 2.
     void SetCreditDebitList(int CreditDebitTarget, int CreditInputType, int DebitInputType,
@@ -93,6 +100,9 @@ private:
     void defineVoucherLists();
     void defineOtherLists();
     void defineMemoryTables();
+    // Runs apply after every open of the list, once its fields exist (labels, display texts),
+    // and again at a change of language.
+    void onOpen(DataSet &dataSet, std::function<void(DataSet &)> apply);
     void receivables(const TCreditListFilter &filter, TCreditDebitResult &result,
                      bool needCustomerGroupFilter);
     void payables(int debitInputType, TCreditDebitResult &result);
@@ -105,4 +115,5 @@ private:
     TKorvProvider &m_provider;
     ListNeighbours &m_neighbours;
     QHash<int, int> m_customerGroupColors;
+    std::vector<std::pair<DataSet *, std::function<void(DataSet &)>>> m_onOpen;
 };

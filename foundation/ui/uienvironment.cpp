@@ -1,6 +1,7 @@
 #include "foundation/ui/uienvironment.h"
 
 #include "foundation/shared/shellservices.h"
+#include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QDesktopServices>
@@ -24,6 +25,17 @@ QString mainText(const QString &key)
 {
     const TKorvProvider *provider = uiEnvironment().mainProvider;
     return provider ? provider->GetValue(key) : QString();
+}
+
+void followLanguage(QObject &owner, std::function<void()> apply)
+{
+    // The language asks each provider a window it knows owns for its texts.
+    auto *provider = new TKorvProvider(&owner);
+    provider->setOnNeedSet([apply = std::move(apply)](QObject *) { apply(); });
+    if (TKorvLanguage *language = uiEnvironment().language) {
+        provider->setKorvLanguage(language);
+        language->AddFrame(&owner);
+    }
 }
 
 QStringList installedPrinterNames()

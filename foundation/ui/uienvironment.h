@@ -8,6 +8,7 @@
 #include <functional>
 
 class DialogService;
+class QObject;
 class ShellServices;
 class TKorvLanguage;
 class TKorvProvider;
@@ -36,6 +37,9 @@ UiEnvironment &uiEnvironment();
 double dpiFactor();
 // The key's text through the main window's provider; empty without one.
 QString mainText(const QString &key);
+// Runs apply at every change of the interface language for as long as the owner lives (a
+// control that sets its texts once, when it is built, sets them again in the new language).
+void followLanguage(QObject &owner, std::function<void()> apply);
 QStringList installedPrinterNames();
 bool installedPrinterUsable(const QString &printerName);
 // Opens the page in the default browser; false when that fails.

@@ -15,6 +15,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/uienvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,6 +79,7 @@ TCashVoucherListPanel::TCashVoucherListPanel(CashVoucherListServices services,
     setObjectName(kind.incoming ? u"TREEPaChestList"_s : u"PaOutgoingChestList"_s);
     buildUi();
     applyTexts();
+    followLanguage(*this, [this] { applyTexts(); });
     RowChanged();
 }
 

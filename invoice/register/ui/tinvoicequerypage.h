@@ -6,6 +6,7 @@
 #include "invoice/register/ui/groupfiltercontrols.h"
 
 #include "foundation/shared/mainparams.h"
+#include "foundation/ui/keyedtexts.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -301,6 +302,8 @@ private:
     PaidDateField *m_paidDate = nullptr;
     QList<std::function<void()>> m_releases;
     QMenu *m_listMenu = nullptr;
+    // The list menu's items, set again at a change of language.
+    KeyedTexts m_menuTexts;
     QMenu *m_groupMenu = nullptr;
     GroupFilterControls m_listGroup;
     struct GroupFilterList

@@ -134,6 +134,7 @@ void TInvoiceQueryPage::applyControlTexts()
         {ui.ChbGroupFilter_InvoiceList, u"GroupCaption", u"Csoport"},
         {ui.ChbValutaGroup, u"StockGroupByCurrencyHint", u"Valuták szerint csoportosítva"},
     };
+    m_menuTexts.apply(m_services.texts);
     for (const auto &caption : captions)
         if (caption.control)
             caption.control->setText(

@@ -31,8 +31,10 @@ void TInvoiceQueryPage::addChequeItems()
     menu->setObjectName(u"PmCheque"_s);
     QAction *print = menu->addAction(text(u"ChequePrintCaption"_s, u"Cheque print"_s));
     print->setObjectName(u"MiPrintCheque"_s);
+    m_menuTexts.action(print, u"ChequePrintCaption"_s, u"Cheque print"_s);
     QAction *setUp = menu->addAction(text(u"ChequeTemplateCaption"_s, u"Cheque template"_s));
     setUp->setObjectName(u"MiChequeTemplate"_s);
+    m_menuTexts.action(setUp, u"ChequeTemplateCaption"_s, u"Cheque template"_s);
     connect(print, &QAction::triggered, this,
             [this] { runGuarded(this, [this] { MiPrintChequeClick(); }); });
     connect(setUp, &QAction::triggered, this,

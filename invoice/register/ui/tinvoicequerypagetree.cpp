@@ -97,9 +97,9 @@ void TInvoiceQueryPage::buildListMenu()
             m_listMenu->addSeparator();
             continue;
         }
-        QAction *action = m_listMenu->addAction(
-            text(QString::fromUtf16(item.key), QString::fromUtf16(item.fallback)));
+        QAction *action = m_listMenu->addAction(QString());
         action->setObjectName(QString::fromUtf16(item.name));
+        m_menuTexts.action(action, QString::fromUtf16(item.key), QString::fromUtf16(item.fallback));
         if (item.button) {
             const QString button = QString::fromUtf16(item.button);
             connect(action, &QAction::triggered, this, [this, button] {
@@ -137,10 +137,14 @@ void TInvoiceQueryPage::buildListMenu()
          Qt::Key_Minus},
     };
     for (const MarkItem &item : MarkItems) {
-        QAction *action = marks->addAction(
-            text(QString::fromUtf16(item.key), QString::fromUtf16(item.fallback)) +
-            QString::fromUtf16(item.shortcut));
+        QAction *action = marks->addAction(QString());
         action->setObjectName(QString::fromUtf16(item.name));
+        m_menuTexts.text(
+            action, QString::fromUtf16(item.key),
+            [action, shortcut = QString::fromUtf16(item.shortcut)](const QString &caption) {
+                action->setText(caption + shortcut);
+            },
+            QString::fromUtf16(item.fallback));
         const int key = item.markKey;
         connect(action, &QAction::triggered, this, [this, key] {
             runGuarded(this, [this, key] {
@@ -171,8 +175,9 @@ void TInvoiceQueryPage::buildListMenu()
     TConfig &config = m_services.config();
     const auto optional = [this](const QString &name, const QString &key, const QString &fallback,
                                  bool shown, void (TInvoiceQueryPage::*click)()) {
-        QAction *action = m_listMenu->addAction(text(key, fallback));
+        QAction *action = m_listMenu->addAction(QString());
         action->setObjectName(name);
+        m_menuTexts.action(action, key, fallback);
         action->setCheckable(true);
         action->setChecked(shown);
         connect(action, &QAction::triggered, this,
@@ -184,6 +189,7 @@ void TInvoiceQueryPage::buildListMenu()
     optional(u"MiAdditionalColumn_INVOICELIST_TAXSUMVALUE"_s, u"ListMenuVatColumnCaption"_s,
              u"Áfa érték"_s, config.GetAC_INVOICELIST_TAXSUMVALUE(),
              &TInvoiceQueryPage::MiAdditionalColumn_INVOICELIST_TAXSUMVALUEClick);
+    m_menuTexts.apply(m_services.texts);
     ui.DbgInvoiceList->setColumnHidden(NetColumn, !config.GetAC_INVOICELIST_NETSUMVALUE());
     ui.DbgInvoiceList->setColumnHidden(VatColumn, !config.GetAC_INVOICELIST_TAXSUMVALUE());
 

@@ -49,6 +49,8 @@ TCustomerServiceFrame::TCustomerServiceFrame(CustomerPageServices services,
     Provider()->setOnNeedSet([this](QObject *) {
         m_texts.apply(*Provider());
         showGroupFilter();
+        // Texts of another length take their widths again.
+        placeControls();
     });
     if (TConfig *config = m_services.shell.config())
         ui.ChbShowInactive->setChecked(config->GetShowInactiveCustomers());
@@ -252,6 +254,11 @@ void TCustomerServiceFrame::buildUi()
 void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
 {
     TBaseFrame::resizeEvent(event);
+    placeControls();
+}
+
+void TCustomerServiceFrame::placeControls()
+{
     const int w = width();
     const int h = height();
     // Texts in their own width: a longer translation is not cut.

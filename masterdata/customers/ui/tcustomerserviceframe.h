@@ -56,6 +56,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The controls' places in the page's width, the texts' widths counted.
+    void placeControls();
 
 private:
     void buildUi();

@@ -41,6 +41,14 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &key,
     return b;
 }
 
+// A button whose caption the frame sets by its key.
+QPushButton *button(QWidget *parent, const QString &name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(name);
+    return b;
+}
+
 void refreshQuietly(DataSet &ds)
 {
     if (!ds.isActive())
@@ -70,7 +78,6 @@ TCategoryServiceFrame::TCategoryServiceFrame(TDataForm &data, TWSDataForm &ws,
     ui.EdSearch->setObjectName(u"EdSearch"_s);
     ui.BuNetRefresh = new QPushButton(u"⟳"_s, this);
     ui.BuNetRefresh->setObjectName(u"BuNetRefresh"_s);
-    ui.BuNetRefresh->setToolTip(productText(u"RefreshCaption"_s, u"Refresh"_s));
     header->addWidget(ui.EdSearch, 1);
     header->addWidget(ui.BuNetRefresh);
     layout->addLayout(header);
@@ -79,12 +86,14 @@ TCategoryServiceFrame::TCategoryServiceFrame(TDataForm &data, TWSDataForm &ws,
     ui.DbtvCategory->setHeaderHidden(true);
     layout->addWidget(ui.DbtvCategory, 1);
     auto *buttons = new QHBoxLayout;
-    ui.BuNewSibling = button(this, u"BuNewSibling"_s, u"NewCaption"_s, u"New"_s);
-    ui.BuNewChild = button(this, u"BuNewChild"_s, u"NewSubCategoryCaption"_s, u"New child"_s);
-    ui.BuModify = button(this, u"BuModify"_s, u"ModifyCaption"_s, u"Modify"_s);
-    ui.BuDelete = button(this, u"BuDelete"_s, u"DeleteCaption"_s, u"Delete"_s);
-    ui.BuRefresh = button(this, u"BuRefresh"_s, u"RefreshCaption"_s, u"Refresh"_s);
-    ui.BuUpload = button(this, u"BuUpload"_s, u"UploadCaption"_s, u"Upload"_s);
+    ui.BuNewSibling = button(this, u"BuNewSibling"_s);
+    ui.BuNewChild = button(this, u"BuNewChild"_s);
+    ui.BuModify = button(this, u"BuModify"_s);
+    ui.BuDelete = button(this, u"BuDelete"_s);
+    ui.BuRefresh = button(this, u"BuRefresh"_s);
+    ui.BuUpload = button(this, u"BuUpload"_s);
+    applyTexts();
+    followLanguage(*this, [this] { applyTexts(); });
     for (QPushButton *b : {ui.BuNewSibling, ui.BuNewChild, ui.BuModify, ui.BuDelete,
                            ui.BuRefresh, ui.BuUpload})
         buttons->addWidget(b);
@@ -125,6 +134,26 @@ TCategoryServiceFrame::TCategoryServiceFrame(TDataForm &data, TWSDataForm &ws,
         return editor.exec();
     };
     LoadFrame();
+}
+
+void TCategoryServiceFrame::applyTexts()
+{
+    const struct
+    {
+        QPushButton *button;
+        const char16_t *key, *fallback;
+    } captions[] = {
+        {ui.BuNewSibling, u"NewCaption", u"New"},
+        {ui.BuNewChild, u"NewSubCategoryCaption", u"New child"},
+        {ui.BuModify, u"ModifyCaption", u"Modify"},
+        {ui.BuDelete, u"DeleteCaption", u"Delete"},
+        {ui.BuRefresh, u"RefreshCaption", u"Refresh"},
+        {ui.BuUpload, u"UploadCaption", u"Upload"},
+    };
+    for (const auto &caption : captions)
+        caption.button->setText(
+            productText(QString::fromUtf16(caption.key), QString::fromUtf16(caption.fallback)));
+    ui.BuNetRefresh->setToolTip(productText(u"RefreshCaption"_s, u"Refresh"_s));
 }
 
 void TCategoryServiceFrame::Load()

@@ -69,6 +69,8 @@ public:
     } ui;
 
 private:
+    // The buttons' captions in the language in use.
+    void applyTexts();
     void selectCategory(int categoryId);
     QStringList locales();
 

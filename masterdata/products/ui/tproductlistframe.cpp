@@ -4,6 +4,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/text/searchfilter.h"
+#include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -71,8 +72,7 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
 {
     setObjectName(u"ProductsFrame"_s);
     m_settings = settings;
-    m_editor =
-        std::make_unique<TProductEditForm>(*m_session, dialogs, std::move(settings), window());
+    makeEditor();
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(300);
     connect(&m_searchTimer, &QTimer::timeout, this,
@@ -80,7 +80,8 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
     buildUi();
     buildMenu();
     m_texts.apply(texts());
-    // At a change of language every caption above is set again.
+    // At a change of language every caption above is set again (the editor is made again in
+    // the new language when it is opened next).
     Provider()->setOnNeedSet([this](QObject *) { m_texts.apply(texts()); });
     loadFilters();
     RefreshList();
@@ -110,6 +111,27 @@ DataSet &TProductListFrame::list() const
 QString TProductListFrame::text(const QString &key, const QString &fallback) const
 {
     return productText(key, fallback.isEmpty() ? key : fallback);
+}
+
+QString TProductListFrame::languageFile() const
+{
+    const TKorvLanguage *language = texts().KorvLanguage();
+    return language ? language->Filename() : QString();
+}
+
+TProductEditForm &TProductListFrame::ProductEditForm()
+{
+    // An editor shown keeps its texts until it closes.
+    if (m_editorLanguage != languageFile() && !m_editor->isVisible())
+        makeEditor();
+    return *m_editor;
+}
+
+void TProductListFrame::makeEditor()
+{
+    m_editor = std::make_unique<TProductEditForm>(*m_session, m_dialogs, m_settings, window());
+    m_editor->freshBarcodes = m_labelLinks.codes.freshCodes;
+    m_editorLanguage = languageFile();
 }
 
 const TKorvProvider &TProductListFrame::texts() const

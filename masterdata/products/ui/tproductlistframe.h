@@ -98,7 +98,8 @@ public:
     // The barcode codes and labels (tproductlistframelabels.cpp).
     void setLabelLinks(ProductLabelLinks links);
     ProductEditSession &editSession() { return *m_session; }
-    TProductEditForm &ProductEditForm() { return *m_editor; }
+    // The product editor, in the language in use.
+    TProductEditForm &ProductEditForm();
     ProductListActions &actions() { return m_actions; }
 
     // Rereads the list from the database by the filters, keeping the current product.
@@ -221,6 +222,10 @@ private:
     void buildUi();
     // The provider the captions come from: the main window's, else the frame's own.
     const TKorvProvider &texts() const;
+    // The language file the texts come from (empty: none).
+    QString languageFile() const;
+    // The product editor, made in the language in use, with the barcode source.
+    void makeEditor();
     // The captions and hints by their keys, set again at a change of language.
     KeyedTexts m_texts;
     // The category tree and the picture under it (tproductlistframecategories.cpp).
@@ -265,6 +270,8 @@ private:
     QPixmap m_picture;
     std::unique_ptr<ProductEditSession> m_session;
     std::unique_ptr<TProductEditForm> m_editor;
+    // The language file the editor was made in.
+    QString m_editorLanguage;
     ProductListActions m_actions;
     QTimer m_searchTimer;
     bool m_loading = false;

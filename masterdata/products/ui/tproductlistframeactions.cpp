@@ -130,7 +130,7 @@ int TProductListFrame::NewProduct()
 {
     if (!productsMayBeEdited())
         return mrCancel;
-    const int result = m_editor->execNew();
+    const int result = ProductEditForm().execNew();
     RefreshList();
     autoUploadAfterEditor(result);
     return result;
@@ -141,7 +141,7 @@ int TProductListFrame::NewProductBySelected()
     if (!productsMayBeEdited())
         return mrCancel;
     const int id = currentProductId();
-    const int result = m_editor->execNew(id > 0 ? id : -1);
+    const int result = ProductEditForm().execNew(id > 0 ? id : -1);
     RefreshList();
     autoUploadAfterEditor(result);
     return result;
@@ -160,7 +160,7 @@ int TProductListFrame::ModifyProduct()
                                    u"This product is not modifiable till product upload."_s));
         return mrCancel;
     }
-    const int result = m_editor->execExisting(id);
+    const int result = ProductEditForm().execExisting(id);
     RefreshList();
     autoUploadAfterEditor(result);
     return result;

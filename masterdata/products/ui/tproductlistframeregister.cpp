@@ -27,6 +27,7 @@ void TProductListFrame::setRegisterActions(ProductRegisterActions actions)
                                    const QKeySequence &keys, std::function<bool()> work) {
         QAction *action = menu->addAction(text(key));
         action->setObjectName(name);
+        m_texts.action(action, key, key);
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this, [this, work = std::move(work)] {
             runGuarded(this, [this, &work] {

@@ -338,14 +338,10 @@ TEST_P(PageTextsTest, PagesBuiltBeforeALiveSwitchSpeakTheNewLanguage)
     choose(QString::fromUtf8(GetParam().ownName));
 
     QSet<QString> faults;
-    // The stock list's column titles are not yet taken again at a switch.
-    static const QRegularExpression stockTitles(u"^(DbgStockList)?: "_s);
     const auto check = [&](QWidget &page, const QString &where) {
         for (const QString &fault :
-             foreignTexts(page, m_language.texts, m_otherTexts, !isHungarian())) {
-            if (!stockTitles.match(fault).hasMatch())
-                faults.insert(where + u": "_s + fault);
-        }
+             foreignTexts(page, m_language.texts, m_otherTexts, !isHungarian()))
+            faults.insert(where + u": "_s + fault);
         for (QTabWidget *tabs : page.findChildren<QTabWidget *>()) {
             for (int index = 0; index < tabs->count(); ++index) {
                 const QString caption = tabs->tabText(index);
@@ -367,10 +363,9 @@ TEST_P(PageTextsTest, PagesBuiltBeforeALiveSwitchSpeakTheNewLanguage)
 }
 
 // The language chosen while every page is open: each page built in the language before takes
-// the new one, its lists' column titles, filters and sub-pages too.
-// Not yet passing: a few lists (the cash vouchers' order, the invoice list's columns whose words
-// several captions share) and the product editor keep the language they were built in.
-TEST_P(PageTextsTest, DISABLED_EveryPageBuiltBeforeALiveSwitchTakesTheNewLanguage)
+// the new one, its lists' column titles, filters, menus and sub-pages too, and so do the editors
+// the pages keep made (the product editor).
+TEST_P(PageTextsTest, EveryPageBuiltBeforeALiveSwitchTakesTheNewLanguage)
 {
     // English before Hungarian and German, Hungarian before English.
     choose(QByteArrayView(GetParam().file) == "KVI_english" ? u"Magyar"_s : u"English"_s);
