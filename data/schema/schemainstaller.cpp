@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <stdexcept>
 
@@ -118,48 +117,38 @@ const QStringList LaterIndexesOfThisVersion = {
     u"SZLAIMPORT_PAYMODEID"_s,      u"SZLAIMPORT_CURRENCYID"_s,
 };
 
-// The statements of the schema script that make a later object: a table's (with its indexes and
-// triggers, which name it) or an index's own.
-QRegularExpression makingStatement(const QString &name, bool table)
+// A later object: whether the database has it, and which schema statements make it.
+struct LaterObject
 {
-    return table ? QRegularExpression(u"\\b%1\\b"_s.arg(name))
-                 : QRegularExpression(u"^CREATE (DESCENDING )?INDEX %1 ON "_s.arg(name));
-}
+    QString name;
+    QString presentQuery;
+    QRegularExpression makingStatement;
+};
 
-// The names of a list as SQL text literals (the names are this file's own).
-QString nameLiterals(const QStringList &names)
+QList<LaterObject> laterObjects()
 {
-    QStringList quoted;
-    for (const QString &name : names)
-        quoted.append(u'\'' + name + u'\'');
-    return quoted.join(u',');
+    QList<LaterObject> objects;
+    for (const QString &table : LaterTablesOfThisVersion)
+        objects.append({table, u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=?"_s,
+                        QRegularExpression(u"\\b%1\\b"_s.arg(table))});
+    for (const QString &index : LaterIndexesOfThisVersion)
+        objects.append({index, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME=?"_s,
+                        QRegularExpression(u"^CREATE (DESCENDING )?INDEX %1 ON "_s.arg(index))});
+    return objects;
 }
 } // namespace
 
 QStringList completeCurrentVersion(Connection &db)
 {
-    // Which of the later objects the database has, by one statement: a start that finds them all
-    // (the usual one) reads nothing more.
-    QSet<QString> present;
-    {
-        Cursor found = db.openCursor(
-            u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN (%1) "
-            "UNION ALL SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN (%2)"_s
-                .arg(nameLiterals(LaterTablesOfThisVersion),
-                     nameLiterals(LaterIndexesOfThisVersion)));
-        while (found.next())
-            present.insert(found.toString(0));
-    }
     QStringList added;
     QStringList statements; // read once, at the first object missing
-    const auto add = [&](const QString &name, bool table) {
-        if (present.contains(name))
-            return;
+    for (const LaterObject &object : laterObjects()) {
+        if (db.openCursor(object.presentQuery, {object.name}).next())
+            continue;
         if (statements.isEmpty())
             statements = schemaStatements();
-        const QRegularExpression making = makingStatement(name, table);
-        for (const QString &statement : std::as_const(statements)) {
-            if (!statement.contains(making))
+        for (const QString &statement : statements) {
+            if (!statement.contains(object.makingStatement))
                 continue;
             try {
                 db.execute(statement); // commits on its own
@@ -167,12 +156,8 @@ QStringList completeCurrentVersion(Connection &db)
                 // made meanwhile by another workstation
             }
         }
-        added.append(name);
-    };
-    for (const QString &table : LaterTablesOfThisVersion)
-        add(table, true);
-    for (const QString &index : LaterIndexesOfThisVersion)
-        add(index, false);
+        added.append(object.name);
+    }
     return added;
 }
 
