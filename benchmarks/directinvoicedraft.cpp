@@ -223,14 +223,25 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     // The group's notes: all stored, unclosed, of one customer and one currency; their numbers
     // and dates for the free text, in the order chosen.
     QString groupText;
+    // What the draft sees of its sources (their state and the invoices that consumed them), kept
+    // with it for its close: the kind, then per source its id and the consuming invoices.
+    const int sourceKind = kind.quotation ? 2 : 1;
+    QList<std::pair<int, QList<int>>> seen;
+    const auto invoicesOf = [](const QString &list) {
+        QList<int> invoices;
+        for (const QString &item : list.split(u',', Qt::SkipEmptyParts))
+            invoices.append(item.trimmed().toInt());
+        return invoices;
+    };
     if (group) {
         Cursor notes =
-            statement(
-                u"SELECT ID, COALESCE(SZAMLATIP,0), COALESCE(VEVOAZO,0), VEVONEV, "
-                "COALESCE(VALUTAID,0), ELOTAG, SORSZAM, UTOTAG, ROGZDAT FROM %1 WHERE ID IN (%2)"_s
-                    .arg(kind.head, idList(ids)))
-                .openCursor();
+            statement(u"SELECT ID, COALESCE(SZAMLATIP,0), COALESCE(VEVOAZO,0), VEVONEV, "
+                      "COALESCE(VALUTAID,0), ELOTAG, SORSZAM, UTOTAG, ROGZDAT, (SELECT "
+                      "LIST(INVOICEID) FROM INVOICESOURCES WHERE SOURCEKIND=? AND SOURCEID=H.ID) "
+                      "FROM %1 H WHERE H.ID IN (%2)"_s.arg(kind.head, idList(ids)))
+                .openCursor({sourceKind});
         QHash<int, QString> named;
+        QHash<int, QList<int>> consumed;
         QSet<QString> customers;
         QSet<qint64> currencies;
         int count = 0;
@@ -238,6 +249,7 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         while (notes.next()) {
             ++count;
             refused = refused || notes.toInt(1) != 0;
+            consumed.insert(int(notes.toInt(0)), invoicesOf(notes.toString(9)));
             customers.insert(notes.toInt(2) > 0 ? QString::number(notes.toInt(2))
                                                 : u"0:"_s + notes.toString(3).trimmed().toUpper());
             currencies.insert(notes.toInt(4));
@@ -249,8 +261,10 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
         }
         if (refused || count != ids.size() || customers.size() != 1 || currencies.size() != 1)
             return 0;
-        for (const int id : ids)
+        for (const int id : ids) {
             groupText += named.value(id);
+            seen.append({id, consumed.value(id)});
+        }
         groupText = groupText.trimmed();
         if (groupText.endsWith(u','))
             groupText.chop(1);
@@ -275,10 +289,11 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
                 "WHERE I.INVOICECAST=2 AND I.ACTIVE_INVOICE=1 AND I.VEVOAZO=C.ID AND "
                 "I.SZAMLATIP=0), (SELECT FIRST 1 ID FROM INVOICEBOOKS WHERE ISDEFAULT=1), "
                 "(SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?), (SELECT COUNT(ID) FROM "
-                "LELTARF WHERE LEZARVA=0), gen_id(IDGEN,1) FROM %1 S LEFT JOIN CUSTOMER C ON "
-                "C.ID=S.VEVOAZO AND S.VEVOAZO>0 WHERE S.ID=?"_s.arg(
+                "LELTARF WHERE LEZARVA=0), gen_id(IDGEN,1), (SELECT LIST(INVOICEID) FROM "
+                "INVOICESOURCES WHERE SOURCEKIND=? AND SOURCEID=S.ID) FROM %1 S LEFT JOIN "
+                "CUSTOMER C ON C.ID=S.VEVOAZO AND S.VEVOAZO>0 WHERE S.ID=?"_s.arg(
                     kind.head, copied.join(u", S."_s), customerColumns().join(u", C."_s)))
-                .openCursor({m_settings.userId, masterId});
+                .openCursor({m_settings.userId, sourceKind, masterId});
         // The checks: the source stored and unclosed, a valid book, no draft of the user's open;
         // the open inventories the draft's page warns of.
         const int customerAt = int(copied.size()) + 1;
@@ -290,6 +305,8 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
             return 0;
         m_openInventories = m_settings.inventoryWarning ? int(source.toInt(checksAt + 2)) : 0;
         draftId = int(source.toInt(checksAt + 3));
+        if (!group)
+            seen.append({masterId, invoicesOf(source.toString(checksAt + 4))});
         for (int c = 0; c < copied.size(); ++c)
             head.insert(copied[c], source.value(c));
         const auto customer = [&](const char16_t *column) {
@@ -552,6 +569,16 @@ int DirectInvoiceDraft::directDraft(const SourceKind &kind, int masterId, const 
     statement(u"INSERT INTO SZLAKIF_TMP (ID, USERID, %1) VALUES (?, ?%2)"_s.arg(
                   draftColumns.join(u", "_s), QString(u", ?"_s).repeated(draftColumns.size())))
         .execute(values);
+    // What the draft saw of its sources: a row per consuming invoice (0: none), state 0 (the
+    // checks refused any other).
+    Statement &seenRow = statement(u"INSERT INTO DRAFTSOURCES (DRAFTID, SOURCEKIND, SOURCEID, "
+                                   "SEENSTATE, INVOICEID) VALUES (?, ?, ?, 0, ?)"_s);
+    for (const auto &[sourceId, invoices] : std::as_const(seen)) {
+        if (invoices.isEmpty())
+            seenRow.execute({draftId, sourceKind, sourceId, 0});
+        for (const int invoice : invoices)
+            seenRow.execute({draftId, sourceKind, sourceId, invoice});
+    }
 
     // The lines with their products' VAT keys, article numbers, barcodes and weights and their
     // units' ids, numbered in order.

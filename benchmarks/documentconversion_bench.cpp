@@ -127,7 +127,7 @@ protected:
     // draft's id in its sources' setting left out.
     struct Draft
     {
-        QList<QVariantMap> heads, lines, fees, settings, sourceParts;
+        QList<QVariantMap> heads, lines, fees, seen, settings, sourceParts;
         // The sources' link as one text, and how many digits the draft's id takes in it.
         QString sources;
         qsizetype draftIdDigits = 0;
@@ -155,6 +155,9 @@ protected:
             rowsOf(u"SELECT F.*, L.ROWNR LINENR FROM SZLAKIT_TMP_ENVFEE F JOIN SZLAKIT_TMP "
                    "L ON L.ID=F.SZLAKITID ORDER BY L.ROWNR, F.ENVFEEID"_s,
                    {u"SZLAKITID"_s});
+        draft.seen = rowsOf(u"SELECT * FROM DRAFTSOURCES ORDER BY SOURCEKIND, SOURCEID, "
+                            "INVOICEID"_s,
+                            {u"DRAFTID"_s});
         // The sources' setting with the further parts it names ("~" at a part's end), not the
         // parts an earlier, longer link left behind.
         const QList<QVariantMap> settings =
@@ -221,6 +224,7 @@ protected:
         compare("head", program.heads, direct.heads);
         compare("lines", program.lines, direct.lines);
         compare("fee rows", program.fees, direct.fees);
+        compare("what the draft saw of its sources", program.seen, direct.seen);
         compare("settings", program.settings, direct.settings);
         // Draft ids of different lengths split the same link at other places.
         if (program.draftIdDigits == direct.draftIdDigits)
@@ -414,6 +418,7 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         ASSERT_FALSE(programDraft.lines.isEmpty());
         ASSERT_FALSE(programDraft.settings.isEmpty());
         ASSERT_FALSE(programDraft.sources.isEmpty());
+        ASSERT_FALSE(programDraft.seen.isEmpty());
         ASSERT_TRUE(sameDraft(programDraft, directDraft, what)) << what;
         if (kept) {
             pair.program.push_back(programSample);

@@ -2,27 +2,31 @@
 // their check bits by ImportData::stage, then the 150 sender keys that had no pairing yet paired
 // one by one (createPairing, each checking the rows of its key again), beside the same work run
 // directly on the same database in one run, interleaved:
-//   direct: one transaction; the staged invoice ids read once; each key's pairing looked up once
-//           and every row's insert run as prepared statements, its bits worked out in the
-//           program; then the 150 pairing inserts and the clearing of their bit in the rows of
-//           their key.
+//   direct: the staging in one transaction: the staged invoice ids read once, each key's pairing
+//           looked up once and every row's insert run as prepared statements, its bits worked out
+//           in the program; then the 150 pairings, each in a transaction of its own as the user
+//           makes them: the pairing's insert and the clearing of its bit in the rows of its key
+//           (also timed with the 150 in one transaction, as this form was first written).
 // Half the customer and product keys (and every pay mode and currency) are paired beforehand.
-// Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
+// Prints the medians (wall, process CPU) of the staging, the pairings and both, each beside its
+// direct form, with the machine's load. docs/PERFORMANCE.md has the figures.
 //   importstaging_bench [runs]   (default 5)
 
 #include "exchange/import/importdata.h"
 
 #include "tests/support/schemadatabase.h"
 
+#include "benchmarks/benchpairs.h"
+
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -35,12 +39,6 @@ constexpr int LinesPerInvoice = 10;
 constexpr int Customers = 100;
 constexpr int Products = 200;
 int s_runs = 5;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct NewPairing
 {
@@ -106,7 +104,9 @@ protected:
 
     int count(const QString &sql) { return db().scalar(sql).toInt(); }
 
-    void direct()
+    // The staging: one transaction; the staged invoice ids read once, each key looked up once,
+    // every row inserted with its bits.
+    void directStage()
     {
         Connection &data = db();
         TransactionScope scope(data);
@@ -151,6 +151,18 @@ protected:
                 params << row.values.value(name);
             insert.execute(params);
         }
+        scope.commit();
+    }
+
+    // The pairings: each key's pairing inserted and its bit cleared in the rows of its key, each
+    // pairing in a transaction of its own as the user pairs one key at a time (or, as this form
+    // was first written, all of them in one).
+    void directPair(bool oneTransaction = false)
+    {
+        Connection &data = db();
+        std::optional<TransactionScope> all;
+        if (oneTransaction)
+            all.emplace(data);
         Statement customerPairing = data.prepare(
             u"INSERT INTO VEVOSYNC (ID, VEVOID, FOREIGNKEY, FOREIGNNAME, ISLOCAL) VALUES "
             "(gen_id(IDGEN,1), ?, ?, ?, 0)"_s);
@@ -164,11 +176,14 @@ protected:
             u"UPDATE SZLAIMPORT SET CHECKOK = BIN_AND(CHECKOK, 13), IMPORTABLE = CASE WHEN "
             "BIN_AND(CHECKOK, 13) = 0 THEN 1 ELSE 0 END WHERE ARTICLEID = ?"_s);
         for (const NewPairing &pairing : m_later) {
+            TransactionScope scope(data);
             const bool customer = pairing.kind == PairingKind::Customer;
             (customer ? customerPairing : productPairing).execute({1, pairing.key, pairing.name});
             (customer ? customerRows : productRows).execute({pairing.key});
+            scope.commit();
         }
-        scope.commit();
+        if (all)
+            all->commit();
     }
 
     QList<InvoiceImportFiles::Row> m_rows;
@@ -177,31 +192,46 @@ protected:
 
 TEST_F(ImportStagingBench, StagingAndPairingOfAThousandInvoices)
 {
-    std::vector<double> command;
-    std::vector<double> direct;
+    // Each form's staging, its pairings and both, wall and process CPU, in turn.
+    BenchPairs::Pair staging, pairing, pairingTogether, whole;
     const QString ready = u"SELECT COUNT(*) FROM SZLAIMPORT WHERE CHECKOK=0 AND IMPORTABLE=1"_s;
     for (int run = 0; run < s_runs; ++run) {
         reset();
-        QElapsedTimer timer;
-        timer.start();
-        ImportData data(db());
-        ASSERT_EQ(data.stage(m_rows).stagedRows, Invoices * LinesPerInvoice);
-        for (const NewPairing &pairing : m_later)
-            ASSERT_TRUE(data.createPairing(pairing.kind, pairing.key, pairing.name, 1));
-        command.push_back(timer.nsecsElapsed() / 1e6);
+        const BenchPairs::Sample programStaging = BenchPairs::timed([&] {
+            ImportData data(db());
+            ASSERT_EQ(data.stage(m_rows).stagedRows, Invoices * LinesPerInvoice);
+        });
+        const BenchPairs::Sample programPairing = BenchPairs::timed([&] {
+            ImportData data(db());
+            for (const NewPairing &pairing : m_later)
+                ASSERT_TRUE(data.createPairing(pairing.kind, pairing.key, pairing.name, 1));
+        });
         ASSERT_EQ(count(ready), Invoices * LinesPerInvoice);
 
         reset();
-        timer.restart();
-        this->direct();
-        direct.push_back(timer.nsecsElapsed() / 1e6);
+        const BenchPairs::Sample directStaging = BenchPairs::timed([&] { directStage(); });
+        const BenchPairs::Sample directPairing = BenchPairs::timed([&] { directPair(); });
         ASSERT_EQ(count(ready), Invoices * LinesPerInvoice);
+        reset();
+        directStage();
+        const BenchPairs::Sample together = BenchPairs::timed([&] { directPair(true); });
+        ASSERT_EQ(count(ready), Invoices * LinesPerInvoice);
+
+        staging.program.push_back(programStaging);
+        staging.direct.push_back(directStaging);
+        pairing.program.push_back(programPairing);
+        pairing.direct.push_back(directPairing);
+        pairingTogether.program.push_back(programPairing);
+        pairingTogether.direct.push_back(together);
+        whole.program.push_back({programStaging.wallMs + programPairing.wallMs,
+                                 programStaging.cpuMs + programPairing.cpuMs});
+        whole.direct.push_back({directStaging.wallMs + directPairing.wallMs,
+                                directStaging.cpuMs + directPairing.cpuMs});
     }
-    const double c = median(command);
-    const double d = median(direct);
-    std::printf("%-44s import %8.1f ms   direct %8.1f ms   ratio %.2fx   (%zu runs)\n",
-                "staging and pairing 1,000 invoices x 10", c, d, c / d, command.size());
-    std::fflush(stdout);
+    staging.print("staging of 1,000 invoices x 10");
+    pairing.print("150 keys paired one by one");
+    pairingTogether.print("- direct: the 150 in one transaction");
+    whole.print("staging and pairing 1,000 invoices x 10");
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 // before the process is started (fork and exec) to the map of its login window (the program's,
 // found by its title; the bare programs' login dialog, given the same title), with the process's
 // resident memory (VmRSS), CPU time (user and system, every thread) and page faults (from /proc)
-// read at that moment; the process is then killed. The sides run in turn (interleaved) and the medians and
-// their ratios to both yardsticks are printed. Not a google-benchmark program.
+// read at that moment; the process is then killed. The sides run in turn (interleaved) and the
+// medians and their ratios to both yardsticks are printed. Not a google-benchmark program.
 //
 //   startup_bench [runs] [--maps] [--title <login window's title>] [--smaps <file>]
 //                 [--also <another build's ledgora>] [--prepare <folder>]
@@ -25,7 +25,9 @@
 
 #include "data/connection/connectionfile.h"
 #include "data/schema/schemainstaller.h"
+#include "foundation/db/connection.h"
 #include "foundation/settings/installationkey.h"
+#include "foundation/settings/installationkeycheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -284,9 +286,20 @@ int main(int argc, char **argv)
     SchemaInstaller::createDatabase(database);
     ConnectionFile::write(folder.path(), database, QString::fromUtf16(ConnectionFile::DatabaseUser),
                           QString());
-    // The installation key lies beside the connection file, as the install step leaves it.
-    InstallationKey::openOrCreate(
-        QDir(folder.path()).filePath(QString::fromUtf16(InstallationKey::FileName)));
+    // The installation key lies beside the connection file, and the database is bound to it, as
+    // the install step leaves them (an unbound database would stop the start at the
+    // administrator's question).
+    {
+        const InstallationKey key = InstallationKey::openOrCreate(
+            QDir(folder.path()).filePath(QString::fromUtf16(InstallationKey::FileName)));
+        Connection db;
+        ConnectionParams params;
+        params.database = database;
+        params.user = SchemaInstaller::databaseOwner();
+        db.open(params);
+        InstallationKeyCheck::seal(db, key);
+        db.close();
+    }
     // The program finds its connection file in its own folder; a second binary (--also) lies
     // beside it under another name and finds the same files.
     const auto copyProgram = [&folder](const QString &from, const QString &name) {
@@ -365,8 +378,8 @@ int main(int argc, char **argv)
                 "x bare (wall, CPU, RSS)", "x bare doing the required work");
     const auto ratios = [](const Figures &figures, const Figures &yardstick) {
         return std::to_string(median(figures.ms) / median(yardstick.ms)).substr(0, 4) + ", " +
-               std::to_string(median(figures.cpuMs) / median(yardstick.cpuMs)).substr(0, 4) +
-               ", " + std::to_string(median(figures.kb) / median(yardstick.kb)).substr(0, 4);
+               std::to_string(median(figures.cpuMs) / median(yardstick.cpuMs)).substr(0, 4) + ", " +
+               std::to_string(median(figures.kb) / median(yardstick.kb)).substr(0, 4);
     };
     const auto row = [&](const char *name, const Figures &figures) {
         std::printf("%-28s %9.0f %9.0f %9.1f %9.0f   %-22s %s\n", name, median(figures.ms),

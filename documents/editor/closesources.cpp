@@ -283,12 +283,15 @@ QList<CloseSourceSeen> seeCloseSources(Connection &db, const QList<CloseSource> 
     return seen;
 }
 
-void recordDraftSources(Connection &db, int draftId, const QList<CloseSourceSeen> &seen)
+void recordDraftSources(Connection &db, int draftId, const QList<CloseSourceSeen> &seen,
+                        DraftSourcesKept kept)
 {
     TransactionScope together(db);
     for (const CloseSourceSeen &source : seen) {
-        db.execute(u"DELETE FROM DRAFTSOURCES WHERE DRAFTID=? AND SOURCEKIND=? AND SOURCEID=?"_s,
-                   {draftId, int(source.source.kind), source.source.id});
+        if (kept == DraftSourcesKept::Maybe)
+            db.execute(
+                u"DELETE FROM DRAFTSOURCES WHERE DRAFTID=? AND SOURCEKIND=? AND SOURCEID=?"_s,
+                {draftId, int(source.source.kind), source.source.id});
         const QList<int> invoices = source.invoices.isEmpty() ? QList<int>{0} : source.invoices;
         for (const int invoice : invoices)
             db.execute(u"INSERT INTO DRAFTSOURCES (DRAFTID, SOURCEKIND, SOURCEID, SEENSTATE, "

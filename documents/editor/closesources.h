@@ -75,9 +75,13 @@ public:
 // Each source read as a draft made from it now sees it (a source not stored: state 0, no
 // invoice). The conversions read their sources' states from here too.
 QList<CloseSourceSeen> seeCloseSources(Connection &db, const QList<CloseSource> &sources);
+// Whether the draft may keep rows of its sources already: a draft whose id was drawn in this
+// transaction keeps none (ids are drawn once, and a draft's rows go with it).
+enum class DraftSourcesKept { Maybe, NoneForANewDraft };
 // Keeps what the draft saw of its sources with it (replacing what it kept of them before), for
 // its close; the rows go when the draft is deleted.
-void recordDraftSources(Connection &db, int draftId, const QList<CloseSourceSeen> &seen);
+void recordDraftSources(Connection &db, int draftId, const QList<CloseSourceSeen> &seen,
+                        DraftSourcesKept kept = DraftSourcesKept::Maybe);
 // What the draft kept of its sources.
 QList<CloseSourceSeen> draftSources(Connection &db, int draftId);
 

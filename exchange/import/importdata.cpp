@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,6 +54,15 @@ QString checkExpression(std::optional<PairingKind> paired)
                      .arg(pairingBit(kind));
     }
     return terms.join(u" + "_s);
+}
+
+// The statements of a block (with BITS declared) that set the bits of the staged rows S the
+// condition chooses: worked out once per row, not once for each column they set.
+QString rowCheckStatements(const QString &condition, std::optional<PairingKind> paired)
+{
+    return u"FOR SELECT %1 AS BITS FROM SZLAIMPORT S WHERE %2 INTO :BITS AS CURSOR CHECKED DO "
+           "UPDATE SZLAIMPORT SET CHECKOK = :BITS, IMPORTABLE = CASE WHEN :BITS = 0 THEN 1 ELSE 0 "
+           "END WHERE CURRENT OF CHECKED;"_s.arg(checkExpression(paired), condition);
 }
 
 } // namespace
@@ -151,6 +162,9 @@ ImportData::StagingResult ImportData::stage(const QList<InvoiceImportFiles::Row>
         while (known.next())
             staged.insert(known.toInt(0));
     }
+    // Rows left unchecked before (none that this staging writes: each is written with its bits),
+    // checked before the new rows are there, so that the check reads only the older rows.
+    checkAllNewInvoice();
     QSet<qint64> fresh;
     const QDate today = QDate::currentDate();
     StagingBits bits(m_db);
@@ -200,8 +214,6 @@ ImportData::StagingResult ImportData::stage(const QList<InvoiceImportFiles::Row>
         }
         ++result.stagedRows;
     }
-    // Rows left unchecked before (none that this staging wrote).
-    checkAllNewInvoice();
     scope.commit();
     return result;
 }
@@ -209,14 +221,8 @@ ImportData::StagingResult ImportData::stage(const QList<InvoiceImportFiles::Row>
 void ImportData::checkRows(const QString &condition, const QVariant &key,
                            std::optional<PairingKind> paired)
 {
-    // The bits worked out once per row, not once for each column they set.
-    const QString block =
-        u"EXECUTE BLOCK %1AS DECLARE BITS INTEGER; BEGIN FOR SELECT %2 AS BITS FROM "
-        "SZLAIMPORT S WHERE %3 INTO :BITS AS CURSOR CHECKED DO UPDATE SZLAIMPORT SET CHECKOK = "
-        ":BITS, "
-        "IMPORTABLE = CASE WHEN :BITS = 0 THEN 1 ELSE 0 END WHERE CURRENT OF CHECKED; END"_s.arg(
-            key.isValid() ? u"(KEY INTEGER = ?) "_s : QString(), checkExpression(paired),
-            condition);
+    const QString block = u"EXECUTE BLOCK %1AS DECLARE BITS INTEGER; BEGIN %2 END"_s.arg(
+        key.isValid() ? u"(KEY INTEGER = ?) "_s : QString(), rowCheckStatements(condition, paired));
     m_db.execute(block, key.isValid() ? QVariantList{key} : QVariantList{});
 }
 
@@ -243,20 +249,33 @@ int ImportData::getForeignKey(PairingKind kind, qint64 foreignKey)
 bool ImportData::createPairing(PairingKind kind, qint64 foreignKey, const QString &foreignName,
                                int localId)
 {
+    // One block per kind, its text made once: the pairing added unless the key has one, then the
+    // key's rows checked again for the other kinds (the key is paired now). It answers whether it
+    // added the pairing.
+    static const auto blocks = [] {
+        std::array<QString, 4> texts;
+        for (PairingKind each : {PairingKind::Customer, PairingKind::Product, PairingKind::PayMode,
+                                 PairingKind::Currency}) {
+            const KindTables &t = tables(each);
+            texts[size_t(each)] =
+                u"EXECUTE BLOCK (KEY INTEGER = ?, LOCALID INTEGER = ?, NAME TYPE OF COLUMN "
+                "%1.FOREIGNNAME = ?) RETURNS (ADDED INTEGER) AS DECLARE BITS INTEGER; BEGIN "
+                "ADDED = 0; IF (NOT EXISTS (SELECT 1 FROM %1 WHERE FOREIGNKEY = :KEY)) THEN BEGIN "
+                "INSERT INTO %1 (ID, %2, FOREIGNKEY, FOREIGNNAME, ISLOCAL) VALUES "
+                "(gen_id(IDGEN,1), :LOCALID, :KEY, :NAME, 0); ADDED = 1; END "
+                "%3 SUSPEND; END"_s.arg(
+                    str(t.table), str(t.localColumn),
+                    rowCheckStatements(u"S.%1 = :KEY"_s.arg(str(t.stagedKey)), each));
+        }
+        return texts;
+    }();
     const KindTables &t = tables(kind);
     TransactionScope scope(m_db);
-    const bool exists =
-        m_db.scalar(u"SELECT FIRST 1 ID FROM %1 WHERE FOREIGNKEY = ?"_s.arg(str(t.table)),
-                    {foreignKey})
-            .isValid();
-    if (!exists)
-        m_db.execute(u"INSERT INTO %1 (ID, %2, FOREIGNKEY, FOREIGNNAME, ISLOCAL) VALUES "
-                     "(gen_id(IDGEN,1), ?, ?, ?, 0)"_s.arg(str(t.table), str(t.localColumn)),
-                     {localId, foreignKey, foreignName.left(t.nameLength)});
-    // The key is paired now: its rows are checked again for the other kinds.
-    checkRows(u"S.%1 = :KEY"_s.arg(str(t.stagedKey)), foreignKey, kind);
+    const bool added =
+        m_db.scalar(blocks[size_t(kind)], {foreignKey, localId, foreignName.left(t.nameLength)})
+            .toInt() == 1;
     scope.commit();
-    return !exists;
+    return added;
 }
 
 void ImportData::changePairing(PairingKind kind, qint64 foreignKey, int localId)

@@ -391,7 +391,8 @@ int DocumentConversions::fillInvoiceDraft(const ConversionDocuments &read, int m
                                  fill.quotation ? InvoiceDraftSources::Quotations
                                                 : InvoiceDraftSources::DeliveryNotes,
                                  read.ids);
-        recordDraftSources(data.DataBase, fill.draftId, read.seen);
+        recordDraftSources(data.DataBase, fill.draftId, read.seen,
+                           DraftSourcesKept::NoneForANewDraft);
         const QDate issue = numberCopiedDraft(m_invoice, header, fill.bookId);
         writeCopiedHeader(fill, header);
         writeSourceNote(fill, header);

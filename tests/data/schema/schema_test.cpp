@@ -224,6 +224,20 @@ TEST_F(SchemaTables, KeysAndIndexesAreThoseOfAnUpgradedDatabase)
     EXPECT_THROW(db().execute(u"INSERT INTO CURRENCY (ID) SELECT ID FROM CURRENCY"_s), DbError);
 }
 
+TEST_F(SchemaTables, ANewDatabaseHasEveryLaterObjectAndAMissingOneIsMadeAgain)
+{
+    // Every object the start completes is in the schema of a new database: nothing to add.
+    EXPECT_EQ(SchemaInstaller::completeCurrentVersion(db()), QStringList{});
+    // A database made before the import's look-up indexes gets them, and only them.
+    db().execute(u"DROP INDEX VEVOSYNC_FOREIGNKEY"_s);
+    db().execute(u"DROP INDEX SZLAIMPORT_ARTICLEID"_s);
+    EXPECT_EQ(SchemaInstaller::completeCurrentVersion(db()),
+              (QStringList{u"VEVOSYNC_FOREIGNKEY"_s, u"SZLAIMPORT_ARTICLEID"_s}));
+    EXPECT_TRUE(indexes(u"VEVOSYNC"_s).contains(u"VEVOSYNC_FOREIGNKEY"_s));
+    EXPECT_TRUE(indexes(u"SZLAIMPORT"_s).contains(u"SZLAIMPORT_ARTICLEID"_s));
+    EXPECT_EQ(SchemaInstaller::completeCurrentVersion(db()), QStringList{});
+}
+
 TEST_F(SchemaTables, RecordsTheVersionAndHandsOutIdsAboveTheDefaultRows)
 {
     EXPECT_EQ(db().scalar(u"SELECT DBVERSION FROM SETUP WHERE ID=1"_s).toString(),

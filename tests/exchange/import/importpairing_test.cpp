@@ -35,6 +35,8 @@ TEST_F(ImportPairingTest, AnInvoiceIsReadyOnlyWhenEveryPairingIsMade)
     const int currency = anyLocal(u"CURRENCY"_s);
     const int payMode = anyLocal(u"FIZMOD"_s);
     EXPECT_TRUE(data().createPairing(PairingKind::Customer, 71, u"Kovács és Társa Kft."_s, 1));
+    EXPECT_EQ(data().pairings(PairingKind::Customer).at(0).foreignName,
+              u"Kovács és Társa Kft."_s);
     EXPECT_EQ(bitsOf(501), 14);
     EXPECT_EQ(bitsOf(502), 15); // another customer key
     data().createPairing(PairingKind::PayMode, 3, u"Átutalás"_s, payMode);
