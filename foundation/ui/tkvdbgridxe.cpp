@@ -319,6 +319,20 @@ void TKvDBGridXE::setDataSet(DataSet *dataSet)
     connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] {
         applyColumnWidths();
         stretch();
+        // The fields take their labels once the dataset has opened (after this reset): the
+        // widths are fitted to the titles again when that is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                applyColumnWidths();
+                stretch();
+            },
+            Qt::QueuedConnection);
+    });
+    // New titles (another language) may need wider columns.
+    connect(m_model.get(), &QAbstractItemModel::headerDataChanged, this, [this] {
+        applyColumnWidths();
+        stretch();
     });
     // Rows read before the first one shown go above it: the grid goes on showing the same rows.
     connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
@@ -346,8 +360,11 @@ DataSet *TKvDBGridXE::dataSet() const
 void TKvDBGridXE::setColumns(const QList<GridColumn> &columns)
 {
     m_columns = columns;
-    if (m_model)
+    if (m_model) {
         m_model->setColumns(m_columns);
+        applyColumnWidths();
+        stretch();
+    }
 }
 
 void TKvDBGridXE::setColumnFieldName(int column, const QString &fieldName)
@@ -416,6 +433,9 @@ void TKvDBGridXE::setColorDesigner(ColorScheme *scheme)
 {
     m_colorDesigner = scheme;
     applyHeaderColors();
+    // The header's look sets the room its titles need.
+    applyColumnWidths();
+    stretch();
     viewport()->update();
 }
 
@@ -573,7 +593,23 @@ void TKvDBGridXE::stretch()
         stretchedColumnWidth(layout, m_strechedColumnIndex, contentsRect().width(),
                              m_options & dgColLines, m_options & dgIndicator);
     if (width)
-        setColumnWidth(m_strechedColumnIndex, std::max(0, *width));
+        setColumnWidth(m_strechedColumnIndex,
+                       std::max({0, *width, titleWidth(m_strechedColumnIndex)}));
+}
+
+int TKvDBGridXE::titleWidth(int column) const
+{
+    const QString title = m_model->headerData(column, Qt::Horizontal).toString();
+    if (title.trimmed().isEmpty())
+        return 0;
+    const QHeaderView *header = horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = title;
+    option.section = column;
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+        .width();
 }
 
 void TKvDBGridXE::applyColumnWidths()
@@ -581,8 +617,9 @@ void TKvDBGridXE::applyColumnWidths()
     if (!m_model)
         return;
     for (int i = 0; i < m_model->columnCount(); ++i) {
+        // A column is never narrower than its title.
         if (i < m_columnWidths.size() && m_columnWidths.at(i) > 0) {
-            setColumnWidth(i, m_columnWidths.at(i));
+            setColumnWidth(i, std::max(m_columnWidths.at(i), titleWidth(i)));
             continue;
         }
         const Field *field = m_model->fieldAt(i);
@@ -594,7 +631,8 @@ void TKvDBGridXE::applyColumnWidths()
                 field->type(), field->size(),
                 int(m_model->headerData(i, Qt::Horizontal).toString().size()) + 1);
         if (characters > 0)
-            setColumnWidth(i, characters * fontMetrics().averageCharWidth() + 4);
+            setColumnWidth(
+                i, std::max(characters * fontMetrics().averageCharWidth() + 4, titleWidth(i)));
     }
 }
 

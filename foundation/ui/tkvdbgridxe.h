@@ -114,6 +114,8 @@ private:
 
     void stretch();
     void applyColumnWidths();
+    // The width the header needs to show the column's title whole.
+    int titleWidth(int column) const;
     void applyHeaderColors();
     void followCursor(int row);
     void moveToRow(int row, int column);
