@@ -320,20 +320,12 @@ void TKvDBGridXE::setDataSet(DataSet *dataSet)
         applyColumnWidths();
         stretch();
         // The fields take their labels once the dataset has opened (after this reset): the
-        // widths are fitted to the titles again when that is done.
+        // columns are widened to their titles again when that is done.
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                applyColumnWidths();
-                stretch();
-            },
-            Qt::QueuedConnection);
+            this, [this] { fitTitles(); }, Qt::QueuedConnection);
     });
     // New titles (another language) may need wider columns.
-    connect(m_model.get(), &QAbstractItemModel::headerDataChanged, this, [this] {
-        applyColumnWidths();
-        stretch();
-    });
+    connect(m_model.get(), &QAbstractItemModel::headerDataChanged, this, [this] { fitTitles(); });
     // Rows read before the first one shown go above it: the grid goes on showing the same rows.
     connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) {
@@ -434,8 +426,7 @@ void TKvDBGridXE::setColorDesigner(ColorScheme *scheme)
     m_colorDesigner = scheme;
     applyHeaderColors();
     // The header's look sets the room its titles need.
-    applyColumnWidths();
-    stretch();
+    fitTitles();
     viewport()->update();
 }
 
@@ -599,17 +590,20 @@ void TKvDBGridXE::stretch()
 
 int TKvDBGridXE::titleWidth(int column) const
 {
-    const QString title = m_model->headerData(column, Qt::Horizontal).toString();
-    if (title.trimmed().isEmpty())
+    if (m_model->headerData(column, Qt::Horizontal).toString().trimmed().isEmpty())
         return 0;
-    const QHeaderView *header = horizontalHeader();
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.text = title;
-    option.section = column;
-    return header->style()
-        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
-        .width();
+    return std::max(0, horizontalHeader()->sectionSizeHint(column));
+}
+
+void TKvDBGridXE::fitTitles()
+{
+    if (!m_model)
+        return;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        if (columnWidth(i) < titleWidth(i))
+            setColumnWidth(i, titleWidth(i));
+    }
+    stretch();
 }
 
 void TKvDBGridXE::applyColumnWidths()
