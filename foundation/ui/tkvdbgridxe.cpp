@@ -319,7 +319,13 @@ void TKvDBGridXE::setDataSet(DataSet *dataSet)
     connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] {
         applyColumnWidths();
         stretch();
+        // The fields take their labels once the dataset has opened (after this reset): the
+        // columns are widened to their titles again when that is done.
+        QMetaObject::invokeMethod(
+            this, [this] { fitTitles(); }, Qt::QueuedConnection);
     });
+    // New titles (another language) may need wider columns.
+    connect(m_model.get(), &QAbstractItemModel::headerDataChanged, this, [this] { fitTitles(); });
     // Rows read before the first one shown go above it: the grid goes on showing the same rows.
     connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) {
@@ -346,8 +352,11 @@ DataSet *TKvDBGridXE::dataSet() const
 void TKvDBGridXE::setColumns(const QList<GridColumn> &columns)
 {
     m_columns = columns;
-    if (m_model)
+    if (m_model) {
         m_model->setColumns(m_columns);
+        applyColumnWidths();
+        stretch();
+    }
 }
 
 void TKvDBGridXE::setColumnFieldName(int column, const QString &fieldName)
@@ -416,6 +425,8 @@ void TKvDBGridXE::setColorDesigner(ColorScheme *scheme)
 {
     m_colorDesigner = scheme;
     applyHeaderColors();
+    // The header's look sets the room its titles need.
+    fitTitles();
     viewport()->update();
 }
 
@@ -573,7 +584,26 @@ void TKvDBGridXE::stretch()
         stretchedColumnWidth(layout, m_strechedColumnIndex, contentsRect().width(),
                              m_options & dgColLines, m_options & dgIndicator);
     if (width)
-        setColumnWidth(m_strechedColumnIndex, std::max(0, *width));
+        setColumnWidth(m_strechedColumnIndex,
+                       std::max({0, *width, titleWidth(m_strechedColumnIndex)}));
+}
+
+int TKvDBGridXE::titleWidth(int column) const
+{
+    if (m_model->headerData(column, Qt::Horizontal).toString().trimmed().isEmpty())
+        return 0;
+    return std::max(0, horizontalHeader()->sectionSizeHint(column));
+}
+
+void TKvDBGridXE::fitTitles()
+{
+    if (!m_model)
+        return;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        if (columnWidth(i) < titleWidth(i))
+            setColumnWidth(i, titleWidth(i));
+    }
+    stretch();
 }
 
 void TKvDBGridXE::applyColumnWidths()
@@ -581,8 +611,9 @@ void TKvDBGridXE::applyColumnWidths()
     if (!m_model)
         return;
     for (int i = 0; i < m_model->columnCount(); ++i) {
+        // A column is never narrower than its title.
         if (i < m_columnWidths.size() && m_columnWidths.at(i) > 0) {
-            setColumnWidth(i, m_columnWidths.at(i));
+            setColumnWidth(i, std::max(m_columnWidths.at(i), titleWidth(i)));
             continue;
         }
         const Field *field = m_model->fieldAt(i);
@@ -594,7 +625,8 @@ void TKvDBGridXE::applyColumnWidths()
                 field->type(), field->size(),
                 int(m_model->headerData(i, Qt::Horizontal).toString().size()) + 1);
         if (characters > 0)
-            setColumnWidth(i, characters * fontMetrics().averageCharWidth() + 4);
+            setColumnWidth(
+                i, std::max(characters * fontMetrics().averageCharWidth() + 4, titleWidth(i)));
     }
 }
 

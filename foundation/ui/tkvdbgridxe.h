@@ -114,6 +114,10 @@ private:
 
     void stretch();
     void applyColumnWidths();
+    // The width the header needs to show the column's title whole.
+    int titleWidth(int column) const;
+    // Columns narrower than their titles widened (new titles), the others left as they are.
+    void fitTitles();
     void applyHeaderColors();
     void followCursor(int row);
     void moveToRow(int row, int column);

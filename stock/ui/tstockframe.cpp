@@ -141,17 +141,23 @@ QWidget *TStockFrame::buildStockListTab()
         GridColumn{u"CurrencyName"_s, u"¤"_s, 5},
     });
     ui.DbgStockList->setStrechedColumnIndex(2);
-    const auto box = [tab](QLineEdit *&member, const QString &name) {
-        member = named(new QLineEdit(tab), name);
+    // The current row's figures, each after its caption.
+    const auto box = [](QWidget *parent, QLabel *&caption, const QString &captionName,
+                        QLineEdit *&member, const QString &name) {
+        caption = named(new QLabel(parent), captionName);
+        member = named(new QLineEdit(parent), name);
         member->setReadOnly(true);
+        caption->setBuddy(member);
     };
-    box(ui.EdQuantity, u"EdQuantity"_s);
-    box(ui.EdMinStock, u"EdMinStock"_s);
-    box(ui.EdDifference, u"EdDifference"_s);
+    box(tab, ui.LaQuantity, u"LaQuantity"_s, ui.EdQuantity, u"EdQuantity"_s);
+    box(tab, ui.LaMinStock, u"LaMinStock"_s, ui.EdMinStock, u"EdMinStock"_s);
+    box(tab, ui.LaDifference, u"LaDifference"_s, ui.EdDifference, u"EdDifference"_s);
     ui.PaWSQuantity = named(new QFrame(tab), u"PaWSQuantity"_s);
-    ui.EdWSQuantity = named(new QLineEdit(ui.PaWSQuantity), u"EdWSQuantity"_s);
-    ui.EdWSQuantity->setReadOnly(true);
-    (new QHBoxLayout(ui.PaWSQuantity))->addWidget(ui.EdWSQuantity);
+    box(ui.PaWSQuantity, ui.LaWSQuantity, u"LaWSQuantity"_s, ui.EdWSQuantity, u"EdWSQuantity"_s);
+    auto *webshopRow = new QHBoxLayout(ui.PaWSQuantity);
+    webshopRow->setContentsMargins(0, 0, 0, 0);
+    webshopRow->addWidget(ui.LaWSQuantity);
+    webshopRow->addWidget(ui.EdWSQuantity);
 
     auto *top = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -160,7 +166,8 @@ QWidget *TStockFrame::buildStockListTab()
              ui.BuStockItemView, ui.BuStockCorrection, ui.BuStockList})
         top->addWidget(w);
     auto *bottom = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.EdQuantity, ui.EdMinStock,
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.LaQuantity, ui.EdQuantity, ui.LaMinStock,
+                                                       ui.EdMinStock, ui.LaDifference,
                                                        ui.EdDifference, ui.PaWSQuantity})
         bottom->addWidget(w);
     bottom->addStretch();
@@ -263,6 +270,11 @@ void TStockFrame::ProviderNeedSet()
     ui.EdMinStock->setToolTip(text(u"MinKeszletCaption"_s));
     ui.EdDifference->setToolTip(text(u"KulonbsegCaption"_s));
     ui.EdWSQuantity->setToolTip(text(u"WebshopStockCaption"_s));
+    for (const auto &[caption, key] : {std::pair{ui.LaQuantity, u"StockCaption"_s},
+                                       std::pair{ui.LaMinStock, u"MinKeszletCaption"_s},
+                                       std::pair{ui.LaDifference, u"KulonbsegCaption"_s},
+                                       std::pair{ui.LaWSQuantity, u"WebshopStockCaption"_s}})
+        caption->setText(text(key) + u':');
     const bool loading = m_loading;
     m_loading = true;
     const int order = ui.CoB_KeszletOrderBy->currentIndex();
@@ -391,6 +403,7 @@ void TStockFrame::afterListScroll()
     show(ui.EdWSQuantity, u"WSQUANTITY"_s);
     ui.EdDifference->setText(m_movements->stockText(missing));
     ui.EdDifference->setVisible(missing > 0);
+    ui.LaDifference->setVisible(missing > 0);
 }
 
 void TStockFrame::searchList()

@@ -148,6 +148,11 @@ public:
         QPushButton *BuStockCorrection = nullptr;
         TKvDBGridXE *DbgStockList = nullptr;
         QLineEdit *EdQuantity = nullptr;
+        // The captions of the current row's figures under the list.
+        QLabel *LaQuantity = nullptr;
+        QLabel *LaMinStock = nullptr;
+        QLabel *LaDifference = nullptr;
+        QLabel *LaWSQuantity = nullptr;
         QLineEdit *EdMinStock = nullptr;
         QLineEdit *EdDifference = nullptr;
         QFrame *PaWSQuantity = nullptr;

@@ -5,6 +5,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/columntitlewidth.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/dataset/displayformat.h"
@@ -131,6 +132,8 @@ void TWebshopStockTakingFrame::ProviderNeedSet()
     ui.PcWebshopInventory->setTabText(1, text(u"LeltarListCaption"_s));
     ui.DbgList->setHorizontalHeaderLabels(
         {text(u"SorszamCaption"_s), text(u"DateCaption"_s), text(u"NoteCaption"_s)});
+    widenColumnsToTitles(ui.DbgList);
+    widenColumnsToTitles(ui.DbgLines);
 }
 
 void TWebshopStockTakingFrame::CreateInventoryList()

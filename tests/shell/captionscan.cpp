@@ -7,17 +7,24 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAbstractSpinBox>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
@@ -107,6 +114,120 @@ bool isFormLabel(const QLabel *label)
         }
     }
     return false;
+}
+
+// The layout that holds the item directly, searched from layout down.
+const QLayout *directLayout(const QLayout *layout, const QWidget *widget, const QLayout *inner,
+                            int &position)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if ((widget && item->widget() == widget) || (inner && item->layout() == inner)) {
+            position = index;
+            return layout;
+        }
+        if (item->layout()) {
+            if (const QLayout *found = directLayout(item->layout(), widget, inner, position))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// A label, check box or radio button just before the widget in its layout (or before the
+// layout that begins with it): its caption.
+bool captionedInLayout(const QWidget *widget)
+{
+    const QLayout *top = layoutOf(widget);
+    if (!top)
+        return false;
+    int position = -1;
+    const QLayout *current = directLayout(top, widget, nullptr, position);
+    while (current) {
+        for (int before = position - 1; before >= 0; --before) {
+            QLayoutItem *item = current->itemAt(before);
+            if (item->layout())
+                return false;
+            const QWidget *previous = item->widget();
+            if (!previous || previous->isHidden())
+                continue;
+            return qobject_cast<const QLabel *>(previous) ||
+                   qobject_cast<const QAbstractButton *>(previous);
+        }
+        if (current == top)
+            return false;
+        current = directLayout(top, nullptr, current, position);
+    }
+    return false;
+}
+
+// A widget placed by its own geometry with a caption directly above it or at its left (a box
+// under a captioned box shares its caption).
+bool captionedInPlace(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    if (!parent || layoutOf(widget))
+        return false;
+    const QRect own = widget->geometry();
+    for (const QWidget *sibling : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (sibling == widget || sibling->isHidden() || layoutOf(sibling))
+            continue;
+        const QRect other = sibling->geometry();
+        const bool above = own.top() - other.bottom() >= 0 && own.top() - other.bottom() <= 8 &&
+                           other.left() < own.right() && other.right() > own.left();
+        const bool left = own.left() - other.right() >= 0 && own.left() - other.right() <= 16 &&
+                          other.top() < own.bottom() && other.bottom() > own.top();
+        if (!above && !left)
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(sibling);
+            label && !label->text().trimmed().isEmpty())
+            return true;
+        if (const auto *box = qobject_cast<const QLineEdit *>(sibling);
+            above && box && box->isReadOnly() && captionedInPlace(box))
+            return true;
+    }
+    return false;
+}
+
+// A form row's field (or within it), the row captioned by a label or a check box.
+bool captionedFormField(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    if (!parent)
+        return false;
+    for (const QFormLayout *form : parent->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+            const QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+            if (!field || !label || !label->widget())
+                continue;
+            if (field->widget() == widget || (field->layout() && holds(field->layout(), widget)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A label that names the field: its buddy.
+bool hasBuddyLabel(const QWidget *field, const QWidget &window)
+{
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            return true;
+    }
+    return false;
+}
+
+// The width a header section needs for its title, as the header's style measures it.
+int headerTitleWidth(const QHeaderView *header, int section, const QString &title)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = title;
+    option.section = section;
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+        .width();
 }
 
 bool headerShown(const QAbstractItemView *view)
@@ -270,6 +391,19 @@ QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &lang
             }
         } else if (qobject_cast<const QMenuBar *>(widget)) {
             checkActions(widget);
+        } else if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
+            // A choice with nothing to choose.
+            if (combo->isEnabled() && !combo->isEditable() && combo->count() == 0)
+                fault(combo, u"choice without items"_s);
+        } else if (const auto *box = qobject_cast<const QLineEdit *>(widget)) {
+            // A box that only shows a value says what the value is.
+            if (box->isReadOnly() && box->placeholderText().isEmpty() &&
+                !qobject_cast<const QComboBox *>(box->parentWidget()) &&
+                !qobject_cast<const QAbstractSpinBox *>(box->parentWidget()) &&
+                !hasBuddyLabel(box, window) && !captionedInLayout(box) &&
+                !captionedFormField(box) && !captionedInPlace(box) &&
+                !(box->parentWidget() && captionedInLayout(box->parentWidget())))
+                fault(box, u"value without a caption"_s);
         }
         if (isKey(widget->toolTip()))
             fault(widget, widget->toolTip());
@@ -337,6 +471,64 @@ QStringList cutTexts(const QWidget &window)
         if (!qobject_cast<const QPushButton *>(widget) && widget->height() < high)
             found.append(widget->objectName() + u": "_s + text +
                          u" (%1 of %2 pixels high)"_s.arg(widget->height()).arg(high));
+    }
+    // Column titles wider than their columns, items of a side menu wider than the menu.
+    for (const QAbstractItemView *view : window.findChildren<QAbstractItemView *>()) {
+        if (!shown(view, window) || !view->model())
+            continue;
+        const QAbstractItemModel *model = view->model();
+        const QHeaderView *header = nullptr;
+        if (const auto *table = qobject_cast<const QTableView *>(view))
+            header = table->horizontalHeader();
+        else if (const auto *tree = qobject_cast<const QTreeView *>(view))
+            header = tree->header();
+        for (int column = 0; header && headerShown(view) && column < model->columnCount();
+             ++column) {
+            if (!columnShown(view, column))
+                continue;
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            if (title.trimmed().isEmpty())
+                continue;
+            const int needed = headerTitleWidth(header, column, title);
+            if (needed > header->sectionSize(column))
+                found.append(view->objectName() + u": column "_s + title +
+                             u" (%1 of %2 pixels)"_s.arg(header->sectionSize(column)).arg(needed));
+        }
+        const auto *tree = qobject_cast<const QTreeWidget *>(view);
+        const auto *list = qobject_cast<const QListWidget *>(view);
+        if ((!tree && !list) || view->horizontalScrollBar()->isVisible())
+            continue;
+        const int room = view->viewport()->width();
+        const auto check = [&](const QModelIndex &index) {
+            const QString text = index.data().toString();
+            // An elided caption that shows whole as its hint is read whole.
+            if (text.trimmed().isEmpty() || index.data(Qt::ToolTipRole).toString() == text)
+                return;
+            const QRect cell = view->visualRect(index);
+            if (cell.isEmpty())
+                return;
+            const bool icon = !index.data(Qt::DecorationRole).isNull();
+            const int needed = view->fontMetrics().horizontalAdvance(text) +
+                               (icon ? view->iconSize().width() + 4 : 0) + 8;
+            const int width = std::min(cell.right() + 1, room) - cell.left();
+            if (needed > width)
+                found.append(view->objectName() + u": "_s + text +
+                             u" (%1 of %2 pixels)"_s.arg(width).arg(needed));
+        };
+        QList<QModelIndex> parents{QModelIndex()};
+        while (!parents.isEmpty()) {
+            const QModelIndex parent = parents.takeFirst();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (tree && tree->isRowHidden(row, parent))
+                    continue;
+                if (list && list->isRowHidden(row))
+                    continue;
+                check(index);
+                if (tree && tree->isExpanded(index))
+                    parents.append(index);
+            }
+        }
     }
     for (qsizetype first = 0; first < placed.size(); ++first) {
         for (qsizetype second = first + 1; second < placed.size(); ++second) {

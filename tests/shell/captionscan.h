@@ -19,7 +19,8 @@ LanguageFileTexts readLanguageFileTexts(const QString &fileName);
 // radio button, group box, tab, menu or tree item without its caption, a label left empty that
 // names a field (its buddy's or a form's label), a caption, hint or column title that is a text
 // key instead of its text, and a column title that is empty or a field's raw name ("NAME",
-// "AFA_ID"). With the texts of the language file shown, a caption equal to one of its keys is
+// "AFA_ID"), a choice (combo box) without items and a box that only shows a value (read-only)
+// with no caption before it, no buddy label and no grey hint. With the texts of the language file shown, a caption equal to one of its keys is
 // a key too, and an upper-case title that is one of its texts ("VTSZ") is no raw name. Hidden
 // controls and the windows the window holds are passed over.
 QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &language = {});
@@ -28,5 +29,7 @@ QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &lang
 // label: whose lines are higher than it; a label, check box or radio button: lower than its
 // letters), and such controls placed by their own geometry (in no
 // layout) that lie partly outside their parent or overlap another of the same parent, each as
-// "object name: text (width of needed pixels)", "… outside its parent (…)" or "name overlaps name".
+// "object name: text (width of needed pixels)", "… outside its parent (…)" or "name overlaps name";
+// column titles wider than their header sections and items of a tree or list (a side menu)
+// wider than the view, when it cannot scroll sideways and the item has no hint that shows it whole.
 QStringList cutTexts(const QWidget &window);

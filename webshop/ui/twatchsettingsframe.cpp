@@ -39,8 +39,8 @@ TWatchSettingsFrame::TWatchSettingsFrame(Services services, QWidget *parent)
     sound->addWidget(choose);
     layout->addRow(ChbWatchOrders);
     layout->addRow(SeFrequency);
-    layout->addRow(ChbEnableSound);
-    layout->addRow(sound);
+    // The sound's file beside the check box that turns it on.
+    layout->addRow(ChbEnableSound, sound);
 
     connect(ChbWatchOrders, &QCheckBox::toggled, this, [this](bool on) {
         if (FrameLoadingProgress())
@@ -62,8 +62,8 @@ TWatchSettingsFrame::TWatchSettingsFrame(Services services, QWidget *parent)
             m_services.config().SetEnableSound(on);
     });
     connect(choose, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          u"WAV (*.wav)"_s);
+        const QString file =
+            QFileDialog::getOpenFileName(this, QString(), QString(), u"WAV (*.wav)"_s);
         if (!file.isEmpty() && QFileInfo::exists(file)) {
             EdSoundFile->setText(file);
             m_services.config().SetSoundFile(file);

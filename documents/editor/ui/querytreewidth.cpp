@@ -1,10 +1,12 @@
 #include "querytreewidth.h"
 
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/treecaptionhints.h"
 
 #include <algorithm>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QVariant>
 
 namespace QueryTreeWidth {
@@ -43,6 +45,13 @@ void restore(QSplitter *splitter, int width)
 void keep(QSplitter *splitter, std::function<int()> stored, std::function<void(int width)> store)
 {
     restore(splitter, stored());
+    // The tree keeps its width; a caption wider than it shows whole as its hint.
+    QWidget *part = splitter->widget(0);
+    auto *tree = qobject_cast<QTreeWidget *>(part);
+    if (!tree && part)
+        tree = part->findChild<QTreeWidget *>();
+    if (tree)
+        keepWholeCaptionsAsHints(tree);
     QObject::connect(splitter, &QSplitter::splitterMoved, splitter,
                      [splitter, store = std::move(store)] {
                          runGuarded(splitter, [&] {

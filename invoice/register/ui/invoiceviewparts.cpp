@@ -217,6 +217,7 @@ void InvoiceViewParts::setCaptions(const TKorvProvider &texts)
     set(u"Lnetto"_s, u"NettoCaption"_s, true);
     set(u"Lafa"_s, u"AfaCaption"_s, true);
     set(u"Lbrutto"_s, u"BruttoCaption"_s, true);
+    BuPayInformation->setText(texts.GetValue(u"InPaymentCaption"_s));
     BuClose1->setText(texts.GetValue(u"CloseCaption"_s));
 }
 

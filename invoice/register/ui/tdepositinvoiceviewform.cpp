@@ -93,7 +93,6 @@ void TDepositInvoiceViewForm::ProviderNeedSet()
     m_parts->setCaptions(texts);
     if (auto *label = findChild<QLabel *>(u"Lszallito_adoszam"_s))
         label->setText(texts.GetValue(u"TaxNumberCaption"_s) + u':');
-    m_parts->BuPayInformation->setText(texts.GetValue(u"InPaymentCaption"_s));
     ui.LaItemNote->setText(u' ' + textOr(u"InvRegDepositItemNoteCaption"_s,
                                          u"Előleg rövid leírása (tétel megjegyzés):"_s));
     ui.LaActDeposit->setText(

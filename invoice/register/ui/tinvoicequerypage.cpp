@@ -8,6 +8,7 @@
 #include "invoice/register/ui/treceivablespanel.h"
 #include "invoice/register/ui/tsalesfigurepanels.h"
 #include "invoice/register/ui/tsentreminderspanel.h"
+#include "foundation/ui/treecaptionhints.h"
 #include "foundation/ui/namedwidget.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -147,6 +148,8 @@ void TInvoiceQueryPage::buildTree()
         ui.TvQuery->addTopLevelItem(new QTreeWidgetItem());
     connect(ui.TvQuery, &QTreeWidget::currentItemChanged, this,
             [this] { runGuarded(this, [this] { TvQueryChange(); }); });
+    // The tree keeps its width; a caption wider than it shows whole as its hint.
+    keepWholeCaptionsAsHints(ui.TvQuery);
 }
 
 void TInvoiceQueryPage::applyTexts()
@@ -154,8 +157,8 @@ void TInvoiceQueryPage::applyTexts()
     // The filters' lists are made of texts: made again, each keeping its choice.
     fillFilterBoxes();
     for (int node = 0; node < int(std::size(Nodes)); ++node) {
-        QString caption = text(QString::fromUtf16(Nodes[node].key),
-                               QString::fromUtf16(Nodes[node].fallback));
+        QString caption =
+            text(QString::fromUtf16(Nodes[node].key), QString::fromUtf16(Nodes[node].fallback));
         if (node == ReceivablesNode) {
             const QString send = m_services.texts.GetValue(u"SendImperativesCaption"_s);
             if (!send.isEmpty())
@@ -283,28 +286,17 @@ void TInvoiceQueryPage::buildGrid(QWidget *parent)
         bool centred;
     };
     static const Column columns[] = {
-        {u"EXPORTSZAMLA", u"€", 13, false},
-        {u"FullSorSzam", nullptr, 100, true},
-        {u"ROGZDAT", nullptr, 75, true},
-        {u"RogztimeDisplay", nullptr, 60, true},
-        {u"TeljDateDisplay", nullptr, 75, true},
-        {u"SENTIMPERATIVE", u"[!]", 14, false},
-        {u"VEVONEV", nullptr, 319, false},
-        {u"SUMNETTO", nullptr, 100, false},
-        {u"SUMAFA", nullptr, 100, false},
-        {u"SUMBRUTTO", nullptr, 113, false},
-        {u"SymbolDisplay", u"¤", 30, true},
-        {u"SumFelhasznalhato", nullptr, 113, false},
-        {u"SymbolDisplay", u"¤", 30, true},
-        {u"FIZMOD", nullptr, 95, true},
-        {u"FIZHATIDO", nullptr, 80, true},
-        {u"FizetveDisplay", nullptr, 70, true},
-        {u"InvoiceType", nullptr, 95, true},
-        {u"MEGJEGYZES", u"...", 20, false},
-        {u"MODKESZLET", u"+/-", 17, false},
-        {u"INVOICEFROMTHIS", u" >", 17, false},
-        {u"NYOMTATVA", nullptr, 18, true},
-        {u"QUILMOSTATUS", u" ", 18, false},
+        {u"EXPORTSZAMLA", u"€", 13, false},      {u"FullSorSzam", nullptr, 100, true},
+        {u"ROGZDAT", nullptr, 75, true},         {u"RogztimeDisplay", nullptr, 60, true},
+        {u"TeljDateDisplay", nullptr, 75, true}, {u"SENTIMPERATIVE", u"[!]", 14, false},
+        {u"VEVONEV", nullptr, 319, false},       {u"SUMNETTO", nullptr, 100, false},
+        {u"SUMAFA", nullptr, 100, false},        {u"SUMBRUTTO", nullptr, 113, false},
+        {u"SymbolDisplay", u"¤", 30, true},      {u"SumFelhasznalhato", nullptr, 113, false},
+        {u"SymbolDisplay", u"¤", 30, true},      {u"FIZMOD", nullptr, 95, true},
+        {u"FIZHATIDO", nullptr, 80, true},       {u"FizetveDisplay", nullptr, 70, true},
+        {u"InvoiceType", nullptr, 95, true},     {u"MEGJEGYZES", u"...", 20, false},
+        {u"MODKESZLET", u"+/-", 17, false},      {u"INVOICEFROMTHIS", u" >", 17, false},
+        {u"NYOMTATVA", nullptr, 18, true},       {u"QUILMOSTATUS", u" ", 18, false},
     };
     QList<GridColumn> gridColumns;
     QList<int> widths;
@@ -357,8 +349,7 @@ void TInvoiceQueryPage::buildFooter(QWidget *parent)
     layout->addWidget(ui.Lvevocim_ertek_szlalist, 1);
     layout->addWidget(ui.PaRecordCount);
     m_paidDate = new PaidDateField({m_services.data, m_services.texts, m_services.config,
-                                    m_services.balloon,
-                                    [this] { BuRefreshInvoiceListClick(); }},
+                                    m_services.balloon, [this] { BuRefreshInvoiceListClick(); }},
                                    footer);
     layout->addWidget(m_paidDate);
     for (QLabel *sum : {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto}) {
@@ -470,9 +461,8 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
             InvoiceListQuery::listBlockSql(filter, NeedValutaGroup, true));
         openListAtRemembered(filter, NeedValutaGroup);
         // The record counter is counted by the database in the background.
-        m_counter->countInBackground(m_services.data.DataBase.params(), m_countPlace, this, [this] {
-            ui.PaRecordCount->setText(m_counter->text());
-        });
+        m_counter->countInBackground(m_services.data.DataBase.params(), m_countPlace, this,
+                                     [this] { ui.PaRecordCount->setText(m_counter->text()); });
         showSearchControl(filter.order);
         showDepositColumns();
     } catch (...) {
@@ -554,8 +544,8 @@ void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
     if (m_paidDate)
         m_paidDate->showFor(list);
     if (!rows) {
-        for (QLabel *label : {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto,
-                              ui.Lvevocim_ertek_szlalist})
+        for (QLabel *label :
+             {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto, ui.Lvevocim_ertek_szlalist})
             label->clear();
         ui.PaRecordCount->setText(u"# 0 / 0"_s);
         SetListActionStates();

@@ -115,8 +115,7 @@ void TCustomerEditForm::buildUi()
     };
 
     // Billing address.
-    bold(keyedCaption(m_texts, p, u"InvoiceAddressCaption"_s, u" "_s, u" "_s, 8, 8,
-                 300));
+    bold(keyedCaption(m_texts, p, u"InvoiceAddressCaption"_s, u" "_s, u" "_s, 8, 8, 300));
     keyedCaption(m_texts, p, u"NameCaption"_s, {}, u":"_s, 8, 34);
     ui.DBEvevo_nev = placed<QLineEdit>(p, u"DBEvevo_nev"_s, 215, 34, 310);
     m_binder.bind(ui.DBEvevo_nev, u"NAME"_s);
@@ -175,8 +174,7 @@ void TCustomerEditForm::buildUi()
     m_texts.caption(ui.PaSepAddressInfo, u"SeparatedAddressCaption"_s);
 
     // Postal address.
-    bold(keyedCaption(m_texts, p, u"MailingAddressCaption"_s, u" "_s, u" "_s, 8, 334,
-                 300));
+    bold(keyedCaption(m_texts, p, u"MailingAddressCaption"_s, u" "_s, u" "_s, 8, 334, 300));
     keyedCaption(m_texts, p, u"NameCaption"_s, {}, u":"_s, 8, 360);
     ui.DBEvevo_lev_nev = placed<QLineEdit>(p, u"DBEvevo_lev_nev"_s, 215, 360, 280);
     m_binder.bind(ui.DBEvevo_lev_nev, u"POSTNAME"_s);
@@ -307,9 +305,7 @@ void TCustomerEditForm::buildUi()
     ui.BuCancel = placed<QPushButton>(p, u"BuCancel"_s, 866, 610, 100, 30);
     m_texts.caption(ui.BuCancel, u"CancelCaption"_s);
 
-    const auto guarded = [this](auto work) {
-        return [this, work] { runGuarded(this, work); };
-    };
+    const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
     connect(ui.DBEvevo_irszam, &QLineEdit::editingFinished, this, guarded([this] {
                 if (isVisible() && m_editor.zipLeft()) {
                     refreshFromRow();
@@ -387,7 +383,8 @@ void TCustomerEditForm::buildUi()
     connect(ui.DblcCustomerGroup, &QComboBox::activated, this, [this](int index) {
         runGuarded(this, [&] {
             m_editor.ensureEditing();
-            m_editor.customers().fieldByName(u"CUSTOMERGROUPID"_s)
+            m_editor.customers()
+                .fieldByName(u"CUSTOMERGROUPID"_s)
                 .setValue(ui.DblcCustomerGroup->itemData(index));
             refreshFromRow();
         });
@@ -424,10 +421,9 @@ void TCustomerEditForm::BuTaxNumberCheckClick()
         return;
     showTaxCheckMessage(m_services.checkTaxNumber(ui.DBEvevo_adoszam->text()), m_services.dialogs,
                         [this](const CustomerTaxCheckMessage &answer) {
-                            showBalloon({ui.DBEvevo_adoszam->objectName(), answer.title,
-                                         answer.text,
-                                         answer.warning ? BalloonIcon::Warning
-                                                        : BalloonIcon::Information});
+                            showBalloon(
+                                {ui.DBEvevo_adoszam->objectName(), answer.title, answer.text,
+                                 answer.warning ? BalloonIcon::Warning : BalloonIcon::Information});
                         });
 }
 
@@ -464,8 +460,8 @@ void TCustomerEditForm::ChbTaxNumberMaskClick(bool masked)
         return;
     // What is typed stays: the field takes the new mask and shows the same number.
     DataSet &rows = m_editor.customers();
-    const QString typed = EditMask::storedText(*ui.DBEvevo_adoszam,
-                                               rows.fieldByName(u"TAXNR"_s).editMask());
+    const QString typed =
+        EditMask::storedText(*ui.DBEvevo_adoszam, rows.fieldByName(u"TAXNR"_s).editMask());
     settings->SetMaskedTaxNumber_Vevo(masked);
     m_services.data.SetTaxMask();
     EditMask::apply(*ui.DBEvevo_adoszam, rows.fieldByName(u"TAXNR"_s).editMask());
@@ -492,10 +488,11 @@ void TCustomerEditForm::refreshFromRow()
     ui.DBEvevo_kozadoszam->setEnabled(eu);
     ui.DbeThirdStateTaxID->setEnabled(!eu);
     const bool structured = !ui.DbcIsForeignAddr->isChecked();
-    for (QWidget *control : {static_cast<QWidget *>(ui.DbcAddressType), static_cast<QWidget *>(ui.DbeHouseNr),
-                             static_cast<QWidget *>(ui.DbeLotNumber), static_cast<QWidget *>(ui.DbeDistrict),
-                             static_cast<QWidget *>(ui.DbeBuilding), static_cast<QWidget *>(ui.DbeStairway),
-                             static_cast<QWidget *>(ui.DbeFloor), static_cast<QWidget *>(ui.DbeDoor)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(ui.DbcAddressType), static_cast<QWidget *>(ui.DbeHouseNr),
+          static_cast<QWidget *>(ui.DbeLotNumber), static_cast<QWidget *>(ui.DbeDistrict),
+          static_cast<QWidget *>(ui.DbeBuilding), static_cast<QWidget *>(ui.DbeStairway),
+          static_cast<QWidget *>(ui.DbeFloor), static_cast<QWidget *>(ui.DbeDoor)})
         control->setEnabled(structured);
 
     ui.DblcCustomerGroup->clear();
@@ -510,6 +507,8 @@ void TCustomerEditForm::refreshFromRow()
     }
     const qint64 group = rows.fieldByName(u"CUSTOMERGROUPID"_s).asInteger();
     ui.DblcCustomerGroup->setCurrentIndex(group > 0 ? ui.DblcCustomerGroup->findData(group) : -1);
+    // Without customer groups there is nothing to choose.
+    ui.DblcCustomerGroup->setEnabled(ui.DblcCustomerGroup->count() > 0);
     ui.BuClearGroup->setEnabled(group > 0);
 
     int reliability = int(rows.fieldByName(u"RELIABILITY"_s).asInteger());
@@ -531,7 +530,8 @@ void TCustomerEditForm::FormShow()
     refreshFromRow();
     DataSet &rows = m_editor.customers();
     const bool split = rows.isActive() && rows.fieldByName(u"SEPADDR"_s).asInteger() == 1;
-    ui.EdOldAddress->setText(rows.isActive() ? rows.fieldByName(u"ADDRESS"_s).asString() : QString());
+    ui.EdOldAddress->setText(rows.isActive() ? rows.fieldByName(u"ADDRESS"_s).asString()
+                                             : QString());
     ui.PaSepAddr->setVisible(!split);
     ui.PaOldAddress->setVisible(!split);
     ui.BuCloseOldAddress->hide();

@@ -36,20 +36,19 @@ QWidget *TProductEditForm::buildDescriptionTab()
     ui.CbManufacturer = named(new QComboBox(page), u"CbManufacturer"_s);
     form->addRow(productText(u"ManufacturerCaption"_s, u"Manufacturer"_s) + u':',
                  ui.CbManufacturer);
-    ui.ChbFirstPage = named(new QCheckBox(productText(u"ProductOnFirstPageCaption"_s,
-                                                      u"Product on first page"_s),
-                                          page),
-                            u"ChbFirstPage"_s);
-    ui.ChbWsActive = named(new QCheckBox(productText(u"ActiveWSProductCaption"_s,
-                                                     u"Active webshop product"_s),
-                                         page),
-                           u"ChbWsActive"_s);
+    ui.ChbFirstPage =
+        named(new QCheckBox(productText(u"ProductOnFirstPageCaption"_s, u"Product on first page"_s),
+                            page),
+              u"ChbFirstPage"_s);
+    ui.ChbWsActive = named(
+        new QCheckBox(productText(u"ActiveWSProductCaption"_s, u"Active webshop product"_s), page),
+        u"ChbWsActive"_s);
     form->addRow(ui.ChbFirstPage);
     form->addRow(ui.ChbWsActive);
     auto *deadlineRow = new QHBoxLayout;
-    ui.ChbDeadline = named(new QCheckBox(productText(u"DeliveryDeadline"_s, u"Delivery deadline"_s),
-                                         page),
-                           u"ChbDeadline"_s);
+    ui.ChbDeadline =
+        named(new QCheckBox(productText(u"DeliveryDeadline"_s, u"Delivery deadline"_s), page),
+              u"ChbDeadline"_s);
     ui.CbDeadline = named(new QComboBox(page), u"CbDeadline"_s);
     deadlineRow->addWidget(ui.ChbDeadline);
     deadlineRow->addWidget(ui.CbDeadline, 1);
@@ -64,9 +63,8 @@ QWidget *TProductEditForm::buildDescriptionTab()
     bindBox(ui.ChbWsActive, u"ISACTIVE"_s);
     connect(ui.CbManufacturer, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_loading)
-            runGuarded(this, [this] {
-                setField(u"MANUFACTURERID"_s, ui.CbManufacturer->currentData());
-            });
+            runGuarded(this,
+                       [this] { setField(u"MANUFACTURERID"_s, ui.CbManufacturer->currentData()); });
     });
     connect(ui.ChbDeadline, &QCheckBox::toggled, this, [this](bool on) {
         ui.CbDeadline->setEnabled(on);
@@ -86,13 +84,19 @@ QWidget *TProductEditForm::buildDescriptionTab()
     form->addRow(ui.MeDescription);
     ui.HtmlPreview = named(new SafeHtmlBrowser(page), u"HtmlPreview"_s);
     form->addRow(ui.HtmlPreview);
-    form->addRow(new QLabel(productText(u"ProductDescriptionHelp1"_s,
-                                        u"If you use HTML in description you have to put "
-                                        "<!--break--> to force the end of teaser."_s) +
-                                u' ' +
-                                productText(u"ProductDescriptionHelp2"_s,
-                                            u"Do not place it between 2 coherent HTML tags."_s),
-                            page));
+    // The help names the mark itself: shown as plain text, wrapped to the page's width.
+    auto *help =
+        named(new QLabel(productText(u"ProductDescriptionHelp1"_s,
+                                     u"If you use HTML in description you have to put "
+                                     "<!--break--> to force the end of teaser."_s) +
+                             u' ' +
+                             productText(u"ProductDescriptionHelp2"_s,
+                                         u"Do not place it between 2 coherent HTML tags."_s),
+                         page),
+              u"LaDescriptionHelp"_s);
+    help->setTextFormat(Qt::PlainText);
+    help->setWordWrap(true);
+    form->addRow(help);
     connect(ui.EdModel, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_loading)
             runGuarded(this, [&] { setField(u"MODEL"_s, text); });
@@ -129,9 +133,9 @@ void TProductEditForm::languageChanged()
     if (!m_session.switchLanguage(locale, true)) {
         const QSignalBlocker blocker(ui.CbLanguage);
         ui.CbLanguage->setCurrentIndex(m_languageIndex);
-        m_dialogs.Information(productText(u"ProductNameMustBeUnique"_s,
-                                          u"The product name must be unique!"_s),
-                              false, itInformation);
+        m_dialogs.Information(
+            productText(u"ProductNameMustBeUnique"_s, u"The product name must be unique!"_s), false,
+            itInformation);
         return;
     }
     m_languageIndex = ui.CbLanguage->currentIndex();

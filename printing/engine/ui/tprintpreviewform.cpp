@@ -69,11 +69,11 @@ void TPrintPreviewForm::buildUi()
                      u"PreviewTwoPagesCaption"},
           std::tuple{&ui.BuOriginalSize, u"BuOriginalSize"_s, u"Original size"_s,
                      u"PreviewOriginalSizeCaption"},
-          std::tuple{&ui.BuPageWidth, u"BuPageWidth"_s, u"Page width"_s, u"PageWidthCaption"},
-          std::tuple{&ui.BuPrint, u"BuPrint"_s, u"Print"_s, u"PrintCaption"},
-          std::tuple{&ui.BuPDFExport, u"BuPDFExport"_s, u"PDF"_s, none},
-          std::tuple{&ui.BuExport, u"BuExport"_s, u"Image (PNG)"_s, u"PreviewPngImageCaption"}})
+          std::tuple{&ui.BuPageWidth, u"BuPageWidth"_s, u"Page width"_s, u"PageWidthCaption"}})
         bar->addWidget(button(*target, name, label, key));
+    // The page steps show a sign each: as narrow as their signs, the bar fits a small screen.
+    for (QPushButton *step : {ui.BuFirst, ui.BuPrevious, ui.BuNext, ui.BuLast})
+        step->setFixedWidth(step->fontMetrics().horizontalAdvance(step->text()) + 24);
     ui.TbZoom = new QSlider(Qt::Horizontal, this);
     ui.TbZoom->setObjectName(u"TbZoom"_s);
     ui.TbZoom->setRange(1, 100);
@@ -88,12 +88,22 @@ void TPrintPreviewForm::buildUi()
     ui.ChbSecondLanguage->setObjectName(u"ChbSecondLanguage"_s);
     ui.CobSecondLanguage = new QComboBox(this);
     ui.CobSecondLanguage->setObjectName(u"CobSecondLanguage"_s);
-    bar->addWidget(ui.CobLanguage);
-    bar->addWidget(ui.ChbSecondLanguage);
-    bar->addWidget(ui.CobSecondLanguage);
-    bar->addWidget(
+    // The outputs, the languages and the close button in a row of their own: the bars fit a
+    // small screen.
+    auto *languageBar = new QHBoxLayout;
+    for (auto [target, name, label, key] :
+         {std::tuple{&ui.BuPrint, u"BuPrint"_s, u"Print"_s, u"PrintCaption"},
+          std::tuple{&ui.BuPDFExport, u"BuPDFExport"_s, u"PDF"_s, none},
+          std::tuple{&ui.BuExport, u"BuExport"_s, u"Image (PNG)"_s, u"PreviewPngImageCaption"}})
+        languageBar->addWidget(button(*target, name, label, key));
+    languageBar->addWidget(ui.CobLanguage);
+    languageBar->addWidget(ui.ChbSecondLanguage);
+    languageBar->addWidget(ui.CobSecondLanguage);
+    languageBar->addWidget(
         button(ui.BuRefreshLanguage, u"BuRefreshLanguage"_s, u"Refresh"_s, u"RefreshCaption"));
-    bar->addWidget(button(ui.BuClose1, u"BuClose1"_s, u"Close"_s, u"CloseWindowShortCaption"));
+    languageBar->addStretch();
+    languageBar->addWidget(
+        button(ui.BuClose1, u"BuClose1"_s, u"Close"_s, u"CloseWindowShortCaption"));
 
     ui.Preview = new QScrollArea(this);
     ui.Preview->setObjectName(u"Preview"_s);
@@ -106,6 +116,7 @@ void TPrintPreviewForm::buildUi()
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(languageBar);
     layout->addWidget(ui.Preview, 1);
     layout->addWidget(ui.PaPageCounter);
     buildProgressUi();
@@ -169,6 +180,14 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     ui.ChbSecondLanguage->setChecked(false);
     ui.CobSecondLanguage->setEnabled(false);
     ui.BuRefreshLanguage->setEnabled(true);
+    // The languages are offered when the caller gives them; without them the check box alone
+    // turns the second language on, shown where the document has a bilingual form.
+    const bool languageChoice = !languages.isEmpty();
+    ui.ChbSecondLanguage->setText(caption(u"SecondLanguageCaption"_s, u"Second language"_s));
+    ui.CobLanguage->setVisible(languageChoice);
+    ui.CobSecondLanguage->setVisible(languageChoice);
+    ui.ChbSecondLanguage->setVisible(languageChoice || bilingualAvailable);
+    ui.BuRefreshLanguage->setVisible(languageChoice || bilingualAvailable);
     if (Portrait)
         BuOriginalSizeClick();
     else
@@ -269,9 +288,12 @@ void TPrintPreviewForm::BuRefreshLanguageClick()
 {
     if (!m_generator)
         return;
-    const bool bilingual = PreviewRules::useBilingualReport(
-        ui.ChbSecondLanguage->isChecked(), ui.CobLanguage->currentIndex(),
-        ui.CobSecondLanguage->currentIndex(), m_bilingualAvailable);
+    const bool bilingual =
+        ui.CobLanguage->count() > 0
+            ? PreviewRules::useBilingualReport(
+                  ui.ChbSecondLanguage->isChecked(), ui.CobLanguage->currentIndex(),
+                  ui.CobSecondLanguage->currentIndex(), m_bilingualAvailable)
+            : m_bilingualAvailable && ui.ChbSecondLanguage->isChecked();
     // The progress counts against the length of the pages shown now.
     m_maxPageCount = int(m_report.pages.size());
     ShowReport(Generate(bilingual, ui.CobLanguage->currentIndex()));

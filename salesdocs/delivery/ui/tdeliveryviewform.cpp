@@ -26,8 +26,7 @@
 
 using namespace Qt::StringLiterals;
 
-TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
-                                     const DocumentPageKind &kind)
+TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent, const DocumentPageKind &kind)
     : TBaseForm(parent)
     , m_data(data)
     , m_kind(kind)
@@ -70,8 +69,10 @@ TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
     layout->addWidget(m_grid, 1);
     m_weight = namedWidget<QLabel>(this, u"LaSumWeight"_s);
     layout->addWidget(m_weight);
+    m_actions = new QHBoxLayout;
+    m_actions->addStretch();
+    layout->addLayout(m_actions);
     auto *buttons = new QHBoxLayout;
-    m_buttons = buttons;
     m_totalCaption = namedWidget<QLabel>(this, u"LaSumBrutto"_s);
     m_total = namedWidget<QLabel>(this, u"PaSumBrutto"_s);
     m_preview = namedWidget<QPushButton>(this, u"BuPrewievSzle"_s);
@@ -87,7 +88,7 @@ TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
     if (!note) {
         // The quotation's payments, listed in a balloon at the button.
         m_payButton = namedWidget<QPushButton>(this, u"BuCertificateHistory"_s);
-        buttons->insertWidget(buttons->indexOf(m_preview), m_payButton);
+        m_actions->insertWidget(m_actions->count() - 1, m_payButton);
         connect(m_payButton, &QPushButton::clicked, this,
                 [this] { runGuarded(this, [this] { showPayments(); }); });
     }
@@ -117,10 +118,18 @@ TDeliveryViewForm::~TDeliveryViewForm()
 
 void TDeliveryViewForm::setActions(std::function<void()> preview, std::function<void()> print)
 {
-    connect(m_preview, &QPushButton::clicked, this,
-            [this, preview] { runGuarded(this, [&] { if (preview) preview(); }); });
-    connect(m_print, &QPushButton::clicked, this,
-            [this, print] { runGuarded(this, [&] { if (print) print(); }); });
+    connect(m_preview, &QPushButton::clicked, this, [this, preview] {
+        runGuarded(this, [&] {
+            if (preview)
+                preview();
+        });
+    });
+    connect(m_print, &QPushButton::clicked, this, [this, print] {
+        runGuarded(this, [&] {
+            if (print)
+                print();
+        });
+    });
 }
 
 void TDeliveryViewForm::addPageAction(const QString &name, const QString &captionKey,
@@ -129,7 +138,8 @@ void TDeliveryViewForm::addPageAction(const QString &name, const QString &captio
     auto *button = namedWidget<QPushButton>(this, name);
     button->setText(Provider()->GetValue(captionKey));
     button->setEnabled(pageButton && pageButton->isEnabled());
-    m_buttons->insertWidget(m_buttons->indexOf(m_payButton ? m_payButton : m_preview), button);
+    m_actions->insertWidget(m_payButton ? m_actions->indexOf(m_payButton) : m_actions->count() - 1,
+                            button);
     connect(button, &QPushButton::clicked, this, [this, pageButton] {
         runGuarded(this, [&] {
             if (pageButton)
@@ -196,19 +206,17 @@ void TDeliveryViewForm::InitDeliveryView(int deliveryId, const QString &fullNumb
     m_totalCaption->setVisible(m_pricesShown);
     m_total->setVisible(m_pricesShown);
     openDocumentList(*m_lines,
-                     documentViewLinesStatement(m_kind, deliveryId,
-                                                m_data.fUnitPriceInBrutto),
-                     0);
+                     documentViewLinesStatement(m_kind, deliveryId, m_data.fUnitPriceInBrutto), 0);
     m_lines->first();
     m_grid->setDataSet(m_lines.get());
     m_total->setText(sumBrutto);
-    m_orderCaption->setText(texts.GetValue(deliveryType == 1 ? u"EredetiSzamlaCaption"_s
-                                                             : u"MegrSzamCaption"_s) +
-                            u":"_s);
-    m_orderNumber->setText(m_data.DataBase
-                               .scalar(u"SELECT RENDELESSZAM FROM %1 WHERE ID=?"_s.arg(m_kind.headTable),
-                                       {deliveryId})
-                               .toString());
+    m_orderCaption->setText(
+        texts.GetValue(deliveryType == 1 ? u"EredetiSzamlaCaption"_s : u"MegrSzamCaption"_s) +
+        u":"_s);
+    m_orderNumber->setText(
+        m_data.DataBase
+            .scalar(u"SELECT RENDELESSZAM FROM %1 WHERE ID=?"_s.arg(m_kind.headTable), {deliveryId})
+            .toString());
     if (const QString key = documentViewStateKey(deliveryType); !key.isEmpty())
         m_state->setText(texts.GetValue(key) + u' ');
     if (deleted)

@@ -67,7 +67,9 @@ private:
            *m_fulfilment = nullptr, *m_weight = nullptr;
     DocumentViewHead *m_head = nullptr;
     TKvDBGridXE *m_grid = nullptr;
-    QHBoxLayout *m_buttons = nullptr;
+    // The page's actions on the document (and a quotation's payments), in a row above the
+    // window's own buttons.
+    QHBoxLayout *m_actions = nullptr;
     QPushButton *m_preview = nullptr, *m_print = nullptr, *m_close = nullptr;
     QPushButton *m_payButton = nullptr;
     QStringList m_payments;

@@ -27,8 +27,7 @@
 
 using namespace Qt::StringLiterals;
 
-TProgramSettingsFrame::TProgramSettingsFrame(const SettingsPageServices &services,
-                                             QWidget *parent)
+TProgramSettingsFrame::TProgramSettingsFrame(const SettingsPageServices &services, QWidget *parent)
     : TSettingsPage(services, 24, parent)
 {
     setObjectName(u"ProgramSettingsFrame"_s);
@@ -93,8 +92,8 @@ void TProgramSettingsFrame::buildUi()
     ui.EdNewsletterPage->setPlaceholderText(u"https://"_s);
     auto *newsletterLayout = new QVBoxLayout(newsletterGroup);
     newsletterLayout->addWidget(ui.EdNewsletterPage);
-    newsletterLayout->addWidget(m_texts.caption(new QLabel(newsletterGroup),
-                                                u"NewsletterPageInformation"_s));
+    newsletterLayout->addWidget(
+        m_texts.caption(new QLabel(newsletterGroup), u"NewsletterPageInformation"_s));
     auto *otherLayout = new QVBoxLayout(other);
     otherLayout->addWidget(intervalGroup);
     otherLayout->addWidget(newsletterGroup);
@@ -169,8 +168,7 @@ void TProgramSettingsFrame::buildUi()
                  [button = ui.PaUserManagement_QUILMO_Information](const QString &value) {
                      button->setText(value + u"  >>>"_s);
                  });
-    ui.PaUserManagement_QUILMO_Information->setObjectName(
-        u"PaUserManagement_QUILMO_Information"_s);
+    ui.PaUserManagement_QUILMO_Information->setObjectName(u"PaUserManagement_QUILMO_Information"_s);
     ui.PaUserManagement_QUILMO_Information->setFlat(true);
     auto *quilmoLayout = new QVBoxLayout(quilmo);
     quilmoLayout->addWidget(
@@ -212,8 +210,7 @@ void TProgramSettingsFrame::ProviderNeedSet()
         if (row.captionKey.isEmpty())
             row.caption->setText(u" "_s + text(u"RetentionWarrantyCaption"_s, u"Warranty"_s) +
                                  u"/"_s +
-                                 text(u"RetentionGoodPerformanceCaption"_s,
-                                      u"Good performance"_s));
+                                 text(u"RetentionGoodPerformanceCaption"_s, u"Good performance"_s));
         else
             row.caption->setText(u"  "_s + text(row.captionKey, row.fallback));
     }
@@ -231,6 +228,8 @@ void TProgramSettingsFrame::Load()
                                      : QStringList();
     ui.CoBprinterlist->clear();
     ui.CoBprinterlist->addItems(printers);
+    // Without a printer there is none to choose (previews still print into PDF files).
+    ui.CoBprinterlist->setEnabled(!printers.isEmpty());
     const QString stored = settings.GetPrinterName();
     const QString systemDefault = printers.contains(stored) || !m_services.defaultPrinter
                                       ? QString()
@@ -394,8 +393,8 @@ void TProgramSettingsFrame::loadCredentials()
 
 void TProgramSettingsFrame::lockCredentials(bool locked)
 {
-    for (QLineEdit *edit : {ui.Dbe_QUILMO_LOGIN, ui.Dbe_QUILMO_PASSWORD,
-                            ui.Dbe_QUILMO_SIGNATUREKEY, ui.Dbe_QUILMO_EXCHANGEKEY})
+    for (QLineEdit *edit : {ui.Dbe_QUILMO_LOGIN, ui.Dbe_QUILMO_PASSWORD, ui.Dbe_QUILMO_SIGNATUREKEY,
+                            ui.Dbe_QUILMO_EXCHANGEKEY})
         edit->setEnabled(!locked);
     ui.ImUnlockQuilmo->setVisible(locked);
 }

@@ -4,6 +4,7 @@
 #include "foundation/text/numberinput.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/columntitlewidth.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QCheckBox>
@@ -245,6 +246,7 @@ void TRoundZoneSettingsFrame::showList()
                                      text(u"PayableCaption"_s, u"Payable"_s),
                                      text(u"SensitivityCaption"_s, u"Sensitivity"_s),
                                      u"5 Ft"_s});
+    widenColumnsToTitles(grid);
     for (int row = 0; row < m_list.size(); ++row) {
         const TRoundingMethodData &method = m_list[row];
         const QStringList cells{

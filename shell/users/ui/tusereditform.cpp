@@ -35,14 +35,14 @@ Q_LOGGING_CATEGORY(lcUserEditor, "ledgora.shell.usereditor", QtWarningMsg)
 const QUrl RegistrationPage(u"https://onlineszamla.nav.gov.hu/"_s);
 
 QLineEdit *addEdit(QWidget *page, QLabel *&label, KeyedTexts &texts, const QString &key,
-                   const QString &name, int x, int y, int width)
+                   const QString &name, int x, int y, int width, int labelWidth = 190)
 {
     label = new QLabel(page);
     texts.text(label, key, [label](const QString &value) { label->setText(value + u':'); });
-    label->setGeometry(x, y + 3, 190, 20);
+    label->setGeometry(x, y + 3, labelWidth, 20);
     auto *edit = new QLineEdit(page);
     edit->setObjectName(name);
-    edit->setGeometry(x + 196, y, width, 24);
+    edit->setGeometry(x + labelWidth + 6, y, width, 24);
     return edit;
 }
 
@@ -241,16 +241,17 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
     title->setFont(bold);
     title->setGeometry(16, 12, 500, 22);
 
+    // The technical user's captions are long: a wider caption column.
     QLabel *label = nullptr;
     ui.Ed_QUILMO_LOGIN = addEdit(ui.ShQuilmo, label, m_texts, u"TechnicalUserNameCaption"_s,
-                                 u"Ed_QUILMO_LOGIN"_s, 16, 48, 320);
+                                 u"Ed_QUILMO_LOGIN"_s, 16, 48, 270, 240);
     ui.Ed_QUILMO_PASSWORD = addEdit(ui.ShQuilmo, label, m_texts, u"TechnicalUserPasswordCaption"_s,
-                                    u"Ed_QUILMO_PASSWORD"_s, 16, 80, 320);
+                                    u"Ed_QUILMO_PASSWORD"_s, 16, 80, 270, 240);
     ui.Ed_QUILMO_PASSWORD->setEchoMode(QLineEdit::Password);
     ui.Ed_QUILMO_SIGNATUREKEY = addEdit(ui.ShQuilmo, label, m_texts, u"XMLSignatureKeyCaption"_s,
-                                        u"Ed_QUILMO_SIGNATUREKEY"_s, 16, 112, 320);
+                                        u"Ed_QUILMO_SIGNATUREKEY"_s, 16, 112, 270, 240);
     ui.Ed_QUILMO_EXCHANGEKEY = addEdit(ui.ShQuilmo, label, m_texts, u"XMLExchangeKeyCaption"_s,
-                                       u"Ed_QUILMO_EXCHANGEKEY"_s, 16, 144, 320);
+                                       u"Ed_QUILMO_EXCHANGEKEY"_s, 16, 144, 270, 240);
     ui.Ed_QUILMO_SIGNATUREKEY->setEchoMode(QLineEdit::Password);
     ui.Ed_QUILMO_EXCHANGEKEY->setEchoMode(QLineEdit::Password);
     for (QLineEdit *edit : {ui.Ed_QUILMO_LOGIN, ui.Ed_QUILMO_PASSWORD, ui.Ed_QUILMO_SIGNATUREKEY,

@@ -86,10 +86,16 @@ TEST_F(KvDBGridTest, ColumnsWithoutAGivenWidthFitTheirFieldNamesWideUnitsNarrow)
     EXPECT_EQ(grid.columnWidth(0), 40 * character + 4); // a long name: the widest text column
     EXPECT_EQ(grid.columnWidth(1), 6 * character + 4);  // the unit: its field's size
     EXPECT_EQ(grid.columnWidth(2), 12 * character + 4);
-    // A short field under a long caption: the caption stays readable.
-    EXPECT_EQ(grid.columnWidth(3), (u"Megjegyzés a tételhez"_s.size() + 1) * character + 4);
+    // A short field under a long caption: the caption stays readable, whole.
+    EXPECT_EQ(grid.columnWidth(3),
+              std::max(int(u"Megjegyzés a tételhez"_s.size() + 1) * character + 4,
+                       grid.horizontalHeader()->sectionSizeHint(3)));
     EXPECT_EQ(grid.columnWidth(4), 20 * character + 4); // the grid's own width wins
     EXPECT_GT(grid.columnWidth(0), grid.columnWidth(1));
+    // A width given narrower than the title: the title is shown whole.
+    grid.setColumnWidths({0, 0, 0, 0, 4});
+    EXPECT_GE(grid.columnWidth(4), grid.horizontalHeader()->sectionSizeHint(4));
+    EXPECT_LT(grid.columnWidth(4), 20 * character + 4);
 }
 
 TEST_F(KvDBGridTest, FollowsTheCursorBothWaysUnderTheModelTester)

@@ -79,8 +79,56 @@ protected:
                      "1, 5, 27, 0, 'db', '5990001')"_s);
         db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) "
                      "VALUES (9701, 'hu', 'Csavar')"_s);
+        keepSomeDocuments();
         startedAsAdministrator();
         chooseLanguage();
+    }
+
+    // Documents for the lists to show, their views and previews to open: a cash book of each
+    // kind, an invoice paid in cash, a goods receipt to pay, a delivery note and a quotation.
+    void keepSomeDocuments()
+    {
+        const int year = QDate::currentDate().year();
+        db().execute(u"UPDATE CHESTINBOOKS SET ISDEFAULT=0"_s);
+        db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+        for (const QString &table : {u"CHESTINBOOKS"_s, u"CHESTOUTBOOKS"_s})
+            db().execute(
+                u"INSERT INTO %1 (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, SUFFIX, COPIES, "
+                "ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (501, 'Pénztár', 'KP', 1, 0, ?, 2, "
+                "1, 1, (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1))"_s.arg(table),
+                {year});
+        db().execute(
+            u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID, "
+            "SZAMLATIP, VEVONEV, SZALLITONEV, ROUNDTOFIVE, LEZARVA, ROGZDAT, TELJDAT, FIZHATIDO, "
+            "VEVOIRSZ, VEVOVAROS, VEVOCIM) VALUES (900, 'SZ', 12, ?, 0, 0, 0, 'Első Vevő Kft.', "
+            "'Minta Kft.', 1, 1, 'TODAY', 'TODAY', 'TODAY', '1117', 'Budapest', 'Irinyi')"_s,
+            {year});
+        db().execute(
+            u"INSERT INTO BEBIZF (ID, INCOMINGCERTBOOKID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, "
+            "SZAMLATIP, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, SZALLITONEV, VALUTAID, "
+            "ALAPVALUTAID, ROUNDTOFIVE, ROGZDAT, LEFTSYMBOL, RIGHTSYMBOL) VALUES (800, 0, "
+            "'BB', 7, ?, 1, 0, 'Minta Kft.', '1117', 'Budapest', 'Irinyi József utca 4.', "
+            "'Nagyker Zrt.', (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), (SELECT "
+            "MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), 0, 'TODAY', '', 'Ft')"_s,
+            {year});
+        db().execute(
+            u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+            "VALUES (801, 800, 0, 'Áru', 1, 1000, 27)"_s);
+        for (const QString &table : {u"SZLEVF"_s, u"AJANLF"_s})
+            db().execute(u"INSERT INTO %1 (ID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, "
+                         "INVOICEFROMTHIS, VEVONEV, SZALLITONEV, VALUTAID, ALAPVALUTAID, "
+                         "ROGZDAT) VALUES (700, 'SL', 3, ?, 1, 0, 0, 'Első Vevő Kft.', "
+                         "'Minta Kft.', (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), "
+                         "(SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), 'TODAY')"_s.arg(table),
+                         {year});
+        // A line of each, its quantity with a decimal.
+        for (const auto &[table, document] :
+             {std::pair{u"SZLAKIT"_s, 900}, std::pair{u"SZLEVT"_s, 700},
+              std::pair{u"AJANLT"_s, 700}})
+            db().execute(u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                         "EGYSEGAR, KEDVEZMENY, AFA) VALUES (?, ?, 9701, 'Csavar', 'db', 2.5, "
+                         "1200, 0, 27)"_s.arg(table),
+                         {document + 1, document});
     }
 
     TMainForm &mainForm() { return *m_application->MainForm(); }
@@ -114,10 +162,11 @@ protected:
         note(unaccentedWords, u"accent"_s);
         if (!m_otherTexts.isEmpty()) {
             // The lists of countries, kinds of public place, payment methods and quantity units
-            // hold the firm's data, stored as written (in Hungarian); an amount in words is in
-            // the Hungarian words the invoices print; "VTSZ" and "ÁNYK" are names.
+            // hold the firm's data, stored as written (in Hungarian), as do the data labels of
+            // the views (a partner's name and address); an amount in words is in the Hungarian
+            // words the invoices print; "VTSZ" and "ÁNYK" are names.
             static const QRegularExpression dataList(
-                u"^(\\w*orszag|\\w*AddressType\\w*|\\w*fizmod\\w*|\\w*Paymode\\w*|CbUnit|"
+                u"^(\\w*orszag|\\w*AddressType\\w*|\\w*fizmod\\w*|\\w*Paymode\\w*|CbUnit|DBT\\w*|"
                 "LaCheckAAMThreshold_Words):|: (VTSZ|ÁNYK)$"_s,
                 QRegularExpression::CaseInsensitiveOption);
             QStringList foreign =
@@ -127,13 +176,18 @@ protected:
         }
     }
 
-    // The editors a page opens for a new item (its "new" buttons, a new book's among them):
-    // each opened as the user opens it, scanned, and closed with its close box (nothing saved).
-    void openNewItemEditors(QWidget &page, const QString &where, QSet<QString> &faults)
+    // The windows a page opens: the editors of its "new" and "modify" buttons (a new book's
+    // among them), the views and print previews of its lists' current rows. Each is opened as
+    // the user opens it, walked (its tabs and settings trees; at the first level the windows it
+    // opens too), and closed with its close box (nothing saved).
+    void openWindows(QWidget &page, const QString &where, QSet<QString> &faults)
     {
-        static const QRegularExpression newButton(u"^BuNew(Book\\d*)?$"_s);
+        static const QRegularExpression opener(
+            u"^(BuNew(Book\\d*)?|BuModify(Book|InvoiceBook|Chest)?|BuEditProduct|BuView|"
+            "CobPreview|BuSzlePreviewlist|BuQuotationView|BuStockItemView|BuPrintPreview|"
+            "BuPreview)$"_s);
         for (QAbstractButton *button : page.findChildren<QAbstractButton *>()) {
-            if (!newButton.match(button->objectName()).hasMatch() || m_pressed.contains(button) ||
+            if (!opener.match(button->objectName()).hasMatch() || m_pressed.contains(button) ||
                 !button->isVisibleTo(&page) || !button->isEnabled())
                 continue;
             m_pressed.insert(button);
@@ -153,7 +207,14 @@ protected:
                 }
                 return nullptr;
             };
-            const QString editorWhere = where + u" > "_s + button->objectName();
+            const QString openerWhere = where + u" > "_s + button->objectName();
+            const auto visit = [&](QWidget &window) {
+                const QString windowWhere = openerWhere + u" > "_s + window.objectName();
+                ++m_depth;
+                walk(window, windowWhere, faults);
+                --m_depth;
+                closeWindow(window);
+            };
             bool seen = false;
             QTimer look;
             look.setInterval(10);
@@ -161,17 +222,14 @@ protected:
                 if (QWidget *window = opened()) {
                     look.stop();
                     seen = true;
-                    scan(*window, editorWhere + u" > "_s + window->objectName(), faults);
-                    closeWindow(*window);
+                    visit(*window);
                 }
             });
             look.start();
             button->click();
             look.stop();
-            if (QWidget *window = seen ? nullptr : opened()) {
-                scan(*window, editorWhere + u" > "_s + window->objectName(), faults);
-                closeWindow(*window);
-            }
+            if (QWidget *window = seen ? nullptr : opened())
+                visit(*window);
             m_dialogs.confirmationAnswers.clear();
             QApplication::processEvents();
         }
@@ -179,12 +237,13 @@ protected:
 
     // Every tab of the window's page controls, each brought forward in turn (with the page
     // controls it holds), and every page of its settings trees, each selected in turn: what
-    // each shows is scanned, with the editors its new buttons open, the faults gathered as
+    // each shows is scanned, with the windows its buttons open, the faults gathered as
     // "where: fault".
     void walk(QWidget &window, const QString &where, QSet<QString> &faults)
     {
         scan(window, where, faults);
-        openNewItemEditors(window, where, faults);
+        if (m_depth < 2)
+            openWindows(window, where, faults);
         for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
             if (outermost(tabs, window) != tabs || !tabs->isVisibleTo(&window))
                 continue;
@@ -272,6 +331,8 @@ protected:
     LanguageFileTexts m_language;
     // The buttons the walk pressed.
     QSet<QObject *> m_pressed;
+    // How many windows the walk opened, one from the other, to reach the one it walks.
+    int m_depth = 0;
     // The texts the other shipped languages give and this one does not.
     QSet<QString> m_otherTexts;
 
@@ -387,28 +448,6 @@ TEST_P(PageTextsTest, EveryPageBuiltBeforeALiveSwitchTakesTheNewLanguage)
 // text key, no raw column name, no text cut by its control, no controls laid over each other.
 TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
 {
-    const int year = QDate::currentDate().year();
-    // A cash book of each kind, an invoice paid in cash and a goods receipt to pay.
-    db().execute(u"UPDATE CHESTINBOOKS SET ISDEFAULT=0"_s);
-    db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
-    for (const QString &table : {u"CHESTINBOOKS"_s, u"CHESTOUTBOOKS"_s})
-        db().execute(u"INSERT INTO %1 (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, SUFFIX, COPIES, "
-                     "ISDEFAULT, ISACTIVE, CURRENCYID) VALUES (501, 'Pénztár', 'KP', 1, 0, ?, 2, "
-                     "1, 1, (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1))"_s.arg(table),
-                     {year});
-    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID, "
-                 "SZAMLATIP, VEVONEV, SZALLITONEV, ROUNDTOFIVE) VALUES (900, 'SZ', 12, ?, 0, 0, 0, "
-                 "'Első Vevő Kft.', 'Minta Kft.', 1)"_s,
-                 {year});
-    db().execute(u"INSERT INTO BEBIZF (ID, INCOMINGCERTBOOKID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, "
-                 "SZAMLATIP, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, SZALLITONEV, VALUTAID, "
-                 "ALAPVALUTAID, ROUNDTOFIVE, ROGZDAT, LEFTSYMBOL, RIGHTSYMBOL) VALUES (800, 0, "
-                 "'BB', 7, ?, 1, 0, 'Minta Kft.', '1117', 'Budapest', 'Irinyi József utca 4.', "
-                 "'Nagyker Zrt.', (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), (SELECT "
-                 "MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), 0, 'TODAY', '', 'Ft')"_s,
-                 {year});
-    db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
-                 "VALUES (801, 800, 0, 'Áru', 1, 1000, 27)"_s);
     mainForm().setWindowState(Qt::WindowNoState);
     mainForm().resize(1366, 768);
     mainForm().show();
@@ -643,10 +682,10 @@ TEST_P(PageTextsTest, TheProgramsLocaleAndQtsOwnTextsFollowItsLanguage)
             continue;
         EXPECT_EQ(box->text(), box->locale().toString(box->date(), box->displayFormat()));
     }
-    EXPECT_EQ(QLocale().toString(15115.0, 'f', 0),
-              language == QLocale::English ? u"15,115"_s
-              : language == QLocale::German ? u"15.115"_s
-                                            : u"15\u00a0115"_s);
+    EXPECT_EQ(QLocale().toString(15115.0, 'f', 0), language == QLocale::English ? u"15,115"_s
+                                                   : language == QLocale::German
+                                                       ? u"15.115"_s
+                                                       : u"15\u00a0115"_s);
 
     const QString qtFile = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
                                .filePath(u"qtbase_%1.qm"_s.arg(languageLocale().name().left(2)));
@@ -664,16 +703,15 @@ TEST_P(PageTextsTest, TheProgramsLocaleAndQtsOwnTextsFollowItsLanguage)
 TEST_P(PageTextsTest, ThePreviewAndTheReportingInformationSpeakTheProgramsLanguage)
 {
     TPrintPreviewForm &preview = *m_application->PrintPreviewForm();
-    preview.InitialPreview(0, true, true, [](bool, int) { return PreparedReport(); }, false, {}, 0,
-                           0);
+    preview.InitialPreview(
+        0, true, true, [](bool, int) { return PreparedReport(); }, false, {}, 0, 0);
     EXPECT_EQ(preview.windowTitle(), text(u"PrintPreviewSzamla"_s));
-    for (const auto &[name, key] :
-         {std::pair{u"BuSinglePage"_s, u"PreviewWholePageCaption"_s},
-          std::pair{u"BuDoublePage"_s, u"PreviewTwoPagesCaption"_s},
-          std::pair{u"BuOriginalSize"_s, u"PreviewOriginalSizeCaption"_s},
-          std::pair{u"BuPageWidth"_s, u"PageWidthCaption"_s},
-          std::pair{u"BuPrint"_s, u"PrintCaption"_s},
-          std::pair{u"BuClose1"_s, u"CloseWindowShortCaption"_s}}) {
+    for (const auto &[name, key] : {std::pair{u"BuSinglePage"_s, u"PreviewWholePageCaption"_s},
+                                    std::pair{u"BuDoublePage"_s, u"PreviewTwoPagesCaption"_s},
+                                    std::pair{u"BuOriginalSize"_s, u"PreviewOriginalSizeCaption"_s},
+                                    std::pair{u"BuPageWidth"_s, u"PageWidthCaption"_s},
+                                    std::pair{u"BuPrint"_s, u"PrintCaption"_s},
+                                    std::pair{u"BuClose1"_s, u"CloseWindowShortCaption"_s}}) {
         auto *button = preview.findChild<QPushButton *>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
         EXPECT_EQ(button->text(), text(key)) << name.toStdString();
@@ -700,11 +738,11 @@ TEST_P(PageTextsTest, TheCustomersNewDocumentMenuSpeaksTheProgramsLanguage)
     QStringList items;
     for (QAction *item : button->menu()->actions())
         items.append(item->text());
-    EXPECT_EQ(items, (QStringList{text(u"NewInvoiceItemCaption"_s),
-                                  text(u"DepositInvoiceCaption"_s),
-                                  text(u"DeliveryNoteItemCaption"_s),
-                                  text(u"QuotationProFormaItemCaption"_s),
-                                  text(u"NewIncomingCertItemCaption"_s)}));
+    EXPECT_EQ(
+        items,
+        (QStringList{text(u"NewInvoiceItemCaption"_s), text(u"DepositInvoiceCaption"_s),
+                     text(u"DeliveryNoteItemCaption"_s), text(u"QuotationProFormaItemCaption"_s),
+                     text(u"NewIncomingCertItemCaption"_s)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, PageTextsTest,
