@@ -21,6 +21,32 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The print question's language for the time an invoice is built, the program's after.
+class PrintLanguageScope
+{
+public:
+    explicit PrintLanguageScope(const std::function<void(bool)> &use)
+        : m_use(use)
+    {
+        if (m_use)
+            m_use(true);
+    }
+    ~PrintLanguageScope()
+    {
+        if (m_use)
+            m_use(false);
+    }
+    PrintLanguageScope(const PrintLanguageScope &) = delete;
+    PrintLanguageScope &operator=(const PrintLanguageScope &) = delete;
+
+private:
+    const std::function<void(bool)> &m_use;
+};
+
+} // namespace
+
 InvoicePrintingHost::InvoicePrintingHost(TDataForm &data, TReportForm &reports,
                                          TPrintPreviewForm *preview, DialogService &dialogs,
                                          QObject *parent)
@@ -52,6 +78,7 @@ bool InvoicePrintingHost::PrintInvoice(int InvoiceID, int Copies)
     if (Copies <= 0)
         return false;
     try {
+        const PrintLanguageScope language(usePrintLanguage);
         InvoicePrint(m_reports).print(InvoiceID, Copies, bilingual());
     } catch (const PrinterNotAvailable &e) {
         notPrinted(InvoiceID, Copies,
@@ -85,6 +112,7 @@ void InvoicePrintingHost::notPrinted(int InvoiceID, int Copies, const QString &r
 
 void InvoicePrintingHost::PreviewInvoice(int InvoiceID, int Copies)
 {
+    const PrintLanguageScope language(usePrintLanguage);
     if (m_preview)
         ShowInvoicePreview(
             *m_preview, m_reports, InvoiceID, false,
@@ -126,7 +154,11 @@ bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), u"pdf"_s));
     if (file.isEmpty())
         return false;
-    if (!pdfWritten([&] { print.writePrintRunPdf(InvoiceID, Copies, file, bilingual()); }))
+    const bool written = pdfWritten([&] {
+        const PrintLanguageScope language(usePrintLanguage);
+        print.writePrintRunPdf(InvoiceID, Copies, file, bilingual());
+    });
+    if (!written)
         return false;
     m_data.SetNyomtatva(u"SZLAKIF"_s, InvoiceID, true);
     return true;

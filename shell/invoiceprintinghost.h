@@ -48,6 +48,9 @@ public:
     // Whether the print question's second-language box is ticked: the invoice is printed,
     // previewed and written in both languages. Unset: one language.
     std::function<bool()> secondLanguage;
+    // Switches the texts to the print question's language (true) and back (false) around a
+    // print, PDF file or preview of an issued invoice. Unset: the program's language.
+    std::function<void(bool)> usePrintLanguage;
 
 private:
     // The print could not be made: the invoice is issued and unprinted. Says so, with why, and

@@ -25,6 +25,16 @@ QString MainFormReportEnvironment::secondText(const QString &key) const
     return m_mainForm.GetAsSecondLanguage(key);
 }
 
+QString MainFormReportEnvironment::languageFile() const
+{
+    return m_mainForm.TextsLanguageFile();
+}
+
+QString MainFormReportEnvironment::secondLanguageFile() const
+{
+    return m_mainForm.SecondLanguageFile();
+}
+
 TConfig &MainFormReportEnvironment::config() const
 {
     return *m_mainForm.config();

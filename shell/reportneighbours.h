@@ -14,6 +14,8 @@ public:
 
     QString text(const QString &key) const override;
     QString secondText(const QString &key) const override;
+    QString languageFile() const override;
+    QString secondLanguageFile() const override;
     TConfig &config() const override;
     QString issuerName() const override;
     QString issuerTaxNumber() const override;

@@ -197,6 +197,10 @@ public:
     static bool IsValidNewLanguage(const QString &FileName);
     void InitSecondLanguage(const QString &FileName);
     QString GetAsSecondLanguage(const QString &Key) const;
+    // The language files the texts and the second-language texts come from now: the print
+    // languages while a print or preview is built, otherwise the stored settings.
+    QString TextsLanguageFile() const;
+    QString SecondLanguageFile() const;
     QString GetRPLanguageID() const;
     // The language file at that position of the language page's list ("KVI_hungarian.lng" for a
     // position not in it), and the position of a file (0 when it is not there).

@@ -340,6 +340,20 @@ QString TMainForm::GetAsSecondLanguage(const QString &Key) const
     return m_secondLanguage->getvalue(Key);
 }
 
+QString TMainForm::TextsLanguageFile() const
+{
+    if (LanguageBeforePrint.isEmpty() || m_language->Filename().isEmpty())
+        return Config->GetLanguage();
+    return QFileInfo(m_language->Filename()).fileName();
+}
+
+QString TMainForm::SecondLanguageFile() const
+{
+    if (m_secondLanguage->Filename().isEmpty())
+        return Config->GetSecondLanguage();
+    return QFileInfo(m_secondLanguage->Filename()).fileName();
+}
+
 void TMainForm::SetPrinterLanguage(bool force)
 {
     const QList<LanguageFile> files = LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s));

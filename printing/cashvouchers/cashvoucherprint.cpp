@@ -99,7 +99,7 @@ QString CashVoucherPrint::BEPENZTBIZ_GetAzaz(double amount) const
     m_form.data().GetCurrencyDataByID(rowInt(m_row, u"CURRENCYID"_s), currency);
     if (currency.Title.isEmpty())
         currency.Title = rowText(m_row, u"RIGHTSYMBOL"_s);
-    const QString language = m_kind == Kind::CashIn ? m_conventions.config().GetLanguage()
+    const QString language = m_kind == Kind::CashIn ? m_conventions.environment().languageFile()
                                                     : u"KVI_hungarian.lng"_s;
     return u" "_s + amountInWords(amount, currency, language.trimmed());
 }

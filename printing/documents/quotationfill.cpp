@@ -159,7 +159,8 @@ QString QuotationFill::AJANL_GetAzaz(bool secondLanguage) const
         return caption + text(u"NullaCaption"_s);
     // One rule for every language: the currency's code or title tells euro and dollar.
     return caption + amountInWords(amount, m_form.AJANL_CurrencyData,
-                                   secondLanguage ? c.GetSecondLanguage() : c.GetLanguage());
+                                   secondLanguage ? m_conventions.environment().secondLanguageFile()
+                                                  : m_conventions.environment().languageFile());
 }
 
 QStringList QuotationFill::AJANL_AfaLebontasListFeltolt(int ListType) const

@@ -138,8 +138,7 @@ QString InvoiceFill::SZLA_GetAzaz(bool secondLanguage) const
     const QString caption = text(u"AzazCaption"_s) + u":  "_s;
     if (amount == 0)
         return caption + text(u"NullaCaption"_s);
-    const QString languageFile =
-        secondLanguage ? config().GetSecondLanguage() : config().GetLanguage();
+    const QString languageFile = secondLanguage ? m_env.secondLanguageFile() : m_env.languageFile();
     return caption + amountInWords(amount, m_form.SZLA_CurrencyData, languageFile);
 }
 

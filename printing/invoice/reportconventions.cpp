@@ -184,7 +184,7 @@ QString ReportConventions::pageCount(const QString &memoText) const
 {
     return m_bilingual ? GetOldalszam_SecondLng(memoText, text(u"OldalCaption"_s),
                                                 secondText(u"OldalCaption"_s))
-                       : GetOldalszam(memoText, config().GetLanguage(), text(u"OldalCaption"_s));
+                       : GetOldalszam(memoText, m_env.languageFile(), text(u"OldalCaption"_s));
 }
 
 QString ReportConventions::discountText(double discount) const

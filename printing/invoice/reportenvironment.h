@@ -21,6 +21,10 @@ public:
     virtual QString text(const QString &key) const = 0;
     // The second document language's text of the key; empty without a second language.
     virtual QString secondText(const QString &key) const = 0;
+    // The language files those texts come from: while a print is built, the languages chosen for
+    // it, which the settings need not hold. By default the stored language settings.
+    virtual QString languageFile() const;
+    virtual QString secondLanguageFile() const;
     virtual TConfig &config() const = 0;
 
     // The issuer as the main window holds it now (used on the first print of an invoice).

@@ -14,6 +14,16 @@ using namespace Qt::StringLiterals;
 
 ReportEnvironment::~ReportEnvironment() = default;
 
+QString ReportEnvironment::languageFile() const
+{
+    return config().GetLanguage();
+}
+
+QString ReportEnvironment::secondLanguageFile() const
+{
+    return config().GetSecondLanguage();
+}
+
 const QString TReportForm::FRszamla = u"FRszamla"_s;
 const QString TReportForm::FRszamla_Dep = u"FRszamla_Dep"_s;
 const QString TReportForm::FRszamla_SecLng = u"FRszamla_SecLng"_s;

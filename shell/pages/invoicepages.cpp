@@ -180,6 +180,17 @@ std::unique_ptr<InvoiceQuilmoReporting> makeReporting(PageWiring &wiring, TInvoi
 }
 
 // E-invoice and remote delivery of the close; the services live on the maker's host.
+// Switches the texts to the print question's language around a print, and back.
+std::function<void(bool)> printLanguageSwitch(TMainForm &main)
+{
+    return [&main](bool print) {
+        if (print)
+            main.SetPrinterLanguage(false);
+        else
+            main.ResetPrinterLanguage();
+    };
+}
+
 TInvoiceOutputHost *makeOutputs(TMainForm &main, TReportForm &reports, DialogService &dialogs,
                                 TInvoiceFrame *frame)
 {
@@ -195,12 +206,7 @@ TInvoiceOutputHost *makeOutputs(TMainForm &main, TReportForm &reports, DialogSer
     hooks.setPrintingInProgress = [&main](bool on) { main.PrintingInProgress = on; };
     hooks.setMainWindowEnabled = [&main](bool on) { main.setEnabled(on); };
     hooks.needSecondLanguage = [&main] { return main.NeedSecondLanguage; };
-    hooks.usePrintLanguage = [&main](bool print) {
-        if (print)
-            main.SetPrinterLanguage(false);
-        else
-            main.ResetPrinterLanguage();
-    };
+    hooks.usePrintLanguage = printLanguageSwitch(main);
     hooks.languageId = [&main] { return main.GetRPLanguageID(); };
     return new TInvoiceOutputHost(
         reports, dialogs, [&main]() -> TConfig & { return *main.Config; }, services, hooks, frame);
@@ -292,6 +298,7 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
             new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame);
         // The print question's second-language box decides the close's print as well.
         printing->secondLanguage = [&main] { return main.NeedSecondLanguage; };
+        printing->usePrintLanguage = printLanguageSwitch(main);
         printing->choosePdfFile = [&app](const QString &proposed) {
             return app.ChoosePdfFile(proposed);
         };

@@ -138,6 +138,11 @@ protected:
                 if (!languages->itemIcon(i).isNull())
                     ++seen.flags;
             }
+        if (!m_language.isEmpty()) {
+            const int chosen = languages->findText(m_language);
+            languages->setCurrentIndex(chosen);
+            Q_EMIT languages->activated(chosen);
+        }
         auto *box = form->findChild<QCheckBox *>(u"ChbEnableSecondLanguage"_s);
         seen.bilingualBox = box->isVisible();
         seen.bilingualCaption = box->text();
@@ -145,9 +150,9 @@ protected:
             box->click();
         if (seen.bilingualBox && m_tick) {
             auto *second = form->findChild<QComboBox *>(u"CobSecondLanguage"_s);
-            const int english = second->findText(u"English"_s);
-            second->setCurrentIndex(english);
-            Q_EMIT second->activated(english);
+            const int chosen = second->findText(m_secondLanguage);
+            second->setCurrentIndex(chosen);
+            Q_EMIT second->activated(chosen);
         }
         form->findChild<QPushButton *>(u"BuYes"_s)->click();
     }
@@ -218,7 +223,9 @@ protected:
     NoDepositReport m_noDepositReport;
     QuestionSeen m_seen;
     bool m_tick = false;
-    QString m_entry; // the printer list's entry to choose; empty: the one chosen at first
+    QString m_entry;    // the printer list's entry to choose; empty: the one chosen at first
+    QString m_language; // the print language to choose; empty: as offered
+    QString m_secondLanguage = u"English"_s; // the second language chosen with the box ticked
     QString m_pdfFile;
     QString m_proposed;
 };
@@ -609,6 +616,92 @@ TEST_F(PrintQuestionTest, ThePreviewOfSeveralMarkedInvoicesShowsTheirRunsAndKeep
     for (int row = 0; row < list.fetchedRecordCount(); ++row)
         marked += list.valueAt(row, list.fieldByName(u"SELECTED"_s).index()).toBool() ? 1 : 0;
     EXPECT_EQ(marked, 2);
+    EXPECT_EQ(troubles(), QStringList());
+    preview.close();
+}
+
+} // namespace
+
+namespace {
+
+// The amount in words is written in the languages the print is built in, chosen in the print
+// question or in the preview, while the program and its settings keep theirs.
+TEST_F(PrintQuestionTest, TheAmountInWordsFollowsThePrintLanguagesChosenForThePrint)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto &invoices = page<TInvoiceFrame>(app, u"MTsInvoice"_s, u"InvoiceFrame"_s);
+    invoices.Editor().close().setReportingGate(&m_passingGate);
+    TConfig &config = *app.MainForm()->config();
+    config.SetProviderSepAddr(true);
+    config.SetChangeCalculatorEnabled(false);
+    config.SetConfirm_ModifyKeszlet(false);
+    config.SetSzamla_ModifyKeszlet(false);
+    const QString language = config.GetLanguage();
+    const QString hungarianWords = u"kettőszázhetven"_s; // of the gross 1270
+    const QString englishWords = u"one thousand two hundred seventy"_s;
+    const QString germanWords = u"zweihundertsiebzig"_s;
+
+    // English chosen in the question's language list.
+    m_language = u"English"_s;
+    m_pdfFile = QDir(folder()).filePath(u"english.pdf"_s);
+    closedInvoice(app, invoices, u"Vevő Kft."_s);
+    ASSERT_TRUE(m_seen.asked);
+    QString text = pdfPageTexts(m_pdfFile).join(u'\n');
+    EXPECT_TRUE(text.contains(englishWords)) << text.toStdString();
+    EXPECT_FALSE(text.contains(hungarianWords)) << text.toStdString();
+    EXPECT_EQ(config.GetLanguage(), language);
+
+    // Hungarian with German beside it.
+    m_seen = {};
+    m_language = u"Magyar"_s;
+    m_tick = true;
+    m_secondLanguage = u"Deutsch"_s;
+    m_pdfFile = QDir(folder()).filePath(u"bilingual.pdf"_s);
+    closedInvoice(app, invoices, u"Második Bt."_s);
+    ASSERT_TRUE(m_seen.asked);
+    text = pdfPageTexts(m_pdfFile).join(u'\n');
+    EXPECT_TRUE(text.contains(hungarianWords)) << text.toStdString();
+    EXPECT_TRUE(text.contains(germanWords)) << text.toStdString();
+    EXPECT_FALSE(text.contains(englishWords)) << text.toStdString();
+
+    // The preview of the next one, Hungarian with German beside it as the question chose, then
+    // English beside Hungarian, then English alone, chosen in the preview's own lists.
+    m_seen = {};
+    m_entry = app.MainForm()->Provider()->GetValue(u"PrintPreviewSzamla"_s);
+    closedInvoice(app, invoices, u"Harmadik Kft."_s);
+    ASSERT_TRUE(m_seen.asked);
+    TPrintPreviewForm &preview = *app.PrintPreviewForm();
+    ASSERT_TRUE(preview.isVisible());
+    auto *languages = preview.findChild<QComboBox *>(u"CobLanguage"_s);
+    auto *seconds = preview.findChild<QComboBox *>(u"CobSecondLanguage"_s);
+    auto *bilingual = preview.findChild<QCheckBox *>(u"ChbSecondLanguage"_s);
+    auto *refresh = preview.findChild<QPushButton *>(u"BuRefreshLanguage"_s);
+    ASSERT_TRUE(languages && seconds && bilingual && refresh);
+    const auto shown = [&preview] {
+        QString all;
+        for (int page = 0; page < preview.Report().pages.size(); ++page)
+            all += preview.Report().pageText(page);
+        return all;
+    };
+    EXPECT_TRUE(shown().contains(hungarianWords)) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(germanWords)) << shown().toStdString();
+    languages->setCurrentIndex(languages->findText(u"Magyar"_s));
+    if (!bilingual->isChecked())
+        bilingual->click();
+    ASSERT_TRUE(bilingual->isChecked());
+    seconds->setCurrentIndex(seconds->findText(u"English"_s));
+    refresh->click();
+    EXPECT_TRUE(shown().contains(hungarianWords)) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(englishWords)) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(germanWords)) << shown().toStdString();
+    bilingual->click();
+    languages->setCurrentIndex(languages->findText(u"English"_s));
+    refresh->click();
+    EXPECT_TRUE(shown().contains(englishWords)) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(hungarianWords)) << shown().toStdString();
+    // The settings are not rewritten by the preview's choice.
+    EXPECT_EQ(config.GetLanguage(), language);
+    EXPECT_EQ(config.GetSecondLanguage(), u"KVI_germany.lng"_s);
     EXPECT_EQ(troubles(), QStringList());
     preview.close();
 }
