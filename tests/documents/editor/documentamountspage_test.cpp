@@ -1,7 +1,8 @@
 // The amounts of delivery notes, quotations and pro forma invoices in the real main window
 // (offscreen), from the draft's footer through the close to the PDF file read back as text and
 // the list: a document in euro keeps its cents although its book rounds to whole forints, as an
-// invoice does; a forint document is rounded as its book says.
+// invoice does, and its note names the rate as typed; a forint document is rounded as its book
+// says.
 
 #include "tests/documents/editor/documentpagetesting.h"
 #include "tests/printing/documents/pdftext.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,10 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
             shown, delivery ? u"CbCurrencyList_NewDelivery"_s : u"CbCurrencyList_NewQuotation"_s);
         if (c.euro)
             currencies->setCurrentText(u"Euro"_s);
+        // The note takes the rate as typed in the currency list, with the decimal comma.
+        EXPECT_EQ(
+            DocumentPageTesting::control<QPlainTextEdit>(shown, u"DBMMegjegyzes"_s)->toPlainText(),
+            c.euro ? u"1 Euro = 400,5 Forint"_s : QString());
         EXPECT_EQ(db().scalar(u"SELECT VALUTAID FROM %1 WHERE ID=?"_s.arg(head), {draft}).toInt(),
                   c.euro ? euro
                          : db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt());
