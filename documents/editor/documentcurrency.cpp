@@ -5,6 +5,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 
@@ -135,6 +136,18 @@ FactorResult applyFactor(TDataForm &data, DataSet &header, DataSet &lines, doubl
     return FactorResult::Applied;
 }
 
+QString exchangeRateLine(const QString &title, const QString &code, const QString &defaultTitle,
+                         double factor)
+{
+    // The separators the program writes its numbers with, as the print's rate line does.
+    const NumberFormat format;
+    if (factor <= 1) {
+        const double rate = factor > 0 ? TDataForm::RoundCurrency(code, 1 / factor) : 0;
+        return u"1 "_s + title + u" = "_s + generalFloatText(rate, format) + u' ' + defaultTitle;
+    }
+    return u"1 "_s + defaultTitle + u" = "_s + generalFloatText(factor, format) + u' ' + title;
+}
+
 void setNote(TDataForm &data, TConfig &config, DataSet &header, const QString &title,
              double factor)
 {
@@ -145,10 +158,7 @@ void setNote(TDataForm &data, TConfig &config, DataSet &header, const QString &t
     TCurrencyData currency;
     data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
     const QString key = factor <= 1 ? u"1 "_s + title + u" = "_s : u"1 "_s + base.Title + u" = "_s;
-    const QString line =
-        factor <= 1 ? key + QString::number(TDataForm::RoundCurrency(currency.Code, 1 / factor)) +
-                          u" "_s + base.Title
-                    : key + QString::number(factor) + u" "_s + title;
+    const QString line = exchangeRateLine(title, currency.Code, base.Title, factor);
     QString note = header.fieldByName(u"MEGJEGYZES"_s).asString();
     const bool foreign = title.compare(base.Title, Qt::CaseInsensitive) != 0;
     const qsizetype at = note.indexOf(key);

@@ -51,9 +51,16 @@ using FactorPrice =
 FactorResult applyFactor(TDataForm &data, DataSet &header, DataSet &lines, double factor,
                          const FactorPrice &price);
 
+// The exchange-rate line of a note for a currency (title, code) at factor against the default
+// currency: "1 Euro = 400,5 Forint" for a factor up to 1 (one unit's worth in the default currency,
+// 1 / factor rounded as the currency's rates are), else "1 Forint = 2,5 XYZ" (the factor). The rate
+// is written with the program's decimal comma and no more digits than it has.
+QString exchangeRateLine(const QString &title, const QString &code, const QString &defaultTitle,
+                         double factor);
+
 // The exchange-rate line of the header's note for its currency (title) at factor, while
-// "ValutaMegjegyzes" is on: "1 EUR = 400 Ft" for a factor up to 1, "1 Ft = 2.5 XYZ" above;
-// the line of the same key is replaced, the default currency removes it.
+// "ValutaMegjegyzes" is on (see exchangeRateLine); the line of the same key is replaced, the
+// default currency removes it.
 void setNote(TDataForm &data, TConfig &config, DataSet &header, const QString &title,
              double factor);
 

@@ -3,6 +3,7 @@
 #include "documentpagekind.h"
 
 #include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listdatasets.h"
 #include "data/users/users.h"
@@ -36,15 +37,20 @@ QString DocumentAmountText::of(const QString &left, const QString &amount, const
 
 DocumentTotalsText documentTotals(TDataForm &data, DocumentRounding &rounding,
                                   const DocumentPageKind &kind, int sumsKind, DataSet &header,
-                                  DataSet &lines)
+                                  DataSet &lines, bool perVatRate)
 {
     const bool editing =
         lines.state() == DataSetState::Edit || lines.state() == DataSetState::Insert;
     const bool current = lines.isActive() && (editing || !lines.isEmpty());
     const int editedLine = current ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
-    const TItemPriceSum sums = data.GetItemPriceSum(sumsKind, editedLine, true);
     const TRoundDataStorage round = rounding.RoundData(kind.type);
     const DocumentAmountText shown(header, round);
+    if (perVatRate) {
+        const InvoiceSums sums = invoiceSums(data.GetItemVatGroups(sumsKind, editedLine, true),
+                                             round.TotalData.Precision);
+        return {shown(sums.net), shown(sums.vat), shown(sums.gross)};
+    }
+    const TItemPriceSum sums = data.GetItemPriceSum(sumsKind, editedLine, true);
     return {shown(sums.SumNetto), shown(sums.SumAfa),
             shown(ListDataSets::GetBruttoByNettoAfa(round, sums.SumAfa, sums.SumNetto))};
 }

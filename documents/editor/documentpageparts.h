@@ -39,10 +39,12 @@ private:
     QString m_left, m_right;
 };
 // The draft's totals as the footer shows them (the line being edited counts with its unposted
-// values); sumsKind is the data module's kind of GetItemPriceSum.
+// values); sumsKind is the data module's kind of GetItemPriceSum. By default net and VAT are the
+// sums of all lines, each rounded; perVatRate rounds each rate's net and VAT by themselves and
+// adds them, as a VAT breakdown does.
 DocumentTotalsText documentTotals(TDataForm &data, DocumentRounding &rounding,
                                   const DocumentPageKind &kind, int sumsKind, DataSet &header,
-                                  DataSet &lines);
+                                  DataSet &lines, bool perVatRate = false);
 
 // Holds the kind's close locks for the owner from construction to destruction (null users: no
 // locks). taken() is false when the lock service gave up (it said why).

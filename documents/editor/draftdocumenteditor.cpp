@@ -441,7 +441,8 @@ void DraftDocumentEditor::recomputeTotals()
     if (!draftOpen())
         return;
     const DocumentTotalsText totals =
-        documentTotals(m_env.data, m_env.rounding, m_kind, draftNumber(), m_header, m_lines);
+        documentTotals(m_env.data, m_env.rounding, m_kind, draftNumber(), m_header, m_lines,
+                       totalsPerVatRate());
     m_env.view.showTotals(totals.net, totals.vat, totals.gross);
 }
 

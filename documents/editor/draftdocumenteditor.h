@@ -153,6 +153,8 @@ protected:
     virtual void afterDraftDropped();
     // After a customer went into the header (enterCustomer).
     virtual void afterCustomerEntered(int customerId);
+    // The footer rounds each VAT rate's net and VAT by themselves, as a VAT breakdown does.
+    virtual bool totalsPerVatRate() { return false; }
     // The book's currency for the draft: its bank account's, else the issuer account's, else
     // the book's own.
     void applyBookCurrency();

@@ -4,6 +4,7 @@
 #include "invoicepageview.h"
 #include "paymoderules.h"
 
+#include "documents/editor/documentcurrency.h"
 #include "documents/editor/documentpageparts.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -12,8 +13,6 @@
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
-
-#include <QLocale>
 
 #include <algorithm>
 
@@ -459,12 +458,11 @@ void InvoiceHeader::refreshExchangeRateNote(int editor, const QString &currencyT
     m_env.data.GetDefaultCurrencyData(base);
     if (!m_env.config().GetValutaMegjegyzes())
         return;
-    const double rate = factor > 0 ? TDataForm::RoundCurrency(currencyCode, 1.0 / factor) : 0;
-    const QString line = exchangeRateNoteLine(currencyTitle, base.Title, factor, rate);
+    const QString line =
+        DocumentCurrency::exchangeRateLine(currencyTitle, currencyCode, base.Title, factor);
     Field &note = dest.fieldByName(u"MEGJEGYZES"_s);
     const QString before = note.asString();
-    const QString after =
-        noteWithExchangeRateLine(before, currencyTitle, base.Title, factor, line);
+    const QString after = noteWithExchangeRateLine(before, currencyTitle, base.Title, factor, line);
     if (after != before)
         note.setAsString(after);
     dest.post();
@@ -514,16 +512,6 @@ InvoiceHeader::BookFilter InvoiceHeader::chooseBookFilter(int bookId, const QStr
     filter.caption = bookId != 0 ? itemCaption.section(u'(', 0, 0).trimmed() : itemCaption;
     m_env.config().SetInvoiceBookFilter(bookId);
     return filter;
-}
-
-QString exchangeRateNoteLine(const QString &currencyTitle, const QString &defaultTitle,
-                             double factor, double roundedRate)
-{
-    const QLocale locale;
-    if (factor <= 1)
-        return u"1 %1 = %2 %3"_s.arg(currencyTitle, locale.toString(roundedRate, 'g', 15),
-                                     defaultTitle);
-    return u"1 %1 = %2 %3"_s.arg(defaultTitle, locale.toString(factor, 'g', 15), currencyTitle);
 }
 
 QString noteWithExchangeRateLine(const QString &note, const QString &currencyTitle,

@@ -133,11 +133,6 @@ private:
     std::function<bool(const QString &title)> m_currencyChange[2];
 };
 
-// The exchange-rate line of a note: "1 <currency> = <1/factor rounded> <default>" for a factor
-// up to 1, else "1 <default> = <factor> <currency>". roundedRate is 1/factor after the currency's
-// rounding.
-QString exchangeRateNoteLine(const QString &currencyTitle, const QString &defaultTitle,
-                             double factor, double roundedRate);
 // The note with its exchange-rate line (the whole line beginning as the new one would) replaced
 // by newLine, removed when the currency is the default one, or appended when there is none;
 // trailing line breaks are dropped. A rate text inside another line is left alone.

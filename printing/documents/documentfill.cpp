@@ -122,10 +122,11 @@ QString DocumentFill::lineNote() const
     return parts.join(u", "_s);
 }
 
-double DocumentFill::gross() const
+DocumentFill::Totals DocumentFill::totals() const
 {
-    return GetBruttoByNettoAfa(m_rounding.TotalData.FormatString, amount(u"SUMNETTO"_s),
-                               amount(u"SUMAFA"_s));
+    const double net = amount(u"SUMNETTO"_s);
+    const double vat = amount(u"SUMAFA"_s);
+    return {net, vat, GetBruttoByNettoAfa(m_rounding.TotalData.FormatString, net, vat)};
 }
 
 double DocumentFill::sumOverLines(const std::function<double()> &value) const
@@ -318,9 +319,9 @@ void DocumentFill::fillSums(ReportObject &object, bool noVat, const TCurrencyDat
     if (is(object, {u"Msumbrutto_caption"}))
         object.text = c.caption(u"FizetendoCaption"_s, u":"_s);
     if (is(object, {u"MSumnetto"}))
-        object.text = money(total, amount(u"SUMNETTO"_s));
+        object.text = money(total, totals().net);
     if (is(object, {u"MSumafa"}))
-        object.text = noVat ? u"-"_s : money(total, amount(u"SUMAFA"_s));
+        object.text = noVat ? u"-"_s : money(total, totals().vat);
     if (is(object, {u"MSumbrutto"}))
         object.text = money(m_rounding.PayableData, gross());
     if (is(object, {u"Msumbrutto_alapvaluta"}))

@@ -41,8 +41,17 @@ public:
     QString itemName(bool showProductionNumber) const;
     // Barcode, article number and the line's note, joined by ", ".
     QString lineNote() const;
-    // The gross total: net and VAT each rounded to the total's decimals, then added.
-    double gross() const;
+    // The document's net, VAT and gross totals as its sums print them.
+    struct Totals
+    {
+        double net = 0;
+        double vat = 0;
+        double gross = 0;
+    };
+    // By default the sums of all lines: net and VAT each rounded to the total's decimals, the
+    // gross their sum.
+    virtual Totals totals() const;
+    double gross() const { return totals().gross; }
     // The sum of a value over every line (the current line is kept).
     double sumOverLines(const std::function<double()> &value) const;
     // The lines' discounts add up to more than nothing.

@@ -203,6 +203,31 @@ QStringList QuotationFill::AJANL_AfaLebontasListFeltolt(int ListType) const
     return lines;
 }
 
+DocumentFill::Totals QuotationFill::totals() const
+{
+    DataSet &vat = m_data.Qprintajanlat_afa;
+    if (!m_proForma || !vat.isActive())
+        return DocumentFill::totals();
+    if (!m_breakdownTotals) {
+        // Rounded as the breakdown prints each rate; the sums once more to shed float noise.
+        const QString &format = m_rounding.TotalData.FormatString;
+        const auto rounded = [&format](double value) {
+            return GetBruttoByNettoAfa(format, value, 0);
+        };
+        double net = 0;
+        double tax = 0;
+        for (vat.first(); !vat.eof(); vat.next()) {
+            net += rounded(rowFloat(vat, u"OSSZNETTO"_s));
+            tax += rounded(rowFloat(vat, u"OSSZAFA"_s));
+        }
+        vat.first();
+        net = rounded(net);
+        tax = rounded(tax);
+        m_breakdownTotals = Totals{net, tax, rounded(net + tax)};
+    }
+    return *m_breakdownTotals;
+}
+
 QString QuotationFill::dateText(const QString &column) const
 {
     return m_conventions.shortDate(rowDate(m_header, column));

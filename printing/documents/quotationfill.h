@@ -24,6 +24,11 @@ public:
     QStringList AJANL_AfaLebontasListFeltolt(int ListType) const;
     bool AJANL_CheckReduction() const;
 
+    // The pro forma's totals are those of its VAT breakdown: each rate's net and VAT rounded,
+    // then added, so that the payable amount and the amount in words equal the breakdown's
+    // total. The quotation's are the sums of all lines.
+    Totals totals() const override;
+
 protected:
     void fillDocument(ReportObject &object) override;
     QStringList supplierLines() const override { return AJANL_GetSzallitoAdat(); }
@@ -38,4 +43,5 @@ private:
     bool m_proForma;
     bool m_bilingual;
     mutable std::optional<bool> m_export, m_noVat, m_productionNumber;
+    mutable std::optional<Totals> m_breakdownTotals;
 };

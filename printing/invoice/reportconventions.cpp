@@ -4,6 +4,7 @@
 #include "reportenvironment.h"
 #include "treportform.h"
 
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/numbers/rounding.h"
@@ -166,9 +167,14 @@ QString ReportConventions::baseCurrencyLine(const DataSet &header, const TCurren
     if (multiplier == 0 || !std::isfinite(multiplier) || name.isEmpty() || baseName.isEmpty())
         return {};
     const double rate = TDataForm::RoundCurrency(currency.Code, 1 / multiplier);
+    // The base-currency amount is written in that currency's own decimals (whole forints), not
+    // in the document's: 39,38 EUR = 15 772 HUF.
+    const quint8 baseDecimals = currencyDecimals(base.Code);
+    const QString baseGross = KvFormatFloat(GetFormatStringByPrecision(baseDecimals), baseDecimals,
+                                            gross / multiplier, m_env.numberFormat());
     return u"(1 "_s + name + u" = "_s + generalFloatText(rate, m_env.numberFormat()) + u" "_s +
-           baseName + u" => "_s + formatted(total, gross) + u" "_s + name + u" = "_s +
-           formatted(total, gross / multiplier) + u" "_s + baseName + u")"_s;
+           baseName + u" => "_s + formatted(total, gross) + u" "_s + name + u" = "_s + baseGross +
+           u" "_s + baseName + u")"_s;
 }
 
 QString ReportConventions::footer(bool withUser) const

@@ -66,10 +66,10 @@ public:
     QString formatted(const TRoundData &format, double value) const;
     QString shortDate(const QDate &date) const;
 
-    // "(1 EUR = 400 HUF => 100 EUR = 40 000 HUF)": the document's gross total in the base
-    // currency. Empty in the base currency, with the line switched off in the settings, or
-    // without a usable exchange multiplier. The invoice names the currencies by their codes,
-    // the other documents by their titles.
+    // "(1 EUR = 400 HUF => 100,25 EUR = 40 100 HUF)": the document's gross total (in the total
+    // format) in the base currency (in that currency's own decimals). Empty in the base currency,
+    // with the line switched off in the settings, or without a usable exchange multiplier. The
+    // invoice names the currencies by their codes, the other documents by their titles.
     enum class CurrencyLabel { Code, Title };
     QString baseCurrencyLine(const DataSet &header, const TCurrencyData &currency,
                              const TCurrencyData &base, const TRoundData &total, double gross,

@@ -61,6 +61,7 @@ bool QuotationEditor::proForma()
 void QuotationEditor::setProForma(bool on)
 {
     m_env.config().SetProForma_Quotation(on);
+    recomputeTotals();
 }
 
 QString QuotationEditor::headerCaption()

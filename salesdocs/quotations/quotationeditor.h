@@ -73,7 +73,8 @@ public:
     // unpaid, anything else paid. Refused for a deleted quotation.
     bool TogglePaid(int quotationId);
 
-    // Pro forma mode (the global setting): the header caption and the due date's label.
+    // Pro forma mode (the global setting): the header caption, the due date's label and the
+    // footer's totals.
     bool proForma();
     void setProForma(bool on);
     QString headerCaption();
@@ -105,6 +106,8 @@ protected:
     int draftNumber() const override { return 2; }
     void afterDraftDropped() override;
     void afterCustomerEntered(int customerId) override;
+    // A pro forma's footer adds up its VAT breakdown, as its print does.
+    bool totalsPerVatRate() override { return proForma(); }
 
 private:
     void choosePaymentMode();

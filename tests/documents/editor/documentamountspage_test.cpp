@@ -1,7 +1,8 @@
 // The amounts of delivery notes, quotations and pro forma invoices in the real main window
 // (offscreen), from the draft's footer through the close to the PDF file read back as text and
 // the list: a document in euro keeps its cents although its book rounds to whole forints, as an
-// invoice does; a forint document is rounded as its book says.
+// invoice does, and its note names the rate as typed; a forint document is rounded as its book
+// says.
 
 #include "tests/documents/editor/documentpagetesting.h"
 #include "tests/printing/documents/pdftext.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -32,16 +34,21 @@ namespace {
 
 enum class Kind { DeliveryNote, Quotation, ProForma };
 
+struct Line
+{
+    double quantity, unitPrice, vatRate;
+};
+
 struct AmountCase
 {
     const char *name;
     Kind kind;
     bool euro; // chosen in the currency box (1 EUR = 400,5 Ft); else forints
-    double quantity, unitPrice, vatRate;
+    QList<Line> lines;
     QString footerGross;    // the draft footer's gross
     QStringList printed;    // texts the PDF holds
     QStringList notPrinted; // texts it must not hold
-    QString listGross;      // the list's gross cell
+    QString listGross;      // the list's gross cell; empty: not checked
 };
 
 class DocumentAmountsPageTest : public ShellTest
@@ -98,45 +105,50 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
         {"euro delivery note",
          Kind::DeliveryNote,
          true,
-         3,
-         12.5,
-         5,
+         {{3, 12.5, 5}},
          u"39,38 €"_s,
-         {u"12,50"_s, u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s},
-         {u":40 €"_s, u":38 €"_s},
+         {u"12,50"_s, u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s,
+          u"(1 Euro = 400,5 Forint => 39,38 Euro = 15 772 Forint)"_s},
+         {u":40 €"_s, u":38 €"_s, u"15 771,69"_s},
          u"39,38"_s},
         {"euro quotation",
          Kind::Quotation,
          true,
-         3,
-         12.5,
-         5,
+         {{3, 12.5, 5}},
          u"39,38 €"_s,
-         {u"12,50"_s, u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s},
-         {u":40 €"_s, u":38 €"_s},
+         {u"12,50"_s, u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s,
+          u"(1 Euro = 400,5 Forint => 39,38 Euro = 15 772 Forint)"_s},
+         {u":40 €"_s, u":38 €"_s, u"15 771,69"_s},
          u"39,38"_s},
         // The pro forma's VAT table and its amount in words in cents as well.
         {"euro pro forma",
          Kind::ProForma,
          true,
-         3,
-         12.5,
-         5,
+         {{3, 12.5, 5}},
          u"39,38 €"_s,
-         {u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s, u"harminckilenc Euro harmincnyolc Cent"_s},
-         {u":40 €"_s, u"negyven Euro"_s},
+         {u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s, u"harminckilenc Euro harmincnyolc Cent"_s,
+          u"39,38 Euro = 15 772 Forint"_s},
+         {u":40 €"_s, u"negyven Euro"_s, u"15 771,69"_s},
          u"39,38"_s},
         // Whole forints as the book says: net 3 086,25 and VAT 154,31.
         {"forint delivery note",
          Kind::DeliveryNote,
          false,
-         2.5,
-         1234.5,
-         5,
+         {{2.5, 1234.5, 5}},
          u"3 240 Ft"_s,
          {u"3 086 Ft"_s, u"154 Ft"_s, u"3 240 Ft"_s},
          {u"3 086,25"_s, u"154,31"_s},
          u"3 240"_s},
+        // Two rates, each rounded by itself as the VAT table prints it: 10 + 3 at 27 % and
+        // 1 + 0 at 5 % make 14, where the sums of all lines would make 12 + 3 = 15.
+        {"pro forma with two VAT rates",
+         Kind::ProForma,
+         false,
+         {{1, 10.4, 27}, {1, 1.4, 5}},
+         u"14 Ft"_s,
+         {u"13 Ft"_s, u"11 Ft"_s, u"14 Ft"_s, u"tizennégy"_s},
+         {u"15 Ft"_s, u"12 Ft"_s, u"tizenöt"_s},
+         QString()},
     };
     for (const AmountCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,18 +170,25 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
             shown, delivery ? u"CbCurrencyList_NewDelivery"_s : u"CbCurrencyList_NewQuotation"_s);
         if (c.euro)
             currencies->setCurrentText(u"Euro"_s);
+        // The note takes the rate as typed in the currency list, with the decimal comma.
+        EXPECT_EQ(
+            DocumentPageTesting::control<QPlainTextEdit>(shown, u"DBMMegjegyzes"_s)->toPlainText(),
+            c.euro ? u"1 Euro = 400,5 Forint"_s : QString());
         EXPECT_EQ(db().scalar(u"SELECT VALUTAID FROM %1 WHERE ID=?"_s.arg(head), {draft}).toInt(),
                   c.euro ? euro
                          : db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt());
 
         // The line as the user would have it: its price in the document's currency.
-        const int vatKey =
-            db().scalar(u"SELECT FIRST 1 ID FROM TAX WHERE TAXVALUE=?"_s, {c.vatRate}).toInt();
-        db().execute(
-            u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, "
-            "AFA, AFAAZO) VALUES (gen_id(IDGEN,1), ?, ?, 'Munkadíj', 'kg', ?, ?, ?, ?)"_s.arg(
-                delivery ? u"SZLEVT_TMP"_s : u"AJANLT_TMP"_s),
-            {draft, product, c.quantity, c.unitPrice, c.vatRate, vatKey});
+        for (const Line &line : c.lines) {
+            const int vatKey =
+                db().scalar(u"SELECT FIRST 1 ID FROM TAX WHERE TAXVALUE=?"_s, {line.vatRate})
+                    .toInt();
+            db().execute(
+                u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, "
+                "AFA, AFAAZO) VALUES (gen_id(IDGEN,1), ?, ?, 'Munkadíj', 'kg', ?, ?, ?, ?)"_s.arg(
+                    delivery ? u"SZLEVT_TMP"_s : u"AJANLT_TMP"_s),
+                {draft, product, line.quantity, line.unitPrice, line.vatRate, vatKey});
+        }
         if (delivery) {
             auto &note = static_cast<TDeliveryFrame &>(shown);
             note.Editor().lineSet().refresh();
@@ -202,6 +221,8 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
             EXPECT_FALSE(text.contains(wrong)) << wrong.toStdString() << "\n" << text.toStdString();
 
         // The list's row of the document.
+        if (c.listGross.isEmpty())
+            continue;
         const int stored =
             db().scalar(u"SELECT MAX(ID) FROM %1"_s.arg(delivery ? u"SZLEVF"_s : u"AJANLF"_s))
                 .toInt();

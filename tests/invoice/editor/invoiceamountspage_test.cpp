@@ -163,8 +163,9 @@ TEST_F(InvoiceAmountsPageTest, EveryAmountOfTheInvoiceFollowsItsCurrencyAndItsVa
          {{3, 12.5, 5}},
          u"39,38 €"_s,
          {u"12,50 €"_s, u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s,
-          u"harminckilenc Euro harmincnyolc Cent"_s, u"753 Ft"_s},
-         {u"40 €"_s, u"negyven Euro"_s, u"801 Ft"_s},
+          u"harminckilenc Euro harmincnyolc Cent"_s, u"753 Ft"_s,
+          u"39,38 EUR = 15 772 HUF"_s},
+         {u"40 €"_s, u"negyven Euro"_s, u"801 Ft"_s, u"15 771,69"_s},
          39.38,
          39.38},
         // The book of the euro: its own two decimals; VAT 10,7946 is 10,79, 4 321,40 Ft whole.

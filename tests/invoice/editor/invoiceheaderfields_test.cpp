@@ -4,6 +4,7 @@
 #include "invoiceeditortesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "documents/editor/documentcurrency.h"
 #include "foundation/settings/tconfig.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +59,25 @@ TEST_F(InvoiceHeaderFieldsTest, TheDueDateFollowsTheDateItCountsFrom)
     }
 }
 
-TEST(InvoiceNoteRules, TheExchangeRateLineNamesTheLargerUnit)
+TEST(InvoiceNoteRules, TheExchangeRateLineNamesTheLargerUnitWithTheDecimalComma)
 {
-    EXPECT_EQ(exchangeRateNoteLine(u"EUR"_s, u"HUF"_s, 0.0025, 400), u"1 EUR = 400 HUF"_s);
-    EXPECT_EQ(exchangeRateNoteLine(u"JPY"_s, u"HUF"_s, 250, 0.004), u"1 HUF = 250 JPY"_s);
-    EXPECT_EQ(exchangeRateNoteLine(u"USD"_s, u"HUF"_s, 1, 1), u"1 USD = 1 HUF"_s);
+    const struct
+    {
+        QString code;
+        double factor;
+        QString expected;
+    } cases[] = {
+        {u"EUR"_s, 0.0025, u"1 EUR = 400 HUF"_s},
+        // 1 / (1 / 400,5) is 400,49999999999994 in a double: written as the rate typed.
+        {u"EUR"_s, 1 / 400.5, u"1 EUR = 400,5 HUF"_s},
+        {u"EUR"_s, 1 / 1234.5678, u"1 EUR = 1234,57 HUF"_s},
+        {u"JPY"_s, 250, u"1 HUF = 250 JPY"_s},
+        {u"JPY"_s, 2.5, u"1 HUF = 2,5 JPY"_s},
+        {u"USD"_s, 1, u"1 USD = 1 HUF"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DocumentCurrency::exchangeRateLine(c.code, c.code, u"HUF"_s, c.factor),
+                  c.expected);
 }
 
 TEST(InvoiceNoteRules, TheRateLineIsReplacedInPlaceRemovedForTheDefaultOrAppended)

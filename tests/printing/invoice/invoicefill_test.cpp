@@ -164,7 +164,7 @@ TEST_F(InvoicePrintTest, ForeignCurrencyLinesAndAZeroExchangeMultiplier)
     PreparedPage page = prepare(10).pages[0];
     EXPECT_EQ(textOf(page, u"MePayable"_s), u"€ 127,00"_s);
     EXPECT_EQ(textOf(page, u"Msumbrutto_alapvaluta"_s),
-              nb(u"(1 EUR = 400 HUF => 127,00 EUR = 50_800,00 HUF)"_s));
+              nb(u"(1 EUR = 400 HUF => 127,00 EUR = 50_800 HUF)"_s));
     EXPECT_EQ(textOf(page, u"MeVatInHuf"_s), nb(u"VAT value: 10_800 Ft"_s));
     EXPECT_EQ(textOf(page, u"Mazaz"_s), u"viz:  egyszázhuszonhét Euro nulla Cent"_s);
 
