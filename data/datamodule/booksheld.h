@@ -9,9 +9,9 @@
 
 // While a conversion fills an invoice draft, the invoice books and the currencies its steps read
 // again and again (the default book, a book's data, template, one-stop-shop mark and rounding
-// method, the rounding methods, the forint factor, the default currency) are read once and kept
-// until the hold ends; nothing the fill runs writes them. An invoice book's row is read once for
-// all its facts. The customer's marks come with the read of its columns into the draft's header,
+// method, the rounding methods, the forint factor, the default currency, a currency by its id)
+// are read once and kept until the hold ends; nothing the fill runs writes them. An invoice
+// book's row is read once for all its facts. The customer's marks come with the read of its columns into the draft's header,
 // kept for the one look-up they spare. A hold inside another uses the outer one's.
 class TDataForm::BooksHeld
 {
@@ -43,6 +43,7 @@ public:
     std::optional<double> hufFactor;
     std::optional<TCurrencyData> defaultCurrency;
     bool currenciesRead = false; // the forint factor and the default currency by one read
+    QHash<int, TCurrencyData> currencies; // every currency's row from that read, by its id
 
     // What read gives, kept in the hold's place when one is held (held is then not null).
     template <typename Key, typename Value, typename Read>

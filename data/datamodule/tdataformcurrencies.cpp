@@ -142,6 +142,18 @@ bool TDataForm::CheckDefaultCurrency()
 
 void TDataForm::GetCurrencyDataByID(int CurrencyID, TCurrencyData &CurrencyData)
 {
+    // Under a hold every currency's row comes from the one read of the currencies; an id it did
+    // not find is read as without a hold.
+    if (m_booksHeld) {
+        if (!m_booksHeld->currenciesRead)
+            readHeldCurrencies();
+        if (const auto held = m_booksHeld->currencies.constFind(CurrencyID);
+            held != m_booksHeld->currencies.cend()) {
+            CurrencyData = *held;
+            CurrencyData.ID = CurrencyID;
+            return;
+        }
+    }
     CurrencyData = startingCurrency();
     fillCurrency(
         DataBase,
@@ -245,13 +257,17 @@ void TDataForm::readHeldCurrencies()
         u"SELECT ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, ISDEFAULT FROM CURRENCY"_s);
     std::optional<double> forint;
     std::optional<TCurrencyData> marked;
+    m_booksHeld->currencies.clear();
     while (cursor.next()) {
         if (!forint && currencyTextIs(cursor.toString(2), {u"HUF"_s}))
             forint = cursor.toDouble(3);
-        if (!marked && !cursor.isNull(6) && cursor.toInt(6) == 1) {
-            marked = startingCurrency();
-            fillCurrency(cursor, true, *marked);
-        }
+        // Each row as the read by its id gives it (the first row of an id).
+        TCurrencyData row = startingCurrency();
+        fillCurrency(cursor, true, row);
+        if (!m_booksHeld->currencies.contains(row.ID))
+            m_booksHeld->currencies.insert(row.ID, row);
+        if (!marked && !cursor.isNull(6) && cursor.toInt(6) == 1)
+            marked = row;
     }
     if (!m_booksHeld->hufFactor)
         m_booksHeld->hufFactor = forint.value_or(1.0);

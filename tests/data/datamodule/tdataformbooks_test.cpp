@@ -15,6 +15,7 @@
 #include <functional>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -294,6 +295,36 @@ TEST_F(Books, AHoldKeepsWhatItReadUntilItEnds)
     EXPECT_EQ(form().GetRoundingMethodIDByBookID(30, ctInvoice), 5);
     form().GetDefaultCurrencyData(currency);
     EXPECT_EQ(currency.Title, u"Átírt"_s);
+}
+
+// Under a hold a currency asked for by its id comes from the hold's one read of the currencies,
+// as its own read gives it (a missing id too), and stays as read until the hold ends.
+TEST_F(Books, AHoldGivesACurrencyByItsIdAsItsOwnReadDoes)
+{
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL) "
+                 "VALUES (9071, 'Tartott', 'TRT', 2.5, NULL, 'T')"_s);
+    const auto read = [this](int id) {
+        TCurrencyData currency;
+        form().GetCurrencyDataByID(id, currency);
+        return std::make_tuple(currency.ID, currency.Title, currency.Code, currency.LeftSymbol,
+                               currency.RightSymbol, currency.Value);
+    };
+    const QVariant forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s);
+    ASSERT_TRUE(forint.isValid());
+    const int ids[] = {forint.toInt(), 9071, 9072};
+    std::vector<decltype(read(0))> unheld;
+    for (const int id : ids)
+        unheld.push_back(read(id));
+    EXPECT_EQ(std::get<1>(unheld[1]), u"Tartott"_s);
+    EXPECT_EQ(std::get<5>(unheld[1]), 2.5);
+    {
+        TDataForm::BooksHeld held(form());
+        for (size_t i = 0; i < std::size(ids); ++i)
+            EXPECT_EQ(read(ids[i]), unheld[i]) << ids[i];
+        db().execute(u"UPDATE CURRENCY SET TITLE='Átírt' WHERE ID=9071"_s);
+        EXPECT_EQ(read(9071), unheld[1]);
+    }
+    EXPECT_EQ(std::get<1>(read(9071)), u"Átírt"_s);
 }
 
 // Under a hold a book's facts come from one read of its row, whichever is asked first, and
