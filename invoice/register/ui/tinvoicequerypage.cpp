@@ -183,6 +183,9 @@ void TInvoiceQueryPage::applyTexts()
         else if (auto *later = qobject_cast<QLabel *>(panel); later && ui.later.contains(later))
             later->setText(text(u"LaterReleaseInformation"_s, laterReleaseText()));
     }
+    // The current invoice's customer line is made of texts too.
+    if (DataSet &list = m_services.data.SzlalistQ; list.isActive())
+        DataForm_SzlalistQAfterScroll(list);
 }
 
 void TInvoiceQueryPage::TvQueryChange()

@@ -180,9 +180,10 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     ui.ChbSecondLanguage->setChecked(false);
     ui.CobSecondLanguage->setEnabled(false);
     ui.BuRefreshLanguage->setEnabled(true);
-    // The languages are offered when the caller gives them; without them the check box alone
-    // turns the second language on, shown where the document has a bilingual form.
-    const bool languageChoice = !languages.isEmpty();
+    // The languages are offered when there are any (the caller's or the program's); without them
+    // the check box alone turns the second language on, shown where the document has a bilingual
+    // form.
+    const bool languageChoice = !names.isEmpty();
     ui.ChbSecondLanguage->setText(caption(u"SecondLanguageCaption"_s, u"Second language"_s));
     ui.CobLanguage->setVisible(languageChoice);
     ui.CobSecondLanguage->setVisible(languageChoice);

@@ -13,6 +13,7 @@
 #include "printing/engine/textmeasure.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 
 #include <QTemporaryDir>
@@ -320,7 +321,11 @@ TEST_F(DeliveryNotePrintTest, PreviewWindowShowsTheNoteAndItsLanguages)
                         false, 2, true);
     EXPECT_EQ(textOf(preview.Report().pages.at(0), u"Mtitle"_s),
               t(u"SzallitolevelCaption"_s) + u" / Lieferschein"_s);
-    preview.BuRefreshLanguageClick();
+    // The bilingual build shows its box ticked; unticked, the refresh builds one language.
+    auto *second = preview.findChild<QCheckBox *>(u"ChbSecondLanguage"_s);
+    ASSERT_TRUE(second->isChecked());
+    second->click();
+    preview.findChild<QPushButton *>(u"BuRefreshLanguage"_s)->click();
     EXPECT_EQ(textOf(preview.Report().pages.at(0), u"Mtitle"_s), t(u"SzallitolevelCaption"_s));
     EXPECT_TRUE(preview.findChild<QPushButton *>(u"BuPrint"_s)->isVisibleTo(&preview));
 
