@@ -236,7 +236,7 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
                                                         : u"OtherBookNameCaption"_s)},
             {u"PREFIX"_s, text(u"ElotagCaption"_s)},
             {u"FIRSTNUMBER"_s, text(u"FirstSorszamCaption"_s)},
-            {u"NUMBER"_s, text(u"SorszamCaption"_s)},
+            {u"NUMBER"_s, text(u"OtherSorszamCaption"_s)},
             {u"SUFFIX"_s, text(u"EvCaption"_s)},
             {u"COPIES"_s, text(u"PeldanyCaption"_s)},
             {u"RoundingMethodDisplay"_s, text(u"RoundingMethodCaption"_s)},

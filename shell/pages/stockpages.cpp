@@ -106,7 +106,7 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         return QHash<QString, QString>{{u"Sum"_s, texts.GetValue(u"SummaCaption"_s)},
                                        {u"Storno"_s, texts.GetValue(u"StornoCaption"_s)},
                                        {u"Cancelled"_s, texts.GetValue(u"SztornozottCaption"_s)},
-                                       {u"Number"_s, texts.GetValue(u"SorszamCaption"_s)},
+                                       {u"Number"_s, texts.GetValue(u"OtherSorszamCaption"_s)},
                                        {u"Date"_s, texts.GetValue(u"DatumCaption"_s)},
                                        {u"Note"_s, texts.GetValue(u"NoteCaption"_s)}};
     };

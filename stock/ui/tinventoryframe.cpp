@@ -309,7 +309,7 @@ void TInventoryFrame::setCountColumns()
 void TInventoryFrame::setListColumns()
 {
     ui.DbgInventoryList->setColumns({
-        GridColumn{u"SORSZAM"_s, text(u"SorszamCaption"_s), 8},
+        GridColumn{u"SORSZAM"_s, text(u"OtherSorszamCaption"_s), 8},
         GridColumn{u"DATUM"_s, text(u"SzallitolevelKelteCaption"_s), 12},
         GridColumn{u"LeltarTipNev"_s, text(u"TypeCaption"_s), 12},
         GridColumn{u"LezarvaNev"_s, text(u"AllapotCaption"_s), 10},

@@ -75,10 +75,10 @@ bool TInventoryViewForm::InitInventoryView(int inventoryId, int inventoryNumber,
     ui.BuStorno->setVisible(cancelling);
     ui.BuCancel->setVisible(cancelling);
     ui.BuOK->setVisible(!cancelling);
-    setVisualCaption(cancelling
-                         ? text(u"StornoInventoryCaption"_s)
-                         : text(u"InventoryViewCaption"_s) + u" - "_s + text(u"SorszamCaption"_s) +
-                               u": "_s + QString::number(inventoryNumber));
+    setVisualCaption(cancelling ? text(u"StornoInventoryCaption"_s)
+                                : text(u"InventoryViewCaption"_s) + u" - "_s +
+                                      text(u"OtherSorszamCaption"_s) + u": "_s +
+                                      QString::number(inventoryNumber));
     ui.DeDate->setDate(date);
     ui.EdNote->setText(note);
     m_stock.OpenInventoryLines(m_lines, inventoryId);

@@ -131,7 +131,7 @@ void TWebshopStockTakingFrame::ProviderNeedSet()
     ui.PcWebshopInventory->setTabText(0, text(u"NewInventoryCaption"_s));
     ui.PcWebshopInventory->setTabText(1, text(u"LeltarListCaption"_s));
     ui.DbgList->setHorizontalHeaderLabels(
-        {text(u"SorszamCaption"_s), text(u"DateCaption"_s), text(u"NoteCaption"_s)});
+        {text(u"OtherSorszamCaption"_s), text(u"DateCaption"_s), text(u"NoteCaption"_s)});
     widenColumnsToTitles(ui.DbgList);
     widenColumnsToTitles(ui.DbgLines);
 }

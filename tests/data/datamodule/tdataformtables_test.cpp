@@ -332,6 +332,37 @@ TEST_F(DataModuleTables, FieldLabelsReadInTheShippedLanguages)
     EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"EnvFeePrice_Brutto"_s).displayLabel(), u"Gr.Env. fee"_s);
 }
 
+// The books' number column is the running number of the book, not an invoice number, in
+// every book list and language.
+TEST_F(DataModuleTables, BookListsNumberColumnIsTheBooksRunningNumberInEveryLanguage)
+{
+    TDataForm &f = form();
+    DataSet *const books[] = {&f.InvoiceBooksT,      &f.DeliveryBooksT, &f.QuotationBooksT,
+                              &f.IncomingCertBooksT, &f.ChestInBooksT,  &f.ChestOutBooksT};
+    const struct
+    {
+        const char16_t *file;
+        const char16_t *number;
+    } languages[] = {
+        {u"KVI_hungarian.lng", u"Sorszám"},
+        {u"KVI_english.lng", u"Ordinal number"},
+        {u"KVI_germany.lng", u"Laufende Nummer"},
+    };
+    for (const auto &language : languages) {
+        SCOPED_TRACE(QString::fromUtf16(language.file).toStdString());
+        m_language.setFilename(
+            QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(QString::fromUtf16(language.file)));
+        m_language.loadlanguage();
+        f.RefreshDatasetLanguage();
+        for (DataSet *table : books) {
+            if (!table->isActive())
+                table->open();
+            EXPECT_EQ(table->fieldByName(u"NUMBER"_s).displayLabel(),
+                      QString::fromUtf16(language.number));
+        }
+    }
+}
+
 TEST_F(DataModuleTables, PaymentModesShowTheAuthoritysPaymentMethod)
 {
     TDataForm &f = form();
