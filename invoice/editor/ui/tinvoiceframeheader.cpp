@@ -74,6 +74,7 @@ void TInvoiceFrame::buildCurrencyControls(QWidget *editor, QGridLayout *grid, in
     hdr.BuChangeSzlaSzorzo = headerControl<QPushButton>(editor, u"BuChangeSzlaSzorzo"_s);
     hdr.BuChangeSzlaSzorzo->setText(u"..."_s);
     hdr.BuRefreshExchangeRate = headerControl<QPushButton>(editor, u"BuRefreshExchangeRate"_s);
+    hdr.BuRefreshExchangeRate->setText(u"\u21bb"_s);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              hdr.LaSzorzo, hdr.DBSzorzo, hdr.BuChangeSzorzo, hdr.ESzlaSzorzo,
              hdr.BuChangeSzlaSzorzo, hdr.BuRefreshExchangeRate})
