@@ -116,6 +116,12 @@ QList<InvoiceVatGroup> documentLineVatGroups(Connection &db, const QString &line
     return groups;
 }
 
+InvoiceSums documentVatTableSums(Connection &db, const QString &lineTable, int headerId,
+                                 quint8 decimals)
+{
+    return invoiceSums(documentLineVatGroups(db, lineTable, headerId, 0, false), decimals);
+}
+
 QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRows rows,
                                         int exceptLineId)
 {

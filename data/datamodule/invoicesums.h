@@ -76,6 +76,11 @@ InvoiceSums invoiceSums(const QList<InvoiceVatGroup> &groups, quint8 decimals, d
 QList<InvoiceVatGroup> documentLineVatGroups(Connection &db, const QString &lineTable, int headerId,
                                              int exceptLineId, bool withFeePrice);
 
+// What a stored document comes to by its VAT table: invoiceSums of its lines' VAT groups
+// (documentLineVatGroups of lineTable), each rate rounded to decimals, then added.
+InvoiceSums documentVatTableSums(Connection &db, const QString &lineTable, int headerId,
+                                 quint8 decimals);
+
 // Where an invoice is read from: the issued invoices or the drafts.
 enum class InvoiceRows { Stored, Draft };
 

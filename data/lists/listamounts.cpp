@@ -12,7 +12,8 @@
 using namespace Qt::StringLiterals;
 
 RowRounding::RowRounding(Connection &db, std::function<TRoundDataStorage()> kindRounding)
-    : m_byCurrency(db, std::move(kindRounding))
+    : m_db(&db)
+    , m_byCurrency(db, std::move(kindRounding))
 {}
 
 TRoundDataStorage RowRounding::operator()(const DataSet &row) const
@@ -49,6 +50,34 @@ void RowRounding::showGross(DataSet &dataSet, const ListNeighbours &n) const
                              ListDataSets::GetBruttoByNettoAfa(round, floatOrZero(row, u"SUMAFA"_s),
                                                                floatOrZero(row, u"SUMNETTO"_s)),
                              n->ProgramNumberFormat());
+    };
+}
+
+double RowRounding::vatTableGross(const DataSet &row, const QString &lineTable) const
+{
+    return documentVatTableSums(*m_db, lineTable, rowInt(row, u"ID"_s),
+                                (*this)(row).TotalData.Precision)
+        .gross;
+}
+
+void RowRounding::showGross(DataSet &dataSet, const ListNeighbours &n, const QString &lineTable,
+                            std::function<bool()> byVatTable) const
+{
+    showGross(dataSet, n);
+    Field *gross = dataSet.findField(u"SUMBRUTTO"_s);
+    if (!gross)
+        return;
+    auto known = std::make_shared<QHash<int, double>>();
+    gross->onGetText = [n = &n, rounding = *this, lineTable, byVatTable = std::move(byVatTable),
+                        known, plain = gross->onGetText](const Field &f, bool display) {
+        if (f.isNull() || !byVatTable())
+            return plain(f, display);
+        const DataSet &row = f.dataSet();
+        const int id = rowInt(row, u"ID"_s);
+        auto found = known->constFind(id);
+        if (found == known->cend())
+            found = known->insert(id, rounding.vatTableGross(row, lineTable));
+        return KvFormatFloat(rounding(row).TotalData, *found, n->ProgramNumberFormat());
     };
 }
 

@@ -31,8 +31,17 @@ public:
     // it, its net and its VAT (SUMNETTO, SUMAFA) each rounded to the total format, then added; a
     // list without them shows its gross as it is.
     void showGross(DataSet &dataSet, const ListNeighbours &n) const;
+    // A gross field (SUMBRUTTO) of rows of documents whose lines are in lineTable: while
+    // byVatTable says so (a pro forma), each document's gross is its VAT table's total
+    // (vatTableGross), else as showGross gives it. Each document is read once per call.
+    void showGross(DataSet &dataSet, const ListNeighbours &n, const QString &lineTable,
+                   std::function<bool()> byVatTable) const;
+    // A stored document's gross as its VAT table gives it (documentVatTableSums), in the total
+    // format of the row's rounding.
+    double vatTableGross(const DataSet &row, const QString &lineTable) const;
 
 private:
+    Connection *m_db;
     RoundingByCurrency m_byCurrency;
 };
 

@@ -9,6 +9,8 @@
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listneighbours.h"
 #include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/shellservices.h"
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QDateTime>
@@ -222,6 +224,12 @@ QString certTypeText(qint64 certType, const std::function<QString(const QString 
 
 } // namespace
 
+bool ListDataSets::proForma() const
+{
+    const TConfig *config = m_shell.config();
+    return config && config->GetProForma_Quotation();
+}
+
 void ListDataSets::defineInvoiceList()
 {
     DataSet &list = m_data.SzlalistQ;
@@ -428,7 +436,10 @@ void ListDataSets::defineDocumentLists()
             // The entry date without its time; the gross total in the kind's total format, in
             // its currency's decimals at least.
             Texts{m_neighbours}.date(ds, u"ROGZDAT"_s);
-            rounding.showGross(ds, m_neighbours);
+            if (quotations)
+                rounding.showGross(ds, m_neighbours, u"AJANLT"_s, [this] { return proForma(); });
+            else
+                rounding.showGross(ds, m_neighbours);
         });
         list->afterScroll = [this, quotations](DataSet &ds) {
             if (ds.Tag != 0)
@@ -581,7 +592,7 @@ void ListDataSets::defineOtherLists()
                             {u"SUMBRUTTO"_s, text(u"BruttoErtekCaption"_s)},
                         });
         Texts{m_neighbours}.date(ds, u"ROGZDAT"_s);
-        creditRounding.showAmounts(ds, {u"SUMBRUTTO"_s}, m_neighbours);
+        creditRounding.showGross(ds, m_neighbours, u"AJANLT"_s, [this] { return proForma(); });
     });
 
     for (DataSet *list : {&m_data.ConverseVatPayListQ, &m_data.ConverseVatPayListQ__}) {

@@ -95,6 +95,8 @@ public:
                                            long double Netto);
 
 private:
+    // Quotations are pro formas (the setting): their gross is their VAT table's total.
+    bool proForma() const;
     void defineInvoiceList();
     void defineDocumentLists();
     void defineVoucherLists();

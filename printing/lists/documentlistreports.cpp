@@ -4,12 +4,18 @@
 #include "printing/lists/listreport.h"
 
 #include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/shared/mainparams.h"
 #include "printing/engine/printformatters.h"
 #include "printing/invoice/reportenvironment.h"
 #include "printing/invoice/treportform.h"
+
+#include <QHash>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace listcells;
@@ -68,7 +74,20 @@ PreparedReport offeredList(TReportForm &form, DataSet &rows, const QString &filt
     const auto number = [totalOf, numbers](double value, const DataSet &r) {
         return KvFormatFloat(totalOf(r), value, numbers);
     };
-    const auto gross = [totalOf](const DataSet &r) { return grossOf(totalOf(r))(r); };
+    // A pro forma's amounts are those of its VAT table, as it prints them.
+    const bool vatTable = !delivery && env.config().GetProForma_Quotation();
+    const auto known = std::make_shared<QHash<int, InvoiceSums>>();
+    const auto vatTableSums = [&form, known, totalOf](const DataSet &r) {
+        const int id = int(whole(r, u"ID"_s));
+        auto found = known->constFind(id);
+        if (found == known->cend())
+            found = known->insert(id, documentVatTableSums(form.data().DataBase, u"AJANLT"_s, id,
+                                                           totalOf(r).Precision));
+        return *found;
+    };
+    const auto gross = [totalOf, vatTable, vatTableSums](const DataSet &r) {
+        return vatTable ? vatTableSums(r).gross : grossOf(totalOf(r))(r);
+    };
     const auto date = [&env](const QDate &d) { return d.isValid() ? env.shortDate(d) : QString(); };
 
     ListLayout layout =
@@ -100,14 +119,19 @@ PreparedReport offeredList(TReportForm &form, DataSet &rows, const QString &filt
     };
     // The group's net and VAT above its gross, each row's value rounded as the gross takes it,
     // so that the two add up to the gross printed under them.
-    const auto rounded = [totalOf](const QString &name) {
-        return [totalOf, name](const DataSet &r) {
+    const auto rounded = [totalOf, vatTable, vatTableSums](const QString &name,
+                                                           double InvoiceSums::*ofVatTable) {
+        return [totalOf, vatTable, vatTableSums, name, ofVatTable](const DataSet &r) {
+            if (vatTable)
+                return vatTableSums(r).*ofVatTable;
             return GetBruttoByNettoAfa(totalOf(r).FormatString, amount(r, name), 0);
         };
     };
     layout.sumLines = {
-        {u"Mgroupnetto"_s, text(u"TotalNettoCaption"_s) + u':', rounded(u"SUMNETTO"_s)},
-        {u"Mgroupafa"_s, text(u"TotalAfaCaption"_s) + u':', rounded(u"SUMAFA"_s)},
+        {u"Mgroupnetto"_s, text(u"TotalNettoCaption"_s) + u':',
+         rounded(u"SUMNETTO"_s, &InvoiceSums::net)},
+        {u"Mgroupafa"_s, text(u"TotalAfaCaption"_s) + u':',
+         rounded(u"SUMAFA"_s, &InvoiceSums::vat)},
     };
     return ColumnListReport(rows, std::move(layout)).prepare();
 }

@@ -1,5 +1,6 @@
 #include "quotationreceivables.h"
 
+#include "data/lists/listamounts.h"
 #include "data/lists/listmarks.h"
 #include "invoice/register/paymentreminders.h"
 
@@ -103,17 +104,18 @@ double quotationDebit(Connection &db, int quotationId, double gross)
     return gross - paid;
 }
 
-TProformaData currentProformaRequest(TDataForm &data, DocumentRounding &rounding)
+TProformaData currentProformaRequest(TDataForm &data, DocumentRounding &rounding, bool proForma)
 {
     TProformaData request = data.GetProformaDataFromCurrentCreditRecord();
     if (request.VoucherID > 0) {
         const DataSet &row = data.QuotationCreditListQ;
-        request.Debit = KvFormatFloat(
-            roundDataInCurrency(rounding.RoundData(ctQuotation),
-                                currencyDecimals(data.DataBase, rowInt(row, u"VALUTAID"_s)))
-                .TotalData,
-            quotationDebit(data.DataBase, request.VoucherID, floatOrZero(row, u"SUMBRUTTO"_s)),
-            NumberFormat());
+        const RowRounding rowRounding(data.DataBase,
+                                      [&rounding] { return rounding.RoundData(ctQuotation); });
+        const double gross = proForma ? rowRounding.vatTableGross(row, u"AJANLT"_s)
+                                      : floatOrZero(row, u"SUMBRUTTO"_s);
+        request.Debit =
+            KvFormatFloat(rowRounding(row).TotalData,
+                          quotationDebit(data.DataBase, request.VoucherID, gross), NumberFormat());
     }
     return request;
 }
@@ -158,7 +160,10 @@ QList<TProformaData> QuotationProformaMails::markedRequests()
     QList<TProformaData> marked;
     DataSet &list = m_data.QuotationCreditListQ;
     if (list.isActive() && list.findField(u"SELECTED"_s))
-        forEachMarkedRow(list, [&] { marked.append(currentProformaRequest(m_data, m_rounding)); });
+        forEachMarkedRow(list, [&] {
+            marked.append(
+                currentProformaRequest(m_data, m_rounding, m_config().GetProForma_Quotation()));
+        });
     return marked;
 }
 
@@ -186,7 +191,8 @@ QuotationProformaMails::Outcome QuotationProformaMails::sendCurrent()
     const DataSet &list = m_data.QuotationCreditListQ;
     if (!list.isActive() || list.isEmpty())
         return {};
-    const TProformaData request = currentProformaRequest(m_data, m_rounding);
+    const TProformaData request =
+        currentProformaRequest(m_data, m_rounding, m_config().GetProForma_Quotation());
     if (request.Email.trimmed().isEmpty()) {
         m_dialogs.Information(m_text(u"MissingEmailAddressInformation"_s), false, itWarning);
         return {};

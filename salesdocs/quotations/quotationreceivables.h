@@ -39,8 +39,10 @@ void openQuotationCreditList(TDataForm &data, const QuotationCreditFilter &filte
 // What is still to pay on a stored quotation, in its own currency: its gross total less the
 // recorded payments, each converted from its own currency into the quotation's.
 double quotationDebit(Connection &db, int quotationId, double gross);
-// The pro forma letter of the receivables list's current row, its debit so computed.
-TProformaData currentProformaRequest(TDataForm &data, DocumentRounding &rounding);
+// The pro forma letter of the receivables list's current row, its debit so computed: from the
+// quotation's VAT table's total when quotations are pro formas (proForma), as the pro forma
+// prints it, else from the sum of its lines.
+TProformaData currentProformaRequest(TDataForm &data, DocumentRounding &rounding, bool proForma);
 
 // The pro forma payment requests of the receivables list: to the customer of the current row,
 // one per marked row, and one for the marked rows of one customer. Each asks first, sends over

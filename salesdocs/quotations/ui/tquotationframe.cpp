@@ -319,6 +319,9 @@ void TQuotationFrame::showMode()
     m_listProForma->setChecked(proForma);
     m_headerCaption->setText(m_editor->headerCaption());
     m_dueCaption->setText(m_editor->dueDateCaption());
+    // A pro forma's gross in the list is its VAT table's total, a quotation's its lines' sum.
+    if (m_list)
+        m_list->viewport()->update();
 }
 
 void TQuotationFrame::queryNodeChosen(int node)

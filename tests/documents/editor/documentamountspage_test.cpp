@@ -148,7 +148,7 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
          u"14 Ft"_s,
          {u"13 Ft"_s, u"11 Ft"_s, u"14 Ft"_s, u"tizennégy"_s},
          {u"15 Ft"_s, u"12 Ft"_s, u"tizenöt"_s},
-         QString()},
+         u"14"_s},
     };
     for (const AmountCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 
+#include <QCheckBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,48 @@ TEST_F(QuotationReceivablesTest, TheDebitConvertsEachPaymentIntoTheQuotationsCur
     EXPECT_DOUBLE_EQ(quotationDebit(db(), quotation, 127), 60);
 }
 
+// 10,40 at 27 % and 1,40 at 5 % in whole forints: a pro forma's VAT table makes 10 + 3 and 1 + 0,
+// 14 Ft as it prints it, where the sum of all lines makes 14,678, 15 Ft, as a quotation has it.
+TEST_F(QuotationReceivablesTest, AProFormaIsOwedItsVatTablesTotalAQuotationTheSumOfItsLines)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TQuotationFrame &page = quotationPage(app);
+    db().execute(u"UPDATE QUOTATIONBOOKS SET ROUNDINGMETHODID=(SELECT ID FROM ROUNDINGMETHOD "
+                 "WHERE NAME='Forintos')"_s);
+    const int quotation = threeQuotations(app, page).first();
+    const auto vatKey = [&](int rate) {
+        return scalar(u"SELECT FIRST 1 ID FROM TAX WHERE TAXVALUE=?"_s, {rate});
+    };
+    db().execute(u"UPDATE AJANLT SET MENNYISEG=1, EGYSEGAR=10.4, AFA=27, AFAAZO=? WHERE "
+                 "SZAMLAAZO=?"_s,
+                 {vatKey(27), quotation});
+    db().execute(u"INSERT INTO AJANLT (ID, SZAMLAAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, AFA, "
+                 "AFAAZO) VALUES (gen_id(IDGEN,1), ?, 'Munkadíj', 'db', 1, 1.4, 5, ?)"_s,
+                 {quotation, vatKey(5)});
+    const int forint = scalar(u"SELECT VALUTAID FROM AJANLF WHERE ID=?"_s, {quotation});
+    app.DataForm()->AddNewQuotationInstalmentRecord(quotation, forint, u"Előleg"_s, 4);
+    DataSet &list = app.DataForm()->QuotationCreditListQ;
+    struct Case
+    {
+        bool proForma;
+        QString gross, debit;
+    };
+    for (const Case &c : {Case{true, u"14"_s, u"10"_s}, Case{false, u"15"_s, u"11"_s}}) {
+        SCOPED_TRACE(c.proForma);
+        auto *proForma = control<QCheckBox>(page, u"ChbProForma1"_s);
+        if (proForma->isChecked() != c.proForma)
+            proForma->click();
+        ASSERT_EQ(app.MainForm()->config()->GetProForma_Quotation(), c.proForma);
+        credits(page);
+        ASSERT_TRUE(list.locate(u"ID"_s, quotation));
+        EXPECT_EQ(list.fieldByName(u"SUMBRUTTO"_s).displayText().trimmed(), c.gross);
+        const TProformaData request =
+            currentProformaRequest(*app.DataForm(), *app.MainForm(), c.proForma);
+        EXPECT_EQ(request.TotalPrice.trimmed(), c.gross);
+        EXPECT_EQ(request.Debit.trimmed(), c.debit);
+    }
+}
+
 TEST_F(QuotationReceivablesTest, AGroupedRequestIsRecordedOnlyOnceItWentOut)
 {
     LedgoraApplication &app = startedAsAdministrator();
@@ -141,7 +184,9 @@ TEST_F(QuotationReceivablesTest, AGroupedRequestIsRecordedOnlyOnceItWentOut)
     m_dialogs.confirmationAnswers = {crYes};
     const QuotationProformaMails::Outcome sent = panel.mails().sendGrouped();
     EXPECT_TRUE(sent.rebuild) << int(sent.refusal) << m_dialogs.shown.size()
-        << (m_dialogs.shown.isEmpty() ? std::string() : m_dialogs.shown.last().text.toStdString());
+                              << (m_dialogs.shown.isEmpty()
+                                      ? std::string()
+                                      : m_dialogs.shown.last().text.toStdString());
     ASSERT_EQ(smtp->messages().size(), 1);
     EXPECT_EQ(sentRows(), 3);
     for (const int id : ids)
@@ -164,8 +209,7 @@ TEST_F(QuotationReceivablesTest, OneByOneStopsAtTheRefusedRowWithTheEarlierOnesR
     EXPECT_EQ(sentRows(), 2);
     // Nothing marked: refused before anything is asked or sent.
     panel.CreateCreditList();
-    EXPECT_EQ(panel.mails().sendMarked().refusal,
-              QuotationProformaMails::Refusal::NothingMarked);
+    EXPECT_EQ(panel.mails().sendMarked().refusal, QuotationProformaMails::Refusal::NothingMarked);
     EXPECT_EQ(smtp->messages().size(), 2);
 }
 

@@ -6,6 +6,10 @@
 #include "foundation/dataset/dataset.h"
 #include "printing/lists/documentlistreports.h"
 
+#include "foundation/settings/tconfig.h"
+
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -123,6 +127,34 @@ TEST_F(DocumentListReportsTest, DeliveryNotesPerCurrencyWithRoundedGrossAndTheIn
     EXPECT_EQ(struck.size(), 5) << struck.join(u" | "_s).toStdString();
     EXPECT_TRUE(struck.join(u" "_s).contains(u"Törölt Bt."_s));
     EXPECT_FALSE(struck.join(u" "_s).contains(u"Első"_s));
+}
+
+// While quotations are pro formas a row's net, VAT and gross are its VAT table's: 10,40 at 27 %
+// and 1,40 at 5 % make 11 + 3 = 14 Ft, where the sums of the lines make 12 + 3 = 15 Ft.
+TEST_F(DocumentListReportsTest, AProFormaListsItsVatTablesTotals)
+{
+    for (const auto &[number, quantity, price, rate] :
+         {std::tuple{9301, 1, 10.4, 27}, std::tuple{9302, 1, 1.4, 5}})
+        insertRow(u"AJANLT"_s, {{u"ID"_s, number}, {u"SZAMLAAZO"_s, 9300},
+                                {u"CIKKNEV"_s, u"Munkadíj"_s}, {u"MENNYISEG"_s, quantity},
+                                {u"EGYSEGAR"_s, price}, {u"AFA"_s, rate}});
+    for (const bool proForma : {true, false}) {
+        SCOPED_TRACE(proForma);
+        config().SetProForma_Quotation(proForma);
+        DataSet rows;
+        define(rows, {u"FULLSORSZAM"_s, u"VEVONEV"_s, u"RIGHTSYMBOL"_s},
+               {u"ID"_s, u"SUMNETTO"_s, u"SUMAFA"_s, u"SZAMLATIP"_s, u"VALUTAID"_s});
+        addRow(rows, {{u"ID"_s, 9300}, {u"FULLSORSZAM"_s, u"D1"_s}, {u"VEVONEV"_s, u"Vevő"_s},
+                      {u"RIGHTSYMBOL"_s, u"Ft"_s}, {u"SUMNETTO"_s, 11.8}, {u"SUMAFA"_s, 2.878},
+                      {u"SZAMLATIP"_s, 0}, {u"VALUTAID"_s, 0}});
+        const QStringList pages = pdfOf(printQuotationList(*m_report, rows, u"x"_s));
+        ASSERT_EQ(pages.size(), 1);
+        for (const QString &amount : proForma ? QStringList{u"11 Ft"_s, u"14 Ft"_s}
+                                              : QStringList{u"12 Ft"_s, u"15 Ft"_s})
+            EXPECT_TRUE(pages[0].contains(amount))
+                << amount.toStdString() << pages[0].toStdString();
+        EXPECT_EQ(pages[0].contains(u"15 Ft"_s), !proForma) << pages[0].toStdString();
+    }
 }
 
 TEST_F(DocumentListReportsTest, AnEmptyQuotationListPrintsItsTitleAndHeadings)
