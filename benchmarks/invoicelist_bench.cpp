@@ -532,21 +532,27 @@ void BM_RegisterProducts_All(benchmark::State &state)
 }
 BENCHMARK(BM_RegisterProducts_All)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The list's dataset (reading on demand, as the data module's list does) opened on the statement
+// and walked over its first rows.
+int walkFirstRows(Connection &db, const QString &sql, int count)
+{
+    DataSet list;
+    list.setProvider(std::make_shared<QueryProvider>(db, sql));
+    list.open();
+    int rows = 0;
+    while (!list.eof() && ++rows < count)
+        list.next();
+    return rows;
+}
+
 // The first 100 rows on screen after a filter change: the list's dataset (reading on demand, as
 // the data module's list does) opened on the statement and walked over its first 100 rows.
 void BM_RegisterList_DataSet_First100(benchmark::State &state)
 {
     Connection &db = database();
     const QString sql = registerStatement(Block, int(state.range(0)));
-    for (auto _ : state) {
-        DataSet list;
-        list.setProvider(std::make_shared<QueryProvider>(db, sql));
-        list.open();
-        int rows = 0;
-        while (!list.eof() && ++rows < 100)
-            list.next();
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walkFirstRows(db, sql, 100));
 }
 BENCHMARK(BM_RegisterList_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -564,15 +570,8 @@ void BM_RegisterList_ByCurrency_DataSet_First100(benchmark::State &state)
 {
     Connection &db = database();
     const QString sql = byCurrencyStatement(int(state.range(0)));
-    for (auto _ : state) {
-        DataSet list;
-        list.setProvider(std::make_shared<QueryProvider>(db, sql));
-        list.open();
-        int rows = 0;
-        while (!list.eof() && ++rows < 100)
-            list.next();
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walkFirstRows(db, sql, 100));
 }
 BENCHMARK(BM_RegisterList_ByCurrency_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
