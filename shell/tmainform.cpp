@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -436,8 +437,16 @@ void TMainForm::RestoreWindowPosition()
         return;
     }
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    resize(config.GetMainFormWidth(), config.GetMainFormHeight());
-    move(config.GetMainFormLeft(), config.GetMainFormTop());
+    const QRect stored(config.GetMainFormLeft(), config.GetMainFormTop(), config.GetMainFormWidth(),
+                       config.GetMainFormHeight());
+    // Stored on a larger screen, the window still lies on this one.
+    const QScreen *screen = QGuiApplication::screenAt(stored.center());
+    if (!screen)
+        screen = this->screen();
+    const QRect place =
+        screen ? MainFormServices::fittedGeometry(stored, screen->availableGeometry()) : stored;
+    resize(place.size());
+    move(place.topLeft());
 }
 
 void TMainForm::FormResize()

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +95,19 @@ FirstRunGeometry firstRunGeometry(const QSize &screen)
     geometry.left = (screen.width() - geometry.width) / 2;
     geometry.top = (screen.height() - geometry.height) / 2;
     return geometry;
+}
+
+QRect fittedGeometry(const QRect &stored, const QRect &available)
+{
+    if (available.isEmpty() || stored.isEmpty())
+        return stored;
+    QRect fitted(stored.topLeft(), QSize(std::min(stored.width(), available.width()),
+                                         std::min(stored.height(), available.height())));
+    fitted.moveLeft(std::clamp(fitted.left(), available.left(),
+                               available.left() + available.width() - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), available.top(),
+                              available.top() + available.height() - fitted.height()));
+    return fitted;
 }
 
 } // namespace MainFormServices

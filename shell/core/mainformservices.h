@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -51,5 +52,9 @@ struct FirstRunGeometry
     int height = 0;
 };
 FirstRunGeometry firstRunGeometry(const QSize &screen);
+// A stored place of the main window made to lie on the screen's free area: shrunk to it where
+// larger, then moved in by as little as it takes (a smaller screen than the one it was stored
+// on, a screen taken away). A place that lies on it already is kept as it is.
+QRect fittedGeometry(const QRect &stored, const QRect &available);
 
 } // namespace MainFormServices

@@ -61,6 +61,35 @@ TEST(FirstRunGeometry, ScalesByScreenWidthAndCentres)
     }
 }
 
+TEST(FittedGeometry, KeepsAPlaceOnTheScreenAndBringsTheRestOnIt)
+{
+    struct Row
+    {
+        const char *what;
+        QRect stored;
+        QRect available;
+        QRect expected;
+    };
+    const QRect screen(0, 0, 1360, 768);
+    const Row rows[] = {
+        {"on the screen", {100, 100, 1024, 600}, screen, {100, 100, 1024, 600}},
+        {"filling it exactly", screen, screen, screen},
+        {"stored on a larger screen", {120, 75, 1360, 850}, screen, {0, 0, 1360, 768}},
+        {"hanging over the right and bottom", {800, 500, 1024, 700}, screen, {336, 68, 1024, 700}},
+        {"left of and above it", {-300, -40, 800, 600}, screen, {0, 0, 800, 600}},
+        {"on a screen taken away", {2000, 100, 800, 600}, screen, {560, 100, 800, 600}},
+        {"a free area beside a panel", {0, 0, 1024, 768}, {0, 30, 1360, 738}, {0, 30, 1024, 738}},
+        {"on the second of two screens",
+         {1500, 50, 800, 600},
+         {1360, 0, 1920, 1080},
+         {1500, 50, 800, 600}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(fittedGeometry(row.stored, row.available), row.expected);
+    }
+}
+
 TEST(FirebirdClientVersion, ReadsTheLoadedLibrarysVersion)
 {
     const QString maps =
