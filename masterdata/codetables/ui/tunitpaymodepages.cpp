@@ -114,7 +114,7 @@ TPaymodeServiceFrame::TPaymodeServiceFrame(CodeTableServices &services, QWidget 
     Grid()->setColumns({GridColumn{u"ISDEFAULT"_s, u"!"_s, 2}, GridColumn{u"FIZMOD"_s, {}, 24},
                         GridColumn{u"INSPECIE"_s, u"..."_s, 3}, GridColumn{u"FIZHAT"_s, {}, 12},
                         GridColumn{u"FizetveDisplay"_s, {}, 8},
-                        GridColumn{u"NAVPAYMENTMETHODDISPLAYLABEL"_s, {}, 20, Qt::AlignHCenter}});
+                        GridColumn{u"NAVPAYMENTMETHODDISPLAYLABEL"_s, {}, 24, Qt::AlignHCenter}});
     Grid()->setStrechedColumnIndex(1);
     setRowDrawing({0, 2}, [](const TKvGridDrawCell &cell) {
         return CodeTableRowLook{cell.value(u"ISDEFAULT"_s).toInt() == 1,
