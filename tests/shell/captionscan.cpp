@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -444,11 +445,36 @@ QStringList cutTexts(const QWidget &window)
             for (const QString &line : text.split(u'\n'))
                 widest = std::max(widest, button->fontMetrics().horizontalAdvance(line));
             needed = widest + (button->icon().isNull() ? 0 : button->iconSize().width() + 4) + 6;
+        } else if (const auto *button = qobject_cast<const QToolButton *>(widget)) {
+            // A tool button of the window's own (not one a tab bar or a view makes for itself).
+            if (button->objectName().isEmpty() || button->objectName().startsWith(u"qt_"_s))
+                continue;
+            // Its caption centred between the frame's margins, the arrow of its menu drawn in a
+            // corner.
+            text = withoutMnemonic(button->text());
+            if (button->icon().isNull() || button->toolButtonStyle() == Qt::ToolButtonTextOnly)
+                needed = button->fontMetrics().horizontalAdvance(text) + 6;
+            else if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+                needed = button->fontMetrics().horizontalAdvance(text) +
+                         button->iconSize().width() + 10;
         } else {
+            // Boxes and choices placed by their own geometry overlap no other control either.
+            if ((qobject_cast<const QComboBox *>(widget) ||
+                 qobject_cast<const QLineEdit *>(widget) ||
+                 qobject_cast<const QAbstractSpinBox *>(widget)) &&
+                !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_s) &&
+                !layoutOf(widget) && !qobject_cast<const QComboBox *>(widget->parentWidget()) &&
+                !qobject_cast<const QAbstractSpinBox *>(widget->parentWidget()))
+                placed.append(widget);
             continue;
         }
-        if (text.trimmed().isEmpty())
+        if (text.trimmed().isEmpty()) {
+            // A button without a caption (a check box beside its label, a picture) still takes
+            // its place among the others.
+            if (!layoutOf(widget) && qobject_cast<const QAbstractButton *>(widget))
+                placed.append(widget);
             continue;
+        }
         if (!layoutOf(widget)) {
             placed.append(widget);
             // Placed partly outside its parent, it is clipped there.

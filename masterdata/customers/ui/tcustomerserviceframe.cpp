@@ -264,14 +264,21 @@ void TCustomerServiceFrame::placeControls()
     // Texts in their own width: a longer translation is not cut.
     const int inactiveWidth = std::max(260, ui.ChbShowInactive->sizeHint().width());
     ui.ChbShowInactive->setGeometry(8, 6, inactiveWidth, 24);
-    ui.ShGroupColor->setGeometry(w - 260, 6, 24, 24);
-    ui.ImgSelectGroup->setGeometry(w - 232, 6, 24, 24);
-    ui.ChbGroupFilter->setGeometry(w - 204, 6, 24, 24);
+    // The new-document button left of the refresh button, the group filter left of it.
+    const int newDocumentWidth = std::max(
+        100, ui.BuNewDocument->fontMetrics().horizontalAdvance(ui.BuNewDocument->text()) + 24);
+    const int newDocumentLeft = w - 108 - newDocumentWidth - 8;
+    ui.BuNewDocument->setGeometry(newDocumentLeft, 4, newDocumentWidth, 28);
+    ui.ChbGroupFilter->setGeometry(newDocumentLeft - 32, 6, 24, 24);
+    ui.ImgSelectGroup->setGeometry(newDocumentLeft - 60, 6, 24, 24);
+    ui.ShGroupColor->setGeometry(newDocumentLeft - 88, 6, 24, 24);
     ui.BuRefresh->setGeometry(w - 108, 4, 100, 28);
+    const int envelopeWidth = std::max(
+        110, ui.BuEnvelope->fontMetrics().horizontalAdvance(ui.BuEnvelope->text()) + 24);
     // The note of unsplit addresses stands right of the buttons, or above them when the page is
     // too narrow for it there.
     const int noteWidth = std::max(222, ui.LaNotSplit->sizeHint().width());
-    const bool noteBeside = w - 8 - 1154 >= noteWidth;
+    const bool noteBeside = w - 8 - (1044 + envelopeWidth) >= noteWidth;
     ui.DbgCustomerList->setGeometry(8, 36, w - 16, h - 36 - 44 - (noteBeside ? 0 : 24));
     const int y = h - 38;
     ui.BuNew->setGeometry(8, y, 90, 30);
@@ -285,8 +292,7 @@ void TCustomerServiceFrame::placeControls()
     ui.BuMail->setGeometry(848, y, 40, 30);
     ui.BuExport->setGeometry(892, y, 70, 30);
     ui.BuImport->setGeometry(966, y, 70, 30);
-    ui.BuEnvelope->setGeometry(1040, y, 110, 30);
-    ui.BuNewDocument->setGeometry(w - 216, 4, 100, 28);
+    ui.BuEnvelope->setGeometry(1040, y, envelopeWidth, 30);
     ui.LaNotSplit->setGeometry(std::max(8, w - noteWidth - 8), noteBeside ? y + 5 : y - 24,
                                noteWidth, 20);
     ui.PaAccessDenied->setGeometry(0, 0, w, h);

@@ -265,7 +265,7 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
         m_texts.caption(button, textKey);
         m_texts.hint(button, hintKey);
         button->setAutoRaise(true);
-        button->setGeometry(x, y, 56, 24);
+        button->setGeometry(x, y, 72, 24);
         return button;
     };
     ui.ImShowPWD = toolButton(u"ImShowPWD"_s, u"ShowCaption"_s, u"ShowHidePasswordHint"_s, 540, 80);
