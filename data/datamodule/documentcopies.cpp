@@ -13,6 +13,7 @@
 #include "tdataform.h"
 
 #include "data/datamodule/storeddocumentpages.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
@@ -364,6 +365,10 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             DestHead.append();
             headId = newRowId(DestHead, 0);
             masterData.noteNewDraft(headId);
+            // The head's id is new: its lines' first read for it finds none.
+            if (auto *lineTable = dynamic_cast<TableProvider *>(DestLines.provider());
+                lineTable && DestLines.masterSource() == &DestHead && lineTable->fetchesByMaster())
+                lineTable->noteNewMaster({headId});
             copyByName(SourceHead, DestHead, NoId, false);
             if (Field *user = DestHead.findField(u"USERID"_s))
                 user->setAsInteger(loginedUserIdForCopy());

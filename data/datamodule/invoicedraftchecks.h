@@ -10,6 +10,7 @@ struct InvoiceDraftChecks
     int defaultInvoiceBookId = 0;        // TDataForm::GetDefaultInvoiceBookID
     QStringList currenciesWithoutSymbol; // the titles TDataForm::CheckCurrencySymbols reports
     int userInvoiceDrafts = 0;           // the user's invoice and deposit drafts stored
+    int openInventories = 0;             // inventories not closed (warnOpenInventory)
 };
 
 namespace InvoiceDraftCheckQueries {
@@ -25,6 +26,12 @@ inline QString currencyWithoutSymbol()
 inline QString userInvoiceDraftCount()
 {
     return QStringLiteral("SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?");
+}
+
+// The number of inventories being counted (not closed).
+inline QString openInventoryCount()
+{
+    return QStringLiteral("SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0");
 }
 
 } // namespace InvoiceDraftCheckQueries

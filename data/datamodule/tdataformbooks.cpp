@@ -522,9 +522,10 @@ InvoiceDraftChecks TDataForm::ReadInvoiceDraftChecks(int UserID)
 {
     // One row for each currency without a symbol, or one without a currency.
     Cursor cursor = DataBase.openCursor(
-        u"SELECT C.ID, C.TITLE, (%1), (%2) FROM RDB$DATABASE LEFT JOIN CURRENCY C ON %3"_s.arg(
-            FlaggedDefaultInvoiceBookQuery, InvoiceDraftCheckQueries::userInvoiceDraftCount(),
-            InvoiceDraftCheckQueries::currencyWithoutSymbol()),
+        u"SELECT C.ID, C.TITLE, (%1), (%2), (%3) FROM RDB$DATABASE LEFT JOIN CURRENCY C ON %4"_s
+            .arg(FlaggedDefaultInvoiceBookQuery, InvoiceDraftCheckQueries::userInvoiceDraftCount(),
+                 InvoiceDraftCheckQueries::openInventoryCount(),
+                 InvoiceDraftCheckQueries::currencyWithoutSymbol()),
         {UserID});
     InvoiceDraftChecks checks;
     int flagged = 0;
@@ -532,6 +533,7 @@ InvoiceDraftChecks TDataForm::ReadInvoiceDraftChecks(int UserID)
         if (first) {
             flagged = int(cursor.toInt(2));
             checks.userInvoiceDrafts = int(cursor.toInt(3));
+            checks.openInventories = int(cursor.toInt(4));
         }
         if (!cursor.isNull(0))
             checks.currenciesWithoutSymbol.append(cursor.toString(1));

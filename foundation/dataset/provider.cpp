@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,17 @@ QStringList splitFieldList(const QString &fields)
 QString identifier(const QString &name)
 {
     return SqlLiteral::identifier(name.trimmed().toUpper());
+}
+
+bool sameValues(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (FieldValue::isNull(a.at(i)) || !FieldValue::equal(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -275,10 +287,16 @@ const QString &TableProvider::selectSql()
     return m_selectSql;
 }
 
+void TableProvider::noteNewMaster(const QVariantList &masterValues)
+{
+    m_newMaster = masterValues;
+}
+
 void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
 {
     QVariantList params;
     bool matchesNoRow = false;
+    const QVariantList newMaster = std::exchange(m_newMaster, {});
     if (!m_fetchFields.isEmpty()) {
         if (!masterValues.isEmpty() && masterValues.size() != m_fetchFields.size())
             fail(u"%1: %2 master values given for %3 detail fields"_s.arg(
@@ -290,11 +308,12 @@ void TableProvider::load(DataSet &dataSet, const QVariantList &masterValues)
             params.append(masterValues.isEmpty() ? QVariant() : masterValues.at(i));
             matchesNoRow = matchesNoRow || FieldValue::isNull(params.constLast());
         }
+        matchesNoRow = matchesNoRow || (!newMaster.isEmpty() && sameValues(params, newMaster));
     }
     // The same text each time, so that the connection finds its statement by where it lies.
     const QString &sql = selectSql();
-    // "= NULL" is never true: once this statement has described its columns to these fields,
-    // there is nothing to read.
+    // "= NULL" is never true, and a new master has no rows: once this statement has described
+    // its columns to these fields, there is nothing to read.
     if (matchesNoRow && sql == m_describedSql && m_binder->holdsFieldsOf(dataSet))
         return;
 

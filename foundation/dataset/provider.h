@@ -94,6 +94,10 @@ public:
     void setOrderBy(const QString &orderBy);
     // Fetch only the rows of the master's current row: "WHERE <detailFields> = master values".
     void setFetchByMaster(const QString &detailFields);
+    // The master row with these link values is new, its key drawn from a generator by the
+    // caller: no row can name it yet. The next load (only the next) for exactly these values
+    // reads nothing once the columns are described, as for a null link value.
+    void noteNewMaster(const QVariantList &masterValues);
 
     void load(DataSet &dataSet, const QVariantList &masterValues) override;
     void apply(DataSet &dataSet, const PendingChange &change) override;
@@ -115,6 +119,7 @@ private:
     std::unique_ptr<ProviderRows::ColumnBinder> m_binder;
     QString m_describedSql; // the statement the binder's columns came from
     QString m_selectSql;    // the statement of the settings now; empty: to be built
+    QVariantList m_newMaster; // noteNewMaster's values, until the next load
 
     const QString &selectSql();
 };

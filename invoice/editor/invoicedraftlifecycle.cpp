@@ -12,6 +12,7 @@
 #include "documents/editor/documentpageparts.h"
 
 #include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
@@ -172,10 +173,15 @@ bool InvoiceDraftLifecycle::draftMayStart(const QString &newButton, const QStrin
     return true;
 }
 
-void warnOpenInventory(InvoiceEditorEnvironment &env, bool movesStock)
+void warnOpenInventory(InvoiceEditorEnvironment &env, bool movesStock,
+                       std::optional<int> openInventories)
 {
-    if ((movesStock || env.config().GetConfirm_ModifyKeszlet()) &&
-        env.data.DataBase.scalar(u"SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0"_s).toInt() > 0)
+    if (!movesStock && !env.config().GetConfirm_ModifyKeszlet())
+        return;
+    if (!openInventories)
+        openInventories =
+            env.data.DataBase.scalar(InvoiceDraftCheckQueries::openInventoryCount()).toInt();
+    if (*openInventories > 0)
         env.dialogs.Information(env.text(u"Warn_OpenLeltar"_s), false, itInformation);
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class DataSet;
 struct InvoiceEditorEnvironment;
@@ -17,7 +18,9 @@ class InvoiceTotals;
 // EUROSZORZO, FIZMOD) and the page flags SearchOpenInvoiceSemafor and ConfirmFizmod.
 // The information that an inventory is being counted, when the document about to be made
 // moves stock (movesStock) or stock moves are confirmed one by one: its moves may be missed.
-void warnOpenInventory(InvoiceEditorEnvironment &env, bool movesStock);
+// openInventories: the count read already with the draft's checks (else it is read here).
+void warnOpenInventory(InvoiceEditorEnvironment &env, bool movesStock,
+                       std::optional<int> openInventories = std::nullopt);
 
 class InvoiceDraftLifecycle
 {

@@ -194,7 +194,8 @@ void DocumentConversions::showInvoiceDraft()
         m_pages.showMainTab(u"MTsInvoice"_s);
 }
 
-bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fill)
+bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fill,
+                                                 int openInventories)
 {
     // The books and currencies the fill and the opened draft's refreshes read again are read
     // once, and so is whether an optional setting is stored.
@@ -214,7 +215,7 @@ bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fi
     }
     showInvoiceDraft();
     InvoiceEditorEnvironment &env = m_invoice.environment();
-    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
+    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet(), openInventories);
     return true;
 }
 
@@ -252,7 +253,8 @@ bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
         question = text(u"WarnInvoiceFromThis"_s) + u' ' + question;
     if (!asked(question))
         return false;
-    return openFilledInvoiceDraft([&] { fillInvoiceDraft(read, id, paid); });
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(read, id, paid); },
+                                  checks.openInventories);
 }
 
 bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
@@ -298,7 +300,8 @@ bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
     }
     if (!asked(text(u"CreateInvoiceFromGroupDeliveryConfirm"_s)))
         return false;
-    return openFilledInvoiceDraft([&] { fillInvoiceDraft(read, masterId, false); });
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(read, masterId, false); },
+                                  checks.openInventories);
 }
 
 // What the steps of one invoice fill share.

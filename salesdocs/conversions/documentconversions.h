@@ -79,8 +79,9 @@ private:
     bool deliveryDraftOpen();
     bool asked(const QString &text);
     void showInvoiceDraft();
-    // Runs the fill and opens the draft (a partly filled one too, so that it can be dropped).
-    bool openFilledInvoiceDraft(const std::function<void()> &fill);
+    // Runs the fill and opens the draft (a partly filled one too, so that it can be dropped);
+    // openInventories as the checks read it.
+    bool openFilledInvoiceDraft(const std::function<void()> &fill, int openInventories);
     int fillDocumentDraft(ConversionSource source, int id, ConversionSource target);
     // The steps of an invoice draft's fill, in their order.
     struct InvoiceFill;

@@ -197,6 +197,8 @@ TEST_F(Currencies, TheChecksBeforeANewInvoiceDraftAreEachAsItsOwnReadGivesIt)
         EXPECT_EQ(checks.defaultInvoiceBookId, form().GetDefaultInvoiceBookID());
         EXPECT_EQ(checks.userInvoiceDrafts,
                   db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s, {User}).toInt());
+        EXPECT_EQ(checks.openInventories,
+                  db().scalar(u"SELECT COUNT(*) FROM LELTARF WHERE LEZARVA=0"_s).toInt());
         EXPECT_EQ(reported([&] { form().CheckCurrencySymbols(checks.currenciesWithoutSymbol); }),
                   reported([this] { form().CheckCurrencySymbols(); }));
         return checks;
@@ -206,6 +208,10 @@ TEST_F(Currencies, TheChecksBeforeANewInvoiceDraftAreEachAsItsOwnReadGivesIt)
     InvoiceDraftChecks checks = compare("a flagged book, every symbol, no draft");
     EXPECT_EQ(checks.defaultInvoiceBookId, 81);
     EXPECT_TRUE(checks.currenciesWithoutSymbol.isEmpty());
+    EXPECT_EQ(checks.openInventories, 0);
+    for (const auto &[id, closed] : {std::pair{9101, 0}, std::pair{9102, 1}, std::pair{9103, 0}})
+        db().execute(u"INSERT INTO LELTARF (ID, SORSZAM, LEZARVA) VALUES (?, ?, ?)"_s,
+                     {id, id, closed});
 
     db().execute(u"UPDATE INVOICEBOOKS SET ISDEFAULT=0"_s);
     insertCurrency(621, u"Első"_s, u"AAA"_s, 1, QString(), QString());
@@ -217,9 +223,11 @@ TEST_F(Currencies, TheChecksBeforeANewInvoiceDraftAreEachAsItsOwnReadGivesIt)
     db().execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, VALUTAID, ALAPVALUTAID) "
                  "VALUES (903, ?, 601, 601)"_s,
                  {User + 1});
-    checks = compare("no flagged book, two currencies without a symbol, two drafts");
+    checks = compare("no flagged book, two currencies without a symbol, two drafts, two "
+                     "inventories counted");
     EXPECT_EQ(checks.userInvoiceDrafts, 2);
     EXPECT_EQ(checks.currenciesWithoutSymbol.size(), 2);
+    EXPECT_EQ(checks.openInventories, 2);
 }
 
 TEST_F(Currencies, CurrencyDatasetRules)

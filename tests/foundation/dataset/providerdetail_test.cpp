@@ -229,4 +229,49 @@ TEST_F(DetailRowsTest, EachOpenReadsByTheConditionAndOrderSetBeforeIt)
     }
 }
 
+// A master noted as new (its key just drawn) reads no details at the next load for exactly its
+// link values once the columns are described; any other load reads as before, and so does every
+// later one. The row of the link value 40 stands for one no writer could have made.
+TEST_F(DetailRowsTest, ANewMastersDetailsAreNotReadAtTheNextLoadForIt)
+{
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID) VALUES (1, 7)"_s);
+    db().execute(u"INSERT INTO CUSTOMER (ID, GROUPID) VALUES (2, 40)"_s);
+    db().execute(u"INSERT INTO GROUPLINE (ID, GROUPID, TEXT) VALUES (1, 7, 'x')"_s);
+    db().execute(u"INSERT INTO GROUPLINE (ID, GROUPID, TEXT) VALUES (2, 40, 'y')"_s);
+    auto *lines = dynamic_cast<TableProvider *>(detail.provider());
+    ASSERT_NE(lines, nullptr);
+    // Columns not described yet: the first open reads.
+    lines->noteNewMaster({7});
+    master.open();
+    detail.open();
+    EXPECT_EQ(detailIds(), (QList<qint64>{1}));
+    ASSERT_NE(detail.findField(u"TEXT"_s), nullptr);
+
+    const struct
+    {
+        QVariantList noted; // empty: none
+        int customer;
+        QList<qint64> lines;
+    } steps[] = {{{40}, 2, {}},          // the new master's load reads nothing
+                 {{}, 1, {1}},           // other loads read
+                 {{}, 2, {2}},           // the note held for one load only
+                 {{41}, 1, {1}},         // other values noted: read
+                 {{}, 2, {2}},           // and that note is gone with the load
+                 {{qint64(40)}, 1, {1}}, // a load for other values ends the note
+                 {{}, 2, {2}}};          // read again
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.customer);
+        if (!step.noted.isEmpty())
+            lines->noteNewMaster(step.noted);
+        ASSERT_TRUE(master.locate(u"ID"_s, step.customer));
+        EXPECT_EQ(detailIds(), step.lines);
+    }
+    // Noted by a value of another type that compares equal: not read; the fields stay.
+    ASSERT_TRUE(master.locate(u"ID"_s, 1));
+    lines->noteNewMaster({QVariant(qint64(40))});
+    ASSERT_TRUE(master.locate(u"ID"_s, 2));
+    EXPECT_EQ(detailIds(), (QList<qint64>{}));
+    EXPECT_EQ(detail.fieldCount(), 3);
+}
+
 } // namespace
