@@ -5,8 +5,9 @@
 // and grouped by currency: the page's own path (TInvoiceQueryPage::openListAtRemembered: the
 // list's dataset over the statement and its reversed form, opened at its end but by customer,
 // where it opens on its first rows; 100 rows on screen), beside the statement's first 100 rows
-// (the reversed statement's but by customer) read by a cursor. Interleaved runs, medians; a pair
-// above 50 ms prints the list's plan. docs/PERFORMANCE.md has the figures.
+// (the reversed statement's but by customer) read by a cursor. The register's reporting and
+// remote-delivery lists with the switches their panels keep, likewise. Interleaved runs,
+// medians; a pair above 50 ms prints the list's plan. docs/PERFORMANCE.md has the figures.
 //   liststoredfilters_bench [runs]   (default 3)
 //   LEDGORA_LIST_CASES=regexp        only the cases whose name it finds
 
@@ -14,6 +15,8 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "invoice/register/invoicelistquery.h"
+#include "invoice/register/registerlists.h"
+#include "invoice/register/remotedeliveries.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QRegularExpression>
@@ -48,7 +51,8 @@ protected:
     // Four years of invoices: a twentieth in euro, a fiftieth cancelled and as many cancelling
     // copies, a hundredth deposits, three of four paid by the due date, three books, 5,000
     // customers in 50 groups, 300 products in 20 categories, a two-hundredth one-stop-shop
-    // invoices, printed, sent remotely and e-invoices.
+    // invoices, printed, sent remotely (a third, in five states) and e-invoices; every invoice
+    // reported, a three-hundredth with warnings, a five-hundredth refused.
     void fill()
     {
         Connection &data = db();
@@ -59,10 +63,13 @@ protected:
         for (int g = 1; g <= Groups; ++g)
             data.execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (?, ?)"_s,
                          {g, u"Csoport %1"_s.arg(g)});
-        Statement customer =
-            data.prepare(u"INSERT INTO CUSTOMER (ID, NAME, CUSTOMERGROUPID) VALUES (?, ?, ?)"_s);
+        // Every customer but each twentieth with an e-mail address, some shared.
+        Statement customer = data.prepare(
+            u"INSERT INTO CUSTOMER (ID, NAME, CUSTOMERGROUPID, EMAIL) VALUES (?, ?, ?, ?)"_s);
         for (int c = 0; c < Customers; ++c)
-            customer.execute({FirstCustomer + c, u"Ügyfél %1 Kft."_s.arg(c), 1 + c % Groups});
+            customer.execute(
+                {FirstCustomer + c, u"Ügyfél %1 Kft."_s.arg(c), 1 + c % Groups,
+                 c % 20 == 0 ? QVariant() : QVariant(u"ugyfel%1@example.com"_s.arg(c % 3000))});
         Statement category =
             data.prepare(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, ?)"_s);
         for (int p = 0; p < Products; ++p)
@@ -73,8 +80,9 @@ protected:
             "SZAMLATIP, INVOICECAST, VEVOAZO, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, ROGZDAT, "
             "ROGZTIME, TELJDAT, FIZHATIDO, FIZMOD, FIZETVE, FIZETVEDATUM, VALUTAID, "
             "ALAPVALUTAID, EUROSZORZO, MEGJEGYZES, NYOMTATVA, EINVOICE, QUILMOINNERSTATUS, "
-            "LEFTSYMBOL, RIGHTSYMBOL, SZALLITONEV) VALUES (?, ?, 'SZ', ?, ?, 1, ?, ?, ?, ?, "
-            "'6720', 'Szeged', 'Kárász utca 1.', ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, '', "
+            "QUILMOSTATUS, RP_DATE, RP_STATUS, RP_ID, RP_COPIES, LEFTSYMBOL, RIGHTSYMBOL, "
+            "SZALLITONEV) VALUES (?, ?, 'SZ', ?, ?, 1, ?, ?, ?, ?, '6720', 'Szeged', "
+            "'Kárász utca 1.', ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 1, '', "
             "'Ft', 'Ledgora Kft.')"_s);
         Statement line = data.prepare(
             u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, AFA, "
@@ -111,7 +119,13 @@ protected:
                  u"Megjegyzés %1"_s.arg(n % 1000),
                  n % 3 == 0 ? 2 : 1,
                  n % 10 == 4 ? 1 : 0,
-                 n % 200 == 9 ? InvoiceListQuery::OssInnerStatus : 3});
+                 n % 200 == 9    ? InvoiceListQuery::OssInnerStatus
+                 : n % 300 == 13 ? 4
+                                 : 3,
+                 n % 500 == 11 ? 5 : 3,
+                 n % 3 == 0 ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(),
+                 n % 3 == 0 ? QVariant(n % 5) : QVariant(),
+                 n % 3 == 0 ? QVariant(invoice) : QVariant()});
             for (int l = 0; l < 2; ++l)
                 line.execute({id++, invoice, FirstProduct + (n + l * 7) % Products,
                               u"Termék %1"_s.arg((n + l * 7) % Products), 1 + l, 100.0 + n % 17});
@@ -324,6 +338,76 @@ TEST_F(ListStoredFiltersBench, InvoiceListWithEachStoredFilter)
                 if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
                     std::printf("  plan: %s\n", qPrintable(plan(filter, grouped != 0)));
             }
+        }
+    }
+}
+
+// The register's side lists with the switches their panels keep: the reporting list hiding the
+// invoices reported without warning, those marked solved, or limited to this year's; the
+// remote-delivery list by each state and limited to this year's deliveries, in each order. The
+// panel's path: the list opened at its end and 100 rows shown, beside the reversed statement's
+// first 100 rows by a cursor.
+TEST_F(ListStoredFiltersBench, RegisterSideListsWithEachStoredSwitch)
+{
+    fill();
+    const auto pair = [&](const QString &what, const QString &sql, const QString &reversed) {
+        BenchPairs::Pair pair;
+        int read = 0;
+        for (int run = 0; run < s_runs; ++run) {
+            pair.program.push_back(BenchPairs::timed([&] {
+                DataSet list;
+                auto provider = std::make_shared<QueryProvider>(db(), sql);
+                provider->setReversedCommandText(reversed);
+                list.setProvider(provider);
+                list.openAtEnd();
+                list.moveBy(-99);
+                read = list.fetchedRecordCount();
+            }));
+            pair.direct.push_back(BenchPairs::timed([&] {
+                Cursor cursor = db().openCursor(reversed);
+                for (int r = 0; r < 100 && cursor.next(); ++r)
+                    for (int c = 0; c < cursor.columnCount(); ++c)
+                        (void)cursor.value(c);
+            }));
+        }
+        std::printf("(rows read: %d)\n", read);
+        pair.print(qPrintable(what));
+        if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
+            std::printf("  plan: %s\n", qPrintable(db().prepare(reversed).plan().simplified()));
+    };
+    const QRegularExpression only(qEnvironmentVariable("LEDGORA_LIST_CASES"));
+    const QDate yearStart(2026, 1, 1), yearEnd(2026, 12, 31);
+    for (int c = 0; c < 5; ++c) {
+        RegisterLists::ReportingListFilter filter;
+        filter.hideDone = c == 1 || c == 3 || c == 4;
+        filter.hideSolved = c == 2 || c == 3;
+        filter.dateOn = c == 4;
+        filter.from = yearStart;
+        filter.to = yearEnd;
+        static const char *const names[] = {"none", "done hidden", "solved hidden",
+                                            "done and solved hidden", "done hidden, this year"};
+        const QString what = u"reporting list, %1"_s.arg(QLatin1StringView(names[c]));
+        if (only.match(what).hasMatch())
+            pair(what, RegisterLists::reportingListSql(filter),
+                 RegisterLists::reportingListSql(filter, true));
+    }
+    for (int order = 0; order <= 5; ++order) {
+        for (int c = -1; c <= 6; ++c) {
+            RemoteDeliveries::ListFilter filter;
+            filter.order = order;
+            filter.statusOn = c >= 0 && c <= 4;
+            filter.statusIndex = c;
+            filter.dateOn = c >= 5;
+            filter.from = c == 5 ? yearStart : QDate(2026, 12, 1);
+            filter.to = yearEnd;
+            const QString what =
+                u"remote deliveries, order %1, %2"_s.arg(order).arg(c < 0    ? u"no filter"_s
+                                                                    : c <= 4 ? u"state %1"_s.arg(c)
+                                                                    : c == 5 ? u"this year"_s
+                                                                             : u"December"_s);
+            if (only.match(what).hasMatch())
+                pair(what, RemoteDeliveries::listSql(filter),
+                     RemoteDeliveries::listSql(filter, true));
         }
     }
 }

@@ -2516,4 +2516,7 @@ END;
 CREATE INDEX SZLAKIF_SERIALNUMBER ON SZLAKIF (SORSZAM);
 CREATE INDEX SZLAKIF_REPORTSTATE ON SZLAKIF (QUILMOINNERSTATUS);
 CREATE INDEX SZLAKIF_EINVOICE ON SZLAKIF (EINVOICE);
+-- The goods-receipt list with the book its page keeps chosen: the walk of the order's index
+-- skips the other books' receipts without reading them.
+CREATE INDEX BEBIZF_BOOK ON BEBIZF (INCOMINGCERTBOOKID);
 @RecomputeIndexStatistics;
