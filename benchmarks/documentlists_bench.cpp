@@ -272,7 +272,7 @@ TEST_F(DocumentListsBench, GoodsReceiptListWithItsStoredBook)
             }
             std::printf("(rows read: %d)\n", read);
             pair.print(qPrintable(u"goods receipts, %1 book, order %2%3 (vs 2 x 100 rows)"_s
-                                      .arg(chosen == rare ? u"rare"_s : u"main"_s)
+                                      .arg(chosen == rare ? u"every hundredth receipt's"_s : u"an empty"_s)
                                       .arg(filter.order)
                                       .arg(filter.currencyFirst ? u", by currency"_s : QString())));
             if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)

@@ -149,41 +149,45 @@ QString headerRows(const InvoiceListFilter &filter)
 // A filter that names its invoices through another table (a product's lines, the lines of a
 // category's products, a customer group's customers): those invoices as a derived table
 // PICKED (PICKEDID) read by that table's index, the head's column PICKEDID is, the statement
-// counting that table's rows up to FewRows, and the filter's fragment of the headers' WHERE.
+// counting that table's rows up to few, and the filter's fragment of the headers' WHERE.
 struct Narrowing
 {
     QString picked, headColumn, probe, fragment;
+    int few;
 };
 
 // Below this many rows of the other table the invoices they name are read by its index and
 // sorted (their ids and the order's columns only); from it on they are many enough for the walk
-// of the order's index to meet the first rows soon.
-constexpr int FewRows = 3000;
+// of the order's index to meet the first rows soon. A product's lines are small rows; a group's
+// rows are the invoice heads themselves, which both the count and the walk read.
+constexpr int FewLines = 3000;
+constexpr int FewHeads = 1000;
 
 std::optional<Narrowing> narrowing(const InvoiceListFilter &filter)
 {
-    const auto probe = [](const QString &rows) {
-        return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS PICKEDONE %2)"_s.arg(FewRows).arg(rows);
+    const auto probe = [](const QString &rows, int few) {
+        return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS PICKEDONE %2)"_s.arg(few).arg(rows);
     };
     if (const QString fragment = InvoiceListQuery::productFragment(filter); !fragment.isEmpty()) {
         const QString rows = u"FROM SZLAKIT WHERE SZLAKIT.CIKKAZO=%1"_s.arg(filter.productId);
         return Narrowing{u"SELECT DISTINCT SZLAKIT.SZAMLAAZO AS PICKEDID "_s + rows, u"ID"_s,
-                         probe(rows), fragment};
+                         probe(rows, FewLines), fragment, FewLines};
     }
     if (const QString fragment = InvoiceListQuery::categoryFragment(filter); !fragment.isEmpty()) {
         const QString rows = u"FROM PRODUCT_CATEGORY JOIN SZLAKIT ON "
                              u"SZLAKIT.CIKKAZO=PRODUCT_CATEGORY.PRODUCTID WHERE "
                              u"PRODUCT_CATEGORY.CATEGORYID=%1"_s.arg(filter.categoryId);
         return Narrowing{u"SELECT DISTINCT SZLAKIT.SZAMLAAZO AS PICKEDID "_s + rows, u"ID"_s,
-                         probe(rows), fragment};
+                         probe(rows, FewLines), fragment, FewLines};
     }
     if (const QString fragment = InvoiceListQuery::groupFragment(filter); !fragment.isEmpty()) {
         const QString customers =
             u"FROM CUSTOMER WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId);
         return Narrowing{u"SELECT CUSTOMER.ID AS PICKEDID "_s + customers, u"VEVOAZO"_s,
                          probe(u"FROM CUSTOMER JOIN SZLAKIF ON SZLAKIF.VEVOAZO=CUSTOMER.ID "
-                               u"WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId)),
-                         fragment};
+                               u"WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId),
+                               FewHeads),
+                         fragment, FewHeads};
     }
     return std::nullopt;
 }
@@ -217,7 +221,7 @@ QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool nee
                          columns.into.join(u", "_s) + u" DO BEGIN "_s + sums + u" END "_s;
     return blockOf(
         columns.returns, {}, u"DECLARE PICKEDROWS INTEGER; DECLARE PICKEDROW INTEGER; "_s,
-        narrow->probe + u" INTO :PICKEDROWS; IF (PICKEDROWS<"_s + QString::number(FewRows) +
+        narrow->probe + u" INTO :PICKEDROWS; IF (PICKEDROWS<"_s + QString::number(narrow->few) +
             u") THEN BEGIN "_s + few + u"END ELSE BEGIN "_s + many + u"END "_s);
 }
 
