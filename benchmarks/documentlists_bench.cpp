@@ -51,8 +51,8 @@ const ListTables DocumentLists[] = {
      u"DELIVERYBOOKID"_s, u"VEVONEV"_s},
     {"quotation list", &quotationListKind, u"AJANLF"_s, u"AJANLT"_s, u"QUOTATIONBOOKS"_s,
      u"QUOTATIONBOOKID"_s, u"VEVONEV"_s},
-    {"goods-receipt list", &goodsReceiptListKind, u"BEBIZF"_s, u"BEBIZT"_s,
-     u"INCOMINGCERTBOOKS"_s, u"INCOMINGCERTBOOKID"_s, u"SZALLITONEV"_s},
+    {"goods-receipt list", &goodsReceiptListKind, u"BEBIZF"_s, u"BEBIZT"_s, u"INCOMINGCERTBOOKS"_s,
+     u"INCOMINGCERTBOOKID"_s, u"SZALLITONEV"_s},
 };
 
 class DocumentListsBench : public SchemaDatabaseTest
@@ -81,7 +81,7 @@ protected:
             "VALUTAID, ALAPVALUTAID, EUROSZORZO, MEGJEGYZES, LEFTSYMBOL, RIGHTSYMBOL, "
             "INVOICEFROMTHIS) VALUES (?, ?, 'SZ', ?, 2026, 1, ?, ?, ?, '6720', "
             "'Szeged', ?, ?, ?, ?, ?, ?, ?, 1, ?, '', 'Ft', ?)"_s.arg(t.head, t.bookColumn,
-                                                                     t.partyColumn));
+                                                                      t.partyColumn));
         Statement line = data.prepare(
             u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, AFA, "
             "AFAAZO) VALUES (?, ?, ?, ?, 'db', ?, ?, 27, 1)"_s.arg(t.lines));
@@ -226,6 +226,58 @@ TEST_F(DocumentListsBench, FirstRowsOfOneHundredThousandDocuments)
                                    .arg(QString::fromLatin1(t.name))
                                    .arg(order)
                                    .arg(grouped ? u", by currency"_s : QString()));
+        }
+    }
+}
+
+// The goods-receipt list with the book its page keeps chosen: a book of every hundredth receipt
+// and the book of the others, in each order, grouped by currency and not (the page's two stored
+// switches together), the first rows as the page's refresh opens them.
+TEST_F(DocumentListsBench, GoodsReceiptListWithItsStoredBook)
+{
+    const ListTables &t = DocumentLists[2];
+    fillDocuments(t);
+    const int book = db().scalar(u"SELECT MIN(ID) FROM INCOMINGCERTBOOKS"_s).toInt();
+    const int rare = nextIds(1);
+    db().execute(u"INSERT INTO INCOMINGCERTBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, "
+                 "ISACTIVE) VALUES (?, 'Ritka', 'RB', 0, 2026, 1, 1)"_s,
+                 {rare});
+    db().execute(u"UPDATE BEBIZF SET INCOMINGCERTBOOKID=? WHERE MOD(SORSZAM, 100)=0"_s, {rare});
+    BenchPairs::recomputeIndexStatistics(db(), {t.head});
+    const int orders = int(t.kind().orderColumns.size());
+    for (const int chosen : {book, rare}) {
+        for (int ordering = 0; ordering < 2 * orders; ++ordering) {
+            DocumentListFilter filter;
+            filter.order = ordering % orders;
+            filter.currencyFirst = ordering >= orders;
+            filter.bookIds = {chosen};
+            const DocumentListStatement statement = documentListStatement(t.kind(), filter);
+            BenchPairs::Pair pair;
+            int read = 0;
+            for (int run = 0; run < s_runs; ++run) {
+                pair.program.push_back(BenchPairs::timed([&] {
+                    DataSet list;
+                    list.setProvider(std::make_shared<QueryProvider>(db(), QString()));
+                    openDocumentList(list, statement, 0);
+                    read = list.fetchedRecordCount();
+                }));
+                pair.direct.push_back(BenchPairs::timed([&] {
+                    for (const QString &sql : {statement.sql, statement.reversedSql}) {
+                        Cursor cursor = db().openCursor(sql, statement.params);
+                        for (int r = 0; r < 100 && cursor.next(); ++r)
+                            for (int c = 0; c < cursor.columnCount(); ++c)
+                                (void)cursor.value(c);
+                    }
+                }));
+            }
+            std::printf("(rows read: %d)\n", read);
+            pair.print(qPrintable(u"goods receipts, %1 book, order %2%3 (vs 2 x 100 rows)"_s
+                                      .arg(chosen == rare ? u"every hundredth receipt's"_s : u"an empty"_s)
+                                      .arg(filter.order)
+                                      .arg(filter.currencyFirst ? u", by currency"_s : QString())));
+            if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
+                std::printf("  plan: %s\n",
+                            qPrintable(db().prepare(statement.reversedSql).plan().simplified()));
         }
     }
 }

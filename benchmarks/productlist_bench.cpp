@@ -68,7 +68,8 @@ protected:
         for (int i = 1; i <= Products; ++i) {
             const int id = 1000000 + i;
             const QVariant barcode =
-                i % 4 == 0 ? QVariant() : QVariant(QString::number(5990000000000LL + (i * 7919LL) % 99991));
+                i % 4 == 0 ? QVariant()
+                           : QVariant(QString::number(5990000000000LL + (i * 7919LL) % 99991));
             product.execute({id, 100.0 + i % 5000, 1 + i % 2,
                              (i % 2 ? u"C-%1"_s : u"c-%1"_s).arg(i), barcode, double(i % 300)});
             name.execute({id, u"Termék %1 %2"_s.arg((i * 7919) % Products).arg(i)});
@@ -176,8 +177,8 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
         timer.restart();
         {
             TransactionScope scope(db);
-            const int direct = db.execute(
-                u"UPDATE PRODUCT SET LISTPRICE=LISTPRICE*? WHERE ID>1000000"_s, {1.1});
+            const int direct =
+                db.execute(u"UPDATE PRODUCT SET LISTPRICE=LISTPRICE*? WHERE ID>1000000"_s, {1.1});
             scope.commit();
             ASSERT_EQ(direct, Products);
         }
@@ -207,7 +208,8 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
             TransactionScope scope(db);
             QStringList marks(500, u"?"_s);
             Statement update = db.prepare(u"UPDATE PRODUCT SET LISTPRICE=LISTPRICE*1.1 WHERE ID "
-                                          "IN ("_s + marks.join(u',') + u')');
+                                          "IN ("_s +
+                                          marks.join(u',') + u')');
             for (qsizetype from = 0; from < m_ids.size(); from += 500) {
                 QVariantList ids;
                 for (qsizetype i = from; i < from + 500; ++i)
@@ -231,6 +233,67 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
     report("batch price +10% of 100,000", batch, update, "one UPDATE");
     report("chunked UPDATEs alone", chunked, update, "one UPDATE");
     report("chunks prepared once (500 ?)", prepared, update, "one UPDATE");
+}
+
+// The page's kept switches besides the type: the sub-type, the discount and the inactive ones
+// shown, each alone, in each order, on products of which every hundredth has a discount, every
+// fiftieth is inactive and every two-hundredth is of the second sub-type: the page's refresh
+// until its first row is current, beside the statement's first 100 rows by a cursor.
+TEST_F(ProductListBench, KeptSwitches)
+{
+    Connection &db = data().DataBase;
+    db.execute(u"UPDATE PRODUCT SET DISCOUNT=CASE WHEN MOD(ID,100)=0 THEN 10 ELSE 0 END, "
+               "ACTIVEITEM=CASE WHEN MOD(ID,50)=1 THEN 0 ELSE 1 END, "
+               "PRODUCTSUBTYPE=CASE WHEN MOD(ID,200)=3 THEN 1 ELSE 0 END WHERE ID>1000000"_s);
+    TWSDataForm &w = ws();
+    DataSet &list = w.FilteredProductQ();
+    w.RefreshProductListQuery(true);
+    if (!w.ProductListQ.isActive())
+        w.RefreshProductListQ(0, 0, false);
+    struct Switch
+    {
+        const char *name;
+        int subType, discount;
+        bool inactive;
+    };
+    const Switch switches[] = {{"discounted only", 0, 1, false},
+                               {"without discount", 0, 2, false},
+                               {"second sub-type only", 2, 0, false},
+                               {"first sub-type only", 1, 0, false},
+                               {"inactive ones shown", 0, 0, true}};
+    const char *const orders[] = {"PRODUCTDESCRIPTION.NAME", "LISTPRICE", "ARTICLENR", "BARCODE",
+                                  "QUANTITY"};
+    for (const Switch &kept : switches) {
+        for (const char *order : orders) {
+            w.ProductListOrderField = QString::fromLatin1(order);
+            m_config->SetProductListSubTypeFilter(kept.subType);
+            m_config->SetProductListDiscountFilter(kept.discount);
+            m_config->SetShowInactiveProducts(kept.inactive);
+            w.RefilterProductList(true); // prepared and the sort keys written once
+            std::vector<double> page, first;
+            for (int run = 0; run < s_runs; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                w.RefilterProductList(true);
+                const double ms = timer.nsecsElapsed() / 1e6;
+                ASSERT_NE(list.fieldByName(u"ID"_s).asInteger(), 0);
+                const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
+                ASSERT_NE(query, nullptr);
+                timer.restart();
+                {
+                    Cursor cursor = db.openCursor(query->commandText(), query->params());
+                    for (int row = 0; row < 100 && cursor.next(); ++row) {
+                    }
+                }
+                page.push_back(ms);
+                first.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            report((std::string(kept.name) + ", " + order).c_str(), page, first, "first 100 rows");
+        }
+    }
+    m_config->SetProductListSubTypeFilter(0);
+    m_config->SetProductListDiscountFilter(0);
+    m_config->SetShowInactiveProducts(false);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // tests (compiled here from its sources) over a new installation's database:
 //   stock list: TStockDataForm::CreateKeszletList (the stock page's refresh) until its dataset
 //       is open on its first rows, in the name and the stock order, beside the same statement's
-//       first 100 rows read by a cursor;
+//       first 100 rows read by a cursor; and with the stock filter the page keeps, each kind
+//       in each order;
 //   movements: StockMovementList::Create for one product (the movement tab) beside the
 //       product's kind and unit and its seven statements run by a cursor, every row read;
 //   inventory close: closeInventoryCounts over an open inventory of 10,000 products (the
@@ -46,8 +47,8 @@ protected:
         Connection &db = database();
         const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
         const int rows = Products + Invoices * (LinesPerInvoice + 1);
-        int id = db.scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(rows)).toInt() -
-                 rows + 1;
+        int id =
+            db.scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(rows)).toInt() - rows + 1;
         TransactionScope scope(db);
         Statement product = db.prepare(
             u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, MINIMUMSTOCK, PRODUCTTYPE, "
@@ -79,8 +80,8 @@ protected:
             head.execute({invoice, i + 1, currency, currency, QDateTime(day, QTime(0, 0)),
                           QDateTime(day, QTime(8, 0).addSecs((i % 150) * 60))});
             for (int l = 0; l < LinesPerInvoice; ++l)
-                line.execute({id++, invoice,
-                              m_products[size_t((i * 7 + l * 10007) % Products)], 1 + l % 3});
+                line.execute(
+                    {id++, invoice, m_products[size_t((i * 7 + l * 10007) % Products)], 1 + l % 3});
         }
         scope.commit();
         BenchPairs::recomputeIndexStatistics(
@@ -110,6 +111,7 @@ protected:
     }
 
     void stockListFirstRows();
+    void stockListKeptFilters();
     void oneProductsMovements();
     void closingAnInventory();
 
@@ -122,8 +124,8 @@ void StockBench::stockListFirstRows()
     for (const int order : {1, 4}) {
         StockListOptions options;
         options.order = order;
-        const QString sql = stockListStatement(options, data().productViewName(),
-                                               data().productsByNameSource());
+        const QString sql =
+            stockListStatement(options, data().productViewName(), data().productsByNameSource());
         BenchPairs::Pair pair;
         for (int run = 0; run < s_runs; ++run) {
             pair.program.push_back(BenchPairs::timed([&] {
@@ -141,6 +143,44 @@ void StockBench::stockListFirstRows()
         std::printf("(rows read at open: %d)\n", stock().KeszletlistaQ.fetchedRecordCount());
         pair.print(order == 1 ? "stock list, 100k products, by name (vs 100)"
                               : "stock list, 100k products, by stock (vs 100)");
+    }
+}
+
+// The stock filter the page keeps (off, or on with its kind: in stock, at or below the minimum,
+// none, negative, below the minimum, none or negative in the webshop), in each order, as the page's
+// refresh opens the list, beside the statement's first 100 rows by a cursor; every fiftieth
+// product has a minimum stock.
+void StockBench::stockListKeptFilters()
+{
+    database().execute(u"UPDATE PRODUCT SET MINIMUMSTOCK=CASE WHEN MOD(ID,50)=0 THEN 100 ELSE 0 "
+                       "END, WSQUANTITY=CASE WHEN MOD(ID,200)=0 THEN -1 ELSE 1 END"_s);
+    for (int filter = -1; filter <= 6; ++filter) {
+        for (int order = 0; order <= 4; ++order) {
+            StockListOptions options;
+            options.order = order;
+            options.filterOn = filter >= 0; // -1: the filter off, in every order
+            options.filter = filter;
+            const QString sql = stockListStatement(options, data().productViewName(),
+                                                   data().productsByNameSource());
+            BenchPairs::Pair pair;
+            for (int run = 0; run < s_runs; ++run) {
+                pair.program.push_back(BenchPairs::timed([&] {
+                    stock().KeszletlistaQ.close();
+                    stock().CreateKeszletList(options);
+                }));
+                pair.direct.push_back(BenchPairs::timed([&] {
+                    Cursor cursor = database().openCursor(sql);
+                    for (int r = 0; r < 100 && cursor.next(); ++r)
+                        for (int c = 0; c < cursor.columnCount(); ++c)
+                            (void)cursor.value(c);
+                }));
+            }
+            pair.print(
+                qPrintable(u"stock list, filter %1, order %2 (vs 100)"_s.arg(filter).arg(order)));
+            if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
+                std::printf("  plan: %s\n",
+                            qPrintable(database().prepare(sql).plan().simplified()));
+        }
     }
 }
 
@@ -185,8 +225,8 @@ void StockBench::oneProductsMovements()
         pair.direct.push_back(BenchPairs::timed([&] {
             read = 0;
             // The product's kind (a service lists nothing) and unit, as the list reads them.
-            Cursor kind = database().openCursor(
-                u"SELECT PRODUCTTYPE, QU FROM PRODUCT WHERE ID=?"_s, {product});
+            Cursor kind = database().openCursor(u"SELECT PRODUCTTYPE, QU FROM PRODUCT WHERE ID=?"_s,
+                                                {product});
             if (!kind.next() || kind.toInt(0) == 2)
                 return;
             (void)kind.toString(1);
@@ -222,8 +262,8 @@ void StockBench::closingAnInventory()
     Statement writeProgram = db.prepare(u"UPDATE PRODUCT SET QUANTITY=? WHERE ID=?"_s);
     Statement lockWebshop = db.prepare(u"SELECT WSQUANTITY FROM PRODUCT WHERE ID=? WITH LOCK"_s);
     Statement writeWebshop = db.prepare(u"UPDATE PRODUCT SET WSQUANTITY=? WHERE ID=?"_s);
-    Statement markWebshop = db.prepare(
-        u"UPDATE PRODUCT SET STATUS=1 WHERE (ID=?) AND (STATUS IS NULL OR STATUS<>2)"_s);
+    Statement markWebshop =
+        db.prepare(u"UPDATE PRODUCT SET STATUS=1 WHERE (ID=?) AND (STATUS IS NULL OR STATUS<>2)"_s);
     BenchPairs::Pair pair;
     for (int run = 0; run < s_runs; ++run) {
         const int first = openInventory();
@@ -268,12 +308,13 @@ void StockBench::closingAnInventory()
     pair.print("closing an inventory of 10,000 products");
 }
 
-// One test: the 1.1 million rows are written once for the three.
+// One test: the 1.1 million rows are written once for the four.
 TEST_F(StockBench, StockListMovementsAndInventoryClose)
 {
     stockListFirstRows();
     oneProductsMovements();
     closingAnInventory();
+    stockListKeptFilters();
 }
 
 } // namespace

@@ -2511,4 +2511,12 @@ BEGIN
     IF (INSERTING OR (UPDATING AND NEW.INVOICEID IS DISTINCT FROM OLD.INVOICEID)) THEN
         UPDATE SZLAKIF SET DUEAMOUNT = NULL WHERE ID = NEW.INVOICEID AND GROSSTOTAL IS NOT NULL;
 END;
+-- The invoice list's filters by serial number, by the one-stop-shop reporting state and by
+-- e-invoice: the walk of the order's index skips the other invoices without reading them.
+CREATE INDEX SZLAKIF_SERIALNUMBER ON SZLAKIF (SORSZAM);
+CREATE INDEX SZLAKIF_REPORTSTATE ON SZLAKIF (QUILMOINNERSTATUS);
+CREATE INDEX SZLAKIF_EINVOICE ON SZLAKIF (EINVOICE);
+-- The goods-receipt list with the book its page keeps chosen: the walk of the order's index
+-- skips the other books' receipts without reading them.
+CREATE INDEX BEBIZF_BOOK ON BEBIZF (INCOMINGCERTBOOKID);
 @RecomputeIndexStatistics;

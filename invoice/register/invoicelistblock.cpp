@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -68,51 +69,73 @@ QString headDeclaration(const char *name)
     return QLatin1StringView(name) + u" TYPE OF COLUMN SZLAKIF."_s + QLatin1StringView(column);
 }
 
+// The block's returned columns and the variables each header row is read into.
+struct BlockColumns
+{
+    QStringList returns, into;
+};
+
+BlockColumns blockColumns()
+{
+    BlockColumns columns;
+    for (const char *name : BlockHeadColumns) {
+        columns.returns.append(headDeclaration(name));
+        columns.into.append(u":"_s + QLatin1StringView(name));
+    }
+    // The sums as listSums() names them: SUM of the double amounts is a DOUBLE PRECISION.
+    for (const char *sum : {"SUMNETTO", "SUMAFA", "SUMBRUTTO", "ENVFEESUM_NETTO", "ENVFEESUM_AFA",
+                            "PAYABLE", "SUMFELHASZNALHATO"})
+        columns.returns.append(QLatin1StringView(sum) + u" DOUBLE PRECISION"_s);
+    columns.returns.append(headDeclaration("EINVOICEUPLOADED"));
+    columns.into.append(u":EINVOICEUPLOADED"_s);
+    return columns;
+}
+
+// What the block does with each header row read: its sums, and the row returned when it has
+// lines that count.
+QString blockRowSums(const InvoiceListFilter &filter)
+{
+    // The lines that count, by the invoice's key; the same terms as listSums(), so the same
+    // values. An invoice without such lines is not listed (listWhere's test for lines).
+    const QString lines =
+        u" WHERE (SZLAKIT.SZAMLAAZO=:ID)"_s + InvoiceListQuery::lineFragment(filter);
+    return u"SELECT COUNT(*), SUM(MENNYISEG*EGYSEGAR), SUM(MENNYISEG*EGYSEGAR*AFA/100), "
+           u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)), SUM(MENNYISEG*FELHASZNALHATO*(AFA/100+1)) "
+           u"FROM SZLAKIT"_s +
+           lines +
+           u" INTO :LINECOUNT, :SUMNETTO, :SUMAFA, :SUMBRUTTO, :SUMFELHASZNALHATO; "
+           u"IF (LINECOUNT>0) THEN BEGIN "
+           u"SELECT SUM(QUANTITY*CHARGES*MENNYISEG), SUM(QUANTITY*CHARGES*MENNYISEG*(TAX/100)) "
+           u"FROM SZLAKIT JOIN SZLAKIT_ENVFEE ON SZLAKIT_ENVFEE.SZLAKITID=SZLAKIT.ID"_s +
+           lines +
+           u" INTO :ENVFEESUM_NETTO, :ENVFEESUM_AFA; "
+           // The payable adds both retained amounts (stored negative), as listSums() does.
+           u"PAYABLE=SUMBRUTTO+COALESCE(RETENTION_W_AMOUNT,0)+COALESCE(RETENTION_P_AMOUNT,0); "
+           u"SUSPEND; END"_s;
+}
+
+QString blockOf(const QStringList &returns, const QStringList &inputs, const QString &declare,
+                const QString &body)
+{
+    return u"EXECUTE BLOCK "_s +
+           (inputs.isEmpty() ? QString() : u"("_s + inputs.join(u", "_s) + u") "_s) +
+           u"RETURNS ("_s + returns.join(u", "_s) + u") AS DECLARE LINECOUNT INTEGER; "_s +
+           declare + u"BEGIN "_s + body + u"END"_s;
+}
+
 // The block that reads the headers of each statement in turn (each a SELECT of listHead()'s
 // columns in its order) and returns every invoice with its sums; inputs: the declarations of
 // the block's parameters (empty: none).
 QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
                   const QStringList &inputs)
 {
-    QStringList returns;
-    QStringList into;
-    for (const char *name : BlockHeadColumns) {
-        returns.append(headDeclaration(name));
-        into.append(u":"_s + QLatin1StringView(name));
-    }
-    // The sums as listSums() names them: SUM of the double amounts is a DOUBLE PRECISION.
-    for (const char *sum : {"SUMNETTO", "SUMAFA", "SUMBRUTTO", "ENVFEESUM_NETTO", "ENVFEESUM_AFA",
-                            "PAYABLE", "SUMFELHASZNALHATO"})
-        returns.append(QLatin1StringView(sum) + u" DOUBLE PRECISION"_s);
-    returns.append(headDeclaration("EINVOICEUPLOADED"));
-    into.append(u":EINVOICEUPLOADED"_s);
-
-    // The lines that count, by the invoice's key; the same terms as listSums(), so the same
-    // values. An invoice without such lines is not listed (listWhere's test for lines).
-    const QString lines =
-        u" WHERE (SZLAKIT.SZAMLAAZO=:ID)"_s + InvoiceListQuery::lineFragment(filter);
-    const QString sums =
-        u"SELECT COUNT(*), SUM(MENNYISEG*EGYSEGAR), SUM(MENNYISEG*EGYSEGAR*AFA/100), "
-        u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)), SUM(MENNYISEG*FELHASZNALHATO*(AFA/100+1)) "
-        u"FROM SZLAKIT"_s +
-        lines +
-        u" INTO :LINECOUNT, :SUMNETTO, :SUMAFA, :SUMBRUTTO, :SUMFELHASZNALHATO; "
-        u"IF (LINECOUNT>0) THEN BEGIN "
-        u"SELECT SUM(QUANTITY*CHARGES*MENNYISEG), SUM(QUANTITY*CHARGES*MENNYISEG*(TAX/100)) "
-        u"FROM SZLAKIT JOIN SZLAKIT_ENVFEE ON SZLAKIT_ENVFEE.SZLAKITID=SZLAKIT.ID"_s +
-        lines +
-        u" INTO :ENVFEESUM_NETTO, :ENVFEESUM_AFA; "
-        // The payable adds both retained amounts (stored negative), as listSums() does.
-        u"PAYABLE=SUMBRUTTO+COALESCE(RETENTION_W_AMOUNT,0)+COALESCE(RETENTION_P_AMOUNT,0); "
-        u"SUSPEND; END"_s;
+    const BlockColumns columns = blockColumns();
+    const QString sums = blockRowSums(filter);
     QString loops;
     for (const QString &select : selects)
-        loops += u"FOR "_s + select + u" INTO "_s + into.join(u", "_s) + u" DO BEGIN "_s + sums +
-                 u" END "_s;
-    return u"EXECUTE BLOCK "_s +
-           (inputs.isEmpty() ? QString() : u"("_s + inputs.join(u", "_s) + u") "_s) +
-           u"RETURNS ("_s + returns.join(u", "_s) +
-           u") AS DECLARE LINECOUNT INTEGER; BEGIN "_s + loops + u"END"_s;
+        loops += u"FOR "_s + select + u" INTO "_s + columns.into.join(u", "_s) + u" DO BEGIN "_s +
+                 sums + u" END "_s;
+    return blockOf(columns.returns, inputs, {}, loops);
 }
 
 // The headers of the list, unordered, with a WHERE.
@@ -123,27 +146,97 @@ QString headerRows(const InvoiceListFilter &filter)
            InvoiceListQuery::headerFragments(filter);
 }
 
+// A filter that names its invoices through another table (a product's lines, the lines of a
+// category's products, a customer group's customers): those invoices as a derived table
+// PICKED (PICKEDID) read by that table's index, the head's column PICKEDID is, the statement
+// counting that table's rows up to few, and the filter's fragment of the headers' WHERE.
+struct Narrowing
+{
+    QString picked, headColumn, probe, fragment;
+    int few;
+};
+
+// Below this many rows of the other table the invoices they name are read by its index and
+// sorted (their ids and the order's columns only); from it on they are many enough for the walk
+// of the order's index to meet the first rows soon. A product's lines are small rows; a group's
+// rows are the invoice heads themselves, which both the count and the walk read.
+constexpr int FewLines = 3000;
+constexpr int FewHeads = 1000;
+
+std::optional<Narrowing> narrowing(const InvoiceListFilter &filter)
+{
+    const auto probe = [](const QString &rows, int few) {
+        return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS PICKEDONE %2)"_s.arg(few).arg(rows);
+    };
+    if (const QString fragment = InvoiceListQuery::productFragment(filter); !fragment.isEmpty()) {
+        const QString rows = u"FROM SZLAKIT WHERE SZLAKIT.CIKKAZO=%1"_s.arg(filter.productId);
+        return Narrowing{u"SELECT DISTINCT SZLAKIT.SZAMLAAZO AS PICKEDID "_s + rows, u"ID"_s,
+                         probe(rows, FewLines), fragment, FewLines};
+    }
+    if (const QString fragment = InvoiceListQuery::categoryFragment(filter); !fragment.isEmpty()) {
+        const QString rows = u"FROM PRODUCT_CATEGORY JOIN SZLAKIT ON "
+                             u"SZLAKIT.CIKKAZO=PRODUCT_CATEGORY.PRODUCTID WHERE "
+                             u"PRODUCT_CATEGORY.CATEGORYID=%1"_s.arg(filter.categoryId);
+        return Narrowing{u"SELECT DISTINCT SZLAKIT.SZAMLAAZO AS PICKEDID "_s + rows, u"ID"_s,
+                         probe(rows, FewLines), fragment, FewLines};
+    }
+    if (const QString fragment = InvoiceListQuery::groupFragment(filter); !fragment.isEmpty()) {
+        const QString customers =
+            u"FROM CUSTOMER WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId);
+        return Narrowing{u"SELECT CUSTOMER.ID AS PICKEDID "_s + customers, u"VEVOAZO"_s,
+                         probe(u"FROM CUSTOMER JOIN SZLAKIF ON SZLAKIF.VEVOAZO=CUSTOMER.ID "
+                               u"WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId),
+                               FewHeads),
+                         fragment, FewHeads};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
                                        bool reversed)
 {
-    return listBlock(filter,
-                     {headerRows(filter) + listOrder(filter.order, needValutaGroup, reversed)}, {});
+    const QString order =
+        listOrder(filter.order, groupsByCurrency(filter, needValutaGroup), reversed);
+    const std::optional<Narrowing> narrow = narrowing(filter);
+    if (!narrow)
+        return listBlock(filter, {headerRows(filter) + order}, {});
+    // A filter naming its invoices through another table is tested on each header the walk of
+    // the order's index meets, so that the walk reads every header when the filter names few
+    // invoices. When that table's rows are few, the invoices they name are read by its index
+    // instead and sorted by their ids and the order's columns, and each is then read by its id.
+    const BlockColumns columns = blockColumns();
+    const QString sums = blockRowSums(filter);
+    QString others = headerFragments(filter);
+    others.remove(narrow->fragment);
+    const QString few =
+        u"FOR SELECT SZLAKIF.ID FROM ("_s + narrow->picked +
+        u") PICKED JOIN SZLAKIF ON SZLAKIF."_s + narrow->headColumn +
+        u"=PICKED.PICKEDID WHERE (LEZARVA=1)"_s + others + order +
+        u" INTO :PICKEDROW DO BEGIN FOR "_s + listHead() +
+        u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF WHERE SZLAKIF.ID=:PICKEDROW INTO "_s +
+        columns.into.join(u", "_s) + u" DO BEGIN "_s + sums + u" END END "_s;
+    const QString many = u"FOR "_s + headerRows(filter) + order + u" INTO "_s +
+                         columns.into.join(u", "_s) + u" DO BEGIN "_s + sums + u" END "_s;
+    return blockOf(
+        columns.returns, {}, u"DECLARE PICKEDROWS INTEGER; DECLARE PICKEDROW INTEGER; "_s,
+        narrow->probe + u" INTO :PICKEDROWS; IF (PICKEDROWS<"_s + QString::number(narrow->few) +
+            u") THEN BEGIN "_s + few + u"END ELSE BEGIN "_s + many + u"END "_s);
 }
 
 QString InvoiceListQuery::listHoldsSql(const InvoiceListFilter &filter, bool needValutaGroup)
 {
     return u"SELECT FIRST 1 SZLAKIF.ID, "_s +
-           orderColumns(listOrderTerms(filter.order, needValutaGroup)) + u" FROM SZLAKIF "_s +
-           listWhere(filter) + u" AND (SZLAKIF.ID=:LISTROWID)"_s;
+           orderColumns(listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup))) +
+           u" FROM SZLAKIF "_s + listWhere(filter) + u" AND (SZLAKIF.ID=:LISTROWID)"_s;
 }
 
 ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter &filter,
                                                         bool needValutaGroup,
                                                         const QVariantList &key)
 {
-    const QString terms = listOrderTerms(filter.order, needValutaGroup);
+    const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
     ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
     // The row's values enter the block as its parameters, each of its column's type; a null
     // value is no parameter (its statements ask IS NULL).
@@ -152,8 +245,8 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString name = u"LISTKEY"_s + QString::number(i);
         if (around.params.contains(name))
-            inputs.append(u"%1 TYPE OF COLUMN SZLAKIF.%2 = :%1"_s.arg(
-                name, columns[i].trimmed().toUpper()));
+            inputs.append(
+                u"%1 TYPE OF COLUMN SZLAKIF.%2 = :%1"_s.arg(name, columns[i].trimmed().toUpper()));
     }
     // Each side is one block reading its ranges one after the other.
     if (!around.from.isEmpty())
@@ -166,12 +259,12 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
 ListRowPlace InvoiceListQuery::listRowPlace(const InvoiceListFilter &filter, bool needValutaGroup)
 {
     const QString count = u"SELECT COUNT(*) FROM SZLAKIF "_s + listWhere(filter);
-    const QString terms = listOrderTerms(filter.order, needValutaGroup);
-    return {listHoldsSql(filter, needValutaGroup), {},
+    const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
+    return {listHoldsSql(filter, needValutaGroup),
+            {},
             [filter, needValutaGroup](const QVariantList &key) {
                 return listAroundBlocks(filter, needValutaGroup, key);
             },
-            count, [count, terms](const QVariantList &key) {
-                return listCountBefore(count, terms, key);
-            }};
+            count,
+            [count, terms](const QVariantList &key) { return listCountBefore(count, terms, key); }};
 }

@@ -234,9 +234,10 @@ QString InvoiceListQuery::categoryFragment(const InvoiceListFilter &filter)
 {
     if (!filter.categoryOn || filter.categoryId <= 0)
         return {};
-    return u" AND (%1 IN (SELECT CATEGORYID FROM PRODUCT_CATEGORY WHERE PRODUCTID IN (SELECT "
-           u"CIKKAZO FROM SZLAKIT WHERE SZLAKIF.ID=SZLAKIT.SZAMLAAZO)))"_s.arg(
-               SqlLiteral::integer(filter.categoryId));
+    // The invoice's lines, each looked up among the category's products by the key of both.
+    return u" AND EXISTS (SELECT 1 FROM SZLAKIT JOIN PRODUCT_CATEGORY ON "
+           u"PRODUCT_CATEGORY.CATEGORYID=%1 AND PRODUCT_CATEGORY.PRODUCTID=SZLAKIT.CIKKAZO "
+           u"WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s.arg(SqlLiteral::integer(filter.categoryId));
 }
 
 QString InvoiceListQuery::numberRangeFragment(const InvoiceListFilter &filter)
@@ -336,11 +337,17 @@ QString InvoiceListQuery::productListOrder(int order, bool needValutaGroup)
            QLatin1StringView(columns[index]);
 }
 
+bool InvoiceListQuery::groupsByCurrency(const InvoiceListFilter &filter, bool needValutaGroup)
+{
+    return needValutaGroup && currencyFragment(filter).isEmpty();
+}
+
 QString InvoiceListQuery::listSql(const InvoiceListFilter &filter, bool needValutaGroup,
                                   bool reversed)
 {
     return listHead() + listSums(filter) + u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF "_s +
-           listWhere(filter) + listOrder(filter.order, needValutaGroup, reversed) + u";"_s;
+           listWhere(filter) +
+           listOrder(filter.order, groupsByCurrency(filter, needValutaGroup), reversed) + u";"_s;
 }
 
 QString InvoiceListQuery::productListSql(const InvoiceListFilter &filter, bool needValutaGroup)
@@ -349,5 +356,5 @@ QString InvoiceListQuery::productListSql(const InvoiceListFilter &filter, bool n
            dateFragment(filter) + paidFragment(filter, true) + payModeFragment(filter) +
            typeFragment(filter, true) + currencyFragment(filter) +
            customerFragment(filter, true) + numberRangeFragment(filter) + ProductListGroupBy +
-           productListOrder(filter.order, needValutaGroup) + u";"_s;
+           productListOrder(filter.order, groupsByCurrency(filter, needValutaGroup)) + u";"_s;
 }

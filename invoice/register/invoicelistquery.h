@@ -94,6 +94,11 @@ public:
     // The invoiced products of the same invoices, one row per product, invoice and quantity.
     static QString productListSql(const InvoiceListFilter &filter, bool needValutaGroup);
 
+    // Whether the list's order puts the currency first: asked for, and the list holds more than
+    // one currency (with one chosen the order is the same without it, and the order's own index
+    // serves it where the currency's would make the engine sort the chosen rows).
+    static bool groupsByCurrency(const InvoiceListFilter &filter, bool needValutaGroup);
+
     // The parts of the list statement, each as it stands in it.
     static QString listHead();
     static QString listSums(const InvoiceListFilter &filter);

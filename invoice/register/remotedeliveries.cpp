@@ -100,11 +100,18 @@ QString listRows(const ListFilter &filter)
         "AS CustomerConcatedAddress, SZLAKIF.VEVOAZO, SZLAKIF.RP_ID, SZLAKIF.RP_DATE, "
         "SZLAKIF.ROGZDAT, RP_COPIES, SZLAKIF.RP_STATUS, CUSTOMER.EMAIL"_s +
         ListFrom + u"WHERE (SZLAKIF.NYOMTATVA=2)"_s;
+    // A state or a range of delivery days serves the walk only in its own order (by state, by
+    // delivery day): in the others, an index starting with it would make the engine read every
+    // delivery of the state or the days and sort them before the first row, so the order's index
+    // is walked and each delivery's state and day tested ("+ 0": no index serves them).
     static const int statuses[] = {0, 3, 1, 4, 2};
     if (filter.statusOn && filter.statusIndex >= 0 && filter.statusIndex < 5)
-        sql += u" AND (RP_STATUS=%1)"_s.arg(statuses[filter.statusIndex]);
+        sql += (filter.order == 4 ? u" AND (RP_STATUS=%1)"_s : u" AND (RP_STATUS + 0=%1)"_s)
+                   .arg(statuses[filter.statusIndex]);
     if (filter.dateOn)
-        sql += u" AND (RP_DATE BETWEEN %1 AND %2) "_s.arg(
+        sql += (filter.order == 3 ? u" AND (RP_DATE BETWEEN %1 AND %2) "_s
+                                  : u" AND (RP_DATE + 0 BETWEEN %1 AND %2) "_s)
+                   .arg(
             SqlLiteral::dateTime(QDateTime(std::min(filter.from, filter.to), QTime(0, 0))),
             SqlLiteral::dateTime(QDateTime(std::max(filter.from, filter.to), QTime(23, 59, 59))));
     if (filter.customerOn)

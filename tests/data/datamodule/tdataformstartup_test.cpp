@@ -416,6 +416,7 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
     db().execute(u"DROP TRIGGER SZLEVF_TMP_DRAFTSOURCES"_s);
     db().execute(u"DROP TABLE DRAFTSOURCES"_s);
     db().execute(u"DROP INDEX BEBIZF_CUR_SORSZAM_DESC"_s);
+    db().execute(u"DROP INDEX SZLAKIF_SERIALNUMBER"_s);
     // Nor what is due kept on the invoice heads; an open invoice of two lines waits there.
     for (const char *trigger : {"SZLAKIF_DUEAMOUNT", "SZLAKIT_GROSSTOTAL",
                                 "SZLAKIT_ENVFEE_GROSSTOTAL", "INSTALMENT_INVOICE_DUEAMOUNT"})
@@ -444,6 +445,11 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
                           "WHERE RDB$INDEX_NAME='BEBIZF_CUR_SORSZAM_DESC'"_s)
                   .toInt(),
               1); // descending
+    EXPECT_EQ(form.DataBase
+                  .scalar(u"SELECT COUNT(*) FROM RDB$INDICES "
+                          "WHERE RDB$INDEX_NAME='SZLAKIF_SERIALNUMBER'"_s)
+                  .toInt(),
+              1);
     EXPECT_DOUBLE_EQ(
         form.DataBase.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=77"_s).toDouble(), 250);
     form.DataBase.execute(u"DELETE FROM INSTALMENT_INVOICE WHERE ID=79"_s);

@@ -341,6 +341,26 @@ TEST_P(ListOrderTest, EachOrderWalksItsIndexFromEitherEndAndListsEveryRowInOrder
                 << qPrintable(reversed);
             EXPECT_FALSE(plan.contains(u"SORT"_s));
             EXPECT_FALSE(reversed.contains(u"SORT"_s));
+            // With the book the page keeps chosen, grouped or not, the walk skips the other
+            // books' receipts by the book's index, which the upgrade adds.
+            for (bool currencyFirst : {false, true}) {
+                DocumentListFilter byBook = filter;
+                byBook.currencyFirst = currencyFirst;
+                byBook.bookIds = {1};
+                const DocumentListStatement book = documentListStatement(c.kind(), byBook);
+                for (const QString &sql : {book.sql, book.reversedSql}) {
+                    const QString walk = m_old.db().prepare(sql).plan();
+                    EXPECT_TRUE(walk.contains(u"H ORDER "_s) &&
+                                walk.contains(u"INDEX (BEBIZF_BOOK)"_s))
+                        << qPrintable(walk);
+                    EXPECT_FALSE(walk.contains(u"SORT"_s)) << qPrintable(walk);
+                }
+                QList<int> listed;
+                for (Cursor rows = m_old.db().openCursor(book.sql); rows.next();)
+                    listed.append(rows.value(rows.indexOf(u"ID"_s)).toInt());
+                if (!currencyFirst)
+                    EXPECT_EQ(listed, byKey[c.orderKeys[order]]);
+            }
         }
 
         const QList<int> &expected = byKey[c.orderKeys[order]];

@@ -236,8 +236,9 @@ TEST(InvoiceListQuery, EachFilterAddsItsFragmentOnlyWhenOn)
         {"customer", [](InvoiceListFilter &f) { f.customerOn = true, f.customerId = 12; },
          u" AND (Vevoazo=12) "_s},
         {"category", [](InvoiceListFilter &f) { f.categoryOn = true, f.categoryId = 3; },
-         u" AND (3 IN (SELECT CATEGORYID FROM PRODUCT_CATEGORY WHERE PRODUCTID IN (SELECT "
-         u"CIKKAZO FROM SZLAKIT WHERE SZLAKIF.ID=SZLAKIT.SZAMLAAZO)))"_s},
+         u" AND EXISTS (SELECT 1 FROM SZLAKIT JOIN PRODUCT_CATEGORY ON "
+         u"PRODUCT_CATEGORY.CATEGORYID=3 AND PRODUCT_CATEGORY.PRODUCTID=SZLAKIT.CIKKAZO "
+         u"WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s},
         {"number range",
          [](InvoiceListFilter &f) {
              f.numberRangeOn = true, f.numberFrom = u"10"_s, f.numberTo = u" 20"_s;
@@ -600,6 +601,145 @@ TEST_F(InvoiceListQueryTest, TheBlockWalksTheIndexOfTheOrderAsTheStatementDoes)
             }
         }
     }
+}
+
+// The filters the list keeps between sessions that name few invoices among many: the walk of the
+// order's index skips the others by an index of their own (serial numbers, the one-stop-shop
+// state, e-invoices) instead of reading them; with one currency chosen, the list grouped by
+// currency walks the order's own index (the currency's index would make the engine sort every
+// chosen invoice first) and lists the same rows.
+TEST_F(InvoiceListQueryTest, AFilterOfFewInvoicesWalksTheOrdersIndexSkippingTheOthers)
+{
+    static const QRegularExpression walk(u"SZLAKIF ORDER (\\w+) INDEX \\(([\\w, ]+)\\)"_s);
+    struct Case
+    {
+        const char *name;
+        std::function<void(InvoiceListFilter &)> set;
+        const char *index;
+    };
+    const Case cases[] = {
+        {"numbers",
+         [](InvoiceListFilter &f) {
+             f.numberRangeOn = true, f.numberFrom = u"2"_s, f.numberTo = u"3"_s;
+         },
+         "SZLAKIF_SERIALNUMBER"},
+        {"OSS", [](InvoiceListFilter &f) { f.ossOn = true, f.ossIndex = 0; },
+         "SZLAKIF_REPORTSTATE"},
+        {"e-invoices", [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 2; },
+         "SZLAKIF_EINVOICE"},
+    };
+    for (const Case &c : cases) {
+        for (int order = 0; order <= 5; ++order) {
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", order " << order << ", reversed "
+                                                << reversed);
+                InvoiceListFilter filter;
+                c.set(filter);
+                filter.order = order;
+                const QString plan =
+                    db().prepare(InvoiceListQuery::listBlockSql(filter, false, reversed)).plan();
+                const QRegularExpressionMatch match = walk.match(plan);
+                ASSERT_TRUE(match.hasMatch()) << qPrintable(plan);
+                EXPECT_TRUE(match.captured(2).contains(QLatin1StringView(c.index)))
+                    << qPrintable(plan);
+                EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+            }
+        }
+    }
+    for (int order = 0; order <= 5; ++order) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "one currency, order " << order << ", reversed "
+                                            << reversed);
+            InvoiceListFilter filter;
+            filter.order = order;
+            filter.currencyOn = true;
+            filter.currencyId = m_huf;
+            filter.dateOn = true;
+            filter.dateFrom = {2024, 1, 1};
+            filter.dateTo = {2024, 12, 31};
+            filter.typeOn = true;
+            const QString grouped = InvoiceListQuery::listBlockSql(filter, true, reversed);
+            const QString plan = db().prepare(grouped).plan();
+            EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+            EXPECT_FALSE(walk.match(plan).captured(1).startsWith(u"SZLAKIF_CUR_"_s))
+                << qPrintable(plan);
+            EXPECT_EQ(rows(grouped), rows(InvoiceListQuery::listBlockSql(filter, false, reversed)));
+        }
+    }
+}
+
+// A product, a category or a customer group that names few invoices has them read by the index
+// of the product's lines or of the group's customers and sorted; one that names many has the
+// order's index walked. Either way the list's first rows are those of the statement that tests
+// every header, in either direction, and the deposit lines that count still decide.
+TEST_F(InvoiceListQueryTest, AProductCategoryOrGroupOfFewOrManyInvoicesListsTheStatementsFirstRows)
+{
+    const auto firstIds = [&](const QString &sql) {
+        QList<int> ids;
+        Cursor cursor = db().openCursor(sql);
+        while (ids.size() < 120 && cursor.next())
+            ids.append(cursor.value(cursor.indexOf(u"ID"_s)).toInt());
+        return ids;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(InvoiceListFilter &)> set;
+    };
+    const Case cases[] = {
+        {"product 9301", [](InvoiceListFilter &f) { f.productOn = true, f.productId = 9301; }},
+        {"product 9302", [](InvoiceListFilter &f) { f.productOn = true, f.productId = 9302; }},
+        {"category", [](InvoiceListFilter &f) { f.categoryOn = true, f.categoryId = 9401; }},
+        {"group", [](InvoiceListFilter &f) { f.groupOn = true, f.groupId = 9200; }},
+        {"category and group, January",
+         [](InvoiceListFilter &f) {
+             f.categoryOn = true, f.categoryId = 9401, f.groupOn = true, f.groupId = 9200;
+             f.dateOn = true, f.dateFrom = {2030, 1, 1}, f.dateTo = {2030, 1, 31};
+         }},
+        {"open deposits of product 9303",
+         [](InvoiceListFilter &f) {
+             f.typeOn = true, f.typeIndex = 6, f.productOn = true, f.productId = 9303;
+         }},
+    };
+    const auto compare = [&](const char *what, int expectedAtLeast) {
+        for (const Case &c : cases) {
+            for (int order = 0; order <= 5; ++order) {
+                for (bool grouped : {false, true}) {
+                    for (bool reversed : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << what << ", " << c.name << ", order "
+                                                        << order << ", grouped " << grouped
+                                                        << ", reversed " << reversed);
+                        InvoiceListFilter filter;
+                        c.set(filter);
+                        filter.order = order;
+                        const QList<int> statement =
+                            firstIds(InvoiceListQuery::listSql(filter, grouped, reversed));
+                        EXPECT_EQ(firstIds(InvoiceListQuery::listBlockSql(filter, grouped,
+                                                                          reversed)),
+                                  statement);
+                        if (QByteArray(c.name).startsWith("product 9301"))
+                            EXPECT_GE(statement.size(), expectedAtLeast);
+                    }
+                }
+            }
+        }
+    };
+    compare("few", 2);
+    // Many: 3,000 more invoices of the group's customer, in 2030 and on, each with a line of
+    // product 9301 (of the category), every date its own so that no two rows tie in an order.
+    db().execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D TIMESTAMP; BEGIN "
+                 u"WHILE (I < 3000) DO BEGIN D = CAST('2030-01-01' AS TIMESTAMP) + I; "
+                 u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "
+                 u"ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, ROGZTIME, TELJDAT, "
+                 u"FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, LEFTSYMBOL, RIGHTSYMBOL, "
+                 u"MEGJEGYZES) VALUES (10000 + :I, 10000 + :I, 'SZ', '2030', 9201, 'Vevő ' || "
+                 u"MOD(:I, 7), "_s +
+                 QString::number(m_huf) + u", "_s + QString::number(m_huf) +
+                 u", 0, 1, 1, :D, :D, :D, :D + 8, 'Készpénz', 1, 0, 1, '', 'Ft', "
+                 u"'Megjegyzés ' || :I); "
+                 u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                 u"VALUES (20000 + :I, 10000 + :I, 9301, 'Termék', 1, 10, 27); I = I + 1; END END"_s);
+    compare("many", 120);
 }
 
 TEST_F(InvoiceListQueryTest, EveryOrderRunsAndGroupingPutsTheCurrencyFirst)

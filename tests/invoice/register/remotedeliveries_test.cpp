@@ -158,7 +158,7 @@ TEST(RemoteDeliveryList, TheFiltersAndOrders)
     filter.statusIndex = 1;
     filter.order = 5;
     const QString sql = RemoteDeliveries::listSql(filter);
-    EXPECT_TRUE(sql.contains(u"(SZLAKIF.NYOMTATVA + 0=2) AND (RP_STATUS=3)"_s));
+    EXPECT_TRUE(sql.contains(u"(SZLAKIF.NYOMTATVA + 0=2) AND (RP_STATUS + 0=3)"_s));
     // The customers by e-mail, each e-mail's invoices by delivery day and ID.
     EXPECT_TRUE(sql.contains(u" ORDER BY EMAIL "_s));
     EXPECT_TRUE(sql.contains(u" ORDER BY SZLAKIF.RP_DATE, SZLAKIF.ID "_s));

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -206,6 +208,32 @@ TEST_F(RemoteDeliveryListTest, EachOrderWalksItsIndexFromEitherEnd)
                 const QString plan = planOf(RemoteDeliveries::listSql(filtered, reversed));
                 EXPECT_FALSE(plan.contains(u"NATURAL"_s)) << qPrintable(plan);
             }
+        }
+        // The state and the days the panel keeps walk the order's index too, never sorting
+        // every delivery of the state or the days first, and list what they select.
+        RemoteDeliveries::ListFilter kept = filter;
+        kept.statusOn = true;
+        kept.statusIndex = 1; // received: 3
+        kept.dateOn = true;
+        kept.from = QDate(2024, 1, 3);
+        kept.to = QDate(2024, 1, 25);
+        for (int switches = 1; switches <= 3; ++switches) {
+            RemoteDeliveries::ListFilter filtered = kept;
+            filtered.statusOn = switches & 1;
+            filtered.dateOn = switches & 2;
+            SCOPED_TRACE(switches);
+            expectWalks(RemoteDeliveries::listSql(filtered), index);
+            expectWalks(RemoteDeliveries::listSql(filtered, true), index + u"_DESC"_s);
+            QString wanted = u"SELECT ID FROM SZLAKIF WHERE NYOMTATVA=2"_s;
+            if (filtered.statusOn)
+                wanted += u" AND RP_STATUS=3"_s;
+            if (filtered.dateOn)
+                wanted += u" AND RP_DATE BETWEEN '2024.01.03' AND '2024.01.25 23:59:59'"_s;
+            QList<int> selected = ids(wanted + u" ORDER BY ID"_s);
+            QList<int> listed = ids(RemoteDeliveries::listSql(filtered));
+            std::sort(listed.begin(), listed.end());
+            EXPECT_FALSE(selected.isEmpty());
+            EXPECT_EQ(listed, selected);
         }
     }
 }
