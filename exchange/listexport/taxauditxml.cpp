@@ -44,21 +44,25 @@ QString limited(const QString &text)
 // The text with every line ended by CR LF: a line feed alone and CR LF both become CR LF.
 QByteArray crlfLines(const QByteArray &text)
 {
-    QByteArray lines;
-    lines.reserve(text.size() + text.count('\n'));
+    QByteArray lines(text.size() + text.count('\n'), Qt::Uninitialized);
+    char *out = lines.data();
     const char *c = text.cbegin();
     const char *const end = text.cend();
     while (c != end) {
         const char *feed = static_cast<const char *>(std::memchr(c, '\n', size_t(end - c)));
         if (!feed) {
-            lines.append(c, end - c);
+            std::memcpy(out, c, size_t(end - c));
+            out += end - c;
             break;
         }
         const char *lineEnd = feed != c && feed[-1] == '\r' ? feed - 1 : feed;
-        lines.append(c, lineEnd - c);
-        lines.append("\r\n", 2);
+        std::memcpy(out, c, size_t(lineEnd - c));
+        out += lineEnd - c;
+        *out++ = '\r';
+        *out++ = '\n';
         c = feed + 1;
     }
+    lines.truncate(out - lines.constData());
     return lines;
 }
 
