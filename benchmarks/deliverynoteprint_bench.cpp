@@ -160,6 +160,24 @@ private:
 
 // The note's print data loaded and its report built until the first page is made: where the
 // preview's first page comes from, without the window (the build stops at the second page).
+// The direct form of the PDF: the note read, its built pages measured and drawn by QPdfWriter
+// (out of line, so that a profile counts it by its function).
+[[gnu::noinline]] void writePdfDirect(Connection &db, const PreparedReport &built, double k,
+                                      const QString &path)
+{
+    readNoteDirect(db, 10, 0);
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    for (int page = 0; page < built.pages.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        measureGrowingTexts(built.pages[page]);
+        drawReportObjects(painter, built.pages[page], k);
+    }
+}
+
 [[gnu::noinline]] void buildFirstPageOnly(TReportForm &form, int noteId)
 {
     ReportProgressScope stop([](int page) { return page < 2; });
@@ -223,19 +241,7 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
         const PreparedReport built = DeliveryNotePrint(*m_report).preview(10, false, false);
         pdfPages = int(built.pages.size());
         timer.restart();
-        {
-            readNoteDirect(db(), 10, 0);
-            QPdfWriter writer(dir.filePath(u"direct.pdf"_s));
-            writer.setResolution(300);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            QPainter painter(&writer);
-            for (int page = 0; page < built.pages.size(); ++page) {
-                if (page > 0)
-                    writer.newPage();
-                measureGrowingTexts(built.pages[page]);
-                drawReportObjects(painter, built.pages[page], k);
-            }
-        }
+        writePdfDirect(db(), built, k, dir.filePath(u"direct.pdf"_s));
         pdfDirect.push_back(timer.nsecsElapsed() / 1e6);
 
         QSize pageSize;

@@ -104,9 +104,23 @@ protected:
 
     int count(const QString &sql) { return db().scalar(sql).toInt(); }
 
+    // The program's staging and its pairings, as the import window runs them (out of line, so
+    // that a profile can count each form's instructions by its function).
+    [[gnu::noinline]] void programStage()
+    {
+        ImportData data(db());
+        ASSERT_EQ(data.stage(m_rows).stagedRows, Invoices * LinesPerInvoice);
+    }
+    [[gnu::noinline]] void programPair()
+    {
+        ImportData data(db());
+        for (const NewPairing &pairing : m_later)
+            ASSERT_TRUE(data.createPairing(pairing.kind, pairing.key, pairing.name, 1));
+    }
+
     // The staging: one transaction; the staged invoice ids read once, each key looked up once,
     // every row inserted with its bits.
-    void directStage()
+    [[gnu::noinline]] void directStage()
     {
         Connection &data = db();
         TransactionScope scope(data);
@@ -157,7 +171,7 @@ protected:
     // The pairings: each key's pairing inserted and its bit cleared in the rows of its key, each
     // pairing in a transaction of its own as the user pairs one key at a time (or, as this form
     // was first written, all of them in one).
-    void directPair(bool oneTransaction = false)
+    [[gnu::noinline]] void directPair(bool oneTransaction = false)
     {
         Connection &data = db();
         std::optional<TransactionScope> all;
@@ -197,15 +211,8 @@ TEST_F(ImportStagingBench, StagingAndPairingOfAThousandInvoices)
     const QString ready = u"SELECT COUNT(*) FROM SZLAIMPORT WHERE CHECKOK=0 AND IMPORTABLE=1"_s;
     for (int run = 0; run < s_runs; ++run) {
         reset();
-        const BenchPairs::Sample programStaging = BenchPairs::timed([&] {
-            ImportData data(db());
-            ASSERT_EQ(data.stage(m_rows).stagedRows, Invoices * LinesPerInvoice);
-        });
-        const BenchPairs::Sample programPairing = BenchPairs::timed([&] {
-            ImportData data(db());
-            for (const NewPairing &pairing : m_later)
-                ASSERT_TRUE(data.createPairing(pairing.kind, pairing.key, pairing.name, 1));
-        });
+        const BenchPairs::Sample programStaging = BenchPairs::timed([&] { programStage(); });
+        const BenchPairs::Sample programPairing = BenchPairs::timed([&] { programPair(); });
         ASSERT_EQ(count(ready), Invoices * LinesPerInvoice);
 
         reset();

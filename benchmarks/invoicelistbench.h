@@ -7,6 +7,7 @@
 
 #include "tests/exchange/accounting/accountingtesting.h"
 
+#include "benchmarks/benchpairs.h"
 #include "foundation/db/connection.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +44,7 @@ inline double median(std::vector<double> values)
 
 // listOpen: the median time of the invoice list's own query, which the export window finds done.
 inline void report(const char *what, const std::vector<double> &exported,
-            const std::vector<double> &direct, double listOpen)
+                   const std::vector<double> &direct, double listOpen)
 {
     const double e = median(exported);
     const double d = median(direct);
@@ -173,14 +175,14 @@ protected:
         if (!only.isEmpty() && !QByteArray(what).contains(only))
             return;
         std::vector<double> e, d;
+        BenchPairs::Pair cpu;
         for (int run = 0; run < s_runs; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            exported();
-            e.push_back(timer.nsecsElapsed() / 1e6);
-            timer.restart();
-            direct();
-            d.push_back(timer.nsecsElapsed() / 1e6);
+            const BenchPairs::Sample program = BenchPairs::timed(exported);
+            const BenchPairs::Sample plain = BenchPairs::timed(direct);
+            e.push_back(program.wallMs);
+            d.push_back(plain.wallMs);
+            cpu.program.push_back(program);
+            cpu.direct.push_back(plain);
         }
         for (const QString &file : files) {
             const QByteArray a = readAll(out(u"e/"_s + file));
@@ -199,5 +201,6 @@ protected:
             }
         }
         report(what, e, d, m_listOpen);
+        cpu.print((std::string("  ") + what + ", wall and CPU").c_str());
     }
 };

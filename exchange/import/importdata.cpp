@@ -39,30 +39,51 @@ QString str(const char16_t *text)
     return QString::fromUtf16(text);
 }
 
-// The bits of a staged row S: one per kind whose key has no pairing. A kind known to be paired
-// for every row checked adds nothing and is not looked up.
-QString checkExpression(std::optional<PairingKind> paired)
+constexpr PairingKind AllKinds[] = {PairingKind::Customer, PairingKind::Product,
+                                    PairingKind::PayMode, PairingKind::Currency};
+
+// The variables of a block that runs rowCheckStatements: each kind's key of the row read (Kn),
+// the last key of the kind looked up (Ln) and its bit (Bn, empty before the first look-up).
+QString rowCheckDeclarations()
 {
-    QStringList terms;
-    for (PairingKind kind : {PairingKind::Customer, PairingKind::Product, PairingKind::PayMode,
-                             PairingKind::Currency}) {
-        if (kind == paired)
-            continue;
-        const KindTables &t = tables(kind);
-        terms << u"(CASE WHEN EXISTS (SELECT 1 FROM %1 P WHERE P.FOREIGNKEY = S.%2) THEN 0 "
-                 "ELSE %3 END)"_s.arg(str(t.table), str(t.stagedKey))
-                     .arg(pairingBit(kind));
+    QString text = u"DECLARE BITS INTEGER; "_s;
+    for (PairingKind kind : AllKinds) {
+        const int n = int(kind);
+        text += u"DECLARE K%1 TYPE OF COLUMN SZLAIMPORT.%2; DECLARE L%1 TYPE OF COLUMN "
+                "SZLAIMPORT.%2; DECLARE B%1 INTEGER; "_s.arg(n)
+                    .arg(str(tables(kind).stagedKey));
     }
-    return terms.join(u" + "_s);
+    return text;
 }
 
-// The statements of a block (with BITS declared) that set the bits of the staged rows S the
-// condition chooses: worked out once per row, not once for each column they set.
+// The statements of a block (with rowCheckDeclarations) that set the bits of the staged rows S
+// the condition chooses, one bit per kind whose key has no pairing, worked out once per row.
+// A key equal to the row before's is not looked up again (the rows of one invoice share their
+// customer, pay mode and currency); a kind known to be paired for every row checked adds
+// nothing and is not looked up.
 QString rowCheckStatements(const QString &condition, std::optional<PairingKind> paired)
 {
-    return u"FOR SELECT %1 AS BITS FROM SZLAIMPORT S WHERE %2 INTO :BITS AS CURSOR CHECKED DO "
-           "UPDATE SZLAIMPORT SET CHECKOK = :BITS, IMPORTABLE = CASE WHEN :BITS = 0 THEN 1 ELSE 0 "
-           "END WHERE CURRENT OF CHECKED;"_s.arg(checkExpression(paired), condition);
+    QStringList keys, into, bits;
+    QString lookups;
+    for (PairingKind kind : AllKinds) {
+        const int n = int(kind);
+        const KindTables &t = tables(kind);
+        keys << u"S."_s + str(t.stagedKey);
+        into << u":K%1"_s.arg(n);
+        if (kind == paired)
+            continue;
+        lookups += u"IF (B%1 IS NULL OR K%1 IS DISTINCT FROM L%1) THEN BEGIN L%1 = K%1; "
+                   "B%1 = %2; IF (EXISTS (SELECT 1 FROM %3 P WHERE P.FOREIGNKEY = :K%1)) THEN "
+                   "B%1 = 0; END "_s.arg(n)
+                       .arg(pairingBit(kind))
+                       .arg(str(t.table));
+        bits << u"B%1"_s.arg(n);
+    }
+    return u"FOR SELECT %1 FROM SZLAIMPORT S WHERE %2 INTO %3 AS CURSOR CHECKED DO BEGIN %4"
+           "BITS = %5; UPDATE SZLAIMPORT SET CHECKOK = :BITS, IMPORTABLE = CASE WHEN :BITS = 0 "
+           "THEN 1 ELSE 0 END WHERE CURRENT OF CHECKED; END "_s.arg(
+               keys.join(u", "_s), condition, into.join(u", "_s), lookups,
+               bits.isEmpty() ? u"0"_s : bits.join(u" + "_s));
 }
 
 } // namespace
@@ -115,8 +136,7 @@ public:
     int of(const QHash<QString, QVariant> &values)
     {
         int bits = 0;
-        for (PairingKind kind : {PairingKind::Customer, PairingKind::Product, PairingKind::PayMode,
-                                 PairingKind::Currency}) {
+        for (PairingKind kind : AllKinds) {
             if (!paired(kind, values.value(str(tables(kind).stagedKey))))
                 bits |= pairingBit(kind);
         }
@@ -221,8 +241,9 @@ ImportData::StagingResult ImportData::stage(const QList<InvoiceImportFiles::Row>
 void ImportData::checkRows(const QString &condition, const QVariant &key,
                            std::optional<PairingKind> paired)
 {
-    const QString block = u"EXECUTE BLOCK %1AS DECLARE BITS INTEGER; BEGIN %2 END"_s.arg(
-        key.isValid() ? u"(KEY INTEGER = ?) "_s : QString(), rowCheckStatements(condition, paired));
+    const QString block = u"EXECUTE BLOCK %1AS %2BEGIN %3 END"_s.arg(
+        key.isValid() ? u"(KEY INTEGER = ?) "_s : QString(), rowCheckDeclarations(),
+        rowCheckStatements(condition, paired));
     m_db.execute(block, key.isValid() ? QVariantList{key} : QVariantList{});
 }
 
@@ -254,18 +275,18 @@ bool ImportData::createPairing(PairingKind kind, qint64 foreignKey, const QStrin
     // added the pairing.
     static const auto blocks = [] {
         std::array<QString, 4> texts;
-        for (PairingKind each : {PairingKind::Customer, PairingKind::Product, PairingKind::PayMode,
-                                 PairingKind::Currency}) {
+        for (PairingKind each : AllKinds) {
             const KindTables &t = tables(each);
             texts[size_t(each)] =
                 u"EXECUTE BLOCK (KEY INTEGER = ?, LOCALID INTEGER = ?, NAME TYPE OF COLUMN "
-                "%1.FOREIGNNAME = ?) RETURNS (ADDED INTEGER) AS DECLARE BITS INTEGER; BEGIN "
+                "%1.FOREIGNNAME = ?) RETURNS (ADDED INTEGER) AS %4BEGIN "
                 "ADDED = 0; IF (NOT EXISTS (SELECT 1 FROM %1 WHERE FOREIGNKEY = :KEY)) THEN BEGIN "
                 "INSERT INTO %1 (ID, %2, FOREIGNKEY, FOREIGNNAME, ISLOCAL) VALUES "
                 "(gen_id(IDGEN,1), :LOCALID, :KEY, :NAME, 0); ADDED = 1; END "
                 "%3 SUSPEND; END"_s.arg(
                     str(t.table), str(t.localColumn),
-                    rowCheckStatements(u"S.%1 = :KEY"_s.arg(str(t.stagedKey)), each));
+                    rowCheckStatements(u"S.%1 = :KEY"_s.arg(str(t.stagedKey)), each),
+                    rowCheckDeclarations());
         }
         return texts;
     }();

@@ -62,14 +62,50 @@ struct FormInvoice
     QString number, kind, original, customer, address, currency, gross;
 };
 
+// The positions of the invoices' statement's columns, found once by name.
+struct FormColumns
+{
+    explicit FormColumns(const Cursor &row)
+        : issued(row.indexOf(u"ROGZDAT"_s))
+        , prefix(row.indexOf(u"ELOTAG"_s))
+        , serial(row.indexOf(u"SORSZAM"_s))
+        , suffix(row.indexOf(u"UTOTAG"_s))
+        , currency(row.indexOf(u"VALUTAID"_s))
+        , book(row.indexOf(u"INVOICEBOOKID"_s))
+        , customer(row.indexOf(u"VEVONEV"_s))
+        , zip(row.indexOf(u"VEVOIRSZ"_s))
+        , town(row.indexOf(u"VEVOVAROS"_s))
+        , street(row.indexOf(u"VEVOCIM"_s))
+        , streetType(row.indexOf(u"CUSTOMER_ADDRESSTYPE"_s))
+        , houseNumber(row.indexOf(u"CUSTOMER_HOUSENR"_s))
+        , lot(row.indexOf(u"CUSTOMER_LOTNUMBER"_s))
+        , district(row.indexOf(u"CUSTOMER_DISTRICT"_s))
+        , building(row.indexOf(u"CUSTOMER_BUILDING"_s))
+        , stairway(row.indexOf(u"CUSTOMER_STAIRWAYNR"_s))
+        , floor(row.indexOf(u"CUSTOMER_FLOOR"_s))
+        , door(row.indexOf(u"CUSTOMER_DOORNR"_s))
+        , kind(row.indexOf(u"SZAMLATIP"_s))
+        , original(row.indexOf(u"RENDELESSZAM"_s))
+        , feeFunction(row.indexOf(u"ENVFEEFUNCTION"_s))
+        , feeInPrice(row.indexOf(u"ENVFEEINPRODUCTPRICE"_s))
+        , net(row.indexOf(u"SUMNETTO"_s))
+        , tax(row.indexOf(u"SUMTAX"_s))
+        , feeNet(row.indexOf(u"ENVFEESUMNETTO"_s))
+        , feeTax(row.indexOf(u"ENVFEESUMTAX"_s))
+    {}
+    int issued, prefix, serial, suffix, currency, book, customer, zip, town, street, streetType,
+        houseNumber, lot, district, building, stairway, floor, door, kind, original, feeFunction,
+        feeInPrice, net, tax, feeNet, feeTax;
+};
+
 // The gross of one invoice as the form wants it: whole forints for a forint invoice, two
 // decimals for any other currency (also when its VAT is 0).
 // totalRound: the decimals of the totals by invoice book, filled as books are met.
-QString grossText(TDataForm &data, const Cursor &row, const QString &currency,
-                  QHash<int, quint8> &totalRound)
+QString grossText(TDataForm &data, const Cursor &row, const FormColumns &at,
+                  const QString &currency, QHash<int, quint8> &totalRound)
 {
-    const auto col = [&row](const QString &name) { return row.value(row.indexOf(name)); };
-    const int book = col(u"INVOICEBOOKID"_s).toInt();
+    const auto col = [&row](int position) { return row.value(position); };
+    const int book = col(at.book).toInt();
     if (!totalRound.contains(book)) {
         TRoundingMethodData method;
         data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(book, ctInvoice), method);
@@ -78,12 +114,12 @@ QString grossText(TDataForm &data, const Cursor &row, const QString &currency,
     const auto round = [digits = totalRound.value(book)](double value) {
         return KvRoundToCurrency(Currency::fromValue(value), digits);
     };
-    double vat = round(col(u"SUMTAX"_s).toDouble());
-    double net = round(col(u"SUMNETTO"_s).toDouble());
-    if (col(u"ENVFEEINPRODUCTPRICE"_s).toInt() != 1) {
-        const double function = col(u"ENVFEEFUNCTION"_s).toDouble();
-        vat += round(col(u"ENVFEESUMTAX"_s).toDouble() * function);
-        net += round(col(u"ENVFEESUMNETTO"_s).toDouble() * function);
+    double vat = round(col(at.tax).toDouble());
+    double net = round(col(at.net).toDouble());
+    if (col(at.feeInPrice).toInt() != 1) {
+        const double function = col(at.feeFunction).toDouble();
+        vat += round(col(at.feeTax).toDouble() * function);
+        net += round(col(at.feeNet).toDouble() * function);
     }
     const NumberFormat point{u"."_s, QString()};
     const bool forint = currency == u"HUF"_s;
@@ -105,51 +141,55 @@ QList<FormInvoice> invoices(TDataForm &data, const QDate &from, const QDate &to)
         "CUSTOMER_ADDRESSTYPE, CUSTOMER_HOUSENR, CUSTOMER_LOTNUMBER, CUSTOMER_DISTRICT, "
         "CUSTOMER_BUILDING, CUSTOMER_STAIRWAYNR, CUSTOMER_FLOOR, CUSTOMER_DOORNR, FIZMOD, "
         "SZAMLATIP, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, ROGZTIME, RENDELESSZAM, "
-        "(SELECT SUM(MENNYISEG*EGYSEGAR)"_s + items + u" SUMNETTO, "
-        "(SELECT SUM(MENNYISEG*EGYSEGAR*AFA/100)"_s + items + u" SUMTAX, "
-        "(SELECT SUM(QUANTITY*CHARGES*MENNYISEG)"_s + fees + u" ENVFEESUMNETTO, "
-        "(SELECT SUM(QUANTITY*CHARGES*MENNYISEG*TAX/100)"_s + fees + u" ENVFEESUMTAX "
-        "FROM SZLAKIF WHERE EXISTS (SELECT 1 FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID) "
-        "AND (ROGZDAT BETWEEN ? AND ?) "
-        "AND ((SZLAKIF.QUILMOSTATUS + SZLAKIF.QUILMOINNERSTATUS = 0) OR "
-        "(SZLAKIF.QUILMOSTATUS IS NULL AND SZLAKIF.QUILMOINNERSTATUS IS NULL)) "
-        "AND (SZLAKIF.FIZMOD IN (SELECT FIZMOD FROM FIZMOD WHERE INSPECIE=1)) "
-        "ORDER BY ROGZTIME, SZLAKIF.ID"_s,
+        "(SELECT SUM(MENNYISEG*EGYSEGAR)"_s +
+            items +
+            u" SUMNETTO, "
+            "(SELECT SUM(MENNYISEG*EGYSEGAR*AFA/100)"_s +
+            items +
+            u" SUMTAX, "
+            "(SELECT SUM(QUANTITY*CHARGES*MENNYISEG)"_s +
+            fees +
+            u" ENVFEESUMNETTO, "
+            "(SELECT SUM(QUANTITY*CHARGES*MENNYISEG*TAX/100)"_s +
+            fees +
+            u" ENVFEESUMTAX "
+            "FROM SZLAKIF WHERE EXISTS (SELECT 1 FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID) "
+            "AND (ROGZDAT BETWEEN ? AND ?) "
+            "AND ((SZLAKIF.QUILMOSTATUS + SZLAKIF.QUILMOINNERSTATUS = 0) OR "
+            "(SZLAKIF.QUILMOSTATUS IS NULL AND SZLAKIF.QUILMOINNERSTATUS IS NULL)) "
+            "AND (SZLAKIF.FIZMOD IN (SELECT FIZMOD FROM FIZMOD WHERE INSPECIE=1)) "
+            "ORDER BY ROGZTIME, SZLAKIF.ID"_s,
         {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59))});
     QList<FormInvoice> list;
     QHash<int, quint8> totalRound;
     QHash<int, QString> codes; // by currency id
-    const auto text = [&row](const QString &name) {
-        return row.toString(row.indexOf(name));
-    };
+    const FormColumns at(row);
+    const auto text = [&row](int position) { return row.toString(position); };
     while (row.next()) {
         FormInvoice invoice;
-        invoice.issued = row.toDateTime(row.indexOf(u"ROGZDAT"_s)).date();
-        invoice.number = ListDataSets::FullNumber(text(u"ELOTAG"_s),
-                                                  row.toInt(row.indexOf(u"SORSZAM"_s)),
-                                                  text(u"UTOTAG"_s), false);
-        const int tip = int(row.toInt(row.indexOf(u"SZAMLATIP"_s)));
+        invoice.issued = row.toDateTime(at.issued).date();
+        invoice.number =
+            ListDataSets::FullNumber(text(at.prefix), row.toInt(at.serial), text(at.suffix), false);
+        const int tip = int(row.toInt(at.kind));
         invoice.kind = kindCode(tip);
         if (tip == 1 || tip == 4)
-            invoice.original = text(u"RENDELESSZAM"_s);
-        invoice.customer = text(u"VEVONEV"_s);
-        invoice.address =
-            text(u"VEVOIRSZ"_s) + u' ' + text(u"VEVOVAROS"_s) + u", "_s +
-            concateAddress(text(u"VEVOCIM"_s), text(u"CUSTOMER_ADDRESSTYPE"_s),
-                           text(u"CUSTOMER_HOUSENR"_s), text(u"CUSTOMER_LOTNUMBER"_s),
-                           text(u"CUSTOMER_DISTRICT"_s), text(u"CUSTOMER_BUILDING"_s),
-                           text(u"CUSTOMER_STAIRWAYNR"_s), text(u"CUSTOMER_FLOOR"_s),
-                           text(u"CUSTOMER_DOORNR"_s), true);
-        const int currencyId = int(row.toInt(row.indexOf(u"VALUTAID"_s)));
+            invoice.original = text(at.original);
+        invoice.customer = text(at.customer);
+        invoice.address = text(at.zip) + u' ' + text(at.town) + u", "_s +
+                          concateAddress(text(at.street), text(at.streetType), text(at.houseNumber),
+                                         text(at.lot), text(at.district), text(at.building),
+                                         text(at.stairway), text(at.floor), text(at.door), true);
+        const int currencyId = int(row.toInt(at.currency));
         if (!codes.contains(currencyId))
-            codes.insert(currencyId,
-                         data.DataBase.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {currencyId})
-                             .toString()
-                             .trimmed());
+            codes.insert(
+                currencyId,
+                data.DataBase.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {currencyId})
+                    .toString()
+                    .trimmed());
         invoice.currency = codes.value(currencyId);
         if (invoice.currency.isEmpty())
             invoice.currency = u"HUF"_s;
-        invoice.gross = grossText(data, row, invoice.currency, totalRound);
+        invoice.gross = grossText(data, row, at, invoice.currency, totalRound);
         list.append(invoice);
     }
     return list;

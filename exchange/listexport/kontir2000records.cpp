@@ -14,9 +14,11 @@ namespace {
 // spaces, cut to the width.
 QString field(const QString &value, int width)
 {
+    if (!value.contains(u'\r') && !value.contains(u'\n'))
+        return value.leftJustified(width, u' ', true);
     QString text = value;
     text.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
-    return text.left(width).leftJustified(width, u' ');
+    return text.leftJustified(width, u' ', true);
 }
 
 QString day(const QDate &date)
@@ -52,8 +54,7 @@ bool Kontir2000Records::record(TDataForm &data, const DataSet &list, Kind kind,
                                         number + u": "_s + customerAccount);
         return false;
     }
-    const auto amount = [&](long double value, const QString &pattern,
-                            QString &text) -> bool {
+    const auto amount = [&](long double value, const QString &pattern, QString &text) -> bool {
         text = formatFloat(pattern, value, options.numbers);
         if (text.size() <= 14)
             return true;
@@ -63,8 +64,8 @@ bool Kontir2000Records::record(TDataForm &data, const DataSet &list, Kind kind,
     const bool korvana = options.company == Company::Korvana;
     QString gross;
     const quint8 decimals = forint && kind == Kind::Invoice ? 0 : 2;
-    const long double rounded = (long double)roundedToDecimals(net, decimals) +
-                                roundedToDecimals(vat, decimals);
+    const long double rounded =
+        (long double)roundedToDecimals(net, decimals) + roundedToDecimals(vat, decimals);
     if (!amount(rounded, forint ? u"0"_s : u"0.##"_s, gross))
         return false;
 
@@ -80,8 +81,7 @@ bool Kontir2000Records::record(TDataForm &data, const DataSet &list, Kind kind,
             rate = formatFloat(u"0.##"_s, data.GetUsedTaxByInvoiceID(invoiceId), options.numbers);
         }
         line = u"F"_s + field(customerAccount, 10) + field(u"911"_s, 10) + u"K"_s +
-               field(korvana ? u"467"_s : QString(), 10) +
-               field(day(date(list, u"TELJDAT"_s)), 8) +
+               field(korvana ? u"467"_s : QString(), 10) + field(day(date(list, u"TELJDAT"_s)), 8) +
                field(day(date(list, u"FIZHATIDO"_s)), 8) + field(number, 14) + field({}, 11) +
                field({}, 14) + field({}, 25) + field(text(list, u"VEVONEV"_s), 25) +
                field(gross, 14) + field(rate, 5) + field(netText, 14) + field(vatText, 14) +
@@ -124,7 +124,8 @@ ExportResult Kontir2000Records::write(TDataForm &data, DataSet &list, Kind kind,
             QByteArray line;
             if (!record(data, list, kind, options, codes, line, result))
                 return result;
-            bytes += line + "\r\n";
+            bytes += line;
+            bytes += "\r\n";
             ++result.rows;
         }
     }
