@@ -561,9 +561,11 @@ TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsN
 TEST_F(InvoiceQueryPageTest, TheQueryTreeKeepsItsStoredWidthOnAScreenOf1360)
 {
     const auto shownSplitter = [this](LedgoraApplication &app) {
+        app.MainForm()->setWindowState(Qt::WindowNoState);
         app.MainForm()->resize(1360, 768);
         TInvoiceQueryPage &page = openQueries(app);
         QApplication::processEvents();
+        EXPECT_EQ(app.MainForm()->width(), 1360);
         return control<QSplitter>(page, u"SplQuery"_s);
     };
     {
