@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -593,7 +594,13 @@ TEST_F(InvoiceQueryPageTest, TheQueryTreeKeepsItsStoredWidthOnAScreenOf1360)
     // The list's panel keeps the room it needs and is scrolled instead.
     auto *panels = control<QStackedWidget>(*splitter, u"PaTreePanels"_s);
     EXPECT_GE(panels->width(), panels->minimumSizeHint().width());
-    EXPECT_TRUE(control<TKvDBGridXE>(*splitter, u"DbgInvoiceList"_s)->isVisible());
+    auto *grid = control<TKvDBGridXE>(*splitter, u"DbgInvoiceList"_s);
+    EXPECT_TRUE(grid->isVisible());
+    // Every title of the list shows whole, the narrow marks' columns ("€", "[!]", "+/-") too.
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        if (!grid->isColumnHidden(column))
+            EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+                << grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
 }
 
 } // namespace
