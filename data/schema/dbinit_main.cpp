@@ -1,7 +1,7 @@
-// ledgora-dbinit <program-folder>: the install step that gives a program folder its database,
-// "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows, a connection
-// file "Halvrid.ini" that opens it with the embedded engine, and the installation key file
-// "installation.key" that seals the secrets kept in the database. The new database is bound to
+// ledgora-dbinit <program-folder> (or --help): the install step that gives a program folder its
+// database, "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows, a
+// connection file "Halvrid.ini" that opens it with the embedded engine, and the installation key
+// file "installation.key" that seals the secrets kept in the database. The new database is bound to
 // that key (the key check value sealed with it), so that it takes no other installation's key.
 // An existing database, connection file or key file is left as it is. A folder whose connection
 // file names a database server is a workstation of that server: it is left alone (its key comes
@@ -32,8 +32,21 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
+    const QString usage =
+        u"Usage: ledgora-dbinit <program-folder>\n"
+        "Makes the program folder's database (GDBDatabase/LEDGORA.FDB), its connection file\n"
+        "(Halvrid.ini) and its installation key (installation.key); existing ones are kept.\n"
+        "A folder whose name starts with \"-\" is given as ./-name.\n"_s;
+    if (args.size() == 2 && (args[1] == u"--help"_s || args[1] == u"-h"_s)) {
+        out << usage;
+        return 0;
+    }
+    if (args.size() == 2 && args[1].startsWith(u'-')) {
+        err << "ledgora-dbinit: unknown option " << args[1] << "\n" << usage;
+        return 2;
+    }
     if (args.size() != 2) {
-        err << "Usage: ledgora-dbinit <program-folder>\n";
+        err << usage;
         return 2;
     }
     const QString folder = QDir(args[1]).absolutePath();
@@ -49,9 +62,9 @@ int main(int argc, char *argv[])
             << "\n";
         return 1;
     }
-    const QString named = ConnectionFile::readIniSection(
-                              connectionFile, QString::fromUtf16(ConnectionFile::Section))
-                              .value(u"DATABASE"_s);
+    const QString named =
+        ConnectionFile::readIniSection(connectionFile, QString::fromUtf16(ConnectionFile::Section))
+            .value(u"DATABASE"_s);
     if (ConnectionFile::namesServer(named)) {
         out << QDir::toNativeSeparators(connectionFile) << " names the database server " << named
             << ": this folder is its workstation, no local database is made\n";

@@ -580,9 +580,10 @@ void TKvDBGridXE::stretch()
     QList<KvGridColumnLayout> layout;
     for (int i = 0; i < m_model->columnCount(); ++i)
         layout.append({columnWidth(i), !isColumnHidden(i)});
-    const std::optional<int> width =
-        stretchedColumnWidth(layout, m_strechedColumnIndex, contentsRect().width(),
-                             m_options & dgColLines, m_options & dgIndicator);
+    // The view draws each column's line inside the column's own width: no room is kept for the
+    // lines beside the columns, so that the last column reaches the grid's right edge.
+    const std::optional<int> width = stretchedColumnWidth(
+        layout, m_strechedColumnIndex, contentsRect().width(), false, m_options & dgIndicator);
     if (width)
         setColumnWidth(m_strechedColumnIndex,
                        std::max({0, *width, titleWidth(m_strechedColumnIndex)}));

@@ -2,7 +2,7 @@
 // quotation page the receivables) beside the panels, its width kept in the page's setting.
 #include "tdraftpageframe.h"
 
-#include "documents/editor/ui/querytreewidth.h"
+#include "foundation/ui/querytreewidth.h"
 
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"

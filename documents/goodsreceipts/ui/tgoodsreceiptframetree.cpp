@@ -2,7 +2,7 @@
 // vouchers) and the payables, one node each; the tree's width is kept.
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 
-#include "documents/editor/ui/querytreewidth.h"
+#include "foundation/ui/querytreewidth.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"

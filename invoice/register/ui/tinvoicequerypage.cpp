@@ -10,6 +10,7 @@
 #include "invoice/register/ui/tsentreminderspanel.h"
 #include "foundation/ui/treecaptionhints.h"
 #include "foundation/ui/namedwidget.h"
+#include "foundation/ui/querytreewidth.h"
 
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/fieldreaders.h"
@@ -94,7 +95,8 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
     }
     buildFigurePanels();
     ui.SplQuery->addWidget(ui.TvQuery);
-    ui.SplQuery->addWidget(right);
+    // The panels give way to the tree: a page too narrow for them scrolls them sideways.
+    ui.SplQuery->addWidget(QueryTreeWidth::besideTree(right));
     ui.SplQuery->setStretchFactor(1, 1);
     RestoreQueryTreeWidth();
     connect(ui.SplQuery, &QSplitter::splitterMoved, this, [this](int position, int index) {

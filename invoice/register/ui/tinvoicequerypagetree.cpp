@@ -33,6 +33,8 @@ constexpr int VatColumn = 8;
 void TInvoiceQueryPage::RestoreQueryTreeWidth()
 {
     const int width = m_services.config().GetInvoiceQueryTreeWidth();
+    // The stored width rules, however narrow: not the tree's own least width.
+    ui.TvQuery->setMinimumWidth(1);
     ui.SplQuery->setCollapsible(0, true);
     if (width < MinQueryTreeWidth) {
         // Collapsed; opening it again gives the tree its usual width.
@@ -273,10 +275,9 @@ bool TInvoiceQueryPage::ConfirmListExport(DialogService &dialogs) const
 {
     if (!m_needRefresh)
         return true;
-    return dialogs.Confirmation(
-               text(u"NeedRefreshBeforeDataExportConfirmation"_s,
-                    u"NeedRefreshBeforeDataExportConfirmation"_s),
-               false) == crYes;
+    return dialogs.Confirmation(text(u"NeedRefreshBeforeDataExportConfirmation"_s,
+                                     u"NeedRefreshBeforeDataExportConfirmation"_s),
+                                false) == crYes;
 }
 
 QString TInvoiceQueryPage::listBookCaption() const
@@ -286,7 +287,9 @@ QString TInvoiceQueryPage::listBookCaption() const
 
 QString TInvoiceQueryPage::listFilterCaption() const
 {
-    const auto shortDate = [](const QDate &d) { return QLocale().toString(d, QLocale::ShortFormat); };
+    const auto shortDate = [](const QDate &d) {
+        return QLocale().toString(d, QLocale::ShortFormat);
+    };
     InvoiceListCaptionTexts f;
     f.productOn = ui.CeBszlalist_cikk->isChecked();
     f.product = ui.EdSzlalist_cikk->text();

@@ -221,3 +221,44 @@ TEST(Dbinit, TheEmbeddedEngineKeepsItsLocksBesideTheDatabase)
     EXPECT_FALSE(
         QFile::exists(QDir(otherProgramFolder.path()).filePath(u"GDBDatabase/firebird-lock"_s)));
 }
+
+// Options are not folders: asked for help it says how it is used, an unknown option is refused;
+// neither makes anything in the folder it runs in.
+TEST(Dbinit, AnswersHelpAndRefusesAnUnknownOptionWithoutMakingAFolder)
+{
+    struct Case
+    {
+        QStringList args;
+        int exitCode;
+        bool usageOnStdout;
+        QString saidOnStderr;
+    };
+    const Case cases[] = {
+        {{u"--help"_s}, 0, true, QString()},
+        {{u"-h"_s}, 0, true, QString()},
+        {{u"--force"_s}, 2, false, u"--force"_s},
+        {{u"-x"_s}, 2, false, u"-x"_s},
+        {{}, 2, false, u"Usage: ledgora-dbinit"_s},
+        {{u"a"_s, u"b"_s}, 2, false, u"Usage: ledgora-dbinit"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        QTemporaryDir workingFolder;
+        ASSERT_TRUE(workingFolder.isValid());
+        QProcess process;
+        process.setWorkingDirectory(workingFolder.path());
+        process.start(QString::fromUtf8(DBINIT_PROGRAM), c.args);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(out.startsWith(u"Usage: ledgora-dbinit <program-folder>"_s), c.usageOnStdout)
+            << out.toStdString();
+        if (!c.saidOnStderr.isEmpty())
+            EXPECT_TRUE(err.contains(c.saidOnStderr)) << err.toStdString();
+        EXPECT_TRUE(QDir(workingFolder.path())
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                        .isEmpty());
+    }
+}

@@ -347,6 +347,38 @@ TEST_F(PrintQuestionTest, EveryPrintQuestionOffersThePdfFileAndItsBilingualBoxRe
              press(*queries, u"BuStorno"_s);
          },
          u"SecondLanguageCaption"_s, true, u"Vevő Kft."_s},
+        {"invoice correction close",
+         [&] {
+             auto *queries = invoicePage.findChild<QWidget *>(u"InvoiceQueryPage"_s);
+             ASSERT_NE(queries, nullptr);
+             app.MainForm()->tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+             press(*queries, u"BuRefreshInvoiceList"_s);
+             const int corrected = scalar(
+                 u"SELECT MAX(ID) FROM SZLAKIF WHERE SZAMLATIP=0 AND VEVONEV='Második Bt.'"_s);
+             ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, corrected));
+             // Its report is not final yet: corrected all the same.
+             m_dialogs.confirmationAnswers = {crYes, crYes};
+             press(*queries, u"BuHelyesbitoszamla"_s);
+             const int draftId = scalar(
+                 u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE SZAMLATIP=4 AND REFERENCEID=%1"_s.arg(
+                     corrected));
+             ASSERT_GT(draftId, 0);
+             // The issuer as the first invoice had it, and the work charged again at 800.
+             db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', "
+                          "SZALLITOIRSZ='1111', SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                          "SZALLITOADOSZAM='12345678-1-41' WHERE ID=?"_s,
+                          {draftId});
+             db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, "
+                          "MENNYISEG, EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, "
+                          "0, 'Munkadíj', 'db', 1, 800, 27, 1, 2)"_s,
+                          {draftId});
+             m_dialogs.confirmationAnswers = {crYes};
+             press(invoicePage, u"BuCloseszamla"_s);
+             EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE SZAMLATIP=4 AND "
+                              "REFERENCEID=%1"_s.arg(corrected)),
+                       1);
+         },
+         u"SecondLanguageCaption"_s, true, u"Második Bt."_s, u"Eredeti számla sorszáma"_s},
         {"delivery note close",
          [&] {
              typedDraft(deliveryPage(), u"BuNewDelivery"_s);

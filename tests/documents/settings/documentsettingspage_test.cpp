@@ -17,10 +17,12 @@
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -289,6 +291,37 @@ TEST_F(DocumentSettingsPageTest, TheDefaultTemplateIsChosenStoredAndCleared)
     EXPECT_EQ(config().GetDefaultTemplate_Delivery(), 0);
     EXPECT_TRUE(delivery.LaDefaultTemplate->text().isEmpty());
     EXPECT_EQ(page(ChestCert).ChbDefaultTemplate, nullptr);
+}
+
+// On a screen of 1360 by 768 every book grid of the document pages reaches its right edge with
+// its last column ("B", the bank account, on the delivery-note and quotation pages), whole and
+// with its title whole.
+TEST_F(DocumentSettingsPageTest, TheBookGridsShowTheirLastColumnWholeToTheRightEdge)
+{
+    TMainForm &mainForm = started();
+    mainForm.setWindowState(Qt::WindowNoState);
+    mainForm.resize(1360, 768);
+    mainForm.show();
+    mainForm.tabSheetHandler(true, u"MTsSettings"_s, true);
+    for (const int position : {Delivery, Quotation, IncomingCert, ChestCert}) {
+        TDocumentSettingsFrame &shown = page(position);
+        for (const auto &tab : shown.books) {
+            SCOPED_TRACE(tab.grid->objectName().toStdString() + " of page " +
+                         std::to_string(position));
+            shown.PcPages->setCurrentWidget(tab.sheet);
+            QApplication::processEvents();
+            const TKvDBGridXE &grid = *tab.grid;
+            ASSERT_TRUE(grid.isVisible());
+            int last = grid.model()->columnCount() - 1;
+            while (last > 0 && grid.isColumnHidden(last))
+                --last;
+            if (position == Delivery || position == Quotation)
+                EXPECT_EQ(grid.model()->headerData(last, Qt::Horizontal).toString(), u"B"_s);
+            EXPECT_EQ(grid.columnViewportPosition(last) + grid.columnWidth(last),
+                      grid.viewport()->width());
+            EXPECT_GE(grid.columnWidth(last), grid.horizontalHeader()->sectionSizeHint(last));
+        }
+    }
 }
 
 } // namespace

@@ -57,16 +57,23 @@ TEST_F(KvDBGridTest, StretchedColumnFillsTheClientWidth)
     m_grid.setStrechedColumnIndex(1);
     m_grid.show();
     m_grid.resize(400 + 2 * m_grid.frameWidth(), 200);
-    EXPECT_EQ(m_grid.columnWidth(1), 206);
+    // The view draws the column lines inside the columns: the 400 pixels less the indicator's 11
+    // are the columns', and the last column ends at the grid's right edge.
+    EXPECT_EQ(m_grid.columnWidth(1), 400 - 100 - 80 - 11);
+    const auto rightEdge = [this] {
+        return m_grid.columnViewportPosition(2) + m_grid.columnWidth(2);
+    };
+    EXPECT_EQ(rightEdge(), m_grid.viewport()->width());
 
     m_grid.setStrechedColumnIndex(3); // the column count: nothing stretches
     m_grid.resize(500, 200);
-    EXPECT_EQ(m_grid.columnWidth(1), 206);
+    EXPECT_EQ(m_grid.columnWidth(1), 209);
     EXPECT_EQ(m_grid.columnWidth(0), 100);
 
     m_grid.setStrechedColumnIndex(2);
     m_grid.ForceResize();
-    EXPECT_EQ(m_grid.columnWidth(2), 500 - 2 * m_grid.frameWidth() - 100 - 206 - 3 - 11);
+    EXPECT_EQ(m_grid.columnWidth(2), 500 - 2 * m_grid.frameWidth() - 100 - 209 - 11);
+    EXPECT_EQ(rightEdge(), m_grid.viewport()->width());
 }
 
 TEST_F(KvDBGridTest, ColumnsWithoutAGivenWidthFitTheirFieldNamesWideUnitsNarrow)

@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -52,8 +54,8 @@ protected:
         invoice(5, u"Üres Kft."_s, 0, {2024, 3, 2}, 0, 1, huf, false);
     }
 
-    void invoice(int id, const QString &customer, int paid, const QDate &issued, int type,
-                 int kind, int currency, bool withLine = true)
+    void invoice(int id, const QString &customer, int paid, const QDate &issued, int type, int kind,
+                 int currency, bool withLine = true)
     {
         db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, "
                      u"VALUTAID, ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, "
@@ -65,9 +67,10 @@ protected:
                      {id, id, 9000 + id, customer, currency, currency, type, kind, issued,
                       QDateTime(issued, QTime(9, 0)), issued, issued.addDays(8), paid});
         if (withLine)
-            db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
-                         u"EGYSEGAR, AFA, FELHASZNALHATO) VALUES (?, ?, 0, 'Termék', 1, ?, 27, ?)"_s,
-                         {100 + id, id, 1000.0 * id, kind == 2 ? 1000.0 * id : 0.0});
+            db().execute(
+                u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                u"EGYSEGAR, AFA, FELHASZNALHATO) VALUES (?, ?, 0, 'Termék', 1, ?, 27, ?)"_s,
+                {100 + id, id, 1000.0 * id, kind == 2 ? 1000.0 * id : 0.0});
     }
     // Invoices 6 to 400 in forints, one a day, every third one paid: more than the list reads
     // at once.
@@ -75,8 +78,8 @@ protected:
     {
         const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
         for (int id = 6; id <= 400; ++id)
-            invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0,
-                    QDate(2024, 4, 1).addDays(id), 0, 1, huf);
+            invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0, QDate(2024, 4, 1).addDays(id), 0,
+                    1, huf);
     }
 
     TInvoiceFrame &invoicePage(LedgoraApplication &app)
@@ -123,8 +126,8 @@ TEST_F(InvoiceQueryPageTest, TheQueriesTabListsTheClosedInvoicesAndAFilterNarrow
     ASSERT_EQ(tree->topLevelItemCount(), 11);
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
     // Opening the tab built the list: by issue date, the newest current.
-    EXPECT_EQ(customers(page), (QStringList{u"Kovács Kft."_s, u"Abonyi Bt."_s, u"Zala Zrt."_s,
-                                            u"Balaton Kft."_s}));
+    EXPECT_EQ(customers(page),
+              (QStringList{u"Kovács Kft."_s, u"Abonyi Bt."_s, u"Zala Zrt."_s, u"Balaton Kft."_s}));
     EXPECT_FALSE(needsRefresh(page));
     EXPECT_EQ(app.DataForm()->SzlalistQ.fieldByName(u"ID"_s).asInteger(), 4);
     EXPECT_EQ(control<QLabel>(page, u"PaRecordCount"_s)->text(), u"# 4 / 4"_s);
@@ -132,7 +135,9 @@ TEST_F(InvoiceQueryPageTest, TheQueriesTabListsTheClosedInvoicesAndAFilterNarrow
     const QString gross = control<QLabel>(page, u"PaListSumBrutto"_s)->text();
     EXPECT_EQ(gross.simplified(), u"5 080 Ft"_s);
     EXPECT_TRUE(gross.endsWith(u"Ft "_s));
-    EXPECT_TRUE(control<QLabel>(page, u"Lvevocim_ertek_szlalist"_s)->text().contains(u"1111 Budapest, Fő utca 1."_s));
+    EXPECT_TRUE(control<QLabel>(page, u"Lvevocim_ertek_szlalist"_s)
+                    ->text()
+                    .contains(u"1111 Budapest, Fő utca 1."_s));
 
     // Paid only: the list waits for the refresh button.
     control<QCheckBox>(page, u"CBfizetett_szlalista"_s)->click();
@@ -160,8 +165,8 @@ TEST_F(InvoiceQueryPageTest, TheOrderRebuildsAtOnceAndTheQuickSearchMarksANameNo
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceQueryPage &page = openQueries(app);
     control<QComboBox>(page, u"CobOrder_InvoiceList"_s)->setCurrentIndex(2);
-    EXPECT_EQ(customers(page), (QStringList{u"Abonyi Bt."_s, u"Balaton Kft."_s, u"Kovács Kft."_s,
-                                            u"Zala Zrt."_s}));
+    EXPECT_EQ(customers(page),
+              (QStringList{u"Abonyi Bt."_s, u"Balaton Kft."_s, u"Kovács Kft."_s, u"Zala Zrt."_s}));
     // The row current before the rebuild stays current.
     EXPECT_EQ(app.DataForm()->SzlalistQ.fieldByName(u"ID"_s).asInteger(), 4);
     EXPECT_EQ(app.MainForm()->config()->GetOrderBy_On_Szlalist(), 2);
@@ -256,7 +261,8 @@ TEST_F(InvoiceQueryPageTest, ButtonsFollowTheirHooksAndTheReceivablesNodeShowsIt
     EXPECT_FALSE(storno->toolTip().isEmpty());
     // An empty list enables nothing.
     control<QCheckBox>(page, u"ChbInvNumberFilter_InvoiceList"_s)->click();
-    for (const QString &box : {u"EdInvNumberStart_InvoiceList"_s, u"EdInvNumberEnd_InvoiceList"_s}) {
+    for (const QString &box :
+         {u"EdInvNumberStart_InvoiceList"_s, u"EdInvNumberEnd_InvoiceList"_s}) {
         control<QLineEdit>(page, box)->setText(u"90"_s);
         emit control<QLineEdit>(page, box)->editingFinished();
     }
@@ -316,8 +322,9 @@ TEST_F(InvoiceQueryPageTest, TheBookMenuTheSelectionWindowAndTheSlowListHint)
     page.FillInvoiceBookFilter(&menu);
     QStringList items;
     for (QAction *action : menu.actions())
-        items.append(action->isSeparator() ? u"-"_s
-                                           : action->text() + (action->isChecked() ? u" *"_s : u""_s));
+        items.append(action->isSeparator()
+                         ? u"-"_s
+                         : action->text() + (action->isChecked() ? u" *"_s : u""_s));
     ASSERT_GE(items.size(), 4);
     EXPECT_EQ(items.first(), u"All invoice book *"_s);
     EXPECT_EQ(items.at(1), u"-"_s);
@@ -506,26 +513,34 @@ TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsN
         bool counted = false; // counted before the cursor moved
     } cases[] = {
         {"the last row", [&] { page.BuRefreshInvoiceListClick(); }, 101},
-        {"40 rows up from the last", [&] {
+        {"40 rows up from the last",
+         [&] {
              page.BuRefreshInvoiceListClick();
              list.moveBy(-40);
-         }, 101},
-        {"back to one in the middle", [&] {
+         },
+         101},
+        {"back to one in the middle",
+         [&] {
              list.last();
              list.moveBy(-200);
              page.BuRefreshInvoiceListClick();
-         }, 200},
-        {"above the rows read around the middle", [&] {
+         },
+         200},
+        {"above the rows read around the middle",
+         [&] {
              list.last();
              list.moveBy(-200);
              page.BuRefreshInvoiceListClick();
              page.finishRowCount();
              list.moveBy(-130);
-         }, 300, true},
-        {"back to the first row", [&] {
+         },
+         300, true},
+        {"back to the first row",
+         [&] {
              list.first();
              page.BuRefreshInvoiceListClick();
-         }, 200},
+         },
+         200},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.place);
@@ -538,6 +553,54 @@ TEST_F(InvoiceQueryPageTest, TheRecordCounterShowsTheListsRowsAndTheCurrentRowsN
         EXPECT_EQ(shown, u"# %1 / %2"_s.arg(list.recordCount()).arg(list.recNo()));
         EXPECT_EQ(counter->text(), shown); // read whole: the same numbers
     }
+}
+
+// On a screen of 1360 by 768 the query tree shows at its stored width once the tab is shown in
+// the main window, however much room the list's filters and buttons would like; what the page
+// cannot show of them scrolls sideways. The width pulled with the handle comes back at the next
+// start.
+TEST_F(InvoiceQueryPageTest, TheQueryTreeKeepsItsStoredWidthOnAScreenOf1360)
+{
+    const auto shownSplitter = [this](LedgoraApplication &app) {
+        app.MainForm()->setWindowState(Qt::WindowNoState);
+        app.MainForm()->resize(1360, 768);
+        TInvoiceQueryPage &page = openQueries(app);
+        QApplication::processEvents();
+        EXPECT_EQ(app.MainForm()->width(), 1360);
+        return control<QSplitter>(page, u"SplQuery"_s);
+    };
+    {
+        LedgoraApplication &app = startedAsAdministrator();
+        ASSERT_EQ(app.MainForm()->config()->GetInvoiceQueryTreeWidth(), 120);
+        QSplitter *splitter = shownSplitter(app);
+        EXPECT_EQ(splitter->sizes().value(0), 120);
+        EXPECT_EQ(control<QTreeWidget>(*splitter, u"TvQuery"_s)->width(), 120);
+        // The user pulls the handle 80 pixels to the right.
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(80, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(80, 0));
+        ASSERT_EQ(splitter->sizes().value(0), 200);
+        EXPECT_EQ(app.MainForm()->config()->GetInvoiceQueryTreeWidth(), 200);
+        app.MainForm()->close();
+        ASSERT_TRUE(app.terminated());
+        m_application.reset();
+    }
+    LedgoraApplication &app = startedAsAdministrator();
+    QSplitter *splitter = shownSplitter(app);
+    EXPECT_EQ(splitter->sizes().value(0), 200);
+    EXPECT_EQ(control<QTreeWidget>(*splitter, u"TvQuery"_s)->width(), 200);
+    // The list's panel keeps the room it needs and is scrolled instead.
+    auto *panels = control<QStackedWidget>(*splitter, u"PaTreePanels"_s);
+    EXPECT_GE(panels->width(), panels->minimumSizeHint().width());
+    auto *grid = control<TKvDBGridXE>(*splitter, u"DbgInvoiceList"_s);
+    EXPECT_TRUE(grid->isVisible());
+    // Every title of the list shows whole, the narrow marks' columns ("€", "[!]", "+/-") too.
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        if (!grid->isColumnHidden(column))
+            EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+                << grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
 }
 
 } // namespace
