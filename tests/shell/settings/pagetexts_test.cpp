@@ -29,6 +29,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QApplication>
 #include <QDir>
@@ -592,6 +593,56 @@ TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
             ADD_FAILURE() << e.what();
         }
         m_dialogs.confirmationAnswers.clear();
+    }
+    QStringList sorted(faults.begin(), faults.end());
+    sorted.sort();
+    EXPECT_TRUE(sorted.isEmpty()) << sorted.size() << " faults:\n"
+                                  << sorted.join(u'\n').toStdString();
+}
+
+// The document editors after "Új", as a user fills them in: every date, payment mode, number,
+// rate, product and barcode box of the open draft says what it takes.
+TEST_P(PageTextsTest, TheDocumentEditorsNameEveryBoxOfAnOpenDraft)
+{
+    mainForm().setWindowState(Qt::WindowNoState);
+    mainForm().resize(1366, 768);
+    mainForm().show();
+    struct Editor
+    {
+        QString page;
+        QString sheet;
+        QString newButton;
+    };
+    const QList<Editor> editors = {
+        {u"MTsIncomingCert"_s, u"MTsNewIncomingCert"_s, u"BuNewIncomingCert"_s},
+        {u"MTsDelivery"_s, u"MTsNewDelivery"_s, u"BuNewDelivery"_s},
+        {u"MTsQuotation"_s, u"MTsNewQuotation"_s, u"BuNewQuotation"_s},
+        {u"MTsInvoice"_s, u"MTsNewInvoice"_s, u"BuNewSzamla"_s},
+    };
+    QSet<QString> faults;
+    for (const Editor &editor : editors) {
+        SCOPED_TRACE(editor.page.toStdString());
+        mainForm().tabSheetHandler(true, editor.page, true);
+        QApplication::processEvents();
+        QWidget *page = mainForm().PageOf(editor.page);
+        ASSERT_NE(page, nullptr);
+        auto *sheet = page->findChild<QWidget *>(editor.sheet);
+        ASSERT_NE(sheet, nullptr);
+        for (QTabWidget *tabs : page->findChildren<QTabWidget *>()) {
+            if (tabs->indexOf(sheet) >= 0)
+                tabs->setCurrentWidget(sheet);
+        }
+        auto *newButton = page->findChild<QPushButton *>(editor.newButton);
+        ASSERT_NE(newButton, nullptr);
+        ASSERT_TRUE(newButton->isEnabled());
+        newButton->click();
+        QApplication::processEvents();
+        // The draft is open: its boxes take input.
+        int open = 0;
+        for (const QDateTimeEdit *date : sheet->findChildren<QDateTimeEdit *>())
+            open += date->isVisibleTo(sheet) && date->isEnabled();
+        EXPECT_GT(open, 0);
+        scan(*sheet, editor.sheet, faults);
     }
     QStringList sorted(faults.begin(), faults.end());
     sorted.sort();
