@@ -145,8 +145,8 @@ bool isInputBox(const QWidget *widget)
 }
 
 // A label, check box or radio button just before the widget in its layout (or before the
-// layout that begins with it): its caption. Shared, a box to type into after a captioned one
-// shares its caption (a date range "from" "to" after one caption).
+// layout that begins with it): its caption. Shared, a date or number box after a captioned one
+// of its kind shares its caption (a range "from" "to" after one caption).
 bool captionedInLayout(const QWidget *widget, bool shared = false)
 {
     const QLayout *top = layoutOf(widget);
@@ -162,7 +162,8 @@ bool captionedInLayout(const QWidget *widget, bool shared = false)
             const QWidget *previous = item->widget();
             if (!previous || previous->isHidden())
                 continue;
-            if (shared && isInputBox(previous))
+            if (shared && qobject_cast<const QAbstractSpinBox *>(previous) &&
+                previous->metaObject() == widget->metaObject() && isInputBox(previous))
                 return captionedInLayout(previous, true);
             return qobject_cast<const QLabel *>(previous) ||
                    qobject_cast<const QAbstractButton *>(previous);

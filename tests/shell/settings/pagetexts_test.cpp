@@ -28,6 +28,10 @@
 #include "stock/ui/tstockframe.h"
 
 #include <QDate>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -648,6 +652,94 @@ TEST_P(PageTextsTest, TheDocumentEditorsNameEveryBoxOfAnOpenDraft)
     sorted.sort();
     EXPECT_TRUE(sorted.isEmpty()) << sorted.size() << " faults:\n"
                                   << sorted.join(u'\n').toStdString();
+}
+
+// The scan's rule for boxes to fill in: one nobody named is reported, one named by a caption, a
+// grey hint or a hint is not, nor one that takes no input.
+TEST(CaptionScanTest, ReportsTheBoxesNobodyNamed)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QWidget &, QHBoxLayout &)> build;
+        QStringList expected;
+    };
+    const auto box = [](QWidget &window, const char *name) {
+        auto *edit = new QLineEdit(&window);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    const auto date = [](QWidget &window, const char *name) {
+        auto *picker = new QDateEdit(&window);
+        picker->setObjectName(QString::fromLatin1(name));
+        return picker;
+    };
+    const QList<Case> cases = {
+        {"bare box",
+         [&](QWidget &w, QHBoxLayout &row) { row.addWidget(box(w, "EdBare")); },
+         {u"EdBare: box without a caption"_s}},
+        {"bare date and number",
+         [&](QWidget &w, QHBoxLayout &row) {
+             row.addWidget(date(w, "DtpBare"));
+             auto *number = new QSpinBox(&w);
+             number->setObjectName(u"SpeBare"_s);
+             row.addWidget(number);
+         },
+         {u"DtpBare: box without a caption"_s, u"SpeBare: box without a caption"_s}},
+        {"caption before it",
+         [&](QWidget &w, QHBoxLayout &row) {
+             row.addWidget(new QLabel(u"Termék"_s, &w));
+             row.addWidget(box(w, "EdNamed"));
+         },
+         {}},
+        {"grey hint and hint",
+         [&](QWidget &w, QHBoxLayout &row) {
+             QLineEdit *grey = box(w, "EdGrey");
+             grey->setPlaceholderText(u"Keresés"_s);
+             QDateEdit *hinted = date(w, "DtpHinted");
+             hinted->setToolTip(u"Keresés"_s);
+             row.addWidget(grey);
+             row.addWidget(hinted);
+         },
+         {}},
+        {"disabled box",
+         [&](QWidget &w, QHBoxLayout &row) {
+             QLineEdit *off = box(w, "EdOff");
+             off->setEnabled(false);
+             row.addWidget(off);
+         },
+         {}},
+        {"date range after one caption",
+         [&](QWidget &w, QHBoxLayout &row) {
+             row.addWidget(new QCheckBox(u"Dátumhatár"_s, &w));
+             row.addWidget(date(w, "DtpFrom"));
+             row.addWidget(date(w, "DtpTo"));
+         },
+         {}},
+        {"box after a captioned value and after a captioned box",
+         [&](QWidget &w, QHBoxLayout &row) {
+             row.addWidget(new QLabel(u"1 Forint = x Forint"_s, &w));
+             QLineEdit *rate = box(w, "EdRate");
+             rate->setReadOnly(true);
+             row.addWidget(rate);
+             row.addWidget(box(w, "DBSzorzo"));
+             row.addWidget(new QLabel(u"Termék"_s, &w));
+             row.addWidget(box(w, "EInputValue"));
+             row.addWidget(box(w, "EdBarcodeInput"));
+         },
+         {u"DBSzorzo: box without a caption"_s, u"EdBarcodeInput: box without a caption"_s}},
+    };
+    for (const Case &shown : cases) {
+        SCOPED_TRACE(shown.name);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        shown.build(window, *row);
+        window.show();
+        QApplication::processEvents();
+        QStringList found = unfinishedTexts(window);
+        found.sort();
+        EXPECT_EQ(found, shown.expected);
+    }
 }
 
 TEST_P(PageTextsTest, TheInventoryPageShowsItsCaptionsAndColumnTitles)
