@@ -647,6 +647,20 @@ TEST_P(PageTextsTest, TheDocumentEditorsNameEveryBoxOfAnOpenDraft)
             open += date->isVisibleTo(sheet) && date->isEnabled();
         EXPECT_GT(open, 0);
         scan(*sheet, editor.sheet, faults);
+        // A new line picked from the list: the pick panel over the editor.
+        if (editor.page == u"MTsInvoice"_s)
+            continue;
+        auto *pick = page->findChild<QPushButton *>(u"BuNewSelectItem"_s);
+        ASSERT_NE(pick, nullptr);
+        pick->click();
+        QApplication::processEvents();
+        auto *panel = page->findChild<QWidget *>(u"PaInputValue"_s);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        scan(*page, editor.sheet + u" > PaInputValue"_s, faults);
+        if (QWidget *focused = QApplication::focusWidget())
+            QTest::keyClick(focused, Qt::Key_Escape);
+        QApplication::processEvents();
     }
     QStringList sorted(faults.begin(), faults.end());
     sorted.sort();
