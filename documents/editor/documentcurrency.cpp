@@ -195,6 +195,13 @@ QString rateCaption(TDataForm &data, const DataSet &header)
     return u"1 "_s + currency.Title + u" = x "_s + base.Title;
 }
 
+QString factorCaption(TDataForm &data, const QString &caption)
+{
+    TCurrencyData base;
+    data.GetDefaultCurrencyData(base);
+    return caption + u" ("_s + base.Title + u')';
+}
+
 QString rateText(const DataSet &header)
 {
     if (!headerOpen(header))

@@ -67,6 +67,9 @@ void setNote(TDataForm &data, TConfig &config, DataSet &header, const QString &t
 // "1 EUR = x Ft": the header's currency (the default one without an open header) against the
 // default currency.
 QString rateCaption(TDataForm &data, const DataSet &header);
+// The factor box's caption: caption (the "multiplier" text) with the default currency's title,
+// "Szorzó (Forint)".
+QString factorCaption(TDataForm &data, const QString &caption);
 // The header's rate (1 / factor, up to four decimals); empty without an open header or factor.
 QString rateText(const DataSet &header);
 // The rate of a factor as the pages show it: 1 / factor with up to four decimals and the

@@ -135,9 +135,19 @@ const QLayout *directLayout(const QLayout *layout, const QWidget *widget, const 
     return nullptr;
 }
 
+bool isInputBox(const QWidget *widget)
+{
+    if (const auto *box = qobject_cast<const QLineEdit *>(widget))
+        return !box->isReadOnly();
+    if (const auto *box = qobject_cast<const QAbstractSpinBox *>(widget))
+        return !box->isReadOnly();
+    return qobject_cast<const QComboBox *>(widget);
+}
+
 // A label, check box or radio button just before the widget in its layout (or before the
-// layout that begins with it): its caption.
-bool captionedInLayout(const QWidget *widget)
+// layout that begins with it): its caption. Shared, a date or number box after a captioned one
+// of its kind shares its caption (a range "from" "to" after one caption).
+bool captionedInLayout(const QWidget *widget, bool shared = false)
 {
     const QLayout *top = layoutOf(widget);
     if (!top)
@@ -152,6 +162,9 @@ bool captionedInLayout(const QWidget *widget)
             const QWidget *previous = item->widget();
             if (!previous || previous->isHidden())
                 continue;
+            if (shared && qobject_cast<const QAbstractSpinBox *>(previous) &&
+                previous->metaObject() == widget->metaObject() && isInputBox(previous))
+                return captionedInLayout(previous, true);
             return qobject_cast<const QLabel *>(previous) ||
                    qobject_cast<const QAbstractButton *>(previous);
         }
@@ -162,8 +175,9 @@ bool captionedInLayout(const QWidget *widget)
     return false;
 }
 
-// A widget placed by its own geometry with a caption directly above it or at its left (a box
-// under a captioned box shares its caption).
+// A widget placed by its own geometry with a caption directly above it or at its left (a label,
+// or a check box that switches it); a box under a captioned read-only box, or at the right of a
+// captioned box in the same row ("Country, zip, city:" before three boxes), shares its caption.
 bool captionedInPlace(const QWidget *widget)
 {
     const QWidget *parent = widget->parentWidget();
@@ -185,6 +199,19 @@ bool captionedInPlace(const QWidget *widget)
             return true;
         if (const auto *box = qobject_cast<const QLineEdit *>(sibling);
             above && box && box->isReadOnly() && captionedInPlace(box))
+            return true;
+        if (const auto *check = qobject_cast<const QCheckBox *>(sibling);
+            left && check && !check->text().trimmed().isEmpty())
+            return true;
+        // A choice of what the box holds ("Tax number", "Tax identification number").
+        if (const auto *kind = qobject_cast<const QComboBox *>(sibling);
+            left && kind && !kind->isEditable() && !kind->currentText().trimmed().isEmpty() &&
+            !captionedInPlace(kind))
+            return true;
+        if (left &&
+            (qobject_cast<const QLineEdit *>(sibling) || qobject_cast<const QComboBox *>(sibling) ||
+             qobject_cast<const QAbstractSpinBox *>(sibling)) &&
+            captionedInPlace(sibling))
             return true;
     }
     return false;
@@ -217,6 +244,34 @@ bool hasBuddyLabel(const QWidget *field, const QWidget &window)
             return true;
     }
     return false;
+}
+
+// A box named by a label or a check box: its buddy, before it in its layout, its form row's
+// caption, beside it where it is placed by its own geometry, or before the panel that holds it.
+// A cell editor of a grid is named by its column's title.
+bool captioned(const QWidget *box, const QWidget &window)
+{
+    for (const QWidget *step = box->parentWidget(); step && step != &window;
+         step = step->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(step))
+            return true;
+    }
+    // The one box of a titled group is named by its title.
+    if (const auto *group = qobject_cast<const QGroupBox *>(box->parentWidget());
+        group && !group->title().trimmed().isEmpty()) {
+        int boxes = 0;
+        for (const QWidget *child : group->findChildren<QWidget *>()) {
+            if (!child->isHidden() && isInputBox(child) &&
+                !qobject_cast<const QComboBox *>(child->parentWidget()) &&
+                !qobject_cast<const QAbstractSpinBox *>(child->parentWidget()))
+                ++boxes;
+        }
+        if (boxes == 1)
+            return true;
+    }
+    return hasBuddyLabel(box, window) || captionedInLayout(box, isInputBox(box)) ||
+           captionedFormField(box) || captionedInPlace(box) ||
+           (box->parentWidget() && captionedInLayout(box->parentWidget()));
 }
 
 // The width a header section needs for its title, as the header's style measures it.
@@ -397,14 +452,23 @@ QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &lang
             if (combo->isEnabled() && !combo->isEditable() && combo->count() == 0)
                 fault(combo, u"choice without items"_s);
         } else if (const auto *box = qobject_cast<const QLineEdit *>(widget)) {
-            // A box that only shows a value says what the value is.
-            if (box->isReadOnly() && box->placeholderText().isEmpty() &&
-                !qobject_cast<const QComboBox *>(box->parentWidget()) &&
+            // The line edit of a choice or of a number or date box is that box's own.
+            if (!qobject_cast<const QComboBox *>(box->parentWidget()) &&
                 !qobject_cast<const QAbstractSpinBox *>(box->parentWidget()) &&
-                !hasBuddyLabel(box, window) && !captionedInLayout(box) &&
-                !captionedFormField(box) && !captionedInPlace(box) &&
-                !(box->parentWidget() && captionedInLayout(box->parentWidget())))
-                fault(box, u"value without a caption"_s);
+                box->placeholderText().isEmpty() && !captioned(box, window)) {
+                // A box that only shows a value says what the value is; a box to type into
+                // says what to type.
+                if (box->isReadOnly())
+                    fault(box, u"value without a caption"_s);
+                else if (box->isEnabled() && box->toolTip().trimmed().isEmpty())
+                    fault(box, u"box without a caption"_s);
+            }
+        } else if (const auto *box = qobject_cast<const QAbstractSpinBox *>(widget)) {
+            // A date, time or number box to set says what it sets.
+            const auto *edit = box->findChild<QLineEdit *>();
+            if (box->isEnabled() && !box->isReadOnly() && box->toolTip().trimmed().isEmpty() &&
+                (!edit || edit->placeholderText().isEmpty()) && !captioned(box, window))
+                fault(box, u"box without a caption"_s);
         }
         if (isKey(widget->toolTip()))
             fault(widget, widget->toolTip());

@@ -19,8 +19,12 @@ LanguageFileTexts readLanguageFileTexts(const QString &fileName);
 // radio button, group box, tab, menu or tree item without its caption, a label left empty that
 // names a field (its buddy's or a form's label), a caption, hint or column title that is a text
 // key instead of its text, and a column title that is empty or a field's raw name ("NAME",
-// "AFA_ID"), a choice (combo box) without items and a box that only shows a value (read-only)
-// with no caption before it, no buddy label and no grey hint. With the texts of the language file shown, a caption equal to one of its keys is
+// "AFA_ID"), a choice (combo box) without items, a box that only shows a value (read-only)
+// with no caption before it, no buddy label and no grey hint, and an enabled text, date, time or
+// number box to fill in that has neither caption (before it, as its buddy, in its form row, the
+// title of the group it alone stands in, or shared with a captioned box before it in the same
+// row), nor grey hint, nor hint; a grid's cell editor is named by its column. With the texts of
+// the language file shown, a caption equal to one of its keys is
 // a key too, and an upper-case title that is one of its texts ("VTSZ") is no raw name. Hidden
 // controls and the windows the window holds are passed over.
 QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &language = {});

@@ -129,6 +129,9 @@ void TWebshopListPage::setTexts()
     m_netRefresh->setToolTip(text(u"RefreshCaption"_s));
     m_refresh->setText(text(u"RefreshCaption"_s));
     m_download->setText(text(u"RefreshCaption"_s));
+    // A page's search box, where it has one.
+    if (auto *search = findChild<QLineEdit *>(u"EdSearch"_s))
+        search->setToolTip(text(u"Kereses"_s));
     SetAccessDeniedText();
 }
 
@@ -182,6 +185,7 @@ TManufacturerSettingsFrame::TManufacturerSettingsFrame(WebshopListPageServices s
     EdSearch = new QLineEdit(this);
     EdSearch->setObjectName(u"EdSearch"_s);
     footerLayout()->insertWidget(0, EdSearch);
+    setTexts();
     connect(EdSearch, &QLineEdit::textChanged, this, [this](const QString &typed) {
         runGuarded(this, [this, typed] {
             if (!typed.isEmpty() && m_dataSet.isActive())

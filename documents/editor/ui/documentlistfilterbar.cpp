@@ -185,6 +185,8 @@ void DocumentListFilterBar::translate(const TKorvProvider &texts)
     if (m_bookId <= 0)
         m_bookLabel->setText(m_allBooksCaption);
     m_refresh->setText(texts.GetValue(u"RefreshCaption"_s));
+    m_search->setToolTip(texts.GetValue(u"Kereses"_s));
+    m_order->setToolTip(texts.GetValue(u"RendezettsegCaption"_s));
     const QStringList orders = m_kind.orderKeys.isEmpty()
                                    ? QStringList{u"DatumCaption"_s, u"SorszamCaption"_s,
                                                  u"VevoCaption"_s, u"NoteCaption"_s}

@@ -91,7 +91,10 @@ void DraftLineGrid::placeCellButton()
         return;
     }
     const QRect cell = m_grid->visualRect(current);
-    const int side = std::max(12, cell.height());
+    // As wide as the cell is high, or as its "…" needs.
+    const int side =
+        std::max({12, cell.height(),
+                  m_cellButton->fontMetrics().horizontalAdvance(m_cellButton->text()) + 6});
     m_cellButton->setGeometry(cell.right() - side + 1, cell.top(), side, cell.height());
     m_cellButton->show();
     m_cellButton->raise();

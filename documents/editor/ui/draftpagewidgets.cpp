@@ -130,6 +130,16 @@ void bookMenu(QPushButton *button, const QString &menuName,
     });
 }
 
+QWidget *withCaption(QWidget *parent, QWidget *caption, QWidget *field)
+{
+    auto *pair = new QWidget(parent);
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(caption);
+    row->addWidget(field);
+    return pair;
+}
+
 QLineEdit *barcodeBox(QWidget *parent, DraftLineEntry &lines, std::function<void()> linesChanged,
                       std::function<void()> unknown)
 {

@@ -68,6 +68,10 @@ void bookMenu(QPushButton *button, const QString &menuName,
               std::function<QList<DraftDocumentEditor::BookChoice>()> choices,
               std::function<void(int bookId)> choose);
 
+// A caption and its field side by side in a widget of their own, made in parent: kept together
+// in a row that wraps.
+QWidget *withCaption(QWidget *parent, QWidget *caption, QWidget *field);
+
 // The barcode box (EdBarcodeInput): Enter adds one piece of the product with that barcode to
 // the lines and runs linesChanged; an unknown barcode gets the warning through unknown. The box
 // is emptied either way.

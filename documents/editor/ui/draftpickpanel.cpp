@@ -163,6 +163,7 @@ void DraftPickPanel::guarded(const std::function<void()> &work)
 
 void DraftPickPanel::translate(const TKorvProvider &texts)
 {
+    m_name->setPlaceholderText(texts.GetValue(u"NameCaption"_s));
     m_articleCaption->setText(texts.GetValue(u"CikkszamCaption"_s) + u":"_s);
     m_barcodeCaption->setText(texts.GetValue(u"VonalkodCaption"_s) + u":"_s);
     m_edit->setToolTip(texts.GetValue(u"ModifyCaption"_s));

@@ -58,6 +58,8 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
+    // The product of a new line, by its name or a name of its own.
+    entry->addWidget(caption(u"TermekShortCaption"_s));
     entry->addWidget(m_input, 2);
     entry->addWidget(newLine);
     entry->addWidget(deleteLine);
@@ -94,8 +96,8 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     arrangeLineColumns(true);
     area->addWidget(m_lines, 1);
     buildEntryControls(linesChanged);
-    entry->insertWidget(2, m_entryControls->newSelectButton());
-    entry->insertWidget(4, m_entryControls->saveButton());
+    entry->insertWidget(3, m_entryControls->newSelectButton());
+    entry->insertWidget(5, m_entryControls->saveButton());
     connect(m_lines, &TKvDBGridXE::clicked, this, [this, &editor] {
         guarded([&] {
             editor.recomputeTotals();

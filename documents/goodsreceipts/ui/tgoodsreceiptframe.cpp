@@ -23,6 +23,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -174,8 +175,11 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     parties->addWidget(ownBlock, 1);
     area->addLayout(parties);
 
-    // Dates, payment mode, order number.
-    auto *head = new QHBoxLayout;
+    // The supplier's invoice number, payment mode and the dates: a row that wraps where the page
+    // is too narrow for it, each caption kept with its field; the currency below.
+    auto *headRow = new QWidget(m_editArea);
+    auto *head = new FlowLayout(headRow, 4);
+    head->setContentsMargins(0, 0, 0, 0);
     m_issueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTBbebiz_szlakelt"_s);
     m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPteljdate"_s);
     m_dueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
@@ -184,13 +188,20 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
         picker->setDisplayFormat(u"yyyy.MM.dd"_s);
     }
     m_payMode = namedWidget<QComboBox>(m_editArea, u"DBCfizmod"_s);
-    head->addWidget(m_issueDate);
-    head->addWidget(m_fulfilmentDate);
-    head->addWidget(m_dueDate);
-    head->addWidget(m_payMode);
-    head->addWidget(boundEdit(u"DBEmegrszam"_s, u"RENDELESSZAM"_s));
-    buildCurrency(head);
-    area->addLayout(head);
+    const auto together = [this, headRow](const QString &key, QWidget *field) {
+        return DraftPageWidgets::withCaption(headRow, caption(key), field);
+    };
+    head->addWidget(
+        together(u"EredetiSzamlaCaption"_s, boundEdit(u"DBEmegrszam"_s, u"RENDELESSZAM"_s)));
+    head->addWidget(together(u"FizmodCaption"_s, m_payMode));
+    head->addWidget(together(u"TeljkeltCaption"_s, m_fulfilmentDate));
+    head->addWidget(together(u"SzallitolevelKelteCaption"_s, m_issueDate));
+    head->addWidget(together(u"FizhatCaption"_s, m_dueDate));
+    area->addWidget(headRow);
+    auto *currency = new QHBoxLayout;
+    buildCurrency(currency);
+    currency->addStretch();
+    area->addLayout(currency);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
         connect(picker, &QDateTimeEdit::dateChanged, this, [this, picker, field] {
             if (m_loading || !m_editor->draftOpen())
@@ -229,7 +240,10 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
             balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
                     Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
         });
+    // The product of a new line, by its name or a name of its own, or by its barcode.
+    entry->addWidget(caption(u"TermekShortCaption"_s));
     entry->addWidget(m_input, 2);
+    entry->addWidget(caption(u"VonalkodCaption"_s));
     entry->addWidget(barcode, 1);
     entry->addWidget(newLine);
     entry->addWidget(deleteLine);
@@ -265,8 +279,8 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     connect(m_lines, &TKvDBGridXE::clicked, this,
             [this] { guarded([this] { m_editor->recomputeTotals(); }); });
     buildEntryControls();
-    entry->insertWidget(3, m_entryControls->newSelectButton());
-    entry->insertWidget(5, m_entryControls->saveButton());
+    entry->insertWidget(5, m_entryControls->newSelectButton());
+    entry->insertWidget(7, m_entryControls->saveButton());
 
     auto *totals = new QHBoxLayout;
     m_net = namedWidget<QLabel>(sheet, u"LaNetto"_s);
@@ -549,6 +563,7 @@ void TGoodsReceiptFrame::translate()
     m_filterBar->translate(texts);
     m_currencyGroup->setText(texts.GetValue(u"ValutaGroupHint"_s));
     m_foreign->setText(texts.GetValue(u"ForeignExchangeCertificateCaption"_s));
+    showFactorCaption();
     m_paidDateCaption->setText(texts.GetValue(u"FizetveCaption"_s) + u':');
     m_refreshPaidDate->setText(texts.GetValue(u"RefreshCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))

@@ -142,6 +142,8 @@ private:
     // lines carry no VAT and show no VAT column (tgoodsreceiptframecurrency.cpp).
     void buildCurrency(QBoxLayout *row);
     void showCurrency();
+    // The factor box's caption: the multiplier in the default currency.
+    void showFactorCaption();
     void showVatColumn(bool shown);
     void fillCurrencies();
     void buildList(QWidget *sheet);
@@ -193,6 +195,7 @@ private:
     QPushButton *m_bookButton = nullptr;
     QCheckBox *m_currencyGroup = nullptr;
     QCheckBox *m_foreign = nullptr;
+    QLabel *m_factorCaption = nullptr;
     // The mark of a supplier who is not yet a customer.
     QLabel *m_newSupplier = nullptr;
     DraftEntryControls *m_entryControls = nullptr;

@@ -2,17 +2,20 @@
 // and the foreign-currency box.
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 
+#include "documents/editor/documentcurrency.h"
 #include "documents/editor/ui/currencycontrols.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/ui/namedwidget.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "stock/tstockdataform.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +31,13 @@ void TGoodsReceiptFrame::buildCurrency(QBoxLayout *row)
     m_currency = std::make_unique<CurrencyControls>(makeCurrencyControls(
         m_editArea, u"CbCurrencyList_NewIncomingCert"_s, u"Lbebiz_Szorzo1"_s,
         u"Ebebiz_szorzo"_s, std::move(actions)));
-    for (QWidget *w : m_currency->widgets())
+    m_factorCaption = namedWidget<QLabel>(m_editArea, u"LaSzorzo"_s);
+    m_factorCaption->setBuddy(m_currency->factor);
+    for (QWidget *w : m_currency->widgets()) {
+        if (w == m_currency->factor)
+            row->addWidget(m_factorCaption);
         row->addWidget(w);
+    }
     m_foreign = namedWidget<QCheckBox>(m_editArea, u"DBChBexportszamla"_s);
     row->addWidget(m_foreign);
     // Only the user's click rewrites the lines; the line grid stands still meanwhile.
@@ -47,6 +55,7 @@ void TGoodsReceiptFrame::showCurrency()
 {
     if (!m_currency)
         return;
+    showFactorCaption();
     const DataSet &h = m_services.stock.BebizfT_TMP;
     const bool open = m_editor->draftOpen();
     m_currency->show(m_services.data.DataBase,
@@ -56,6 +65,12 @@ void TGoodsReceiptFrame::showCurrency()
     const bool foreign = m_editor->foreignCurrency();
     m_foreign->setChecked(foreign);
     showVatColumn(!foreign);
+}
+
+void TGoodsReceiptFrame::showFactorCaption()
+{
+    m_factorCaption->setText(DocumentCurrency::factorCaption(
+        m_services.data, Provider()->GetValue(u"ValutaSzorzocaption"_s)));
 }
 
 void TGoodsReceiptFrame::showVatColumn(bool shown)

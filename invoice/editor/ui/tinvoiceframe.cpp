@@ -165,11 +165,24 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     ui.DBEszallitoadoszam = supplierField(ui.PaInvoiceEditor, u"DBEszallitoadoszam"_s);
     grid->addWidget(ui.BuSelectszallito, row, 0);
     grid->addWidget(ui.DBEszallitonev, row++, 1, 1, 3);
-    grid->addWidget(ui.DBEszallitoiranyitoszam, row, 1);
-    grid->addWidget(ui.DBEszallitovaros, row, 2);
-    grid->addWidget(ui.DBEszallitocim, row++, 3);
-    grid->addWidget(ui.DBEszallitobankszamla, row, 1, 1, 2);
-    grid->addWidget(ui.DBEszallitoadoszam, row++, 3);
+    // The issuer's address, bank account and tax number, each after its caption.
+    const auto supplierRow = [this, grid,
+                              &row](std::initializer_list<std::pair<QString, QLineEdit *>> fields) {
+        auto *line = new QHBoxLayout();
+        for (const auto &[key, field] : fields) {
+            auto *label = m_texts.caption(new QLabel(ui.PaInvoiceEditor), key);
+            label->setBuddy(field);
+            line->addWidget(label);
+            line->addWidget(field, field == ui.DBEszallitoiranyitoszam ? 0 : 1);
+        }
+        grid->addLayout(line, row++, 1, 1, 3);
+    };
+    ui.DBEszallitoiranyitoszam->setMaximumWidth(80);
+    supplierRow({{u"ZipCaption"_s, ui.DBEszallitoiranyitoszam},
+                 {u"CityCaption"_s, ui.DBEszallitovaros},
+                 {u"AddressCaption"_s, ui.DBEszallitocim}});
+    supplierRow({{u"BankAccountCaption"_s, ui.DBEszallitobankszamla},
+                 {u"TaxNumberCaption"_s, ui.DBEszallitoadoszam}});
 
     ui.DBEvevonev = namedWidget<QLineEdit>(ui.PaInvoiceEditor, u"DBEvevonev"_s);
     ui.DBEvevonev->setReadOnly(true);

@@ -190,6 +190,8 @@ void TInvoiceQueryPage::fillFilterBoxes()
           {text(u"InvRegPrintedOnPaperCaption"_s, u"Papír alapon nyomtatva"_s),
            text(u"InvRegRemotePrintedCaption"_s, u"Távnyomtatva"_s),
            text(u"ElectronicInvoiceCaption"_s, u"Elektronikus számla"_s)});
+    ui.EdSearch_InvoiceList->setToolTip(text(u"Kereses"_s, u"Keresés"_s));
+    ui.DtpSearch_InvoiceList->setToolTip(text(u"Kereses"_s, u"Keresés"_s));
     items(ui.CobOrder_InvoiceList,
           {text(u"DatumCaption"_s, u"Date"_s), text(u"SorszamCaption"_s, u"Invoice number"_s),
            text(u"VevoCaption"_s, u"Customer"_s), text(u"TeljkeltCaption"_s, u"Date of perf."_s),

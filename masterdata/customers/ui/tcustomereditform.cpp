@@ -202,7 +202,7 @@ void TCustomerEditForm::buildUi()
     m_texts.listItem(ui.CobTaxPayerType, 0, u"TaxPayerPrivatePersonItem"_s);
     m_texts.listItem(ui.CobTaxPayerType, 1, u"TaxPayerDomesticItem"_s);
     m_texts.listItem(ui.CobTaxPayerType, 2, u"TaxPayerOtherItem"_s);
-    ui.CobTaxNumberType = placed<QComboBox>(t, u"CobTaxNumberType"_s, 6, 32, 140);
+    ui.CobTaxNumberType = placed<QComboBox>(t, u"CobTaxNumberType"_s, 6, 32, 195);
     ui.CobTaxNumberType->addItems(QStringList(2, QString()));
     m_texts.listItem(ui.CobTaxNumberType, 0, u"TaxNumberCaption"_s);
     m_texts.listItem(ui.CobTaxNumberType, 1, u"TaxIdentificationNumberCaption"_s);

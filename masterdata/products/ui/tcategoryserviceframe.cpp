@@ -154,6 +154,7 @@ void TCategoryServiceFrame::applyTexts()
         caption.button->setText(
             productText(QString::fromUtf16(caption.key), QString::fromUtf16(caption.fallback)));
     ui.BuNetRefresh->setToolTip(productText(u"RefreshCaption"_s, u"Refresh"_s));
+    ui.EdSearch->setToolTip(productText(u"Kereses"_s, u"Search"_s));
 }
 
 void TCategoryServiceFrame::Load()

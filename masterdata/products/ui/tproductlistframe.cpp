@@ -178,6 +178,7 @@ void TProductListFrame::buildUi()
             text(u"QuantityCaption"_s, u"Quantity"_s)};
     });
     m_texts.hint(ui.CobOrder_ProductList, u"RendezettsegCaption"_s, u"Order"_s);
+    m_texts.hint(ui.EdSearch_ProductList, u"Kereses"_s, u"Search"_s);
     ui.BuOtherFunctions =
         button(u"BuOtherFunctions"_s, u"OtherFunctionsCaption"_s, u"Other functions"_s);
     searchBar->addWidget(ui.EdSearch_ProductList, 1);

@@ -8,6 +8,7 @@
 #include "data/datamodule/invoicesums.h"
 #include "data/lists/listdatasets.h"
 #include "foundation/numbers/rounding.h"
+#include "documents/editor/documentcurrency.h"
 #include "documents/editor/documentlist.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/draftlinegrid.h"
@@ -131,7 +132,9 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_rateCaption = namedWidget<QLabel>(m_editArea, u"LSzleSzorzo1"_s);
     m_rate = namedWidget<QLineEdit>(m_editArea, u"ESzleSzorzo"_s);
     m_rate->setReadOnly(true);
+    m_factorCaption = namedWidget<QLabel>(m_editArea, u"LaSzorzo"_s);
     m_factor = namedWidget<QLineEdit>(m_editArea, u"DBSzorzo"_s);
+    m_factorCaption->setBuddy(m_factor);
     m_factorButton = namedWidget<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
     m_factorButton->setText(u"..."_s);
     m_foreign = namedWidget<QCheckBox>(m_editArea, u"DBChBexportszamla"_s);
@@ -140,12 +143,13 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     connect(refreshRates, &QPushButton::clicked, this, [this] {
         guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
     });
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_issueDate), static_cast<QWidget *>(m_fulfilmentDate),
-          static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_rateCaption),
-          static_cast<QWidget *>(m_rate), static_cast<QWidget *>(m_factor),
-          static_cast<QWidget *>(m_factorButton), static_cast<QWidget *>(refreshRates),
-          static_cast<QWidget *>(m_foreign)})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             DraftPageWidgets::withCaption(m_editArea, caption(u"SzallitolevelKelteCaption"_s),
+                                           m_issueDate),
+             DraftPageWidgets::withCaption(m_editArea, caption(u"TeljkeltCaption"_s),
+                                           m_fulfilmentDate),
+             m_currency, m_rateCaption, m_rate, m_factorCaption, m_factor, m_factorButton,
+             refreshRates, m_foreign})
         head->addWidget(w);
     buildTemplatesButton(head, DeliveryTemplatesCode);
     area->addLayout(head);
@@ -419,6 +423,7 @@ void TDeliveryFrame::translate()
     m_markRemove->setText(texts.GetValue(u"DeliveryInvoiceMarkRemoveCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     m_foreign->setText(texts.GetValue(u"ForeignExchangeCertificateCaption"_s));
+    showFactorCaption();
     translateConversions();
     m_filterBar->translate(texts);
     translateCaptions(texts);
@@ -538,9 +543,16 @@ void TDeliveryFrame::showEditing(bool editing)
         m_new->setToolTip(QString());
 }
 
+void TDeliveryFrame::showFactorCaption()
+{
+    m_factorCaption->setText(DocumentCurrency::factorCaption(
+        m_services.data, Provider()->GetValue(u"ValutaSzorzocaption"_s)));
+}
+
 void TDeliveryFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
+    showFactorCaption();
     const bool open = m_editor->draftOpen();
     showDraftPanels();
     // The weight panel as the settings page's option asks.

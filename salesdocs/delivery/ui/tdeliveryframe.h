@@ -82,6 +82,8 @@ private:
     // The page view's own part
     void showEditing(bool editing) override;
     void showDraft() override;
+    // The factor box's caption: the multiplier in the default currency.
+    void showFactorCaption();
     void openTemplates(int documentCode) override;
     // The undiscounted price takes no exponent either.
     QStringList exponentFreeColumns() const override;
@@ -114,6 +116,7 @@ private:
     QPushButton *m_toInvoice = nullptr, *m_groupToInvoice = nullptr, *m_toNewNote = nullptr;
     QAction *m_toInvoiceItem = nullptr, *m_groupToInvoiceItem = nullptr, *m_toNewNoteItem = nullptr;
     QLabel *m_rateCaption = nullptr;
+    QLabel *m_factorCaption = nullptr;
     QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QLineEdit *m_customerName = nullptr;
     QComboBox *m_currency = nullptr;

@@ -1,5 +1,6 @@
 #include "tquotationframe.h"
 
+#include "documents/editor/documentcurrency.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/draftlinegrid.h"
 #include "foundation/text/numberinput.h"
@@ -179,12 +180,7 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
     auto *head = new FlowLayout(headRow, 4);
     head->setContentsMargins(0, 0, 0, 0);
     const auto together = [headRow](QWidget *first, QWidget *second) {
-        auto *pair = new QWidget(headRow);
-        auto *row = new QHBoxLayout(pair);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(first);
-        row->addWidget(second);
-        return pair;
+        return DraftPageWidgets::withCaption(headRow, first, second);
     };
     m_issueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPAjanlDatum"_s);
     m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPteljdate"_s);
@@ -238,13 +234,16 @@ void TQuotationFrame::buildCurrency(QVBoxLayout *area)
     m_rateCaption = namedWidget<QLabel>(m_editArea, u"LAjanlSzorzo1"_s);
     m_rate = namedWidget<QLineEdit>(m_editArea, u"EAjanlSzorzo"_s);
     m_rate->setReadOnly(true);
+    m_factorCaption = namedWidget<QLabel>(m_editArea, u"LaSzorzo"_s);
     m_factor = namedWidget<QLineEdit>(m_editArea, u"DBSzorzo"_s);
+    m_factorCaption->setBuddy(m_factor);
     auto *factorButton = namedWidget<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
     factorButton->setText(u"..."_s);
     auto *refreshRates = namedWidget<QPushButton>(m_editArea, u"BuRefreshExchangeRate"_s);
     refreshRates->setText(u"\u21bb"_s);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_currency, m_rateCaption, m_rate, m_factor,
-                                                       factorButton, refreshRates})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_currency, m_rateCaption, m_rate, m_factorCaption,
+                                          m_factor, factorButton, refreshRates})
         row->addWidget(w);
     buildTemplatesButton(row, QuotationTemplatesCode);
     row->addStretch();
@@ -294,6 +293,7 @@ void TQuotationFrame::translate()
     m_proForma->setText(texts.GetValue(u"QuotationProFormaPrintCaption"_s));
     m_listProForma->setText(texts.GetValue(u"QuotationProFormaListCaption"_s));
     m_foreign->setText(texts.GetValue(u"ForeignExchangeCertificateCaption"_s));
+    showFactorCaption();
     m_reverse->setText(texts.GetValue(u"ReverseChargeVatPayCaption"_s));
     m_modify->setText(texts.GetValue(u"ModifyCaption"_s));
     m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
@@ -375,10 +375,17 @@ void TQuotationFrame::showEditing(bool editing)
         m_new->setToolTip(QString());
 }
 
+void TQuotationFrame::showFactorCaption()
+{
+    m_factorCaption->setText(DocumentCurrency::factorCaption(
+        m_services.data, Provider()->GetValue(u"ValutaSzorzocaption"_s)));
+}
+
 void TQuotationFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
     m_rateCaption->setText(m_editor->rateCaption());
+    showFactorCaption();
     showDraftPanels();
     if (!m_editor->draftOpen()) {
         m_customerName->setStyleSheet(QString());

@@ -68,6 +68,8 @@ private:
     // DocumentPageView
     void showEditing(bool editing) override;
     void showDraft() override;
+    // The factor box's caption: the multiplier in the default currency.
+    void showFactorCaption();
     void openTemplates(int documentCode) override;
     void queryNodeChosen(int node) override;
 
@@ -99,6 +101,7 @@ private:
     QLineEdit *m_customerName = nullptr;
     QComboBox *m_payment = nullptr, *m_currency = nullptr;
     QLabel *m_rateCaption = nullptr;
+    QLabel *m_factorCaption = nullptr;
     QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_list = nullptr;

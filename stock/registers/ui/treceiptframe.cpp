@@ -226,6 +226,7 @@ void TReceiptFrame::ProviderNeedSet()
     ui.BuECRRefresh->setText(text(u"RefreshCaption"_s));
     ui.BuReceiptToDelivery->setText(text(u"ProviderCaption"_s));
     ui.BuStornoReceipt->setText(text(u"StornoCaption"_s));
+    ui.DtpSearch->setToolTip(text(u"Kereses"_s));
     // The list's titles: its query's columns have no labels of their own.
     const std::pair<int, QString> titles[] = {{0, u"SorszamCaption"_s},
                                               {1, u"DateCaption"_s},
