@@ -69,6 +69,9 @@ LedgoraApplication::~LedgoraApplication()
 {
     // No request reaches the windows while they go.
     m_requestServer.reset();
+    // A box still being typed into hands its text over while the data it writes to is there.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     // The services over the database go first; the main window takes back the settings facade
     // the data module lent it, and gives up the one it made for the user.
     if (m_mainForm) {

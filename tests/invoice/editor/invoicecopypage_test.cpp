@@ -11,11 +11,13 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,30 @@ TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheListsInvoiceAndNoChoiceCop
     emit order->editingFinished();
     EXPECT_EQ(app.DataForm()->SzlakifT_TMP.fieldByName(u"RENDELESSZAM"_s).asString(),
               u"RND-77"_s);
+}
+
+TEST_F(InvoiceCopyPageTest, AnOrderNumberBeingTypedAtTheProgramsEndIsStoredInTheDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const int invoice = addIssuedInvoice(app);
+    chooseInList(app, invoice);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuInvoice2Invoice"_s)->click();
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
+
+    // The user types into the box and the program ends while the box still has the focus.
+    QWidget *window = app.MainForm();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    auto *order = control<QLineEdit>(page, u"DBEmegrszam"_s);
+    order->setFocus();
+    ASSERT_TRUE(order->hasFocus());
+    QTest::keyClicks(order, u"RND-88"_s);
+    m_application.reset();
+
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLAKIF_TMP"_s).toString(), u"RND-88"_s);
 }
 
 TEST_F(InvoiceCopyPageTest, OnlyANormalInvoiceIsCorrectedAndADepositInvoiceIsNotCopied)
