@@ -17,19 +17,38 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A key as the language compares keys: ASCII letters without case.
+QString foldedKey(QStringView key)
+{
+    QString folded(key.size(), Qt::Uninitialized);
+    QChar *out = folded.data();
+    for (const QChar c : key)
+        *out++ = c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c;
+    return folded;
+}
+
+} // namespace
+
 LeftoverTexts::LeftoverTexts(const QStringList &linesBefore)
 {
     QSet<QString> seen;
+    seen.reserve(linesBefore.size());
+    m_keysOfText.reserve(linesBefore.size());
     for (const QString &line : linesBefore) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0)
             continue;
-        const QString key = line.left(equals).trimmed();
-        const QString text = line.mid(equals + 1).trimmed();
-        if (text.isEmpty() || seen.contains(key.toUpper()))
+        const QStringView key = QStringView(line).first(equals).trimmed();
+        const QStringView text = QStringView(line).sliced(equals + 1).trimmed();
+        if (text.isEmpty())
             continue;
-        seen.insert(key.toUpper());
-        m_keysOfText[text].append(key);
+        QString folded = foldedKey(key);
+        if (seen.contains(folded))
+            continue;
+        seen.insert(std::move(folded));
+        m_keysOfText[text.toString()].append(key.toString());
     }
 }
 

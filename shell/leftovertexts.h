@@ -16,7 +16,8 @@ class QWidget;
 class LeftoverTexts
 {
 public:
-    // The "key=text" lines of the language before the change; a key's first line counts.
+    // The "key=text" lines of the language before the change; a key's first line counts (keys
+    // compared as the language compares them: ASCII letters without case).
     explicit LeftoverTexts(const QStringList &linesBefore);
 
     // The captions of the windows and what they hold, with now giving a key's text.

@@ -338,18 +338,20 @@ TEST_F(LanguageSwitchTest, TheChosenLanguageIsTheOneOfTheNextStart)
 }
 
 // A caption a window set once takes the text its key has in the new language: a colon and the
-// blanks around it kept; a text two keys shared that now part ways, and one no key gave, stay.
+// blanks around it kept; a text two keys shared that now part ways, and one no key gave, stay. A
+// key's later line, in other letter case too, is not the key's text (the language answers keys
+// without regard to case).
 TEST(LeftoverTextsTest, ACaptionOfTheLanguageBeforeTakesItsKeysTextNow)
 {
     const LeftoverTexts leftovers({u"CustomerCaption=Vevő"_s, u"BuyerCaption=Vevő"_s,
                                    u"DateCaption=Dátum"_s, u"DayCaption=Nap"_s, u"SunCaption=Nap"_s,
-                                   u"DateCaption=Nap"_s});
-    const QHash<QString, QString> english{{u"CustomerCaption"_s, u"Customer"_s},
-                                          {u"BuyerCaption"_s, u"Customer"_s},
-                                          {u"DateCaption"_s, u"Date"_s},
-                                          {u"DayCaption"_s, u"Day"_s},
-                                          {u"SunCaption"_s, u"Sun"_s}};
-    const auto now = [&](const QString &key) { return english.value(key); };
+                                   u"DateCaption=Nap"_s, u"SUNCAPTION=Vasárnap"_s});
+    const QHash<QString, QString> english{{u"customercaption"_s, u"Customer"_s},
+                                          {u"buyercaption"_s, u"Customer"_s},
+                                          {u"datecaption"_s, u"Date"_s},
+                                          {u"daycaption"_s, u"Day"_s},
+                                          {u"suncaption"_s, u"Sun"_s}};
+    const auto now = [&](const QString &key) { return english.value(key.toLower()); };
     const struct
     {
         QString before, after;
@@ -358,6 +360,7 @@ TEST(LeftoverTextsTest, ACaptionOfTheLanguageBeforeTakesItsKeysTextNow)
         {u" Dátum:"_s, u" Date:"_s},      // its colon and blank kept
         {u"Nap"_s, u"Nap"_s},             // two keys, two texts now: left
         {u"Kft. Vevő"_s, u"Kft. Vevő"_s}, // no key's text
+        {u"Vasárnap"_s, u"Vasárnap"_s},   // only a later line of its key had it
         {QString(), QString()},
     };
     for (const auto &row : cases)
