@@ -206,12 +206,8 @@ void TDataForm::checkSchemaVersion()
             m_dialogs.Information(VersionGreaterText.arg(version, expected), false, itWarning);
             DBHalt();
         }
-        if (stored == ExpectedDBVersion) {
+        if (stored == ExpectedDBVersion)
             SchemaInstaller::completeCurrentVersion(DataBase);
-            // The open invoices without their gross (an upgraded database, a head written
-            // without it) get it, for the receivables' amount order.
-            storeOpenInvoicesGross(DataBase);
-        }
         if (stored < ExpectedDBVersion) {
             if (!m_dialogs.InformationOkCancel(VersionSmallerText.arg(version, expected),
                                                itInformation))
@@ -226,6 +222,17 @@ void TDataForm::checkSchemaVersion()
     }
     m_dialogs.Information(VersionUnknownAdminText, false, itWarning);
     openAdminForm(false, true, QString(), QString());
+}
+
+void TDataForm::storeMissingInvoiceGross()
+{
+    try {
+        storeOpenInvoicesGross(DataBase);
+    } catch (const DbError &e) {
+        // Left for the next start; the amount order reads such invoices apart meanwhile.
+        qCWarning(lcDataModule) << "The gross of the unpaid invoices could not be stored:"
+                                << e.what();
+    }
 }
 
 QString TDataForm::productViewNameFor(const QString &computerName, const QString &userName)

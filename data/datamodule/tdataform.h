@@ -160,6 +160,9 @@ public:
     bool IsWSTax(int TaxID);
     void CheckInvalidVatCodes();
     void SetTaxMask();
+    // The unpaid invoices without their printed gross (an upgraded database, a head written
+    // without it) get it, for the receivables' amount order; left for after the login window.
+    void storeMissingInvoiceGross();
     void GetDefaultQU(TQUData &QUData);
     QString GetMEbyCikkazo(int CikkAzo);
     int GetMEIDByName(const QString &MEName);
