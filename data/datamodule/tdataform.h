@@ -753,6 +753,8 @@ private:
                        const QString &password);
     void refuseWhileUpgrading();
     void checkSchemaVersion();
+    // A database of this version made before some of its later objects gets them.
+    void completeSchema();
     void createProductView();
     bool productViewIsCurrent(const QString &select);
     ConnectionParams resolvedParams() const;
