@@ -17,34 +17,109 @@
 
 using namespace Qt::StringLiterals;
 
-LeftoverTexts::LeftoverTexts(const QStringList &linesBefore)
+namespace {
+
+// A key's hash as the language compares keys: ASCII letters without case.
+size_t foldedKeyHash(QStringView key)
 {
-    QSet<QString> seen;
-    for (const QString &line : linesBefore) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
+    size_t hash = 14695981039346656037ULL;
+    for (const QChar c : key) {
+        const char16_t unit = c >= u'a' && c <= u'z' ? c.unicode() - (u'a' - u'A') : c.unicode();
+        hash = (hash ^ unit) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool sameKey(QStringView a, QStringView b)
+{
+    const auto fold = [](QChar c) {
+        return c >= u'a' && c <= u'z' ? c.unicode() - (u'a' - u'A') : c.unicode();
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](QChar x, QChar y) { return fold(x) == fold(y); });
+}
+
+// The key and the text of a "key=text" line, both trimmed; false for a line without a key or a
+// text.
+bool keyAndText(const QString &line, QStringView &key, QStringView &text)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals <= 0)
+        return false;
+    key = QStringView(line).first(equals).trimmed();
+    text = QStringView(line).sliced(equals + 1).trimmed();
+    return !text.isEmpty();
+}
+
+// "Vevő:" is the text of "Vevő" with its colon; leading and trailing blanks are kept too.
+QString captionCore(const QString &caption, QString *after = nullptr)
+{
+    QString core = caption.trimmed();
+    if (core.endsWith(u':')) {
+        core.chop(1);
+        if (after)
+            *after = u":"_s;
+    }
+    return core;
+}
+
+} // namespace
+
+LeftoverTexts::LeftoverTexts(const QStringList &linesBefore)
+    : m_lines(linesBefore)
+{}
+
+void LeftoverTexts::learn(const QSet<QString> *wanted) const
+{
+    m_keysOfText.emplace();
+    QSet<size_t> wantedHashes;
+    if (wanted) {
+        for (const QString &text : *wanted)
+            wantedHashes.insert(qHash(QStringView(text), 0));
+    }
+    // Each key's first line with a text, by the key's hash; the line is compared on a match.
+    QHash<size_t, qsizetype> firstLines;
+    firstLines.reserve(m_lines.size());
+    for (qsizetype index = 0; index < m_lines.size(); ++index) {
+        QStringView key;
+        QStringView text;
+        if (!keyAndText(m_lines.at(index), key, text))
             continue;
-        const QString key = line.left(equals).trimmed();
-        const QString text = line.mid(equals + 1).trimmed();
-        if (text.isEmpty() || seen.contains(key.toUpper()))
+        const size_t keyHash = foldedKeyHash(key);
+        const auto first = firstLines.constFind(keyHash);
+        if (first == firstLines.cend()) {
+            firstLines.insert(keyHash, index);
+        } else {
+            QStringView firstKey;
+            QStringView firstText;
+            keyAndText(m_lines.at(*first), firstKey, firstText);
+            bool again = sameKey(key, firstKey);
+            // Another key of the same hash: any earlier line of this key.
+            for (qsizetype before = 0; !again && before < index; ++before) {
+                QStringView otherKey;
+                QStringView otherText;
+                again =
+                    keyAndText(m_lines.at(before), otherKey, otherText) && sameKey(key, otherKey);
+            }
+            if (again)
+                continue;
+        }
+        if (wanted &&
+            (!wantedHashes.contains(qHash(text, 0)) || !wanted->contains(text.toString())))
             continue;
-        seen.insert(key.toUpper());
-        m_keysOfText[text].append(key);
+        (*m_keysOfText)[text.toString()].append(key.toString());
     }
 }
 
 QString LeftoverTexts::translated(const QString &caption,
                                   const std::function<QString(const QString &key)> &now) const
 {
-    // "Vevő:" is the text of "Vevő" with its colon; leading and trailing blanks are kept too.
-    QString core = caption.trimmed();
+    if (!m_keysOfText)
+        learn(nullptr);
     QString after;
-    if (core.endsWith(u':')) {
-        core.chop(1);
-        after = u":"_s;
-    }
-    const auto keys = m_keysOfText.constFind(core);
-    if (core.isEmpty() || keys == m_keysOfText.cend())
+    const QString core = captionCore(caption, &after);
+    const auto keys = m_keysOfText->constFind(core);
+    if (core.isEmpty() || keys == m_keysOfText->cend())
         return caption;
     QString found;
     for (const QString &key : *keys) {
@@ -65,13 +140,34 @@ QString LeftoverTexts::translated(const QString &caption,
 void LeftoverTexts::translate(const QList<QWidget *> &windows,
                               const std::function<QString(const QString &key)> &now) const
 {
-    if (m_keysOfText.isEmpty())
+    if (m_lines.isEmpty())
         return;
-    const auto set = [&](const QString &was, const std::function<void(const QString &)> &store) {
-        const QString is = translated(was, now);
-        if (is != was)
-            store(is);
-    };
+    // Only the texts the windows hold are looked up among the lines.
+    QSet<QString> held;
+    visitCaptions(
+        windows,
+        [&held](const QString &caption, const Store &) {
+            if (const QString core = captionCore(caption); !core.isEmpty())
+                held.insert(core);
+        },
+        false);
+    learn(&held);
+    if (m_keysOfText->isEmpty())
+        return;
+    visitCaptions(
+        windows,
+        [&](const QString &was, const Store &store) {
+            const QString is = translated(was, now);
+            if (is != was)
+                store(is);
+        },
+        true);
+}
+
+void LeftoverTexts::visitCaptions(const QList<QWidget *> &windows,
+                                  const std::function<void(const QString &, const Store &)> &set,
+                                  bool notifyModels) const
+{
     const auto actions = [&](const QList<QAction *> &items) {
         for (QAction *action : items) {
             if (action->isSeparator())
@@ -130,8 +226,9 @@ void LeftoverTexts::translate(const QList<QWidget *> &windows,
                     set(field.displayLabel(),
                         [&field](const QString &text) { field.setDisplayLabel(text); });
                 }
-                Q_EMIT model->headerDataChanged(Qt::Horizontal, 0,
-                                                std::max(0, model->columnCount() - 1));
+                if (notifyModels)
+                    Q_EMIT model->headerDataChanged(Qt::Horizontal, 0,
+                                                    std::max(0, model->columnCount() - 1));
             }
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -16,7 +18,8 @@ class QWidget;
 class LeftoverTexts
 {
 public:
-    // The "key=text" lines of the language before the change; a key's first line counts.
+    // The "key=text" lines of the language before the change; a key's first line counts (keys
+    // compared as the language compares them: ASCII letters without case).
     explicit LeftoverTexts(const QStringList &linesBefore);
 
     // The captions of the windows and what they hold, with now giving a key's text.
@@ -28,5 +31,15 @@ public:
                        const std::function<QString(const QString &key)> &now) const;
 
 private:
-    QHash<QString, QStringList> m_keysOfText;
+    using Store = std::function<void(const QString &)>;
+    // The keys of each text of the lines (only of the texts wanted, when given), each key by its
+    // first line.
+    void learn(const QSet<QString> *wanted) const;
+    // Every caption of the windows and what they hold, with how to store its new text.
+    void visitCaptions(const QList<QWidget *> &windows,
+                       const std::function<void(const QString &, const Store &)> &set,
+                       bool notifyModels) const;
+
+    QStringList m_lines;
+    mutable std::optional<QHash<QString, QStringList>> m_keysOfText;
 };

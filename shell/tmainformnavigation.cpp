@@ -119,6 +119,11 @@ public:
     }
     void startAutomaticExport() override { m_mainForm.StartAutomaticProductExport(); }
     void makeStartPage() override { m_mainForm.makeStartPage(); }
+    void completeStoredData() override
+    {
+        if (TDataForm *data = m_application.DataForm())
+            data->storeMissingInvoiceGross();
+    }
 
 private:
     TMainForm &m_mainForm;

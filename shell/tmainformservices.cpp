@@ -263,11 +263,15 @@ void TMainForm::LoadStartLanguage()
 
 void TMainForm::loadLanguageFile(const QString &fileName)
 {
-    // What a window set once when it was built follows the new language too.
-    const LeftoverTexts leftovers(m_language->Items());
-    const auto translateLeftovers = [this, &leftovers] {
-        leftovers.translate(QApplication::topLevelWidgets(),
-                            [this](const QString &key) { return m_language->getvalue(key); });
+    // What a window set once when it was built follows the new language too: a caption can change
+    // only when the language's lines did (the same file loaded again changes none).
+    const QStringList linesBefore = m_language->Items();
+    const auto translateLeftovers = [this, &linesBefore] {
+        if (m_language->Items() == linesBefore)
+            return;
+        LeftoverTexts(linesBefore)
+            .translate(QApplication::topLevelWidgets(),
+                       [this](const QString &key) { return m_language->getvalue(key); });
     };
     const QString file = QDir(fAppDir).filePath(u"Language/"_s + fileName);
     if (!QFileInfo(file).isFile()) {

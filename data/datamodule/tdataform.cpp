@@ -35,6 +35,8 @@ constexpr int HaltExitCode = 1;
 constexpr int MaxObjectNameLength = 31;
 
 const QString AdminModeArgument = u"-adminmode"_s;
+// The global setting that marks a database found holding every later object of this version.
+const QString LaterObjectsMarkName = u"LaterSchemaObjectsMark"_s;
 
 const QString MissingConnectionFileText =
     u"Hiányzik az adatbázis kapcsolódáshoz szükséges leíró állomány (Halvrid.ini), a program "
@@ -206,12 +208,8 @@ void TDataForm::checkSchemaVersion()
             m_dialogs.Information(VersionGreaterText.arg(version, expected), false, itWarning);
             DBHalt();
         }
-        if (stored == ExpectedDBVersion) {
-            SchemaInstaller::completeCurrentVersion(DataBase);
-            // The open invoices without their gross (an upgraded database, a head written
-            // without it) get it, for the receivables' amount order.
-            storeOpenInvoicesGross(DataBase);
-        }
+        if (stored == ExpectedDBVersion)
+            completeSchema();
         if (stored < ExpectedDBVersion) {
             if (!m_dialogs.InformationOkCancel(VersionSmallerText.arg(version, expected),
                                                itInformation))
@@ -226,6 +224,36 @@ void TDataForm::checkSchemaVersion()
     }
     m_dialogs.Information(VersionUnknownAdminText, false, itWarning);
     openAdminForm(false, true, QString(), QString());
+}
+
+void TDataForm::completeSchema()
+{
+    // A database found holding every later object of this version is marked so: the next starts
+    // look for them again only when the program's list of them has changed.
+    const QString mark = SchemaInstaller::laterObjectsMark();
+    TDbConfig settings(DataBase, 0);
+    const TConfigKeyData stored = settings.GetConfigKeyData(LaterObjectsMarkName);
+    if (!stored.MissingKey && stored.KeyValue.trimmed() == mark)
+        return;
+    if (!SchemaInstaller::completeCurrentVersion(DataBase).isEmpty())
+        return; // marked at a start that finds them all
+    try {
+        settings.SetString(LaterObjectsMarkName, mark, true);
+    } catch (const DbError &e) {
+        // Another workstation marks it, or the next start does.
+        qCWarning(lcDataModule) << "The schema's completion could not be marked:" << e.what();
+    }
+}
+
+void TDataForm::storeMissingInvoiceGross()
+{
+    try {
+        storeOpenInvoicesGross(DataBase);
+    } catch (const DbError &e) {
+        // Left for the next start; the amount order reads such invoices apart meanwhile.
+        qCWarning(lcDataModule) << "The gross of the unpaid invoices could not be stored:"
+                                << e.what();
+    }
 }
 
 QString TDataForm::productViewNameFor(const QString &computerName, const QString &userName)

@@ -160,6 +160,9 @@ public:
     bool IsWSTax(int TaxID);
     void CheckInvalidVatCodes();
     void SetTaxMask();
+    // The unpaid invoices without their printed gross (an upgraded database, a head written
+    // without it) get it, for the receivables' amount order; left for after the login window.
+    void storeMissingInvoiceGross();
     void GetDefaultQU(TQUData &QUData);
     QString GetMEbyCikkazo(int CikkAzo);
     int GetMEIDByName(const QString &MEName);
@@ -750,6 +753,8 @@ private:
                        const QString &password);
     void refuseWhileUpgrading();
     void checkSchemaVersion();
+    // A database of this version made before some of its later objects gets them.
+    void completeSchema();
     void createProductView();
     bool productViewIsCurrent(const QString &select);
     ConnectionParams resolvedParams() const;

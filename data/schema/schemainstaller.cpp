@@ -7,6 +7,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -159,6 +160,16 @@ QList<LaterObject> laterObjects()
     return objects;
 }
 } // namespace
+
+QString laterObjectsMark()
+{
+    const QStringList names = LaterColumnsOfThisVersion + LaterTablesOfThisVersion +
+                              LaterIndexesOfThisVersion + LaterTriggersOfThisVersion;
+    return QString::number(names.size()) + u':' +
+           QString::fromLatin1(
+               QCryptographicHash::hash(names.join(u',').toUtf8(), QCryptographicHash::Sha1)
+                   .toHex());
+}
 
 QStringList completeCurrentVersion(Connection &db)
 {

@@ -27,6 +27,9 @@ QStringList splitStatements(const QString &script);
 // its own; one that another workstation has already carried out is skipped. Returns the tables
 // that were added.
 QStringList completeCurrentVersion(Connection &db);
+// A text that names the later objects completeCurrentVersion looks for (it changes whenever they
+// change): a database found holding every one of them can be marked with it.
+QString laterObjectsMark();
 
 enum class CreateResult {
     Created,

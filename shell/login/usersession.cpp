@@ -61,6 +61,7 @@ bool UserSession::FirstLogin(const std::function<bool()> &loginStep)
     {
         m_dialogs.StartStaticProgress(text(u"SetInterfaceCaption"_s));
         const auto stopProgress = qScopeGuard([this] { m_dialogs.StopStaticprogress(); });
+        m_host.completeStoredData();
         m_host.makeStartPage();
         applyPageSteps();
     }

@@ -56,6 +56,9 @@ public:
     // The page in front when the pages were wired is made (at the first login, after the login
     // window): what the steps after the login work with.
     virtual void makeStartPage() {}
+    // What the start leaves for after the login window is done (at the first login): stored
+    // values a database of this version may still lack are filled in.
+    virtual void completeStoredData() {}
 };
 
 // The one owner of the login sequence: the first login of the program and the change of user,

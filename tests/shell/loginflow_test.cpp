@@ -503,6 +503,44 @@ TEST_F(LoginFlowTest, TheLoginWindowComesBeforeTheInvoicePageWhichReopensTheLeft
               currency);
 }
 
+// An unpaid invoice written without its printed gross (the amount order of the receivables needs
+// it) gets it at the first login, right after the login window: the start before the login window
+// reads no invoice.
+TEST_F(LoginFlowTest, AnUnpaidInvoiceWithoutItsGrossGetsItRightAfterTheLoginWindow)
+{
+    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVONEV, FIZETVE, SZAMLATIP, "
+                 "VALUTAID, ALAPVALUTAID) VALUES (900, 'SZ', 7, 2026, 'Vevő', 0, 0, "
+                 "(SELECT ID FROM CURRENCY WHERE CODE='HUF'), "
+                 "(SELECT ID FROM CURRENCY WHERE CODE='HUF'))"_s);
+    // 2 x 100 at 27 %.
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFAAZO, AFA) "
+                 "VALUES (9000, 900, 2, 100, 1, 27)"_s);
+    const auto stored = [this] {
+        return db().scalar(u"SELECT GROSSTOTAL FROM SZLAKIF WHERE ID=900"_s);
+    };
+    ASSERT_TRUE(stored().isNull());
+    db().execute(u"UPDATE USERLIST SET USERPASSWORD=?, LOGINTO='' WHERE ID=0"_s,
+                 {GetMD5HashString(u"Titok123"_s)});
+    BuiltInAdministrator::clearPasswordMustChange(db());
+    LedgoraApplication &app = applicationWithLoginWindow();
+    std::optional<bool> noneAtLogin;
+    m_user.at(u"UserLoginForm"_s, [&](QWidget &login) {
+        noneAtLogin = stored().isNull();
+        UserScript::type(login, u"EdUsername"_s, u"admin"_s);
+        UserScript::type(login, u"EdPassword"_s, u"Titok123"_s);
+        UserScript::press(login, u"BuLogin"_s);
+    });
+
+    app.start();
+
+    EXPECT_TRUE(m_user.finished())
+        << m_user.left() << " steps left; " << m_dialogs.texts().join(u" | "_s).toStdString();
+    ASSERT_FALSE(app.terminated());
+    EXPECT_EQ(noneAtLogin, std::optional<bool>(true));
+    EXPECT_DOUBLE_EQ(stored().toDouble(), 254);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=900"_s).toDouble(), 254);
+}
+
 TEST_F(LoginFlowTest, TheAdministratorResetsAForgottenPasswordWithTheCodeFromTheFile)
 {
     db().execute(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,

@@ -66,6 +66,7 @@ public:
     void applyTaxMasks() override { record(u"tax masks"_s); }
     void startAutomaticExport() override { record(u"product export"_s); }
     void makeStartPage() override { record(u"start page"_s); }
+    void completeStoredData() override { record(u"stored data"_s); }
     void openLastUsedTab() override { recordOpened(u"last used tab"_s); }
     void showOpenDocumentPages() override { recordOpened(u"open document pages"_s); }
     void minimizeMainWindow() override { record(u"minimize"_s); }
@@ -249,9 +250,10 @@ TEST_F(UserSessionTest, TheFirstLoginRunsEachStepOnceInItsOrder)
 
     EXPECT_EQ(m_host.sequence,
               (QStringList{u"login dialog"_s, u"config 1"_s, u"reload 1 1"_s, u"user list"_s,
-                           u"user panel"_s, u"no admin tab"_s, u"start page"_s, u"no admin tab"_s,
-                           u"webshop 1"_s, u"tax masks"_s, u"rights"_s, u"settings hosts"_s,
-                           u"product export"_s, u"last used tab"_s, u"open document pages"_s}));
+                           u"user panel"_s, u"no admin tab"_s, u"stored data"_s, u"start page"_s,
+                           u"no admin tab"_s, u"webshop 1"_s, u"tax masks"_s, u"rights"_s,
+                           u"settings hosts"_s, u"product export"_s, u"last used tab"_s,
+                           u"open document pages"_s}));
     EXPECT_EQ(m_dialogs.progressDepth, 0);
 }
 

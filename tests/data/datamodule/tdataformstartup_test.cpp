@@ -2,6 +2,7 @@
 #include "foundation/db/sqlliteral.h"
 
 #include "data/datamodule/datamodulehalt.h"
+#include "data/schema/schemainstaller.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/tconfig.h"
 #include "tests/data/datamodule/datamoduletesting.h"
@@ -26,6 +27,14 @@ const QString ProgramUpgradeNeeded =
     u"Program frissítés szükséges, vegye fel a kapcsolatot a rendszergazdával!"_s;
 
 using DataModuleStartup = DataModuleTest;
+
+// The database's mark of having every later object of this version; null when it has none.
+QVariant storedLaterObjectsMark(Connection &db)
+{
+    const QVariant mark =
+        db.scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='LaterSchemaObjectsMark'"_s);
+    return mark.isNull() ? mark : QVariant(mark.toString().trimmed());
+}
 
 TEST_F(DataModuleStartup, MissingConnectionFileAndCancelHaltsBeforeAnyWindow)
 {
@@ -375,9 +384,9 @@ TEST_F(DataModuleStartup, ProductViewIsRebuiltOnlyWhenTheProductTableChanged)
     db().execute(u"UPDATE PRODUCT SET SHELFCODE='A-1' WHERE ID=-1"_s);
     form.DataModuleCreate();
     EXPECT_NE(viewId(), first);
-    EXPECT_EQ(form.DataBase.scalar(u"SELECT SHELFCODE FROM "_s + view + u" WHERE ID=-1"_s)
-                  .toString(),
-              u"A-1"_s);
+    EXPECT_EQ(
+        form.DataBase.scalar(u"SELECT SHELFCODE FROM "_s + view + u" WHERE ID=-1"_s).toString(),
+        u"A-1"_s);
 }
 
 TEST_F(DataModuleStartup, HaltClosesTheDatabaseAndEndsWithExitCodeOne)
@@ -450,13 +459,47 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
                           "WHERE RDB$INDEX_NAME='SZLAKIF_SERIALNUMBER'"_s)
                   .toInt(),
               1);
+    // The open invoice's gross is stored by the step the first login runs.
+    EXPECT_TRUE(form.DataBase.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=77"_s).isNull());
+    form.storeMissingInvoiceGross();
     EXPECT_DOUBLE_EQ(
         form.DataBase.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=77"_s).toDouble(), 250);
     form.DataBase.execute(u"DELETE FROM INSTALMENT_INVOICE WHERE ID=79"_s);
     EXPECT_DOUBLE_EQ(
         form.DataBase.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=77"_s).toDouble(), 254);
-    // A second start finds everything in place.
+    // Not marked while objects had to be made; a second start finds everything in place and
+    // marks the database.
+    EXPECT_TRUE(storedLaterObjectsMark(db()).isNull());
     form.DataModuleDestroy();
     form.DataModuleCreate();
     EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(storedLaterObjectsMark(db()).toString(), SchemaInstaller::laterObjectsMark());
+}
+
+// The later objects are looked for at a start only until a start finds them all; a mark of
+// another list of them (an earlier program's) has them looked for again.
+TEST_F(DataModuleStartup, LaterObjectsAreLookedForAgainOnlyWhenTheirListChanged)
+{
+    const auto indexMade = [this] {
+        return db().scalar(u"SELECT COUNT(*) FROM RDB$INDICES "
+                           "WHERE RDB$INDEX_NAME='BEBIZF_CUR_SORSZAM_DESC'"_s)
+                   .toInt() == 1;
+    };
+    TDataForm &form = startedDataForm();
+    ASSERT_EQ(storedLaterObjectsMark(db()).toString(), SchemaInstaller::laterObjectsMark());
+    form.DataModuleDestroy();
+
+    db().execute(u"DROP INDEX BEBIZF_CUR_SORSZAM_DESC"_s);
+    form.DataModuleCreate();
+    EXPECT_FALSE(indexMade()); // marked for this list: not looked for
+    form.DataModuleDestroy();
+
+    db().execute(u"UPDATE CONFIGKEY SET KEYVALUE='40:0123456789abcdef' "
+                 "WHERE KEYNAME='LaterSchemaObjectsMark'"_s);
+    form.DataModuleCreate();
+    EXPECT_TRUE(m_dialogs.shown.isEmpty()) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(indexMade());
+    form.DataModuleDestroy();
+    form.DataModuleCreate();
+    EXPECT_EQ(storedLaterObjectsMark(db()).toString(), SchemaInstaller::laterObjectsMark());
 }

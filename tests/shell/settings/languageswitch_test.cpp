@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -232,7 +233,8 @@ TEST_F(DamagedLanguageFileTest, MalformedLinesArePassedOver)
     startWith("\xEF\xBB\xBFVersion=1\r\nLanguage=Magyar\r\n"
               "a line without a key\r\n=\r\n\x01\x02\x03\r\n \t \r\n\r\n"
               "SettingsFrame Caption=nem kulcs\r\n" +
-              QByteArray(100000, 'x') + "\r\nSettingsFrameCaption=Be\xC3\xA1ll\xC3\xADt\xC3\xA1sok\n");
+              QByteArray(100000, 'x') +
+              "\r\nSettingsFrameCaption=Be\xC3\xA1ll\xC3\xADt\xC3\xA1sok\n");
     expectUsable(u"Beállítások"_s);
 }
 
@@ -257,7 +259,8 @@ QByteArray utf16WithoutMark(const QString &text)
 
 const EncodingCase encodingCases[] = {
     // Without a byte-order mark the file is read in the Windows code page.
-    {"Windows-1250", "Version=1\r\nLanguage=Magyar\r\nSettingsFrameCaption=Be\xE1ll\xEDt\xE1sok\r\n",
+    {"Windows-1250",
+     "Version=1\r\nLanguage=Magyar\r\nSettingsFrameCaption=Be\xE1ll\xEDt\xE1sok\r\n",
      u"Beállítások"_s},
     // UTF-16 without its mark: no line answers, the built-in texts do.
     {"UTF-16 without a mark",
@@ -271,7 +274,8 @@ const EncodingCase encodingCases[] = {
 
 class DamagedEncodingTest : public DamagedLanguageFileTest,
                             public ::testing::WithParamInterface<EncodingCase>
-{};
+{
+};
 
 } // namespace
 
@@ -338,18 +342,20 @@ TEST_F(LanguageSwitchTest, TheChosenLanguageIsTheOneOfTheNextStart)
 }
 
 // A caption a window set once takes the text its key has in the new language: a colon and the
-// blanks around it kept; a text two keys shared that now part ways, and one no key gave, stay.
+// blanks around it kept; a text two keys shared that now part ways, and one no key gave, stay. A
+// key's later line, in other letter case too, is not the key's text (the language answers keys
+// without regard to case).
 TEST(LeftoverTextsTest, ACaptionOfTheLanguageBeforeTakesItsKeysTextNow)
 {
     const LeftoverTexts leftovers({u"CustomerCaption=Vevő"_s, u"BuyerCaption=Vevő"_s,
                                    u"DateCaption=Dátum"_s, u"DayCaption=Nap"_s, u"SunCaption=Nap"_s,
-                                   u"DateCaption=Nap"_s});
-    const QHash<QString, QString> english{{u"CustomerCaption"_s, u"Customer"_s},
-                                          {u"BuyerCaption"_s, u"Customer"_s},
-                                          {u"DateCaption"_s, u"Date"_s},
-                                          {u"DayCaption"_s, u"Day"_s},
-                                          {u"SunCaption"_s, u"Sun"_s}};
-    const auto now = [&](const QString &key) { return english.value(key); };
+                                   u"DateCaption=Nap"_s, u"SUNCAPTION=Vasárnap"_s});
+    const QHash<QString, QString> english{{u"customercaption"_s, u"Customer"_s},
+                                          {u"buyercaption"_s, u"Customer"_s},
+                                          {u"datecaption"_s, u"Date"_s},
+                                          {u"daycaption"_s, u"Day"_s},
+                                          {u"suncaption"_s, u"Sun"_s}};
+    const auto now = [&](const QString &key) { return english.value(key.toLower()); };
     const struct
     {
         QString before, after;
@@ -358,8 +364,41 @@ TEST(LeftoverTextsTest, ACaptionOfTheLanguageBeforeTakesItsKeysTextNow)
         {u" Dátum:"_s, u" Date:"_s},      // its colon and blank kept
         {u"Nap"_s, u"Nap"_s},             // two keys, two texts now: left
         {u"Kft. Vevő"_s, u"Kft. Vevő"_s}, // no key's text
+        {u"Vasárnap"_s, u"Vasárnap"_s},   // only a later line of its key had it
         {QString(), QString()},
     };
     for (const auto &row : cases)
         EXPECT_EQ(leftovers.translated(row.before, now), row.after) << row.before.toStdString();
+}
+
+// The windows' captions follow the new language: only the texts the windows hold are looked up
+// among the lines, each key still by its first line.
+TEST(LeftoverTextsTest, TheWindowsCaptionsFollowTheNewLanguageByTheFirstLineOfEachKey)
+{
+    const QStringList before{u"DayCaption=Nap"_s,       u"DateCaption=Dátum"_s,
+                             u"daycaption=Vasárnap"_s,  u"SundayCaption=Vasárnap"_s,
+                             u"CustomerCaption=Vevő"_s, u"TitleCaption=Ablak"_s};
+    const QHash<QString, QString> english{{u"daycaption"_s, u"Day"_s},
+                                          {u"datecaption"_s, u"Date"_s},
+                                          {u"sundaycaption"_s, u"Sunday"_s},
+                                          {u"customercaption"_s, u"Customer"_s},
+                                          {u"titlecaption"_s, u"Window"_s}};
+    const auto now = [&](const QString &key) { return english.value(key.toLower()); };
+    QWidget window;
+    window.setWindowTitle(u"Ablak"_s);
+    auto *date = new QLabel(u" Dátum:"_s, &window);
+    auto *sunday = new QLabel(u"Vasárnap"_s, &window);
+    auto *button = new QPushButton(u"Vevő"_s, &window);
+    button->setToolTip(u"Kft. Vevő"_s);
+    auto *tabs = new QTabWidget(&window);
+    tabs->addTab(new QWidget(tabs), u"Nap"_s);
+
+    LeftoverTexts(before).translate({&window}, now);
+
+    EXPECT_EQ(window.windowTitle(), u"Window"_s);
+    EXPECT_EQ(date->text(), u" Date:"_s);
+    EXPECT_EQ(sunday->text(), u"Sunday"_s); // its key's first line; not the other key's later one
+    EXPECT_EQ(button->text(), u"Customer"_s);
+    EXPECT_EQ(button->toolTip(), u"Kft. Vevő"_s);
+    EXPECT_EQ(tabs->tabText(0), u"Day"_s);
 }
