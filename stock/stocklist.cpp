@@ -8,13 +8,15 @@ QString stockFilterCondition(int filter)
 {
     // Most products are in stock: the walk of the order's index tests the stock of each product
     // it meets (QUANTITY+0 keeps the stock's index out) and stops at the first rows. The other
-    // kinds pick few products, which their index marks before the walk.
+    // kinds pick few products, which their indexes mark before the walk: a product short of its
+    // minimum with no negative stock has a minimum above zero.
     static const QStringList conditions{
         u"AND (QUANTITY+0>0) "_s,
-        u"AND (QUANTITY+0>0) AND (QUANTITY<=MINIMUMSTOCK) "_s,
+        u"AND (QUANTITY+0>0) AND (QUANTITY<=MINIMUMSTOCK) AND (MINIMUMSTOCK>0) "_s,
         u"AND (QUANTITY=0) "_s,
         u"AND (QUANTITY<0) "_s,
-        u"AND ((QUANTITY<MINIMUMSTOCK) OR (QUANTITY=0) AND (MINIMUMSTOCK<>0)) "_s,
+        u"AND ((QUANTITY<MINIMUMSTOCK) AND ((QUANTITY<0) OR (MINIMUMSTOCK>0)) OR "
+        "(QUANTITY=0) AND (MINIMUMSTOCK<>0)) "_s,
         u"AND (WSQUANTITY=0) "_s,
         u"AND (WSQUANTITY<0) "_s,
     };

@@ -121,6 +121,7 @@ const QStringList LaterIndexesOfThisVersion = {
     u"SZLAIMPORT_PAYMODEID"_s,      u"SZLAIMPORT_CURRENCYID"_s,
     u"PRODUCT_SZJORDER"_s,          u"PRODUCT_ARTICLENRORDER"_s,
     u"PRODUCT_BARCODEORDER"_s,      u"PRODUCT_WSQUANTITY"_s,
+    u"PRODUCT_MINIMUMSTOCK"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,

@@ -2524,7 +2524,8 @@ CREATE INDEX BEBIZF_BOOK ON BEBIZF (INCOMINGCERTBOOKID);
 CREATE INDEX PRODUCT_SZJORDER ON PRODUCT (SZJ, ID);
 CREATE INDEX PRODUCT_ARTICLENRORDER ON PRODUCT (ARTICLENR, ID);
 CREATE INDEX PRODUCT_BARCODEORDER ON PRODUCT (BARCODE, ID);
--- The stock list's filters on the webshop's stock: the walk of the order's index skips the
--- other products without reading them.
+-- The stock list's filters on the webshop's stock and on the minimum: the walk of the order's
+-- index skips the other products without reading them.
 CREATE INDEX PRODUCT_WSQUANTITY ON PRODUCT (WSQUANTITY);
+CREATE INDEX PRODUCT_MINIMUMSTOCK ON PRODUCT (MINIMUMSTOCK);
 @RecomputeIndexStatistics;
