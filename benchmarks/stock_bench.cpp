@@ -154,6 +154,8 @@ void StockBench::stockListKeptFilters()
 {
     database().execute(u"UPDATE PRODUCT SET MINIMUMSTOCK=CASE WHEN MOD(ID,50)=0 THEN 100 ELSE 0 "
                        "END, WSQUANTITY=CASE WHEN MOD(ID,200)=0 THEN -1 ELSE 1 END"_s);
+    // As an index made over these values would know them.
+    BenchPairs::recomputeIndexStatistics(database(), {u"PRODUCT"_s});
     for (int filter = -1; filter <= 6; ++filter) {
         for (int order = 0; order <= 4; ++order) {
             StockListOptions options;

@@ -6,12 +6,17 @@ using namespace Qt::StringLiterals;
 
 QString stockFilterCondition(int filter)
 {
+    // Most products are in stock: the walk of the order's index tests the stock of each product
+    // it meets (QUANTITY+0 keeps the stock's index out) and stops at the first rows. The other
+    // kinds pick few products, which their indexes mark before the walk: a product short of its
+    // minimum with no negative stock has a minimum above zero.
     static const QStringList conditions{
-        u"AND (QUANTITY>0) "_s,
-        u"AND (QUANTITY>0) AND (QUANTITY<=MINIMUMSTOCK) "_s,
+        u"AND (QUANTITY+0>0) "_s,
+        u"AND (QUANTITY+0>0) AND (QUANTITY<=MINIMUMSTOCK) AND (MINIMUMSTOCK>0) "_s,
         u"AND (QUANTITY=0) "_s,
         u"AND (QUANTITY<0) "_s,
-        u"AND ((QUANTITY<MINIMUMSTOCK) OR (QUANTITY=0) AND (MINIMUMSTOCK<>0)) "_s,
+        u"AND ((QUANTITY<MINIMUMSTOCK) AND ((QUANTITY<0) OR (MINIMUMSTOCK>0)) OR "
+        "(QUANTITY=0) AND (MINIMUMSTOCK<>0)) "_s,
         u"AND (WSQUANTITY=0) "_s,
         u"AND (WSQUANTITY<0) "_s,
     };
@@ -42,8 +47,10 @@ QString stockListStatement(const StockListOptions &options, const QString &produ
               "PRODUCTIONNR, QUANTITY, WSQUANTITY, MINIMUMSTOCK, QU, CURRENCYID, "_s +
                   listPrice + u", "_s + lastCost + u", LASTINITIALCOST, BARCODE, DISCOUNT "_s
             : QString();
-    static const QStringList orders{u" SZJ "_s, u" NAME "_s, u" ARTICLENR "_s, u" BARCODE "_s,
-                                    u" QUANTITY DESC "_s};
+    // The code, item number and barcode orders walk their index (PRODUCT_SZJORDER, ...), equal
+    // values in ID order.
+    static const QStringList orders{u" SZJ, ID "_s, u" NAME "_s, u" ARTICLENR, ID "_s,
+                                    u" BARCODE, ID "_s, u" QUANTITY DESC "_s};
     const QString order = options.order >= 0 && options.order < orders.size()
                               ? u"ORDER BY "_s + group + orders.at(options.order)
                               : u" "_s;

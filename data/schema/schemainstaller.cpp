@@ -120,6 +120,9 @@ const QStringList LaterIndexesOfThisVersion = {
     u"FIZMODSYNC_FOREIGNKEY"_s,     u"VALUTASYNC_FOREIGNKEY"_s,
     u"SZLAIMPORT_CUSTOMERID"_s,     u"SZLAIMPORT_ARTICLEID"_s,
     u"SZLAIMPORT_PAYMODEID"_s,      u"SZLAIMPORT_CURRENCYID"_s,
+    u"PRODUCT_SZJORDER"_s,          u"PRODUCT_ARTICLENRORDER"_s,
+    u"PRODUCT_BARCODEORDER"_s,      u"PRODUCT_WSQUANTITY"_s,
+    u"PRODUCT_MINIMUMSTOCK"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,

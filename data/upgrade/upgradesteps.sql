@@ -2519,4 +2519,13 @@ CREATE INDEX SZLAKIF_EINVOICE ON SZLAKIF (EINVOICE);
 -- The goods-receipt list with the book its page keeps chosen: the walk of the order's index
 -- skips the other books' receipts without reading them.
 CREATE INDEX BEBIZF_BOOK ON BEBIZF (INCOMINGCERTBOOKID);
+-- The stock list's orders by the tax number, the item number and the barcode as the engine
+-- compares them, ties by ID.
+CREATE INDEX PRODUCT_SZJORDER ON PRODUCT (SZJ, ID);
+CREATE INDEX PRODUCT_ARTICLENRORDER ON PRODUCT (ARTICLENR, ID);
+CREATE INDEX PRODUCT_BARCODEORDER ON PRODUCT (BARCODE, ID);
+-- The stock list's filters on the webshop's stock and on the minimum: the walk of the order's
+-- index skips the other products without reading them.
+CREATE INDEX PRODUCT_WSQUANTITY ON PRODUCT (WSQUANTITY);
+CREATE INDEX PRODUCT_MINIMUMSTOCK ON PRODUCT (MINIMUMSTOCK);
 @RecomputeIndexStatistics;

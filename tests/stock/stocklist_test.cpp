@@ -150,8 +150,8 @@ TEST_F(StockListTest, NameAndStockOrdersWalkAnIndexAndListTheViewsRows)
         SCOPED_TRACE(order);
         StockListOptions options;
         options.order = order;
-        const QString sql = stockListStatement(options, data().productViewName(),
-                                               data().productsByNameSource());
+        const QString sql =
+            stockListStatement(options, data().productViewName(), data().productsByNameSource());
         const QString plan = database().prepare(sql).plan();
         EXPECT_TRUE(plan.contains(index)) << qPrintable(plan);
         EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
@@ -170,4 +170,59 @@ TEST_F(StockListTest, NameAndStockOrdersWalkAnIndexAndListTheViewsRows)
     EXPECT_EQ(fieldText(list, u"NAME"_s), u"A at its minimum"_s);
     list.last();
     EXPECT_EQ(fieldText(list, u"NAME"_s), u"H no type, webshop short"_s);
+}
+
+// In code, item number and barcode order the engine walks the column's index whatever stock
+// filter is kept, and the list holds the rows a full sort of the same products gives: empty and
+// missing values first, accented and equal values as the engine compares them, equal ones by id.
+TEST_F(StockListTest, CodeItemNumberAndBarcodeOrdersWalkTheirIndex)
+{
+    const QVariant values[] = {u"A1"_s, QVariant(), u"Á1"_s, u"a1"_s,
+                               u""_s,   u"A1"_s,    u"É"_s,  u"Z"_s};
+    const QList<int> ids = [this] {
+        QList<int> all;
+        Cursor rows = database().openCursor(u"SELECT ID FROM PRODUCT WHERE ID>0 ORDER BY ID"_s);
+        while (rows.next())
+            all.append(rows.toInt(0));
+        return all;
+    }();
+    ASSERT_EQ(ids.size(), 8);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        database().execute(u"UPDATE PRODUCT SET SZJ=?, ARTICLENR=?, BARCODE=? WHERE ID=?"_s,
+                           {values[i], values[(i + 3) % 8], values[(i + 5) % 8], ids[i]});
+
+    const std::pair<int, QString> orders[] = {
+        {0, u"SZJ"_s}, {2, u"ARTICLENR"_s}, {3, u"BARCODE"_s}};
+    for (const auto &[order, column] : orders) {
+        for (int filter = -1; filter <= 6; ++filter) {
+            SCOPED_TRACE(u"order %1, filter %2"_s.arg(order).arg(filter).toStdString());
+            StockListOptions options;
+            options.order = order;
+            options.filterOn = filter >= 0;
+            options.filter = filter;
+            options.showInactive = filter == 3;
+            const QString sql = stockListStatement(options, data().productViewName(),
+                                                   data().productsByNameSource());
+            const QString plan = database().prepare(sql).plan();
+            EXPECT_TRUE(plan.contains(u"ORDER PRODUCT_%1ORDER"_s.arg(column))) << qPrintable(plan);
+            EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+            if (filter == 0 || filter == 1) // the stock tested on each product met
+                EXPECT_FALSE(plan.contains(u"PRODUCT_QUANTITY"_s)) << qPrintable(plan);
+
+            // The same products sorted by the engine (an expression has no index).
+            QList<int> sorted;
+            Cursor rows = database().openCursor(sql.section(u"ORDER BY"_s, 0, 0) + u"ORDER BY "_s +
+                                                column + u"||'', ID"_s);
+            while (rows.next())
+                sorted.append(rows.toInt(0));
+            stock().CreateKeszletList(options);
+            QList<int> listed;
+            DataSet &list = stock().KeszletlistaQ;
+            for (list.first(); !list.eof(); list.next())
+                listed.append(rowInt(list, u"ID"_s));
+            EXPECT_EQ(listed, sorted);
+            if (filter == -1)
+                EXPECT_EQ(listed.size(), 6);
+        }
+    }
 }

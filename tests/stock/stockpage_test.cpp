@@ -134,10 +134,11 @@ TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
     EXPECT_EQ(mainForm.config()->GetKeszletFilter(), 3);
     EXPECT_TRUE(mainForm.config()->GetUse_KeszletFilter_On_Keszlet());
 
-    // Under the minimum: the missing amount shows for the current product.
+    // Under the minimum: the missing amount shows for the current product. Neither has a
+    // barcode (the default order): they are listed in the order they were recorded.
     page.ui.CoB_KeszletFilter->setCurrentIndex(4);
     page.ui.BuRefresh->click();
-    EXPECT_EQ(listedNames(page), (QStringList{u"Alátét"_s, u"Anyacsavar"_s}));
+    EXPECT_EQ(listedNames(page), (QStringList{u"Anyacsavar"_s, u"Alátét"_s}));
     page.ui.ChB_MinkeszLista->click();
     page.ui.BuRefresh->click();
 
