@@ -108,19 +108,24 @@ TEST(TSplashForm, AnErrorWindowDuringTheStartIsAboveTheStartUpWindow)
         EXPECT_FALSE(start->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
         WindowDialogService dialogs;
-        QWindow *boxWindow = nullptr;
+        // The box and its window are gone once the message returns: what the test checks is
+        // taken while the box is up.
+        bool boxShown = false;
+        QWindow *boxTransientParent = nullptr;
         Qt::WindowModality modality = Qt::NonModal;
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, start.get(), [&] {
             QWidget *box = QApplication::activeModalWidget();
             ASSERT_NE(box, nullptr);
-            boxWindow = box->windowHandle();
+            ASSERT_NE(box->windowHandle(), nullptr);
+            boxShown = true;
+            boxTransientParent = box->windowHandle()->transientParent();
             modality = box->windowModality();
             box->close();
         });
         dialogs.KVShowMessage(u"Korvana Számlázó"_s, u"A telepítési kulcs hiányzik."_s, mtError);
 
-        ASSERT_NE(boxWindow, nullptr);
-        EXPECT_EQ(boxWindow->transientParent(), start->windowHandle());
+        ASSERT_TRUE(boxShown);
+        EXPECT_EQ(boxTransientParent, start->windowHandle());
         EXPECT_EQ(modality, Qt::ApplicationModal);
     }
 }
