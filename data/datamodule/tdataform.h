@@ -132,9 +132,8 @@ public:
     // Adds the unit to the unit list unless it is there with exactly that spelling.
     void MESaveTofile(const QString &ME);
     // The usable amount left on a deposit invoice (0 without a line) and whether settling the
-    // amount against it uses it up: within 1 when the user's setting
-    // DepositRemainderRoundToZero is on, else within the sensitivity of the main window's
-    // invoice rounding.
+    // amount against it uses it up: within 1 when the user's setting DepositRemainderRoundToZero is
+    // on, else within the sensitivity of the main window's invoice rounding.
     DepositRemainder depositRemainder(int DepositInvoiceID, double Amount);
 
     // VAT keys, units, payment modes and rounding methods (tdataformmasterdata.cpp).
@@ -160,8 +159,7 @@ public:
     bool IsWSTax(int TaxID);
     void CheckInvalidVatCodes();
     void SetTaxMask();
-    // The unpaid invoices without their printed gross (an upgraded database, a head written
-    // without it) get it, for the receivables' amount order; left for after the login window.
+    // Unpaid invoices without their printed gross get it (run after the login window).
     void storeMissingInvoiceGross();
     void GetDefaultQU(TQUData &QUData);
     QString GetMEbyCikkazo(int CikkAzo);
@@ -399,9 +397,8 @@ public:
     int GetActiveCertificateBookRecordCount(TMainCertificateType CertificateType);
     int GetInvoiceBookCountInYear(int DestYear);
     int GetCertificateBookCountInYear(TMainCertificateType CertificateType, int DestYear);
-    // 0: the document is open for modification by this user, -1: by nobody, else the id of
-    // the user who has it open. ConfigKeyName is "ModSzlev_ID", "ModAjanlat_ID" or
-    // "ModBebiz_ID".
+    // 0: the document is open for modification by this user, -1: by nobody, else the id of the user
+    // who has it open. ConfigKeyName is "ModSzlev_ID", "ModAjanlat_ID" or "ModBebiz_ID".
     int CertificateUnderModifyCheck(const QString &ConfigKeyName, int CertID);
 
     // Cash vouchers (tdataformcashvouchers.cpp).
@@ -694,9 +691,7 @@ private:
 
 public:
     // Line items and customer entry: the rules of the draft lines and the entry of products and
-    // customers are DraftLines' (draftlines.h); these forward to it under the names the pages
-    // call.
-
+    // customers are DraftLines' (draftlines.h); these forward to it under the names the pages call.
     // The draft lines' rules and services.
     DraftLines &draftLines() { return *m_draftLines; }
     void CikkBeir();
