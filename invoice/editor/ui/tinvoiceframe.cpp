@@ -211,8 +211,12 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     ui.LSzlaSzorzo1 = namedWidget<QLabel>(ui.PaInvoiceEditor, u"LSzlaSzorzo1"_s);
     ui.DBCfizmod = namedWidget<QComboBox>(ui.PaInvoiceEditor, u"DBCfizmod"_s);
     ui.DBCfizmod->setEditable(true);
+    // The pay mode after its caption; the factor's caption stands before the box it names.
+    auto *payModeLabel = m_texts.caption(new QLabel(ui.PaInvoiceEditor), u"FizmodCaption"_s);
+    payModeLabel->setObjectName(u"LaFizmod"_s);
+    payModeLabel->setBuddy(ui.DBCfizmod);
     grid->addWidget(ui.CbCurrencyList_NewInvoice, row, 1);
-    grid->addWidget(ui.LSzlaSzorzo1, row, 2);
+    grid->addWidget(payModeLabel, row, 2);
     grid->addWidget(ui.DBCfizmod, row++, 3);
     buildCurrencyControls(ui.PaInvoiceEditor, grid, row);
 

@@ -76,7 +76,7 @@ void TInvoiceFrame::buildCurrencyControls(QWidget *editor, QGridLayout *grid, in
     hdr.BuRefreshExchangeRate = headerControl<QPushButton>(editor, u"BuRefreshExchangeRate"_s);
     hdr.BuRefreshExchangeRate->setText(u"\u21bb"_s);
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             hdr.LaSzorzo, hdr.DBSzorzo, hdr.BuChangeSzorzo, hdr.ESzlaSzorzo,
+             hdr.LaSzorzo, hdr.DBSzorzo, hdr.BuChangeSzorzo, ui.LSzlaSzorzo1, hdr.ESzlaSzorzo,
              hdr.BuChangeSzlaSzorzo, hdr.BuRefreshExchangeRate})
         factors->addWidget(widget);
     factors->addStretch();
