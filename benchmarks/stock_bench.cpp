@@ -110,6 +110,8 @@ protected:
         return inventory;
     }
 
+    QString stockListSql(const StockListOptions &options);
+    BenchPairs::Pair stockListPair(const StockListOptions &options);
     void stockListFirstRows();
     void stockListKeptFilters();
     void oneProductsMovements();
@@ -119,26 +121,37 @@ protected:
     int m_inventories = 0;
 };
 
+QString StockBench::stockListSql(const StockListOptions &options)
+{
+    return stockListStatement(options, data().productViewName(), data().productsByNameSource());
+}
+
+// The page's refresh of the stock list, beside the statement's first 100 rows by a cursor.
+BenchPairs::Pair StockBench::stockListPair(const StockListOptions &options)
+{
+    const QString sql = stockListSql(options);
+    BenchPairs::Pair pair;
+    for (int run = 0; run < s_runs; ++run) {
+        pair.program.push_back(BenchPairs::timed([&] {
+            stock().KeszletlistaQ.close();
+            stock().CreateKeszletList(options);
+        }));
+        pair.direct.push_back(BenchPairs::timed([&] {
+            Cursor cursor = database().openCursor(sql);
+            for (int r = 0; r < 100 && cursor.next(); ++r)
+                for (int c = 0; c < cursor.columnCount(); ++c)
+                    (void)cursor.value(c);
+        }));
+    }
+    return pair;
+}
+
 void StockBench::stockListFirstRows()
 {
     for (const int order : {1, 4}) {
         StockListOptions options;
         options.order = order;
-        const QString sql =
-            stockListStatement(options, data().productViewName(), data().productsByNameSource());
-        BenchPairs::Pair pair;
-        for (int run = 0; run < s_runs; ++run) {
-            pair.program.push_back(BenchPairs::timed([&] {
-                stock().KeszletlistaQ.close();
-                stock().CreateKeszletList(options);
-            }));
-            pair.direct.push_back(BenchPairs::timed([&] {
-                Cursor cursor = database().openCursor(sql);
-                for (int r = 0; r < 100 && cursor.next(); ++r)
-                    for (int c = 0; c < cursor.columnCount(); ++c)
-                        (void)cursor.value(c);
-            }));
-        }
+        const BenchPairs::Pair pair = stockListPair(options);
         ASSERT_FALSE(stock().KeszletlistaQ.isEmpty());
         std::printf("(rows read at open: %d)\n", stock().KeszletlistaQ.fetchedRecordCount());
         pair.print(order == 1 ? "stock list, 100k products, by name (vs 100)"
@@ -162,26 +175,13 @@ void StockBench::stockListKeptFilters()
             options.order = order;
             options.filterOn = filter >= 0; // -1: the filter off, in every order
             options.filter = filter;
-            const QString sql = stockListStatement(options, data().productViewName(),
-                                                   data().productsByNameSource());
-            BenchPairs::Pair pair;
-            for (int run = 0; run < s_runs; ++run) {
-                pair.program.push_back(BenchPairs::timed([&] {
-                    stock().KeszletlistaQ.close();
-                    stock().CreateKeszletList(options);
-                }));
-                pair.direct.push_back(BenchPairs::timed([&] {
-                    Cursor cursor = database().openCursor(sql);
-                    for (int r = 0; r < 100 && cursor.next(); ++r)
-                        for (int c = 0; c < cursor.columnCount(); ++c)
-                            (void)cursor.value(c);
-                }));
-            }
+            const BenchPairs::Pair pair = stockListPair(options);
             pair.print(
                 qPrintable(u"stock list, filter %1, order %2 (vs 100)"_s.arg(filter).arg(order)));
             if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
-                std::printf("  plan: %s\n",
-                            qPrintable(database().prepare(sql).plan().simplified()));
+                std::printf(
+                    "  plan: %s\n",
+                    qPrintable(database().prepare(stockListSql(options)).plan().simplified()));
         }
     }
 }
