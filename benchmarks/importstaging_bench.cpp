@@ -6,7 +6,9 @@
 //           looked up once and every row's insert run as prepared statements, its bits worked out
 //           in the program; then the 150 pairings, each in a transaction of its own as the user
 //           makes them: the pairing's insert and the clearing of its bit in the rows of its key
-//           (also timed with the 150 in one transaction, as this form was first written).
+//           (also timed with the 150 in one transaction, as this form was first written). The
+//           pairing tables' triggers, which clear the bit for the program, are switched off
+//           while the direct form runs, so that it clears the bit by its own update.
 // Half the customer and product keys (and every pay mode and currency) are paired beforehand.
 // Prints the medians (wall, process CPU) of the staging, the pairings and both, each beside its
 // direct form, with the machine's load. docs/PERFORMANCE.md has the figures.
@@ -85,13 +87,17 @@ protected:
             m_later.push_back({PairingKind::Product, 5000 + p, u"Termék %1"_s.arg(p)});
     }
 
-    // The pairings made before the import; the staging and the later pairings removed.
-    void reset()
+    // The pairings made before the import; the staging and the later pairings removed. The
+    // pairing tables' triggers on for the program's form, off for the direct form's.
+    void reset(bool triggers = true)
     {
         Connection &data = db();
         data.execute(u"DELETE FROM SZLAIMPORT"_s);
-        for (const char *table : {"VEVOSYNC", "CIKKSYNC", "FIZMODSYNC", "VALUTASYNC"})
+        for (const char *table : {"VEVOSYNC", "CIKKSYNC", "FIZMODSYNC", "VALUTASYNC"}) {
             data.execute(u"DELETE FROM "_s + QString::fromLatin1(table));
+            data.execute(u"ALTER TRIGGER %1_STAGEDBITS %2"_s.arg(
+                QString::fromLatin1(table), triggers ? u"ACTIVE"_s : u"INACTIVE"_s));
+        }
         ImportData pairings(data);
         for (int c = 1; c < Customers; c += 2)
             pairings.createPairing(PairingKind::Customer, 1000 + c, u"Vevő"_s, 1);
@@ -215,11 +221,11 @@ TEST_F(ImportStagingBench, StagingAndPairingOfAThousandInvoices)
         const BenchPairs::Sample programPairing = BenchPairs::timed([&] { programPair(); });
         ASSERT_EQ(count(ready), Invoices * LinesPerInvoice);
 
-        reset();
+        reset(false);
         const BenchPairs::Sample directStaging = BenchPairs::timed([&] { directStage(); });
         const BenchPairs::Sample directPairing = BenchPairs::timed([&] { directPair(); });
         ASSERT_EQ(count(ready), Invoices * LinesPerInvoice);
-        reset();
+        reset(false);
         directStage();
         const BenchPairs::Sample together = BenchPairs::timed([&] { directPair(true); });
         ASSERT_EQ(count(ready), Invoices * LinesPerInvoice);

@@ -149,6 +149,10 @@ const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIT_GROSSTOTAL"_s,
     u"SZLAKIT_ENVFEE_GROSSTOTAL"_s,
     u"INSTALMENT_INVOICE_DUEAMOUNT"_s,
+    u"VEVOSYNC_STAGEDBITS"_s,
+    u"CIKKSYNC_STAGEDBITS"_s,
+    u"FIZMODSYNC_STAGEDBITS"_s,
+    u"VALUTASYNC_STAGEDBITS"_s,
 };
 
 // A later object: whether the database has it, and which schema statements make it.

@@ -271,8 +271,12 @@ bool ImportData::createPairing(PairingKind kind, qint64 foreignKey, const QStrin
                                int localId)
 {
     // One block per kind, its text made once: the pairing added unless the key has one, then the
-    // key's rows checked again for the other kinds (the key is paired now). It answers whether it
-    // added the pairing.
+    // key's rows checked again for the other kinds (the key is paired now). A new pairing's
+    // trigger has cleared the kind's bit in the key's checked rows, and their other bits follow
+    // the other kinds' pairings through their triggers: only the key's rows not yet checked are
+    // checked then. A key paired already has every row checked again, as when its bits were
+    // written from a view that did not see its pairing yet. It answers whether it added the
+    // pairing.
     static const auto blocks = [] {
         std::array<QString, 4> texts;
         for (PairingKind each : AllKinds) {
@@ -285,7 +289,9 @@ bool ImportData::createPairing(PairingKind kind, qint64 foreignKey, const QStrin
                 "(gen_id(IDGEN,1), :LOCALID, :KEY, :NAME, 0); ADDED = 1; END "
                 "%3 SUSPEND; END"_s.arg(
                     str(t.table), str(t.localColumn),
-                    rowCheckStatements(u"S.%1 = :KEY"_s.arg(str(t.stagedKey)), each),
+                    rowCheckStatements(u"S.%1 = :KEY AND (:ADDED = 0 OR S.CHECKOK IS NULL OR "
+                                       "S.CHECKOK < 0)"_s.arg(str(t.stagedKey)),
+                                       each),
                     rowCheckDeclarations());
         }
         return texts;
@@ -312,20 +318,9 @@ void ImportData::changePairing(PairingKind kind, qint64 foreignKey, int localId)
 
 void ImportData::removePairing(PairingKind kind, int pairingId)
 {
-    const KindTables &t = tables(kind);
-    TransactionScope scope(m_db);
-    const QVariant key =
-        m_db.scalar(u"SELECT FOREIGNKEY FROM %1 WHERE ID = ?"_s.arg(str(t.table)), {pairingId});
-    m_db.execute(u"DELETE FROM %1 WHERE ID = ?"_s.arg(str(t.table)), {pairingId});
-    if (key.isValid() &&
-        !m_db.scalar(u"SELECT FIRST 1 ID FROM %1 WHERE FOREIGNKEY = ?"_s.arg(str(t.table)), {key})
-             .isValid()) {
-        // The kind's bit joins the others; a row not yet checked stays unchecked.
-        m_db.execute(u"UPDATE SZLAIMPORT SET CHECKOK = BIN_OR(CHECKOK, ?), IMPORTABLE = 0 "
-                     "WHERE %1 = ? AND CHECKOK >= 0"_s.arg(str(t.stagedKey)),
-                     {pairingBit(kind), key});
-    }
-    scope.commit();
+    // The table's trigger sets the kind's bit in the key's checked rows once its last pairing is
+    // gone (a row not yet checked stays unchecked).
+    m_db.execute(u"DELETE FROM %1 WHERE ID = ?"_s.arg(str(tables(kind).table)), {pairingId});
 }
 
 QList<ImportData::Pairing> ImportData::pairings(PairingKind kind)

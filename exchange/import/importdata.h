@@ -95,14 +95,16 @@ public:
 
     // The local id paired with the sender's key; -1 when there is none.
     int getForeignKey(PairingKind kind, qint64 foreignKey);
-    // A new pairing, written only when the key has none yet (true when written); the rows of
-    // the key are checked again either way.
+    // A new pairing, written only when the key has none yet (true when written). A new one
+    // clears the kind's bit in the key's rows (rows not yet checked are checked); a key paired
+    // already has its rows checked again.
     bool createPairing(PairingKind kind, qint64 foreignKey, const QString &foreignName,
                        int localId);
     // Points the key's pairing at another local record; the rows are checked again.
     void changePairing(PairingKind kind, qint64 foreignKey, int localId);
-    // Removes a pairing row (by its ID); the staged rows of its key get the kind's bit set (rows
-    // not yet checked stay so) and cannot be converted until paired again.
+    // Removes a pairing row (by its ID); once the key has no pairing left, the staged rows of its
+    // key get the kind's bit set (rows not yet checked stay so) and cannot be converted until
+    // paired again. Pairings removed elsewhere (a product's deletion) set the bit alike.
     void removePairing(PairingKind kind, int pairingId);
     struct Pairing
     {

@@ -426,9 +426,11 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
     db().execute(u"DROP TABLE DRAFTSOURCES"_s);
     db().execute(u"DROP INDEX BEBIZF_CUR_SORSZAM_DESC"_s);
     db().execute(u"DROP INDEX SZLAKIF_SERIALNUMBER"_s);
-    // Nor what is due kept on the invoice heads; an open invoice of two lines waits there.
+    // Nor what is due kept on the invoice heads (an open invoice of two lines waits there), nor
+    // the staged import rows' bits following the products' pairings.
     for (const char *trigger : {"SZLAKIF_DUEAMOUNT", "SZLAKIT_GROSSTOTAL",
-                                "SZLAKIT_ENVFEE_GROSSTOTAL", "INSTALMENT_INVOICE_DUEAMOUNT"})
+                                "SZLAKIT_ENVFEE_GROSSTOTAL", "INSTALMENT_INVOICE_DUEAMOUNT",
+                                "CIKKSYNC_STAGEDBITS"})
         db().execute(u"DROP TRIGGER %1"_s.arg(QLatin1StringView(trigger)));
     db().execute(u"DROP INDEX SZLAKIF_OPENAMOUNTORDER"_s);
     db().execute(u"ALTER TABLE SZLAKIF DROP DUEAMOUNT"_s);
@@ -446,9 +448,10 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
                           "VALUES (-5, 1, 7)"_s);
     EXPECT_EQ(form.DataBase
                   .scalar(u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN "
-                          "('SZLAKIF_TMP_DRAFTSOURCES', 'SZLEVF_TMP_DRAFTSOURCES')"_s)
+                          "('SZLAKIF_TMP_DRAFTSOURCES', 'SZLEVF_TMP_DRAFTSOURCES', "
+                          "'CIKKSYNC_STAGEDBITS')"_s)
                   .toInt(),
-              2);
+              3);
     EXPECT_EQ(form.DataBase
                   .scalar(u"SELECT RDB$INDEX_TYPE FROM RDB$INDICES "
                           "WHERE RDB$INDEX_NAME='BEBIZF_CUR_SORSZAM_DESC'"_s)

@@ -33,11 +33,13 @@ protected:
             EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
         EXPECT_EQ(triggers(old.db()), triggers(db()));
-        EXPECT_EQ(triggers(db()), u"INSTALMENT_INVOICE_DUEAMOUNT PRODUCTDESCRIPTION_NAMEKEY "
+        EXPECT_EQ(triggers(db()), u"CIKKSYNC_STAGEDBITS FIZMODSYNC_STAGEDBITS "
+                                  "INSTALMENT_INVOICE_DUEAMOUNT PRODUCTDESCRIPTION_NAMEKEY "
                                   "PRODUCT_SORTKEYS SZLAKIF_DUEAMOUNT SZLAKIF_FEETOTALS "
                                   "SZLAKIF_TMP_DRAFTSOURCES SZLAKIT_ENVFEE_GROSSTOTAL "
                                   "SZLAKIT_ENVFEE_TOTALS SZLAKIT_FEETOTALS SZLAKIT_GROSSTOTAL "
-                                  "SZLEVF_TMP_DRAFTSOURCES"_s);
+                                  "SZLEVF_TMP_DRAFTSOURCES VALUTASYNC_STAGEDBITS "
+                                  "VEVOSYNC_STAGEDBITS"_s);
     }
 
     // The database's own triggers (those that drop the sort key of a changed name, item number
@@ -45,9 +47,9 @@ protected:
     // draft saw of its sources with the draft).
     static QString triggers(Connection &database)
     {
-        Cursor cursor = database.openCursor(
-            u"SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
-            "COALESCE(RDB$SYSTEM_FLAG, 0)=0 ORDER BY 1"_s);
+        Cursor cursor =
+            database.openCursor(u"SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
+                                "COALESCE(RDB$SYSTEM_FLAG, 0)=0 ORDER BY 1"_s);
         QStringList names;
         while (cursor.next())
             names.append(cursor.toString(0));

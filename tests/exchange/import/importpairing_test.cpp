@@ -35,8 +35,7 @@ TEST_F(ImportPairingTest, AnInvoiceIsReadyOnlyWhenEveryPairingIsMade)
     const int currency = anyLocal(u"CURRENCY"_s);
     const int payMode = anyLocal(u"FIZMOD"_s);
     EXPECT_TRUE(data().createPairing(PairingKind::Customer, 71, u"Kovács és Társa Kft."_s, 1));
-    EXPECT_EQ(data().pairings(PairingKind::Customer).at(0).foreignName,
-              u"Kovács és Társa Kft."_s);
+    EXPECT_EQ(data().pairings(PairingKind::Customer).at(0).foreignName, u"Kovács és Társa Kft."_s);
     EXPECT_EQ(bitsOf(501), 14);
     EXPECT_EQ(bitsOf(502), 15); // another customer key
     data().createPairing(PairingKind::PayMode, 3, u"Átutalás"_s, payMode);
@@ -177,13 +176,127 @@ TEST_F(ImportPairingTest, StagedRowsGetTheBitsOfThePairingsMadeBefore)
     data().createPairing(PairingKind::Currency, 9, u"Forint"_s, anyLocal(u"CURRENCY"_s));
     EXPECT_EQ(bitsAndImportable(0), std::pair(0, 1));
     EXPECT_EQ(bitsAndImportable(3), std::pair(1, 0));
-    // A pairing removed elsewhere (a product deleted) leaves stale bits; pairing the customer
-    // again checks its rows for every other kind.
+    // A pairing removed elsewhere (a product deleted) sets the bit of its key's rows at once.
     db().execute(u"DELETE FROM CIKKSYNC WHERE FOREIGNKEY=1001"_s);
-    EXPECT_EQ(bitsAndImportable(0), std::pair(0, 1));
-    EXPECT_FALSE(data().createPairing(PairingKind::Customer, 71, u"Kovács"_s, 1));
     EXPECT_EQ(bitsAndImportable(0), std::pair(2, 0));
-    EXPECT_EQ(bitsAndImportable(2), std::pair(1, 0)); // customer 72: not checked again
+    EXPECT_EQ(bitsAndImportable(2), std::pair(1 | 2, 0));
+    // Rows whose bits were written while the key's pairing was not seen yet (as by a staging
+    // beside another workstation's pairing) are checked again when the key is paired again.
+    db().execute(u"UPDATE SZLAIMPORT SET CHECKOK = 1 + 2, IMPORTABLE = 0 WHERE INVOICEID = 600 "
+                 "AND ARTICLEID = 1002"_s);
+    EXPECT_FALSE(data().createPairing(PairingKind::Customer, 71, u"Kovács"_s, 1));
+    EXPECT_EQ(bitsAndImportable(1), std::pair(2, 0));
+    EXPECT_EQ(bitsAndImportable(2), std::pair(1 | 2, 0)); // customer 72: not checked again
+}
+
+// The staged rows' bits after each pairing, removal and removal elsewhere equal what a check of
+// every row against the pairing tables gives. One number serves as a customer, a product, a pay
+// mode and a currency key at once; two rows are not checked yet (as a staging interrupted leaves
+// them) and are checked by the first pairing of one of their keys.
+TEST_F(ImportPairingTest, EachPairingLeavesTheBitsAFullCheckGives)
+{
+    struct Row
+    {
+        int customer, product, payMode, currency;
+        QVariant checkOk; // 15: nothing paired; -1 or empty: not checked yet
+    };
+    const Row rows[] = {
+        {7, 7, 7, 7, 15}, {7, 8, 3, 9, 15}, {8, 7, 7, 9, 15}, {8, 8, 3, 7, 15},
+        {7, 7, 3, 9, -1}, {8, 7, 7, 9, {}}, {7, 8, 7, 7, 15},
+    };
+    int id = 90000;
+    for (const Row &row : rows) {
+        db().execute(u"INSERT INTO SZLAIMPORT (ID, INVOICEID, CUSTOMERID, ARTICLEID, PAYMODEID, "
+                     "CURRENCYID, CHECKOK, IMPORTABLE, IMPORTED) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                     "?, 0)"_s,
+                     {++id, 700 + id % 3, row.customer, row.product, row.payMode, row.currency,
+                      row.checkOk, row.checkOk == 15 ? 0 : -1});
+    }
+    // Every row's bits and mark as a check of every row gives them, beside what is stored; a
+    // row not checked yet as it is.
+    const auto states = [this] {
+        QStringList stored, checked;
+        Cursor rows = db().openCursor(
+            u"SELECT S.ID, S.CHECKOK, S.IMPORTABLE, "
+            "IIF(EXISTS (SELECT 1 FROM VEVOSYNC P WHERE P.FOREIGNKEY = S.CUSTOMERID), 0, 1) + "
+            "IIF(EXISTS (SELECT 1 FROM CIKKSYNC P WHERE P.FOREIGNKEY = S.ARTICLEID), 0, 2) + "
+            "IIF(EXISTS (SELECT 1 FROM FIZMODSYNC P WHERE P.FOREIGNKEY = S.PAYMODEID), 0, 4) + "
+            "IIF(EXISTS (SELECT 1 FROM VALUTASYNC P WHERE P.FOREIGNKEY = S.CURRENCYID), 0, 8) "
+            "FROM SZLAIMPORT S WHERE S.ID > 90000 ORDER BY S.ID"_s);
+        while (rows.next()) {
+            const QString row = rows.toString(0) + u':';
+            const QString state =
+                row + (rows.isNull(1) ? u"-"_s : rows.toString(1)) + u'/' + rows.toString(2);
+            stored << state;
+            if (rows.isNull(1) || rows.toInt(1) < 0)
+                checked << state;
+            else
+                checked << row + rows.toString(3) + u'/' + (rows.toInt(3) == 0 ? u"1"_s : u"0"_s);
+        }
+        return std::pair{stored.join(u' '), checked.join(u' ')};
+    };
+    // What each step does to the pairings: a pairing made in the import's window, undone there,
+    // pointed at another record there, or removed elsewhere (as by a product's deletion).
+    enum class Act { Pair, Undo, Repoint, RemovedElsewhere };
+    struct Step
+    {
+        Act act;
+        PairingKind kind;
+        int key;
+    };
+    const Step steps[] = {
+        {Act::Pair, PairingKind::Customer, 7},
+        {Act::Pair, PairingKind::Product, 7},
+        {Act::Pair, PairingKind::PayMode, 7},
+        {Act::Pair, PairingKind::Currency, 9},
+        {Act::Pair, PairingKind::PayMode, 3},
+        {Act::Undo, PairingKind::Product, 7},
+        {Act::Pair, PairingKind::Customer, 8},
+        {Act::Repoint, PairingKind::Customer, 7},
+        {Act::Pair, PairingKind::Product, 7},
+        {Act::Pair, PairingKind::Currency, 7},
+        {Act::Pair, PairingKind::Product, 8},
+        {Act::RemovedElsewhere, PairingKind::Customer, 8},
+        {Act::RemovedElsewhere, PairingKind::Product, 7},
+        {Act::Pair, PairingKind::Customer, 8},
+        {Act::Pair, PairingKind::Product, 7},
+    };
+    const char *const pairingTables[] = {"VEVOSYNC", "CIKKSYNC", "FIZMODSYNC", "VALUTASYNC"};
+    const auto checkedRow = [this](int row) {
+        return count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE ID = ? AND CHECKOK >= 0"_s, {row}) ==
+               1;
+    };
+    int number = 0;
+    for (const Step &step : steps) {
+        const QString table = QLatin1StringView(pairingTables[int(step.kind)]);
+        switch (step.act) {
+        case Act::Pair:
+            data().createPairing(step.kind, step.key, u"Név"_s, 1);
+            break;
+        case Act::Undo:
+            data().removePairing(
+                step.kind,
+                count(u"SELECT FIRST 1 ID FROM %1 WHERE FOREIGNKEY = ?"_s.arg(table), {step.key}));
+            break;
+        case Act::Repoint:
+            data().changePairing(step.kind, step.key, 2);
+            break;
+        case Act::RemovedElsewhere:
+            db().execute(u"DELETE FROM %1 WHERE FOREIGNKEY = ?"_s.arg(table), {step.key});
+            break;
+        }
+        const auto [stored, checked] = states();
+        EXPECT_EQ(stored, checked)
+            << "step " << number << ": " << table.toStdString() << " " << step.key;
+        if (number++ == 0) {
+            EXPECT_TRUE(checkedRow(90005)); // customer 7's
+            EXPECT_FALSE(checkedRow(90006));
+        }
+    }
+    EXPECT_TRUE(checkedRow(90006)); // by product 7's pairing
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE ID > 90000 AND CHECKOK = 0 AND "
+                    "IMPORTABLE = 1"_s),
+              7);
 }
 
 TEST_F(ImportPairingTest, TheExchangeFactorIsThePairedCurrencys)
