@@ -110,7 +110,8 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     // The party blocks: the customer's takes half the main window less 25 pixels.
     auto *parties = new QHBoxLayout;
     const DraftPageWidgets::PartyBlocks blocks = DraftPageWidgets::partyBlocks(
-        m_editArea, [this](const QString &name, const QString &field) { return boundEdit(name, field); },
+        m_editArea,
+        [this](const QString &name, const QString &field) { return boundEdit(name, field); },
         [this](const QString &key) { return caption(key); });
     m_customerBlock = blocks.customer;
     m_supplierBlock = blocks.supplier;
@@ -143,7 +144,10 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     connect(refreshRates, &QPushButton::clicked, this, [this] {
         guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
     });
+    // The customer's order number; leaving the box stores it in the draft.
+    QLineEdit *orderNumber = boundEdit(u"DBEmegrszam"_s, u"RENDELESSZAM"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{
+             DraftPageWidgets::withCaption(m_editArea, caption(u"MegrSzamCaption"_s), orderNumber),
              DraftPageWidgets::withCaption(m_editArea, caption(u"SzallitolevelKelteCaption"_s),
                                            m_issueDate),
              DraftPageWidgets::withCaption(m_editArea, caption(u"TeljkeltCaption"_s),
@@ -327,9 +331,10 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             if (!m_services.printList || !list.isActive() || list.isEmpty() ||
                 rowText(list, u"VEVONEV"_s).isEmpty())
                 return;
-            m_services.printList(documentListFilterCaption(
-                m_filterBar->captionTexts(),
-                [this](const QString &key) { return Provider()->GetValue(key); }));
+            m_services.printList(
+                documentListFilterCaption(m_filterBar->captionTexts(), [this](const QString &key) {
+                    return Provider()->GetValue(key);
+                }));
         });
     });
 }
@@ -508,10 +513,9 @@ void TDeliveryFrame::showTotals(const QString &net, const QString &vat, const QS
     TDraftPageFrame::showTotals(net, vat, gross);
     if (m_weightPanel->isHidden())
         return;
-    const double weight =
-        m_editor->draftOpen()
-            ? m_services.data.GetSumWeight(ctDelivery, m_editor->draftId(), true)
-            : 0;
+    const double weight = m_editor->draftOpen()
+                              ? m_services.data.GetSumWeight(ctDelivery, m_editor->draftId(), true)
+                              : 0;
     m_weight->setText(KvFormatFloat(u"0.0"_s, 1, weight, NumberFormat()) + u" kg"_s);
 }
 

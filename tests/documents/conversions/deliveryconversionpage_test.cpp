@@ -12,6 +12,7 @@
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "salesdocs/conversions/ui/quotationdepositinput.h"
@@ -23,7 +24,9 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <QAction>
@@ -96,9 +99,8 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
 
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKNEV='Csavar M6'"_s), 1);
-    EXPECT_TRUE(db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIF_TMP"_s)
-                    .toString()
-                    .endsWith(u' ' + number));
+    EXPECT_TRUE(
+        db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIF_TMP"_s).toString().endsWith(u' ' + number));
     auto *invoicePage = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(invoicePage, nullptr);
     auto *closeButton = invoicePage->findChild<QPushButton *>(u"BuCloseszamla"_s);
@@ -239,6 +241,82 @@ TEST_F(DeliveryConversionPageTest, ANoteIsCopiedIntoANewNoteAndACancelledOneIsNo
     EXPECT_FALSE(control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->isEnabled());
 }
 
+// The customer's order number typed on a note: stored in the draft when the box is left, shown
+// again when the draft is reloaded, kept by the close, printed, and carried into the invoice and
+// the copy made from the note.
+TEST_F(DeliveryConversionPageTest, TheOrderNumberOfANoteIsKeptPrintedAndCarriedOn)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    auto *order = control<QLineEdit>(page, u"DBEmegrszam"_s);
+    ASSERT_NE(order, nullptr);
+    EXPECT_FALSE(order->isEnabled()); // no draft yet
+    const TKorvProvider &texts = *page.Provider();
+    auto *caption = order->parentWidget()->findChild<QLabel *>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), texts.GetValue(u"MegrSzamCaption"_s));
+
+    typedDraft(app, page);
+    ASSERT_TRUE(order->isEnabled());
+    // The column holds 16 characters: the box takes no more.
+    QTest::keyClicks(order, u"RND-2026/0017-A-XYZ"_s);
+    EXPECT_EQ(order->text(), u"RND-2026/0017-A-"_s);
+    for (int letter = 0; letter < 3; ++letter)
+        QTest::keyClick(order, Qt::Key_Backspace);
+    QTest::keyClick(order, Qt::Key_Return);
+    const QString number = u"RND-2026/0017"_s;
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF_TMP"_s).toString(), number);
+
+    // As after a restart: the reloaded draft shows it.
+    app.DataForm()->SzlevtT_TMP.close();
+    app.DataForm()->SzlevfT_TMP.close();
+    order->clear();
+    page.FindOpenDelivery();
+    EXPECT_EQ(order->text(), number);
+
+    m_dialogs.confirmationAnswers = {crYes, crYes, crNo};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    const int note = scalar(u"SELECT ID FROM SZLEVF"_s);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF"_s).toString(), number);
+
+    // The printed note names it under its caption.
+    page.findChild<QTabWidget *>(u"PcDelivery"_s)
+        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    control<QPushButton>(page, u"BuPrintPreview"_s)->click();
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    const QString printed = app.PrintPreviewForm()->Report().pageText(0);
+    EXPECT_TRUE(printed.contains(texts.GetValue(u"MegrSzamCaption"_s) + u':'))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(number)) << printed.toStdString();
+    app.PrintPreviewForm()->close();
+
+    // A copy into a new note keeps it.
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF_TMP"_s).toString(), number);
+    EXPECT_EQ(order->text(), number);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCancelDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
+
+    // The invoice made from the note carries it in its own order-number box.
+    page.findChild<QTabWidget *>(u"PcDelivery"_s)
+        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLAKIF_TMP"_s).toString(), number);
+    auto *invoicePage = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(invoicePage, nullptr);
+    EXPECT_EQ(invoicePage->findChild<QLineEdit *>(u"DBEmegrszam"_s)->text(), number);
+}
+
 TEST_F(DeliveryConversionPageTest, TheInvoiceListMakesADeliveryNoteThatOpensInItsEditorAndCloses)
 {
     LedgoraApplication &app = startedAsAdministrator();
@@ -346,8 +424,7 @@ TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)
     db().execute(u"INSERT INTO AJANLT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA, "
                  "AFAAZO, ME) VALUES (?, ?, 0, 'Tervezés', 1, 100000, 27, 0, 'db')"_s,
                  {data.GetNewID(), quotation});
-    const std::unique_ptr<DocumentConversions> conversions =
-        mainWindowConversions(*app.MainForm());
+    const std::unique_ptr<DocumentConversions> conversions = mainWindowConversions(*app.MainForm());
     ASSERT_NE(conversions, nullptr);
 
     // Part of the price: the box unticked, 50 800 typed.
@@ -359,8 +436,8 @@ TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)
         dialog->accept();
     });
     m_dialogs.confirmationAnswers = {crYes};
-    ASSERT_TRUE(quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s,
-                                          127000));
+    ASSERT_TRUE(
+        quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s, 127000));
 
     Cursor line = db().openCursor(u"SELECT T.EGYSEGAR FROM SZLAKIT_TMP T JOIN SZLAKIF_TMP F ON "
                                   "F.ID=T.SZAMLAAZO WHERE F.INVOICECAST=2"_s);
@@ -372,8 +449,8 @@ TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)
             dialog->reject();
     });
     m_dialogs.shown.clear();
-    EXPECT_FALSE(quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s,
-                                           127000));
+    EXPECT_FALSE(
+        quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s, 127000));
     EXPECT_TRUE(m_dialogs.shown.isEmpty());
 }
 
