@@ -6,6 +6,7 @@
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 
+#include <QDate>
 #include <QString>
 
 #include <chrono>
@@ -127,6 +128,16 @@ public:
     // shown prices and the totals follow.
     void setForeignCurrency(bool foreign);
     bool foreignCurrency() const;
+
+    // Payment (goodsreceiptpayment.cpp). The paid box (FIZETVE): ticked, the receipt keeps the
+    // payment date it holds, else takes the picker's; cleared, the payment date goes. Answers
+    // the date the picker is to show.
+    QDate setPaid(bool paid, const QDate &pickerDate);
+    // The payment date picked for a receipt marked paid (an unpaid one holds none).
+    void setPaymentDate(const QDate &date);
+    // The date the payment-date picker shows for the draft: its payment date when it is paid,
+    // else today.
+    QDate shownPaymentDate() const;
 
 private:
     bool mayWrite(const QString &button);
