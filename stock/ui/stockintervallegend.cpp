@@ -40,6 +40,7 @@ StockIntervalLegend::StockIntervalLegend(QWidget *parent)
         label->setObjectName(QString::fromUtf16(segments[i].first));
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
+        label->setFrameShape(QFrame::Box);
         m_segments[i] = label;
     }
     arrange();
@@ -87,9 +88,9 @@ void StockIntervalLegend::arrange()
         m_segments[i]->setGeometry(int(i) * segmentWidth, 0, segmentWidth, barHeight);
     setFixedSize(m_bar->width(), top + barHeight);
 
-    // The kinds in the stock cells' colours: both positive ones the face lightened, zero and
-    // negative the selection colour at two brightnesses.
-    const TColor face = ColorToLight(fromQColor(palette().color(QPalette::Button)), 20);
+    // The kinds in the stock cells' colours: both positive ones the border shade lightened,
+    // zero and negative the selection colour at two brightnesses.
+    const TColor face = ColorToLight(fromQColor(palette().color(QPalette::Mid)), 20);
     const TColor selection = fromQColor(palette().color(QPalette::Highlight));
     const TColor colours[] = {face, face, ColorSetBright(selection, 220),
                               ColorSetBright(selection, 210)};
