@@ -144,19 +144,26 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     connect(refreshRates, &QPushButton::clicked, this, [this] {
         guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
     });
-    // The customer's order number; leaving the box stores it in the draft.
+    // The head fields: the customer's order number (leaving the box stores it in the draft),
+    // the dates and the foreign-currency box; the currency row below them.
     QLineEdit *orderNumber = boundEdit(u"DBEmegrszam"_s, u"RENDELESSZAM"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{
              DraftPageWidgets::withCaption(m_editArea, caption(u"MegrSzamCaption"_s), orderNumber),
              DraftPageWidgets::withCaption(m_editArea, caption(u"SzallitolevelKelteCaption"_s),
                                            m_issueDate),
+             m_foreign,
              DraftPageWidgets::withCaption(m_editArea, caption(u"TeljkeltCaption"_s),
-                                           m_fulfilmentDate),
-             m_currency, m_rateCaption, m_rate, m_factorCaption, m_factor, m_factorButton,
-             refreshRates, m_foreign})
+                                           m_fulfilmentDate)})
         head->addWidget(w);
-    buildTemplatesButton(head, DeliveryTemplatesCode);
+    head->addStretch();
     area->addLayout(head);
+    auto *currencyRow = new QHBoxLayout;
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_currency, m_rateCaption, m_rate, m_factorCaption,
+                                          m_factor, m_factorButton, refreshRates})
+        currencyRow->addWidget(w);
+    buildTemplatesButton(currencyRow, DeliveryTemplatesCode);
+    area->addLayout(currencyRow);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
         connect(picker, &QDateTimeEdit::dateChanged, this, [this, picker, field] {
             if (m_loading || !m_editor->draftOpen())
