@@ -1,7 +1,9 @@
 // The goods-receipt editor's payment: the paid box and the payment date of the draft.
 #include "goodsreceipteditor.h"
 
+#include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
 
 #include <QDateTime>
 
@@ -48,4 +50,42 @@ QDate GoodsReceiptEditor::shownPaymentDate() const
     if (h.fieldByName(u"FIZETVE"_s).asInteger() == 1 && !date.isNull())
         return date.asDateTime().date();
     return QDate::currentDate();
+}
+
+void GoodsReceiptEditor::setPayMode(const QString &mode)
+{
+    if (!draftOpen())
+        return;
+    DataSet &h = header();
+    if (h.state() == DataSetState::Browse)
+        h.edit();
+    Field &column = h.fieldByName(u"FIZMOD"_s);
+    column.setAsString(column.size() > 0 ? mode.left(column.size()) : mode);
+    applyPayMode();
+    h.post();
+}
+
+void GoodsReceiptEditor::applyPayMode()
+{
+    DataSet &h = header();
+    int days = 8;
+    bool paid = false;
+    {
+        Cursor mode = m_env.data.DataBase.openCursor(
+            u"SELECT COALESCE(FIZHAT,0), COALESCE(FIZETVE,0) FROM FIZMOD "
+            "WHERE UPPER(FIZMOD)=UPPER(?)"_s,
+            {h.fieldByName(u"FIZMOD"_s).asString().trimmed()});
+        if (mode.next()) {
+            days = int(mode.toInt(0));
+            paid = mode.toInt(1) == 1;
+        }
+    }
+    const Field &issued = h.fieldByName(u"ROGZDAT"_s);
+    const QDate documentDate = issued.isNull() ? QDate::currentDate() : issued.asDateTime().date();
+    h.fieldByName(u"FIZHATIDO"_s).setAsDateTime(QDateTime(documentDate.addDays(days), QTime(0, 0)));
+    h.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
+    if (paid)
+        h.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(QDateTime(documentDate, QTime(0, 0)));
+    else
+        h.fieldByName(u"FIZETVEDATUM"_s).clear();
 }

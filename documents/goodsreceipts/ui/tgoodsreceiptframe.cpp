@@ -241,10 +241,14 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
         if (m_loading || !m_editor->draftOpen())
             return;
         guarded([&] {
-            DataSet &h = m_services.stock.BebizfT_TMP;
-            h.edit();
-            h.fieldByName(u"FIZMOD"_s).setAsString(mode.left(32));
-            h.post();
+            m_editor->setPayMode(mode);
+            if (m_payMode->currentIndex() >= 0)
+                m_services.config().SetLastFizmod(m_payMode->currentIndex());
+            // The due date and the paid mark as the mode gives them.
+            QScopedValueRollback<bool> loading(m_loading, true);
+            m_dueDate->setDate(
+                m_services.stock.BebizfT_TMP.fieldByName(u"FIZHATIDO"_s).asDateTime().date());
+            showPayment();
         });
     });
 
