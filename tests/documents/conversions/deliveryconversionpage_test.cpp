@@ -56,6 +56,13 @@ protected:
         EXPECT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
         return note;
     }
+    // The list tab in front on the note's row; false when the note is not listed.
+    bool onListRow(LedgoraApplication &app, TDeliveryFrame &page, int note)
+    {
+        page.findChild<QTabWidget *>(u"PcDelivery"_s)
+            ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
+        return app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note);
+    }
     PassingReportingGate m_passingGate;
 };
 
@@ -87,9 +94,7 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
                  "ADDRESS='Tisza' WHERE ID=(SELECT VEVOAZO FROM SZLEVF WHERE ID=?)"_s,
                  {note});
     // The list tab stays in front of the delivery page while the invoice is made.
-    page.findChild<QTabWidget *>(u"PcDelivery"_s)
-        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
-    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    ASSERT_TRUE(onListRow(app, page, note));
     auto *toInvoice = control<QPushButton>(page, u"BuSzleToSzamla"_s);
     ASSERT_TRUE(toInvoice->isEnabled());
     ASSERT_TRUE(page.findChild<QAction *>(u"MiDeliveryToInvoice"_s)->isEnabled());
@@ -142,9 +147,7 @@ TEST_F(DeliveryConversionPageTest, ANoteOfAnEarlierSessionBecomesAWholeInvoiceDr
     // As after a restart: the note page's draft datasets were never opened.
     app.DataForm()->SzlevtT_TMP.close();
     app.DataForm()->SzlevfT_TMP.close();
-    page.findChild<QTabWidget *>(u"PcDelivery"_s)
-        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
-    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    ASSERT_TRUE(onListRow(app, page, note));
     m_dialogs.shown.clear();
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
@@ -195,9 +198,7 @@ TEST_F(DeliveryConversionPageTest, AConvertedDraftShowsItsPartiesAndCurrency)
         currencies->setCurrentText(u"Euró"_s);
     }
     ASSERT_EQ(currencies->currentText(), u"Euró"_s);
-    page.findChild<QTabWidget *>(u"PcDelivery"_s)
-        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
-    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    ASSERT_TRUE(onListRow(app, page, note));
     m_dialogs.confirmationAnswers = {crYes};
 
     control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
@@ -282,9 +283,7 @@ TEST_F(DeliveryConversionPageTest, TheOrderNumberOfANoteIsKeptPrintedAndCarriedO
     EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF"_s).toString(), number);
 
     // The printed note names it under its caption.
-    page.findChild<QTabWidget *>(u"PcDelivery"_s)
-        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
-    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    ASSERT_TRUE(onListRow(app, page, note));
     control<QPushButton>(page, u"BuPrintPreview"_s)->click();
     ASSERT_NE(app.PrintPreviewForm(), nullptr);
     const QString printed = app.PrintPreviewForm()->Report().pageText(0);
@@ -305,9 +304,7 @@ TEST_F(DeliveryConversionPageTest, TheOrderNumberOfANoteIsKeptPrintedAndCarriedO
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
 
     // The invoice made from the note carries it in its own order-number box.
-    page.findChild<QTabWidget *>(u"PcDelivery"_s)
-        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
-    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    ASSERT_TRUE(onListRow(app, page, note));
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
