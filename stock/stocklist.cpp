@@ -23,6 +23,27 @@ QString stockFilterCondition(int filter)
     return filter >= 0 && filter < conditions.size() ? conditions.at(filter) : QString();
 }
 
+std::optional<std::pair<StockSegment, StockSegment>> stockFilterSegments(int filter)
+{
+    using S = StockSegment;
+    switch (filter) {
+    case -1:
+        return std::pair{S::Positive, S::Negative};
+    case 0:
+        return std::pair{S::Positive, S::UnderMinimum};
+    case 1:
+        return std::pair{S::UnderMinimum, S::UnderMinimum};
+    case 2:
+        return std::pair{S::Zero, S::Zero};
+    case 3:
+        return std::pair{S::Negative, S::Negative};
+    case 4:
+        return std::pair{S::UnderMinimum, S::Negative};
+    default:
+        return std::nullopt;
+    }
+}
+
 QString stockListSearchField(int order)
 {
     static const QStringList fields{u"SZJ"_s, u"NAME"_s, u"ARTICLENR"_s, u"BARCODE"_s,

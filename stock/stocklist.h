@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // The choices of the stock list: the stock filter (used while filterOn), the order, the
 // inactive products, the grouping by currency and gross prices.
 struct StockListOptions
@@ -17,6 +20,11 @@ struct StockListOptions
 
 // The condition a stock filter adds to the list's statement; empty for an unknown index.
 QString stockFilterCondition(int filter);
+// The stock kinds of the legend bar over the list, left to right.
+enum class StockSegment { Positive, UnderMinimum, Zero, Negative };
+// The segments a stock filter lists, first to last (no filter, -1: all four); none for the
+// webshop's filters and unknown indexes, which leave the indicator where it is.
+std::optional<std::pair<StockSegment, StockSegment>> stockFilterSegments(int filter);
 // The statement of the stock list over the workstation's product view: products and goods
 // without a type, never services. In name order (not grouped by currency) it reads the same
 // rows from productsByName (TDataForm::productsByNameSource) when given, whose first rows come

@@ -133,6 +133,7 @@ bool GoodsReceiptEditor::New()
         set(u"VEVOADOSZAM"_s, config.GetSzallito_adoszam());
         set(u"VEVOKOZADOSZAM"_s, config.GetSzallito_KozAdoszam());
         set(u"FIZMOD"_s, data.GetDefaultPaymode());
+        applyPayMode();
         h.post();
     } catch (...) {
         if (h.state() == DataSetState::Insert)
@@ -177,10 +178,10 @@ bool GoodsReceiptEditor::FindOpenIncomingCert()
         header().close();
         resetEditor();
     }
-    const int draft = m_env.data.DataBase
-                          .scalar(u"SELECT MIN(ID) FROM BEBIZF_TMP WHERE USERID=?"_s,
-                                  {m_env.user.UserId})
-                          .toInt();
+    const int draft =
+        m_env.data.DataBase
+            .scalar(u"SELECT MIN(ID) FROM BEBIZF_TMP WHERE USERID=?"_s, {m_env.user.UserId})
+            .toInt();
     if (draft <= 0)
         return false;
     DataSet &h = header();
@@ -239,10 +240,9 @@ bool GoodsReceiptEditor::openFromStored(int receiptId, bool modification)
     TDataForm &data = m_env.data;
     if (!mayWrite(modification ? u"BuEditIncomingCert"_s : u"BuCopyIncomingCert"_s))
         return false;
-    const int state = data.DataBase
-                          .scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM BEBIZF WHERE ID=?"_s,
-                                  {receiptId})
-                          .toInt();
+    const int state =
+        data.DataBase.scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM BEBIZF WHERE ID=?"_s, {receiptId})
+            .toInt();
     if (state == 3) {
         m_env.view.balloon(u"DBGIncomingCertList"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
                            m_env.text(u"CantModifyDeletedItemWarning"_s), itWarning);
@@ -258,8 +258,8 @@ bool GoodsReceiptEditor::openFromStored(int receiptId, bool modification)
         return false;
     }
     ConfirmationRequest question;
-    question.text = m_env.text(modification ? u"EditBebiz"_s
-                                             : u"IncomingCertToIncomingCertConfirmation"_s);
+    question.text =
+        m_env.text(modification ? u"EditBebiz"_s : u"IncomingCertToIncomingCertConfirmation"_s);
     if (m_env.dialogs.Confirmation(question) != crYes)
         return false;
     TConfig &config = m_env.config();
@@ -341,29 +341,11 @@ void GoodsReceiptEditor::numberCopy()
     h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
     h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
     h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
-    // Today's dates; the due date and the paid flag follow the payment mode (a mode not in the
-    // table: due in 8 days, unpaid).
+    // Today's dates; the due date and the paid flag follow the payment mode.
     const QDate today = QDate::currentDate();
-    int days = 8;
-    bool paid = false;
-    {
-        Cursor mode = data.DataBase.openCursor(
-            u"SELECT COALESCE(FIZHAT,0), COALESCE(FIZETVE,0) FROM FIZMOD "
-            "WHERE UPPER(FIZMOD)=UPPER(?)"_s,
-            {h.fieldByName(u"FIZMOD"_s).asString().trimmed()});
-        if (mode.next()) {
-            days = int(mode.toInt(0));
-            paid = mode.toInt(1) == 1;
-        }
-    }
     h.fieldByName(u"ROGZDAT"_s).setAsDateTime(QDateTime(today, QTime(0, 0)));
     h.fieldByName(u"TELJDAT"_s).setAsDateTime(QDateTime(today, QTime(0, 0)));
-    h.fieldByName(u"FIZHATIDO"_s).setAsDateTime(QDateTime(today.addDays(days), QTime(0, 0)));
-    h.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
-    if (paid)
-        h.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(QDateTime(today, QTime(0, 0)));
-    else
-        h.fieldByName(u"FIZETVEDATUM"_s).clear();
+    applyPayMode();
     h.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
     h.fieldByName(u"SZAMLATIP"_s).setAsInteger(0);
     h.fieldByName(u"ROGZTIME"_s).clear();
@@ -636,10 +618,10 @@ bool GoodsReceiptEditor::Delete(int receiptId)
     setup.stockRounding.sensitivity = m_env.rounding.BaseRoundData().Sensitivity;
     setup.stockRounding.precisionLimit = config.GetRoundPrecisionLimit();
     setup.keepStockAfterInventory = config.GetStockMovementException();
-    setup.claimKeyId = m_env.data.DataBase
-                           .scalar(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME=?"_s,
-                                   {kind().modifyClaimKey})
-                           .toInt();
+    setup.claimKeyId =
+        m_env.data.DataBase
+            .scalar(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME=?"_s, {kind().modifyClaimKey})
+            .toInt();
     setup.userId = m_env.user.UserId;
     setup.userName = m_env.user.UserName;
     setup.logCaption = m_env.text(u"UserLogRecord_DeleteIncomingCert"_s);
@@ -701,10 +683,9 @@ int GoodsReceiptEditor::draftForPreview()
     if (!receiptEditing(h))
         h.edit();
     h.fieldByName(u"ROUNDTOFIVE"_s)
-        .setAsInteger(m_env.data.GetNeedRoundToFive(
-                          int(h.fieldByName(u"VALUTAID"_s).asInteger()),
-                          h.fieldByName(u"FIZMOD"_s).asString(),
-                          m_env.rounding.RoundData(ctIncomingCert))
+        .setAsInteger(m_env.data.GetNeedRoundToFive(int(h.fieldByName(u"VALUTAID"_s).asInteger()),
+                                                    h.fieldByName(u"FIZMOD"_s).asString(),
+                                                    m_env.rounding.RoundData(ctIncomingCert))
                           ? 1
                           : 0);
     h.post();

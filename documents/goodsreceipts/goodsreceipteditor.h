@@ -6,6 +6,7 @@
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 
+#include <QDate>
 #include <QString>
 
 #include <chrono>
@@ -128,6 +129,18 @@ public:
     void setForeignCurrency(bool foreign);
     bool foreignCurrency() const;
 
+    // Payment (goodsreceiptpayment.cpp). The paid box (FIZETVE): ticked, the receipt keeps the
+    // payment date it holds, else takes the picker's; cleared, the payment date goes. Answers
+    // the date the picker is to show.
+    QDate setPaid(bool paid, const QDate &pickerDate);
+    // The payment date picked for a receipt marked paid (an unpaid one holds none).
+    void setPaymentDate(const QDate &date);
+    // The date the payment-date picker shows for the draft: its payment date when it is paid,
+    // else today.
+    QDate shownPaymentDate() const;
+    // The payment mode chosen for the draft: its due date and paid mark follow (applyPayMode).
+    void setPayMode(const QString &mode);
+
 private:
     bool mayWrite(const QString &button);
     DataSet &header() const;
@@ -136,6 +149,10 @@ private:
     // The copied header as a new receipt: its book (its own while usable, else the default),
     // number, copies, today's dates with the payment mode's due date and paid flag.
     void numberCopy();
+    // The header being edited takes its payment mode's terms from the document date: due after
+    // the mode's days and paid (on the document date) as the mode is; a mode not in the table
+    // gives 8 days, unpaid. An unpaid receipt holds no payment date.
+    void applyPayMode();
     // The copy's supplier, VAT keys and product data refreshed from the master data.
     void refreshCopy();
     void afterDraftOpened();

@@ -141,9 +141,13 @@ int DocumentConversions::fillDocumentDraft(ConversionSource source, int id, Conv
                                 u"MODKESZLET"_s, u"FIZETVE"_s})
         if (Field *field = header.findField(zero))
             field->setAsInteger(0);
-    for (const QString &empty : {u"ROGZTIME"_s, u"RENDELESSZAM"_s, u"FIZETVEDATUM"_s})
+    for (const QString &empty : {u"ROGZTIME"_s, u"FIZETVEDATUM"_s})
         if (Field *field = header.findField(empty))
             field->clear();
+    // A delivery note keeps the customer's order number of its source. A quotation's may be a
+    // webshop order's id, which a quotation draft would then claim from the order page.
+    if (toQuotation)
+        header.fieldByName(u"RENDELESSZAM"_s).clear();
     const int templateId =
         toQuotation ? config.GetDefaultTemplate_Quotation() : config.GetDefaultTemplate_Delivery();
     if (templateId > 0)

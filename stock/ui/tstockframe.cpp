@@ -12,6 +12,7 @@
 #include "stock/soldquantities.h"
 #include "stock/stockmovementlist.h"
 #include "stock/tstockdataform.h"
+#include "stock/ui/stockintervallegend.h"
 #include "stock/ui/stocksearchbox.h"
 
 #include <QCheckBox>
@@ -122,7 +123,8 @@ QWidget *TStockFrame::buildStockListTab()
     ui.BuStockItemView = named(new QPushButton(tab), u"BuStockItemView"_s);
     ui.BuStockList = named(new QPushButton(tab), u"BuStockList"_s);
     ui.BuStockCorrection = named(new QPushButton(tab), u"BuStockCorrection"_s);
-    ui.L_Intervallum = named(new QLabel(tab), u"L_Intervallum"_s);
+    ui.P_Intervallum = new StockIntervalLegend(tab);
+    ui.L_Intervallum = ui.P_Intervallum->caption();
     ui.DbgStockList = named(new TKvDBGridXE(tab), u"DbgStockList"_s);
     ui.DbgStockList->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     ui.DbgStockList->setDataSet(&m_services.stock.KeszletlistaQ);
@@ -161,7 +163,7 @@ QWidget *TStockFrame::buildStockListTab()
 
     auto *top = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.BuRefresh, ui.ChB_MinkeszLista, ui.CoB_KeszletFilter, ui.L_Intervallum,
+             ui.BuRefresh, ui.ChB_MinkeszLista, ui.CoB_KeszletFilter, ui.P_Intervallum,
              ui.CoB_KeszletOrderBy, ui.EdSearch_StockList, ui.ChbActiveFilter, ui.ChbValutaGroup,
              ui.BuStockItemView, ui.BuStockCorrection, ui.BuStockList})
         top->addWidget(w);
@@ -197,9 +199,11 @@ QWidget *TStockFrame::buildStockListTab()
             return;
         runGuarded(this, [this, index] {
             SetNeedRefresh(true);
-            if (index >= 0)
-                if (TConfig *c = config())
-                    c->SetKeszletFilter(index);
+            if (index < 0)
+                return;
+            if (TConfig *c = config())
+                c->SetKeszletFilter(index);
+            ui.P_Intervallum->ShowFilterInterval(ui.ChB_MinkeszLista->isChecked() ? index : -1);
         });
     });
     connect(ui.CoB_KeszletOrderBy, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -264,7 +268,7 @@ void TStockFrame::ProviderNeedSet()
     ui.BuStockItemView->setText(text(u"CikkCaption"_s));
     ui.BuStockList->setText(text(u"PrintCaption"_s));
     ui.BuStockCorrection->setText(text(u"StockCorrectionCaption"_s));
-    ui.L_Intervallum->setText(text(u"IntervalCaption"_s));
+    ui.P_Intervallum->translate([this](const QString &key) { return text(key); });
     ui.EdSearch_StockList->setPlaceholderText(text(u"Kereses"_s));
     ui.EdQuantity->setToolTip(text(u"StockCaption"_s));
     ui.EdMinStock->setToolTip(text(u"MinKeszletCaption"_s));
@@ -359,6 +363,8 @@ void TStockFrame::CreateKeszletList()
         m_services.dialogs.StopProgress();
         throw;
     }
+    ui.P_Intervallum->ShowFilterInterval(
+        ui.ChB_MinkeszLista->isChecked() ? ui.CoB_KeszletFilter->currentIndex() : -1);
     SetNeedRefresh(false);
     m_services.dialogs.StopProgress();
     afterListScroll();

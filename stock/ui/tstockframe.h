@@ -20,6 +20,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class SoldQuantityLists;
+class StockIntervalLegend;
 class StockMovementList;
 struct SoldQuantityOptions;
 class TConfig;
@@ -157,6 +158,9 @@ public:
         QLineEdit *EdDifference = nullptr;
         QFrame *PaWSQuantity = nullptr;
         QLineEdit *EdWSQuantity = nullptr;
+        // The legend bar of the stock kinds, the indicator of the filter's kinds above it and
+        // the caption L_Intervallum over the indicator.
+        StockIntervalLegend *P_Intervallum = nullptr;
         QLabel *L_Intervallum = nullptr;
         // The movement list.
         QPushButton *BuStockMoveList = nullptr;

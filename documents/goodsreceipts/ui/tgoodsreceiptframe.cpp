@@ -75,8 +75,8 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     buildEditor(m_editorSheet);
     m_listPanel = namedWidget<QWidget>(m_listSheet, u"TREEPaIncomingCertList"_s);
     buildList(m_listPanel);
-    m_summary = new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(),
-                                              m_listSheet);
+    m_summary =
+        new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(), m_listSheet);
     m_summary->setPrint(m_services.printSummary);
     if (m_services.webshop)
         m_summary->setPicker(DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
@@ -197,7 +197,27 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     head->addWidget(together(u"TeljkeltCaption"_s, m_fulfilmentDate));
     head->addWidget(together(u"SzallitolevelKelteCaption"_s, m_issueDate));
     head->addWidget(together(u"FizhatCaption"_s, m_dueDate));
+    // The paid box with the payment date, which opens only while the box is ticked.
+    m_paidBox = namedWidget<QCheckBox>(m_editArea, u"DBCBfizetve"_s);
+    m_paymentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizetve"_s);
+    m_paymentDate->setCalendarPopup(true);
+    m_paymentDate->setDisplayFormat(u"yyyy.MM.dd"_s);
+    head->addWidget(DraftPageWidgets::withCaption(headRow, m_paidBox, m_paymentDate));
     area->addWidget(headRow);
+    connect(m_paidBox, &QCheckBox::clicked, this, [this](bool paid) {
+        if (m_loading)
+            return;
+        guarded([&] {
+            const QDate shown = m_editor->setPaid(paid, m_paymentDate->date());
+            QScopedValueRollback<bool> loading(m_loading, true);
+            m_paymentDate->setDate(shown);
+            m_paymentDate->setEnabled(paid);
+        });
+    });
+    connect(m_paymentDate, &QDateTimeEdit::dateChanged, this, [this](const QDate &date) {
+        if (!m_loading)
+            guarded([&] { m_editor->setPaymentDate(date); });
+    });
     auto *currency = new QHBoxLayout;
     buildCurrency(currency);
     currency->addStretch();
@@ -221,10 +241,14 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
         if (m_loading || !m_editor->draftOpen())
             return;
         guarded([&] {
-            DataSet &h = m_services.stock.BebizfT_TMP;
-            h.edit();
-            h.fieldByName(u"FIZMOD"_s).setAsString(mode.left(32));
-            h.post();
+            m_editor->setPayMode(mode);
+            if (m_payMode->currentIndex() >= 0)
+                m_services.config().SetLastFizmod(m_payMode->currentIndex());
+            // The due date and the paid mark as the mode gives them.
+            QScopedValueRollback<bool> loading(m_loading, true);
+            m_dueDate->setDate(
+                m_services.stock.BebizfT_TMP.fieldByName(u"FIZHATIDO"_s).asDateTime().date());
+            showPayment();
         });
     });
 
@@ -236,7 +260,8 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
     QLineEdit *barcode = DraftPageWidgets::barcodeBox(
-        m_editArea, m_editor->lines(), [this] { m_editor->linesChanged(); }, [this] {
+        m_editArea, m_editor->lines(), [this] { m_editor->linesChanged(); },
+        [this] {
             balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
                     Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
         });
@@ -367,9 +392,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_paidDateCaption = namedWidget<QLabel>(sheet, u"LaFizetveDatum"_s);
     m_paidDate = namedDatePicker(sheet, u"DTPfizetvedatum2"_s);
     m_refreshPaidDate = namedWidget<QPushButton>(sheet, u"BuRefreshFizetveDate"_s);
-    for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
-                       static_cast<QWidget *>(m_paidDate),
-                       static_cast<QWidget *>(m_refreshPaidDate)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_paidDateCaption), static_cast<QWidget *>(m_paidDate),
+          static_cast<QWidget *>(m_refreshPaidDate)})
         paidDate->addWidget(w);
     paidDate->addStretch();
     layout->addLayout(paidDate);
@@ -439,7 +464,8 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             const int id = currentReceipt();
             if (id <= 0)
                 return;
-            const bool paid = m_services.stock.BebizlistQ.fieldByName(u"FIZETVE"_s).asInteger() == 1;
+            const bool paid =
+                m_services.stock.BebizlistQ.fieldByName(u"FIZETVE"_s).asInteger() == 1;
             m_services.data.SetFizetve(u"BEBIZF"_s, id, QDate::currentDate(), !paid);
             RefreshIncomingCertList();
             m_services.stock.BebizlistQ.locate(u"ID"_s, id);
@@ -464,9 +490,10 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
         guarded([this] {
             if (!m_services.printList || currentReceipt() <= 0)
                 return;
-            m_services.printList(documentListFilterCaption(
-                m_filterBar->captionTexts(),
-                [this](const QString &key) { return Provider()->GetValue(key); }));
+            m_services.printList(
+                documentListFilterCaption(m_filterBar->captionTexts(), [this](const QString &key) {
+                    return Provider()->GetValue(key);
+                }));
         });
     });
     buildViewActions(sheet, m_listButtons, m_editorButtons);
@@ -565,6 +592,7 @@ void TGoodsReceiptFrame::translate()
     m_foreign->setText(texts.GetValue(u"ForeignExchangeCertificateCaption"_s));
     showFactorCaption();
     m_paidDateCaption->setText(texts.GetValue(u"FizetveCaption"_s) + u':');
+    m_paidBox->setText(texts.GetValue(u"FizetveCaption"_s));
     m_refreshPaidDate->setText(texts.GetValue(u"RefreshCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
@@ -585,8 +613,9 @@ void TGoodsReceiptFrame::Init()
         m_services.data.CreateFizModList(modes);
         m_payMode->addItems(modes);
         fillCurrencies();
-        for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate})
+        for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate, m_paymentDate})
             picker->setDate(QDate::currentDate());
+        m_paymentDate->setEnabled(false);
         m_currencyGroup->setChecked(m_services.config().GetValutaGroup_On_Bebiz());
     }
     TConfig &config = m_services.config();
@@ -641,9 +670,9 @@ void TGoodsReceiptFrame::showPaidDate()
     QScopedValueRollback<bool> loading(m_loading, true);
     if (shown)
         m_paidDate->setDate(list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date());
-    for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
-                       static_cast<QWidget *>(m_paidDate),
-                       static_cast<QWidget *>(m_refreshPaidDate)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_paidDateCaption), static_cast<QWidget *>(m_paidDate),
+          static_cast<QWidget *>(m_refreshPaidDate)})
         w->setVisible(shown);
 }
 
@@ -726,6 +755,17 @@ void TGoodsReceiptFrame::showDraft()
     m_fulfilmentDate->setDate(h.fieldByName(u"TELJDAT"_s).asDateTime().date());
     m_dueDate->setDate(h.fieldByName(u"FIZHATIDO"_s).asDateTime().date());
     m_payMode->setCurrentText(h.fieldByName(u"FIZMOD"_s).asString());
+    showPayment();
+}
+
+void TGoodsReceiptFrame::showPayment()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    const bool paid = m_editor->draftOpen() &&
+                      m_services.stock.BebizfT_TMP.fieldByName(u"FIZETVE"_s).asInteger() == 1;
+    m_paidBox->setChecked(paid);
+    m_paymentDate->setDate(m_editor->shownPaymentDate());
+    m_paymentDate->setEnabled(paid);
 }
 
 void TGoodsReceiptFrame::showEditorTab()

@@ -161,6 +161,8 @@ private:
     // stores a changed date.
     void showPaidDate();
     void storePaidDate();
+    // The draft's paid box and payment date (the picker open only while the box is ticked).
+    void showPayment();
     void translate();
     // The supplier's name with its button (tgoodsreceiptframeparties.cpp).
     QWidget *supplierNameRow();
@@ -182,6 +184,8 @@ private:
     QPushButton *m_refreshDebits = nullptr, *m_printDebits = nullptr;
     TKvDBGridXE *m_debits = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
+    QCheckBox *m_paidBox = nullptr;
+    QDateTimeEdit *m_paymentDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QLabel *m_rowCounter = nullptr;
     // The list's record counter, counted by the database in the background.

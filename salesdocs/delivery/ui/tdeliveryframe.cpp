@@ -110,7 +110,8 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     // The party blocks: the customer's takes half the main window less 25 pixels.
     auto *parties = new QHBoxLayout;
     const DraftPageWidgets::PartyBlocks blocks = DraftPageWidgets::partyBlocks(
-        m_editArea, [this](const QString &name, const QString &field) { return boundEdit(name, field); },
+        m_editArea,
+        [this](const QString &name, const QString &field) { return boundEdit(name, field); },
         [this](const QString &key) { return caption(key); });
     m_customerBlock = blocks.customer;
     m_supplierBlock = blocks.supplier;
@@ -143,16 +144,26 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     connect(refreshRates, &QPushButton::clicked, this, [this] {
         guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
     });
+    // The head fields: the customer's order number (leaving the box stores it in the draft),
+    // the dates and the foreign-currency box; the currency row below them.
+    QLineEdit *orderNumber = boundEdit(u"DBEmegrszam"_s, u"RENDELESSZAM"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{
+             DraftPageWidgets::withCaption(m_editArea, caption(u"MegrSzamCaption"_s), orderNumber),
              DraftPageWidgets::withCaption(m_editArea, caption(u"SzallitolevelKelteCaption"_s),
                                            m_issueDate),
+             m_foreign,
              DraftPageWidgets::withCaption(m_editArea, caption(u"TeljkeltCaption"_s),
-                                           m_fulfilmentDate),
-             m_currency, m_rateCaption, m_rate, m_factorCaption, m_factor, m_factorButton,
-             refreshRates, m_foreign})
+                                           m_fulfilmentDate)})
         head->addWidget(w);
-    buildTemplatesButton(head, DeliveryTemplatesCode);
+    head->addStretch();
     area->addLayout(head);
+    auto *currencyRow = new QHBoxLayout;
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_currency, m_rateCaption, m_rate, m_factorCaption,
+                                          m_factor, m_factorButton, refreshRates})
+        currencyRow->addWidget(w);
+    buildTemplatesButton(currencyRow, DeliveryTemplatesCode);
+    area->addLayout(currencyRow);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
         connect(picker, &QDateTimeEdit::dateChanged, this, [this, picker, field] {
             if (m_loading || !m_editor->draftOpen())
@@ -327,9 +338,10 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             if (!m_services.printList || !list.isActive() || list.isEmpty() ||
                 rowText(list, u"VEVONEV"_s).isEmpty())
                 return;
-            m_services.printList(documentListFilterCaption(
-                m_filterBar->captionTexts(),
-                [this](const QString &key) { return Provider()->GetValue(key); }));
+            m_services.printList(
+                documentListFilterCaption(m_filterBar->captionTexts(), [this](const QString &key) {
+                    return Provider()->GetValue(key);
+                }));
         });
     });
 }
@@ -508,10 +520,9 @@ void TDeliveryFrame::showTotals(const QString &net, const QString &vat, const QS
     TDraftPageFrame::showTotals(net, vat, gross);
     if (m_weightPanel->isHidden())
         return;
-    const double weight =
-        m_editor->draftOpen()
-            ? m_services.data.GetSumWeight(ctDelivery, m_editor->draftId(), true)
-            : 0;
+    const double weight = m_editor->draftOpen()
+                              ? m_services.data.GetSumWeight(ctDelivery, m_editor->draftId(), true)
+                              : 0;
     m_weight->setText(KvFormatFloat(u"0.0"_s, 1, weight, NumberFormat()) + u" kg"_s);
 }
 

@@ -12,6 +12,7 @@
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "salesdocs/conversions/ui/quotationdepositinput.h"
@@ -23,7 +24,9 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <QAction>
@@ -52,6 +55,13 @@ protected:
         const int note = scalar(u"SELECT MAX(ID) FROM SZLEVF"_s);
         EXPECT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
         return note;
+    }
+    // The list tab in front on the note's row; false when the note is not listed.
+    bool onListRow(LedgoraApplication &app, TDeliveryFrame &page, int note)
+    {
+        page.findChild<QTabWidget *>(u"PcDelivery"_s)
+            ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
+        return app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note);
     }
     PassingReportingGate m_passingGate;
 };
@@ -84,9 +94,7 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
                  "ADDRESS='Tisza' WHERE ID=(SELECT VEVOAZO FROM SZLEVF WHERE ID=?)"_s,
                  {note});
     // The list tab stays in front of the delivery page while the invoice is made.
-    page.findChild<QTabWidget *>(u"PcDelivery"_s)
-        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
-    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    ASSERT_TRUE(onListRow(app, page, note));
     auto *toInvoice = control<QPushButton>(page, u"BuSzleToSzamla"_s);
     ASSERT_TRUE(toInvoice->isEnabled());
     ASSERT_TRUE(page.findChild<QAction *>(u"MiDeliveryToInvoice"_s)->isEnabled());
@@ -96,9 +104,8 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
 
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKNEV='Csavar M6'"_s), 1);
-    EXPECT_TRUE(db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIF_TMP"_s)
-                    .toString()
-                    .endsWith(u' ' + number));
+    EXPECT_TRUE(
+        db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIF_TMP"_s).toString().endsWith(u' ' + number));
     auto *invoicePage = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(invoicePage, nullptr);
     auto *closeButton = invoicePage->findChild<QPushButton *>(u"BuCloseszamla"_s);
@@ -140,9 +147,7 @@ TEST_F(DeliveryConversionPageTest, ANoteOfAnEarlierSessionBecomesAWholeInvoiceDr
     // As after a restart: the note page's draft datasets were never opened.
     app.DataForm()->SzlevtT_TMP.close();
     app.DataForm()->SzlevfT_TMP.close();
-    page.findChild<QTabWidget *>(u"PcDelivery"_s)
-        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
-    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    ASSERT_TRUE(onListRow(app, page, note));
     m_dialogs.shown.clear();
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
@@ -193,9 +198,7 @@ TEST_F(DeliveryConversionPageTest, AConvertedDraftShowsItsPartiesAndCurrency)
         currencies->setCurrentText(u"Euró"_s);
     }
     ASSERT_EQ(currencies->currentText(), u"Euró"_s);
-    page.findChild<QTabWidget *>(u"PcDelivery"_s)
-        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
-    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    ASSERT_TRUE(onListRow(app, page, note));
     m_dialogs.confirmationAnswers = {crYes};
 
     control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
@@ -237,6 +240,78 @@ TEST_F(DeliveryConversionPageTest, ANoteIsCopiedIntoANewNoteAndACancelledOneIsNo
     ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(
         u"ID"_s, scalar(u"SELECT ID FROM SZLEVF WHERE SZAMLATIP=1"_s)));
     EXPECT_FALSE(control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->isEnabled());
+}
+
+// The customer's order number typed on a note: stored in the draft when the box is left, shown
+// again when the draft is reloaded, kept by the close, printed, and carried into the invoice and
+// the copy made from the note.
+TEST_F(DeliveryConversionPageTest, TheOrderNumberOfANoteIsKeptPrintedAndCarriedOn)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    auto *order = control<QLineEdit>(page, u"DBEmegrszam"_s);
+    ASSERT_NE(order, nullptr);
+    EXPECT_FALSE(order->isEnabled()); // no draft yet
+    const TKorvProvider &texts = *page.Provider();
+    auto *caption = order->parentWidget()->findChild<QLabel *>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), texts.GetValue(u"MegrSzamCaption"_s));
+
+    typedDraft(app, page);
+    ASSERT_TRUE(order->isEnabled());
+    // The column holds 16 characters: the box takes no more.
+    QTest::keyClicks(order, u"RND-2026/0017-A-XYZ"_s);
+    EXPECT_EQ(order->text(), u"RND-2026/0017-A-"_s);
+    for (int letter = 0; letter < 3; ++letter)
+        QTest::keyClick(order, Qt::Key_Backspace);
+    QTest::keyClick(order, Qt::Key_Return);
+    const QString number = u"RND-2026/0017"_s;
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF_TMP"_s).toString(), number);
+
+    // As after a restart: the reloaded draft shows it.
+    app.DataForm()->SzlevtT_TMP.close();
+    app.DataForm()->SzlevfT_TMP.close();
+    order->clear();
+    page.FindOpenDelivery();
+    EXPECT_EQ(order->text(), number);
+
+    m_dialogs.confirmationAnswers = {crYes, crYes, crNo};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    const int note = scalar(u"SELECT ID FROM SZLEVF"_s);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF"_s).toString(), number);
+
+    // The printed note names it under its caption.
+    ASSERT_TRUE(onListRow(app, page, note));
+    control<QPushButton>(page, u"BuPrintPreview"_s)->click();
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    const QString printed = app.PrintPreviewForm()->Report().pageText(0);
+    EXPECT_TRUE(printed.contains(texts.GetValue(u"MegrSzamCaption"_s) + u':'))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(number)) << printed.toStdString();
+    app.PrintPreviewForm()->close();
+
+    // A copy into a new note keeps it.
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF_TMP"_s).toString(), number);
+    EXPECT_EQ(order->text(), number);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCancelDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
+
+    // The invoice made from the note carries it in its own order-number box.
+    ASSERT_TRUE(onListRow(app, page, note));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuSzleToSzamla"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLAKIF_TMP"_s).toString(), number);
+    auto *invoicePage = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(invoicePage, nullptr);
+    EXPECT_EQ(invoicePage->findChild<QLineEdit *>(u"DBEmegrszam"_s)->text(), number);
 }
 
 TEST_F(DeliveryConversionPageTest, TheInvoiceListMakesADeliveryNoteThatOpensInItsEditorAndCloses)
@@ -346,8 +421,7 @@ TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)
     db().execute(u"INSERT INTO AJANLT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA, "
                  "AFAAZO, ME) VALUES (?, ?, 0, 'Tervezés', 1, 100000, 27, 0, 'db')"_s,
                  {data.GetNewID(), quotation});
-    const std::unique_ptr<DocumentConversions> conversions =
-        mainWindowConversions(*app.MainForm());
+    const std::unique_ptr<DocumentConversions> conversions = mainWindowConversions(*app.MainForm());
     ASSERT_NE(conversions, nullptr);
 
     // Part of the price: the box unticked, 50 800 typed.
@@ -359,8 +433,8 @@ TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)
         dialog->accept();
     });
     m_dialogs.confirmationAnswers = {crYes};
-    ASSERT_TRUE(quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s,
-                                          127000));
+    ASSERT_TRUE(
+        quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s, 127000));
 
     Cursor line = db().openCursor(u"SELECT T.EGYSEGAR FROM SZLAKIT_TMP T JOIN SZLAKIF_TMP F ON "
                                   "F.ID=T.SZAMLAAZO WHERE F.INVOICECAST=2"_s);
@@ -372,8 +446,8 @@ TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)
             dialog->reject();
     });
     m_dialogs.shown.clear();
-    EXPECT_FALSE(quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s,
-                                           127000));
+    EXPECT_FALSE(
+        quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s, 127000));
     EXPECT_TRUE(m_dialogs.shown.isEmpty());
 }
 

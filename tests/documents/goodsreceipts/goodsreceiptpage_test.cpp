@@ -69,6 +69,14 @@ TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPai
     const QString year = QString::number(QDate::currentDate().year());
     EXPECT_EQ(control<QLabel>(page, u"LaIncomingCertNumber"_s)->text(),
               u"         000001/"_s + year);
+    // Paid in cash, the default mode; by transfer, unpaid and due in 8 days.
+    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM BEBIZF_TMP"_s), 1);
+    EXPECT_TRUE(control<QCheckBox>(page, u"DBCBfizetve"_s)->isChecked());
+    control<QComboBox>(page, u"DBCfizmod"_s)->setCurrentText(u"Átutalás"_s);
+    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM BEBIZF_TMP"_s), 0);
+    EXPECT_FALSE(control<QCheckBox>(page, u"DBCBfizetve"_s)->isChecked());
+    EXPECT_EQ(db().scalar(u"SELECT FIZHATIDO FROM BEBIZF_TMP"_s).toDate(),
+              QDate::currentDate().addDays(8));
     typeSupplier(page);
     typeLine(app, page, u"csav"_s, u"5"_s, u"100"_s);
     typeLine(app, page, u"k"_s, u"2,5"_s, u"40"_s);
