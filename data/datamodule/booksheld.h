@@ -11,8 +11,9 @@
 // again and again (the default book, a book's data, template, one-stop-shop mark and rounding
 // method, the rounding methods, the forint factor, the default currency, a currency by its id)
 // are read once and kept until the hold ends; nothing the fill runs writes them. An invoice
-// book's row is read once for all its facts. The customer's marks come with the read of its columns into the draft's header,
-// kept for the one look-up they spare. A hold inside another uses the outer one's.
+// book's row is read once for all its facts. The customer's marks come with the read of its columns
+// into the draft's header, kept for the one look-up they spare. A hold inside another uses the
+// outer one's.
 class TDataForm::BooksHeld
 {
 public:
@@ -40,9 +41,14 @@ public:
     QHash<QString, int> accountCurrencies; // GetCurrencyIDOfAccount, by the account's number
     // By the customer's id: the values of customerMarkColumns() read with its columns.
     QHash<int, QVariantList> customerMarks;
+    // The customer whose columns and marks (customerRefreshColumns() then customerMarkColumns())
+    // the next read of an invoice book's use with the issuer's account reads too, and the rows so
+    // read, by the customer's id, for the refresh of a draft's customer columns to take.
+    int customerToRead = 0;
+    QHash<int, QVariantList> customerRows;
     std::optional<double> hufFactor;
     std::optional<TCurrencyData> defaultCurrency;
-    bool currenciesRead = false; // the forint factor and the default currency by one read
+    bool currenciesRead = false;          // the forint factor and the default currency by one read
     QHash<int, TCurrencyData> currencies; // every currency's row from that read, by its id
 
     // What read gives, kept in the hold's place when one is held (held is then not null).
@@ -80,3 +86,7 @@ QString roundingMethodColumns(const QString &alias, const QString &prefix);
 // tax payer type, reliability, print preference, e-mail, continuous fulfilment, group, whether
 // deposit invoices wait for it (the customer's id its one parameter), pay mode and deadline.
 QString customerMarkColumns();
+// The customer's columns the refresh of a document's customer data takes, from CUSTOMER C, so
+// many of them, the last its ID (null: no such customer).
+QString customerRefreshColumns();
+constexpr int CustomerRefreshColumnCount = 25;

@@ -355,8 +355,14 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
         // master data the new lines look up is read once.
         DraftLines::LastVatKeyHeld lastVatKey(m_data.draftLines());
         TDataForm::MasterDataHeld masterData(m_data);
-        // The ids of the head and its lines in one draw.
-        masterData.reserveIds(SourceLines.recordCount() + 1);
+        // The ids of the head and its lines in one draw, with the rate of the first line's VAT
+        // key, which its rules look up.
+        std::optional<int> firstVatKey;
+        if (const Field *key = SourceLines.findField(u"AFAAZO"_s); key && !SourceLines.isEmpty()) {
+            SourceLines.first();
+            firstVatKey = int(key->asInteger());
+        }
+        masterData.reserveIds(SourceLines.recordCount() + 1, firstVatKey);
         int headId = 0;
         {
             // The lines follow the new head once it is in, not at its append and at its id.

@@ -47,8 +47,12 @@ public:
     QHash<int, double> vatRates;        // with the default key's rate once that is read
 
     // The numbers the generator gave for the next `count` ids, handed out by GetNewID in turn:
-    // the ids one draw each gives when no one else draws meanwhile.
-    void reserveIds(int count) { m_data.reserveHeldIds(*this, count); }
+    // the ids one draw each gives when no one else draws meanwhile. When the defaults come with
+    // them, so does the rate of vatKey, when one is given (the key the copy's first line takes).
+    void reserveIds(int count, std::optional<int> vatKey = std::nullopt)
+    {
+        m_data.reserveHeldIds(*this, count, vatKey);
+    }
     qint64 nextId = 0; // the next reserved id; none is left past lastId
     qint64 lastId = 0;
 

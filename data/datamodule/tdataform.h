@@ -647,7 +647,7 @@ private:
     double readHUFFactor();
     bool readDefaultCurrencyData(TCurrencyData &CurrencyData); // true: the one marked default
     void readHeldCurrencies();
-    void reserveHeldIds(MasterDataHeld &held, int count);
+    void reserveHeldIds(MasterDataHeld &held, int count, std::optional<int> vatKey);
     struct ProductVat
     {
         int taxId = 0;

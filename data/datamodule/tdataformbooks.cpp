@@ -15,6 +15,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -182,8 +183,8 @@ int TDataForm::GetMajorIncomingCertNumber(int OwnID, const TCertificateBookData 
 
 void TDataForm::SetInvoiceBookNumber(int InvoiceBookID, int InvoiceBookNumber)
 {
-    ExecuteSQL(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2;"_s.arg(SqlLiteral::integer(InvoiceBookNumber),
-                                                                       SqlLiteral::integer(InvoiceBookID)),
+    ExecuteSQL(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2;"_s.arg(
+                   SqlLiteral::integer(InvoiceBookNumber), SqlLiteral::integer(InvoiceBookID)),
                false);
     ForceRefreshTable(InvoiceBooksT);
 }
@@ -195,7 +196,8 @@ void TDataForm::SetCertificateBookNumber(TMainCertificateType CertificateType,
     if (!kind)
         return;
     ExecuteSQL(u"UPDATE %1 SET NUMBER=%2 WHERE ID=%3;"_s.arg(
-                   kind->bookTable, SqlLiteral::integer(CertificateBookNumber), SqlLiteral::integer(CertificateBookID)),
+                   kind->bookTable, SqlLiteral::integer(CertificateBookNumber),
+                   SqlLiteral::integer(CertificateBookID)),
                false);
     ForceRefreshTable(this->*kind->books);
 }
@@ -226,8 +228,8 @@ QString TDataForm::GetCertNumberByID(const QString &CertName, int CertID)
     return certNumberText(RowReader(cursor));
 }
 
-QHash<int, TDataForm::CertNumberAndDate> TDataForm::GetCertNumbersAndDates(
-    const QString &CertName, const QList<int> &CertIDs)
+QHash<int, TDataForm::CertNumberAndDate>
+TDataForm::GetCertNumbersAndDates(const QString &CertName, const QList<int> &CertIDs)
 {
     // Blocks of one size (the last filled up with its last id), so that each runs the one
     // prepared statement.
@@ -263,8 +265,7 @@ const QString HeldRoundingPrefix = u"ROUNDINGMETHOD_"_s;
 
 const QString &heldBookColumns()
 {
-    static const QString columns =
-        u"B.*, "_s + roundingMethodColumns(u"R"_s, HeldRoundingPrefix);
+    static const QString columns = u"B.*, "_s + roundingMethodColumns(u"R"_s, HeldRoundingPrefix);
     return columns;
 }
 
@@ -329,8 +330,8 @@ TCertificateBookData TDataForm::GetCertificateBookDataByID(TMainCertificateType 
     const std::optional<BookKind> kind = certificateKind(CertificateType);
     if (!kind)
         return data;
-    Cursor cursor = DataBase.openCursor(
-        u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind->bookTable, SqlLiteral::integer(CertificateBookID)));
+    Cursor cursor = DataBase.openCursor(u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(
+        kind->bookTable, SqlLiteral::integer(CertificateBookID)));
     if (!cursor.next())
         return data;
     // Not every book table has a bank account or strict accountability; those read as 0.
@@ -368,8 +369,8 @@ bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
         GetInvoiceBookDataByID(InvoiceBookID);
         return m_booksHeld->ossInvoiceBooks.value(InvoiceBookID);
     }
-    return DataBase.scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s, {InvoiceBookID}).toInt() ==
-           1;
+    return DataBase.scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s, {InvoiceBookID})
+               .toInt() == 1;
 }
 
 TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
@@ -386,28 +387,46 @@ TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &
     static const QString both = reads + u" FROM RDB$DATABASE"_s;
     // The account the book's documents name, as GetBankDataByID (the book's own) or else
     // GetProviderBankData (the one marked default) reads it.
-    static const QString withAccount =
-        reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID FROM "
-                "RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
+    static const QString accountColumns =
+        reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID"_s;
+    static const QString accountFrom = u" FROM RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
+    static const QString withAccount = accountColumns + accountFrom;
     // Under a hold also the currency of the account's number (GetCurrencyIDOfAccount).
-    static const QString withCurrency =
-        reads + u", K.ID, K.BANKNAME, K.ACCOUNTNUMBER, K.IBAN, K.SWIFTCODE, K.CURRENCYID, (SELECT "
-                "FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, "
-                "K.ACCOUNTNUMBER)) ACCOUNTCURRENCY FROM RDB$DATABASE LEFT JOIN PROVIDERBANKDATA K ON "_s;
+    static const QString currencyColumns =
+        accountColumns + u", (SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
+                         "ACCOUNTNUMBER=IIF(K.ID IS NULL, ?, K.ACCOUNTNUMBER)) ACCOUNTCURRENCY"_s;
+    static const QString withCurrency = currencyColumns + accountFrom;
+    // And the customer the hold asks for, its columns and marks after the account's.
+    static const QString withCustomer = currencyColumns + u", "_s + customerRefreshColumns() +
+                                        u", "_s + customerMarkColumns() + accountFrom;
+    static const QString ownAccountCustomer =
+        withCustomer + u"K.ID=? LEFT JOIN CUSTOMER C ON C.ID=?"_s;
+    static const QString defaultAccountCustomer =
+        withCustomer + u"K.DEFAULTRECORD=1 LEFT JOIN CUSTOMER C ON C.ID=?"_s;
+    static const QString ownAccount = withAccount + u"K.ID=?"_s;
+    static const QString defaultAccount = withAccount + u"K.DEFAULTRECORD=1"_s;
+    static const QString ownAccountCurrency = withCurrency + u"K.ID=?"_s;
+    static const QString defaultAccountCurrency = withCurrency + u"K.DEFAULTRECORD=1"_s;
     const bool withHeldCurrency = IssuerAccount && m_booksHeld;
-    const bool ownAccount = InvoiceBookData.BankDataID > 0;
+    const int customerId = withHeldCurrency ? std::exchange(m_booksHeld->customerToRead, 0) : 0;
+    const bool bookAccount = InvoiceBookData.BankDataID > 0;
     QVariantList params{InvoiceBookData.ID};
     params += majorNumberParams(OwnID, InvoiceBookData.Prefix, InvoiceBookData.Suffix,
                                 InvoiceBookData.ID);
     if (withHeldCurrency)
         params.append(currentConfig().GetSzallito_bankszamla());
-    if (IssuerAccount && ownAccount)
+    if (customerId > 0)
+        params.append(customerId);
+    if (IssuerAccount && bookAccount)
         params.append(InvoiceBookData.BankDataID);
-    Cursor cursor = DataBase.openCursor(
-        IssuerAccount ? (withHeldCurrency ? withCurrency : withAccount) +
-                            (ownAccount ? u"K.ID=?"_s : u"K.DEFAULTRECORD=1"_s)
-                      : both,
-        params);
+    if (customerId > 0)
+        params.append(customerId);
+    const QString &sql =
+        !IssuerAccount     ? both
+        : customerId > 0   ? (bookAccount ? ownAccountCustomer : defaultAccountCustomer)
+        : withHeldCurrency ? (bookAccount ? ownAccountCurrency : defaultAccountCurrency)
+                           : (bookAccount ? ownAccount : defaultAccount);
+    Cursor cursor = DataBase.openCursor(sql, params);
     const bool read = cursor.next();
     if (IssuerAccount) {
         *IssuerAccount = TBankData();
@@ -417,11 +436,22 @@ TInvoiceBookUse TDataForm::GetInvoiceBookUse(int OwnID, const TInvoiceBookData &
         else
             fillBankDataFromSettings(*IssuerAccount);
         // A row without a number compares with none; its own look-up compares the empty text.
-        if (withHeldCurrency && read && !(found && cursor.isNull(cursor.indexOf(u"ACCOUNTNUMBER"_s))) &&
+        if (withHeldCurrency && read &&
+            !(found && cursor.isNull(cursor.indexOf(u"ACCOUNTNUMBER"_s))) &&
             !m_booksHeld->accountCurrencies.contains(IssuerAccount->AccountNumber))
             m_booksHeld->accountCurrencies.insert(
                 IssuerAccount->AccountNumber,
                 int(cursor.toInt(cursor.indexOf(u"ACCOUNTCURRENCY"_s))));
+    }
+    // A customer no longer stored leaves its columns null: it is read again by itself.
+    if (customerId > 0 && read) {
+        const int first = cursor.indexOf(u"ACCOUNTCURRENCY"_s) + 1;
+        if (!cursor.isNull(first + CustomerRefreshColumnCount - 1)) {
+            QVariantList &row = m_booksHeld->customerRows[customerId];
+            row.clear();
+            for (int c = first; c < cursor.columnCount(); ++c)
+                row.append(cursor.value(c));
+        }
     }
     TInvoiceBookUse use;
     use.MaxInvoiceDate = read ? latestInvoiceDateAt(cursor, 0) : 0;
@@ -443,8 +473,9 @@ int TDataForm::GetFirstIDBetweenDate(const QString &TableName, const QString &Fi
 
 bool TDataForm::IsValidInvoiceBookID(int InvoiceBookID)
 {
-    Cursor cursor = DataBase.openCursor(
-        u"SELECT ISACTIVE, SUFFIX FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)));
+    Cursor cursor =
+        DataBase.openCursor(u"SELECT ISACTIVE, SUFFIX FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(
+            SqlLiteral::integer(InvoiceBookID)));
     return isCurrentActiveBook(cursor);
 }
 
@@ -471,8 +502,8 @@ bool TDataForm::IsUsableCertificateBook(TMainCertificateType CertificateType, in
     const std::optional<BookKind> kind = certificateKind(CertificateType);
     if (!kind)
         return false;
-    Cursor cursor = DataBase.openCursor(
-        u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind->bookTable, SqlLiteral::integer(CertificateBookID)));
+    Cursor cursor = DataBase.openCursor(u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(
+        kind->bookTable, SqlLiteral::integer(CertificateBookID)));
     return isCurrentActiveBook(cursor);
 }
 
@@ -599,9 +630,10 @@ int TDataForm::GetCertificateBookIDFromLastYear(TMainCertificateType Certificate
 
 int TDataForm::GetInvoiceBookIDByCurrency(int CurrencyID, bool IncludingOSS)
 {
-    const QString ossCondition = IncludingOSS ? u"(B.OSS=1)"_s : u"((B.OSS=0) OR (B.OSS IS NULL))"_s;
-    const QString books = u"(B.CURRENCYID=?) and (B.SUFFIX=?) AND (B.ISACTIVE=1) AND "_s +
-                          ossCondition;
+    const QString ossCondition =
+        IncludingOSS ? u"(B.OSS=1)"_s : u"((B.OSS=0) OR (B.OSS IS NULL))"_s;
+    const QString books =
+        u"(B.CURRENCYID=?) and (B.SUFFIX=?) AND (B.ISACTIVE=1) AND "_s + ossCondition;
     // Under a hold the chosen book's row comes with the read, its rounding method with it; a hold
     // that does not know the default book yet also reads the book flagged default (a row without
     // a book when the currency has none).
@@ -673,8 +705,8 @@ int TDataForm::GetCertificateBookCountInYear(TMainCertificateType CertificateTyp
     if (!kind)
         return 0;
     return DataBase
-        .scalar(u"SELECT COUNT(ID) BOOKCOUNT FROM %1 WHERE SUFFIX=%2;"_s.arg(kind->bookTable,
-                                                                             SqlLiteral::integer(DestYear)))
+        .scalar(u"SELECT COUNT(ID) BOOKCOUNT FROM %1 WHERE SUFFIX=%2;"_s.arg(
+            kind->bookTable, SqlLiteral::integer(DestYear)))
         .toInt();
 }
 
@@ -727,8 +759,8 @@ void TDataForm::newBookRecord(DataSet &books, TMainCertificateType CertificateTy
         invoiceBook ? GetDefaultInvoiceBookID() : GetDefaultCertificateBookID(CertificateType);
     std::optional<Cursor> defaultBook;
     if (defaultBookId > 0) {
-        defaultBook = DataBase.openCursor(
-            u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind.bookTable, SqlLiteral::integer(defaultBookId)));
+        defaultBook = DataBase.openCursor(u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(
+            kind.bookTable, SqlLiteral::integer(defaultBookId)));
         if (!defaultBook->next())
             defaultBook.reset();
     }

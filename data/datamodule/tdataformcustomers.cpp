@@ -156,13 +156,21 @@ QString customerMarkColumns()
            "C.PAYMENTID, C.PAYMENTDEADLINE"_s;
 }
 
+QString customerRefreshColumns()
+{
+    return u"C.NAME, C.COUNTRY, C.ZIP, C.CITY, C.ADDRESS, C.ADDRESSTYPE, C.HOUSENR, C.LOTNUMBER, "
+           "C.DISTRICT, C.BUILDING, C.STAIRWAYNR, C.FLOOR, C.DOORNR, C.SEPADDR, C.COUNTRYCODE, "
+           "C.ACCOUNTPREFIX, C.ACCOUNTNR, C.TAXNR, C.TAXGROUPIDNR, C.EUTAXNR, "
+           "C.EUCOMMUNITYMEMBER, C.THIRDSTATETAXID, C.DISCOUNT, C.ISFOREIGNADDR, C.ID"_s;
+}
+
 bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, bool post)
 {
     const Field *customerField = DestTable.findField(u"VEVOAZO"_s);
     const int customerId = customerField ? int(customerField->asInteger()) : 0;
     if (customerId < 1)
         return false;
-    // The columns of the statement below, in its order.
+    // The columns of customerRefreshColumns(), in its order.
     enum Column {
         CName,
         CCountry,
@@ -187,32 +195,34 @@ bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, 
         CEucommunitymember,
         CThirdstatetaxid,
         CDiscount,
-        CIsforeignaddr
+        CIsforeignaddr,
+        CId
     };
-    static const QString columns =
-        u"SELECT NAME, COUNTRY, ZIP, CITY, ADDRESS, ADDRESSTYPE, HOUSENR, LOTNUMBER, DISTRICT, "
-        "BUILDING, STAIRWAYNR, FLOOR, DOORNR, SEPADDR, COUNTRYCODE, ACCOUNTPREFIX, ACCOUNTNR, "
-        "TAXNR, TAXGROUPIDNR, EUTAXNR, EUCOMMUNITYMEMBER, THIRDSTATETAXID, DISCOUNT, "
-        "ISFOREIGNADDR"_s;
-    static const QString alone = columns + u" FROM CUSTOMER WHERE ID=?;"_s;
-    static const QString withMarks =
-        columns + u", "_s + customerMarkColumns() + u" FROM CUSTOMER C WHERE C.ID=?"_s;
-    // A conversion's fill reads the customer's marks with its columns into the draft's header.
+    static_assert(CId + 1 == CustomerRefreshColumnCount);
+    static const QString alone =
+        u"SELECT "_s + customerRefreshColumns() + u" FROM CUSTOMER C WHERE C.ID=?"_s;
+    static const QString withMarks = u"SELECT "_s + customerRefreshColumns() + u", "_s +
+                                     customerMarkColumns() + u" FROM CUSTOMER C WHERE C.ID=?"_s;
+    // A conversion's fill reads the customer's marks with its columns into the draft's header,
+    // or with the book's use read just before (then they are held already).
     const bool marks = m_booksHeld && !InvertData && &DestTable == &SzlakifT_TMP;
-    Cursor row = marks ? DataBase.openCursor(withMarks, {customerId, customerId})
-                       : DataBase.openCursor(alone, {customerId});
-    // A customer deleted meanwhile leaves the header as it is rather than blanking it.
-    if (!row.next())
-        return false;
+    QVariantList row = marks ? m_booksHeld->customerRows.take(customerId) : QVariantList();
+    if (row.isEmpty()) {
+        Cursor read = marks ? DataBase.openCursor(withMarks, {customerId, customerId})
+                            : DataBase.openCursor(alone, {customerId});
+        // A customer deleted meanwhile leaves the header as it is rather than blanking it.
+        if (!read.next())
+            return false;
+        for (int c = 0; c < read.columnCount(); ++c)
+            row.append(read.value(c));
+    }
     if (marks) {
         QVariantList &held = m_booksHeld->customerMarks[customerId];
-        held.clear();
-        for (int c = CIsforeignaddr + 1; c < row.columnCount(); ++c)
-            held.append(row.value(c));
+        held = row.mid(CustomerRefreshColumnCount);
     }
-    auto column = [&row](Column c) { return row.value(c); };
-    auto text = [&row](Column c) { return row.toString(c); };
-    const bool separated = row.toInt(CSepaddr) == 1;
+    auto column = [&row](Column c) { return row.at(c); };
+    auto text = [&row](Column c) { return row.at(c).toString(); };
+    const bool separated = row.at(CSepaddr).toInt() == 1;
 
     DestTable.edit();
     if (InvertData) {
@@ -272,7 +282,8 @@ bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData, 
     setIfPresent(DestTable, u"TAXGROUPIDNR"_s, column(CTaxgroupidnr));
     DestTable.fieldByName(u"VEVOKOZADOSZAM"_s).setValue(column(CEutaxnr));
     setIfPresent(DestTable, u"CUSTOMER_THIRDSTATETAXID"_s, column(CThirdstatetaxid));
-    setIfPresent(DestTable, u"EXPORTTOTHIRDSTATE"_s, row.toInt(CEucommunitymember) == 1 ? 0 : 1);
+    setIfPresent(DestTable, u"EXPORTTOTHIRDSTATE"_s,
+                 row.at(CEucommunitymember).toInt() == 1 ? 0 : 1);
     setIfPresent(DestTable, u"KEDVEZMENY"_s, column(CDiscount));
     if (post)
         DestTable.post();

@@ -71,24 +71,31 @@ int TDataForm::GetNewID()
     return int(id);
 }
 
-void TDataForm::reserveHeldIds(MasterDataHeld &held, int count)
+void TDataForm::reserveHeldIds(MasterDataHeld &held, int count, std::optional<int> vatKey)
 {
     if (count < 1)
         return;
     // The hold's defaults come with the ids when it has not read them yet: the copy reserving
-    // ids looks them up for its lines.
+    // ids looks them up for its lines, and the rate of the key its first line takes.
     static const QString withDefaults =
         MasterDataHeld::defaultsSql(u"gen_id(IDGEN,CAST(? AS INTEGER)) AS ID, "_s);
+    static const QString withRate = MasterDataHeld::defaultsSql(
+        u"gen_id(IDGEN,CAST(? AS INTEGER)) AS ID, (SELECT TAXVALUE FROM TAX WHERE ID=?), "_s);
     qint64 last = 0;
     if (held.defaultsRead) {
-        last = DataBase.scalar(u"SELECT gen_id(IDGEN,CAST(? AS INTEGER)) AS ID FROM RDB$DATABASE;"_s,
-                               {count})
+        last = DataBase
+                   .scalar(u"SELECT gen_id(IDGEN,CAST(? AS INTEGER)) AS ID FROM RDB$DATABASE;"_s,
+                           {count})
                    .toLongLong();
     } else {
-        Cursor row = DataBase.openCursor(withDefaults, {count});
+        Cursor row = vatKey ? DataBase.openCursor(withRate, {count, *vatKey})
+                            : DataBase.openCursor(withDefaults, {count});
         if (row.next()) {
             last = row.toInt(0);
-            held.takeDefaults(row, 1);
+            held.takeDefaults(row, vatKey ? 2 : 1);
+            // As GetAfaByAzo reads it: a key not stored has the rate 0.
+            if (vatKey && !held.vatRates.contains(*vatKey))
+                held.vatRates.insert(*vatKey, row.toDouble(1));
         }
     }
     // As for one id: a generator past its end wraps, and its numbers would meet ids in use.
@@ -108,9 +115,8 @@ int TDataForm::GetNewRowNr(TMainCertificateType CertificateType, int Certificate
     if (followed && *followed && (*followed)->draftId == CertificateID)
         return (*followed)->highest + 1;
     const QString table = FromTmp ? u"SZLAKIT_TMP"_s : u"SZLAKIT"_s;
-    const QVariant highest =
-        DataBase.scalar(u"SELECT MAX(ROWNR) MAXROWNR FROM %1 WHERE SZAMLAAZO = ?;"_s.arg(table),
-                        {CertificateID});
+    const QVariant highest = DataBase.scalar(
+        u"SELECT MAX(ROWNR) MAXROWNR FROM %1 WHERE SZAMLAAZO = ?;"_s.arg(table), {CertificateID});
     if (followed)
         *followed = MasterDataHeld::RowNumbers{CertificateID, highest.toInt()};
     return highest.toInt() + 1;

@@ -3,6 +3,7 @@
 #include "invoicecopyprices.h"
 #include "invoiceeditor.h"
 
+#include "data/datamodule/booksheld.h"
 #include "data/datamodule/documentcopies.h"
 #include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/draftlines.h"
@@ -86,10 +87,16 @@ QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
 {
     InvoiceEditorEnvironment &env = editor.environment();
     InvoiceHeader &headerRules = editor.header();
-    // The issuer's account comes with the book's use.
+    // The issuer's account comes with the book's use, and under a conversion's hold the
+    // customer's columns for the header's refresh below.
     TBankData issuerAccount;
+    if (TDataForm::BooksHeld *held = env.data.booksHeld();
+        held && &header == &env.data.SzlakifT_TMP)
+        held->customerToRead = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
     const InvoiceHeader::NewDraftNumber numbered =
         headerRules.numberNewDraft(bookId, &issuerAccount);
+    if (TDataForm::BooksHeld *held = env.data.booksHeld())
+        held->customerToRead = 0;
     const QDate today = QDate::currentDate();
     const QDate issue = today < numbered.issueMinimum ? numbered.issueMinimum : today;
     env.view.setIssueDate(0, issue);
@@ -114,10 +121,10 @@ bool userInvoiceDraftsOpen(InvoiceEditor &editor, std::optional<int> storedDraft
         return true;
     InvoiceEditorEnvironment &env = editor.environment();
     if (!storedDrafts)
-        storedDrafts = env.data.DataBase
-                           .scalar(InvoiceDraftCheckQueries::userInvoiceDraftCount(),
-                                   {env.user.UserId})
-                           .toInt();
+        storedDrafts =
+            env.data.DataBase
+                .scalar(InvoiceDraftCheckQueries::userInvoiceDraftCount(), {env.user.UserId})
+                .toInt();
     return *storedDrafts > 0;
 }
 

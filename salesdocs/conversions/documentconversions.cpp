@@ -137,6 +137,20 @@ bool reverseChargeLinesIn(TDataForm &data, int draftId)
     return false;
 }
 
+// A new draft's lines were all written by its fill, their ids drawn from the generator: when
+// the fill wrote no fee rows, the line the fee rows follow once the lines' details are let go
+// has none, and they are not read for it.
+void noteFeeRowsNoneForCurrentLine(TDataForm &data)
+{
+    DataSet &lines = data.SzlakitT_TMP;
+    DataSet &fees = data.SzlakitT_TMP_EnvFee;
+    auto *feeTable = dynamic_cast<TableProvider *>(fees.provider());
+    if (!feeTable || !feeTable->fetchesByMaster() || fees.masterSource() != &lines ||
+        !lines.isActive() || lines.isEmpty() || lines.state() != DataSetState::Browse)
+        return;
+    feeTable->noteNewMaster({lines.fieldByName(u"ID"_s).value()});
+}
+
 } // namespace
 
 DocumentConversions::DocumentConversions(InvoiceEditor &invoice, ConversionPages pages)
@@ -539,6 +553,8 @@ void DocumentConversions::finishDraftLines(InvoiceFill &fill,
         walking.emplace(lines);
     }
     m_invoice.currency().refreshPrice();
+    if (!config.GetEnvFeeHandleEnabled() && !config.GetProductDataRefreshOnCopy())
+        noteFeeRowsNoneForCurrentLine(data);
     walking.reset();
 }
 

@@ -118,8 +118,7 @@ TEST_F(Books, NextSerialFollowsTheDocumentsOfTheBookOrElseItsCounter)
                                document.prefix, document.serial, thisYear() - document.yearsBack);
             EXPECT_EQ(majorNumber(kind.type, row.ownId, 1) + 1, row.nextSerial);
             if (kind.type == ctInvoice)
-                EXPECT_EQ(form()
-                                  .GetInvoiceBookUse(row.ownId, form().GetInvoiceBookDataByID(1))
+                EXPECT_EQ(form().GetInvoiceBookUse(row.ownId, form().GetInvoiceBookDataByID(1))
                                   .MajorNumber +
                               1,
                           row.nextSerial);
@@ -332,11 +331,12 @@ TEST_F(Books, AHoldGivesACurrencyByItsIdAsItsOwnReadDoes)
 // the hold is kept until it ends.
 TEST_F(Books, AHoldGivesEachBookFactAsItsOwnReadDoesWhicheverComesFirst)
 {
-    insertBook(u"INVOICEBOOKS"_s, 31, u"Egyben"_s, u"EG"_s, 3, thisYear(),
-               {{u"COPIES"_s, 2}, {u"TEMPLATEID"_s, 9}, {u"OSS"_s, 1},
-                {u"ROUNDINGMETHODID"_s, 9003}});
+    insertBook(
+        u"INVOICEBOOKS"_s, 31, u"Egyben"_s, u"EG"_s, 3, thisYear(),
+        {{u"COPIES"_s, 2}, {u"TEMPLATEID"_s, 9}, {u"OSS"_s, 1}, {u"ROUNDINGMETHODID"_s, 9003}});
     insertBook(u"INVOICEBOOKS"_s, 32, u"Üres"_s, u"UR"_s, 1, thisYear(), {{u"COPIES"_s, 1}});
-    db().execute(u"INSERT INTO ROUNDINGMETHOD (ID, NAME, TOTALROUND) VALUES (9003, 'Tartott', 2)"_s);
+    db().execute(
+        u"INSERT INTO ROUNDINGMETHOD (ID, NAME, TOTALROUND) VALUES (9003, 'Tartott', 2)"_s);
     struct Facts
     {
         int copies, templateId, rounding;
@@ -399,8 +399,7 @@ TEST_F(Books, AHoldGivesEachBookFactAsItsOwnReadDoesWhicheverComesFirst)
                {{u"ROUNDINGMETHODID"_s, 9004}});
     const auto bookMethod = [this](int book) {
         TRoundingMethodData read;
-        form().GetRoundingMethodDataByID(form().GetRoundingMethodIDByBookID(book, ctInvoice),
-                                         read);
+        form().GetRoundingMethodDataByID(form().GetRoundingMethodIDByBookID(book, ctInvoice), read);
         return read;
     };
     for (const int book : {31, 32, 33}) {
@@ -582,7 +581,9 @@ TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
          {std::tuple(43, u"'11111111-22222222'"_s, 8), std::tuple(44, u"NULL"_s, 0),
           std::tuple(45, u"''"_s, 9)})
         db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, ACCOUNTNUMBER, DEFAULTRECORD, "
-                     "CURRENCYID) VALUES (%1, 'Más', %2, 0, %3)"_s.arg(id).arg(number).arg(currency));
+                     "CURRENCYID) VALUES (%1, 'Más', %2, 0, %3)"_s.arg(id)
+                         .arg(number)
+                         .arg(currency));
     const TInvoiceBookData bookOne = form().GetInvoiceBookDataByID(1);
     insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 401, 1, bookOne.Prefix, 7, bookOne.Suffix,
                    {{u"ROGZDAT"_s, QDateTime(QDate(thisYear(), 2, 3), QTime(9, 0))}});
@@ -635,6 +636,82 @@ TEST_F(Books, ABooksUseBringsTheAccountItsDocumentsName)
                   c.accountCurrency + (withRead ? 0 : 100));
         db().execute(u"UPDATE PROVIDERBANKDATA SET CURRENCYID=CURRENCYID-100"_s);
     }
+}
+
+// Under a books hold the customer asked for comes with the book's use: the refresh of the invoice
+// draft's customer columns after it writes what its own read of the customer writes, keeps the
+// same marks, and a customer no longer stored is read again by itself (and leaves the header).
+TEST_F(Books, ACustomerAskedForComesWithTheBooksUseAsItsOwnReadGivesIt)
+{
+    db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, ACCOUNTNUMBER, DEFAULTRECORD, "
+                 "CURRENCYID) VALUES (41, 'Saját', '444', 0, 5)"_s);
+    db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, ACCOUNTNUMBER, DEFAULTRECORD, "
+                 "CURRENCYID) VALUES (42, 'Alap', '555', 1, 6)"_s);
+    db().execute(
+        u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, ADDRESSTYPE, HOUSENR, "
+        "FLOOR, SEPADDR, TAXNR, EUTAXNR, EUCOMMUNITYMEMBER, DISCOUNT, TAXPAYERTYPE, "
+        "RELIABILITY, REMOTEPRINTDISABLED, EMAIL, PAYMENTID, PAYMENTDEADLINE) VALUES "
+        "(51, 'Alfa Kft.', '1111', 'Budapest', 'Fő', 'utca', '1', '2', 1, '12345678-1-42', "
+        "'HU12345678', 1, 5, 2, 7, 2, 'alfa@example.com', 3, 15)"_s);
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, CITY, ADDRESS, SEPADDR) VALUES (52, 'Béta', "
+                 "'Pécs', 'Kossuth tér 1.', 0)"_s);
+    // A deposit invoice waiting for the first customer.
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 61, 1, QString(), 1, thisYear(),
+                   {{u"INVOICECAST"_s, 2}, {u"ACTIVE_INVOICE"_s, 1}, {u"VEVOAZO"_s, 51}});
+    DataSet &draft = form().SzlakifT_TMP;
+    draft.open();
+    // The header as the refresh leaves it, every column but the id and the time the row was made,
+    // with the marks it holds.
+    const auto refreshed = [&](int customer, bool withUse, int bookAccount) {
+        db().execute(u"UPDATE INVOICEBOOKS SET BANKDATAID=? WHERE ID=1"_s, {bookAccount});
+        const TInvoiceBookData book = form().GetInvoiceBookDataByID(1);
+        draft.append();
+        draft.fieldByName(u"ID"_s).setAsInteger(form().GetNewID());
+        draft.fieldByName(u"VALUTAID"_s).setAsInteger(1);
+        draft.fieldByName(u"ALAPVALUTAID"_s).setAsInteger(1);
+        draft.fieldByName(u"VEVOAZO"_s).setAsInteger(customer);
+        draft.fieldByName(u"VEVONEV"_s).setAsString(u"Ahogy beírták"_s);
+        draft.post();
+        TDataForm::BooksHeld held(form());
+        if (withUse)
+            held.customerToRead = customer;
+        TBankData account;
+        form().GetInvoiceBookUse(-1, book, &account);
+        EXPECT_EQ(held.customerToRead, 0);
+        QVariantMap values{{u"separated"_s, form().RefreshCustomerDataInTable(draft, false)},
+                           {u"account"_s, account.ID},
+                           {u"marks"_s, held.customerMarks.value(customer)}};
+        if (draft.state() != DataSetState::Browse)
+            draft.post();
+        for (int f = 0; f < draft.fieldCount(); ++f)
+            if (draft.field(f).name() != u"ID"_s && draft.field(f).name() != u"ROGZTIME"_s)
+                values.insert(draft.field(f).name(), draft.field(f).value());
+        return values;
+    };
+    for (const int customer : {51, 52, 99}) {
+        for (const int bookAccount : {41, 0}) {
+            SCOPED_TRACE(customer * 100 + bookAccount);
+            const QVariantMap alone = refreshed(customer, false, bookAccount);
+            const QVariantMap withUse = refreshed(customer, true, bookAccount);
+            for (auto it = alone.cbegin(); it != alone.cend(); ++it)
+                EXPECT_EQ(withUse.value(it.key()), it.value()) << qPrintable(it.key());
+            EXPECT_EQ(alone.value(u"account"_s).toInt(), bookAccount > 0 ? 41 : 42);
+            EXPECT_EQ(alone.value(u"VEVONEV"_s).toString(), customer == 51   ? u"Alfa Kft."_s
+                                                            : customer == 52 ? u"Béta"_s
+                                                                             : u"Ahogy beírták"_s);
+        }
+    }
+    const QVariantMap first = refreshed(51, true, 0);
+    EXPECT_EQ(first.value(u"CUSTOMER_HOUSENR"_s).toString(), u"1"_s);
+    EXPECT_EQ(first.value(u"CUSTOMER_FLOOR"_s).toString(), u"2"_s);
+    EXPECT_TRUE(first.value(u"separated"_s).toBool());
+    const QVariantList marks = first.value(u"marks"_s).toList();
+    ASSERT_EQ(marks.size(), 9);
+    EXPECT_EQ(marks.at(0).toInt(), 2);
+    EXPECT_EQ(marks.at(3).toString(), u"alfa@example.com"_s);
+    EXPECT_EQ(marks.at(6).toInt(), 1);
+    EXPECT_EQ(marks.at(7).toInt(), 3);
+    EXPECT_EQ(marks.at(8).toInt(), 15);
 }
 
 TEST_F(Books, NewBookIsNamedAfterTheYearAndTakesTheDefaultBooksSettings)

@@ -120,11 +120,21 @@ TEST_F(VatAndPaymentLookups, HeldLookUpsGiveWhatUnheldOnesGive)
             EXPECT_EQ(lookUps(), unheld);
             EXPECT_EQ(lookUps(), unheld); // and again from what is held
         }
-        // A hold that reserves ids first reads its defaults with them.
-        TDataForm::MasterDataHeld reserving(form());
-        reserving.reserveIds(2);
-        EXPECT_TRUE(reserving.defaultsRead);
-        EXPECT_EQ(lookUps(), unheld);
+        // A hold that reserves ids first reads its defaults with them, and the rate of a key
+        // asked for (a key with a null rate or none stored too).
+        {
+            TDataForm::MasterDataHeld reserving(form());
+            reserving.reserveIds(2);
+            EXPECT_TRUE(reserving.defaultsRead);
+            EXPECT_EQ(lookUps(), unheld);
+        }
+        for (const int key : keys) {
+            TDataForm::MasterDataHeld reserving(form());
+            reserving.reserveIds(2, key);
+            EXPECT_TRUE(reserving.defaultsRead);
+            EXPECT_TRUE(reserving.vatRates.contains(key));
+            EXPECT_EQ(lookUps(), unheld);
+        }
     }
 }
 
