@@ -4,7 +4,8 @@
 //   stock list: TStockDataForm::CreateKeszletList (the stock page's refresh) until its dataset
 //       is open on its first rows, in the name and the stock order, beside the same statement's
 //       first 100 rows read by a cursor; and with the stock filter the page keeps, each kind
-//       in each order;
+//       in each order (in name order the direct form counts the filter's products first, as the
+//       list decides by that count how to read them);
 //   movements: StockMovementList::Create for one product (the movement tab) beside the
 //       product's kind and unit and its seven statements run by a cursor, every row read;
 //   inventory close: closeInventoryCounts over an open inventory of 10,000 products (the
@@ -46,7 +47,7 @@ protected:
             return;
         Connection &db = database();
         const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
-        const int rows = Products + Invoices * (LinesPerInvoice + 1);
+        const int rows = Products;
         int id =
             db.scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(rows)).toInt() - rows + 1;
         TransactionScope scope(db);
@@ -66,6 +67,19 @@ protected:
                              u"599%1"_s.arg(p, 10, 10, QChar(u'0'))});
             name.execute({productId, u"Termék %1 %2"_s.arg((p * 7919) % Products).arg(p % 13)});
         }
+        scope.commit();
+        BenchPairs::recomputeIndexStatistics(db, {u"PRODUCT"_s, u"PRODUCTDESCRIPTION"_s});
+    }
+
+    // The invoices that moved stock, for the movements and the inventory.
+    void fillInvoices()
+    {
+        Connection &db = database();
+        const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
+        const int rows = Invoices * (LinesPerInvoice + 1);
+        int id =
+            db.scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(rows)).toInt() - rows + 1;
+        TransactionScope scope(db);
         Statement head = db.prepare(
             u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, MODKESZLET, "
             "STOCKID, VALUTAID, ALAPVALUTAID, LEFTSYMBOL, RIGHTSYMBOL, ROGZDAT, ROGZTIME) VALUES "
@@ -84,8 +98,7 @@ protected:
                     {id++, invoice, m_products[size_t((i * 7 + l * 10007) % Products)], 1 + l % 3});
         }
         scope.commit();
-        BenchPairs::recomputeIndexStatistics(
-            db, {u"PRODUCT"_s, u"PRODUCTDESCRIPTION"_s, u"SZLAKIF"_s, u"SZLAKIT"_s});
+        BenchPairs::recomputeIndexStatistics(db, {u"SZLAKIF"_s, u"SZLAKIT"_s});
     }
 
     // An open inventory counting the first products; its id.
@@ -110,10 +123,23 @@ protected:
         return inventory;
     }
 
+    // The products' values changed by one statement with no list open, then every product read
+    // once, so that the engine drops their former versions and those versions' index entries,
+    // as its garbage collection does on a database in use, before anything is timed.
+    void changeProducts(const QString &sql)
+    {
+        // The list's open cursor would keep the former versions alive.
+        stock().KeszletlistaQ.close();
+        database().execute(sql);
+        (void)database().scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE QU IS NOT NULL"_s);
+        BenchPairs::recomputeIndexStatistics(database(), {u"PRODUCT"_s});
+    }
+
     QString stockListSql(const StockListOptions &options);
     BenchPairs::Pair stockListPair(const StockListOptions &options);
     void stockListFirstRows();
     void stockListKeptFilters();
+    void stockListCountedEdges();
     void oneProductsMovements();
     void closingAnInventory();
 
@@ -121,15 +147,22 @@ protected:
     int m_inventories = 0;
 };
 
+// The statement the list reads for the options: in name order under a filter that leaves few
+// products, those products read by the filter's index and sorted.
 QString StockBench::stockListSql(const StockListOptions &options)
 {
+    const QString probe = stockListFewProductsProbe(options);
+    if (!probe.isEmpty() && database().scalar(probe).toInt() < StockListFewProducts)
+        return stockListFewProductsStatement(options, data().productsFirstSource());
     return stockListStatement(options, data().productViewName(), data().productsByNameSource());
 }
 
-// The page's refresh of the stock list, beside the statement's first 100 rows by a cursor.
+// The page's refresh of the stock list, beside the statement's first 100 rows by a cursor (after
+// the count of the filter's products where the name order decides by it).
 BenchPairs::Pair StockBench::stockListPair(const StockListOptions &options)
 {
     const QString sql = stockListSql(options);
+    const QString probe = stockListFewProductsProbe(options);
     BenchPairs::Pair pair;
     for (int run = 0; run < s_runs; ++run) {
         pair.program.push_back(BenchPairs::timed([&] {
@@ -137,6 +170,8 @@ BenchPairs::Pair StockBench::stockListPair(const StockListOptions &options)
             stock().CreateKeszletList(options);
         }));
         pair.direct.push_back(BenchPairs::timed([&] {
+            if (!probe.isEmpty())
+                (void)database().scalar(probe);
             Cursor cursor = database().openCursor(sql);
             for (int r = 0; r < 100 && cursor.next(); ++r)
                 for (int c = 0; c < cursor.columnCount(); ++c)
@@ -165,10 +200,8 @@ void StockBench::stockListFirstRows()
 // product has a minimum stock.
 void StockBench::stockListKeptFilters()
 {
-    database().execute(u"UPDATE PRODUCT SET MINIMUMSTOCK=CASE WHEN MOD(ID,50)=0 THEN 100 ELSE 0 "
-                       "END, WSQUANTITY=CASE WHEN MOD(ID,200)=0 THEN -1 ELSE 1 END"_s);
-    // As an index made over these values would know them.
-    BenchPairs::recomputeIndexStatistics(database(), {u"PRODUCT"_s});
+    changeProducts(u"UPDATE PRODUCT SET MINIMUMSTOCK=CASE WHEN MOD(ID,50)=0 THEN 100 ELSE 0 "
+                   "END, WSQUANTITY=CASE WHEN MOD(ID,200)=0 THEN -1 ELSE 1 END"_s);
     for (int filter = -1; filter <= 6; ++filter) {
         for (int order = 0; order <= 4; ++order) {
             StockListOptions options;
@@ -178,12 +211,57 @@ void StockBench::stockListKeptFilters()
             const BenchPairs::Pair pair = stockListPair(options);
             pair.print(
                 qPrintable(u"stock list, filter %1, order %2 (vs 100)"_s.arg(filter).arg(order)));
+            const QString walk = stockListStatement(options, data().productViewName(),
+                                                    data().productsByNameSource());
+            if (stockListSql(options) != walk) {
+                // The walk of the names the list took before, once.
+                const BenchPairs::Sample before = BenchPairs::timed([&] {
+                    Cursor cursor = database().openCursor(walk);
+                    for (int r = 0; r < 100 && cursor.next(); ++r)
+                        (void)cursor.value(0);
+                });
+                std::printf("  read by the filter's index and sorted; the walk of the names: "
+                            "%.2f ms (CPU %.2f)\n",
+                            before.wallMs, before.cpuMs);
+            }
             if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
                 std::printf(
                     "  plan: %s\n",
                     qPrintable(database().prepare(stockListSql(options)).plan().simplified()));
         }
     }
+}
+
+// The name order where its filter's count decides against the read by the index: a shop without
+// a webshop ("none in the webshop" leaves every product), and where it decides for it with the
+// count met product by product (in stock, with a hundredth of the products in stock).
+void StockBench::stockListCountedEdges()
+{
+    const auto measure = [this](int filter, const char *what) {
+        StockListOptions options;
+        options.filterOn = true;
+        options.filter = filter;
+        const BenchPairs::Pair pair = stockListPair(options);
+        pair.print(what);
+        // The count and the statement apart.
+        const QString probe = stockListFewProductsProbe(options);
+        const BenchPairs::Sample count =
+            BenchPairs::timed([&] { (void)database().scalar(probe); });
+        const BenchPairs::Sample rows = BenchPairs::timed([&] {
+            Cursor cursor = database().openCursor(stockListSql(options));
+            for (int r = 0; r < 100 && cursor.next(); ++r)
+                (void)cursor.value(0);
+        });
+        std::printf("  the count %.2f ms (CPU %.2f), the rows %.2f ms (CPU %.2f)\n  plans: %s\n  %s\n",
+                    count.wallMs, count.cpuMs, rows.wallMs, rows.cpuMs,
+                    qPrintable(database().prepare(probe).plan().simplified()),
+                    qPrintable(database().prepare(stockListSql(options)).plan().simplified()));
+    };
+    measure(1, "stock list, at or below the minimum, by name (vs 100)");
+    changeProducts(u"UPDATE PRODUCT SET WSQUANTITY=0"_s);
+    measure(5, "stock list, none in a webshop's, by name (vs 100)");
+    changeProducts(u"UPDATE PRODUCT SET QUANTITY=CASE WHEN MOD(ID,100)=0 THEN 5 ELSE 0 END"_s);
+    measure(0, "stock list, a hundredth in stock, by name (vs 100)");
 }
 
 void StockBench::oneProductsMovements()
@@ -310,13 +388,20 @@ void StockBench::closingAnInventory()
     pair.print("closing an inventory of 10,000 products");
 }
 
-// One test: the 1.1 million rows are written once for the four.
-TEST_F(StockBench, StockListMovementsAndInventoryClose)
+// The stock list over the products alone; the movements and the inventory close over the
+// invoices too (the 1.1 million rows written once for both).
+TEST_F(StockBench, StockList)
 {
     stockListFirstRows();
+    stockListKeptFilters();
+    stockListCountedEdges();
+}
+
+TEST_F(StockBench, MovementsAndInventoryClose)
+{
+    fillInvoices();
     oneProductsMovements();
     closingAnInventory();
-    stockListKeptFilters();
 }
 
 } // namespace

@@ -87,8 +87,15 @@ void TStockDataForm::CreateKeszletList(const StockListOptions &options)
     if (KeszletlistaQ.isActive())
         KeszletlistaQ.close();
     auto *provider = static_cast<QueryProvider *>(KeszletlistaQ.provider());
-    provider->setCommandText(stockListStatement(options, m_data.productViewName(),
-                                                m_data.productsByNameSource()));
+    // In name order a filter few products pass would make the walk of the names read every
+    // product to find them: those few are read by the filter's index and sorted instead.
+    const QString probe = stockListFewProductsProbe(options);
+    if (!probe.isEmpty() && m_data.DataBase.scalar(probe).toInt() < StockListFewProducts)
+        provider->setCommandText(
+            stockListFewProductsStatement(options, m_data.productsFirstSource()));
+    else
+        provider->setCommandText(
+            stockListStatement(options, m_data.productViewName(), m_data.productsByNameSource()));
     KeszletlistaQ.open();
     StockListNeedRefresh = false;
     if (current != 0)

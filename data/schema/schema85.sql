@@ -1315,6 +1315,8 @@ CREATE TABLE PRODUCTDESCRIPTION (
     NAMEKEY     VARCHAR(250) CHARACTER SET OCTETS
 );
 CREATE INDEX PD_LOCALE_NAME ON PRODUCTDESCRIPTION (LOCALE, NAME);
+-- The stock list's name order: equal names by product.
+CREATE INDEX PD_LOCALE_NAMEORDER ON PRODUCTDESCRIPTION (LOCALE, NAME, PRODUCTID);
 -- The names in Hungarian alphabetical order: NAMEKEY is the name's sort key, written by the
 -- program; a new row or a changed name loses it until the program writes it again.
 CREATE INDEX PD_LOCALE_NAMEKEY ON PRODUCTDESCRIPTION (LOCALE, NAMEKEY);
