@@ -40,6 +40,11 @@ constexpr int Counted = 10000;
 class StockBench : public StockTest
 {
 protected:
+    // The products' stocks: as the lists meet them most often, or none in a webshop (a shop
+    // without one), or a hundredth of the products in stock.
+    enum class Fill { Usual, NoWebshop, HundredthInStock };
+    Fill m_fill = Fill::Usual;
+
     void SetUp() override
     {
         StockTest::SetUp();
@@ -54,16 +59,21 @@ protected:
         Statement product = db.prepare(
             u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, MINIMUMSTOCK, PRODUCTTYPE, "
             "ACTIVEITEM, STATUS, LISTPRICE, LASTINITIALCOST, CURRENCYID, TAX, TAXID, QU, "
-            "WSPRODUCT, SZJ, ARTICLENR, BARCODE) VALUES (?, ?, 0, 5, 1, 1, 0, ?, ?, ?, 27, 0, "
+            "WSPRODUCT, SZJ, ARTICLENR, BARCODE) VALUES (?, ?, ?, ?, 1, 1, 0, ?, ?, ?, 27, 0, "
             "'db', 0, ?, ?, ?)"_s);
         Statement name = db.prepare(
             u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s);
         for (int p = 0; p < Products; ++p) {
             const int productId = id++;
             m_products.push_back(productId);
-            product.execute({productId, double((p * 37) % 500 - 20), 100.0 + p % 900,
-                             80.0 + p % 700, currency, u"%1"_s.arg(1000 + p % 8000),
-                             u"A-%1"_s.arg(p, 6, 10, QChar(u'0')),
+            // Every fiftieth with a minimum stock, every two-hundredth negative in the webshop;
+            // or none in a webshop, or a hundredth in stock.
+            const double stock = m_fill == Fill::HundredthInStock ? (productId % 100 == 0 ? 5 : 0)
+                                                                  : (p * 37) % 500 - 20;
+            const double webshop = m_fill == Fill::NoWebshop ? 0 : (productId % 200 == 0 ? -1 : 1);
+            product.execute({productId, stock, webshop, productId % 50 == 0 ? 100 : 0,
+                             100.0 + p % 900, 80.0 + p % 700, currency,
+                             u"%1"_s.arg(1000 + p % 8000), u"A-%1"_s.arg(p, 6, 10, QChar(u'0')),
                              u"599%1"_s.arg(p, 10, 10, QChar(u'0'))});
             name.execute({productId, u"Termék %1 %2"_s.arg((p * 7919) % Products).arg(p % 13)});
         }
@@ -123,23 +133,11 @@ protected:
         return inventory;
     }
 
-    // The products' values changed by one statement with no list open, then every product read
-    // once, so that the engine drops their former versions and those versions' index entries,
-    // as its garbage collection does on a database in use, before anything is timed.
-    void changeProducts(const QString &sql)
-    {
-        // The list's open cursor would keep the former versions alive.
-        stock().KeszletlistaQ.close();
-        database().execute(sql);
-        (void)database().scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE QU IS NOT NULL"_s);
-        BenchPairs::recomputeIndexStatistics(database(), {u"PRODUCT"_s});
-    }
-
     QString stockListSql(const StockListOptions &options);
     BenchPairs::Pair stockListPair(const StockListOptions &options);
     void stockListFirstRows();
     void stockListKeptFilters();
-    void stockListCountedEdges();
+    void stockListCounted(int filter, const char *what);
     void oneProductsMovements();
     void closingAnInventory();
 
@@ -196,12 +194,9 @@ void StockBench::stockListFirstRows()
 
 // The stock filter the page keeps (off, or on with its kind: in stock, at or below the minimum,
 // none, negative, below the minimum, none or negative in the webshop), in each order, as the page's
-// refresh opens the list, beside the statement's first 100 rows by a cursor; every fiftieth
-// product has a minimum stock.
+// refresh opens the list, beside the statement's first 100 rows by a cursor.
 void StockBench::stockListKeptFilters()
 {
-    changeProducts(u"UPDATE PRODUCT SET MINIMUMSTOCK=CASE WHEN MOD(ID,50)=0 THEN 100 ELSE 0 "
-                   "END, WSQUANTITY=CASE WHEN MOD(ID,200)=0 THEN -1 ELSE 1 END"_s);
     for (int filter = -1; filter <= 6; ++filter) {
         for (int order = 0; order <= 4; ++order) {
             StockListOptions options;
@@ -232,36 +227,25 @@ void StockBench::stockListKeptFilters()
     }
 }
 
-// The name order where its filter's count decides against the read by the index: a shop without
-// a webshop ("none in the webshop" leaves every product), and where it decides for it with the
-// count met product by product (in stock, with a hundredth of the products in stock).
-void StockBench::stockListCountedEdges()
+// The name order with a filter whose products are counted first: the page's refresh beside the
+// count and the statement's first 100 rows, then the count and the rows apart with their plans.
+void StockBench::stockListCounted(int filter, const char *what)
 {
-    const auto measure = [this](int filter, const char *what) {
-        StockListOptions options;
-        options.filterOn = true;
-        options.filter = filter;
-        const BenchPairs::Pair pair = stockListPair(options);
-        pair.print(what);
-        // The count and the statement apart.
-        const QString probe = stockListFewProductsProbe(options);
-        const BenchPairs::Sample count =
-            BenchPairs::timed([&] { (void)database().scalar(probe); });
-        const BenchPairs::Sample rows = BenchPairs::timed([&] {
-            Cursor cursor = database().openCursor(stockListSql(options));
-            for (int r = 0; r < 100 && cursor.next(); ++r)
-                (void)cursor.value(0);
-        });
-        std::printf("  the count %.2f ms (CPU %.2f), the rows %.2f ms (CPU %.2f)\n  plans: %s\n  %s\n",
-                    count.wallMs, count.cpuMs, rows.wallMs, rows.cpuMs,
-                    qPrintable(database().prepare(probe).plan().simplified()),
-                    qPrintable(database().prepare(stockListSql(options)).plan().simplified()));
-    };
-    measure(1, "stock list, at or below the minimum, by name (vs 100)");
-    changeProducts(u"UPDATE PRODUCT SET WSQUANTITY=0"_s);
-    measure(5, "stock list, none in a webshop's, by name (vs 100)");
-    changeProducts(u"UPDATE PRODUCT SET QUANTITY=CASE WHEN MOD(ID,100)=0 THEN 5 ELSE 0 END"_s);
-    measure(0, "stock list, a hundredth in stock, by name (vs 100)");
+    StockListOptions options;
+    options.filterOn = true;
+    options.filter = filter;
+    stockListPair(options).print(what);
+    const QString probe = stockListFewProductsProbe(options);
+    const BenchPairs::Sample count = BenchPairs::timed([&] { (void)database().scalar(probe); });
+    const BenchPairs::Sample rows = BenchPairs::timed([&] {
+        Cursor cursor = database().openCursor(stockListSql(options));
+        for (int r = 0; r < 100 && cursor.next(); ++r)
+            (void)cursor.value(0);
+    });
+    std::printf("  the count %.2f ms (CPU %.2f), the rows %.2f ms (CPU %.2f)\n  plans: %s\n  %s\n",
+                count.wallMs, count.cpuMs, rows.wallMs, rows.cpuMs,
+                qPrintable(database().prepare(probe).plan().simplified()),
+                qPrintable(database().prepare(stockListSql(options)).plan().simplified()));
 }
 
 void StockBench::oneProductsMovements()
@@ -394,7 +378,32 @@ TEST_F(StockBench, StockList)
 {
     stockListFirstRows();
     stockListKeptFilters();
-    stockListCountedEdges();
+    stockListCounted(1, "stock list, at or below the minimum, by name (vs 100)");
+}
+
+// Where the count decides against the read by the index: "none in the webshop" leaves every
+// product of a shop without one.
+class StockBenchNoWebshop : public StockBench
+{
+public:
+    StockBenchNoWebshop() { m_fill = Fill::NoWebshop; }
+};
+
+TEST_F(StockBenchNoWebshop, StockListByName)
+{
+    stockListCounted(5, "stock list, none in a webshop's, by name (vs 100)");
+}
+
+// Where the count decides for it, counting the products in stock as it meets them.
+class StockBenchHundredthInStock : public StockBench
+{
+public:
+    StockBenchHundredthInStock() { m_fill = Fill::HundredthInStock; }
+};
+
+TEST_F(StockBenchHundredthInStock, StockListByName)
+{
+    stockListCounted(0, "stock list, a hundredth in stock, by name (vs 100)");
 }
 
 TEST_F(StockBench, MovementsAndInventoryClose)

@@ -102,16 +102,11 @@ QString stockListFewProductsProbe(const StockListOptions &options)
 {
     if (!narrowsByFewProducts(options))
         return {};
-    // Walked in the order of the filter's column, the count reads the products that pass it
-    // from its index one by one and stops at the bound: marking them all first would read the
-    // whole index range of a filter most products pass (in stock, none in a shop's webshop).
-    static const QStringList walked{u"QUANTITY"_s, u"MINIMUMSTOCK"_s, u"QUANTITY"_s,  u"QUANTITY"_s,
-                                    QString(),     u"WSQUANTITY"_s,   u"WSQUANTITY"_s};
-    const QString order = walked.value(options.filter);
+    // The filter's index marks its products (a walk in that index would read every product
+    // outside the filter's range too), the count stops at its bound.
     return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS FEWONE FROM PRODUCT WHERE "_s.arg(
                StockListFewProducts) +
-           markedStockConditions(options) + shownProducts(options) +
-           (order.isEmpty() ? QString() : u"ORDER BY "_s + order) + u")"_s;
+           markedStockConditions(options) + shownProducts(options) + u")"_s;
 }
 
 QString stockListFewProductsStatement(const StockListOptions &options, const QString &productsFirst)

@@ -277,9 +277,10 @@ TEST_F(StockListTest, NameOrderUnderAFilterOfFewOrManyProductsListsTheSortedRows
         while (rows.next())
             sorted.append(rows.toInt(0));
 
-        // The count walks the filter's column in its index, stopping at its bound.
+        // The count reads the products the filter's index marks, not every product.
         const QString probe = database().prepare(stockListFewProductsProbe(options)).plan();
-        EXPECT_EQ(probe.contains(u" ORDER PRODUCT_"_s), filter != 4) << qPrintable(probe);
+        EXPECT_TRUE(probe.contains(u"INDEX (PRODUCT_"_s)) << qPrintable(probe);
+        EXPECT_FALSE(probe.contains(u"PRODUCT_PK"_s)) << qPrintable(probe);
 
         stock().CreateKeszletList(options);
         DataSet &list = stock().KeszletlistaQ;
@@ -287,14 +288,16 @@ TEST_F(StockListTest, NameOrderUnderAFilterOfFewOrManyProductsListsTheSortedRows
         const QString plan = database().prepare(listed).plan();
         EXPECT_EQ(listed.contains(data().productsFirstSource()), expectFew);
         EXPECT_EQ(plan.contains(u"ORDER PD_LOCALE_NAMEORDER"_s), !expectFew) << qPrintable(plan);
-        if (expectFew && filter != 1 && filter != 4)
+        if (expectFew && filter != 1 && filter != 4) {
             EXPECT_TRUE(plan.contains(u"INDEX (PRODUCT_"_s)) << qPrintable(plan);
+        }
         QList<int> listedIds;
         for (list.first(); !list.eof(); list.next())
             listedIds.append(rowInt(list, u"ID"_s));
         EXPECT_EQ(listedIds, sorted);
-        if (!expectFew)
+        if (!expectFew) {
             EXPECT_GE(listedIds.size(), StockListFewProducts);
+        }
     };
     for (int filter = 0; filter <= 6; ++filter)
         for (const bool inactive : {false, true})
