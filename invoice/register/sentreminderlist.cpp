@@ -63,6 +63,14 @@ QString SentReminderList::listSql(const SentReminderFilter &filter)
            filterConditions(filter) + orderBy(filter.order);
 }
 
+QString SentReminderList::holdsSql(const SentReminderFilter &filter)
+{
+    return u"SELECT FIRST 1 SENTIMPERATIVES.ID FROM SENTIMPERATIVES, CUSTOMER, SZLAKIF WHERE "
+           "(SENTIMPERATIVES.ID=?) AND (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) AND "
+           "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "_s +
+           filterConditions(filter);
+}
+
 QString SentReminderList::walkSql(const SentReminderFilter &filter)
 {
     // The table of the order's index is the outer stream (a left join keeps it so); the
@@ -123,7 +131,9 @@ void SentReminderList::build(const SentReminderFilter &filter)
         filter.order == 2 || m_data.DataBase.scalar(countSql(filter)).toInt() >= FewReminders;
     provider->setCommandText(many ? walkSql(filter) : listSql(filter));
     list.open();
-    if (shown.isValid())
+    // Looked for among the rows only when the list holds it: a reminder the new filter leaves
+    // out would make the look-up read every row.
+    if (shown.isValid() && m_data.DataBase.scalar(holdsSql(filter), {shown}).isValid())
         list.locate(u"ID"_s, shown);
 }
 

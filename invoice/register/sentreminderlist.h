@@ -36,6 +36,9 @@ public:
     // Counts the reminders the filter leaves, up to FewReminders.
     static QString countSql(const SentReminderFilter &filter);
     static constexpr int FewReminders = 3000;
+    // The reminder ? when the filter's list holds it (no row: it does not), without reading
+    // the list.
+    static QString holdsSql(const SentReminderFilter &filter);
     // The column the search box looks in for the order; empty: no search.
     static QString searchFieldName(int order);
 

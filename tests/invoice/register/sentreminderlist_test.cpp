@@ -170,3 +170,43 @@ TEST_F(SentReminderListTest, FewAreReadSortedManyWalkTheOrdersIndexListingTheSam
 }
 
 } // namespace
+
+namespace {
+
+// Built again for another range, the list returns to the reminder shown before when it holds
+// it, and stays on its first rows without reading the others when it does not.
+TEST_F(SentReminderListTest, ABuildReturnsToTheShownReminderOnlyWhenTheListHoldsIt)
+{
+    addReminders(1000, SentReminderList::FewReminders + 1000);
+    SentReminderList list(form());
+    SentReminderFilter filter;
+    filter.order = 2;
+    list.build(filter);
+    DataSet &rows = list.rows();
+    const auto idOn = [this](const QDate &day) {
+        return db()
+            .scalar(u"SELECT FIRST 1 ID FROM SENTIMPERATIVES WHERE SENTDATE BETWEEN ? AND ? "
+                    "ORDER BY ID"_s,
+                    {QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59, 59))})
+            .toInt();
+    };
+    const int first = idOn(QDate(2025, 3, 1)), later = idOn(QDate(2025, 3, 20));
+    filter.dateFilter = true;
+    filter.start = QDate(2025, 3, 2);
+    filter.end = QDate(2025, 4, 9);
+    for (const auto &[shown, held] : {std::pair{first, false}, std::pair{later, true}}) {
+        SentReminderFilter all;
+        all.order = 2;
+        list.build(all);
+        ASSERT_TRUE(rows.locate(u"ID"_s, shown));
+        list.build(filter);
+        if (held) {
+            EXPECT_EQ(rows.fieldByName(u"ID"_s).asInteger(), shown);
+        } else {
+            EXPECT_EQ(rows.recNo(), 1);
+            EXPECT_LT(rows.fetchedRecordCount(), 1000);
+        }
+    }
+}
+
+} // namespace
