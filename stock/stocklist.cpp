@@ -98,6 +98,13 @@ QString stockListStatement(const StockListOptions &options, const QString &produ
                              (options.filterOn ? stockFilterCondition(options.filter) : QString()));
 }
 
+QString stockListHoldsStatement(const StockListOptions &options, const QString &productView)
+{
+    return u"SELECT FIRST 1 ID FROM "_s + productView + u" WHERE (ID=?) "_s +
+           (options.filterOn ? stockFilterCondition(options.filter) : QString()) +
+           shownProducts(options);
+}
+
 QString stockListFewProductsProbe(const StockListOptions &options)
 {
     if (!narrowsByFewProducts(options))

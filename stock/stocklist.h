@@ -36,5 +36,8 @@ QString stockListFewProductsProbe(const StockListOptions &options);
 // products the filter's index marks first, then sorted by name.
 QString stockListFewProductsStatement(const StockListOptions &options,
                                       const QString &productsFirst);
+// The product ? when the list of the options over the product view holds it (no row: it does
+// not), without reading the list.
+QString stockListHoldsStatement(const StockListOptions &options, const QString &productView);
 // The field the search box of the stock list searches for an order.
 QString stockListSearchField(int order);

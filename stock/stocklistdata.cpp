@@ -98,6 +98,11 @@ void TStockDataForm::CreateKeszletList(const StockListOptions &options)
             stockListStatement(options, m_data.productViewName(), m_data.productsByNameSource()));
     KeszletlistaQ.open();
     StockListNeedRefresh = false;
-    if (current != 0)
+    // Looked for among the rows only when the list holds it: a product the new choices leave
+    // out would make the look-up read every row.
+    if (current != 0 &&
+        m_data.DataBase
+            .scalar(stockListHoldsStatement(options, m_data.productViewName()), {current})
+            .isValid())
         KeszletlistaQ.locate(u"ID"_s, current);
 }

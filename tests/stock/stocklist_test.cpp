@@ -134,6 +134,34 @@ TEST_F(StockListTest, ABuildKeepsTheProductWhileItIsStillListed)
     EXPECT_EQ(fieldText(list, u"NAME"_s), u"A at its minimum"_s);
 }
 
+// Built again under a filter that leaves the product shown out, the list stays on its first rows
+// without reading the others to look for it.
+TEST_F(StockListTest, ABuildLooksForTheProductShownOnlyWhenTheListHoldsIt)
+{
+    {
+        TransactionScope scope(database());
+        for (int i = 0; i < 300; ++i)
+            addProduct(u"M in stock %1"_s.arg(i, 3, 10, QChar(u'0')), 1 + i % 5);
+        scope.commit();
+    }
+    StockListOptions options;
+    stock().CreateKeszletList(options);
+    DataSet &list = stock().KeszletlistaQ;
+    ASSERT_TRUE(list.locate(u"NAME"_s, u"C zero without minimum"_s));
+    options.filterOn = true;
+    options.filter = 0;
+    stock().CreateKeszletList(options);
+    EXPECT_EQ(list.recNo(), 1);
+    EXPECT_EQ(fieldText(list, u"NAME"_s), u"A at its minimum"_s);
+    EXPECT_LT(list.fetchedRecordCount(), 300);
+    // Still listed far down, it is found.
+    ASSERT_TRUE(list.locate(u"NAME"_s, u"M in stock 250"_s));
+    options.filter = 1;
+    options.filterOn = false;
+    stock().CreateKeszletList(options);
+    EXPECT_EQ(fieldText(list, u"NAME"_s), u"M in stock 250"_s);
+}
+
 // In name and in stock order the engine walks an index (the names' of the default language, the
 // products' stock) instead of sorting every product, and the list holds the rows of the product
 // view in the same order: a name of another language only, or a name without a product, is not
