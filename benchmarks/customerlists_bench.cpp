@@ -193,6 +193,56 @@ TEST_F(CustomerListsBench, SentReminderListWithItsDateFilter)
     }
 }
 
+// The panel's refresh for another range while a reminder the range leaves out is shown (one
+// of the first days), and while one it holds is shown (among its first rows), beside the
+// count, the look-up of the reminder by its key and the first 100 rows.
+TEST_F(CustomerListsBench, SentReminderListBuiltAgainWithAReminderShown)
+{
+    fillReminders(fillCustomers());
+    SentReminderList list(data());
+    SentReminderFilter range;
+    range.dateFilter = true;
+    range.start = QDate(2025, 1, 1);
+    range.end = QDate(2025, 12, 31);
+    const auto firstOn = [this](const QDate &day) {
+        return db()
+            .scalar(u"SELECT FIRST 1 ID FROM SENTIMPERATIVES WHERE SENTDATE BETWEEN ? AND ? "
+                    "ORDER BY ID"_s,
+                    {QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59, 59))})
+            .toInt();
+    };
+    const std::pair<int, const char *> shownOnes[] = {{firstOn(QDate(2023, 1, 11)), "left out"},
+                                                      {firstOn(QDate(2025, 1, 1)), "held"}};
+    for (int order = 0; order < 3; ++order) {
+        range.order = order;
+        SentReminderFilter all;
+        all.order = 2; // the reminders by day: both shown ones among the rows read
+        for (const auto &[shown, what] : shownOnes) {
+            BenchPairs::Pair pair;
+            int read = 0;
+            for (int run = 0; run < s_runs; ++run) {
+                list.build(all);
+                ASSERT_TRUE(list.rows().locate(u"ID"_s, shown));
+                pair.program.push_back(BenchPairs::timed([&] {
+                    list.build(range);
+                    read = list.rows().fetchedRecordCount();
+                }));
+                pair.direct.push_back(BenchPairs::timed([&] {
+                    if (order != 2)
+                        (void)db().scalar(SentReminderList::countSql(range));
+                    (void)db().scalar(SentReminderList::holdsSql(range), {shown});
+                    Cursor cursor = db().openCursor(SentReminderList::walkSql(range));
+                    readRows(cursor, 100);
+                }));
+            }
+            std::printf("(rows read: %d)\n", read);
+            pair.print(
+                qPrintable(u"sent reminders, a year, order %1, shown one %2"_s.arg(order).arg(
+                    QString::fromLatin1(what))));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
