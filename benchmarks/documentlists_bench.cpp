@@ -8,19 +8,23 @@
 // on its first rows beside the statement's first 100 rows, and opened again returning to the
 // voucher shown last (one in the middle of the list and one among its newest) as the page's
 // refresh does it, beside the look-up of the voucher's key and the 100 rows from it on and the
-// 100 before it. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
+// 100 before it. The goods-receipt summary with its panel's kept switches, as its panel builds
+// it, beside its rows' first 100 rows and its totals. Interleaved runs, medians.
+// docs/PERFORMANCE.md has the figures.
 //   documentlists_bench [runs]   (default 5)
 
 #include "documents/cashvouchers/cashvoucherkind.h"
 #include "documents/cashvouchers/cashvoucherlist.h"
 #include "documents/editor/documentlist.h"
 #include "documents/goodsreceipts/goodsreceiptlist.h"
+#include "documents/goodsreceipts/goodsreceiptsummary.h"
 #include "salesdocs/quotations/quotationlist.h"
 
 #include "benchmarks/benchpairs.h"
 #include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/numbers/numberformat.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QCoreApplication>
@@ -28,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +108,15 @@ protected:
         scope.commit();
         BenchPairs::recomputeIndexStatistics(data, {t.head, t.lines});
         return first;
+    }
+
+    // A list opened over the statement as a page's refresh opens it; the rows it read.
+    int openedListRows(const DocumentListStatement &statement)
+    {
+        DataSet list;
+        list.setProvider(std::make_shared<QueryProvider>(db(), QString()));
+        openDocumentList(list, statement, 0);
+        return list.fetchedRecordCount();
     }
 
     // The direct form of opening a list at a row: the look-up of its key, then the 100 rows
@@ -255,12 +269,8 @@ TEST_F(DocumentListsBench, GoodsReceiptListWithItsStoredBook)
             BenchPairs::Pair pair;
             int read = 0;
             for (int run = 0; run < s_runs; ++run) {
-                pair.program.push_back(BenchPairs::timed([&] {
-                    DataSet list;
-                    list.setProvider(std::make_shared<QueryProvider>(db(), QString()));
-                    openDocumentList(list, statement, 0);
-                    read = list.fetchedRecordCount();
-                }));
+                pair.program.push_back(
+                    BenchPairs::timed([&] { read = openedListRows(statement); }));
                 pair.direct.push_back(BenchPairs::timed([&] {
                     for (const QString &sql : {statement.sql, statement.reversedSql}) {
                         Cursor cursor = db().openCursor(sql, statement.params);
@@ -271,13 +281,97 @@ TEST_F(DocumentListsBench, GoodsReceiptListWithItsStoredBook)
                 }));
             }
             std::printf("(rows read: %d)\n", read);
-            pair.print(qPrintable(u"goods receipts, %1 book, order %2%3 (vs 2 x 100 rows)"_s
-                                      .arg(chosen == rare ? u"every hundredth receipt's"_s : u"an empty"_s)
-                                      .arg(filter.order)
-                                      .arg(filter.currencyFirst ? u", by currency"_s : QString())));
+            pair.print(
+                qPrintable(u"goods receipts, %1 book, order %2%3 (vs 2 x 100 rows)"_s
+                               .arg(chosen == rare ? u"every hundredth receipt's"_s : u"an empty"_s)
+                               .arg(filter.order)
+                               .arg(filter.currencyFirst ? u", by currency"_s : QString())));
             if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
                 std::printf("  plan: %s\n",
                             qPrintable(db().prepare(statement.reversedSql).plan().simplified()));
+        }
+    }
+}
+
+// The goods-receipt summary with the switches its panel keeps (date range of a kind, paid, pay
+// mode, amount limits, order, book), as the panel's CreateSummary builds it before its print:
+// the rows opened as a list and the totals' lines; beside it the rows statement's first 100 rows
+// and the totals read by cursors. A sum over the range: every receipt of the range and its
+// lines are read whatever is shown.
+TEST_F(DocumentListsBench, GoodsReceiptSummaryWithItsKeptSwitches)
+{
+    fillDocuments(DocumentLists[2]);
+    // The installation's book: the receipts are in one of their own.
+    const int book = db().scalar(u"SELECT MIN(ID) FROM INCOMINGCERTBOOKS"_s).toInt();
+    db().execute(u"UPDATE BEBIZF SET FIZMOD=CASE WHEN MOD(SORSZAM, 4)=0 THEN 'Készpénz' ELSE "
+                 "'Átutalás' END, FIZETVE=CASE WHEN MOD(SORSZAM, 3)=0 THEN 0 ELSE 1 END"_s);
+    BenchPairs::recomputeIndexStatistics(db(), {u"BEBIZF"_s});
+    struct Case
+    {
+        const char *name;
+        std::function<void(GoodsReceiptSummaryFilter &)> set;
+    };
+    // The receipts run from 2022 over about four years, 70 a day.
+    const Case cases[] = {
+        {"every receipt", [](GoodsReceiptSummaryFilter &) {}},
+        {"one month by recording day",
+         [](GoodsReceiptSummaryFilter &f) {
+             f.dateFrom = QDate(2024, 3, 1);
+             f.dateTo = QDate(2024, 3, 31);
+         }},
+        {"one year by due day",
+         [](GoodsReceiptSummaryFilter &f) {
+             f.dateKind = 2;
+             f.dateFrom = QDate(2024, 1, 1);
+             f.dateTo = QDate(2024, 12, 31);
+         }},
+        {"one year, unpaid, cash",
+         [](GoodsReceiptSummaryFilter &f) {
+             f.dateFrom = QDate(2024, 1, 1);
+             f.dateTo = QDate(2024, 12, 31);
+             f.paid = false;
+             f.payMode = u"Készpénz"_s;
+         }},
+        {"one year, amounts 250 to 300",
+         [](GoodsReceiptSummaryFilter &f) {
+             f.dateFrom = QDate(2024, 1, 1);
+             f.dateTo = QDate(2024, 12, 31);
+             f.minAmount = 250;
+             f.maxAmount = 300;
+         }},
+        {"a book without receipts", [book](GoodsReceiptSummaryFilter &f) { f.bookIds = {book}; }},
+    };
+    for (const Case &c : cases) {
+        for (int order = 0; order < 4; ++order) {
+            GoodsReceiptSummaryFilter filter;
+            filter.order = order;
+            c.set(filter);
+            const SummaryQuery rows = goodsReceiptSummaryRows(filter);
+            const SummaryQuery totals = goodsReceiptSummaryTotals(filter);
+            BenchPairs::Pair pair;
+            int read = 0;
+            for (int run = 0; run < s_runs; ++run) {
+                pair.program.push_back(BenchPairs::timed([&] {
+                    read = openedListRows({rows.sql, rows.params});
+                    (void)goodsReceiptSummaryTotalLines(
+                        db(), filter, [](const QString &key) { return key; }, NumberFormat());
+                }));
+                pair.direct.push_back(BenchPairs::timed([&] {
+                    Cursor cursor = db().openCursor(rows.sql, rows.params);
+                    for (int r = 0; r < 100 && cursor.next(); ++r)
+                        for (int col = 0; col < cursor.columnCount(); ++col)
+                            (void)cursor.value(col);
+                    cursor.close();
+                    Cursor sums = db().openCursor(totals.sql, totals.params);
+                    sums.next();
+                    for (int col = 0; col < sums.columnCount(); ++col)
+                        (void)sums.value(col);
+                }));
+            }
+            std::printf("(rows read: %d)\n", read);
+            pair.print(qPrintable(u"goods-receipt summary, %1, order %2 (vs 100 rows + totals)"_s
+                                      .arg(QString::fromLatin1(c.name))
+                                      .arg(order)));
         }
     }
 }

@@ -4,7 +4,8 @@
 //   stock list: TStockDataForm::CreateKeszletList (the stock page's refresh) until its dataset
 //       is open on its first rows, in the name and the stock order, beside the same statement's
 //       first 100 rows read by a cursor; and with the stock filter the page keeps, each kind
-//       in each order;
+//       in each order (in name order the direct form counts the filter's products first, as the
+//       list decides by that count how to read them);
 //   movements: StockMovementList::Create for one product (the movement tab) beside the
 //       product's kind and unit and its seven statements run by a cursor, every row read;
 //   inventory close: closeInventoryCounts over an open inventory of 10,000 products (the
@@ -39,6 +40,11 @@ constexpr int Counted = 10000;
 class StockBench : public StockTest
 {
 protected:
+    // The products' stocks: as the lists meet them most often, or none in a webshop (a shop
+    // without one), or a hundredth of the products in stock.
+    enum class Fill { Usual, NoWebshop, HundredthInStock };
+    Fill m_fill = Fill::Usual;
+
     void SetUp() override
     {
         StockTest::SetUp();
@@ -46,26 +52,44 @@ protected:
             return;
         Connection &db = database();
         const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
-        const int rows = Products + Invoices * (LinesPerInvoice + 1);
+        const int rows = Products;
         int id =
             db.scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(rows)).toInt() - rows + 1;
         TransactionScope scope(db);
         Statement product = db.prepare(
             u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, MINIMUMSTOCK, PRODUCTTYPE, "
             "ACTIVEITEM, STATUS, LISTPRICE, LASTINITIALCOST, CURRENCYID, TAX, TAXID, QU, "
-            "WSPRODUCT, SZJ, ARTICLENR, BARCODE) VALUES (?, ?, 0, 5, 1, 1, 0, ?, ?, ?, 27, 0, "
+            "WSPRODUCT, SZJ, ARTICLENR, BARCODE) VALUES (?, ?, ?, ?, 1, 1, 0, ?, ?, ?, 27, 0, "
             "'db', 0, ?, ?, ?)"_s);
         Statement name = db.prepare(
             u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s);
         for (int p = 0; p < Products; ++p) {
             const int productId = id++;
             m_products.push_back(productId);
-            product.execute({productId, double((p * 37) % 500 - 20), 100.0 + p % 900,
-                             80.0 + p % 700, currency, u"%1"_s.arg(1000 + p % 8000),
-                             u"A-%1"_s.arg(p, 6, 10, QChar(u'0')),
+            // Every fiftieth with a minimum stock, every two-hundredth negative in the webshop;
+            // or none in a webshop, or a hundredth in stock.
+            const double stock = m_fill == Fill::HundredthInStock ? (productId % 100 == 0 ? 5 : 0)
+                                                                  : (p * 37) % 500 - 20;
+            const double webshop = m_fill == Fill::NoWebshop ? 0 : (productId % 200 == 0 ? -1 : 1);
+            product.execute({productId, stock, webshop, productId % 50 == 0 ? 100 : 0,
+                             100.0 + p % 900, 80.0 + p % 700, currency,
+                             u"%1"_s.arg(1000 + p % 8000), u"A-%1"_s.arg(p, 6, 10, QChar(u'0')),
                              u"599%1"_s.arg(p, 10, 10, QChar(u'0'))});
             name.execute({productId, u"Termék %1 %2"_s.arg((p * 7919) % Products).arg(p % 13)});
         }
+        scope.commit();
+        BenchPairs::recomputeIndexStatistics(db, {u"PRODUCT"_s, u"PRODUCTDESCRIPTION"_s});
+    }
+
+    // The invoices that moved stock, for the movements and the inventory.
+    void fillInvoices()
+    {
+        Connection &db = database();
+        const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
+        const int rows = Invoices * (LinesPerInvoice + 1);
+        int id =
+            db.scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(rows)).toInt() - rows + 1;
+        TransactionScope scope(db);
         Statement head = db.prepare(
             u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, MODKESZLET, "
             "STOCKID, VALUTAID, ALAPVALUTAID, LEFTSYMBOL, RIGHTSYMBOL, ROGZDAT, ROGZTIME) VALUES "
@@ -84,8 +108,7 @@ protected:
                     {id++, invoice, m_products[size_t((i * 7 + l * 10007) % Products)], 1 + l % 3});
         }
         scope.commit();
-        BenchPairs::recomputeIndexStatistics(
-            db, {u"PRODUCT"_s, u"PRODUCTDESCRIPTION"_s, u"SZLAKIF"_s, u"SZLAKIT"_s});
+        BenchPairs::recomputeIndexStatistics(db, {u"SZLAKIF"_s, u"SZLAKIT"_s});
     }
 
     // An open inventory counting the first products; its id.
@@ -114,6 +137,7 @@ protected:
     BenchPairs::Pair stockListPair(const StockListOptions &options);
     void stockListFirstRows();
     void stockListKeptFilters();
+    void stockListCounted(int filter, const char *what);
     void oneProductsMovements();
     void closingAnInventory();
 
@@ -121,15 +145,22 @@ protected:
     int m_inventories = 0;
 };
 
+// The statement the list reads for the options: in name order under a filter that leaves few
+// products, those products read by the filter's index and sorted.
 QString StockBench::stockListSql(const StockListOptions &options)
 {
+    const QString probe = stockListFewProductsProbe(options);
+    if (!probe.isEmpty() && database().scalar(probe).toInt() < StockListFewProducts)
+        return stockListFewProductsStatement(options, data().productsFirstSource());
     return stockListStatement(options, data().productViewName(), data().productsByNameSource());
 }
 
-// The page's refresh of the stock list, beside the statement's first 100 rows by a cursor.
+// The page's refresh of the stock list, beside the statement's first 100 rows by a cursor (after
+// the count of the filter's products where the name order decides by it).
 BenchPairs::Pair StockBench::stockListPair(const StockListOptions &options)
 {
     const QString sql = stockListSql(options);
+    const QString probe = stockListFewProductsProbe(options);
     BenchPairs::Pair pair;
     for (int run = 0; run < s_runs; ++run) {
         pair.program.push_back(BenchPairs::timed([&] {
@@ -137,6 +168,8 @@ BenchPairs::Pair StockBench::stockListPair(const StockListOptions &options)
             stock().CreateKeszletList(options);
         }));
         pair.direct.push_back(BenchPairs::timed([&] {
+            if (!probe.isEmpty())
+                (void)database().scalar(probe);
             Cursor cursor = database().openCursor(sql);
             for (int r = 0; r < 100 && cursor.next(); ++r)
                 for (int c = 0; c < cursor.columnCount(); ++c)
@@ -161,14 +194,9 @@ void StockBench::stockListFirstRows()
 
 // The stock filter the page keeps (off, or on with its kind: in stock, at or below the minimum,
 // none, negative, below the minimum, none or negative in the webshop), in each order, as the page's
-// refresh opens the list, beside the statement's first 100 rows by a cursor; every fiftieth
-// product has a minimum stock.
+// refresh opens the list, beside the statement's first 100 rows by a cursor.
 void StockBench::stockListKeptFilters()
 {
-    database().execute(u"UPDATE PRODUCT SET MINIMUMSTOCK=CASE WHEN MOD(ID,50)=0 THEN 100 ELSE 0 "
-                       "END, WSQUANTITY=CASE WHEN MOD(ID,200)=0 THEN -1 ELSE 1 END"_s);
-    // As an index made over these values would know them.
-    BenchPairs::recomputeIndexStatistics(database(), {u"PRODUCT"_s});
     for (int filter = -1; filter <= 6; ++filter) {
         for (int order = 0; order <= 4; ++order) {
             StockListOptions options;
@@ -178,12 +206,46 @@ void StockBench::stockListKeptFilters()
             const BenchPairs::Pair pair = stockListPair(options);
             pair.print(
                 qPrintable(u"stock list, filter %1, order %2 (vs 100)"_s.arg(filter).arg(order)));
+            const QString walk = stockListStatement(options, data().productViewName(),
+                                                    data().productsByNameSource());
+            if (stockListSql(options) != walk) {
+                // The walk of the names the list took before, once.
+                const BenchPairs::Sample before = BenchPairs::timed([&] {
+                    Cursor cursor = database().openCursor(walk);
+                    for (int r = 0; r < 100 && cursor.next(); ++r)
+                        (void)cursor.value(0);
+                });
+                std::printf("  read by the filter's index and sorted; the walk of the names: "
+                            "%.2f ms (CPU %.2f)\n",
+                            before.wallMs, before.cpuMs);
+            }
             if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
                 std::printf(
                     "  plan: %s\n",
                     qPrintable(database().prepare(stockListSql(options)).plan().simplified()));
         }
     }
+}
+
+// The name order with a filter whose products are counted first: the page's refresh beside the
+// count and the statement's first 100 rows, then the count and the rows apart with their plans.
+void StockBench::stockListCounted(int filter, const char *what)
+{
+    StockListOptions options;
+    options.filterOn = true;
+    options.filter = filter;
+    stockListPair(options).print(what);
+    const QString probe = stockListFewProductsProbe(options);
+    const BenchPairs::Sample count = BenchPairs::timed([&] { (void)database().scalar(probe); });
+    const BenchPairs::Sample rows = BenchPairs::timed([&] {
+        Cursor cursor = database().openCursor(stockListSql(options));
+        for (int r = 0; r < 100 && cursor.next(); ++r)
+            (void)cursor.value(0);
+    });
+    std::printf("  the count %.2f ms (CPU %.2f), the rows %.2f ms (CPU %.2f)\n  plans: %s\n  %s\n",
+                count.wallMs, count.cpuMs, rows.wallMs, rows.cpuMs,
+                qPrintable(database().prepare(probe).plan().simplified()),
+                qPrintable(database().prepare(stockListSql(options)).plan().simplified()));
 }
 
 void StockBench::oneProductsMovements()
@@ -310,13 +372,45 @@ void StockBench::closingAnInventory()
     pair.print("closing an inventory of 10,000 products");
 }
 
-// One test: the 1.1 million rows are written once for the four.
-TEST_F(StockBench, StockListMovementsAndInventoryClose)
+// The stock list over the products alone; the movements and the inventory close over the
+// invoices too (the 1.1 million rows written once for both).
+TEST_F(StockBench, StockList)
 {
     stockListFirstRows();
+    stockListKeptFilters();
+    stockListCounted(1, "stock list, at or below the minimum, by name (vs 100)");
+}
+
+// Where the count decides against the read by the index: "none in the webshop" leaves every
+// product of a shop without one.
+class StockBenchNoWebshop : public StockBench
+{
+public:
+    StockBenchNoWebshop() { m_fill = Fill::NoWebshop; }
+};
+
+TEST_F(StockBenchNoWebshop, StockListByName)
+{
+    stockListCounted(5, "stock list, none in a webshop's, by name (vs 100)");
+}
+
+// Where the count decides for it, counting the products in stock as it meets them.
+class StockBenchHundredthInStock : public StockBench
+{
+public:
+    StockBenchHundredthInStock() { m_fill = Fill::HundredthInStock; }
+};
+
+TEST_F(StockBenchHundredthInStock, StockListByName)
+{
+    stockListCounted(0, "stock list, a hundredth in stock, by name (vs 100)");
+}
+
+TEST_F(StockBench, MovementsAndInventoryClose)
+{
+    fillInvoices();
     oneProductsMovements();
     closingAnInventory();
-    stockListKeptFilters();
 }
 
 } // namespace

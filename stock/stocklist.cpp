@@ -51,16 +51,23 @@ QString stockListSearchField(int order)
     return order >= 0 && order < fields.size() ? fields.at(order) : QString();
 }
 
-QString stockListStatement(const StockListOptions &options, const QString &productView,
-                           const QString &productsByName)
+namespace {
+
+// The products the list shows: goods and products without a type, the active ones only unless
+// the inactive ones are shown.
+QString shownProducts(const StockListOptions &options)
 {
-    const bool byName = options.order == 1 && !options.groupByCurrency;
-    const QString source = byName && !productsByName.isEmpty() ? productsByName : productView;
+    return (options.showInactive ? QString() : u"AND (ACTIVEITEM=1) "_s) +
+           u"AND ((PRODUCTTYPE=1) OR (PRODUCTTYPE=0)) "_s;
+}
+
+// The product's columns the list shows, from source, where the conditions hold; a name source
+// orders equal names by its PRODUCTID.
+QString listStatement(const StockListOptions &options, const QString &source, bool nameSource,
+                      const QString &conditions)
+{
     QString listPrice = u"LISTPRICE"_s;
     QString lastCost = u"LASTINITIALCOST"_s;
-    const QString active = options.showInactive ? QString() : u"AND (ACTIVEITEM=1) "_s;
-    const QString types = u"AND ((PRODUCTTYPE=1) OR (PRODUCTTYPE=0)) "_s;
-    const QString stock = options.filterOn ? stockFilterCondition(options.filter) : QString();
     const QString group = options.groupByCurrency ? u"CURRENCYID,"_s : QString();
     const QString groupClause =
         options.groupByCurrency
@@ -69,9 +76,9 @@ QString stockListStatement(const StockListOptions &options, const QString &produ
                   listPrice + u", "_s + lastCost + u", LASTINITIALCOST, BARCODE, DISCOUNT "_s
             : QString();
     // The code, item number and barcode orders walk their index (PRODUCT_SZJORDER, ...), equal
-    // values in ID order.
-    static const QStringList orders{u" SZJ, ID "_s, u" NAME "_s, u" ARTICLENR, ID "_s,
-                                    u" BARCODE, ID "_s, u" QUANTITY DESC "_s};
+    // values in ID order; the name order walks PD_LOCALE_NAMEORDER, equal names by product.
+    const QStringList orders{u" SZJ, ID "_s, nameSource ? u" NAME, PRODUCTID "_s : u" NAME, ID "_s,
+                             u" ARTICLENR, ID "_s, u" BARCODE, ID "_s, u" QUANTITY DESC "_s};
     const QString order = options.order >= 0 && options.order < orders.size()
                               ? u"ORDER BY "_s + group + orders.at(options.order)
                               : u" "_s;
@@ -82,6 +89,55 @@ QString stockListStatement(const StockListOptions &options, const QString &produ
     return u"SELECT ID, ACTIVEITEM, PRODUCTTYPE, TAX ,SZJ, ARTICLENR, NAME, UPPER(NAME) AS "
            "UpperCikknev, PRODUCTIONNR, QUANTITY, WSQUANTITY, MINIMUMSTOCK, "
            "(QUANTITY-MINIMUMSTOCK) Kulonbseg, QU, CURRENCYID, "_s +
-           listPrice + u", "_s + lastCost + u", BARCODE, DISCOUNT FROM "_s + source +
-           u" WHERE (ID>0) "_s + stock + active + types + groupClause + order;
+           listPrice + u", "_s + lastCost + u", BARCODE, DISCOUNT FROM "_s + source + u" WHERE "_s +
+           conditions + shownProducts(options) + groupClause + order;
+}
+
+bool narrowsByFewProducts(const StockListOptions &options)
+{
+    return options.order == 1 && !options.groupByCurrency && options.filterOn &&
+           !stockFilterCondition(options.filter).isEmpty();
+}
+
+// The conditions that pick the products a filter leaves by its index alone: the key's index
+// would mark every product (ID+0), the in-stock products are marked by the stock's index.
+QString markedStockConditions(const StockListOptions &options)
+{
+    return u"(ID+0>0) "_s +
+           (options.filter == 0 ? u"AND (QUANTITY>0) "_s : stockFilterCondition(options.filter));
+}
+
+} // namespace
+
+QString stockListStatement(const StockListOptions &options, const QString &productView,
+                           const QString &productsByName)
+{
+    const bool byName = options.order == 1 && !options.groupByCurrency;
+    const bool nameSource = byName && !productsByName.isEmpty();
+    return listStatement(options, nameSource ? productsByName : productView, nameSource,
+                         u"(ID>0) "_s +
+                             (options.filterOn ? stockFilterCondition(options.filter) : QString()));
+}
+
+QString stockListHoldsStatement(const StockListOptions &options, const QString &productView)
+{
+    return u"SELECT FIRST 1 ID FROM "_s + productView + u" WHERE (ID=?) "_s +
+           (options.filterOn ? stockFilterCondition(options.filter) : QString()) +
+           shownProducts(options);
+}
+
+QString stockListFewProductsProbe(const StockListOptions &options)
+{
+    if (!narrowsByFewProducts(options))
+        return {};
+    // The filter's index marks its products (a walk in that index would read every product
+    // outside the filter's range too), the count stops at its bound.
+    return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS FEWONE FROM PRODUCT WHERE "_s.arg(
+               StockListFewProducts) +
+           markedStockConditions(options) + shownProducts(options) + u")"_s;
+}
+
+QString stockListFewProductsStatement(const StockListOptions &options, const QString &productsFirst)
+{
+    return listStatement(options, productsFirst, true, markedStockConditions(options));
 }

@@ -28,8 +28,24 @@ std::optional<std::pair<StockSegment, StockSegment>> stockFilterSegments(int fil
 // The statement of the stock list over the workstation's product view: products and goods
 // without a type, never services. In name order (not grouped by currency) it reads the same
 // rows from productsByName (TDataForm::productsByNameSource) when given, whose first rows come
-// from the name index.
+// from the name index; equal names by product id.
 QString stockListStatement(const StockListOptions &options, const QString &productView,
                            const QString &productsByName = QString());
+
+// Below this many products left by a stock filter the name order reads them by the filter's
+// index and sorts them; from it on the walk of the names meets its first rows soon enough.
+constexpr int StockListFewProducts = 3000;
+// The statement counting the products the options' stock filter leaves, up to
+// StockListFewProducts; empty where the list walks its order whatever their count (no filter,
+// another order than the name, grouped by currency).
+QString stockListFewProductsProbe(const StockListOptions &options);
+// The name order's statement for a filter that leaves few products: the same rows in the same
+// order as stockListStatement's, read from productsFirst (TDataForm::productsFirstSource), the
+// products the filter's index marks first, then sorted by name.
+QString stockListFewProductsStatement(const StockListOptions &options,
+                                      const QString &productsFirst);
+// The product ? when the list of the options over the product view holds it (no row: it does
+// not), without reading the list.
+QString stockListHoldsStatement(const StockListOptions &options, const QString &productView);
 // The field the search box of the stock list searches for an order.
 QString stockListSearchField(int order);

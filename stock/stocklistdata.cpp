@@ -87,10 +87,22 @@ void TStockDataForm::CreateKeszletList(const StockListOptions &options)
     if (KeszletlistaQ.isActive())
         KeszletlistaQ.close();
     auto *provider = static_cast<QueryProvider *>(KeszletlistaQ.provider());
-    provider->setCommandText(stockListStatement(options, m_data.productViewName(),
-                                                m_data.productsByNameSource()));
+    // In name order a filter few products pass would make the walk of the names read every
+    // product to find them: those few are read by the filter's index and sorted instead.
+    const QString probe = stockListFewProductsProbe(options);
+    if (!probe.isEmpty() && m_data.DataBase.scalar(probe).toInt() < StockListFewProducts)
+        provider->setCommandText(
+            stockListFewProductsStatement(options, m_data.productsFirstSource()));
+    else
+        provider->setCommandText(
+            stockListStatement(options, m_data.productViewName(), m_data.productsByNameSource()));
     KeszletlistaQ.open();
     StockListNeedRefresh = false;
-    if (current != 0)
+    // Looked for among the rows only when the list holds it: a product the new choices leave
+    // out would make the look-up read every row.
+    if (current != 0 &&
+        m_data.DataBase
+            .scalar(stockListHoldsStatement(options, m_data.productViewName()), {current})
+            .isValid())
         KeszletlistaQ.locate(u"ID"_s, current);
 }

@@ -285,9 +285,17 @@ void TDataForm::createProductView()
     // the name index; the condition on the product drops a name without a product, as the view's
     // inner join does.
     ProductsByNameSource =
-        u"(SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME FROM PRODUCTDESCRIPTION LEFT JOIN PRODUCT "
-        "ON (PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) WHERE PRODUCTDESCRIPTION.LOCALE=%1 AND "
-        "PRODUCT.ID IS NOT NULL) PW"_s.arg(SqlLiteral::text(locale));
+        u"(SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME, PRODUCTDESCRIPTION.PRODUCTID FROM "
+        "PRODUCTDESCRIPTION LEFT JOIN PRODUCT ON (PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) WHERE "
+        "PRODUCTDESCRIPTION.LOCALE=%1 AND PRODUCT.ID IS NOT NULL) PW"_s.arg(
+            SqlLiteral::text(locale));
+    // The other way round: the products are the outer stream and each one's name is read by
+    // its id.
+    ProductsFirstSource =
+        u"(SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME, PRODUCTDESCRIPTION.PRODUCTID FROM PRODUCT "
+        "LEFT JOIN PRODUCTDESCRIPTION ON (PRODUCTDESCRIPTION.PRODUCTID=PRODUCT.ID AND "
+        "PRODUCTDESCRIPTION.LOCALE=%1) WHERE PRODUCTDESCRIPTION.PRODUCTID IS NOT NULL) PW"_s.arg(
+            SqlLiteral::text(locale));
     try {
         if (productViewIsCurrent(select))
             return;

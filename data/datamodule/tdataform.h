@@ -93,9 +93,12 @@ public:
     static QString productViewNameFor(const QString &computerName, const QString &userName);
     const QString &productViewName() const { return ProductViewName; }
     // The view's rows as a derived table (alias PW) that reads the default language's names
-    // first, so that in NAME order its first rows come from the name index without a sort of
-    // every product.
+    // first, so that in NAME, PRODUCTID order its first rows come from the name index without a
+    // sort of every product.
     const QString &productsByNameSource() const { return ProductsByNameSource; }
+    // The same rows (the same columns, alias PW) read product first, so that a condition on
+    // the product marks the few it holds by the product's indexes before their names are read.
+    const QString &productsFirstSource() const { return ProductsFirstSource; }
 
     // Core database services.
 
@@ -789,6 +792,7 @@ private:
     std::unique_ptr<TConfig> m_userZeroConfig;
     QString ProductViewName;
     QString ProductsByNameSource;
+    QString ProductsFirstSource;
     ConnectionParams m_connectionParams;
     bool m_haltRequested = false;
     QList<DataSet *> m_dataSets; // client datasets and memory tables, for walks over all

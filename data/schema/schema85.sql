@@ -1315,6 +1315,8 @@ CREATE TABLE PRODUCTDESCRIPTION (
     NAMEKEY     VARCHAR(250) CHARACTER SET OCTETS
 );
 CREATE INDEX PD_LOCALE_NAME ON PRODUCTDESCRIPTION (LOCALE, NAME);
+-- The stock list's name order: equal names by product.
+CREATE INDEX PD_LOCALE_NAMEORDER ON PRODUCTDESCRIPTION (LOCALE, NAME, PRODUCTID);
 -- The names in Hungarian alphabetical order: NAMEKEY is the name's sort key, written by the
 -- program; a new row or a changed name loses it until the program writes it again.
 CREATE INDEX PD_LOCALE_NAMEKEY ON PRODUCTDESCRIPTION (LOCALE, NAMEKEY);
@@ -1408,6 +1410,8 @@ CREATE TABLE CUSTOMER (
     CONSTRAINT CUSTOMER_PK PRIMARY KEY (ID)
 );
 CREATE INDEX CGROUPID_IDX ON CUSTOMER (CUSTOMERGROUPID);
+-- The customers in the order of their names as the engine compares them, equal names by id.
+CREATE INDEX CUSTOMER_NAMEORDER ON CUSTOMER (NAME, ID);
 CREATE INDEX CUSTOMER_EMAIL ON CUSTOMER (EMAIL);
 CREATE DESCENDING INDEX CUSTOMER_EMAIL_DESC ON CUSTOMER (EMAIL);
 
@@ -1930,6 +1934,10 @@ CREATE TABLE SENTIMPERATIVES (
 );
 -- The reminders sent for the invoices of the receivables list's first rows.
 CREATE INDEX SENTIMPERATIVES_VOUCHER ON SENTIMPERATIVES (VOUCHERID);
+-- The list of sent reminders: walked by the day of sending, by the customer's name (each
+-- customer's reminders found by the customer), or counted over a range of days.
+CREATE INDEX SENTIMPERATIVES_DATEORDER ON SENTIMPERATIVES (SENTDATE, ID);
+CREATE INDEX SENTIMPERATIVES_CUSTOMER ON SENTIMPERATIVES (CUSTOMERID);
 
 CREATE TABLE SENTPROFORMAS (
     ID           INTEGER NOT NULL,

@@ -143,6 +143,10 @@ const QStringList LaterIndexesOfThisVersion = {
     u"PRODUCT_BARCODEORDER"_s,
     u"PRODUCT_WSQUANTITY"_s,
     u"PRODUCT_MINIMUMSTOCK"_s,
+    u"PD_LOCALE_NAMEORDER"_s,
+    u"SENTIMPERATIVES_DATEORDER"_s,
+    u"SENTIMPERATIVES_CUSTOMER"_s,
+    u"CUSTOMER_NAMEORDER"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,

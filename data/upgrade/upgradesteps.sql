@@ -2576,4 +2576,11 @@ BEGIN
             IMPORTABLE = CASE WHEN BIN_AND(CHECKOK, 7) = 0 THEN 1 ELSE 0 END
             WHERE CURRENCYID = NEW.FOREIGNKEY AND CHECKOK > 0 AND BIN_AND(CHECKOK, 8) <> 0;
 END;
+-- The stock list's name order: equal names by product.
+CREATE INDEX PD_LOCALE_NAMEORDER ON PRODUCTDESCRIPTION (LOCALE, NAME, PRODUCTID);
+-- The list of sent reminders: walked by the day of sending, by the customer's name (each
+-- customer's reminders found by the customer), or counted over a range of days.
+CREATE INDEX SENTIMPERATIVES_DATEORDER ON SENTIMPERATIVES (SENTDATE, ID);
+CREATE INDEX SENTIMPERATIVES_CUSTOMER ON SENTIMPERATIVES (CUSTOMERID);
+CREATE INDEX CUSTOMER_NAMEORDER ON CUSTOMER (NAME, ID);
 @RecomputeIndexStatistics;

@@ -18,29 +18,94 @@ DataSet &SentReminderList::rows() const
     return m_data.ImperativeListQ;
 }
 
-QString SentReminderList::listSql(const SentReminderFilter &filter)
+namespace {
+
+const QString Columns =
+    u"SELECT SENTIMPERATIVES.ID, SENTIMPERATIVES.IMPERATIVETYPE, SENTIMPERATIVES.VOUCHERID, "
+    "SENTIMPERATIVES.SENTDATE, SENTIMPERATIVES.CUSTOMERID, SENTIMPERATIVES.ADDRESS, "
+    "SENTIMPERATIVES.NOTE, CUSTOMER.NAME CUSTOMERNAME, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, "
+    "SZLAKIF.UTOTAG "_s;
+
+// The conditions of the date range and the customer chosen, each starting with AND.
+QString filterConditions(const SentReminderFilter &filter)
 {
-    QString sql = u"SELECT SENTIMPERATIVES.ID, SENTIMPERATIVES.IMPERATIVETYPE, "
-                  "SENTIMPERATIVES.VOUCHERID, SENTIMPERATIVES.SENTDATE, "
-                  "SENTIMPERATIVES.CUSTOMERID, SENTIMPERATIVES.ADDRESS, SENTIMPERATIVES.NOTE, "
-                  "CUSTOMER.NAME CUSTOMERNAME, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, SZLAKIF.UTOTAG "
-                  "FROM SENTIMPERATIVES, CUSTOMER, SZLAKIF WHERE "
-                  "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) AND "
-                  "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "_s;
+    QString sql;
     if (filter.dateFilter)
         sql += u" AND (SENTIMPERATIVES.SENTDATE BETWEEN %1 AND %2) "_s.arg(
             SqlLiteral::dateTime(QDateTime(filter.start, QTime(0, 0))),
             SqlLiteral::dateTime(QDateTime(filter.end, QTime(23, 59, 59))));
     if (filter.customerFilter)
-        sql += u" AND (CUSTOMER.ID=%1) "_s.arg(SqlLiteral::integer(filter.customerId));
+        sql +=
+            u" AND (SENTIMPERATIVES.CUSTOMERID=%1) "_s.arg(SqlLiteral::integer(filter.customerId));
+    return sql;
+}
+
+// Equal customer names by customer, equal days by reminder.
+QString orderBy(int order)
+{
+    switch (order) {
+    case 1:
+        return u"ORDER BY SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM"_s;
+    case 2:
+        return u"ORDER BY SENTIMPERATIVES.SENTDATE, SENTIMPERATIVES.ID"_s;
+    default:
+        return u"ORDER BY CUSTOMER.NAME, CUSTOMER.ID"_s;
+    }
+}
+
+} // namespace
+
+QString SentReminderList::listSql(const SentReminderFilter &filter)
+{
+    return Columns +
+           u"FROM SENTIMPERATIVES, CUSTOMER, SZLAKIF WHERE "
+           "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) AND (SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "_s +
+           filterConditions(filter) + orderBy(filter.order);
+}
+
+QString SentReminderList::holdsSql(const SentReminderFilter &filter)
+{
+    return u"SELECT FIRST 1 SENTIMPERATIVES.ID FROM SENTIMPERATIVES, CUSTOMER, SZLAKIF WHERE "
+           "(SENTIMPERATIVES.ID=?) AND (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) AND "
+           "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "_s +
+           filterConditions(filter);
+}
+
+QString SentReminderList::walkSql(const SentReminderFilter &filter)
+{
+    // The table of the order's index is the outer stream (a left join keeps it so); the
+    // conditions on the joined tables' ids drop the rows an inner join would.
+    QString from;
     switch (filter.order) {
     case 1:
-        return sql + u"ORDER BY SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM"_s;
+        from = u"FROM SZLAKIF LEFT JOIN SENTIMPERATIVES ON (SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "
+               "LEFT JOIN CUSTOMER ON (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) WHERE "
+               "(SENTIMPERATIVES.ID IS NOT NULL) AND (CUSTOMER.ID IS NOT NULL) "_s;
+        break;
     case 2:
-        return sql + u"ORDER BY SENTIMPERATIVES.SENTDATE"_s;
+        from = u"FROM SENTIMPERATIVES LEFT JOIN CUSTOMER ON "
+               "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) LEFT JOIN SZLAKIF ON "
+               "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) WHERE (CUSTOMER.ID IS NOT NULL) AND "
+               "(SZLAKIF.ID IS NOT NULL) "_s;
+        break;
     default:
-        return sql + u"ORDER BY CUSTOMER.NAME"_s;
+        from = u"FROM CUSTOMER LEFT JOIN SENTIMPERATIVES ON "
+               "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) LEFT JOIN SZLAKIF ON "
+               "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) WHERE (SENTIMPERATIVES.ID IS NOT NULL) AND "
+               "(SZLAKIF.ID IS NOT NULL) "_s;
+        break;
     }
+    return Columns + from + filterConditions(filter) + orderBy(filter.order);
+}
+
+QString SentReminderList::countSql(const SentReminderFilter &filter)
+{
+    // A date range is walked in the days' index, so that the count stops at its bound instead
+    // of marking every reminder of a long range first.
+    return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS FEWONE FROM SENTIMPERATIVES WHERE "
+           "(1=1) "_s.arg(FewReminders) +
+           filterConditions(filter) +
+           (filter.dateFilter ? u"ORDER BY SENTIMPERATIVES.SENTDATE"_s : QString()) + u")"_s;
 }
 
 QString SentReminderList::searchFieldName(int order)
@@ -51,17 +116,24 @@ QString SentReminderList::searchFieldName(int order)
 void SentReminderList::build(const SentReminderFilter &filter)
 {
     DataSet &list = rows();
-    const QVariant shown = list.isActive() && !list.isEmpty() ? list.fieldByName(u"ID"_s).value()
-                                                              : QVariant();
+    const QVariant shown =
+        list.isActive() && !list.isEmpty() ? list.fieldByName(u"ID"_s).value() : QVariant();
     if (list.isActive())
         list.close();
     list.setFiltered(false);
     auto *provider = dynamic_cast<QueryProvider *>(list.provider());
     if (!provider)
         throw std::logic_error("the list of sent reminders has no query");
-    provider->setCommandText(listSql(filter));
+    // Few reminders are read by the days' or the customer's index and sorted; among many the
+    // walk of the order's index meets the first rows soon. The days' order always walks: its
+    // index holds the range too.
+    const bool many =
+        filter.order == 2 || m_data.DataBase.scalar(countSql(filter)).toInt() >= FewReminders;
+    provider->setCommandText(many ? walkSql(filter) : listSql(filter));
     list.open();
-    if (shown.isValid())
+    // Looked for among the rows only when the list holds it: a reminder the new filter leaves
+    // out would make the look-up read every row.
+    if (shown.isValid() && m_data.DataBase.scalar(holdsSql(filter), {shown}).isValid())
         list.locate(u"ID"_s, shown);
 }
 

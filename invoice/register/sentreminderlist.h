@@ -27,7 +27,18 @@ class SentReminderList
 public:
     explicit SentReminderList(TDataForm &data);
 
+    // The list's statement as the engine sorts its rows: reads every reminder the filter
+    // leaves, the way for few of them.
     static QString listSql(const SentReminderFilter &filter);
+    // The same rows read in the walk of the order's index (the customers' names, the invoices'
+    // numbers, the reminders' days), testing the filter on each: the way for many.
+    static QString walkSql(const SentReminderFilter &filter);
+    // Counts the reminders the filter leaves, up to FewReminders.
+    static QString countSql(const SentReminderFilter &filter);
+    static constexpr int FewReminders = 3000;
+    // The reminder ? when the filter's list holds it (no row: it does not), without reading
+    // the list.
+    static QString holdsSql(const SentReminderFilter &filter);
     // The column the search box looks in for the order; empty: no search.
     static QString searchFieldName(int order);
 

@@ -7,6 +7,7 @@
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,34 @@ TEST_F(StockListTest, ABuildKeepsTheProductWhileItIsStillListed)
     EXPECT_EQ(fieldText(list, u"NAME"_s), u"A at its minimum"_s);
 }
 
+// Built again under a filter that leaves the product shown out, the list stays on its first rows
+// without reading the others to look for it.
+TEST_F(StockListTest, ABuildLooksForTheProductShownOnlyWhenTheListHoldsIt)
+{
+    {
+        TransactionScope scope(database());
+        for (int i = 0; i < 300; ++i)
+            addProduct(u"M in stock %1"_s.arg(i, 3, 10, QChar(u'0')), 1 + i % 5);
+        scope.commit();
+    }
+    StockListOptions options;
+    stock().CreateKeszletList(options);
+    DataSet &list = stock().KeszletlistaQ;
+    ASSERT_TRUE(list.locate(u"NAME"_s, u"C zero without minimum"_s));
+    options.filterOn = true;
+    options.filter = 0;
+    stock().CreateKeszletList(options);
+    EXPECT_EQ(list.recNo(), 1);
+    EXPECT_EQ(fieldText(list, u"NAME"_s), u"A at its minimum"_s);
+    EXPECT_LT(list.fetchedRecordCount(), 300);
+    // Still listed far down, it is found.
+    ASSERT_TRUE(list.locate(u"NAME"_s, u"M in stock 250"_s));
+    options.filter = 1;
+    options.filterOn = false;
+    stock().CreateKeszletList(options);
+    EXPECT_EQ(fieldText(list, u"NAME"_s), u"M in stock 250"_s);
+}
+
 // In name and in stock order the engine walks an index (the names' of the default language, the
 // products' stock) instead of sorting every product, and the list holds the rows of the product
 // view in the same order: a name of another language only, or a name without a product, is not
@@ -145,7 +174,7 @@ TEST_F(StockListTest, NameAndStockOrdersWalkAnIndexAndListTheViewsRows)
     database().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
                        "(987654, ?, 'A without a product')"_s,
                        {locale});
-    for (const auto &[order, index] : {std::pair{1, u"ORDER PD_LOCALE_NAME"_s},
+    for (const auto &[order, index] : {std::pair{1, u"ORDER PD_LOCALE_NAMEORDER"_s},
                                        std::pair{4, u"ORDER PRODUCT_QUANTITY_DESC"_s}}) {
         SCOPED_TRACE(order);
         StockListOptions options;
@@ -225,4 +254,102 @@ TEST_F(StockListTest, CodeItemNumberAndBarcodeOrdersWalkTheirIndex)
                 EXPECT_EQ(listed.size(), 6);
         }
     }
+}
+
+// In name order with a stock filter kept, the list reads the products the filter leaves by the
+// filter's index and sorts them when they are few, and walks the names when they are many;
+// either way it lists the rows a full sort of the view gives: accented names as the engine
+// compares them, missing names first, equal names by product, a product without a name in the
+// default language or a name without a product left out.
+TEST_F(StockListTest, NameOrderUnderAFilterOfFewOrManyProductsListsTheSortedRows)
+{
+    // Each product's row, then its name's row: equal names whose rows lie against their ids'
+    // order (the later id named first), accents, missing and empty names.
+    const auto product = [this](int id, const QVariant &name, double quantity, double minimum,
+                                double ws) {
+        database().execute(
+            u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, MINIMUMSTOCK, PRODUCTTYPE, "
+            "ACTIVEITEM, STATUS, CURRENCYID, TAX, TAXID, QU, WSPRODUCT) VALUES (?, ?, ?, ?, 1, 1, "
+            "0, 0, 27, 0, 'db', 0)"_s,
+            {id, quantity, ws, minimum});
+        database().execute(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
+            {id, name});
+    };
+    QList<int> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.append(data().GetNewID());
+    product(ids[3], u"Csavar"_s, 0, 3, -2);
+    product(ids[1], u"Csavar"_s, 0, 0, -1);
+    product(ids[2], u"Csavar"_s, 2, 3, 0);
+    product(ids[0], u"Csavar"_s, -2, 1, 0);
+    const QVariant names[] = {u"Ábel"_s, u"abel"_s, u"Zsák"_s, QVariant(), u""_s, QVariant()};
+    for (int i = 0; i < 6; ++i)
+        product(ids[11 - i], names[i], i == 5 ? 7 : 0, 3, i == 5 ? -3 : 0);
+    product(ids[4], u"Ábel English"_s, 0, 0, 0);
+    database().execute(u"UPDATE PRODUCTDESCRIPTION SET LOCALE='en' WHERE PRODUCTID=?"_s, {ids[4]});
+    database().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
+                       "(987654, 'hu', 'Ábel without a product')"_s);
+
+    const auto check = [this](int filter, bool inactive, bool expectFew) {
+        SCOPED_TRACE(u"filter %1, inactive shown %2"_s.arg(filter).arg(inactive).toStdString());
+        StockListOptions options;
+        options.filterOn = true;
+        options.filter = filter;
+        options.showInactive = inactive;
+        // The whole view sorted by the engine.
+        const QString full = stockListStatement(options, data().productViewName());
+        ASSERT_TRUE(database().prepare(full).plan().contains(u"SORT"_s));
+        QList<int> sorted;
+        Cursor rows = database().openCursor(full);
+        while (rows.next())
+            sorted.append(rows.toInt(0));
+
+        // The count reads the products the filter's index marks, not every product.
+        const QString probe = database().prepare(stockListFewProductsProbe(options)).plan();
+        EXPECT_TRUE(probe.contains(u"INDEX (PRODUCT_"_s)) << qPrintable(probe);
+        EXPECT_FALSE(probe.contains(u"PRODUCT_PK"_s)) << qPrintable(probe);
+
+        stock().CreateKeszletList(options);
+        DataSet &list = stock().KeszletlistaQ;
+        const QString listed = static_cast<QueryProvider *>(list.provider())->commandText();
+        const QString plan = database().prepare(listed).plan();
+        EXPECT_EQ(listed.contains(data().productsFirstSource()), expectFew);
+        EXPECT_EQ(plan.contains(u"ORDER PD_LOCALE_NAMEORDER"_s), !expectFew) << qPrintable(plan);
+        if (expectFew && filter != 1 && filter != 4) {
+            EXPECT_TRUE(plan.contains(u"INDEX (PRODUCT_"_s)) << qPrintable(plan);
+        }
+        QList<int> listedIds;
+        for (list.first(); !list.eof(); list.next())
+            listedIds.append(rowInt(list, u"ID"_s));
+        EXPECT_EQ(listedIds, sorted);
+        if (!expectFew) {
+            EXPECT_GE(listedIds.size(), StockListFewProducts);
+        }
+    };
+    for (int filter = 0; filter <= 6; ++filter)
+        for (const bool inactive : {false, true})
+            check(filter, inactive, true);
+
+    // Many products without stock and without webshop stock: those two filters walk the names.
+    {
+        TransactionScope scope(database());
+        Statement many = database().prepare(
+            u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, MINIMUMSTOCK, PRODUCTTYPE, "
+            "ACTIVEITEM, STATUS, CURRENCYID, TAX, TAXID, QU, WSPRODUCT) VALUES (?, 0, 0, 0, 1, 1, "
+            "0, 0, 27, 0, 'db', 0)"_s);
+        Statement name = database().prepare(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s);
+        const int count = StockListFewProducts + 10;
+        const int first =
+            database().scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(count)).toInt() -
+            count + 1;
+        for (int i = 0; i < count; ++i)
+            many.execute({first + i});
+        for (int i = count - 1; i >= 0; --i)
+            name.execute({first + i, i % 7 == 0 ? u"Csavar"_s : u"Alátét %1"_s.arg(i % 500)});
+        scope.commit();
+    }
+    for (int filter = 0; filter <= 6; ++filter)
+        check(filter, false, filter != 2 && filter != 5);
 }
