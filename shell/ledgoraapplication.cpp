@@ -181,7 +181,9 @@ namespace {
 bool verifyInstallationKey(Connection &db, DialogService &dialogs, const InstallationKey &key,
                            const QString &keyFile)
 {
-    if (InstallationKeyCheck::verdict(db, key) == InstallationKeyCheck::Verdict::Unbound) {
+    // The proof is read once; again only after the administrator bound the key.
+    InstallationKeyCheck::Standing standing = InstallationKeyCheck::standing(db, key);
+    if (standing.verdict == InstallationKeyCheck::Verdict::Unbound) {
         ConfirmationRequest question;
         question.text = InstallationKeyCheck::bindingQuestion(keyFile);
         question.confirmationType = ctWarning;
@@ -195,9 +197,11 @@ bool verifyInstallationKey(Connection &db, DialogService &dialogs, const Install
                     return true;
                 throw;
             }
+            standing = InstallationKeyCheck::standing(db, key);
         }
     }
-    if (const std::optional<QString> refusal = InstallationKeyCheck::refusal(db, key, keyFile)) {
+    if (const std::optional<QString> refusal =
+            InstallationKeyCheck::refusal(db, key, keyFile, standing)) {
         db.close();
         // The system's box sizes itself to the text and bears the program's title.
         dialogs.KVShowMessage(ProgramIdentity::applicationTitle(), *refusal, mtError);

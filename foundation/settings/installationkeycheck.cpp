@@ -153,14 +153,25 @@ QString missingKey(const QString &keyFilePath)
 
 Verdict verdict(Connection &db, const InstallationKey &key)
 {
-    return verdictBy(storedFingerprint(db), db, key);
+    return standing(db, key).verdict;
+}
+
+Standing standing(Connection &db, const InstallationKey &key)
+{
+    const QString fingerprint = storedFingerprint(db);
+    return {verdictBy(fingerprint, db, key), !fingerprint.isEmpty()};
 }
 
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
                                const QString &keyFilePath)
 {
-    const QString fingerprint = storedFingerprint(db);
-    const Verdict found = verdictBy(fingerprint, db, key);
+    return refusal(db, key, keyFilePath, standing(db, key));
+}
+
+std::optional<QString> refusal(Connection &db, const InstallationKey &key,
+                               const QString &keyFilePath, const Standing &standing)
+{
+    const Verdict found = standing.verdict;
     if (found == Verdict::Unbound)
         return u"Az adatbázis még egyetlen telepítési kulcshoz (installation.key) sincs kötve, "
                "ezért a program nem tudja ellenőrizni, hogy a kulcs hozzá tartozik-e. "_s +
@@ -168,7 +179,7 @@ std::optional<QString> refusal(Connection &db, const InstallationKey &key,
                u" A kulcsot a rendszergazda köti az adatbázishoz: indításkor megerősíti, hogy "
                "ez az adatbázis saját kulcsa."_s;
     if (found == Verdict::Belongs) {
-        if (fingerprint.isEmpty()) {
+        if (!standing.fingerprintStored) {
             try {
                 storeFingerprint(db, key);
             } catch (const DbError &) {

@@ -31,12 +31,21 @@ enum class Verdict {
     Unbound,
 };
 Verdict verdict(Connection &db, const InstallationKey &key);
+// The verdict with whether the database holds a fingerprint, from one read of the proof.
+struct Standing
+{
+    Verdict verdict = Verdict::Unbound;
+    bool fingerprintStored = false;
+};
+Standing standing(Connection &db, const InstallationKey &key);
 // Why the program must stop when the key does not belong to the database, in words for the
 // administrator; nothing when it may go on. An unbound database is refused as well: only seal()
 // binds it. A key accepted without a stored fingerprint leaves its fingerprint for the next
-// start.
+// start. The second form decides by a standing read before, with nothing written since.
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
                                const QString &keyFilePath);
+std::optional<QString> refusal(Connection &db, const InstallationKey &key,
+                               const QString &keyFilePath, const Standing &standing);
 // The administrator's question before an unbound database is bound to the key of keyFilePath.
 QString bindingQuestion(const QString &keyFilePath);
 // Binds the database to the key: the check value sealed with it and its fingerprint, replacing

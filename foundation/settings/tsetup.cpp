@@ -104,13 +104,25 @@ void TSetup::ensureColumn(const QString &column, const QString &definition)
     }
 }
 
+QVariant TSetup::readSetupValue(const QString &column, const QString &definition)
+{
+    const QString read = u"SELECT %1 FROM SETUP WHERE ID=?"_s.arg(SqlLiteral::identifier(column));
+    try {
+        return m_db.scalar(read, {m_profileId});
+    } catch (const DbError &) {
+        // The column is asked for only when the read fails: a database that has it (every one
+        // the program starts on) is read by one statement.
+        if (SetupColumnExists(column))
+            throw;
+    }
+    ensureColumn(column, definition);
+    return m_db.scalar(read, {m_profileId});
+}
+
 bool TSetup::ReadSetupFlag(const QString &column, const QString &definition)
 {
     try {
-        ensureColumn(column, definition);
-        const QVariant value =
-            m_db.scalar(u"SELECT %1 FROM SETUP WHERE ID=?"_s.arg(SqlLiteral::identifier(column)),
-                        {m_profileId});
+        const QVariant value = readSetupValue(column, definition);
         return value.isValid() && value.toLongLong() == 1;
     } catch (const std::exception &error) {
         qCWarning(lcSetup) << "SETUP." << column << "read as false:" << error.what();
@@ -121,10 +133,7 @@ bool TSetup::ReadSetupFlag(const QString &column, const QString &definition)
 QString TSetup::ReadSetupText(const QString &column, const QString &definition)
 {
     try {
-        ensureColumn(column, definition);
-        const QVariant value =
-            m_db.scalar(u"SELECT %1 FROM SETUP WHERE ID=?"_s.arg(SqlLiteral::identifier(column)),
-                        {m_profileId});
+        const QVariant value = readSetupValue(column, definition);
         return value.isValid() ? value.toString() : QString();
     } catch (const std::exception &error) {
         qCWarning(lcSetup) << "SETUP." << column << "read as empty:" << error.what();

@@ -36,6 +36,8 @@ public:
 private:
     void ensureColumn(const QString &column, const QString &definition);
     bool SetupColumnExists(const QString &column);
+    // The column's value in the row; a column an older database lacks is added first.
+    QVariant readSetupValue(const QString &column, const QString &definition);
     bool ReadSetupFlag(const QString &column, const QString &definition);
     QString ReadSetupText(const QString &column, const QString &definition);
     void WriteSetupValue(const QString &column, const QString &definition, const QVariant &value);
