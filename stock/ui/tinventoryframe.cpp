@@ -296,7 +296,7 @@ void TInventoryFrame::setCountColumns()
         ro(u"VONALKOD"_s, text(u"VonalkodCaption"_s), 13),
         ro(u"UTBESZAR"_s, text(u"UtbeszarCaption"_s), 10),
         ro(u"BRUTTOAR"_s, text(u"EgysegarCaption"_s), 10),
-        ro(u"CurrencyName"_s, u"¤"_s, 5),
+        ro(u"CurrencyName"_s, u"¤"_s, 7),
         ro(u"GEPIKESZLET"_s, text(u"GepiKeszletCaption"_s), 9),
         GridColumn{u"VALOSKESZLET"_s, text(u"ValosKeszletCaption"_s), 9},
         ro(u"UserName"_s, text(u"UserCaption"_s), 10),

@@ -138,9 +138,9 @@ QWidget *TStockFrame::buildStockListTab()
         GridColumn{u"ARTICLENR"_s, {}, 12},
         GridColumn{u"PRODUCTIONNR"_s, {}, 12},
         GridColumn{u"Egysegar_Display"_s, {}, 12, Qt::AlignRight | Qt::AlignVCenter},
-        GridColumn{u"CurrencyName"_s, u"¤"_s, 5},
+        GridColumn{u"CurrencyName"_s, u"¤"_s, 7},
         GridColumn{u"LastInitialCost_Display"_s, {}, 12, Qt::AlignRight | Qt::AlignVCenter},
-        GridColumn{u"CurrencyName"_s, u"¤"_s, 5},
+        GridColumn{u"CurrencyName"_s, u"¤"_s, 7},
     });
     ui.DbgStockList->setStrechedColumnIndex(2);
     // The current row's figures, each after its caption.

@@ -96,6 +96,8 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
         GridColumn{u"StatusDisplay"_s, {}, 20},
         GridColumn{u"EMAIL"_s, {}, 30},
     });
+    // The buyer's name takes the room the other columns leave.
+    ui.DbgOrders->setStrechedColumnIndex(2);
     layout->addWidget(ui.DbgOrders);
 
     connect(ui.BuRefresh, &QPushButton::clicked, this, [this] { Refresh(true); });

@@ -241,7 +241,7 @@ void TProductListFrame::buildUi()
         GridColumn{u"TAXName"_s, {}, 7},
         GridColumn{u"ListPrice_Display"_s, {}, 11},
         GridColumn{u"ListPrice_Display_Brutto"_s, {}, 11},
-        GridColumn{u"CurrencyName"_s, u"¤"_s, 4},
+        GridColumn{u"CurrencyName"_s, u"¤"_s, 7},
         GridColumn{u"ARTICLENR"_s, {}, 12},
         GridColumn{u"BARCODE"_s, {}, 13},
         GridColumn{u"PLUID"_s, u"PLU"_s, 3},
