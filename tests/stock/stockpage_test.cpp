@@ -1,7 +1,7 @@
 // The stock page in the real main window (offscreen): the stock list with its filter, search and
 // product editor, the stock correction's question, and a product's movement list.
 
-#include "tests/shell/shelltesting.h"
+#include "tests/stock/stockpagetesting.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
@@ -17,7 +17,6 @@
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tinventoryviewform.h"
 #include "stock/ui/tselectinventoryform.h"
-#include "stock/ui/stockintervallegend.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/twebshopstocktakingframe.h"
 #include <QTableWidget>
@@ -35,7 +34,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QImage>
@@ -51,67 +49,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class StockPageTest : public ShellTest
-{
-protected:
-    int addProduct(const QString &name, double quantity, double minimum = 0)
-    {
-        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-        db().execute(u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, MINIMUMSTOCK, PRODUCTTYPE, "
-                     "ACTIVEITEM, STATUS, LISTPRICE, LASTINITIALCOST, CURRENCYID, TAX, TAXID, QU, "
-                     "WSPRODUCT) VALUES (?, ?, 0, ?, 1, 1, 0, 100, 50, 1, 27, 0, 'db', 0)"_s,
-                     {id, quantity, minimum});
-        db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', "
-                     "?)"_s,
-                     {id, name});
-        return id;
-    }
-
-    // A stored document of one line, number B4/2026.
-    void document(int product, const QString &header, const QString &lines, double quantity,
-                  const QDateTime &time)
-    {
-        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-        db().execute(u"INSERT INTO "_s + header +
-                         u" (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, ROGZTIME, MODKESZLET, "
-                         "SZAMLATIP, SORSZAM, UTOTAG, ELOTAG) VALUES (?, 1, 1, ?, ?, 1, 0, 4, "
-                         "2026, 'B')"_s,
-                     {id, time, time});
-        db().execute(u"INSERT INTO "_s + lines +
-                         u" (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (GEN_ID(IDGEN, 1), ?, ?, "
-                         "?)"_s,
-                     {id, product, quantity});
-    }
-    // Ten received three days ago, three invoiced the day after.
-    void receiveAndInvoice(int product)
-    {
-        const QDateTime day(QDate::currentDate().addDays(-3), QTime(9, 0));
-        document(product, u"BEBIZF"_s, u"BEBIZT"_s, 10, day);
-        document(product, u"SZLAKIF"_s, u"SZLAKIT"_s, 3, day.addDays(1));
-    }
-
-    TStockFrame &openStockPage(TMainForm &mainForm)
-    {
-        mainForm.tabSheetHandler(true, u"MTsStock"_s, true);
-        QApplication::processEvents();
-        auto *page = qobject_cast<TStockFrame *>(mainForm.StockFrame);
-        EXPECT_NE(page, nullptr);
-        return *page;
-    }
-
-    QStringList listedNames(TStockFrame &page)
-    {
-        QStringList names;
-        TKvDBGridXE *grid = page.ui.DbgStockList;
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            names.append(grid->model()->index(row, 2).data().toString());
-        return names;
-    }
-};
-
-} // namespace
+using StockPageTesting::StockPageTest;
 
 TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
 {
@@ -187,80 +125,6 @@ TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
     ASSERT_EQ(m_dialogs.requests.size(), asked + 1);
     EXPECT_EQ(m_dialogs.requests.last().text,
               mainForm.Provider()->GetValue(u"StockCorrectionHelpConfirm"_s));
-}
-
-// The indicator above the legend bar spans the kinds of stock the chosen filter lists, its
-// caption centred over it and whole; the webshop's filters leave it where it was.
-TEST_F(StockPageTest, TheIndicatorOverTheLegendSpansTheKindsOfTheChosenFilter)
-{
-    addProduct(u"Csavar"_s, 12, 5);
-    LedgoraApplication &app = startedAsAdministrator();
-    TStockFrame &page = openStockPage(*app.MainForm());
-    StockIntervalLegend *legend = page.ui.P_Intervallum;
-    ASSERT_NE(legend, nullptr);
-    auto *indicator = legend->findChild<QFrame *>(u"Sh_Intervallum"_s);
-    auto *caption = legend->findChild<QLabel *>(u"L_Intervallum"_s);
-    auto *bar = legend->findChild<QFrame *>(u"P_KeszletIntervallColor"_s);
-    ASSERT_TRUE(indicator && caption && bar);
-    EXPECT_EQ(caption->text(), app.MainForm()->Provider()->GetValue(u"IntervalCaption"_s));
-    const auto left = [legend](const char16_t *name) {
-        auto *segment = legend->findChild<QLabel *>(QString::fromUtf16(name));
-        return segment ? segment->mapTo(legend, QPoint(0, 0)).x() : -1;
-    };
-    const auto right = [legend](const char16_t *name) {
-        auto *segment = legend->findChild<QLabel *>(QString::fromUtf16(name));
-        return segment ? segment->mapTo(legend, QPoint(segment->width(), 0)).x() : -1;
-    };
-    const auto checkSpan = [&](const char16_t *first, const char16_t *last) {
-        EXPECT_EQ(indicator->x(), left(first));
-        EXPECT_EQ(indicator->x() + indicator->width(), right(last));
-        const int centre = indicator->x() + indicator->width() / 2;
-        EXPECT_LE(std::abs(caption->x() + caption->width() / 2 - centre), 1);
-        EXPECT_GE(caption->x(), 0);
-        EXPECT_LE(caption->x() + caption->width(), legend->width());
-        EXPECT_GE(caption->width(), caption->sizeHint().width());
-        // The caption above the indicator, the indicator above the bar.
-        EXPECT_LE(caption->geometry().bottom(), indicator->y());
-        EXPECT_LT(indicator->geometry().bottom(), bar->y());
-    };
-
-    struct Row
-    {
-        int filter; // -1: the filter box cleared
-        const char16_t *first;
-        const char16_t *last;
-    };
-    const Row rows[] = {
-        {0, u"P_Pozitivkeszlet", u"P_Minimumkeszlet"},
-        {1, u"P_Minimumkeszlet", u"P_Minimumkeszlet"},
-        {2, u"P_Nullakeszlet", u"P_Nullakeszlet"},
-        {3, u"P_Negativkeszlet", u"P_Negativkeszlet"},
-        {4, u"P_Minimumkeszlet", u"P_Negativkeszlet"},
-        {-1, u"P_Pozitivkeszlet", u"P_Negativkeszlet"},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.filter);
-        if (page.ui.ChB_MinkeszLista->isChecked() != (row.filter >= 0))
-            page.ui.ChB_MinkeszLista->click();
-        if (row.filter >= 0)
-            page.ui.CoB_KeszletFilter->setCurrentIndex(row.filter);
-        page.ui.BuRefresh->click();
-        checkSpan(row.first, row.last);
-    }
-
-    // Choosing a filter moves it at once; a webshop filter leaves it over the zero stock.
-    page.ui.ChB_MinkeszLista->click();
-    page.ui.CoB_KeszletFilter->setCurrentIndex(2);
-    checkSpan(u"P_Nullakeszlet", u"P_Nullakeszlet");
-    for (int webshop : {5, 6}) {
-        if (page.ui.CoB_KeszletFilter->count() > webshop) {
-            page.ui.CoB_KeszletFilter->setCurrentIndex(webshop);
-            page.ui.BuRefresh->click();
-        } else {
-            legend->ShowFilterInterval(webshop);
-        }
-        checkSpan(u"P_Nullakeszlet", u"P_Nullakeszlet");
-    }
 }
 
 TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)

@@ -36,11 +36,9 @@ TEST_F(DocumentConversionsTest, ANoteBecomesAnInvoiceDraftNamingItAndItsCloseMar
 
     EXPECT_EQ(draftLines(), (QStringList{u"Szerelés|2|5000|27"_s, u"Kiszállás|1|800|5"_s}));
     // The note's trailing line breaks go, one line break, then the caption and the number.
-    EXPECT_EQ(
-        draftValue(u"MEGJEGYZES"_s).toString(),
-        u"Raktárból\r\nA számlához tartozó szállítólevél száma: SL000007/%1"_s.arg(thisYear()));
-    EXPECT_EQ(draftValue(u"INVOICEBOOKID"_s).toInt(),
-              scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s));
+    EXPECT_EQ(draftValue(u"MEGJEGYZES"_s).toString(),
+              u"Raktárból\r\nA számlához tartozó szállítólevél száma: SL000007/%1"_s.arg(thisYear()));
+    EXPECT_EQ(draftValue(u"INVOICEBOOKID"_s).toInt(), scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s));
     EXPECT_EQ(draftValue(u"LEZARVA"_s).toInt(), 0);
     // Nothing is written to the note before the invoice is closed.
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=%1"_s.arg(note)), 0);
@@ -52,8 +50,8 @@ TEST_F(DocumentConversionsTest, ANoteBecomesAnInvoiceDraftNamingItAndItsCloseMar
 
 TEST_F(DocumentConversionsTest, ANoteAlreadyInvoicedIsConvertedAgainAfterTheWarningInTheQuestion)
 {
-    const int note =
-        addDocument(u"SZLEVF"_s, addCustomer(u"Vevő Kft."_s), 8, {{u"INVOICEFROMTHIS"_s, 1}});
+    const int note = addDocument(u"SZLEVF"_s, addCustomer(u"Vevő Kft."_s), 8,
+                                 {{u"INVOICEFROMTHIS"_s, 1}});
     addLine(u"SZLEVT"_s, note, 0, u"Munka"_s, 1, 100);
     m_dialogs.confirmationAnswers = {crNo};
 
@@ -130,10 +128,10 @@ TEST_F(DocumentConversionsTest, NoBookOrADraftLeftOverStopsAConversionBeforeTheQ
         for (const bool group : {false, true}) {
             m_dialogs.shown.clear();
             m_dialogs.confirmationAnswers = {crNo};
-            EXPECT_FALSE(group
-                             ? m_conversions->groupToInvoice(ConversionSource::DeliveryNote, first,
-                                                             u"%1,%2"_s.arg(first).arg(second))
-                             : m_conversions->toInvoice(ConversionSource::DeliveryNote, first));
+            EXPECT_FALSE(group ? m_conversions->groupToInvoice(ConversionSource::DeliveryNote,
+                                                               first, u"%1,%2"_s.arg(first)
+                                                                          .arg(second))
+                               : m_conversions->toInvoice(ConversionSource::DeliveryNote, first));
             const QString question = group ? u"Egy számla?"_s : row.message;
             EXPECT_EQ(lastMessage(), row.message.endsWith(u'?') ? question : row.message);
         }
@@ -148,8 +146,7 @@ TEST_F(DocumentConversionsTest, SeveralNotesMergeByProductVatAndPriceAndKeepFree
     config().SetDeliveryToInvoiceContractionPriceGroup(true);
     const int customer = addCustomer(u"Vevő Kft."_s);
     const int first = addDocument(u"SZLEVF"_s, customer, 1);
-    const int second =
-        addDocument(u"SZLEVF"_s, customer, 2, {{u"ROGZDAT"_s, QDate(thisYear(), 1, 5)}});
+    const int second = addDocument(u"SZLEVF"_s, customer, 2, {{u"ROGZDAT"_s, QDate(thisYear(), 1, 5)}});
     addLine(u"SZLEVT"_s, first, 501, u"Csavar"_s, 2, 100);
     addLine(u"SZLEVT"_s, first, 0, u"Szerelés"_s, 1, 5000);
     addLine(u"SZLEVT"_s, first, 501, u"Csavar"_s, 1, 120);
@@ -164,33 +161,26 @@ TEST_F(DocumentConversionsTest, SeveralNotesMergeByProductVatAndPriceAndKeepFree
         QStringList lines;
     };
     const QList<Case> cases{
-        {true,
-         true,
+        {true, true,
          {u"Csavar|5|100|27"_s, u"Szerelés|1|5000|27"_s, u"Csavar|1|120|27"_s,
           u"Kiszállás|1|800|27"_s, u"Csavar|4|100|5"_s}},
-        {true,
-         false,
+        {true, false,
          {u"Csavar|6|100|27"_s, u"Szerelés|1|5000|27"_s, u"Kiszállás|1|800|27"_s,
           u"Csavar|4|100|5"_s}},
-        {false,
-         false,
-         {u"Csavar|2|100|27"_s, u"Csavar|1|120|27"_s, u"Csavar|3|100|27"_s, u"Csavar|4|100|5"_s,
-          u"Kiszállás|1|800|27"_s, u"Szerelés|1|5000|27"_s}},
+        {false, false,
+         {u"Csavar|2|100|27"_s, u"Csavar|1|120|27"_s, u"Csavar|3|100|27"_s,
+          u"Csavar|4|100|5"_s, u"Kiszállás|1|800|27"_s, u"Szerelés|1|5000|27"_s}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(
-            u"contraction %1, price group %2"_s.arg(c.contraction).arg(c.priceGroup).toStdString());
+        SCOPED_TRACE(u"contraction %1, price group %2"_s.arg(c.contraction).arg(c.priceGroup).toStdString());
         config().SetDeliveryToInvoiceContraction(c.contraction);
         config().SetDeliveryToInvoiceContractionPriceGroup(c.priceGroup);
         m_dialogs.confirmationAnswers = {crYes};
         ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, second, ids));
         EXPECT_EQ(draftLines(), c.lines);
-        EXPECT_TRUE(
-            draftValue(u"EGYEBSZOVEG"_s)
-                .toString()
-                .startsWith(
-                    u"A számlához tartozó szállítólevél száma: SL000001/%1 (%1.01.02), SL000002/%1 (%1.01.05)"_s
-                        .arg(thisYear())));
+        EXPECT_TRUE(draftValue(u"EGYEBSZOVEG"_s).toString().startsWith(
+            u"A számlához tartozó szállítólevél száma: SL000001/%1 (%1.01.02), SL000002/%1 (%1.01.05)"_s
+                .arg(thisYear())));
         editor().lifecycle().getCancelSzamla();
         EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
     }
@@ -215,15 +205,12 @@ TEST_F(DocumentConversionsTest, AGroupOfManyNotesNamesEachInTheOrderChosen)
     m_dialogs.confirmationAnswers = {crYes};
     ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, ids.first().toInt(),
                                               ids.join(u',')));
-    EXPECT_TRUE(draftValue(u"EGYEBSZOVEG"_s)
-                    .toString()
-                    .startsWith(u"A számlához tartozó szállítólevél száma: "_s +
-                                named.join(u", "_s) + u"\r\n"_s))
+    EXPECT_TRUE(draftValue(u"EGYEBSZOVEG"_s).toString().startsWith(
+        u"A számlához tartozó szállítólevél száma: "_s + named.join(u", "_s) + u"\r\n"_s))
         << qPrintable(draftValue(u"EGYEBSZOVEG"_s).toString());
 }
 
-TEST_F(DocumentConversionsTest,
-       AGroupIsRefusedForTwoCustomersTwoCurrenciesADeletedNoteOrAnotherMaster)
+TEST_F(DocumentConversionsTest, AGroupIsRefusedForTwoCustomersTwoCurrenciesADeletedNoteOrAnotherMaster)
 {
     const int customer = addCustomer(u"Vevő Kft."_s);
     const int other = addCustomer(u"Másik Kft."_s);
@@ -271,12 +258,12 @@ TEST_F(DocumentConversionsTest, NotesOfOneTypedCustomerInAnotherCaseMakeOneGroup
     addLine(u"SZLEVT"_s, a, 501, u"Csavar"_s, 2, 100);
     addLine(u"SZLEVT"_s, b, 501, u"Csavar"_s, 3, 100);
     m_dialogs.confirmationAnswers = {crYes};
-    ASSERT_TRUE(
-        m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b, u"%1,%2"_s.arg(b).arg(a)));
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b,
+                                              u"%1,%2"_s.arg(b).arg(a)));
     EXPECT_EQ(draftCount(), 1);
     const QString text = draftValue(u"EGYEBSZOVEG"_s).toString();
-    EXPECT_TRUE(text.startsWith(
-        u"A számlához tartozó szállítólevél száma: SL000002/%1 ("_s.arg(thisYear())))
+    EXPECT_TRUE(text.startsWith(u"A számlához tartozó szállítólevél száma: SL000002/%1 ("_s.arg(
+        thisYear())))
         << qPrintable(text);
     EXPECT_TRUE(text.contains(u"), SL000001/%1 ("_s.arg(thisYear()))) << qPrintable(text);
 }
@@ -291,8 +278,8 @@ TEST_F(DocumentConversionsTest, AGroupMadeWhileAnInventoryIsOpenSaysSoAfterTheDr
     config().SetSzamla_ModifyKeszlet(true);
     db().execute(u"INSERT INTO LELTARF (ID, SORSZAM, LEZARVA) VALUES (9100, 1, 0)"_s);
     m_dialogs.confirmationAnswers = {crYes};
-    ASSERT_TRUE(
-        m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b, u"%1,%2"_s.arg(a).arg(b)));
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b,
+                                              u"%1,%2"_s.arg(a).arg(b)));
     // The count is the close's to guard; the conversion tells the user, as the invoice page does.
     EXPECT_EQ(draftCount(), 1);
     EXPECT_EQ(lastMessage(), u"A leltár nincs lezárva!"_s);
@@ -302,8 +289,8 @@ TEST_F(DocumentConversionsTest, AGroupMadeWhileAnInventoryIsOpenSaysSoAfterTheDr
     db().execute(u"UPDATE LELTARF SET LEZARVA=1"_s);
     m_dialogs.shown.clear();
     m_dialogs.confirmationAnswers = {crYes};
-    ASSERT_TRUE(
-        m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b, u"%1,%2"_s.arg(a).arg(b)));
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b,
+                                              u"%1,%2"_s.arg(a).arg(b)));
     EXPECT_NE(lastMessage(), u"A leltár nincs lezárva!"_s);
 }
 
@@ -318,8 +305,8 @@ TEST_F(DocumentConversionsTest, TheGroupConversionChecksTheRightToMakeInvoices)
     m_user.Access[AccessRight::NewInvoice] = u'0';
     m_dialogs.confirmationAnswers = {crYes};
 
-    EXPECT_FALSE(
-        m_conversions->groupToInvoice(ConversionSource::DeliveryNote, a, u"%1,%2"_s.arg(a).arg(b)));
+    EXPECT_FALSE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, a,
+                                               u"%1,%2"_s.arg(a).arg(b)));
     ASSERT_EQ(m_balloons.size(), 1);
     EXPECT_TRUE(m_balloons.first().startsWith(u"BuDeliveryGroupToInvoice: Nincs jogosultsága"_s));
     EXPECT_EQ(draftCount(), 0);
@@ -336,10 +323,8 @@ TEST_F(DocumentConversionsTest, APaidInvoiceFromAQuotationBooksItsInstalmentAndM
     EXPECT_EQ(draftValue(u"FIZETVE"_s).toInt(), 1);
     EXPECT_EQ(draftValue(u"FIZETVEDATUM"_s).toDate(), QDate::currentDate());
     EXPECT_EQ(draftValue(u"FIZMOD"_s).toString(), u"Átutalás"_s);
-    EXPECT_TRUE(
-        draftValue(u"MEGJEGYZES"_s)
-            .toString()
-            .endsWith(u"A számlához tartozó árajánlat száma: AJ000003/%1"_s.arg(thisYear())));
+    EXPECT_TRUE(draftValue(u"MEGJEGYZES"_s).toString().endsWith(
+        u"A számlához tartozó árajánlat száma: AJ000003/%1"_s.arg(thisYear())));
     ASSERT_TRUE(closeInvoice());
 
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(quotation)), 1);
@@ -351,8 +336,8 @@ TEST_F(DocumentConversionsTest, APaidInvoiceFromAQuotationBooksItsInstalmentAndM
 
 TEST_F(DocumentConversionsTest, ADeletedQuotationBecomesNeitherAnInvoiceNorADeliveryNote)
 {
-    const int quotation =
-        addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 4, {{u"SZAMLATIP"_s, 3}});
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 4,
+                                      {{u"SZAMLATIP"_s, 3}});
     addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 1, 1000);
     m_dialogs.confirmationAnswers = {crYes, crYes};
 
@@ -364,14 +349,11 @@ TEST_F(DocumentConversionsTest, ADeletedQuotationBecomesNeitherAnInvoiceNorADeli
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
 }
 
-TEST_F(DocumentConversionsTest,
-       AQuotationBecomesANewDeliveryNoteDraftThatIsNeitherDeletedNorPrinted)
+TEST_F(DocumentConversionsTest, AQuotationBecomesANewDeliveryNoteDraftThatIsNeitherDeletedNorPrinted)
 {
     const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 5,
-                                      {{u"NYOMTATVA"_s, 1},
-                                       {u"ROGZTIME"_s, QDate(thisYear(), 1, 2)},
-                                       {u"INVOICEFROMTHIS"_s, 1},
-                                       {u"RENDELESSZAM"_s, u"901"_s}});
+                                      {{u"NYOMTATVA"_s, 1}, {u"ROGZTIME"_s, QDate(thisYear(), 1, 2)},
+                                       {u"INVOICEFROMTHIS"_s, 1}, {u"RENDELESSZAM"_s, u"901"_s}});
     addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 2, 1000);
     m_dialogs.confirmationAnswers = {crYes};
 
@@ -387,8 +369,7 @@ TEST_F(DocumentConversionsTest,
     EXPECT_EQ(head.toInt(4), 0);
     EXPECT_EQ(head.value(5).toDate(), QDate::currentDate());
     EXPECT_EQ(head.toString(6), u"901"_s); // the customer's order number stays
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE CIKKNEV='Tervezés' AND MENNYISEG=2"_s),
-              1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE CIKKNEV='Tervezés' AND MENNYISEG=2"_s), 1);
     // The quotation is not marked.
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(quotation)), 1);
 }
@@ -409,10 +390,8 @@ TEST_F(DocumentConversionsTest, TheLinkOfAnotherDraftOrUserIsNotTakenByAClose)
     EXPECT_EQ(InvoiceDraftSources::of(config(), draftId() + 1).kind, InvoiceDraftSources::None);
 
     ASSERT_TRUE(closeInvoice());
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(mine)),
-              1);
-    EXPECT_EQ(
-        scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(theirs)), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(mine)), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(theirs)), 0);
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(theirs)), 0);
 }
 
@@ -444,17 +423,13 @@ TEST_F(DocumentConversionsTest, TwoUsersConvertingAtOnceEachCloseMarksItsOwnQuot
     bela.UserName = u"bela"_s;
     bela.Access = QString(AccessFlagCount, u'1');
     RecordingInvoiceView belasView;
-    InvoiceEditor belasEditor(
-        InvoiceEditorEnvironment{form(),
-                                 m_ws.get(),
-                                 m_dialogs,
-                                 m_provider,
-                                 bela,
-                                 [&belasConfig]() -> TConfig & { return belasConfig; },
-                                 m_mainWindow,
-                                 belasView,
-                                 {}},
-        [] { return pgInvoice; });
+    InvoiceEditor belasEditor(InvoiceEditorEnvironment{form(), m_ws.get(), m_dialogs, m_provider,
+                                                       bela,
+                                                       [&belasConfig]() -> TConfig & {
+                                                           return belasConfig;
+                                                       },
+                                                       m_mainWindow, belasView, {}},
+                              [] { return pgInvoice; });
     m_dialogs.confirmationAnswers = {crYes};
     ASSERT_TRUE(DocumentConversions(belasEditor, {}).toInvoice(ConversionSource::Quotation, belas));
     const int belasDraft =
@@ -467,8 +442,7 @@ TEST_F(DocumentConversionsTest, TwoUsersConvertingAtOnceEachCloseMarksItsOwnQuot
     // Anna closes first, then Béla.
     m_dialogs.confirmationAnswers = {crYes};
     ASSERT_TRUE(editor().close().CloseInvoice(annasDraft, {}).closed);
-    EXPECT_EQ(
-        scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(belas)), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(belas)), 0);
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(belas)), 0);
     releaseDrafts();
     ASSERT_TRUE(belasEditor.close().CloseInvoice(belasDraft, {}).closed);
@@ -477,8 +451,8 @@ TEST_F(DocumentConversionsTest, TwoUsersConvertingAtOnceEachCloseMarksItsOwnQuot
                                   "INSTALMENT_QUOTATION ORDER BY QUOTATIONID"_s);
     QStringList rows;
     while (paid.next())
-        rows.append(
-            u"%1:%2"_s.arg(paid.toInt(0) == annas ? u"Anna"_s : u"Béla"_s).arg(paid.toInt(1)));
+        rows.append(u"%1:%2"_s.arg(paid.toInt(0) == annas ? u"Anna"_s : u"Béla"_s)
+                        .arg(paid.toInt(1)));
     EXPECT_EQ(rows, (QStringList{u"Anna:1270"_s, u"Béla:3810"_s}));
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF WHERE INVOICEFROMTHIS=1"_s), 2);
     EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
@@ -491,13 +465,12 @@ namespace {
 
 TEST_F(DocumentConversionsTest, AQuotationsMarkIsSetAndClearedByHandAfterTheQuestion)
 {
-    m_language.setItems(m_language.Items() +
-                        QStringList{
-                            u"QuotationDepositMarkAddWarning=Előleg jelölés kézzel!"_s,
-                            u"QuotationDepositMarkAddConfirmation=Előleg jelölés:"_s,
-                            u"QuotationDepositMarkRemoveWarning=Előleg jelölés törlése kézzel!"_s,
-                            u"QuotationDepositMarkRemoveConfirmation=Előleg jelölés törlése:"_s,
-                        });
+    m_language.setItems(m_language.Items() + QStringList{
+        u"QuotationDepositMarkAddWarning=Előleg jelölés kézzel!"_s,
+        u"QuotationDepositMarkAddConfirmation=Előleg jelölés:"_s,
+        u"QuotationDepositMarkRemoveWarning=Előleg jelölés törlése kézzel!"_s,
+        u"QuotationDepositMarkRemoveConfirmation=Előleg jelölés törlése:"_s,
+    });
     const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 6);
     const auto mark = [&] {
         return scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(quotation));
@@ -536,10 +509,9 @@ namespace {
 
 TEST_F(DocumentConversionsTest, ReverseChargeLinesForAReverseChargeCustomerAreHinted)
 {
-    m_language.setItems(m_language.Items() +
-                        QStringList{
-                            u"DeliveryReverseChargeLinesHint=Fordított áfás tételek!"_s,
-                        });
+    m_language.setItems(m_language.Items() + QStringList{
+        u"DeliveryReverseChargeLinesHint=Fordított áfás tételek!"_s,
+    });
     const int customer = addCustomer(u"Építő Kft."_s);
     const int note = addDocument(u"SZLEVF"_s, customer, 3);
     addLine(u"SZLEVT"_s, note, 0, u"Bontás"_s, 1, 1000, 0);
@@ -556,11 +528,11 @@ TEST_F(DocumentConversionsTest, ReverseChargeLinesForAReverseChargeCustomerAreHi
         m_view.balloons.clear();
         m_dialogs.confirmationAnswers = {crYes};
         ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::DeliveryNote, note));
-        const bool hinted =
-            std::any_of(m_view.balloons.cbegin(), m_view.balloons.cend(), [](const auto &b) {
-                return b.control == u"DbchbConverseVatPay"_s &&
-                       b.text == u"Fordított áfás tételek!"_s;
-            });
+        const bool hinted = std::any_of(m_view.balloons.cbegin(), m_view.balloons.cend(),
+                                        [](const auto &b) {
+                                            return b.control == u"DbchbConverseVatPay"_s &&
+                                                   b.text == u"Fordított áfás tételek!"_s;
+                                        });
         EXPECT_EQ(hinted, c.hinted) << c.customerReverseCharge << ' ' << c.lineVatKey;
         editor().lifecycle().getCancelSzamla();
     }
@@ -572,15 +544,12 @@ namespace {
 
 TEST_F(DocumentConversionsTest, AQuotationIsCopiedIntoANewQuotationDraftUnpaidAndUnmarked)
 {
-    m_language.setItems(m_language.Items() +
-                        QStringList{
-                            u"QuotationToQuotationConfirmation=Új árajánlat?"_s,
-                        });
+    m_language.setItems(m_language.Items() + QStringList{
+        u"QuotationToQuotationConfirmation=Új árajánlat?"_s,
+    });
     const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 5,
-                                      {{u"FIZETVE"_s, 1},
-                                       {u"INVOICEFROMTHIS"_s, 2},
-                                       {u"NYOMTATVA"_s, 1},
-                                       {u"RENDELESSZAM"_s, u"901"_s}});
+                                      {{u"FIZETVE"_s, 1}, {u"INVOICEFROMTHIS"_s, 2},
+                                       {u"NYOMTATVA"_s, 1}, {u"RENDELESSZAM"_s, u"901"_s}});
     addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 3, 1000);
     int shown = 0;
     ConversionPages pages;
@@ -623,18 +592,14 @@ TEST_F(DocumentConversionsTest, SeveralQuotationsBecomeOneInvoiceWhoseCloseMarks
 
     ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::Quotation, first,
                                               u"%1,%2"_s.arg(first).arg(second)));
-    EXPECT_TRUE(
-        draftValue(u"EGYEBSZOVEG"_s)
-            .toString()
-            .startsWith(
-                u"A számlához tartozó árajánlat száma: AJ000001/%1 (%1.01.02), AJ000002/%1 (%1.01.02)"_s
-                    .arg(thisYear())));
+    EXPECT_TRUE(draftValue(u"EGYEBSZOVEG"_s).toString().startsWith(
+        u"A számlához tartozó árajánlat száma: AJ000001/%1 (%1.01.02), AJ000002/%1 (%1.01.02)"_s
+            .arg(thisYear())));
     EXPECT_EQ(draftLines(), (QStringList{u"Tervezés|1|1000|27"_s, u"Kivitelezés|1|2000|27"_s}));
     ASSERT_TRUE(closeInvoice());
 
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF WHERE INVOICEFROMTHIS=1"_s), 2);
-    EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM AJANLF WHERE ID=%1"_s.arg(other)),
-              0);
+    EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM AJANLF WHERE ID=%1"_s.arg(other)), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(DISTINCT QUOTATIONID) FROM INSTALMENT_QUOTATION"_s), 2);
 }
 
@@ -703,7 +668,8 @@ TEST_F(DocumentConversionsTest, ASecondConversionOfTheSameShapePreparesNoStateme
     ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotations[1]));
     EXPECT_EQ(db().preparedStatements() - before, 0u);
     EXPECT_EQ(draftLines(), (QStringList{u"Tervezés|1|1000|27"_s, u"Kivitelezés|2|2000|5"_s}));
-    EXPECT_TRUE(draftValue(u"MEGJEGYZES"_s).toString().endsWith(u"AJ000002/%1"_s.arg(thisYear())));
+    EXPECT_TRUE(draftValue(u"MEGJEGYZES"_s).toString().endsWith(
+        u"AJ000002/%1"_s.arg(thisYear())));
 }
 
 } // namespace
@@ -728,37 +694,31 @@ TEST_F(DocumentConversionsTest, AConvertedQuotationLeavesTheLastVatKeyTheTotalsA
         double vat;
         double quantity;
         double price;
-    } lines[] = {
-        {"Tervezés", 0, 27, 1, 1000}, {"Anyag", 901, 5, 2, 500}, {"Szerelés", 902, 18, 4, 250}};
+    } lines[] = {{"Tervezés", 0, 27, 1, 1000}, {"Anyag", 901, 5, 2, 500}, {"Szerelés", 902, 18, 4, 250}};
     for (const auto &line : lines)
-        insertRow(u"AJANLT"_s, {{u"ID"_s, form().GetNewID()},
-                                {u"SZAMLAAZO"_s, quotation},
-                                {u"CIKKAZO"_s, 0},
-                                {u"CIKKNEV"_s, QString::fromUtf8(line.name)},
-                                {u"MENNYISEG"_s, line.quantity},
-                                {u"EGYSEGAR"_s, line.price},
-                                {u"AFA"_s, line.vat},
-                                {u"AFAAZO"_s, line.vatKey},
-                                {u"ME"_s, u"db"_s},
-                                {u"MEGJEGYZES"_s, QString()}});
+        insertRow(u"AJANLT"_s, {{u"ID"_s, form().GetNewID()}, {u"SZAMLAAZO"_s, quotation},
+                                {u"CIKKAZO"_s, 0}, {u"CIKKNEV"_s, QString::fromUtf8(line.name)},
+                                {u"MENNYISEG"_s, line.quantity}, {u"EGYSEGAR"_s, line.price},
+                                {u"AFA"_s, line.vat}, {u"AFAAZO"_s, line.vatKey},
+                                {u"ME"_s, u"db"_s}, {u"MEGJEGYZES"_s, QString()}});
     m_view.sums.clear();
     m_dialogs.confirmationAnswers = {crYes};
 
     ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
 
-    EXPECT_EQ(draftLines(),
-              (QStringList{u"Tervezés|1|1000|27"_s, u"Anyag|2|500|5"_s, u"Szerelés|4|250|18"_s}));
+    EXPECT_EQ(draftLines(), (QStringList{u"Tervezés|1|1000|27"_s, u"Anyag|2|500|5"_s,
+                                         u"Szerelés|4|250|18"_s}));
     EXPECT_EQ(scalar(u"SELECT COUNT(DISTINCT ROWNR) FROM SZLAKIT_TMP"_s), 3);
     EXPECT_EQ(config().GetLastAfaID(), 902);
-    EXPECT_EQ(db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='LastAfaID'"_s).toString(),
+    EXPECT_EQ(db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='LastAfaID'"_s)
+                  .toString(),
               u"902"_s);
     // The totals shown are those of every line: computing them again shows the same.
     const QStringList shown = m_view.sums.value(0);
     ASSERT_EQ(shown.size(), 3);
     editor().totals().recompute(0, -1);
     EXPECT_EQ(m_view.sums.value(0), shown);
-    EXPECT_DOUBLE_EQ(editor().totals().invoiceTotal().SumBrutto,
-                     1000 * 1.27 + 1000 * 1.05 + 1000 * 1.18);
+    EXPECT_DOUBLE_EQ(editor().totals().invoiceTotal().SumBrutto, 1000 * 1.27 + 1000 * 1.05 + 1000 * 1.18);
     EXPECT_TRUE(form().SzlakitT_TMP_EnvFee.isActive());
 }
 
