@@ -143,6 +143,8 @@ const QStringList LaterIndexesOfThisVersion = {
     u"PRODUCT_BARCODEORDER"_s,
     u"PRODUCT_WSQUANTITY"_s,
     u"PRODUCT_MINIMUMSTOCK"_s,
+    u"PRODUCT_DISCOUNT"_s,
+    u"PRODUCT_SUBTYPE"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,

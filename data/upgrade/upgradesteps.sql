@@ -2528,4 +2528,9 @@ CREATE INDEX PRODUCT_BARCODEORDER ON PRODUCT (BARCODE, ID);
 -- index skips the other products without reading them.
 CREATE INDEX PRODUCT_WSQUANTITY ON PRODUCT (WSQUANTITY);
 CREATE INDEX PRODUCT_MINIMUMSTOCK ON PRODUCT (MINIMUMSTOCK);
+-- The products page's rare switches (discounted only, the second sub-type only): few such
+-- products are read by these and sorted, or the walk of the order's index skips the others
+-- without reading them.
+CREATE INDEX PRODUCT_DISCOUNT ON PRODUCT (DISCOUNT);
+CREATE INDEX PRODUCT_SUBTYPE ON PRODUCT (PRODUCTSUBTYPE);
 @RecomputeIndexStatistics;
