@@ -418,6 +418,8 @@ private:
     // The list's statement from its FROM on (with its WHERE, without its order), the column
     // that finds one product among its rows, and its ORDER BY terms when the engine orders it.
     QString m_filteredProductFrom, m_filteredProductId, m_filteredProductTerms;
+    bool m_filteredProductSorted = false; // few products read apart and sorted, no index walked
+    QString m_filteredProductIndex; // the products' index the order walks (none: the names')
     bool m_filteredProductBuilt = false; // the statement is built: the open keeps it
     QHash<QString, bool> m_sortKeysStored; // "TABLE.COLUMN" of a sort-key column: it exists
     QTimer ImageLoadTimer;

@@ -309,6 +309,7 @@ void TWSDataForm::buildFilteredProductQuery()
     // One product among these rows is found by its key from the stream read first.
     m_filteredProductId = namesFirst ? u"PRODUCTDESCRIPTION.PRODUCTID"_s : u"PRODUCT.ID"_s;
     m_filteredProductTerms.clear();
+    m_filteredProductSorted = !namesFirst && ProductListOrderField == u"PRODUCTDESCRIPTION.NAME"_s;
     if (!orderFilteredProductQuery(rows, ProductListOrderField, namesFirst))
         m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + ProductListOrderField +
                                                   u';');
@@ -357,6 +358,12 @@ bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &
         orderBy = u"PRODUCT."_s + column + u"KEY"_s;
     }
     m_filteredProductQ.setIndexFieldNames(QString());
+    static const QHash<QString, QString> orderIndexes{
+        {u"PRODUCT.LISTPRICE"_s, u"PRODUCT_PRICEORDER"_s},
+        {u"PRODUCT.QUANTITY"_s, u"PRODUCT_QUANTITYORDER"_s},
+        {u"PRODUCT.ARTICLENRKEY"_s, u"PRODUCT_ARTICLENRKEY"_s},
+        {u"PRODUCT.BARCODEKEY"_s, u"PRODUCT_BARCODEKEY"_s}};
+    m_filteredProductIndex = orderIndexes.value(orderBy); // none in name order
     m_filteredProductTerms = namesFirst ? orderBy : orderBy + u", PRODUCT.ID"_s;
     m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + m_filteredProductTerms +
                                               u';');
@@ -382,12 +389,40 @@ ListRowPlace TWSDataForm::filteredProductPlace() const
             u' ' + m_filteredProductFrom + u" AND "_s + m_filteredProductId + u"=:LISTROWID"_s,
         m_filteredProductProvider->params(),
         {}};
-    if (!m_filteredProductTerms.isEmpty()) {
+    // Few products read apart and sorted are read on up to the product: each statement around
+    // it would sort them all again.
+    if (!m_filteredProductTerms.isEmpty() && !m_filteredProductSorted) {
         const qsizetype orderBy =
             m_filteredProductProvider->commandText().lastIndexOf(u" ORDER BY "_s);
+        // The products of the product's key beyond its id are walked in the order's index from
+        // the key and the id: with the indexes' statistics of an empty table (a catalogue that
+        // came in after the installation) the engine took the primary key's range of every
+        // greater or smaller id instead (half the products, sorted).
+        const auto tiePlan = [this](const QString &index) {
+            if (m_filteredProductIndex.isEmpty())
+                return QString();
+            const QString products = u"JOIN (PRODUCT ORDER "_s + index +
+                                     u", PRODUCTDESCRIPTION INDEX (PD_LOCALE_PRODUCT))"_s;
+            return u" PLAN "_s + (m_filteredProductFrom.contains(u" MANUFACTURER ON "_s)
+                                      ? u"JOIN ("_s + products +
+                                            u", MANUFACTURER INDEX (MANUFACTURER_PK))"_s
+                                      : products);
+        };
         place.around = [rows = m_filteredProductProvider->commandText().left(orderBy),
-                        terms = m_filteredProductTerms](const QVariantList &key) {
-            return listAroundStatements(rows, terms, key);
+                        terms = m_filteredProductTerms,
+                        from = tiePlan(m_filteredProductIndex),
+                        before = tiePlan(m_filteredProductIndex + u"_DESC"_s)](
+                           const QVariantList &key) {
+            ListAroundStatements around = listAroundStatements(rows, terms, key);
+            const auto planned = [](QStringList &side, const QString &idRange,
+                                    const QString &plan) {
+                for (QString &statement : side)
+                    if (!plan.isEmpty() && statement.contains(idRange))
+                        statement.insert(statement.lastIndexOf(u" ORDER BY "_s), plan);
+            };
+            planned(around.from, u"PRODUCT.ID >= "_s, from);
+            planned(around.before, u"PRODUCT.ID <= "_s, before);
+            return around;
         };
     }
     return place;

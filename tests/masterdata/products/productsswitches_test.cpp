@@ -309,6 +309,16 @@ TEST_F(ProductsPageSwitchTest, ARefreshReturnsToTheCurrentProductFarDownInEveryO
         EXPECT_LT(list.fetchedRecordCount(), all.size() - 1);
         frame.ui.CobProductTypeFilter->setCurrentIndex(0);
         db().execute(u"UPDATE PRODUCT SET PRODUCTTYPE=1 WHERE ID=?"_s, {dropped});
+
+        // The webshop's list of the products not sold there (with their manufacturers).
+        m_application->WebshopEnabled = true;
+        frame.ui.CobWebshopFilter->setCurrentIndex(2);
+        ASSERT_TRUE(list.locate(u"ID"_s, kept));
+        frame.ui.BuProductListRefresh->click();
+        EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), kept);
+        EXPECT_LT(list.fetchedRecordCount(), all.size() / 2);
+        frame.ui.CobWebshopFilter->setCurrentIndex(0);
+        m_application->WebshopEnabled = false;
     }
     pickOrder(frame, 0);
 }
