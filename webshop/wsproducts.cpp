@@ -199,7 +199,7 @@ namespace {
 
 // Below this many products passing the page's rare switches, the name order reads them by the
 // switches' indexes and sorts them; from it on the walk of the names meets them soon enough.
-constexpr int FewProducts = 3000;
+constexpr int FewProducts = 2000;
 
 } // namespace
 

@@ -221,7 +221,7 @@ TEST_F(ProductsPageSwitchTest, ManyDiscountedProductsAreMetByTheWalkOfTheNames)
 {
     TProductListFrame &frame = page();
     addProducts(40);
-    // More discounted products than the name order reads apart and sorts.
+    // More discounted products than the name order reads apart and sorts (2,000).
     db().execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE ID INTEGER; BEGIN "
                  "WHILE (I < 3100) DO BEGIN ID = GEN_ID(IDGEN, 1); "
                  "INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTTYPE, ACTIVEITEM, CURRENCYID, "
