@@ -201,6 +201,39 @@ namespace {
 // switches' indexes and sorts them; from it on the walk of the names meets them soon enough.
 constexpr int FewProducts = 2000;
 
+// Asked for the keys above or below a stored sort key ("> key", "< key"), the engine enters the
+// key's index at the key and reads every product of that key before the first beyond it (a
+// quarter of the products have the key of a missing barcode). The keys beyond are asked for from
+// the nearest bound instead: every key is the list's collation key, whose bytes are 0x01 or more
+// but for the 0x00 that ends it, and the engine compares them as if padded with 0x00. So no key
+// lies between the key (its trailing zeros left out) and that followed by 0x00 0x01, and none
+// between the key with its last byte one less, followed by 0xFF to the column's width, and the
+// key.
+void boundBeyondKey(ListAroundStatements &around, const QString &column, const QVariant &key)
+{
+    if (key.typeId() != QMetaType::QByteArray)
+        return;
+    QByteArray value = key.toByteArray();
+    while (value.endsWith('\0'))
+        value.chop(1);
+    if (value.isEmpty())
+        return;
+    // The bounds fit the column (the name's key column is the wider).
+    const qsizetype width = column.endsWith(u"NAMEKEY"_s) ? 250 : 100;
+    const QString param = u":LISTKEY0"_s;
+    if (value.size() + 2 <= width) {
+        for (QString &statement : around.from)
+            statement.replace(column + u" > "_s + param, column + u" >= :LISTKEYABOVE"_s);
+        around.params.insert(u"LISTKEYABOVE"_s, value + QByteArray("\0\1", 2));
+    }
+    QByteArray below = value;
+    below.back() = char(uchar(below.back()) - 1);
+    below.append(QByteArray(std::max<qsizetype>(width - below.size(), 0), char(0xFF)));
+    for (QString &statement : around.before)
+        statement.replace(column + u" < "_s + param, column + u" <= :LISTKEYBELOW"_s);
+    around.params.insert(u"LISTKEYBELOW"_s, below);
+}
+
 } // namespace
 
 void TWSDataForm::buildFilteredProductQuery()
@@ -422,6 +455,8 @@ ListRowPlace TWSDataForm::filteredProductPlace() const
             };
             planned(around.from, u"PRODUCT.ID >= "_s, from);
             planned(around.before, u"PRODUCT.ID <= "_s, before);
+            boundBeyondKey(around, ::orderColumns(terms).section(u',', 0, 0).trimmed(),
+                           key.value(0));
             return around;
         };
     }
