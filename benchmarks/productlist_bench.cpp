@@ -6,6 +6,9 @@
 //                  current, in each of the page's orders, beside the same statement text run
 //                  through a bare cursor reading its first 100 rows (what the list reads when it
 //                  opens), and in name order also reading all of them;
+//   refresh:       the page's refresh button with the current product far from the first rows
+//                  (RefreshReturnsToAFarProduct), and the kept switches (KeptSwitches), each
+//                  beside the statement's first 100 rows;
 //   batch price:   ProductPriceBatch::apply (the batch price window's work) raising every product's
 //                  list price by 10 %, beside one UPDATE PRODUCT SET LISTPRICE=LISTPRICE*1.1 over
 //                  the same rows in one transaction.
@@ -15,6 +18,7 @@
 //   productlist_bench [runs] [batch|list]   (default 5; "batch": the price change only, "list":
 //   the filter change only)
 
+#include "benchmarks/benchpairs.h"
 #include "benchmarks/benchratio.h"
 #include "tests/webshop/webshoptesting.h"
 
@@ -31,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -76,6 +81,49 @@ protected:
             m_ids.append(id);
         }
         scope.commit();
+    }
+
+    // Every hundredth product discounted, every fiftieth inactive, every two-hundredth of the
+    // second sub-type; the page's list and the editors' pick list open.
+    void markSwitchedProducts()
+    {
+        data().DataBase.execute(
+            u"UPDATE PRODUCT SET DISCOUNT=CASE WHEN MOD(ID,100)=0 THEN 10 ELSE 0 END, "
+            "ACTIVEITEM=CASE WHEN MOD(ID,50)=1 THEN 0 ELSE 1 END, "
+            "PRODUCTSUBTYPE=CASE WHEN MOD(ID,200)=3 THEN 1 ELSE 0 END WHERE ID>1000000"_s);
+        ws().RefreshProductListQuery(true);
+        if (!ws().ProductListQ.isActive())
+            ws().RefreshProductListQ(0, 0, false);
+        // The sort keys of every order written, then the old versions of the rows and their
+        // index entries swept (each key index held an entry without a key for every product,
+        // which the first walks over it read until the engine's cleanup removed them).
+        for (const QString &order : {u"LISTPRICE"_s, u"ARTICLENR"_s, u"BARCODE"_s, u"QUANTITY"_s,
+                                     u"PRODUCTDESCRIPTION.NAME"_s}) {
+            ws().ProductListOrderField = order;
+            ws().RefilterProductList(false);
+        }
+        data().DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT"_s);
+        data().DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION"_s);
+    }
+
+    // The page's work timed until the list's current product is the one expected (any when 0),
+    // then its statement's first 100 rows by a cursor, each with the process's CPU time.
+    void timeBesideFirstRows(const std::function<void()> &work, int expected,
+                             BenchPairs::Pair &pair)
+    {
+        DataSet &list = ws().FilteredProductQ();
+        pair.program.push_back(BenchPairs::timed(work));
+        const qint64 shown = list.fieldByName(u"ID"_s).asInteger();
+        ASSERT_NE(shown, 0);
+        if (expected != 0)
+            ASSERT_EQ(shown, expected);
+        const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
+        ASSERT_NE(query, nullptr);
+        pair.direct.push_back(BenchPairs::timed([&] {
+            Cursor cursor = data().DataBase.openCursor(query->commandText(), query->params());
+            for (int row = 0; row < 100 && cursor.next(); ++row) {
+            }
+        }));
     }
 
     std::optional<InstallationKey> m_key;
@@ -241,15 +289,8 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
 // until its first row is current, beside the statement's first 100 rows by a cursor.
 TEST_F(ProductListBench, KeptSwitches)
 {
-    Connection &db = data().DataBase;
-    db.execute(u"UPDATE PRODUCT SET DISCOUNT=CASE WHEN MOD(ID,100)=0 THEN 10 ELSE 0 END, "
-               "ACTIVEITEM=CASE WHEN MOD(ID,50)=1 THEN 0 ELSE 1 END, "
-               "PRODUCTSUBTYPE=CASE WHEN MOD(ID,200)=3 THEN 1 ELSE 0 END WHERE ID>1000000"_s);
+    markSwitchedProducts();
     TWSDataForm &w = ws();
-    DataSet &list = w.FilteredProductQ();
-    w.RefreshProductListQuery(true);
-    if (!w.ProductListQ.isActive())
-        w.RefreshProductListQ(0, 0, false);
     struct Switch
     {
         const char *name;
@@ -270,30 +311,57 @@ TEST_F(ProductListBench, KeptSwitches)
             m_config->SetProductListDiscountFilter(kept.discount);
             m_config->SetShowInactiveProducts(kept.inactive);
             w.RefilterProductList(true); // prepared and the sort keys written once
-            std::vector<double> page, first;
-            for (int run = 0; run < s_runs; ++run) {
-                QElapsedTimer timer;
-                timer.start();
-                w.RefilterProductList(true);
-                const double ms = timer.nsecsElapsed() / 1e6;
-                ASSERT_NE(list.fieldByName(u"ID"_s).asInteger(), 0);
-                const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
-                ASSERT_NE(query, nullptr);
-                timer.restart();
-                {
-                    Cursor cursor = db.openCursor(query->commandText(), query->params());
-                    for (int row = 0; row < 100 && cursor.next(); ++row) {
-                    }
-                }
-                page.push_back(ms);
-                first.push_back(timer.nsecsElapsed() / 1e6);
-            }
-            report((std::string(kept.name) + ", " + order).c_str(), page, first, "first 100 rows");
+            BenchPairs::Pair pair;
+            for (int run = 0; run < s_runs; ++run)
+                timeBesideFirstRows([&w] { w.RefilterProductList(true); }, 0, pair);
+            pair.print((std::string(kept.name) + ", " + order).c_str());
         }
     }
     m_config->SetProductListSubTypeFilter(0);
     m_config->SetProductListDiscountFilter(0);
     m_config->SetShowInactiveProducts(false);
+}
+
+// The page's refresh button (RefreshProductListQuery, the list reopened at its current product)
+// with the current product far from the first rows, in each order, beside the statement's first
+// 100 rows by a cursor; the products switched as in KeptSwitches.
+TEST_F(ProductListBench, RefreshReturnsToAFarProduct)
+{
+    markSwitchedProducts();
+    TWSDataForm &w = ws();
+    DataSet &list = w.FilteredProductQ();
+    struct Switch
+    {
+        const char *name;
+        int discount, subType, far;
+    };
+    // The far product: in the middle of the ids, passing the switch.
+    const Switch switches[] = {{"no switch", 0, 0, 1050002},
+                               {"discounted only", 1, 0, 1050000},
+                               {"second sub-type only", 0, 2, 1050003}};
+    const char *const orders[] = {"PRODUCTDESCRIPTION.NAME", "LISTPRICE", "ARTICLENR", "BARCODE",
+                                  "QUANTITY"};
+    for (const Switch &kept : switches) {
+        m_config->SetProductListDiscountFilter(kept.discount);
+        m_config->SetProductListSubTypeFilter(kept.subType);
+        for (const char *order : orders) {
+            w.ProductListOrderField = QString::fromLatin1(order);
+            // Once the way the page returned to it before: opened, then read on up to it.
+            QElapsedTimer readOn;
+            readOn.start();
+            w.RefilterProductList(false);
+            ASSERT_TRUE(list.locate(u"ID"_s, kept.far));
+            std::printf("%s, %s: opened and read on up to the product: %.1f ms\n", kept.name, order,
+                        readOn.nsecsElapsed() / 1e6);
+            BenchPairs::Pair pair;
+            for (int run = 0; run < s_runs; ++run)
+                timeBesideFirstRows([&w] { w.RefreshProductListQuery(true); }, kept.far, pair);
+            pair.print(
+                (std::string("refresh at a far product, ") + kept.name + ", " + order).c_str());
+        }
+    }
+    m_config->SetProductListSubTypeFilter(0);
+    m_config->SetProductListDiscountFilter(0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/datamodule/datamodulecomponents.h"
 #include "data/datamodule/documentsums.h"
 #include "data/datamodule/masterdataneighbours.h"
+#include "data/lists/listlocate.h"
 #include "foundation/dataset/dataset.h"
 #include "webshop/wsneighbours.h"
 
@@ -351,8 +352,13 @@ private:
     bool productSortKeyStored(const QString &table, const QString &column);
     void fillProductValueKeys(const QString &column);
     // The list's statement read in its order by the engine, from either end: false when the
-    // list orders the rows itself.
-    bool orderFilteredProductQuery(const QString &rows, const QString &order);
+    // list orders the rows itself. namesFirst: the statement reads the names first.
+    bool orderFilteredProductQuery(const QString &rows, const QString &order, bool namesFirst);
+    // The rows of "FROM … WHERE …" counted up to bound (bound on a database error).
+    int countedUpTo(const QString &rows, int bound);
+    // Where the list holds a product, and the statements that open it there (when the engine
+    // gives the list's order).
+    ListRowPlace filteredProductPlace() const;
     // The product is among the list's rows (by the statement the list was opened with).
     bool filteredProductListed(int ProductID);
     void setFilteredProductLabels(DataSet &list);
@@ -409,7 +415,12 @@ private:
     bool m_productPickListStale = false;
     // The pick list's open waiting for its first use: its first move tells no page.
     bool m_productListOpensQuietly = false;
-    QString m_filteredProductOne; // the list's statement for one product (:OneID), unordered
+    // The list's statement from its FROM on (with its WHERE, without its order), the column
+    // that finds one product among its rows, and its ORDER BY terms when the engine orders it.
+    QString m_filteredProductFrom, m_filteredProductId, m_filteredProductTerms;
+    bool m_filteredProductSorted = false; // few products read apart and sorted, no index walked
+    QString m_filteredProductIndex; // the products' index the order walks (none: the names')
+    bool m_filteredProductBuilt = false; // the statement is built: the open keeps it
     QHash<QString, bool> m_sortKeysStored; // "TABLE.COLUMN" of a sort-key column: it exists
     QTimer ImageLoadTimer;
     // Declared after the datasets: each unhooks itself from its dataset as it goes.

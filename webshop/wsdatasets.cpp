@@ -344,7 +344,10 @@ void TWSDataForm::attachOtherRules()
     // The product page list: read-only, its statement built at every open.
     m_filteredProductQ.beforeInsert = [](DataSet &) { abortSilently(); };
     m_filteredProductQ.beforeDelete = [](DataSet &) { abortSilently(); };
-    m_filteredProductQ.beforeOpen = [this](DataSet &) { buildFilteredProductQuery(); };
+    m_filteredProductQ.beforeOpen = [this](DataSet &) {
+        if (!m_filteredProductBuilt)
+            buildFilteredProductQuery();
+    };
     m_filteredProductQ.afterOpen = [this](DataSet &ds) { setFilteredProductLabels(ds); };
     m_filteredProductQ.afterScroll = [this](DataSet &ds) {
         if (ds.Tag == 0)

@@ -5,12 +5,15 @@
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
+#include "data/lists/listlocate.h"
+#include "data/lists/listorder.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -192,6 +195,47 @@ void TWSDataForm::ProductPickListOutdated()
         ReopenProductListQ();
 }
 
+namespace {
+
+// Below this many products passing the page's rare switches, the name order reads them by the
+// switches' indexes and sorts them; from it on the walk of the names meets them soon enough.
+constexpr int FewProducts = 2000;
+
+// Asked for the keys above or below a stored sort key ("> key", "< key"), the engine enters the
+// key's index at the key and reads every product of that key before the first beyond it (a
+// quarter of the products have the key of a missing barcode). The keys beyond are asked for from
+// the nearest bound instead: every key is the list's collation key, whose bytes are 0x01 or more
+// but for the 0x00 that ends it, and the engine compares them as if padded with 0x00. So no key
+// lies between the key (its trailing zeros left out) and that followed by 0x00 0x01, and none
+// between the key with its last byte one less, followed by 0xFF to the column's width, and the
+// key.
+void boundBeyondKey(ListAroundStatements &around, const QString &column, const QVariant &key)
+{
+    if (key.typeId() != QMetaType::QByteArray)
+        return;
+    QByteArray value = key.toByteArray();
+    while (value.endsWith('\0'))
+        value.chop(1);
+    if (value.isEmpty())
+        return;
+    // The bounds fit the column (the name's key column is the wider).
+    const qsizetype width = column.endsWith(u"NAMEKEY"_s) ? 250 : 100;
+    const QString param = u":LISTKEY0"_s;
+    if (value.size() + 2 <= width) {
+        for (QString &statement : around.from)
+            statement.replace(column + u" > "_s + param, column + u" >= :LISTKEYABOVE"_s);
+        around.params.insert(u"LISTKEYABOVE"_s, value + QByteArray("\0\1", 2));
+    }
+    QByteArray below = value;
+    below.back() = char(uchar(below.back()) - 1);
+    below.append(QByteArray(std::max<qsizetype>(width - below.size(), 0), char(0xFF)));
+    for (QString &statement : around.before)
+        statement.replace(column + u" < "_s + param, column + u" <= :LISTKEYBELOW"_s);
+    around.params.insert(u"LISTKEYBELOW"_s, below);
+}
+
+} // namespace
+
 void TWSDataForm::buildFilteredProductQuery()
 {
     TConfig &settings = config();
@@ -201,14 +245,22 @@ void TWSDataForm::buildFilteredProductQuery()
     const QString typeFilter = type == 1   ? u" AND (PRODUCTTYPE=1)"_s
                                : type == 2 ? u" AND (PRODUCTTYPE=2)"_s
                                            : QString();
+    // "Discounted only" and "the second sub-type only" pass few products as a rule: those are
+    // marked by their own index (PRODUCT_DISCOUNT, PRODUCT_SUBTYPE), so that the walk of an
+    // order's index skips the others without reading them. The other two pass most products and
+    // are tested on each product the walk meets ("+0": marking nearly every product by the index
+    // first costs more than the walk).
     const int subType = settings.GetProductListSubTypeFilter();
+    const QString rareSubType = subType == 2 ? u"(PRODUCT.PRODUCTSUBTYPE = 1)"_s : QString();
     const QString subTypeFilter =
-        subType == 1   ? u" AND ((PRODUCTSUBTYPE = 0) OR (PRODUCTSUBTYPE IS NULL))"_s
-        : subType == 2 ? u" AND (PRODUCTSUBTYPE = 1)"_s
+        subType == 1
+            ? u" AND ((PRODUCT.PRODUCTSUBTYPE+0 = 0) OR (PRODUCT.PRODUCTSUBTYPE IS NULL))"_s
+        : subType == 2 ? u" AND "_s + rareSubType
                        : QString();
     const int discount = settings.GetProductListDiscountFilter();
-    const QString discountFilter = discount == 1   ? u" AND (DISCOUNT>0)"_s
-                                   : discount == 2 ? u" AND (DISCOUNT=0)"_s
+    const QString rareDiscount = discount == 1 ? u"(PRODUCT.DISCOUNT>0)"_s : QString();
+    const QString discountFilter = discount == 1   ? u" AND "_s + rareDiscount
+                                   : discount == 2 ? u" AND (PRODUCT.DISCOUNT+0=0)"_s
                                                    : QString();
     if (ProductListOrderField.isEmpty())
         ProductListOrderField = u"PRODUCTDESCRIPTION.NAME"_s;
@@ -226,6 +278,8 @@ void TWSDataForm::buildFilteredProductQuery()
     // to its product (a left join keeps that order; the product conditions drop a name without a
     // product); in the other orders the products come first, read from their order's index, each
     // joined to its default-language name (the name condition drops a product without one).
+    // Products that few pass the rare switches come first in name order too, read by the
+    // switches' indexes and sorted: the walk of the names would read many names for each.
     const QString select =
         u"SELECT PRODUCT.ID AS ID, PRODUCT.WEBID AS WEBID, PRODUCTDESCRIPTION.NAME AS "
         "NAME, PRODUCT.ACTIVEITEM AS ACTIVEITEM, PRODUCT.QUANTITY AS QUANTITY, PRODUCT.WSQUANTITY "
@@ -240,60 +294,81 @@ void TWSDataForm::buildFilteredProductQuery()
         "PRODUCT.PRODUCTIONNR, PRODUCT.LINKEDPRODUCTID, PRODUCT.MINIMUMSTOCK, PRODUCT.NOTE, "
         "PRODUCT.WEIGHT, PRODUCT.UNITWEIGHT, PRODUCT.PLUID, PRODUCT.PLUSTATUS, "
         "PRODUCT.ENVFEEADDED, "_s;
-    const bool namesFirst = ProductListOrderField == u"PRODUCTDESCRIPTION.NAME"_s;
-    const QString products =
-        namesFirst ? u"FROM PRODUCTDESCRIPTION LEFT JOIN PRODUCT ON "
-                     "(PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) "_s
-                   : u"FROM PRODUCT LEFT JOIN PRODUCTDESCRIPTION ON "
-                     "(PRODUCTDESCRIPTION.PRODUCTID=PRODUCT.ID AND "
-                     "PRODUCTDESCRIPTION.LOCALE=:Locale) "_s;
+    QStringList rare;
+    for (const QString &condition : {rareDiscount, rareSubType})
+        if (!condition.isEmpty())
+            rare.append(condition);
+    const bool namesFirst =
+        ProductListOrderField == u"PRODUCTDESCRIPTION.NAME"_s &&
+        !(productNameKeysStored() && !rare.isEmpty() &&
+          countedUpTo(u"FROM PRODUCT WHERE "_s + rare.join(u" AND "_s), FewProducts) < FewProducts);
+    const QString products = namesFirst ? u"FROM PRODUCTDESCRIPTION LEFT JOIN PRODUCT ON "
+                                          "(PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) "_s
+                                        : u"FROM PRODUCT LEFT JOIN PRODUCTDESCRIPTION ON "
+                                          "(PRODUCTDESCRIPTION.PRODUCTID=PRODUCT.ID AND "
+                                          "PRODUCTDESCRIPTION.LOCALE=:Locale) "_s;
     const QString names = u"PRODUCT.ID<>-1 AND PRODUCTDESCRIPTION.LOCALE=:Locale"_s;
     const QString inCategory = u" AND (0=:CategoryID2 OR EXISTS (SELECT 1 FROM PRODUCT_CATEGORY "
                                "WHERE PRODUCT_CATEGORY.PRODUCTID=PRODUCT.ID AND "
                                "PRODUCT_CATEGORY.CATEGORYID=:CategoryID))"_s;
     const int variant = neighbours().WebShopEnabled() ? config().GetProductTypeInProductList() : 0;
     const bool categoryOn = neighbours().ProductCategoryFilterOn();
-    QString base;
+    // The columns after the select's, and the rows from their FROM on.
+    QString columns, from;
     if (variant == 0) {
-        base = select + u"PRODUCTDESCRIPTION.NAME AS MANUFACTURERNAME, PRODUCT.CONVERSEVATPAY "_s +
-               products + u"WHERE "_s + names + inCategory;
+        columns = u"PRODUCTDESCRIPTION.NAME AS MANUFACTURERNAME, PRODUCT.CONVERSEVATPAY "_s;
+        from = products + u"WHERE "_s + names + inCategory;
     } else if (variant == 1 || variant == 2) {
         // Products without a manufacturer (MANUFACTURERID 0 or null) stay in the list.
         const QString webshop =
             variant == 1 ? u"PRODUCT.WSPRODUCT<>0"_s : u"PRODUCT.WSPRODUCT<=0"_s;
-        const QString from = u"MANUFACTURER.NAME AS MANUFACTURERNAME, PRODUCT.CONVERSEVATPAY "_s +
-                             products +
-                             u"LEFT OUTER JOIN MANUFACTURER ON "
-                             "(PRODUCT.MANUFACTURERID=MANUFACTURER.ID) WHERE "_s +
-                             webshop + u" AND "_s + names;
+        columns = u"MANUFACTURER.NAME AS MANUFACTURERNAME, PRODUCT.CONVERSEVATPAY "_s;
+        from = products +
+               u"LEFT OUTER JOIN MANUFACTURER ON "
+               "(PRODUCT.MANUFACTURERID=MANUFACTURER.ID) WHERE "_s +
+               webshop + u" AND "_s + names;
         if (variant == 2 && !categoryOn)
-            base = select + from + u" AND (0=:CategoryID OR 0=:CategoryID2)"_s;
+            from += u" AND (0=:CategoryID OR 0=:CategoryID2)"_s;
         else // only products in a category: in the chosen one, or in any
-            base = select + from +
-                   u" AND EXISTS (SELECT 1 FROM PRODUCT_CATEGORY WHERE "
-                   "PRODUCT_CATEGORY.PRODUCTID=PRODUCT.ID AND "
-                   "(PRODUCT_CATEGORY.CATEGORYID=:CategoryID OR 0=:CategoryID2))"_s;
+            from += u" AND EXISTS (SELECT 1 FROM PRODUCT_CATEGORY WHERE "
+                    "PRODUCT_CATEGORY.PRODUCTID=PRODUCT.ID AND "
+                    "(PRODUCT_CATEGORY.CATEGORYID=:CategoryID OR 0=:CategoryID2))"_s;
     } else {
         return; // the previous statement stays
     }
-    const QString rows = base + activity + typeFilter + subTypeFilter + discountFilter;
-    // One product among these rows, found by its key from the stream read first.
-    m_filteredProductOne = rows + (namesFirst ? u" AND PRODUCTDESCRIPTION.PRODUCTID=:OneID"_s
-                                              : u" AND PRODUCT.ID=:OneID"_s);
-    if (!orderFilteredProductQuery(rows, ProductListOrderField))
-        m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s +
-                                                  ProductListOrderField + u';');
+    from += activity + typeFilter + subTypeFilter + discountFilter;
+    const QString rows = select + columns + from;
+    m_filteredProductFrom = from;
+    // One product among these rows is found by its key from the stream read first.
+    m_filteredProductId = namesFirst ? u"PRODUCTDESCRIPTION.PRODUCTID"_s : u"PRODUCT.ID"_s;
+    m_filteredProductTerms.clear();
+    m_filteredProductSorted = !namesFirst && ProductListOrderField == u"PRODUCTDESCRIPTION.NAME"_s;
+    if (!orderFilteredProductQuery(rows, ProductListOrderField, namesFirst))
+        m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + ProductListOrderField +
+                                                  u';');
     const int category = categoryOn ? rowInt(ProductFilterCategoryT, u"ID"_s) : 0;
     m_filteredProductProvider->setParam(u"Locale"_s, defaultLocale());
     m_filteredProductProvider->setParam(u"CategoryID"_s, category);
     m_filteredProductProvider->setParam(u"CategoryID2"_s, category);
 }
 
-bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &order)
+int TWSDataForm::countedUpTo(const QString &rows, int bound)
+{
+    try {
+        return scalarInt(
+            u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS COUNTED %2)"_s.arg(bound).arg(rows));
+    } catch (const DbError &) {
+        return bound; // the list itself tells
+    }
+}
+
+bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &order,
+                                            bool namesFirst)
 {
     // The engine gives the list's own order where it compares as the list does: numbers (a
     // missing one first, as in the list), and texts by their stored sort keys (the list's own
-    // keys). Ties go by the product's ID, as the list keeps rows of equal keys in the order read.
+    // keys). Ties go by the product's ID, as the list keeps rows of equal keys in the order read;
+    // the walk of the names' index has no tie order of its own.
     QString orderBy;
     if (order == u"PRODUCTDESCRIPTION.NAME"_s) {
         if (!productNameKeysStored())
@@ -316,16 +391,17 @@ bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &
         orderBy = u"PRODUCT."_s + column + u"KEY"_s;
     }
     m_filteredProductQ.setIndexFieldNames(QString());
-    if (order == u"PRODUCTDESCRIPTION.NAME"_s) {
-        m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + orderBy + u';');
-        m_filteredProductProvider->setReversedCommandText(rows + u" ORDER BY "_s + orderBy +
-                                                          u" DESC;"_s);
-    } else {
-        m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + orderBy +
-                                                  u", PRODUCT.ID;"_s);
-        m_filteredProductProvider->setReversedCommandText(rows + u" ORDER BY "_s + orderBy +
-                                                          u" DESC, PRODUCT.ID DESC;"_s);
-    }
+    static const QHash<QString, QString> orderIndexes{
+        {u"PRODUCT.LISTPRICE"_s, u"PRODUCT_PRICEORDER"_s},
+        {u"PRODUCT.QUANTITY"_s, u"PRODUCT_QUANTITYORDER"_s},
+        {u"PRODUCT.ARTICLENRKEY"_s, u"PRODUCT_ARTICLENRKEY"_s},
+        {u"PRODUCT.BARCODEKEY"_s, u"PRODUCT_BARCODEKEY"_s}};
+    m_filteredProductIndex = orderIndexes.value(orderBy); // none in name order
+    m_filteredProductTerms = namesFirst ? orderBy : orderBy + u", PRODUCT.ID"_s;
+    m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + m_filteredProductTerms +
+                                              u';');
+    m_filteredProductProvider->setReversedCommandText(
+        rows + u" ORDER BY "_s + reversedOrderTerms(m_filteredProductTerms) + u';');
     return true;
 }
 
@@ -337,6 +413,56 @@ void TWSDataForm::RefreshProductListQuery(bool Locate)
         m_productPickListStale = true;
 }
 
+ListRowPlace TWSDataForm::filteredProductPlace() const
+{
+    ListRowPlace place{
+        u"SELECT FIRST 1 PRODUCT.ID"_s +
+            (m_filteredProductTerms.isEmpty() ? QString()
+                                              : u", "_s + ::orderColumns(m_filteredProductTerms)) +
+            u' ' + m_filteredProductFrom + u" AND "_s + m_filteredProductId + u"=:LISTROWID"_s,
+        m_filteredProductProvider->params(),
+        {}};
+    // Few products read apart and sorted are read on up to the product: each statement around
+    // it would sort them all again.
+    if (!m_filteredProductTerms.isEmpty() && !m_filteredProductSorted) {
+        const qsizetype orderBy =
+            m_filteredProductProvider->commandText().lastIndexOf(u" ORDER BY "_s);
+        // The products of the product's key beyond its id are walked in the order's index from
+        // the key and the id: with the indexes' statistics of an empty table (a catalogue that
+        // came in after the installation) the engine took the primary key's range of every
+        // greater or smaller id instead (half the products, sorted).
+        const auto tiePlan = [this](const QString &index) {
+            if (m_filteredProductIndex.isEmpty())
+                return QString();
+            const QString products = u"JOIN (PRODUCT ORDER "_s + index +
+                                     u", PRODUCTDESCRIPTION INDEX (PD_LOCALE_PRODUCT))"_s;
+            return u" PLAN "_s + (m_filteredProductFrom.contains(u" MANUFACTURER ON "_s)
+                                      ? u"JOIN ("_s + products +
+                                            u", MANUFACTURER INDEX (MANUFACTURER_PK))"_s
+                                      : products);
+        };
+        place.around = [rows = m_filteredProductProvider->commandText().left(orderBy),
+                        terms = m_filteredProductTerms,
+                        from = tiePlan(m_filteredProductIndex),
+                        before = tiePlan(m_filteredProductIndex + u"_DESC"_s)](
+                           const QVariantList &key) {
+            ListAroundStatements around = listAroundStatements(rows, terms, key);
+            const auto planned = [](QStringList &side, const QString &idRange,
+                                    const QString &plan) {
+                for (QString &statement : side)
+                    if (!plan.isEmpty() && statement.contains(idRange))
+                        statement.insert(statement.lastIndexOf(u" ORDER BY "_s), plan);
+            };
+            planned(around.from, u"PRODUCT.ID >= "_s, from);
+            planned(around.before, u"PRODUCT.ID <= "_s, before);
+            boundBeyondKey(around, ::orderColumns(terms).section(u',', 0, 0).trimmed(),
+                           key.value(0));
+            return around;
+        };
+    }
+    return place;
+}
+
 void TWSDataForm::RefilterProductList(bool Locate)
 {
     m_dialogs.StartStaticProgress(text(u"RefreshListCaption"_s));
@@ -345,33 +471,46 @@ void TWSDataForm::RefilterProductList(bool Locate)
         DialogService &d;
         ~Stop() { d.StopStaticprogress(); }
     } stop{m_dialogs};
-    const int current = rowInt(m_filteredProductQ, u"ID"_s);
-    if (m_filteredProductQ.isActive())
-        m_filteredProductQ.close();
-    m_filteredProductQ.open();
+    DataSet &list = m_filteredProductQ;
+    const int current = rowInt(list, u"ID"_s);
+    if (list.isActive())
+        list.close();
+    // Built here, not again at the open: the statements around the current product would go.
+    buildFilteredProductQuery();
+    const QScopedValueRollback built(m_filteredProductBuilt, true);
+    // The statement's order is the list's when it can be read from either end (see
+    // orderFilteredProductQuery): the list opens straight at the current product's place in the
+    // order, found by one look-up of its key, instead of reading on up to it. A product the
+    // filter no longer lists leaves the list on its first row.
+    if (m_filteredProductProvider->readsBackward()) {
+        if (!(Locate && current != 0 && openListAt(list, filteredProductPlace(), current))) {
+            list.open();
+            list.first();
+        }
+        return;
+    }
+    // Any other order is kept by the list itself, which reads every row.
+    list.open();
     const QString order = ProductListOrderField;
     const QString indexField = order == u"MANUFACTURER.NAME"_s         ? u"MANUFACTURERNAME"_s
                                : order == u"PRODUCTDESCRIPTION.NAME"_s ? u"NAME"_s
-                                                                        : order.section(u'.', -1);
-    // The statement's order is the list's when it can be read from either end (see
-    // orderFilteredProductQuery); any other order is kept by the list itself.
-    const bool engineOrder = m_filteredProductProvider->readsBackward();
-    if (!engineOrder && m_filteredProductQ.findField(indexField))
-        m_filteredProductQ.setIndexFieldNames(indexField);
-    // A product the filter no longer lists is not sought among all the rows.
+                                                                       : order.section(u'.', -1);
+    if (list.findField(indexField))
+        list.setIndexFieldNames(indexField);
     if (!(Locate && current != 0 && filteredProductListed(current) &&
-          m_filteredProductQ.locate(u"ID"_s, current)))
-        m_filteredProductQ.first();
+          list.locate(u"ID"_s, current)))
+        list.first();
 }
 
 bool TWSDataForm::filteredProductListed(int ProductID)
 {
-    if (m_filteredProductOne.isEmpty())
+    if (m_filteredProductFrom.isEmpty())
         return true;
     try {
-        QVariantMap params = m_filteredProductProvider->params();
-        params.insert(u"OneID"_s, ProductID);
-        Cursor row = m_data.DataBase.openCursor(m_filteredProductOne, params);
+        const ListRowPlace place = filteredProductPlace();
+        QVariantMap params = place.params;
+        params.insert(u"LISTROWID"_s, ProductID);
+        Cursor row = m_data.DataBase.openCursor(place.holdsSql, params);
         return row.next();
     } catch (const DbError &) {
         return true; // the list itself tells
@@ -407,8 +546,8 @@ void TWSDataForm::SelectProduct(int ProductID, bool Selected)
 int TWSDataForm::GetProductIDByName(const QString &Name, const QString &Locale)
 {
     return orZero([&] {
-        return scalarInt(
-            u"SELECT PRODUCTID FROM PRODUCTDESCRIPTION WHERE LOCALE=? AND NAME=?"_s, {Locale, Name});
+        return scalarInt(u"SELECT PRODUCTID FROM PRODUCTDESCRIPTION WHERE LOCALE=? AND NAME=?"_s,
+                         {Locale, Name});
     });
 }
 
@@ -435,7 +574,8 @@ int TWSDataForm::GetProductIdByDescriptionName(const QString &Name)
 
 int TWSDataForm::GetProductWEBIDByID(int ProductID)
 {
-    return orZero([&] { return scalarInt(u"SELECT WEBID FROM PRODUCT WHERE ID=?;"_s, {ProductID}); });
+    return orZero(
+        [&] { return scalarInt(u"SELECT WEBID FROM PRODUCT WHERE ID=?;"_s, {ProductID}); });
 }
 
 int TWSDataForm::GetProductIDByWEBID(int WebID)

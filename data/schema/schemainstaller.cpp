@@ -147,6 +147,8 @@ const QStringList LaterIndexesOfThisVersion = {
     u"SENTIMPERATIVES_DATEORDER"_s,
     u"SENTIMPERATIVES_CUSTOMER"_s,
     u"CUSTOMER_NAMEORDER"_s,
+    u"PRODUCT_DISCOUNT"_s,
+    u"PRODUCT_SUBTYPE"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,
