@@ -143,6 +143,8 @@ const QStringList LaterIndexesOfThisVersion = {
     u"PRODUCT_BARCODEORDER"_s,
     u"PRODUCT_WSQUANTITY"_s,
     u"PRODUCT_MINIMUMSTOCK"_s,
+    u"SZLAKIF_RD_DAYORDER"_s,
+    u"SZLAKIF_RD_DAYORDER_DESC"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,

@@ -2528,4 +2528,8 @@ CREATE INDEX PRODUCT_BARCODEORDER ON PRODUCT (BARCODE, ID);
 -- index skips the other products without reading them.
 CREATE INDEX PRODUCT_WSQUANTITY ON PRODUCT (WSQUANTITY);
 CREATE INDEX PRODUCT_MINIMUMSTOCK ON PRODUCT (MINIMUMSTOCK);
+-- The remote-delivery list's customers sharing one e-mail (or none) with many invoices, in
+-- delivery-day order from either end.
+CREATE INDEX SZLAKIF_RD_DAYORDER ON SZLAKIF (NYOMTATVA, RP_DATE, ID);
+CREATE DESCENDING INDEX SZLAKIF_RD_DAYORDER_DESC ON SZLAKIF (NYOMTATVA, RP_DATE, ID);
 @RecomputeIndexStatistics;
