@@ -490,6 +490,18 @@ TEST_F(ListStoredFiltersBench, ReturnToARememberedInvoiceUnderAProductCategoryOr
             EXPECT_LE(before, listed / 2) << qPrintable(what);
             back.print(qPrintable(u"return, "_s + what));
             count.print(qPrintable(u"count, "_s + what));
+            if (BenchPairs::Pair::medianOf(back.program, &BenchPairs::Sample::wallMs) > 100) {
+                const ListAroundStatements around = place.around(keyOf(place, middle));
+                for (const QStringList &side : {around.from, around.before})
+                    for (const QString &block : side) {
+                        QStringList names;
+                        std::printf(
+                            "  plan: %s\n",
+                            qPrintable(data.prepare(NamedParameters::translate(block, &names))
+                                           .plan()
+                                           .simplified()));
+                    }
+            }
         });
 }
 
@@ -542,25 +554,36 @@ TEST_F(ListStoredFiltersBench, RegisterSideListsWithEachStoredSwitch)
             pair(what, RegisterLists::reportingListSql(filter),
                  RegisterLists::reportingListSql(filter, true));
     }
-    for (int order = 0; order <= 5; ++order) {
-        for (int c = -1; c <= 6; ++c) {
-            RemoteDeliveries::ListFilter filter;
-            filter.order = order;
-            filter.statusOn = c >= 0 && c <= 4;
-            filter.statusIndex = c;
-            filter.dateOn = c >= 5;
-            filter.from = c == 5 ? yearStart : QDate(2026, 12, 1);
-            filter.to = yearEnd;
-            const QString what =
-                u"remote deliveries, order %1, %2"_s.arg(order).arg(c < 0    ? u"no filter"_s
-                                                                    : c <= 4 ? u"state %1"_s.arg(c)
-                                                                    : c == 5 ? u"this year"_s
-                                                                             : u"December"_s);
-            if (only.match(what).hasMatch())
-                pair(what, RemoteDeliveries::listSql(filter),
-                     RemoteDeliveries::listSql(filter, true));
+    // The remote-delivery list in each order (from the first one given) with each switch kept;
+    // mails: the customers' e-mails, as the label says.
+    const auto remoteDeliveries = [&](int firstOrder, const QString &mails) {
+        for (int order = firstOrder; order <= 5; ++order) {
+            for (int c = -1; c <= 6; ++c) {
+                RemoteDeliveries::ListFilter filter;
+                filter.order = order;
+                filter.statusOn = c >= 0 && c <= 4;
+                filter.statusIndex = c;
+                filter.dateOn = c >= 5;
+                filter.from = c == 5 ? yearStart : QDate(2026, 12, 1);
+                filter.to = yearEnd;
+                const QString what =
+                    u"remote deliveries%1, order %2, %3"_s.arg(mails).arg(order).arg(
+                        c < 0    ? u"no filter"_s
+                        : c <= 4 ? u"state %1"_s.arg(c)
+                        : c == 5 ? u"this year"_s
+                                 : u"December"_s);
+                if (only.match(what).hasMatch())
+                    pair(what, RemoteDeliveries::listSql(filter),
+                         RemoteDeliveries::listSql(filter, true));
+            }
         }
-    }
+    };
+    remoteDeliveries(0, QString());
+    // The e-mail order when no customer has an e-mail, and when every one has.
+    db().execute(u"UPDATE CUSTOMER SET EMAIL=NULL"_s);
+    remoteDeliveries(5, u" (no e-mails)"_s);
+    db().execute(u"UPDATE CUSTOMER SET EMAIL='ugyfel' || MOD(ID, 3000) || '@example.com'"_s);
+    remoteDeliveries(5, u" (all with e-mails)"_s);
 }
 
 } // namespace
