@@ -317,25 +317,11 @@ ListRowPlace InvoiceListQuery::listRowPlace(const InvoiceListFilter &filter, boo
 {
     const QString count = countRows(filter);
     const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
-    const bool narrowed = narrowing(filter).has_value();
     return {listHoldsSql(filter, needValutaGroup),
             {},
             [filter, needValutaGroup](const QVariantList &key) {
                 return listAroundBlocks(filter, needValutaGroup, key);
             },
             count,
-            [count, terms, narrowed](const QVariantList &key) {
-                ListAroundStatements before = listCountBefore(count, terms, key);
-                if (!narrowed || before.before.size() < 2)
-                    return before;
-                // Through a narrowing each statement reads every invoice it names: the ranges
-                // before the row are counted in one reading, their conditions joined.
-                QStringList ranges;
-                for (const QString &statement : std::as_const(before.before))
-                    ranges.append(statement.size() > count.size()
-                                      ? u"("_s + statement.mid(count.size() + 5) + u")"_s
-                                      : u"(1=1)"_s);
-                before.before = {count + u" AND ("_s + ranges.join(u" OR "_s) + u")"_s};
-                return before;
-            }};
+            [count, terms](const QVariantList &key) { return listCountBefore(count, terms, key); }};
 }
