@@ -149,7 +149,10 @@ QString headerRows(const InvoiceListFilter &filter)
 // A filter that names its invoices through another table (a product's lines, the lines of a
 // category's products, a customer group's customers): those invoices as a derived table
 // PICKED (PICKEDID) read by that table's index, the head's column PICKEDID is, the statement
-// counting that table's rows up to few, and the filter's fragment of the headers' WHERE.
+// counting that table's rows up to few, and the filter's fragment of the headers' WHERE. Each
+// PICKED is DISTINCT, so that the engine reads it first: with a range of the order's columns
+// (the list opened at an invoice) it would else read the range's invoices by the order's index
+// and look their customers up.
 struct Narrowing
 {
     QString picked, headColumn, probe, fragment;
@@ -183,7 +186,7 @@ std::optional<Narrowing> narrowing(const InvoiceListFilter &filter)
     if (const QString fragment = InvoiceListQuery::groupFragment(filter); !fragment.isEmpty()) {
         const QString customers =
             u"FROM CUSTOMER WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId);
-        return Narrowing{u"SELECT CUSTOMER.ID AS PICKEDID "_s + customers, u"VEVOAZO"_s,
+        return Narrowing{u"SELECT DISTINCT CUSTOMER.ID AS PICKEDID "_s + customers, u"VEVOAZO"_s,
                          probe(u"FROM CUSTOMER JOIN SZLAKIF ON SZLAKIF.VEVOAZO=CUSTOMER.ID "
                                u"WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId),
                                FewHeads),

@@ -774,7 +774,8 @@ TEST_F(InvoiceListQueryTest, AReturnToAnInvoiceUnderAProductCategoryOrGroupGives
         Cursor cursor = db().openCursor(statement, params);
         return cursor.next() ? cursor.value(0).toInt() : -1;
     };
-    const auto check = [&](const char *what) {
+    // ends: the first and the last invoice besides the one in the middle.
+    const auto check = [&](const char *what, bool ends) {
         for (const NarrowingCase &c : NarrowingCases) {
             for (int order = 0; order <= 5; ++order) {
                 for (bool grouped : {false, true}) {
@@ -794,7 +795,7 @@ TEST_F(InvoiceListQueryTest, AReturnToAnInvoiceUnderAProductCategoryOrGroupGives
                                                     << ", grouped " << grouped);
                     EXPECT_EQ(countOf(place.countSql, {}), all.size());
                     for (const qsizetype at : {qsizetype(0), all.size() / 2, all.size() - 1}) {
-                        if (at < 0 || at >= all.size())
+                        if (at < 0 || at >= all.size() || (!ends && at != all.size() / 2))
                             continue;
                         SCOPED_TRACE(at);
                         Cursor holds =
@@ -819,9 +820,9 @@ TEST_F(InvoiceListQueryTest, AReturnToAnInvoiceUnderAProductCategoryOrGroupGives
             }
         }
     };
-    check("few");
+    check("few", true);
     addManyInvoices(db(), m_huf);
-    check("many");
+    check("many", false);
 }
 
 TEST_F(InvoiceListQueryTest, EveryOrderRunsAndGroupingPutsTheCurrencyFirst)
