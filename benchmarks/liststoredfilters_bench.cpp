@@ -12,6 +12,7 @@
 //   LEDGORA_LIST_CASES=regexp        only the cases whose name it finds
 
 #include "benchmarks/benchpairs.h"
+#include "data/lists/listlocate.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "invoice/register/invoicelistquery.h"
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -169,6 +171,51 @@ protected:
         return r;
     }
 
+    int countOf(const QString &sql, const QVariantMap &params)
+    {
+        Cursor cursor = db().openCursor(sql, params);
+        return cursor.next() ? cursor.value(0).toInt() : 0;
+    }
+
+    // The invoice's values of the list's order by the place's look-up.
+    QVariantList keyOf(const ListRowPlace &place, int id)
+    {
+        Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
+        QVariantList key;
+        if (holds.next())
+            for (int c = 1; c < holds.columnCount(); ++c)
+                key.append(holds.value(c));
+        return key;
+    }
+
+    // The rows before the invoice as the list's record counter counts them.
+    int countBefore(const ListRowPlace &place, int id)
+    {
+        const ListAroundStatements before = place.countBefore(keyOf(place, id));
+        int rows = 0;
+        for (const QString &statement : before.before)
+            rows += countOf(statement, before.params);
+        return rows;
+    }
+
+    // The look-up of the invoice and rows each side of it by cursors through the place's
+    // statements.
+    void readAroundDirectly(const ListRowPlace &place, int id, int rowsEachSide)
+    {
+        const ListAroundStatements around = place.around(keyOf(place, id));
+        for (const QStringList &side : {around.from, around.before}) {
+            int read = 0;
+            for (const QString &range : side) {
+                Cursor cursor = db().openCursor(range, around.params);
+                for (; read < rowsEachSide && cursor.next(); ++read)
+                    for (int c = 0; c < cursor.columnCount(); ++c)
+                        (void)cursor.value(c);
+                if (read == rowsEachSide)
+                    break;
+            }
+        }
+    }
+
     QString plan(const InvoiceListFilter &filter, bool grouped)
     {
         return db()
@@ -184,6 +231,30 @@ struct Case
     std::function<void(InvoiceListFilter &)> set;
 };
 
+// Runs each case that LEDGORA_LIST_CASES finds (all without it) in each of the list's orders,
+// ungrouped and grouped by currency: run(filter, grouped, what) with the case's filter set.
+void eachCaseAndOrder(
+    const std::vector<Case> &cases,
+    const std::function<void(const InvoiceListFilter &, bool, const QString &)> &run)
+{
+    const QRegularExpression only(qEnvironmentVariable("LEDGORA_LIST_CASES"));
+    for (const Case &c : cases) {
+        if (!only.match(QString::fromUtf8(c.name)).hasMatch())
+            continue;
+        for (int grouped = 0; grouped < 2; ++grouped) {
+            for (int order = 0; order <= 5; ++order) {
+                InvoiceListFilter filter;
+                filter.order = order;
+                c.set(filter);
+                run(filter, grouped != 0,
+                    u"%1, order %2%3"_s.arg(QString::fromUtf8(c.name))
+                        .arg(order)
+                        .arg(grouped ? u", by currency"_s : QString()));
+            }
+        }
+    }
+}
+
 TEST_F(ListStoredFiltersBench, InvoiceListWithEachStoredFilter)
 {
     fill();
@@ -193,7 +264,7 @@ TEST_F(ListStoredFiltersBench, InvoiceListWithEachStoredFilter)
         f.dateFrom = QDate(2026, 1, 1);
         f.dateTo = QDate(2026, 12, 31);
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"none", [](InvoiceListFilter &) {}},
         {"book", [this](InvoiceListFilter &f) { f.bookIds = {QString::number(m_book + 1)}; }},
         {"issue date, this year", [&](InvoiceListFilter &f) { year(f, 0); }},
@@ -313,33 +384,125 @@ TEST_F(ListStoredFiltersBench, InvoiceListWithEachStoredFilter)
              f.productId = FirstProduct + 17;
          }},
     };
-    const QRegularExpression only(qEnvironmentVariable("LEDGORA_LIST_CASES"));
-    for (const Case &c : cases) {
-        if (!only.match(QString::fromUtf8(c.name)).hasMatch())
-            continue;
-        for (int grouped = 0; grouped < 2; ++grouped) {
-            for (int order = 0; order <= 5; ++order) {
-                InvoiceListFilter filter;
-                filter.order = order;
-                c.set(filter);
-                BenchPairs::Pair pair;
-                int read = 0, rows = 0;
-                for (int run = 0; run < s_runs; ++run) {
-                    pair.program.push_back(
-                        BenchPairs::timed([&] { read = openAsThePage(filter, grouped != 0); }));
-                    pair.direct.push_back(
-                        BenchPairs::timed([&] { rows = readDirectly(filter, grouped != 0); }));
-                }
-                std::printf("(rows read: %d of %d)\n", read, rows);
-                const QString what = u"%1, order %2%3"_s.arg(QString::fromUtf8(c.name))
-                                         .arg(order)
-                                         .arg(grouped ? u", by currency"_s : QString());
-                pair.print(qPrintable(what));
-                if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
-                    std::printf("  plan: %s\n", qPrintable(plan(filter, grouped != 0)));
-            }
+    eachCaseAndOrder(cases, [&](const InvoiceListFilter &filter, bool grouped,
+                                const QString &what) {
+        BenchPairs::Pair pair;
+        int read = 0, rows = 0;
+        for (int run = 0; run < s_runs; ++run) {
+            pair.program.push_back(
+                BenchPairs::timed([&] { read = openAsThePage(filter, grouped); }));
+            pair.direct.push_back(BenchPairs::timed([&] { rows = readDirectly(filter, grouped); }));
         }
-    }
+        std::printf("(rows read: %d of %d)\n", read, rows);
+        pair.print(qPrintable(what));
+        if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
+            std::printf("  plan: %s\n", qPrintable(plan(filter, grouped)));
+    });
+}
+
+// The invoice list returning to a remembered invoice in its middle under a filter that names its
+// invoices through another table (a product's lines, a category's products, a customer group's
+// customers), each with few and with many invoices, in each order, grouped by currency or not:
+// the page's path (TInvoiceQueryPage::openListAtRemembered: the look-up of the invoice, the list's
+// dataset opened at its place, a screen of rows scrolled each way) beside its direct form (the
+// same look-up and the rows each side by cursors through the same statements), and the record
+// counter's counts (the list's rows and those before the invoice, ListRowCounter) beside the
+// count of the list's rows by the list's one statement, which tests every invoice.
+TEST_F(ListStoredFiltersBench, ReturnToARememberedInvoiceUnderAProductCategoryOrGroup)
+{
+    fill();
+    Connection &data = db();
+    // Few: a category of one product and a group of 20 customers; many: a product on the lines
+    // of five (3,333 lines) and the fixture's own category and group.
+    data.execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, 99)"_s,
+                 {FirstProduct + 17});
+    data.execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (99, 'Kevés')"_s);
+    data.execute(u"UPDATE CUSTOMER SET CUSTOMERGROUPID=99 WHERE ID BETWEEN ? AND ?"_s,
+                 {FirstCustomer + 4000, FirstCustomer + 4019});
+    data.execute(u"UPDATE SZLAKIT SET CIKKAZO=? WHERE CIKKAZO BETWEEN ? AND ?"_s,
+                 {FirstProduct + 20, FirstProduct + 20, FirstProduct + 24});
+    BenchPairs::recomputeIndexStatistics(data, {u"SZLAKIT"_s, u"CUSTOMER"_s});
+    // Each filter by the id it names: 0 a product, 1 a category, 2 a customer group.
+    struct Narrowed
+    {
+        const char *name;
+        int kind, id;
+    };
+    const Narrowed narrowed[] = {
+        {"product, few", 0, FirstProduct + 17},
+        {"product, many", 0, FirstProduct + 20},
+        {"category, few", 1, 99},
+        {"category, many", 1, 3},
+        {"group, few", 2, 99},
+        {"group, many", 2, 7},
+    };
+    std::vector<Case> cases;
+    for (const Narrowed &n : narrowed)
+        cases.push_back(
+            {n.name, [n](InvoiceListFilter &f) {
+                 f.productOn = n.kind == 0;
+                 f.categoryOn = n.kind == 1;
+                 f.groupOn = n.kind == 2;
+                 (n.kind == 0 ? f.productId : n.kind == 1 ? f.categoryId : f.groupId) = n.id;
+             }});
+    eachCaseAndOrder(
+        cases, [&](const InvoiceListFilter &filter, bool grouped, const QString &what) {
+            const bool byCurrency = InvoiceListQuery::groupsByCurrency(filter, grouped);
+            const QString where = u" FROM SZLAKIF "_s + InvoiceListQuery::listWhere(filter);
+            const int listed = data.scalar(u"SELECT COUNT(*)"_s + where).toInt();
+            const int middle = data.scalar(u"SELECT SZLAKIF.ID"_s + where +
+                                           InvoiceListQuery::listOrder(filter.order, byCurrency) +
+                                           u" ROWS %1 TO %1"_s.arg(listed / 2 + 1))
+                                   .toInt();
+            const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
+            BenchPairs::Pair back, count;
+            int read = 0, total = 0, before = 0;
+            bool found = true;
+            for (int run = 0; run < s_runs; ++run) {
+                back.program.push_back(BenchPairs::timed([&] {
+                    DataSet list;
+                    auto provider = std::make_shared<QueryProvider>(
+                        data, InvoiceListQuery::listBlockSql(filter, grouped));
+                    provider->setReversedCommandText(
+                        InvoiceListQuery::listBlockSql(filter, grouped, true));
+                    list.setProvider(provider);
+                    found = openListAt(list, place, middle, true) &&
+                            list.fieldByName(u"ID"_s).asInteger() == middle && found;
+                    list.moveBy(-50);
+                    list.moveBy(100);
+                    read = list.fetchedRecordCount();
+                }));
+                back.direct.push_back(
+                    BenchPairs::timed([&] { readAroundDirectly(place, middle, 100); }));
+                count.program.push_back(BenchPairs::timed([&] {
+                    total = countOf(place.countSql, {});
+                    before = countBefore(place, middle);
+                }));
+                count.direct.push_back(
+                    BenchPairs::timed([&] { (void)countOf(u"SELECT COUNT(*)"_s + where, {}); }));
+            }
+            std::printf("(%d invoices listed, %d before the invoice, counted %d and %d; rows "
+                        "read: %d; found: %s)\n",
+                        listed, listed / 2, total, before, read, found ? "yes" : "NO");
+            EXPECT_TRUE(found) << qPrintable(what);
+            EXPECT_EQ(total, listed) << qPrintable(what);
+            // Rows of equal order values as the invoice's come after it.
+            EXPECT_LE(before, listed / 2) << qPrintable(what);
+            back.print(qPrintable(u"return, "_s + what));
+            count.print(qPrintable(u"count, "_s + what));
+            if (BenchPairs::Pair::medianOf(back.program, &BenchPairs::Sample::wallMs) > 100) {
+                const ListAroundStatements around = place.around(keyOf(place, middle));
+                for (const QStringList &side : {around.from, around.before})
+                    for (const QString &block : side) {
+                        QStringList names;
+                        std::printf(
+                            "  plan: %s\n",
+                            qPrintable(data.prepare(NamedParameters::translate(block, &names))
+                                           .plan()
+                                           .simplified()));
+                    }
+            }
+        });
 }
 
 // The register's side lists with the switches their panels keep: the reporting list hiding the
@@ -391,25 +554,36 @@ TEST_F(ListStoredFiltersBench, RegisterSideListsWithEachStoredSwitch)
             pair(what, RegisterLists::reportingListSql(filter),
                  RegisterLists::reportingListSql(filter, true));
     }
-    for (int order = 0; order <= 5; ++order) {
-        for (int c = -1; c <= 6; ++c) {
-            RemoteDeliveries::ListFilter filter;
-            filter.order = order;
-            filter.statusOn = c >= 0 && c <= 4;
-            filter.statusIndex = c;
-            filter.dateOn = c >= 5;
-            filter.from = c == 5 ? yearStart : QDate(2026, 12, 1);
-            filter.to = yearEnd;
-            const QString what =
-                u"remote deliveries, order %1, %2"_s.arg(order).arg(c < 0    ? u"no filter"_s
-                                                                    : c <= 4 ? u"state %1"_s.arg(c)
-                                                                    : c == 5 ? u"this year"_s
-                                                                             : u"December"_s);
-            if (only.match(what).hasMatch())
-                pair(what, RemoteDeliveries::listSql(filter),
-                     RemoteDeliveries::listSql(filter, true));
+    // The remote-delivery list in each order (from the first one given) with each switch kept;
+    // mails: the customers' e-mails, as the label says.
+    const auto remoteDeliveries = [&](int firstOrder, const QString &mails) {
+        for (int order = firstOrder; order <= 5; ++order) {
+            for (int c = -1; c <= 6; ++c) {
+                RemoteDeliveries::ListFilter filter;
+                filter.order = order;
+                filter.statusOn = c >= 0 && c <= 4;
+                filter.statusIndex = c;
+                filter.dateOn = c >= 5;
+                filter.from = c == 5 ? yearStart : QDate(2026, 12, 1);
+                filter.to = yearEnd;
+                const QString what =
+                    u"remote deliveries%1, order %2, %3"_s.arg(mails).arg(order).arg(
+                        c < 0    ? u"no filter"_s
+                        : c <= 4 ? u"state %1"_s.arg(c)
+                        : c == 5 ? u"this year"_s
+                                 : u"December"_s);
+                if (only.match(what).hasMatch())
+                    pair(what, RemoteDeliveries::listSql(filter),
+                         RemoteDeliveries::listSql(filter, true));
+            }
         }
-    }
+    };
+    remoteDeliveries(0, QString());
+    // The e-mail order when no customer has an e-mail, and when every one has.
+    db().execute(u"UPDATE CUSTOMER SET EMAIL=NULL"_s);
+    remoteDeliveries(5, u" (no e-mails)"_s);
+    db().execute(u"UPDATE CUSTOMER SET EMAIL='ugyfel' || MOD(ID, 3000) || '@example.com'"_s);
+    remoteDeliveries(5, u" (all with e-mails)"_s);
 }
 
 } // namespace

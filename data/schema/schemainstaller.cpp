@@ -149,6 +149,8 @@ const QStringList LaterIndexesOfThisVersion = {
     u"CUSTOMER_NAMEORDER"_s,
     u"PRODUCT_DISCOUNT"_s,
     u"PRODUCT_SUBTYPE"_s,
+    u"SZLAKIF_RD_DAYORDER"_s,
+    u"SZLAKIF_RD_DAYORDER_DESC"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,

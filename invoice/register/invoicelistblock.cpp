@@ -149,7 +149,10 @@ QString headerRows(const InvoiceListFilter &filter)
 // A filter that names its invoices through another table (a product's lines, the lines of a
 // category's products, a customer group's customers): those invoices as a derived table
 // PICKED (PICKEDID) read by that table's index, the head's column PICKEDID is, the statement
-// counting that table's rows up to few, and the filter's fragment of the headers' WHERE.
+// counting that table's rows up to few, and the filter's fragment of the headers' WHERE. Each
+// PICKED is DISTINCT, so that the engine reads it first: with a range of the order's columns
+// (the list opened at an invoice) it would else read the range's invoices by the order's index
+// and look their customers up.
 struct Narrowing
 {
     QString picked, headColumn, probe, fragment;
@@ -183,13 +186,82 @@ std::optional<Narrowing> narrowing(const InvoiceListFilter &filter)
     if (const QString fragment = InvoiceListQuery::groupFragment(filter); !fragment.isEmpty()) {
         const QString customers =
             u"FROM CUSTOMER WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId);
-        return Narrowing{u"SELECT CUSTOMER.ID AS PICKEDID "_s + customers, u"VEVOAZO"_s,
+        return Narrowing{u"SELECT DISTINCT CUSTOMER.ID AS PICKEDID "_s + customers, u"VEVOAZO"_s,
                          probe(u"FROM CUSTOMER JOIN SZLAKIF ON SZLAKIF.VEVOAZO=CUSTOMER.ID "
                                u"WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId),
                                FewHeads),
                          fragment, FewHeads};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+namespace {
+
+// The narrowing's invoices under the other filters, by their ids: the narrowing's table read by
+// its index, each invoice then read by its id; with a WHERE, without an order.
+QString pickedRows(const InvoiceListFilter &filter, const Narrowing &narrow,
+                   const QString &columns = u"SZLAKIF.ID"_s)
+{
+    QString others = InvoiceListQuery::headerFragments(filter);
+    others.remove(narrow.fragment);
+    return u"SELECT "_s + columns + u" FROM ("_s + narrow.picked +
+           u") PICKED JOIN SZLAKIF ON SZLAKIF."_s + narrow.headColumn +
+           u"=PICKED.PICKEDID WHERE (LEZARVA=1)"_s + others;
+}
+
+// The block that reads the list's rows through a narrowing, each statement of a side in turn:
+// when the narrowing's table holds few rows, its invoices by fewSelects (each a SELECT of the
+// invoices' ids in the list's order, pickedRows), each invoice then read by its id; else the
+// headers by manySelects (each a SELECT of listHead()'s columns in the order, walking the
+// order's index and testing the filter on each header).
+QString narrowedBlock(const InvoiceListFilter &filter, const Narrowing &narrow,
+                      const QStringList &fewSelects, const QStringList &manySelects,
+                      const QStringList &inputs)
+{
+    const BlockColumns columns = blockColumns();
+    const QString sums = blockRowSums(filter);
+    QString few, many;
+    for (const QString &select : fewSelects)
+        few += u"FOR "_s + select + u" INTO :PICKEDROW DO BEGIN FOR "_s +
+               InvoiceListQuery::listHead() +
+               u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF WHERE SZLAKIF.ID=:PICKEDROW INTO "_s +
+               columns.into.join(u", "_s) + u" DO BEGIN "_s + sums + u" END END "_s;
+    for (const QString &select : manySelects)
+        many += u"FOR "_s + select + u" INTO "_s + columns.into.join(u", "_s) + u" DO BEGIN "_s +
+                sums + u" END "_s;
+    return blockOf(
+        columns.returns, inputs, u"DECLARE PICKEDROWS INTEGER; DECLARE PICKEDROW INTEGER; "_s,
+        narrow.probe + u" INTO :PICKEDROWS; IF (PICKEDROWS<"_s + QString::number(narrow.few) +
+            u") THEN BEGIN "_s + few + u"END ELSE BEGIN "_s + many + u"END "_s);
+}
+
+// The declarations of a block's parameters: the row's values of the order's terms that around
+// holds (a null value is no parameter: its statements ask IS NULL), each of its column's type.
+QStringList keyInputs(const QString &terms, const QVariantMap &params)
+{
+    const QStringList columns = orderColumns(terms).split(u',');
+    QStringList inputs;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString name = u"LISTKEY"_s + QString::number(i);
+        if (params.contains(name))
+            inputs.append(
+                u"%1 TYPE OF COLUMN SZLAKIF.%2 = :%1"_s.arg(name, columns[i].trimmed().toUpper()));
+    }
+    return inputs;
+}
+
+// The statement counting the list's rows: through the narrowing its invoices are read by the
+// index of its table whatever their number (the count reads every one of them either way).
+QString countRows(const InvoiceListFilter &filter)
+{
+    const std::optional<Narrowing> narrow = narrowing(filter);
+    if (!narrow)
+        return u"SELECT COUNT(*) FROM SZLAKIF "_s + InvoiceListQuery::listWhere(filter);
+    return pickedRows(filter, *narrow, u"COUNT(*)"_s) +
+           u" AND EXISTS (SELECT 1 FROM SZLAKIT WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s +
+           InvoiceListQuery::lineFragment(filter) + u")"_s;
 }
 
 } // namespace
@@ -206,23 +278,8 @@ QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool nee
     // the order's index meets, so that the walk reads every header when the filter names few
     // invoices. When that table's rows are few, the invoices they name are read by its index
     // instead and sorted by their ids and the order's columns, and each is then read by its id.
-    const BlockColumns columns = blockColumns();
-    const QString sums = blockRowSums(filter);
-    QString others = headerFragments(filter);
-    others.remove(narrow->fragment);
-    const QString few =
-        u"FOR SELECT SZLAKIF.ID FROM ("_s + narrow->picked +
-        u") PICKED JOIN SZLAKIF ON SZLAKIF."_s + narrow->headColumn +
-        u"=PICKED.PICKEDID WHERE (LEZARVA=1)"_s + others + order +
-        u" INTO :PICKEDROW DO BEGIN FOR "_s + listHead() +
-        u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF WHERE SZLAKIF.ID=:PICKEDROW INTO "_s +
-        columns.into.join(u", "_s) + u" DO BEGIN "_s + sums + u" END END "_s;
-    const QString many = u"FOR "_s + headerRows(filter) + order + u" INTO "_s +
-                         columns.into.join(u", "_s) + u" DO BEGIN "_s + sums + u" END "_s;
-    return blockOf(
-        columns.returns, {}, u"DECLARE PICKEDROWS INTEGER; DECLARE PICKEDROW INTEGER; "_s,
-        narrow->probe + u" INTO :PICKEDROWS; IF (PICKEDROWS<"_s + QString::number(narrow->few) +
-            u") THEN BEGIN "_s + few + u"END ELSE BEGIN "_s + many + u"END "_s);
+    return narrowedBlock(filter, *narrow, {pickedRows(filter, *narrow) + order},
+                         {headerRows(filter) + order}, {});
 }
 
 QString InvoiceListQuery::listHoldsSql(const InvoiceListFilter &filter, bool needValutaGroup)
@@ -238,17 +295,20 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
 {
     const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
     ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
-    // The row's values enter the block as its parameters, each of its column's type; a null
-    // value is no parameter (its statements ask IS NULL).
-    const QStringList columns = orderColumns(terms).split(u',');
-    QStringList inputs;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString name = u"LISTKEY"_s + QString::number(i);
-        if (around.params.contains(name))
-            inputs.append(
-                u"%1 TYPE OF COLUMN SZLAKIF.%2 = :%1"_s.arg(name, columns[i].trimmed().toUpper()));
+    // The row's values enter the block as its parameters.
+    const QStringList inputs = keyInputs(terms, around.params);
+    // Each side is one block reading its ranges one after the other; through a narrowing of few
+    // rows, the same ranges of the invoices it names, read by its table's index and sorted.
+    const std::optional<Narrowing> narrow = narrowing(filter);
+    if (narrow) {
+        const ListAroundStatements few =
+            listAroundStatements(pickedRows(filter, *narrow), terms, key);
+        if (!around.from.isEmpty())
+            around.from = {narrowedBlock(filter, *narrow, few.from, around.from, inputs)};
+        if (!around.before.isEmpty())
+            around.before = {narrowedBlock(filter, *narrow, few.before, around.before, inputs)};
+        return around;
     }
-    // Each side is one block reading its ranges one after the other.
     if (!around.from.isEmpty())
         around.from = {listBlock(filter, around.from, inputs)};
     if (!around.before.isEmpty())
@@ -258,7 +318,7 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
 
 ListRowPlace InvoiceListQuery::listRowPlace(const InvoiceListFilter &filter, bool needValutaGroup)
 {
-    const QString count = u"SELECT COUNT(*) FROM SZLAKIF "_s + listWhere(filter);
+    const QString count = countRows(filter);
     const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
     return {listHoldsSql(filter, needValutaGroup),
             {},

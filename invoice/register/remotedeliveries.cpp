@@ -156,29 +156,51 @@ QString mailRows(const ListFilter &filter, const QString &mail)
     return rows + u" AND ("_s + mail + u")"_s;
 }
 
+// From this many invoices on, the customers of one e-mail (or of none) have their deliveries
+// read by the walk of the delivered invoices' index in delivery-day order, each tested for its
+// customer's e-mail, which meets the first rows soon; below it their invoices are read by their
+// customers and sorted.
+constexpr int FewMailInvoices = 1000;
+
+// The statements returning the rows of the customers of one e-mail (a condition on
+// CUSTOMER.EMAIL) in delivery-day order, or reversed: their invoices counted up to few first,
+// then read by their customers and sorted, or by the walk.
+QString mailGroup(const ListFilter &filter, const QString &mail, bool reversed)
+{
+    QString probe = u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS ONE FROM CUSTOMER JOIN SZLAKIF "
+                    u"ON SZLAKIF.VEVOAZO=CUSTOMER.ID WHERE (%2)"_s.arg(FewMailInvoices)
+                        .arg(mail);
+    if (filter.customerOn)
+        probe += u" AND (SZLAKIF.VEVOAZO=%1)"_s.arg(SqlLiteral::integer(filter.customerId));
+    const QString within = reversed ? u" ORDER BY SZLAKIF.RP_DATE DESC, SZLAKIF.ID DESC"_s
+                                    : u" ORDER BY SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
+    const QString walk = reversed ? u" ORDER BY SZLAKIF.NYOMTATVA DESC, SZLAKIF.RP_DATE DESC, "
+                                    u"SZLAKIF.ID DESC"_s
+                                  : u" ORDER BY SZLAKIF.NYOMTATVA, SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
+    return probe + u") INTO :MAILROWS; IF (MAILROWS<"_s + QString::number(FewMailInvoices) +
+           u") THEN FOR "_s + mailRows(filter, mail) + within + MailBlockInto + u"ELSE FOR "_s +
+           listRows(filter) + u" AND ("_s + mail + u")"_s + walk + MailBlockInto;
+}
+
 // The block that returns the list's rows e-mail by e-mail, walking the customers' index of
-// e-mails (from its start, or from its end when reversed); only the e-mail's own rows are
-// sorted, by delivery day and ID. bound limits the e-mails walked (empty: all); nulls: the
-// customers without e-mail come too, first (last when reversed), as the sorted list has them.
+// e-mails (from its start, or from its end when reversed), each e-mail's rows by mailGroup.
+// bound limits the e-mails walked (empty: all); nulls: the customers without e-mail come too,
+// first (last when reversed), as the sorted list has them.
 QString mailBlock(const ListFilter &filter, bool reversed, const QString &bound, bool nulls,
                   const QString &inputs = {})
 {
-    const QString within = reversed ? u" ORDER BY SZLAKIF.RP_DATE DESC, SZLAKIF.ID DESC"_s
-                                    : u" ORDER BY SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
     const QString none =
-        nulls ? u"FOR "_s + mailRows(filter, u"CUSTOMER.EMAIL IS NULL"_s) + within + MailBlockInto
-              : QString();
+        nulls ? mailGroup(filter, u"CUSTOMER.EMAIL IS NULL"_s, reversed) : QString();
     const QString walk = u"FOR SELECT EMAIL FROM CUSTOMER WHERE (EMAIL IS NOT NULL)"_s +
                          (bound.isEmpty() ? QString() : u" AND ("_s + bound + u")"_s) +
                          (reversed ? u" ORDER BY EMAIL DESC"_s : u" ORDER BY EMAIL"_s) +
                          u" INTO :MAILKEY DO IF (MAILKEY IS DISTINCT FROM LASTMAIL) THEN BEGIN "
-                         u"LASTMAIL = MAILKEY; FOR "_s +
-                         mailRows(filter, u"CUSTOMER.EMAIL = :MAILKEY"_s) + within + MailBlockInto +
-                         u"END "_s;
+                         u"LASTMAIL = MAILKEY; "_s +
+                         mailGroup(filter, u"CUSTOMER.EMAIL = :MAILKEY"_s, reversed) + u"END "_s;
     return u"EXECUTE BLOCK "_s + (inputs.isEmpty() ? QString() : u"("_s + inputs + u") "_s) +
            u"RETURNS ("_s + MailBlockReturns +
            u") AS DECLARE MAILKEY TYPE OF COLUMN CUSTOMER.EMAIL; "
-           u"DECLARE LASTMAIL TYPE OF COLUMN CUSTOMER.EMAIL; BEGIN "_s +
+           u"DECLARE LASTMAIL TYPE OF COLUMN CUSTOMER.EMAIL; DECLARE MAILROWS INTEGER; BEGIN "_s +
            (reversed ? walk + none : none + walk) + u"END"_s;
 }
 

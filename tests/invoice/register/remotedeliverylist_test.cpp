@@ -275,4 +275,65 @@ TEST_F(RemoteDeliveryListTest, TheEmailOrderWalksTheCustomersByEmail)
     }
 }
 
+// The e-mail order with no customer having an e-mail, with some and with all, one e-mail shared
+// by every customer and the empty one, after more invoices than are few: the rows and values
+// are those of the whole sorted read, from either end, under each filter; the customers of one
+// e-mail (or of none) with many invoices have them read by the walk of the delivery-day index
+// from either end, not sorted.
+TEST_F(RemoteDeliveryListTest, TheEmailOrderOfCustomersWithManyInvoicesWalksTheDeliveryDays)
+{
+    db().execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1500) DO BEGIN "
+                 u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "
+                 u"ALAPVALUTAID, SZAMLATIP, ROGZDAT, ROGZTIME, LEZARVA, NYOMTATVA, RP_ID, "
+                 u"RP_DATE, RP_STATUS, RP_COPIES) VALUES (5000 + :I, 200 + :I, 'B', '2024', "
+                 u"500 + MOD(:I, 12), 'Vevő', 1, 1, 0, '2024-02-01', '2024-02-01', 1, "
+                 u"IIF(MOD(:I, 3) = 2, 1, 2), 20000 + :I, IIF(MOD(:I, 19) = 5, NULL, "
+                 u"CAST('2024-02-01' AS TIMESTAMP) + MOD(:I * 7, 45)), MOD(:I, 5), 1); "
+                 u"I = I + 1; END END"_s);
+    const auto planOf = [&](const QString &sql) {
+        QStringList names;
+        return db().prepare(NamedParameters::translate(sql, &names)).plan();
+    };
+    struct Mails
+    {
+        const char *name, *update;
+    };
+    const Mails mails[] = {
+        {"none", "UPDATE CUSTOMER SET EMAIL=NULL"},
+        {"some", "UPDATE CUSTOMER SET EMAIL=IIF(MOD(ID, 3) = 0, NULL, 'v' || MOD(ID, 4) || "
+                 "'@example.com')"},
+        {"all, one shared", "UPDATE CUSTOMER SET EMAIL='mind@example.com'"},
+        {"all, some empty", "UPDATE CUSTOMER SET EMAIL=IIF(MOD(ID, 2) = 0, '', 'v' || ID || "
+                            "'@example.com')"},
+    };
+    for (const Mails &m : mails) {
+        db().execute(QString::fromLatin1(m.update));
+        for (RemoteDeliveries::ListFilter filter : filters()) {
+            filter.order = 5;
+            SCOPED_TRACE(testing::Message() << m.name << ", customer " << filter.customerOn
+                                            << ", status " << filter.statusOn);
+            RemoteDeliveries::ListFilter sorted = filter;
+            sorted.order = 0;
+            QString whole = RemoteDeliveries::listSql(sorted);
+            whole = whole.left(whole.indexOf(u" ORDER BY "_s)) +
+                    u" ORDER BY CUSTOMER.EMAIL, SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
+            const QList<QStringList> expected = rowsOf(whole);
+            ASSERT_GE(expected.size(), filter.customerOn ? 5 : Delivered / 5);
+            EXPECT_EQ(rowsOf(RemoteDeliveries::listSql(filter)), expected);
+            QList<QStringList> backwards = rowsOf(RemoteDeliveries::listSql(filter, true));
+            std::reverse(backwards.begin(), backwards.end());
+            EXPECT_EQ(backwards, expected);
+        }
+        for (const bool reversed : {false, true}) {
+            RemoteDeliveries::ListFilter filter;
+            filter.order = 5;
+            const QString plan = planOf(RemoteDeliveries::listSql(filter, reversed));
+            static const QRegularExpression walk(u"SZLAKIF ORDER SZLAKIF_RD_DAYORDER(_DESC)?\\b"_s);
+            const QRegularExpressionMatch walked = walk.match(plan);
+            EXPECT_TRUE(walked.hasMatch() && walked.hasCaptured(1) == reversed) << qPrintable(plan);
+            EXPECT_FALSE(plan.contains(u"SZLAKIF NATURAL"_s)) << qPrintable(plan);
+        }
+    }
+}
+
 } // namespace
