@@ -18,6 +18,7 @@
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
@@ -75,8 +76,8 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     buildEditor(m_editorSheet);
     m_listPanel = namedWidget<QWidget>(m_listSheet, u"TREEPaIncomingCertList"_s);
     buildList(m_listPanel);
-    m_summary = new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(),
-                                              m_listSheet);
+    m_summary =
+        new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(), m_listSheet);
     m_summary->setPrint(m_services.printSummary);
     if (m_services.webshop)
         m_summary->setPicker(DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
@@ -236,7 +237,8 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
     QLineEdit *barcode = DraftPageWidgets::barcodeBox(
-        m_editArea, m_editor->lines(), [this] { m_editor->linesChanged(); }, [this] {
+        m_editArea, m_editor->lines(), [this] { m_editor->linesChanged(); },
+        [this] {
             balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
                     Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
         });
@@ -367,9 +369,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_paidDateCaption = namedWidget<QLabel>(sheet, u"LaFizetveDatum"_s);
     m_paidDate = namedDatePicker(sheet, u"DTPfizetvedatum2"_s);
     m_refreshPaidDate = namedWidget<QPushButton>(sheet, u"BuRefreshFizetveDate"_s);
-    for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
-                       static_cast<QWidget *>(m_paidDate),
-                       static_cast<QWidget *>(m_refreshPaidDate)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_paidDateCaption), static_cast<QWidget *>(m_paidDate),
+          static_cast<QWidget *>(m_refreshPaidDate)})
         paidDate->addWidget(w);
     paidDate->addStretch();
     layout->addLayout(paidDate);
@@ -439,7 +441,8 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             const int id = currentReceipt();
             if (id <= 0)
                 return;
-            const bool paid = m_services.stock.BebizlistQ.fieldByName(u"FIZETVE"_s).asInteger() == 1;
+            const bool paid =
+                m_services.stock.BebizlistQ.fieldByName(u"FIZETVE"_s).asInteger() == 1;
             m_services.data.SetFizetve(u"BEBIZF"_s, id, QDate::currentDate(), !paid);
             RefreshIncomingCertList();
             m_services.stock.BebizlistQ.locate(u"ID"_s, id);
@@ -464,9 +467,10 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
         guarded([this] {
             if (!m_services.printList || currentReceipt() <= 0)
                 return;
-            m_services.printList(documentListFilterCaption(
-                m_filterBar->captionTexts(),
-                [this](const QString &key) { return Provider()->GetValue(key); }));
+            m_services.printList(
+                documentListFilterCaption(m_filterBar->captionTexts(), [this](const QString &key) {
+                    return Provider()->GetValue(key);
+                }));
         });
     });
     buildViewActions(sheet, m_listButtons, m_editorButtons);
@@ -558,6 +562,11 @@ void TGoodsReceiptFrame::translate()
         for (int i = 0; i < filters.size(); ++i)
             m_debitFilter->setItemText(i, texts.GetValue(filters[i]));
     }
+    // The debits' column titles are the labels its rows give their fields.
+    if (DataSet *rows = m_debits->dataSet(); rows && rows->isActive() && rows->afterOpen)
+        rows->afterOpen(*rows);
+    if (DataSetModel *model = m_debits->dataModel())
+        model->refreshTitles();
     m_refreshDebits->setText(texts.GetValue(u"RefreshListCaption"_s));
     m_printDebits->setText(texts.GetValue(u"PrintCaption"_s));
     m_filterBar->translate(texts);
@@ -641,9 +650,9 @@ void TGoodsReceiptFrame::showPaidDate()
     QScopedValueRollback<bool> loading(m_loading, true);
     if (shown)
         m_paidDate->setDate(list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date());
-    for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
-                       static_cast<QWidget *>(m_paidDate),
-                       static_cast<QWidget *>(m_refreshPaidDate)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_paidDateCaption), static_cast<QWidget *>(m_paidDate),
+          static_cast<QWidget *>(m_refreshPaidDate)})
         w->setVisible(shown);
 }
 
