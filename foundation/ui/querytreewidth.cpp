@@ -4,8 +4,10 @@
 #include "foundation/ui/treecaptionhints.h"
 
 #include <algorithm>
+#include <QLayoutItem>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVariant>
 
@@ -15,7 +17,47 @@ namespace {
 
 constexpr char FoldedProperty[] = "QueryTreeFolded";
 
+// Its width is the shown panel's (the height stays the tallest one's, as the stack's own).
+class PanelStack : public QStackedWidget
+{
+public:
+    explicit PanelStack(QWidget *parent)
+        : QStackedWidget(parent)
+    {
+        connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return withShownWidth(QStackedWidget::minimumSizeHint(),
+                              [](const QWidgetItem &item) { return item.minimumSize(); });
+    }
+    QSize sizeHint() const override
+    {
+        return withShownWidth(QStackedWidget::sizeHint(),
+                              [](const QWidgetItem &item) { return item.sizeHint(); });
+    }
+
+private:
+    QSize withShownWidth(QSize size, const std::function<QSize(const QWidgetItem &)> &of) const
+    {
+        QWidget *shown = currentWidget();
+        if (!shown)
+            return size;
+        const QMargins margins = contentsMargins();
+        size.setWidth(of(QWidgetItem(shown)).width() + margins.left() + margins.right());
+        return size;
+    }
+};
+
 } // namespace
+
+QStackedWidget *panelStack(QWidget *parent, const QString &name)
+{
+    auto *stack = new PanelStack(parent);
+    stack->setObjectName(name);
+    return stack;
+}
 
 QWidget *besideTree(QWidget *panels)
 {

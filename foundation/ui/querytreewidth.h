@@ -3,6 +3,8 @@
 #include <functional>
 
 class QSplitter;
+class QStackedWidget;
+class QString;
 class QWidget;
 
 // The width of a list tab's query tree (the splitter's first part), as every document page keeps
@@ -19,6 +21,10 @@ constexpr int Restored = 150;
 // The side of the splitter beside the tree: the panels, scrolled sideways when the room left them
 // is narrower than they need.
 QWidget *besideTree(QWidget *panels);
+// The stack of the panels the tree's nodes show, with its object name: it asks for the room of
+// the panel it shows, not of the widest it holds, so that only a panel too wide for the page
+// scrolls sideways.
+QStackedWidget *panelStack(QWidget *parent, const QString &name);
 void keep(QSplitter *splitter, std::function<int()> stored, std::function<void(int width)> store);
 // The stored width applied again (the main window's first activation).
 void restore(QSplitter *splitter, int width);

@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -321,6 +322,124 @@ QString withoutMnemonic(QString text)
     return text;
 }
 
+// The ancestor up to the widget's window that clips away part of its caption (the place its
+// text takes, in the widget's own coordinates), as "clipped by name (visible of needed
+// pixels)". A scroll area whose scroll bars (of the directions given) bring the part into its
+// view clips nothing there.
+QString clippedByAncestors(const QWidget *widget, const QRect &caption,
+                           Qt::Orientations scrolled = Qt::Horizontal | Qt::Vertical)
+{
+    if (caption.isEmpty())
+        return {};
+    QRect place = caption;
+    const QWidget *step = widget;
+    for (const QWidget *parent = widget->parentWidget(); parent && !step->isWindow();
+         step = parent, parent = parent->parentWidget()) {
+        place.translate(step->pos());
+        const QRect room = parent->rect();
+        if (room.contains(place))
+            continue;
+        // The view of a scroll area shows what its scroll bars reach, when the part is no
+        // larger than the view.
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+        if (area && area->viewport() == parent) {
+            const auto reaches = [area, scrolled](const QScrollBar *bar) {
+                return scrolled.testFlag(bar->orientation()) && bar->isVisibleTo(area) &&
+                       bar->maximum() > bar->minimum();
+            };
+            QRect moved = place;
+            if (reaches(area->horizontalScrollBar()) && place.width() <= room.width())
+                moved.moveLeft(std::clamp(place.left(), 0, room.width() - place.width()));
+            if (reaches(area->verticalScrollBar()) && place.height() <= room.height())
+                moved.moveTop(std::clamp(place.top(), 0, room.height() - place.height()));
+            if (room.contains(moved)) {
+                place = moved;
+                continue;
+            }
+        }
+        const QRect visible = place.intersected(room);
+        const QString name = parent->objectName().isEmpty()
+                                 ? QString::fromLatin1(parent->metaObject()->className())
+                                 : parent->objectName();
+        return u"clipped by %1 (%2 of %3 pixels)"_s.arg(name)
+            .arg(visible.isEmpty() ? 0 : visible.width())
+            .arg(caption.width());
+    }
+    return {};
+}
+
+// Where a caption of that width and of so many lines stands in the control, aligned as the
+// control aligns it.
+QRect captionPlace(const QWidget *widget, int width, int lines, Qt::Alignment alignment)
+{
+    const int wide = width > 0 ? std::min(width, widget->width()) : widget->width();
+    const int high = std::min(widget->height(), widget->fontMetrics().height() * lines);
+    return QStyle::alignedRect(widget->layoutDirection(), alignment, QSize(wide, high),
+                               widget->rect());
+}
+
+// A control's caption: its text, the width it needs and the place it takes in the control.
+struct Caption
+{
+    QString text;
+    int needed = 0;
+    QRect place;
+    // A label's text wrapped onto lines: the place is its lines' height at the label's width.
+    bool wrapped = false;
+};
+
+// The caption of a label, button, check box or radio button (of a tool button of the window's
+// own): none for other controls and for pictures.
+std::optional<Caption> captionOf(const QWidget *widget)
+{
+    Caption caption;
+    // Where the caption stands in the control.
+    Qt::Alignment alignment = Qt::AlignCenter;
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        if (!label->pixmap().isNull() || label->text().trimmed().isEmpty())
+            return std::nullopt;
+        caption.text = label->text();
+        if (label->wordWrap()) {
+            caption.wrapped = true;
+            caption.needed = label->width();
+            caption.place = QRect(0, 0, label->width(), label->heightForWidth(label->width()));
+            return caption;
+        }
+        caption.needed = label->sizeHint().width();
+        alignment = label->alignment();
+    } else if (qobject_cast<const QCheckBox *>(widget) ||
+               qobject_cast<const QRadioButton *>(widget)) {
+        const auto *button = static_cast<const QAbstractButton *>(widget);
+        caption.text = button->text();
+        caption.needed = button->sizeHint().width();
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
+        caption.text = withoutMnemonic(button->text());
+        int widest = 0;
+        for (const QString &line : caption.text.split(u'\n'))
+            widest = std::max(widest, button->fontMetrics().horizontalAdvance(line));
+        caption.needed =
+            widest + (button->icon().isNull() ? 0 : button->iconSize().width() + 4) + 6;
+    } else if (const auto *button = qobject_cast<const QToolButton *>(widget)) {
+        // A tool button of the window's own (not one a tab bar or a view makes for itself).
+        if (button->objectName().isEmpty() || button->objectName().startsWith(u"qt_"_s))
+            return std::nullopt;
+        // Its caption centred between the frame's margins, the arrow of its menu drawn in a
+        // corner.
+        caption.text = withoutMnemonic(button->text());
+        if (button->icon().isNull() || button->toolButtonStyle() == Qt::ToolButtonTextOnly)
+            caption.needed = button->fontMetrics().horizontalAdvance(caption.text) + 6;
+        else if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            caption.needed = button->fontMetrics().horizontalAdvance(caption.text) +
+                             button->iconSize().width() + 10;
+    } else {
+        return std::nullopt;
+    }
+    const int lines = int(caption.text.count(u'\n')) + 1;
+    caption.place = captionPlace(widget, caption.needed, lines, alignment);
+    return caption;
+}
+
 } // namespace
 
 LanguageFileTexts readLanguageFileTexts(const QString &fileName)
@@ -483,45 +602,8 @@ QStringList cutTexts(const QWidget &window)
     for (const QWidget *widget : window.findChildren<QWidget *>()) {
         if (!shown(widget, window))
             continue;
-        QString text;
-        int needed = 0;
-        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-            if (!label->pixmap().isNull() || label->text().trimmed().isEmpty())
-                continue;
-            // A wrapped text needs the height of its lines at the label's width.
-            if (label->wordWrap()) {
-                const int lines = label->heightForWidth(label->width());
-                if (!layoutOf(widget) && lines > label->height())
-                    found.append(label->objectName() + u": "_s + label->text() +
-                                 u" (%1 of %2 pixels high)"_s.arg(label->height()).arg(lines));
-                continue;
-            }
-            text = label->text();
-            needed = label->sizeHint().width();
-        } else if (qobject_cast<const QCheckBox *>(widget) ||
-                   qobject_cast<const QRadioButton *>(widget)) {
-            const auto *button = static_cast<const QAbstractButton *>(widget);
-            text = button->text();
-            needed = button->sizeHint().width();
-        } else if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
-            text = withoutMnemonic(button->text());
-            int widest = 0;
-            for (const QString &line : text.split(u'\n'))
-                widest = std::max(widest, button->fontMetrics().horizontalAdvance(line));
-            needed = widest + (button->icon().isNull() ? 0 : button->iconSize().width() + 4) + 6;
-        } else if (const auto *button = qobject_cast<const QToolButton *>(widget)) {
-            // A tool button of the window's own (not one a tab bar or a view makes for itself).
-            if (button->objectName().isEmpty() || button->objectName().startsWith(u"qt_"_s))
-                continue;
-            // Its caption centred between the frame's margins, the arrow of its menu drawn in a
-            // corner.
-            text = withoutMnemonic(button->text());
-            if (button->icon().isNull() || button->toolButtonStyle() == Qt::ToolButtonTextOnly)
-                needed = button->fontMetrics().horizontalAdvance(text) + 6;
-            else if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
-                needed = button->fontMetrics().horizontalAdvance(text) +
-                         button->iconSize().width() + 10;
-        } else {
+        const std::optional<Caption> caption = captionOf(widget);
+        if (!caption) {
             // Boxes and choices placed by their own geometry overlap no other control either.
             if ((qobject_cast<const QComboBox *>(widget) ||
                  qobject_cast<const QLineEdit *>(widget) ||
@@ -532,6 +614,20 @@ QStringList cutTexts(const QWidget &window)
                 placed.append(widget);
             continue;
         }
+        const QString &text = caption->text;
+        const int needed = caption->needed;
+        // A wrapped text needs the height of its lines at the label's width.
+        if (caption->wrapped) {
+            if (!layoutOf(widget) && caption->place.height() > widget->height())
+                found.append(widget->objectName() + u": "_s + text +
+                             u" (%1 of %2 pixels high)"_s.arg(widget->height())
+                                 .arg(caption->place.height()));
+            else if (const QString clipped =
+                         clippedByAncestors(widget, caption->place.intersected(widget->rect()));
+                     !clipped.isEmpty())
+                found.append(widget->objectName() + u": "_s + text + u' ' + clipped);
+            continue;
+        }
         if (text.trimmed().isEmpty()) {
             // A button without a caption (a check box beside its label, a picture) still takes
             // its place among the others.
@@ -539,11 +635,13 @@ QStringList cutTexts(const QWidget &window)
                 placed.append(widget);
             continue;
         }
+        const QWidget *parent = widget->parentWidget();
+        const bool outside =
+            !layoutOf(widget) && parent && !parent->rect().contains(widget->geometry());
         if (!layoutOf(widget)) {
             placed.append(widget);
             // Placed partly outside its parent, it is clipped there.
-            const QWidget *parent = widget->parentWidget();
-            if (parent && !parent->rect().contains(widget->geometry()))
+            if (outside)
                 found.append(widget->objectName() + u": "_s + text +
                              u" outside its parent (%1,%2 %3×%4 in %5×%6)"_s.arg(widget->x())
                                  .arg(widget->y())
@@ -557,6 +655,12 @@ QStringList cutTexts(const QWidget &window)
                          u" (%1 of %2 pixels)"_s.arg(widget->width()).arg(needed));
         // Lower than its letters, a caption loses the accents of its capitals ("Ö").
         const int lines = int(text.count(u'\n')) + 1;
+        // Whole in its control, a caption may still be clipped by the panels around it.
+        if (!outside) {
+            const QString clipped = clippedByAncestors(widget, caption->place);
+            if (!clipped.isEmpty())
+                found.append(widget->objectName() + u": "_s + text + u' ' + clipped);
+        }
         const int high = widget->fontMetrics().height() * lines;
         if (!qobject_cast<const QPushButton *>(widget) && widget->height() < high)
             found.append(widget->objectName() + u": "_s + text +
@@ -630,6 +734,28 @@ QStringList cutTexts(const QWidget &window)
             if (common.width() > 2 && common.height() > 2)
                 found.append(a->objectName() + u" overlaps "_s + b->objectName());
         }
+    }
+    return found;
+}
+
+QStringList sidewaysScrolledTexts(const QWidget &window)
+{
+    QStringList found;
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!shown(widget, window))
+            continue;
+        const std::optional<Caption> caption = captionOf(widget);
+        if (!caption || caption->text.trimmed().isEmpty())
+            continue;
+        const QRect place = caption->place.intersected(widget->rect());
+        if (!clippedByAncestors(widget, place).isEmpty())
+            continue; // cut in any case
+        if (const QString clipped = clippedByAncestors(widget, place, Qt::Vertical);
+            !clipped.isEmpty())
+            found.append(widget->objectName() + u": "_s + caption->text +
+                         u" shown only "
+                         "scrolled sideways, "_s +
+                         clipped);
     }
     return found;
 }

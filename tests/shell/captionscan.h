@@ -31,9 +31,17 @@ QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &lang
 
 // Labels, buttons, check boxes and radio buttons whose text is wider than the control (a wrapped
 // label: whose lines are higher than it; a label, check box or radio button: lower than its
-// letters), and such controls placed by their own geometry (in no
-// layout) that lie partly outside their parent or overlap another of the same parent, each as
-// "object name: text (width of needed pixels)", "… outside its parent (…)" or "name overlaps name";
-// column titles wider than their header sections and items of a tree or list (a side menu)
-// wider than the view, when it cannot scroll sideways and the item has no hint that shows it whole.
+// letters), and such controls placed by their own geometry (in no layout) that lie partly
+// outside their parent or overlap another of the same parent, each as "object name: text (width
+// of needed pixels)", "… outside its parent (…)" or "name overlaps name"; such a caption whole in
+// its control that a panel around it clips (a row wider than its panel, up to the window), as
+// "object name: text clipped by panel (shown of needed pixels)", unless a scroll area's scroll
+// bar brings it into view; column titles wider than their header sections and items of a tree or
+// list (a side menu) wider than the view, when it cannot scroll sideways and the item has no hint
+// that shows it whole.
 QStringList cutTexts(const QWidget &window);
+
+// Such captions, whole in their controls, that show only when a scroll area is scrolled sideways
+// (a row wider than the panel that scrolls), as "object name: text shown only scrolled sideways,
+// clipped by … (shown of needed pixels)".
+QStringList sidewaysScrolledTexts(const QWidget &window);

@@ -31,7 +31,7 @@ void TDraftPageFrame::buildQueryTree(std::function<int()> storedWidth,
     m_queryTree->setRootIsDecorated(false);
     m_queryTree->setMinimumWidth(1);
     controlLayout->addWidget(m_queryTree);
-    m_queryPanels = namedWidget<QStackedWidget>(m_querySplitter, u"PaQueryPanels"_s);
+    m_queryPanels = QueryTreeWidth::panelStack(m_querySplitter, u"PaQueryPanels"_s);
     m_querySplitter->addWidget(control);
     m_querySplitter->addWidget(QueryTreeWidth::besideTree(m_queryPanels));
     m_querySplitter->setStretchFactor(1, 1);

@@ -18,6 +18,7 @@
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
@@ -585,6 +586,11 @@ void TGoodsReceiptFrame::translate()
         for (int i = 0; i < filters.size(); ++i)
             m_debitFilter->setItemText(i, texts.GetValue(filters[i]));
     }
+    // The debits' column titles are the labels its rows give their fields.
+    if (DataSet *rows = m_debits->dataSet(); rows && rows->isActive() && rows->afterOpen)
+        rows->afterOpen(*rows);
+    if (DataSetModel *model = m_debits->dataModel())
+        model->refreshTitles();
     m_refreshDebits->setText(texts.GetValue(u"RefreshListCaption"_s));
     m_printDebits->setText(texts.GetValue(u"PrintCaption"_s));
     m_filterBar->translate(texts);

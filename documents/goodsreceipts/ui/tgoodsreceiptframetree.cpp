@@ -24,7 +24,7 @@ void TGoodsReceiptFrame::buildQueryTree(QWidget *sheet)
     m_queryTree = namedWidget<QTreeWidget>(m_querySplitter, u"TvQuery"_s);
     m_queryTree->setHeaderHidden(true);
     m_queryTree->setRootIsDecorated(false);
-    m_queryPanels = namedWidget<QStackedWidget>(m_querySplitter, u"PaQueryPanels"_s);
+    m_queryPanels = QueryTreeWidth::panelStack(m_querySplitter, u"PaQueryPanels"_s);
     m_querySplitter->addWidget(m_queryTree);
     m_querySplitter->addWidget(QueryTreeWidth::besideTree(m_queryPanels));
     m_querySplitter->setStretchFactor(1, 1);

@@ -82,7 +82,7 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
     rightLayout->setContentsMargins(0, 0, 0, 0);
     ui.PaTreeDisplay = namedWidget<QLabel>(right, u"PaTreeDisplay"_s);
     rightLayout->addWidget(ui.PaTreeDisplay);
-    ui.Panels = namedWidget<QStackedWidget>(right, u"PaTreePanels"_s);
+    ui.Panels = QueryTreeWidth::panelStack(right, u"PaTreePanels"_s);
     rightLayout->addWidget(ui.Panels, 1);
     ui.TREEPaInvoiceList = buildListPanel(ui.Panels);
     ui.Panels->addWidget(ui.TREEPaInvoiceList);

@@ -11,6 +11,7 @@
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/colorscheme.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -39,19 +40,17 @@ TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget 
     , m_services(std::move(services))
     , m_list(m_services.data, m_services.lists, m_services.dialogs, m_services.rounding,
              m_services.texts, m_services.config)
-    , m_reminders(m_services.data, m_list, m_services.dialogs,
-                  [this](const QString &key) { return m_services.texts.GetValue(key); },
-                  m_services.config)
+    , m_reminders(
+          m_services.data, m_list, m_services.dialogs,
+          [this](const QString &key) { return m_services.texts.GetValue(key); }, m_services.config)
 {
     m_colours = m_list.colours(0);
     m_list.setCompleted([this] { buildDone(m_list.buildMilliseconds()); });
-    m_reminders.setLetterPrint(m_services.printLetter ? m_services.printLetter
-                                                      : [](const ReminderLetterContent &letter) {
-                                                            printDocumentRun(QString(), [&] {
-                                                                return QList<PreparedReport>{
-                                                                    reminderLetterReport(letter)};
-                                                            });
-                                                        });
+    m_reminders.setLetterPrint(
+        m_services.printLetter ? m_services.printLetter : [](const ReminderLetterContent &letter) {
+            printDocumentRun(QString(),
+                             [&] { return QList<PreparedReport>{reminderLetterReport(letter)}; });
+        });
     buildUi();
     showStoredControls();
     connectControls();
@@ -144,20 +143,23 @@ void TReceivablesPanel::buildUi()
     footer->addWidget(ui.PaSumCredit);
     layout->addLayout(footer);
 
-    auto *actions = new QHBoxLayout;
+    // The list's commands and the reminders' wrap onto a second row where the page is too
+    // narrow for one.
+    auto *strip = new QWidget(this);
+    strip->setObjectName(u"PaCreditActions"_s);
+    auto *actions = new FlowLayout(strip, 4);
+    actions->setContentsMargins(0, 0, 0, 0);
     actions->addWidget(ui.CobOrder_CreditList);
     actions->addWidget(ui.EdSearch_CreditList);
-    for (QPushButton *button :
-         {ui.BuPrintPreview_Credits, ui.BuInvoiceDetails_Credits, ui.BuPayCredit,
-          ui.BuEnvelopeFromCredits, ui.BuPrintCreditList})
+    for (QPushButton *button : {ui.BuPrintPreview_Credits, ui.BuInvoiceDetails_Credits,
+                                ui.BuPayCredit, ui.BuEnvelopeFromCredits, ui.BuPrintCreditList})
         actions->addWidget(button);
-    actions->addStretch(1);
     for (QPushButton *button :
          {ui.BuSendImperativeEmail, ui.BuSendImperativeEmails, ui.BuSendGroupedImperativeEmail,
-          ui.BuPrintImperativePmail, ui.BuPrintImperativePmails,
-          ui.BuPrintGroupedImperativePmail, ui.SetImperative})
+          ui.BuPrintImperativePmail, ui.BuPrintImperativePmails, ui.BuPrintGroupedImperativePmail,
+          ui.SetImperative})
         actions->addWidget(button);
-    layout->addLayout(actions);
+    layout->addWidget(strip);
 }
 
 void TReceivablesPanel::buildFilterRow()
@@ -259,8 +261,7 @@ void TReceivablesPanel::buildGrid()
     });
     item(u"MiSelectAll_Credit"_s, {u"SelectAllItemCaption"_s, u"Select all"_s},
          [this] { m_list.ChangeCreditListSelection(u'+'); });
-    item(u"MiInvertSelection_Credit"_s,
-         {u"InvRegInvertSelectionCaption"_s, u"Invert selection"_s},
+    item(u"MiInvertSelection_Credit"_s, {u"InvRegInvertSelectionCaption"_s, u"Invert selection"_s},
          [this] { m_list.ChangeCreditListSelection(u'*'); });
     item(u"MiUnSelectAll_Credit"_s, {u"InvRegUnselectAllCaption"_s, u"Unselect all"_s},
          [this] { m_list.ChangeCreditListSelection(u'-'); });
@@ -288,13 +289,12 @@ void TReceivablesPanel::buildButtons()
 {
     ui.CobOrder_CreditList = new QComboBox(this);
     ui.CobOrder_CreditList->setObjectName(u"CobOrder_CreditList"_s);
-    addKeyedItems(ui.CobOrder_CreditList,
-                  {{u"InvRegOverdueDaysCaption"_s, u"Lejárt napok"_s},
-                   {u"DatumCaption"_s, u"Dátum"_s},
-                   {u"SorszamCaption"_s, u"Sorszám"_s},
-                   {u"VevoCaption"_s, u"Vevő"_s},
-                   {u"CreditDebitOrderCaption"_s, u"Tartozás összege"_s},
-                   {u"FizhatCaption"_s, u"Fizetési határidő"_s}});
+    addKeyedItems(ui.CobOrder_CreditList, {{u"InvRegOverdueDaysCaption"_s, u"Lejárt napok"_s},
+                                           {u"DatumCaption"_s, u"Dátum"_s},
+                                           {u"SorszamCaption"_s, u"Sorszám"_s},
+                                           {u"VevoCaption"_s, u"Vevő"_s},
+                                           {u"CreditDebitOrderCaption"_s, u"Tartozás összege"_s},
+                                           {u"FizhatCaption"_s, u"Fizetési határidő"_s}});
     ui.EdSearch_CreditList = new QLineEdit(this);
     ui.EdSearch_CreditList->setObjectName(u"EdSearch_CreditList"_s);
     ui.EdSearch_CreditList->setAutoFillBackground(true);
@@ -302,8 +302,8 @@ void TReceivablesPanel::buildButtons()
         style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     clear->setObjectName(u"EdSearch_CreditListRightButton"_s);
     m_texts.text(
-        clear, u"ClearContentHint"_s,
-        [clear](const QString &hint) { clear->setToolTip(hint); }, u"Tartalom törlése"_s);
+        clear, u"ClearContentHint"_s, [clear](const QString &hint) { clear->setToolTip(hint); },
+        u"Tartalom törlése"_s);
     connect(clear, &QAction::triggered, ui.EdSearch_CreditList, &QLineEdit::clear);
 
     using Keyed = std::pair<QString, QString>; // the key and its default
@@ -342,8 +342,7 @@ void TReceivablesPanel::buildButtons()
            {u"InvRegLettersButtonCaption"_s, u"Levelek"_s}, {u"PrintImperativePmailsHint"_s, {}});
     button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s, letter,
            {u"PrintGroupedImperativePmailHint"_s, {}});
-    button(ui.SetImperative, u"SetImperative"_s, {u"ProformaTemplatesCaption"_s, u"Sablon"_s},
-           {});
+    button(ui.SetImperative, u"SetImperative"_s, {u"ProformaTemplatesCaption"_s, u"Sablon"_s}, {});
     // Settling, envelopes, the printed list and the reminders come with their own windows.
     const Keyed later{u"LaterReleaseInformation"_s, u"Egy későbbi kiadásban"_s};
     const Keyed noList{u"InvRegNeedsInvoiceListHint"_s, u"A számlalista nélkül nem érhető el"_s};
@@ -386,12 +385,10 @@ void TReceivablesPanel::connectControls()
             guarded([this] { CobOrder_CreditListChange(); }));
     connect(ui.EdSearch_CreditList, &QLineEdit::textChanged, this,
             guarded([this] { EdSearch_CreditListChange(); }));
-    connect(ui.BuPrintPreview_Credits, &QPushButton::clicked, this, guarded([this] {
-                showInvoice(m_services.preview, ui.BuPrintPreview_Credits);
-            }));
-    connect(ui.BuInvoiceDetails_Credits, &QPushButton::clicked, this, guarded([this] {
-                showInvoice(m_services.details, ui.BuInvoiceDetails_Credits);
-            }));
+    connect(ui.BuPrintPreview_Credits, &QPushButton::clicked, this,
+            guarded([this] { showInvoice(m_services.preview, ui.BuPrintPreview_Credits); }));
+    connect(ui.BuInvoiceDetails_Credits, &QPushButton::clicked, this,
+            guarded([this] { showInvoice(m_services.details, ui.BuInvoiceDetails_Credits); }));
     connect(ui.BuPayCredit, &QPushButton::clicked, this,
             guarded([this] { showInvoice(m_services.settle, ui.BuPayCredit); }));
     connect(ui.BuPrintCreditList, &QPushButton::clicked, this, guarded([this] {
@@ -431,8 +428,7 @@ void TReceivablesPanel::connectControls()
             }));
     connect(ui.SetImperative, &QPushButton::clicked, this, guarded([this] {
                 TImperativeTemplateForm form(
-                    m_services.data, [this]() -> TConfig & { return *m_services.config(); },
-                    this);
+                    m_services.data, [this]() -> TConfig & { return *m_services.config(); }, this);
                 if (m_services.previewReport)
                     form.previewLetter = [this](const ReminderLetterContent &letter) {
                         m_services.previewReport(
@@ -441,17 +437,14 @@ void TReceivablesPanel::connectControls()
                 form.InitImperativeTemplateForm();
                 form.exec();
             }));
-    connect(ui.DbgCredits, &QAbstractItemView::doubleClicked, this, guarded([this] {
-                showInvoice(m_services.details, ui.BuInvoiceDetails_Credits);
-            }));
-    connect(ui.DbgCredits, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) {
-                runGuarded(this, [&] { DbgCreditsCellClick(index); });
-            });
-    connect(ui.DbgCredits, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &point) {
-                ui.PmCreditList->popup(ui.DbgCredits->viewport()->mapToGlobal(point));
-            });
+    connect(ui.DbgCredits, &QAbstractItemView::doubleClicked, this,
+            guarded([this] { showInvoice(m_services.details, ui.BuInvoiceDetails_Credits); }));
+    connect(ui.DbgCredits, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        runGuarded(this, [&] { DbgCreditsCellClick(index); });
+    });
+    connect(ui.DbgCredits, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+        ui.PmCreditList->popup(ui.DbgCredits->viewport()->mapToGlobal(point));
+    });
 }
 
 void TReceivablesPanel::showStoredControls()
@@ -461,9 +454,9 @@ void TReceivablesPanel::showStoredControls()
     ui.ChbCreditsDateFilter->setChecked(stored.useDateFilter);
     ui.DbpCreditListStartDate->setDate(stored.startDate);
     ui.DbpCreditListEndDate->setDate(stored.endDate);
-    for (QWidget *dates : {static_cast<QWidget *>(ui.DbpCreditListStartDate),
-                           static_cast<QWidget *>(ui.DbpCreditListEndDate),
-                           static_cast<QWidget *>(ui.LaArrow3)})
+    for (QWidget *dates :
+         {static_cast<QWidget *>(ui.DbpCreditListStartDate),
+          static_cast<QWidget *>(ui.DbpCreditListEndDate), static_cast<QWidget *>(ui.LaArrow3)})
         dates->setEnabled(stored.useDateFilter);
     ui.EdSearch_CreditList->setEnabled(
         !ReceivablesList::searchFieldName(ui.CobOrder_CreditList->currentIndex()).isEmpty());
@@ -532,21 +525,19 @@ void TReceivablesPanel::SetCreditListNeedRefresh(bool needed)
 {
     m_needRefresh = needed;
     QPushButton *button = ui.BuRefreshCreditList;
-    button->setIcon(style()->standardIcon(needed ? QStyle::SP_MessageBoxWarning
-                                                 : QStyle::SP_BrowserReload));
+    button->setIcon(
+        style()->standardIcon(needed ? QStyle::SP_MessageBoxWarning : QStyle::SP_BrowserReload));
     const QString hint = text(u"NeedRegenerateListInformation"_s, u"Need refresh!"_s);
     if (needed && button->isVisible())
-        ShellBalloon::showAtControl(button,
-                                    {button->objectName(),
-                                     text(u"InformationCaption"_s, u"Information"_s), hint,
-                                     BalloonIcon::Information});
+        ShellBalloon::showAtControl(button, {button->objectName(),
+                                             text(u"InformationCaption"_s, u"Information"_s), hint,
+                                             BalloonIcon::Information});
     else if (!needed && ShellBalloon::showing() && ShellBalloon::showing()->message() == hint)
         ShellBalloon::close(); // only the refresh hint; a slow build's advice stays
     button->update();
 }
 
-void TReceivablesPanel::ShowGroupFilter(bool on, int groupId, const QString &name,
-                                        TColor colour)
+void TReceivablesPanel::ShowGroupFilter(bool on, int groupId, const QString &name, TColor colour)
 {
     m_groupSemaphore = true;
     ui.ChbGroupFilter_Credits->setChecked(on);
@@ -655,10 +646,9 @@ void TReceivablesPanel::reminderDone(const ReceivablesReminders::Outcome &outcom
 {
     using Refusal = ReceivablesReminders::Refusal;
     const auto warn = [this](QWidget *control, const QString &key) {
-        ShellBalloon::showAtControl(control, {control->objectName(),
-                                              text(u"WarningCaption"_s, u"Warning"_s) + u'!',
-                                              m_services.texts.GetValue(key),
-                                              BalloonIcon::Warning});
+        ShellBalloon::showAtControl(
+            control, {control->objectName(), text(u"WarningCaption"_s, u"Warning"_s) + u'!',
+                      m_services.texts.GetValue(key), BalloonIcon::Warning});
     };
     switch (outcome.refusal) {
     case Refusal::NoSmtpServer:

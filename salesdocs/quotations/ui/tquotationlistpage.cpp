@@ -17,12 +17,12 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QCheckBox>
 #include <QScopeGuard>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,7 +33,10 @@ void TQuotationFrame::buildList(QWidget *sheet)
 {
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *buttons = new QHBoxLayout;
+    // The buttons wrap onto a second row where the page is too narrow for one.
+    auto *strip = namedWidget<QWidget>(sheet, u"PaQuotationListButtons"_s);
+    auto *buttons = new FlowLayout(strip, 4);
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_modify = namedWidget<QPushButton>(sheet, u"BuModifyQuotation"_s);
     m_delete = namedWidget<QPushButton>(sheet, u"BuDelete"_s);
     m_print = namedWidget<QPushButton>(sheet, u"BuPrint"_s);
@@ -66,8 +69,7 @@ void TQuotationFrame::buildList(QWidget *sheet)
             });
     });
     buttons->addWidget(m_listProForma);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addWidget(strip);
 
     m_filterBar = new DocumentListFilterBar(quotationListKind(), u"QuotationList"_s, sheet);
     m_filterBar->setList(&m_services.data.AjanlatlistaQ);

@@ -1,15 +1,17 @@
 // The document editors with an open draft, walked as a user fills them in, and the caption
-// scan's rule for boxes to fill in.
+// scan's rules for boxes to fill in and for rows wider than their panel.
 
 #include "tests/shell/settings/pagetextstesting.h"
+
+#include <QScrollArea>
+
+#include <optional>
 
 // The document editors after "Új", as a user fills them in: every date, payment mode, number,
 // rate, product and barcode box of the open draft says what it takes.
 TEST_P(PageTextsTest, TheDocumentEditorsNameEveryBoxOfAnOpenDraft)
 {
-    mainForm().setWindowState(Qt::WindowNoState);
-    mainForm().resize(1366, 768);
-    mainForm().show();
+    showOnSmallDesktop();
     struct Editor
     {
         QString page;
@@ -152,5 +154,77 @@ TEST(CaptionScanTest, ReportsTheBoxesNobodyNamed)
         QStringList found = unfinishedTexts(window);
         found.sort();
         EXPECT_EQ(found, shown.expected);
+    }
+}
+
+// The scan's rules for rows wider than their panel: a caption the panel clips is cut, one a
+// scroll area's scroll bar brings into view is not, but shows only scrolled sideways when that is
+// the scroll area's sideways bar; a row that fits is neither.
+TEST(CaptionScanTest, ReportsCaptionsAPanelClips)
+{
+    struct Case
+    {
+        const char *name;
+        // The panel's width beside the row's.
+        int room;
+        // The panel a scroll area, with its horizontal scroll bar as given.
+        std::optional<Qt::ScrollBarPolicy> scroll;
+        QStringList cut;
+        QStringList sideways;
+    };
+    const QString proForma = u"ChbProForma: Díjbekérő (proforma számla)"_s;
+    const QList<Case> cases = {
+        {"row wider than its panel", -40, {}, {proForma + u" clipped by PaPanel"_s}, {}},
+        {"row that fits", 40, {}, {}, {}},
+        {"row that fits in a scroll area", 40, Qt::ScrollBarAsNeeded, {}, {}},
+        {"row in a scroll area",
+         -40,
+         Qt::ScrollBarAsNeeded,
+         {},
+         {proForma + u" shown only scrolled sideways, clipped by qt_scrollarea_viewport"_s}},
+        {"row in a scroll area that cannot scroll sideways",
+         -40,
+         Qt::ScrollBarAlwaysOff,
+         {proForma + u" clipped by qt_scrollarea_viewport"_s},
+         {}},
+    };
+    // The pixels shown depend on the font.
+    static const QRegularExpression pixels(u" \\(\\d+ of \\d+ pixels\\)$"_s);
+    const auto withoutPixels = [](QStringList found) {
+        for (QString &fault : found)
+            fault.remove(pixels);
+        return found;
+    };
+    for (const Case &shown : cases) {
+        SCOPED_TRACE(shown.name);
+        QWidget window;
+        window.resize(700, 200);
+        auto *row = new QWidget;
+        row->setObjectName(u"PaRow"_s);
+        auto *layout = new QHBoxLayout(row);
+        for (const QString &caption : {u"Megtekintés"_s, u"Nyomtatás"_s, u"Kiegyenlítés"_s})
+            layout->addWidget(new QPushButton(caption, row));
+        auto *box = new QCheckBox(u"Díjbekérő (proforma számla)"_s, row);
+        box->setObjectName(u"ChbProForma"_s);
+        layout->addWidget(box);
+        const QSize least = layout->minimumSize();
+        if (shown.scroll) {
+            auto *area = new QScrollArea(&window);
+            area->setFrameShape(QFrame::NoFrame);
+            area->setWidgetResizable(true);
+            area->setHorizontalScrollBarPolicy(*shown.scroll);
+            area->setWidget(row);
+            area->setGeometry(0, 0, least.width() + shown.room, 120);
+        } else {
+            auto *panel = new QWidget(&window);
+            panel->setObjectName(u"PaPanel"_s);
+            panel->setGeometry(0, 0, least.width() + shown.room, 120);
+            row->setParent(panel);
+            row->setGeometry(QRect(QPoint(0, 0), least));
+        }
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(withoutPixels(cutTexts(window)), shown.cut);
+        EXPECT_EQ(withoutPixels(sidewaysScrolledTexts(window)), shown.sideways);
     }
 }

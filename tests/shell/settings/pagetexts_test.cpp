@@ -75,9 +75,7 @@ TEST_P(PageTextsTest, EveryPageTheTreeMenuOpensShowsItsTexts)
 TEST_P(PageTextsTest, PagesBuiltBeforeALiveSwitchSpeakTheNewLanguage)
 {
     choose(QByteArrayView(GetParam().file) == "KVI_english" ? u"Magyar"_s : u"English"_s);
-    mainForm().setWindowState(Qt::WindowNoState);
-    mainForm().resize(1366, 768);
-    mainForm().show();
+    showOnSmallDesktop();
     const QStringList sheets{u"MTsStock"_s, u"MTsAdmin"_s};
     for (const QString &sheet : sheets) {
         mainForm().tabSheetHandler(true, sheet, true);
@@ -138,9 +136,7 @@ TEST_P(PageTextsTest, EveryPageBuiltBeforeALiveSwitchTakesTheNewLanguage)
 // text key, no raw column name, no text cut by its control, no controls laid over each other.
 TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
 {
-    mainForm().setWindowState(Qt::WindowNoState);
-    mainForm().resize(1366, 768);
-    mainForm().show();
+    showOnSmallDesktop();
 
     const auto press = [](QWidget *window, const QString &name) {
         auto *button = window ? window->findChild<QAbstractButton *>(name) : nullptr;

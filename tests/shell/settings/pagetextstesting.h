@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSize>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +136,14 @@ protected:
     }
 
     TMainForm &mainForm() { return *m_application->MainForm(); }
+    // A common small desktop.
+    static constexpr QSize SmallDesktop{1360, 768};
+    void showOnSmallDesktop()
+    {
+        mainForm().setWindowState(Qt::WindowNoState);
+        mainForm().resize(SmallDesktop);
+        mainForm().show();
+    }
     QString text(const QString &key) { return mainForm().Provider()->GetValue(key); }
     QLocale languageLocale() const
     {
@@ -157,6 +166,9 @@ protected:
         };
         note(unfinishedTexts(window, m_language), u"text"_s);
         note(cutTexts(window), u"cut"_s);
+        // A row wider than the page: at the window's usual size no control shows only when its
+        // panel is scrolled sideways.
+        note(sidewaysScrolledTexts(window), u"cut"_s);
         // "Osszes" for "Összes": a Hungarian word that lost its accent.
         static const QRegularExpression unaccented(u"\\bOssz"_s);
         QStringList unaccentedWords = hungarianTexts(window);
@@ -240,8 +252,8 @@ protected:
 
     // Every tab of the window's page controls, each brought forward in turn (with the page
     // controls it holds), and every page of its settings trees, each selected in turn: what
-    // each shows is scanned, with the windows its buttons open, the faults gathered as
-    // "where: fault".
+    // each shows is scanned, with the windows its buttons open (the panels of its list tabs'
+    // query trees for cut captions), the faults gathered as "where: fault".
     void walk(QWidget &window, const QString &where, QSet<QString> &faults)
     {
         scan(window, where, faults);
@@ -272,6 +284,25 @@ protected:
             }
             tree->SetSelected(was);
         }
+        // The panels of a list tab's query tree, each node chosen in turn as a user clicks it:
+        // no caption cut or shown only scrolled sideways.
+        for (QTreeWidget *query : window.findChildren<QTreeWidget *>(u"TvQuery"_s)) {
+            if (!query->isVisibleTo(&window))
+                continue;
+            QTreeWidgetItem *was = query->currentItem();
+            for (int node = 0; node < query->topLevelItemCount(); ++node) {
+                QTreeWidgetItem *item = query->topLevelItem(node);
+                if (item == was || item->isHidden() || item->isDisabled())
+                    continue;
+                query->setCurrentItem(item);
+                QApplication::processEvents();
+                const QString panel = where + u" > "_s + item->text(0) + u" [cut] "_s;
+                for (const QStringList &found : {cutTexts(window), sidewaysScrolledTexts(window)})
+                    for (const QString &fault : found)
+                        faults.insert(panel + fault);
+            }
+            query->setCurrentItem(was);
+        }
     }
 
     // The page control or settings tree nearest the window that holds the widget.
@@ -287,16 +318,13 @@ protected:
     }
 
     // Opens every page of the tree menu as a user opens it (its node chosen and Enter pressed, as
-    // a double-click on its text) in a main window of a common small desktop (a laptop's
-    // 1366 × 768) and hands it to visit with the node's caption. The tree menu's own faults go
-    // to faults when given.
+    // a double-click on its text) in the main window on a small desktop and hands it to visit
+    // with the node's caption. The tree menu's own faults go to faults when given.
     void forEveryPage(const std::function<void(QWidget &, const QString &)> &visit,
                       QSet<QString> *faults)
     {
         m_pressed.clear();
-        mainForm().setWindowState(Qt::WindowNoState);
-        mainForm().resize(1366, 768);
-        mainForm().show();
+        showOnSmallDesktop();
         mainForm().BuTreeMenuClick();
         QApplication::processEvents();
         TMenuForm &menu = *m_application->MenuForm();
@@ -326,6 +354,10 @@ protected:
             ASSERT_NE(sheet, nullptr);
             EXPECT_TRUE(sheet->isVisible());
             visit(*sheet, item->text(0));
+            // A page wider than the desktop widens the window past the screen's edge.
+            if (faults && mainForm().width() > SmallDesktop.width())
+                faults->insert(item->text(0) +
+                               u" [cut] main window %1 pixels wide"_s.arg(mainForm().width()));
         }
     }
 
