@@ -38,6 +38,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QLineEdit>
@@ -234,9 +235,23 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
             });
         });
     };
-    dateInto(m_issueDate, u"ROGZDAT"_s);
+    // The document date: the due date follows from the chosen payment mode's days.
+    connect(m_issueDate, &QDateTimeEdit::dateChanged, this, [this](const QDate &date) {
+        if (m_loading || !m_editor->draftOpen())
+            return;
+        guarded([&] {
+            const QDate due = m_editor->setDocumentDate(date, m_payMode->currentText());
+            QScopedValueRollback<bool> loading(m_loading, true);
+            m_dueDate->setDate(due);
+        });
+    });
     dateInto(m_fulfilmentDate, u"TELJDAT"_s);
     dateInto(m_dueDate, u"FIZHATIDO"_s);
+    // Enter walks the head: payment mode, fulfilment date, document date, due date, lines.
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_payMode), static_cast<QWidget *>(m_fulfilmentDate),
+          static_cast<QWidget *>(m_issueDate), static_cast<QWidget *>(m_dueDate)})
+        field->installEventFilter(this);
     connect(m_payMode, &QComboBox::currentTextChanged, this, [this](const QString &mode) {
         if (m_loading || !m_editor->draftOpen())
             return;
@@ -756,6 +771,32 @@ void TGoodsReceiptFrame::showDraft()
     m_dueDate->setDate(h.fieldByName(u"FIZHATIDO"_s).asDateTime().date());
     m_payMode->setCurrentText(h.fieldByName(u"FIZMOD"_s).asString());
     showPayment();
+}
+
+bool TGoodsReceiptFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TBaseFrame::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return TBaseFrame::eventFilter(watched, event);
+    QWidget *next = nullptr;
+    if (watched == m_payMode)
+        next = m_fulfilmentDate;
+    else if (watched == m_fulfilmentDate)
+        next = m_issueDate;
+    else if (watched == m_issueDate)
+        next = m_dueDate;
+    else if (watched == m_dueDate)
+        next = m_lines;
+    else
+        return TBaseFrame::eventFilter(watched, event);
+    if (next->isEnabled()) {
+        next->setFocus();
+        if (next == m_lines)
+            m_entryControls->grid().selectColumn(u"CIKKNEV"_s);
+    }
+    return true;
 }
 
 void TGoodsReceiptFrame::showPayment()
