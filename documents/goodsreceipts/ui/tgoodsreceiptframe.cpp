@@ -38,7 +38,6 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QLineEdit>
@@ -752,61 +751,6 @@ void TGoodsReceiptFrame::showTotals(const QString &net, const QString &vat, cons
     m_net->setText(net);
     m_vat->setText(vat);
     m_gross->setText(gross);
-}
-
-void TGoodsReceiptFrame::showDraft()
-{
-    QScopedValueRollback<bool> loading(m_loading, true);
-    showCurrency();
-    const bool open = m_editor->draftOpen();
-    m_entryControls->showPartner(open);
-    if (!open)
-        return;
-    // The tax numbers' masks follow the settings (the draft's fields exist once it is open).
-    m_services.data.SetTaxMask();
-    m_binder->load();
-    DataSet &h = m_services.stock.BebizfT_TMP;
-    m_issueDate->setDate(h.fieldByName(u"ROGZDAT"_s).asDateTime().date());
-    m_fulfilmentDate->setDate(h.fieldByName(u"TELJDAT"_s).asDateTime().date());
-    m_dueDate->setDate(h.fieldByName(u"FIZHATIDO"_s).asDateTime().date());
-    m_payMode->setCurrentText(h.fieldByName(u"FIZMOD"_s).asString());
-    showPayment();
-}
-
-bool TGoodsReceiptFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return TBaseFrame::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return TBaseFrame::eventFilter(watched, event);
-    QWidget *next = nullptr;
-    if (watched == m_payMode)
-        next = m_fulfilmentDate;
-    else if (watched == m_fulfilmentDate)
-        next = m_issueDate;
-    else if (watched == m_issueDate)
-        next = m_dueDate;
-    else if (watched == m_dueDate)
-        next = m_lines;
-    else
-        return TBaseFrame::eventFilter(watched, event);
-    if (next->isEnabled()) {
-        next->setFocus();
-        if (next == m_lines)
-            m_entryControls->grid().selectColumn(u"CIKKNEV"_s);
-    }
-    return true;
-}
-
-void TGoodsReceiptFrame::showPayment()
-{
-    QScopedValueRollback<bool> loading(m_loading, true);
-    const bool paid = m_editor->draftOpen() &&
-                      m_services.stock.BebizfT_TMP.fieldByName(u"FIZETVE"_s).asInteger() == 1;
-    m_paidBox->setChecked(paid);
-    m_paymentDate->setDate(m_editor->shownPaymentDate());
-    m_paymentDate->setEnabled(paid);
 }
 
 void TGoodsReceiptFrame::showEditorTab()
