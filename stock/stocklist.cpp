@@ -44,6 +44,15 @@ std::optional<std::pair<StockSegment, StockSegment>> stockFilterSegments(int fil
     }
 }
 
+StockSegment stockSegment(double quantity, double minimum)
+{
+    if (quantity < 0)
+        return StockSegment::Negative;
+    if (quantity == 0)
+        return StockSegment::Zero;
+    return minimum > quantity ? StockSegment::UnderMinimum : StockSegment::Positive;
+}
+
 QString stockListSearchField(int order)
 {
     static const QStringList fields{u"SZJ"_s, u"NAME"_s, u"ARTICLENR"_s, u"BARCODE"_s,

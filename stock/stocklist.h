@@ -25,6 +25,9 @@ enum class StockSegment { Positive, UnderMinimum, Zero, Negative };
 // The segments a stock filter lists, first to last (no filter, -1: all four); none for the
 // webshop's filters and unknown indexes, which leave the indicator where it is.
 std::optional<std::pair<StockSegment, StockSegment>> stockFilterSegments(int filter);
+// The kind of a product's stock: negative, zero, positive under its minimum (the minimum greater
+// than the quantity) or positive.
+StockSegment stockSegment(double quantity, double minimum);
 // The statement of the stock list over the workstation's product view: products and goods
 // without a type, never services. In name order (not grouped by currency) it reads the same
 // rows from productsByName (TDataForm::productsByNameSource) when given, whose first rows come

@@ -140,6 +140,10 @@ public:
     QDate shownPaymentDate() const;
     // The payment mode chosen for the draft: its due date and paid mark follow (applyPayMode).
     void setPayMode(const QString &mode);
+    // The document date chosen for the draft: the due date becomes that date plus the days of
+    // the payment mode named exactly `payMode` (the document date itself for a name not in the
+    // table). Returns the due date.
+    QDate setDocumentDate(const QDate &date, const QString &payMode);
 
 private:
     bool mayWrite(const QString &button);

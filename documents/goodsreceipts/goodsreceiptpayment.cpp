@@ -65,6 +65,26 @@ void GoodsReceiptEditor::setPayMode(const QString &mode)
     h.post();
 }
 
+QDate GoodsReceiptEditor::setDocumentDate(const QDate &date, const QString &payMode)
+{
+    if (!draftOpen())
+        return date;
+    QDate due = date;
+    {
+        Cursor mode = m_env.data.DataBase.openCursor(
+            u"SELECT COALESCE(FIZHAT,0) FROM FIZMOD WHERE FIZMOD=?"_s, {payMode});
+        if (mode.next())
+            due = date.addDays(mode.toInt(0));
+    }
+    DataSet &h = header();
+    if (h.state() == DataSetState::Browse)
+        h.edit();
+    h.fieldByName(u"ROGZDAT"_s).setAsDateTime(QDateTime(date, QTime(0, 0)));
+    h.fieldByName(u"FIZHATIDO"_s).setAsDateTime(QDateTime(due, QTime(0, 0)));
+    h.post();
+    return due;
+}
+
 void GoodsReceiptEditor::applyPayMode()
 {
     DataSet &h = header();

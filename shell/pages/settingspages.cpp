@@ -22,7 +22,9 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
 #include "data/users/users.h"
+#include "foundation/shared/mainparams.h"
 #include "foundation/ui/uienvironment.h"
+#include "stock/ui/tstockframe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,6 +65,10 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
         // A style this system does not have falls back to the plain one.
         if (!TMainForm::SetProgramStyle(styleName))
             QApplication::setStyle(u"Windows"_s);
+    };
+    services.styleColorsChanged = [&main](const TStyleColorData &colors) {
+        if (auto *stock = qobject_cast<TStockFrame *>(main.StockFrame))
+            stock->SetColorByStyle(colors);
     };
     services.showBalloon = [&main](const QString &title, const QString &text, QWidget *control,
                                    int icon) {

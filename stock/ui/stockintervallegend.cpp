@@ -1,6 +1,8 @@
 #include "stock/ui/stockintervallegend.h"
 
 #include "foundation/ui/colormath.h"
+#include "foundation/ui/colorscheme.h"
+#include "foundation/ui/colorschemeregistry.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -16,6 +18,17 @@ constexpr int IndicatorHeight = 4;
 constexpr int Gap = 1;
 
 } // namespace
+
+std::array<QColor, 4> stockSegmentColours(const ColorScheme *scheme, const QPalette &palette)
+{
+    const TColor border =
+        scheme ? scheme->BorderBackgroundColor() : fromQColor(palette.color(QPalette::Mid));
+    const TColor selection =
+        scheme ? scheme->GridSelectedColor() : fromQColor(palette.color(QPalette::Highlight));
+    const QColor positive = toQColor(ColorToLight(border, 20));
+    return {positive, positive, toQColor(ColorSetBright(selection, 220)),
+            toQColor(ColorSetBright(selection, 210))};
+}
 
 StockIntervalLegend::StockIntervalLegend(QWidget *parent)
     : QWidget(parent)
@@ -88,22 +101,23 @@ void StockIntervalLegend::arrange()
         m_segments[i]->setGeometry(int(i) * segmentWidth, 0, segmentWidth, barHeight);
     setFixedSize(m_bar->width(), top + barHeight);
 
-    // The kinds in the stock cells' colours: both positive ones the border shade lightened,
-    // zero and negative the selection colour at two brightnesses.
-    const TColor face = ColorToLight(fromQColor(palette().color(QPalette::Mid)), 20);
-    const TColor selection = fromQColor(palette().color(QPalette::Highlight));
-    const TColor colours[] = {face, face, ColorSetBright(selection, 220),
-                              ColorSetBright(selection, 210)};
-    for (std::size_t i = 0; i < m_segments.size(); ++i) {
-        QPalette shade = m_segments[i]->palette();
-        shade.setColor(QPalette::Window, toQColor(colours[i]));
-        shade.setColor(QPalette::WindowText, Qt::black);
-        m_segments[i]->setPalette(shade);
-    }
+    refreshColours();
     QPalette mark = m_indicator->palette();
     mark.setColor(QPalette::Window, palette().color(QPalette::WindowText));
     m_indicator->setPalette(mark);
     placeIndicator();
+}
+
+void StockIntervalLegend::refreshColours()
+{
+    m_colours = stockSegmentColours(dynamic_cast<ColorScheme *>(ColorSchemeRegistry::instance()),
+                                    palette());
+    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+        QPalette shade = m_segments[i]->palette();
+        shade.setColor(QPalette::Window, m_colours[i]);
+        shade.setColor(QPalette::WindowText, Qt::black);
+        m_segments[i]->setPalette(shade);
+    }
 }
 
 void StockIntervalLegend::placeIndicator()

@@ -4,8 +4,12 @@
 
 #include "data/datamodule/fieldreaders.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/mainparams.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorscheme.h"
+#include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -23,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,6 +54,8 @@ TStockFrame::TStockFrame(StockPageServices services, QWidget *parent)
 {
     setObjectName(u"StockFrame"_s);
     buildUi();
+    const auto *scheme = dynamic_cast<const ColorScheme *>(ColorSchemeRegistry::instance());
+    paintStockColours(scheme ? toQColor(scheme->BorderBackgroundColor()) : QColor());
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
     loadSettings();
@@ -143,6 +150,9 @@ QWidget *TStockFrame::buildStockListTab()
         GridColumn{u"CurrencyName"_s, u"¤"_s, 7},
     });
     ui.DbgStockList->setStrechedColumnIndex(2);
+    ui.DbgStockList->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        drawStockCell(cell);
+    };
     // The current row's figures, each after its caption.
     const auto box = [](QWidget *parent, QLabel *&caption, const QString &captionName,
                         QLineEdit *&member, const QString &name) {
@@ -492,6 +502,63 @@ void TStockFrame::WebshopGUIHandler(bool enableWebshop)
     m_loaded = true;
     ui.DbgStockMove->setColumnHidden(6, !enableWebshop);
     FillStockFilterItems();
+}
+
+void TStockFrame::drawStockCell(const TKvGridDrawCell &cell)
+{
+    if (!cell.field || !cell.painter)
+        return;
+    const QString field = cell.field->name().toUpper();
+    QPainter &painter = *cell.painter;
+    if (field == u"QUANTITY"_s) {
+        // The stock in the colour of its kind, bold.
+        const StockSegment kind = stockSegment(cell.value(u"QUANTITY"_s).toDouble(),
+                                               cell.value(u"MINIMUMSTOCK"_s).toDouble());
+        painter.fillRect(cell.rect, ui.P_Intervallum->colour(kind));
+        QFont bold = painter.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.setPen(ui.P_Intervallum->segment(kind)->palette().color(QPalette::WindowText));
+        const QModelIndex index = ui.DbgStockList->model()->index(cell.row, cell.column);
+        const auto alignment =
+            Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+        painter.drawText(cell.rect.adjusted(2, 0, -2, 0),
+                         (alignment ? alignment : Qt::AlignLeft) | Qt::AlignVCenter |
+                             Qt::TextSingleLine,
+                         cell.text);
+    }
+    // The current row's stock figures framed.
+    if (cell.current && (field == u"QUANTITY"_s || field == u"MINIMUMSTOCK"_s ||
+                         field == u"WSQUANTITY"_s || field == u"SUMQUANTITY"_s)) {
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(cell.rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TStockFrame::SetColorByStyle(const TStyleColorData &colors)
+{
+    paintStockColours(toQColor(colors.KV_BorderBackgroundColor));
+}
+
+void TStockFrame::paintStockColours(const QColor &border)
+{
+    if (border.isValid())
+        for (QLabel *caption : {ui.LaQuantity, ui.LaMinStock, ui.LaDifference, ui.LaWSQuantity}) {
+            QPalette shade = caption->palette();
+            shade.setColor(QPalette::Window, border);
+            caption->setPalette(shade);
+            caption->setAutoFillBackground(true);
+        }
+    ui.P_Intervallum->refreshColours();
+    const auto fill = [](QLineEdit *box, const QColor &colour) {
+        QPalette shade = box->palette();
+        shade.setColor(QPalette::Base, colour);
+        box->setPalette(shade);
+    };
+    fill(ui.EdMinStock, ui.P_Intervallum->colour(StockSegment::UnderMinimum));
+    fill(ui.EdDifference, ui.P_Intervallum->colour(StockSegment::Zero));
+    ui.DbgStockList->viewport()->update();
 }
 
 #include "moc_tstockframe.cpp"

@@ -20,7 +20,10 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class SoldQuantityLists;
+class QColor;
 class StockIntervalLegend;
+struct TKvGridDrawCell;
+struct TStyleColorData;
 class StockMovementList;
 struct SoldQuantityOptions;
 class TConfig;
@@ -90,6 +93,10 @@ public:
     void FrameEnter();
     void UserTiltHandler();
     void WebshopGUIHandler(bool enableWebshop);
+    // The page in the colours of the style: the stock figures' captions in its border colour,
+    // the legend, the stock cells and the minimum and difference boxes in the stock kinds'
+    // colours.
+    void SetColorByStyle(const TStyleColorData &colors);
     // The search box's timer work and the barcode search.
     void searchList();
     void barcodeSearch();
@@ -234,6 +241,11 @@ private:
     void FillStockFilterItems();
     void loadSettings();
     void afterListScroll();
+    // The stock cell in its kind's colour; the current row's stock figures framed.
+    void drawStockCell(const TKvGridDrawCell &cell);
+    // The stock kinds' colours from the colour scheme on the legend, the cells and the minimum
+    // and difference boxes; the figures' captions in the border colour when it is valid.
+    void paintStockColours(const QColor &border);
     void showMovementFooter();
     QString text(const QString &key) const;
     TConfig *config() const;

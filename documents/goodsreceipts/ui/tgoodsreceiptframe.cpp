@@ -235,9 +235,23 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
             });
         });
     };
-    dateInto(m_issueDate, u"ROGZDAT"_s);
+    // The document date: the due date follows from the chosen payment mode's days.
+    connect(m_issueDate, &QDateTimeEdit::dateChanged, this, [this](const QDate &date) {
+        if (m_loading || !m_editor->draftOpen())
+            return;
+        guarded([&] {
+            const QDate due = m_editor->setDocumentDate(date, m_payMode->currentText());
+            QScopedValueRollback<bool> loading(m_loading, true);
+            m_dueDate->setDate(due);
+        });
+    });
     dateInto(m_fulfilmentDate, u"TELJDAT"_s);
     dateInto(m_dueDate, u"FIZHATIDO"_s);
+    // Enter walks the head: payment mode, fulfilment date, document date, due date, lines.
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_payMode), static_cast<QWidget *>(m_fulfilmentDate),
+          static_cast<QWidget *>(m_issueDate), static_cast<QWidget *>(m_dueDate)})
+        field->installEventFilter(this);
     connect(m_payMode, &QComboBox::currentTextChanged, this, [this](const QString &mode) {
         if (m_loading || !m_editor->draftOpen())
             return;
@@ -743,35 +757,6 @@ void TGoodsReceiptFrame::showTotals(const QString &net, const QString &vat, cons
     m_net->setText(net);
     m_vat->setText(vat);
     m_gross->setText(gross);
-}
-
-void TGoodsReceiptFrame::showDraft()
-{
-    QScopedValueRollback<bool> loading(m_loading, true);
-    showCurrency();
-    const bool open = m_editor->draftOpen();
-    m_entryControls->showPartner(open);
-    if (!open)
-        return;
-    // The tax numbers' masks follow the settings (the draft's fields exist once it is open).
-    m_services.data.SetTaxMask();
-    m_binder->load();
-    DataSet &h = m_services.stock.BebizfT_TMP;
-    m_issueDate->setDate(h.fieldByName(u"ROGZDAT"_s).asDateTime().date());
-    m_fulfilmentDate->setDate(h.fieldByName(u"TELJDAT"_s).asDateTime().date());
-    m_dueDate->setDate(h.fieldByName(u"FIZHATIDO"_s).asDateTime().date());
-    m_payMode->setCurrentText(h.fieldByName(u"FIZMOD"_s).asString());
-    showPayment();
-}
-
-void TGoodsReceiptFrame::showPayment()
-{
-    QScopedValueRollback<bool> loading(m_loading, true);
-    const bool paid = m_editor->draftOpen() &&
-                      m_services.stock.BebizfT_TMP.fieldByName(u"FIZETVE"_s).asInteger() == 1;
-    m_paidBox->setChecked(paid);
-    m_paymentDate->setDate(m_editor->shownPaymentDate());
-    m_paymentDate->setEnabled(paid);
 }
 
 void TGoodsReceiptFrame::showEditorTab()

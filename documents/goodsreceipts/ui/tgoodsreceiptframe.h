@@ -113,6 +113,10 @@ public:
     // The view window filled for the list's current receipt; false without one.
     bool prepareReceiptView();
 
+protected:
+    // Enter in the head's payment mode and dates moves the focus to the next of them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // GoodsReceiptPageView
     void balloon(const QString &controlName, const QString &title, const QString &text,

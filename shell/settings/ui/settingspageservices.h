@@ -16,6 +16,7 @@ class ShellServices;
 class TConfig;
 class TDataForm;
 struct TLoginedUserData;
+struct TStyleColorData;
 
 // What the settings host and its pages work with; the main window fills it.
 struct SettingsPageServices
@@ -49,6 +50,8 @@ struct SettingsPageServices
     std::function<void()> newsletterPageChanged;
     // The style colours follow the chosen style.
     std::function<void(const QString &styleName)> applyStyle;
+    // The colours taken from the style, for the pages that paint with them.
+    std::function<void(const TStyleColorData &colors)> styleColorsChanged;
     // A balloon at a control: icon 0 information, 1 warning, 2 error.
     std::function<void(const QString &title, const QString &text, QWidget *control, int icon)>
         showBalloon;

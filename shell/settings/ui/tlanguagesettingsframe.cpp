@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -210,6 +211,10 @@ void TStyleSettingsFrame::SetColorByStyle()
     d.KV_ButtonHotTextColor = color(QPalette::ButtonText);
 
     auto *designer = dynamic_cast<TColorDesigner *>(ColorSchemeRegistry::instance());
+    const auto passOn = qScopeGuard([this] {
+        if (m_services.styleColorsChanged)
+            m_services.styleColorsChanged(m_colors);
+    });
     if (!designer)
         return;
     designer->setMainBackgroundColor(d.BtnFaceColor);

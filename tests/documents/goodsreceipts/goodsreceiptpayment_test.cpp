@@ -5,6 +5,7 @@
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 
 #include <QCheckBox>
@@ -99,6 +100,62 @@ TEST_F(GoodsReceiptPageTest, ThePaidBoxOpensThePaymentDateAndTheReceiptIsPaidOnT
     const QString text = app.PrintPreviewForm()->Report().pageText(0);
     EXPECT_TRUE(text.contains(u"000001/"_s + QString::number(today.year()))) << text.toStdString();
     EXPECT_FALSE(text.contains(u"B007200/2024"_s)) << text.toStdString();
+}
+
+TEST_F(GoodsReceiptPageTest, TheDocumentDateMovesTheDueDateByThePaymentModesDays)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    auto *issued = control<QDateTimeEdit>(page, u"DTBbebiz_szlakelt"_s);
+    auto *due = control<QDateTimeEdit>(page, u"DTPfizhat"_s);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
+    const int days = scalar(u"SELECT FIZHAT FROM FIZMOD WHERE FIZMOD='Átutalás'"_s);
+    ASSERT_GT(days, 0);
+    control<QComboBox>(page, u"DBCfizmod"_s)->setCurrentText(u"Átutalás"_s);
+
+    const QDate day = QDate::currentDate().addDays(-20);
+    issued->setDate(day);
+    EXPECT_EQ(db().scalar(u"SELECT ROGZDAT FROM BEBIZF_TMP"_s).toDate(), day);
+    EXPECT_EQ(db().scalar(u"SELECT FIZHATIDO FROM BEBIZF_TMP"_s).toDate(), day.addDays(days));
+    EXPECT_EQ(due->date(), day.addDays(days));
+
+    // A mode no longer in the table: due on the document date itself.
+    db().execute(u"DELETE FROM FIZMOD WHERE FIZMOD='Átutalás'"_s);
+    issued->setDate(day.addDays(1));
+    EXPECT_EQ(db().scalar(u"SELECT FIZHATIDO FROM BEBIZF_TMP"_s).toDate(), day.addDays(1));
+    EXPECT_EQ(due->date(), day.addDays(1));
+}
+
+TEST_F(GoodsReceiptPageTest, EnterWalksTheHeadFromThePaymentModeToTheLines)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s);
+    TGoodsReceiptFrame &page = receiptPage(app);
+    auto *payMode = control<QComboBox>(page, u"DBCfizmod"_s);
+    auto *fulfilment = control<QDateTimeEdit>(page, u"DTPteljdate"_s);
+    auto *issued = control<QDateTimeEdit>(page, u"DTBbebiz_szlakelt"_s);
+    auto *due = control<QDateTimeEdit>(page, u"DTPfizhat"_s);
+    auto *lines = control<TKvDBGridXE>(page, u"DbgIncomingCertItem"_s);
+    const auto focused = [&page] { return page.window()->focusWidget(); };
+
+    // Without a draft the fields are shut and Enter moves nothing.
+    QTest::keyClick(payMode, Qt::Key_Return);
+    EXPECT_NE(focused(), fulfilment);
+
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeLine(app, page, u"csav"_s, u"5"_s, u"100"_s);
+    payMode->setFocus();
+    QTest::keyClick(payMode, Qt::Key_Return);
+    EXPECT_EQ(focused(), fulfilment);
+    QTest::keyClick(fulfilment, Qt::Key_Return);
+    EXPECT_EQ(focused(), issued);
+    QTest::keyClick(issued, Qt::Key_Enter);
+    EXPECT_EQ(focused(), due);
+    QTest::keyClick(due, Qt::Key_Return);
+    EXPECT_EQ(focused(), lines);
+    ASSERT_TRUE(lines->currentIndex().isValid());
+    EXPECT_EQ(lines->columns().at(lines->currentIndex().column()).fieldName, u"CIKKNEV"_s);
 }
 
 } // namespace
