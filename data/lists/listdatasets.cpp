@@ -70,12 +70,11 @@ QDate dateOf(const QVariant &value)
     return value.toDateTime().date();
 }
 
+// The labels stay with the list while it is closed and go to its fields when it opens.
 void applyLabels(DataSet &dataSet, const Labels &labels)
 {
-    for (const auto &[name, label] : labels) {
-        if (Field *field = dataSet.findField(name))
-            field->setDisplayLabel(label);
-    }
+    for (const auto &[name, label] : labels)
+        dataSet.setFieldLabel(name, label);
 }
 
 } // namespace
@@ -90,11 +89,22 @@ void ListDataSets::onOpen(DataSet &dataSet, std::function<void(DataSet &)> apply
     };
 }
 
+void ListDataSets::labelled(DataSet &dataSet, std::function<void(DataSet &)> labels)
+{
+    labels(dataSet);
+    m_labelled.emplace_back(&dataSet, labels);
+    onOpen(dataSet, std::move(labels));
+}
+
 void ListDataSets::RefreshLanguage()
 {
     for (const auto &[dataSet, apply] : m_onOpen) {
         if (dataSet->isActive() && dataSet->fieldCount() > 0)
             apply(*dataSet);
+    }
+    for (const auto &[dataSet, labels] : m_labelled) {
+        if (!dataSet->isActive())
+            labels(*dataSet);
     }
 }
 
@@ -664,10 +674,15 @@ void ListDataSets::defineOtherLists()
     });
 
     DataSet &fees = m_data.EnvFeeCodeListQ;
-    onOpen(fees, [this](DataSet &ds) {
-        const QString code =
-            m_data.DataBase.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {ds.Tag}).toString();
-        const auto inCode = [&code](const QString &label) { return label + u" ("_s + code + u')'; };
+    labelled(fees, [this](DataSet &ds) {
+        if (ds.isActive())
+            m_feeCurrencyCode =
+                m_data.DataBase.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {ds.Tag})
+                    .toString();
+        const auto inCode = [this](const QString &label) {
+            return m_feeCurrencyCode.isEmpty() ? label
+                                               : label + u" ("_s + m_feeCurrencyCode + u')';
+        };
         applyLabels(ds, {
                             {u"ENVFEECODE"_s, text(u"FeeCodeCaption"_s)},
                             {u"NAME"_s, text(u"DenominationCaption"_s)},
@@ -678,6 +693,8 @@ void ListDataSets::defineOtherLists()
                             {u"SUMBRUTTOCHARGES"_s, inCode(text(u"InvRegFeeSumGrossColumnCaption"_s, u"Össz.bruttó"_s))},
                             {u"CODETYPE"_s, text(u"TypeCaption"_s)},
                         });
+    });
+    onOpen(fees, [this](DataSet &ds) {
         for (const QString &name : {u"SUMPIECES"_s, u"SUMQUANTITY"_s}) {
             if (Field *field = ds.findField(name))
                 field->onGetText = [n = &m_neighbours](const Field &f, bool) {
@@ -703,7 +720,7 @@ void ListDataSets::defineOtherLists()
                       : type == 0 ? u"N/A"_s
                                   : QString());
     };
-    onOpen(reminders, [this](DataSet &ds) {
+    labelled(reminders, [this](DataSet &ds) {
         applyLabels(ds, {
                             {u"FULLSORSZAM"_s, text(u"SorszamCaption"_s)},
                             {u"CUSTOMERNAME"_s, text(u"VevoCaption"_s)},
@@ -711,8 +728,8 @@ void ListDataSets::defineOtherLists()
                             {u"SENTDATE"_s, text(u"DatumCaption"_s)},
                             {u"ImperativeTypeCaption"_s, text(u"TypeCaption"_s)},
                         });
-        Texts{m_neighbours}.date(ds, u"SENTDATE"_s);
     });
+    onOpen(reminders, [this](DataSet &ds) { Texts{m_neighbours}.date(ds, u"SENTDATE"_s); });
 
     DataSet &reports = m_data.QUILMOListQ;
     addCalculated(reports, u"FullSorszam"_s);

@@ -105,6 +105,9 @@ private:
     // Runs apply after every open of the list, once its fields exist (labels, display texts),
     // and again at a change of language.
     void onOpen(DataSet &dataSet, std::function<void(DataSet &)> apply);
+    // Gives the list's columns their labels now, after every open and at a change of language,
+    // kept while the list is closed: a grid over a list not yet opened shows them as titles.
+    void labelled(DataSet &dataSet, std::function<void(DataSet &)> labels);
     void receivables(const TCreditListFilter &filter, TCreditDebitResult &result,
                      bool needCustomerGroupFilter);
     void payables(int debitInputType, TCreditDebitResult &result);
@@ -118,4 +121,7 @@ private:
     ListNeighbours &m_neighbours;
     QHash<int, int> m_customerGroupColors;
     std::vector<std::pair<DataSet *, std::function<void(DataSet &)>>> m_onOpen;
+    std::vector<std::pair<DataSet *, std::function<void(DataSet &)>>> m_labelled;
+    // The code of the currency the fee list was last opened in, named in its amounts' labels.
+    QString m_feeCurrencyCode;
 };

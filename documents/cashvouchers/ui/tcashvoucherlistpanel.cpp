@@ -290,6 +290,8 @@ void TCashVoucherListPanel::applyTexts()
     ui.ChBdatumhatar->setText(text(u"DatumHatarCaption"_s));
     ui.BuRefreshChestList->setText(text(u"RefreshCaption"_s));
     ui.ChbGroupFilter_ChestList->setText(text(u"GroupCaption"_s));
+    ui.EdSearch_ChestList->setToolTip(text(u"Kereses"_s));
+    ui.DtpSearch_ChestList->setToolTip(text(u"Kereses"_s));
     const QSignalBlocker quiet(ui.CobChestOrder);
     const int order = ui.CobChestOrder->currentIndex();
     ui.CobChestOrder->clear();

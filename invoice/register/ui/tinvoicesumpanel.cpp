@@ -54,7 +54,7 @@ TInvoiceSumPanel::TInvoiceSumPanel(SalesFigureServices services, QWidget *parent
     ui.CobDateFilterType_ossz->setEnabled(common.datumhatar->isChecked());
     connect(common.datumhatar, &QCheckBox::toggled, ui.CobDateFilterType_ossz,
             &QWidget::setEnabled);
-    layout->itemAt(0)->layout()->addWidget(ui.CobDateFilterType_ossz);
+    common.dateRange->addWidget(ui.CobDateFilterType_ossz);
 
     auto *choices = new QHBoxLayout();
     layout->addLayout(choices);

@@ -175,6 +175,8 @@ void TReceivablesPanel::buildFilterRow()
     ui.LaCreditsDateFilter =
         new QLabel(text(u"CreditDateFilterCaption"_s, u"Dátumhatárok"_s), this);
     m_texts.caption(ui.LaCreditsDateFilter, u"CreditDateFilterCaption"_s, u"Dátumhatárok"_s);
+    // The bare box beside its label names itself in its hint.
+    m_texts.hint(ui.ChbCreditsDateFilter, u"CreditDateFilterCaption"_s, u"Dátumhatárok"_s);
     ui.LaCreditsDateFilter->setObjectName(u"LaCreditsDateFilter"_s);
     ui.LaCreditsDateFilter->installEventFilter(this);
     for (QDateEdit **edit : {&ui.DbpCreditListStartDate, &ui.DbpCreditListEndDate}) {
@@ -297,6 +299,7 @@ void TReceivablesPanel::buildButtons()
                                            {u"FizhatCaption"_s, u"Fizetési határidő"_s}});
     ui.EdSearch_CreditList = new QLineEdit(this);
     ui.EdSearch_CreditList->setObjectName(u"EdSearch_CreditList"_s);
+    m_texts.hint(ui.EdSearch_CreditList, u"Kereses"_s, u"Keresés"_s);
     ui.EdSearch_CreditList->setAutoFillBackground(true);
     QAction *clear = ui.EdSearch_CreditList->addAction(
         style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);

@@ -7,6 +7,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "printing/lists/ui/chartmodule.h"
@@ -246,8 +247,10 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
 {
     const CommonKeys &k = keysOf(m_figure);
     TConfig &c = config();
-    auto *row = new QHBoxLayout();
-    layout->addLayout(row);
+    auto *strip = namedWidget<QWidget>(this, u"PaCommonFilters"_s);
+    common.row = new FlowLayout(strip, 6);
+    common.row->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(strip);
     common.tol = dayPicker(u"DTPtol"_s, (c.*k.begin)(), [this, &k](const QDate &from) {
         // A start after the end is set back to the end.
         QDate day = from;
@@ -264,9 +267,7 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
         checkBox(u"CeBdatumhatar"_s, {u"DatumHatarCaption"_s, u"Date interval"_s},
                  (c.*k.useDate)(), [this, &k](bool on) { (config().*k.setUseDate)(on); },
                  {common.tol, common.ig});
-    row->addWidget(common.datumhatar);
-    row->addWidget(common.tol);
-    row->addWidget(common.ig);
+    common.dateRange = commonFilterUnit({common.datumhatar, common.tol, common.ig});
 
     common.fizetveState = choice(u"CoBfizetve"_s, paidFilterItems(m_services.texts).mid(0, 2),
                                  (c.*k.paidState)(),
@@ -274,8 +275,7 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
     common.fizetve = checkBox(u"CBfizetve"_s, {u"FizetveCaption"_s, u"Paid"_s},
                               (c.*k.usePaid)(), [this, &k](bool on) { (config().*k.setUsePaid)(on); },
                               {common.fizetveState});
-    row->addWidget(common.fizetve);
-    row->addWidget(common.fizetveState);
+    commonFilterUnit({common.fizetve, common.fizetveState});
 
     if (withPayMode) {
         const bool statistics = m_figure == SalesFigure::Statistics;
@@ -294,8 +294,7 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
                                                 : config().SetUseFizmod_On_Osszegzes(on);
                                  },
                                  {common.fizmodState});
-        row->addWidget(common.fizmod);
-        row->addWidget(common.fizmodState);
+        commonFilterUnit({common.fizmod, common.fizmodState});
     }
     common.szlatipState = choice(u"CoBszlatip"_s, invoiceTypeItems(m_services.texts),
                                  (c.*k.typeState)(),
@@ -303,10 +302,19 @@ void TSalesFigurePanel::buildCommon(QVBoxLayout *layout, bool withPayMode)
     common.szlatip = checkBox(u"CBszlatip"_s, {u"SzamlaTipusCaption"_s, u"Invoice type"_s},
                               (c.*k.useType)(), [this, &k](bool on) { (config().*k.setUseType)(on); },
                               {common.szlatipState});
-    row->addWidget(common.szlatip);
-    row->addWidget(common.szlatipState);
-    buildGroupFilter(row);
-    row->addStretch(1);
+    commonFilterUnit({common.szlatip, common.szlatipState});
+    buildGroupFilter(commonFilterUnit({}));
+}
+
+QHBoxLayout *TSalesFigurePanel::commonFilterUnit(std::initializer_list<QWidget *> controls)
+{
+    auto *unit = new QWidget(this);
+    auto *row = new QHBoxLayout(unit);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *control : controls)
+        row->addWidget(control);
+    common.row->addWidget(unit);
+    return row;
 }
 
 void TSalesFigurePanel::buildGroupFilter(QHBoxLayout *row)

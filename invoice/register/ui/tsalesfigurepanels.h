@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@ class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -116,8 +118,11 @@ protected:
     void makeChoice(Choice &choice, const QString &stem, int kind, const KeyedText &caption,
                     bool checked, std::function<void(bool)> store);
     void pick(Choice &choice, int kind);
-    // The common filter boxes: date range, paid state, type.
+    // The common filter boxes: date range, paid state, type. Each filter keeps its box and
+    // companions together; the filters wrap onto a second row where the panel is too narrow.
     void buildCommon(QVBoxLayout *layout, bool withPayMode);
+    // A filter's controls side by side, placed in the common row.
+    QHBoxLayout *commonFilterUnit(std::initializer_list<QWidget *> controls);
     // The group box, its shape, name and menu button at the end of the common row.
     void buildGroupFilter(QHBoxLayout *row);
     SalesPanelFilter commonFilter() const;
@@ -150,6 +155,9 @@ protected:
         QCheckBox *szlatip = nullptr;
         QComboBox *szlatipState = nullptr;
         QTableWidget *list = nullptr;
+        // The row of the common filters and the date range's part of it.
+        QLayout *row = nullptr;
+        QHBoxLayout *dateRange = nullptr;
     } common;
     GroupFilterControls m_group;
 };

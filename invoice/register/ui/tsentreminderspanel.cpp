@@ -84,6 +84,8 @@ TSentRemindersPanel::TSentRemindersPanel(SentRemindersPanelServices services, QW
     }
     EdSearch_ImperativeList = namedWidget<QLineEdit>(this, u"EdSearch_ImperativeList"_s);
     EdSearch_ImperativeList->setClearButtonEnabled(true);
+    m_texts.hint(EdSearch_ImperativeList, u"Kereses"_s);
+    EdSearch_ImperativeList->setToolTip(text(u"Kereses"_s));
     BuImperativesPreview = namedWidget<QPushButton>(this, u"BuImperativesPreview"_s);
     m_texts.caption(BuImperativesPreview, u"SzamlaCaption"_s);
     BuImperativesPreview->setText(text(u"SzamlaCaption"_s));

@@ -84,9 +84,9 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
                         {u"FIZHATIDO"_s},
                         {u"ExpiredDay"_s},
                         {u"SUMBRUTTO"_s},
-                        {u"SymbolDisplay"_s},
-                        {u"INVOICEFROMTHIS"_s},
-                        {u"SENTIMPERATIVE"_s}});
+                        {u"SymbolDisplay"_s, u"¤"_s},
+                        {u"INVOICEFROMTHIS"_s, u" >"_s},
+                        {u"SENTIMPERATIVE"_s, u"!"_s}});
     m_grid->installEventFilter(this);
     m_grid->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
         TConfig &config = m_config();

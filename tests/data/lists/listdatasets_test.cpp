@@ -334,6 +334,33 @@ TEST_F(ListDataSetsTest, DeliveryAndQuotationListsShowTheDateAndTheirOwnTotalFor
     }
 }
 
+// A grid over a list not yet opened shows the list's labels as its titles, in the language of
+// the moment; an amount's label names the currency once the list has opened in one.
+TEST_F(ListDataSetsTest, ListsNotYetOpenedKeepTheirLabelsThroughALanguageSwitch)
+{
+    DataSet &reminders = form().ImperativeListQ;
+    DataSet &fees = form().EnvFeeCodeListQ;
+    ASSERT_FALSE(reminders.isActive());
+    ASSERT_FALSE(fees.isActive());
+    EXPECT_EQ(reminders.keptFieldLabel(u"CUSTOMERNAME"_s), u"Vevő"_s);
+    EXPECT_EQ(fees.keptFieldLabel(u"SUMCHARGES"_s), u"Össz.nettó"_s);
+
+    m_language.setItems({u"VevoCaption=Customer"_s, u"InvRegFeeSumNetColumnCaption=Total net"_s});
+    lists().RefreshLanguage();
+    EXPECT_EQ(reminders.keptFieldLabel(u"CUSTOMERNAME"_s), u"Customer"_s);
+    EXPECT_EQ(fees.keptFieldLabel(u"SUMCHARGES"_s), u"Total net"_s);
+
+    const int forint =
+        form().DataBase.scalar(u"SELECT FIRST 1 ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    ASSERT_GT(forint, 0);
+    fees.Tag = forint;
+    openList(fees, u"SELECT CAST(0 AS DOUBLE PRECISION) SUMCHARGES FROM RDB$DATABASE"_s);
+    EXPECT_EQ(fees.fieldByName(u"SUMCHARGES"_s).displayLabel(), u"Total net (HUF)"_s);
+    fees.close();
+    lists().RefreshLanguage();
+    EXPECT_EQ(fees.keptFieldLabel(u"SUMCHARGES"_s), u"Total net (HUF)"_s);
+}
+
 TEST_F(ListDataSetsTest, CalculatedFieldsOfSmallerLists)
 {
     openList(form().ConverseVatPayListQ,

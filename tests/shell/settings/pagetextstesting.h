@@ -252,8 +252,8 @@ protected:
 
     // Every tab of the window's page controls, each brought forward in turn (with the page
     // controls it holds), and every page of its settings trees, each selected in turn: what
-    // each shows is scanned, with the windows its buttons open (the panels of its list tabs'
-    // query trees for cut captions), the faults gathered as "where: fault".
+    // each shows is scanned, with the panels of its list tabs' query trees and the windows its
+    // buttons open, the faults gathered as "where: fault".
     void walk(QWidget &window, const QString &where, QSet<QString> &faults)
     {
         scan(window, where, faults);
@@ -284,8 +284,8 @@ protected:
             }
             tree->SetSelected(was);
         }
-        // The panels of a list tab's query tree, each node chosen in turn as a user clicks it:
-        // no caption cut or shown only scrolled sideways.
+        // The panels of a list tab's query tree, each node chosen in turn as a user clicks it,
+        // scanned as the tab is.
         for (QTreeWidget *query : window.findChildren<QTreeWidget *>(u"TvQuery"_s)) {
             if (!query->isVisibleTo(&window))
                 continue;
@@ -296,10 +296,7 @@ protected:
                     continue;
                 query->setCurrentItem(item);
                 QApplication::processEvents();
-                const QString panel = where + u" > "_s + item->text(0) + u" [cut] "_s;
-                for (const QStringList &found : {cutTexts(window), sidewaysScrolledTexts(window)})
-                    for (const QString &fault : found)
-                        faults.insert(panel + fault);
+                scan(window, where + u" > "_s + item->text(0), faults);
             }
             query->setCurrentItem(was);
         }
