@@ -171,12 +171,24 @@ QWidget *TStockFrame::buildStockListTab()
     webshopRow->addWidget(ui.LaWSQuantity);
     webshopRow->addWidget(ui.EdWSQuantity);
 
-    auto *top = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.BuRefresh, ui.ChB_MinkeszLista, ui.CoB_KeszletFilter, ui.P_Intervallum,
-             ui.CoB_KeszletOrderBy, ui.EdSearch_StockList, ui.ChbActiveFilter, ui.ChbValutaGroup,
-             ui.BuStockItemView, ui.BuStockCorrection, ui.BuStockList})
-        top->addWidget(w);
+    // The filter with its legend, the order and the search on the first row; the switches and
+    // the buttons on the second, so the order's name and the search box keep their room.
+    auto *filterRow = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuRefresh, ui.ChB_MinkeszLista,
+                                                       ui.CoB_KeszletFilter, ui.P_Intervallum,
+                                                       ui.CoB_KeszletOrderBy, ui.EdSearch_StockList})
+        filterRow->addWidget(w);
+    filterRow->addStretch();
+    auto *switchRow = new QHBoxLayout;
+    switchRow->addWidget(ui.ChbActiveFilter);
+    switchRow->addWidget(ui.ChbValutaGroup);
+    switchRow->addStretch();
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuStockItemView, ui.BuStockCorrection,
+                                                       ui.BuStockList})
+        switchRow->addWidget(w);
+    auto *top = new QVBoxLayout;
+    top->addLayout(filterRow);
+    top->addLayout(switchRow);
     auto *bottom = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{ui.LaQuantity, ui.EdQuantity, ui.LaMinStock,
                                                        ui.EdMinStock, ui.LaDifference,

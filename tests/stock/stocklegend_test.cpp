@@ -217,3 +217,30 @@ TEST_F(StockPageTest, TheStylePagesColoursReachTheStockKinds)
     EXPECT_EQ(page.ui.LaQuantity->palette().color(QPalette::Window),
               toQColor(style->StyleColors().KV_BorderBackgroundColor));
 }
+
+// On a 1360 × 768 screen the legend leaves the order's name and the search box their room: the
+// chosen order reads whole and the search box's hint shows whole.
+TEST_F(StockPageTest, TheOrderAndTheSearchBoxKeepTheirRoomBesideTheLegend)
+{
+    addProduct(u"Csavar"_s, 12, 5);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    mainForm.setWindowState(Qt::WindowNoState);
+    mainForm.resize(1360, 768);
+    TStockFrame &page = openStockPage(mainForm);
+    ASSERT_EQ(mainForm.width(), 1360);
+    QApplication::processEvents();
+    QComboBox *order = page.ui.CoB_KeszletOrderBy;
+    QLineEdit *search = page.ui.EdSearch_StockList;
+    for (int index = 0; index < order->count(); ++index) {
+        order->setCurrentIndex(index);
+        QApplication::processEvents();
+        EXPECT_GE(order->width(), order->sizeHint().width()) << qPrintable(order->currentText());
+    }
+    ASSERT_FALSE(search->placeholderText().isEmpty());
+    EXPECT_GE(search->width(), search->sizeHint().width());
+    EXPECT_GT(search->width(),
+              search->fontMetrics().horizontalAdvance(search->placeholderText()) + 8);
+    EXPECT_LE(page.ui.BuStockList->mapTo(&mainForm, QPoint(page.ui.BuStockList->width(), 0)).x(),
+              1360);
+}
