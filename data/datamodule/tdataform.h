@@ -8,6 +8,7 @@
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/documentsums.h"
 #include "data/datamodule/documentpagestate.h"
+#include "data/datamodule/draftrulestate.h"
 #include "data/datamodule/invoicesums.h"
 #include "data/datamodule/masterdataneighbours.h"
 #include "data/datamodule/mnbexchangerates.h"
@@ -50,7 +51,10 @@ class TSymEncoder;
 // It talks to the user only through the dialog service and to the main window only through
 // the shell services. The settings facade of user 0 that it makes at start-up stays owned by
 // it; the shell only points at it until the login replaces it.
-class TDataForm : public DataModuleComponents, public DataModuleDataSets, public DataModuleLinks
+class TDataForm : public DataModuleComponents,
+                  public DataModuleDataSets,
+                  public DataModuleLinks,
+                  public DraftRuleState
 {
 public:
     TDataForm(ShellServices &shell, DialogService &dialogs, TKorvProvider &provider,
@@ -492,8 +496,7 @@ public:
     bool IsWSCurrency(int CurrencyID);
     int GetDefaultCurrencyWebID();
     int GetCurrencyIDFromCertificate(TMainCertificateType CertificateType, int CertificateID);
-    double GetCurrencyFactorByCertificate(TMainCertificateType CertificateType,
-                                          int CertificateID);
+    double GetCurrencyFactorByCertificate(TMainCertificateType CertificateType, int CertificateID);
     int GetCurrencyIDByBookBankData(TMainCertificateType CertificateType, int CertificateBookID);
     int GetCurrencyIDByBankAccountNumber(const QString &BankAccountNumber);
     // Warns about currencies without symbols, opens the settings page for them and ends the
@@ -593,7 +596,7 @@ public:
     // caller's: a failing write throws DbError and nothing of it stays. Answers the deposits
     // whose remainder did not cover what the invoice used of them (beyond the tolerance).
     QList<int> SetDepositByInvoice(int InvoiceID, int ModifyDirection, int CurrencyID,
-                             double CurrencyFactor);
+                                   double CurrencyFactor);
 
 private:
     void attachDepositRules();
@@ -726,16 +729,6 @@ private:
 public:
     QList<DataSet *> dataSets() const override;
 
-    // Working state of the draft rules, set at start-up.
-    QDate LastPayedDatum;
-    int fEnvFeeFunction = 0;
-    bool fUnitPriceInBrutto = false; // chooses the "Br." or "Ne." unit price labels
-    qint16 fMinZeroStockCheckMode = 0;
-    bool KitoltSemafor = false;
-    bool TetelExitSemafor = false;
-    bool InvoiceDiscountSemafor = false;
-    bool SzamlaImportSemafor = false;
-
     // A general-purpose query on DataBase, made at the end of start-up.
     std::unique_ptr<DataSet> TmpSqlQuery;
 
@@ -765,13 +758,12 @@ private:
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<DataLink>> m_masterDataLinks;
 
-    // Book and currency dataset rules.
+    // Book (tdataformbookrules.cpp) and currency dataset rules.
     void attachBookRules();
     void attachCurrencyRules();
     void attachCashVoucherRules();
-    void openVoucherPrintQuery(DataSet &printQuery, const QString &table,
-                               const QString &bookColumn, TMainCertificateType kind,
-                               int VoucherID);
+    void openVoucherPrintQuery(DataSet &printQuery, const QString &table, const QString &bookColumn,
+                               TMainCertificateType kind, int VoucherID);
     QString sentImperativeLines(const QString &sql, bool withNote);
     void newBookRecord(DataSet &books, TMainCertificateType CertificateType);
     void guardBookDelete(DataSet &books);

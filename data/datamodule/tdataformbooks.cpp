@@ -1,106 +1,28 @@
-// The document books: reading, choosing and validating a book, the numbering of documents from
-// their book, and the rules of the book datasets (new-book defaults, the armed delete).
+// The document books: reading, choosing and validating a book and the numbering of documents
+// from their book (the rules of the book datasets: tdataformbookrules.cpp).
 
 #include "tdataform.h"
+#include "bookkinds.h"
 #include "booksheld.h"
 #include "invoicedraftchecks.h"
 
 #include "data/datamodule/querytext.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
-#include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
-#include "foundation/shared/silentabort.h"
-
-#include <QDate>
 
 #include <algorithm>
 #include <utility>
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using books::bookKind;
+using books::BookKind;
+using books::certificateKind;
+using books::currentYear;
+using books::RowReader;
 
 namespace {
-
-// Where a kind of document keeps its books and its numbers.
-struct BookKind
-{
-    QString bookTable;
-    QString documentTable;
-    QString bookColumn; // the document header's column naming its book
-    int (TConfig::*lastUsedBook)() const;
-    DataSet TDataForm::*books;
-    bool cashBook = false;
-};
-
-std::optional<BookKind> bookKind(TMainCertificateType type)
-{
-    switch (type) {
-    case ctInvoice:
-        return BookKind{u"INVOICEBOOKS"_s, u"SZLAKIF"_s, u"INVOICEBOOKID"_s,
-                        &TConfig::GetLastUsedInvoiceBookID, &TDataForm::InvoiceBooksT};
-    case ctDelivery:
-        return BookKind{u"DELIVERYBOOKS"_s, u"SZLEVF"_s, u"DELIVERYBOOKID"_s,
-                        &TConfig::GetLastUsedDeliveryBookID, &TDataForm::DeliveryBooksT};
-    case ctQuotation:
-        return BookKind{u"QUOTATIONBOOKS"_s, u"AJANLF"_s, u"QUOTATIONBOOKID"_s,
-                        &TConfig::GetLastUsedQuotationBookID, &TDataForm::QuotationBooksT};
-    case ctIncomingCert:
-        return BookKind{u"INCOMINGCERTBOOKS"_s, u"BEBIZF"_s, u"INCOMINGCERTBOOKID"_s,
-                        &TConfig::GetLastUsedIncomingCertBookID, &TDataForm::IncomingCertBooksT};
-    case ctChestIn:
-        return BookKind{u"CHESTINBOOKS"_s,         u"BEPENZTARBIZ"_s,
-                        u"CHESTINBOOKID"_s,        &TConfig::GetLastUsedChestInBookID,
-                        &TDataForm::ChestInBooksT, true};
-    case ctChestOut:
-        return BookKind{u"CHESTOUTBOOKS"_s,         u"KIPENZTARBIZ"_s,
-                        u"CHESTOUTBOOKID"_s,        &TConfig::GetLastUsedChestOutBookID,
-                        &TDataForm::ChestOutBooksT, true};
-    case ctReceipt:
-        break;
-    }
-    return std::nullopt;
-}
-
-// The kinds the certificate-book operations take: every book kind but the invoice books.
-std::optional<BookKind> certificateKind(TMainCertificateType type)
-{
-    return type == ctInvoice ? std::nullopt : bookKind(type);
-}
-
-int currentYear()
-{
-    return QDate::currentDate().year();
-}
-
-// Reads columns of the current row by name; a column the statement lacks, or a null, reads as
-// 0 or the empty text.
-class RowReader
-{
-public:
-    explicit RowReader(Cursor &cursor)
-        : m_cursor(cursor)
-    {}
-    bool has(const QString &column) const { return m_cursor.indexOf(column) >= 0; }
-    int integer(const QString &column) const
-    {
-        const int index = m_cursor.indexOf(column);
-        return index >= 0 && !m_cursor.isNull(index) ? int(m_cursor.toInt(index)) : 0;
-    }
-    QString text(const QString &column) const
-    {
-        const int index = m_cursor.indexOf(column);
-        return index >= 0 && !m_cursor.isNull(index) ? m_cursor.toString(index) : QString();
-    }
-    QVariant value(const QString &column) const
-    {
-        const int index = m_cursor.indexOf(column);
-        return index >= 0 ? m_cursor.value(index) : QVariant();
-    }
-
-private:
-    Cursor &m_cursor;
-};
 
 // The highest serial in use under the book's prefix and year, leaving out one document; its
 // parameters are majorNumberParams.
@@ -708,114 +630,4 @@ int TDataForm::GetCertificateBookCountInYear(TMainCertificateType CertificateTyp
         .scalar(u"SELECT COUNT(ID) BOOKCOUNT FROM %1 WHERE SUFFIX=%2;"_s.arg(
             kind->bookTable, SqlLiteral::integer(DestYear)))
         .toInt();
-}
-
-// Dataset rules.
-
-void TDataForm::attachBookRules()
-{
-    const TMainCertificateType kinds[] = {ctInvoice,      ctDelivery, ctQuotation,
-                                          ctIncomingCert, ctChestIn,  ctChestOut};
-    for (const TMainCertificateType type : kinds) {
-        const BookKind kind = *bookKind(type);
-        DataSet &books = this->*kind.books;
-        books.addField(u"CurrencyCode"_s, FieldType::String, 8, FieldKind::Lookup)
-            .setLookup(&CurrencyT, u"ID"_s, u"CODE"_s, u"CURRENCYID"_s);
-        if (kind.cashBook) {
-            books.addField(u"NameAndCurrencyDisplay"_s, FieldType::String, 30,
-                           FieldKind::Calculated);
-            books.onCalcFields = [](DataSet &dataSet) {
-                dataSet.fieldByName(u"NameAndCurrencyDisplay"_s)
-                    .setAsString(dataSet.fieldByName(u"NAME"_s).asString() + u"  ("_s +
-                                 dataSet.fieldByName(u"CurrencyCode"_s).asString() + u')');
-            };
-        }
-        books.onNewRecord = [this, type](DataSet &dataSet) { newBookRecord(dataSet, type); };
-        books.beforeDelete = [this](DataSet &dataSet) { guardBookDelete(dataSet); };
-    }
-}
-
-void TDataForm::newBookRecord(DataSet &books, TMainCertificateType CertificateType)
-{
-    const BookKind kind = *bookKind(CertificateType);
-    const bool invoiceBook = CertificateType == ctInvoice;
-    const int year = currentYear();
-    auto set = [&books](const QString &field, const QVariant &value) {
-        if (Field *target = books.findField(field))
-            target->setValue(value);
-    };
-
-    set(u"ID"_s, GetNewID());
-    set(u"ISDEFAULT"_s, 0);
-    set(u"ISACTIVE"_s, 1);
-    set(u"FIRSTNUMBER"_s, 1);
-    set(u"NUMBER"_s, 1);
-    set(u"SUFFIX"_s, year);
-    const int booksThisYear = invoiceBook ? GetInvoiceBookCountInYear(year)
-                                          : GetCertificateBookCountInYear(CertificateType, year);
-    set(u"NAME"_s, u"%1/%2"_s.arg(year).arg(booksThisYear + 1));
-
-    const int defaultBookId =
-        invoiceBook ? GetDefaultInvoiceBookID() : GetDefaultCertificateBookID(CertificateType);
-    std::optional<Cursor> defaultBook;
-    if (defaultBookId > 0) {
-        defaultBook = DataBase.openCursor(u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(
-            kind.bookTable, SqlLiteral::integer(defaultBookId)));
-        if (!defaultBook->next())
-            defaultBook.reset();
-    }
-
-    if (defaultBook) {
-        const RowReader source(*defaultBook);
-        // A default book of an earlier year lends its prefix; one of this year does not.
-        const bool lendsPrefix = !kind.cashBook && source.integer(u"SUFFIX"_s) != year;
-        set(u"PREFIX"_s, lendsPrefix ? source.text(u"PREFIX"_s) : QString());
-        for (const QString &column : {u"COPIES"_s, u"CURRENCYID"_s, u"ROUNDINGMETHODID"_s,
-                                      u"BANKDATAID"_s, u"MOREINFO"_s}) {
-            if (source.has(column))
-                set(column, source.value(column));
-        }
-        if (kind.cashBook)
-            set(u"STRICTRECONING"_s, 1);
-        else if (source.has(u"STRICTRECONING"_s))
-            set(u"STRICTRECONING"_s, source.value(u"STRICTRECONING"_s));
-    } else if (invoiceBook || kind.cashBook) {
-        TCurrencyData currency;
-        GetDefaultCurrencyData(currency);
-        set(u"PREFIX"_s, QString());
-        set(u"COPIES"_s, 2);
-        set(u"CURRENCYID"_s, currency.ID);
-        TRoundingMethodData rounding;
-        GetRoundingMethodDataByDefault(rounding);
-        set(u"ROUNDINGMETHODID"_s, rounding.ID);
-        set(u"BANKDATAID"_s, 0);
-        set(u"MOREINFO"_s, QString());
-        set(u"STRICTRECONING"_s, 0);
-    } else {
-        set(u"PREFIX"_s, QString());
-        for (const QString &column : {u"COPIES"_s, u"CURRENCYID"_s, u"ROUNDINGMETHODID"_s,
-                                      u"BANKDATAID"_s, u"STRICTRECONING"_s})
-            set(column, 0);
-    }
-
-    if (invoiceBook) {
-        set(u"OSS"_s, 0);
-        if (const TConfig *config = m_shell.config()) {
-            const int templateId = config->GetDefaultTemplate_Invoice();
-            if (templateId > 0)
-                set(u"TEMPLATEID"_s, templateId);
-        }
-    }
-}
-
-// A book row is deleted only when the caller armed the delete just before (Tag 1) and the user
-// confirms; each delete needs a fresh arming.
-void TDataForm::guardBookDelete(DataSet &books)
-{
-    const bool armed = books.Tag == 1;
-    books.Tag = 0;
-    if (!armed)
-        abortSilently();
-    if (m_dialogs.Confirmation(text(u"DeleteConfirm"_s), false) != crYes)
-        abortSilently();
 }

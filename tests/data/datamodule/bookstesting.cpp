@@ -29,6 +29,11 @@ void BooksDataModuleTest::insertRow(const QString &table, QVariantMap values)
     TestRows::insert(db(), table, values);
 }
 
+void BooksDataModuleTest::emptyBooks(const QString &table)
+{
+    db().execute(u"DELETE FROM "_s + table);
+}
+
 void BooksDataModuleTest::insertBook(const QString &table, int id, const QString &name,
                                      const QString &prefix, int number, int suffix,
                                      const QVariantMap &more)

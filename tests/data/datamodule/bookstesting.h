@@ -16,6 +16,7 @@ protected:
     TDataForm &form() { return *m_form; }
     static int thisYear() { return QDate::currentDate().year(); }
 
+    void emptyBooks(const QString &table); // every row of the book table deleted
     // A book row; the columns not given take the table's defaults.
     void insertBook(const QString &table, int id, const QString &name, const QString &prefix,
                     int number, int suffix, const QVariantMap &more = {});
