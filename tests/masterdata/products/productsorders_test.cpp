@@ -3,7 +3,7 @@
 // rows are read; a filter change leaves the document editors' pick list as it is, while a
 // changed product reaches the pick list when it is next used.
 
-#include "tests/shell/shelltesting.h"
+#include "tests/masterdata/products/productspagetesting.h"
 #include "tests/support/opencounter.h"
 
 #include "data/datamodule/tdataform.h"
@@ -24,19 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ProductsPageOrderTest : public ShellTest
+class ProductsPageOrderTest : public ProductsPageFixture
 {
 protected:
-    TProductListFrame &page()
-    {
-        LedgoraApplication &app = startedAsAdministrator();
-        auto *frame = qobject_cast<TProductListFrame *>(app.MainForm()->PageOf(u"MTsProducts"_s));
-        EXPECT_NE(frame, nullptr);
-        return *frame;
-    }
-    Connection &db() { return m_application->DataForm()->DataBase; }
-    TWSDataForm &ws() { return *m_application->WSDataForm(); }
-
     // A product with its default-language name; a null variant leaves the column null.
     int addProduct(const QString &name, const QVariant &price, const QVariant &quantity,
                    const QVariant &articleNr, const QVariant &barcode)

@@ -3,7 +3,7 @@
 // product after a refresh by a look-up of the product's place in the order, not by reading the
 // list up to it.
 
-#include "tests/shell/shelltesting.h"
+#include "tests/masterdata/products/productspagetesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -45,19 +45,9 @@ const QStringList SwitchNames{u"Ábel"_s,  u"alma"_s,  u"álom"_s,   u"Zsák"_s,
 const QStringList SwitchCodes{u"c-2"_s, u"C-1"_s, u"a10"_s, u"A9"_s,  u"Á1"_s, u""_s,
                               u"_x"_s,  u"1 2"_s, u"12"_s,  u"Zs1"_s, u"ő5"_s, u"ö5"_s};
 
-class ProductsPageSwitchTest : public ShellTest
+class ProductsPageSwitchTest : public ProductsPageFixture
 {
 protected:
-    TProductListFrame &page()
-    {
-        LedgoraApplication &app = startedAsAdministrator();
-        auto *frame = qobject_cast<TProductListFrame *>(app.MainForm()->PageOf(u"MTsProducts"_s));
-        EXPECT_NE(frame, nullptr);
-        return *frame;
-    }
-    Connection &db() { return m_application->DataForm()->DataBase; }
-    TWSDataForm &ws() { return *m_application->WSDataForm(); }
-
     // count products with equal names (every 120th repeats), missing prices, stocks, item
     // numbers and barcodes, every seventh discounted, every eleventh of the second sub-type,
     // some without a discount or a sub-type at all, and a few inactive ones.
@@ -183,8 +173,9 @@ TEST_F(ProductsPageSwitchTest, EachSwitchListsItsProductsInTheListsOwnOrderInEve
             SCOPED_TRACE(order.field.toStdString());
             pickOrder(frame, order.entry);
             DataSet &list = *frame.ui.DbgProductList->dataSet();
-            if (expected.size() > 120)
+            if (expected.size() > 120) {
                 EXPECT_LT(list.fetchedRecordCount(), expected.size()); // the first rows only
+            }
             const QList<int> shown = listedIds(list);
             EXPECT_EQ(ascending(shown), expected);
             EXPECT_EQ(shown, sortedByTheList(list, order.field));
