@@ -1,5 +1,7 @@
 #include "stock/stocklist.h"
 
+#include "data/lists/listorder.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -141,9 +143,9 @@ QString stockListFewProductsProbe(const StockListOptions &options)
         return {};
     // The filter's index marks its products (a walk in that index would read every product
     // outside the filter's range too), the count stops at its bound.
-    return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS FEWONE FROM PRODUCT WHERE "_s.arg(
-               StockListFewProducts) +
-           markedStockConditions(options) + shownProducts(options) + u")"_s;
+    return countedUpToSql(u"FROM PRODUCT WHERE "_s + markedStockConditions(options) +
+                              shownProducts(options),
+                          StockListFewProducts);
 }
 
 QString stockListFewProductsStatement(const StockListOptions &options, const QString &productsFirst)

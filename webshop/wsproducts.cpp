@@ -355,8 +355,7 @@ void TWSDataForm::buildFilteredProductQuery()
 int TWSDataForm::countedUpTo(const QString &rows, int bound)
 {
     try {
-        return scalarInt(
-            u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS COUNTED %2)"_s.arg(bound).arg(rows));
+        return scalarInt(countedUpToSql(rows, bound));
     } catch (const DbError &) {
         return bound; // the list itself tells
     }

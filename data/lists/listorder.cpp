@@ -78,6 +78,12 @@ QString reversedOrderTerms(const QString &terms)
     return reversed.join(u',');
 }
 
+QString countedUpToSql(const QString &rows, int bound)
+{
+    return u"SELECT COUNT(*) FROM (SELECT FIRST "_s + QString::number(bound) +
+           u" 1 AS COUNTEDONE "_s + rows + u")"_s;
+}
+
 QString orderColumns(const QString &terms)
 {
     QStringList columns;

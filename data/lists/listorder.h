@@ -12,6 +12,11 @@ QString reversedOrderTerms(const QString &terms);
 // The columns of the terms of an ORDER BY, without their direction ("A, B DESC" -> "A, B").
 QString orderColumns(const QString &terms);
 
+// The statement counting the rows of rows ("FROM … WHERE …", an ORDER BY allowed) up to bound:
+// it stops reading at the bound, so that a list can choose between reading few rows apart and
+// walking its order's index.
+QString countedUpToSql(const QString &rows, int bound);
+
 // The statements that open a list on a row in its middle (QueryProvider::setAroundCommandTexts):
 // the rows at the row's place in the order or after it, in the list's order, and the rows before
 // it, nearest first. Each side is several statements read one after the other, each entering the

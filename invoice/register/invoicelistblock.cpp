@@ -168,29 +168,27 @@ constexpr int FewHeads = 1000;
 
 std::optional<Narrowing> narrowing(const InvoiceListFilter &filter)
 {
-    const auto probe = [](const QString &rows, int few) {
-        return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS PICKEDONE %2)"_s.arg(few).arg(rows);
-    };
     if (const QString fragment = InvoiceListQuery::productFragment(filter); !fragment.isEmpty()) {
         const QString rows = u"FROM SZLAKIT WHERE SZLAKIT.CIKKAZO=%1"_s.arg(filter.productId);
         return Narrowing{u"SELECT DISTINCT SZLAKIT.SZAMLAAZO AS PICKEDID "_s + rows, u"ID"_s,
-                         probe(rows, FewLines), fragment, FewLines};
+                         countedUpToSql(rows, FewLines), fragment, FewLines};
     }
     if (const QString fragment = InvoiceListQuery::categoryFragment(filter); !fragment.isEmpty()) {
         const QString rows = u"FROM PRODUCT_CATEGORY JOIN SZLAKIT ON "
                              u"SZLAKIT.CIKKAZO=PRODUCT_CATEGORY.PRODUCTID WHERE "
                              u"PRODUCT_CATEGORY.CATEGORYID=%1"_s.arg(filter.categoryId);
         return Narrowing{u"SELECT DISTINCT SZLAKIT.SZAMLAAZO AS PICKEDID "_s + rows, u"ID"_s,
-                         probe(rows, FewLines), fragment, FewLines};
+                         countedUpToSql(rows, FewLines), fragment, FewLines};
     }
     if (const QString fragment = InvoiceListQuery::groupFragment(filter); !fragment.isEmpty()) {
         const QString customers =
             u"FROM CUSTOMER WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId);
-        return Narrowing{u"SELECT DISTINCT CUSTOMER.ID AS PICKEDID "_s + customers, u"VEVOAZO"_s,
-                         probe(u"FROM CUSTOMER JOIN SZLAKIF ON SZLAKIF.VEVOAZO=CUSTOMER.ID "
-                               u"WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId),
-                               FewHeads),
-                         fragment, FewHeads};
+        return Narrowing{
+            u"SELECT DISTINCT CUSTOMER.ID AS PICKEDID "_s + customers, u"VEVOAZO"_s,
+            countedUpToSql(u"FROM CUSTOMER JOIN SZLAKIF ON SZLAKIF.VEVOAZO=CUSTOMER.ID "
+                           u"WHERE CUSTOMER.CUSTOMERGROUPID=%1"_s.arg(filter.groupId),
+                           FewHeads),
+            fragment, FewHeads};
     }
     return std::nullopt;
 }

@@ -109,11 +109,12 @@ QString listRows(const ListFilter &filter)
         sql += (filter.order == 4 ? u" AND (RP_STATUS=%1)"_s : u" AND (RP_STATUS + 0=%1)"_s)
                    .arg(statuses[filter.statusIndex]);
     if (filter.dateOn)
-        sql += (filter.order == 3 ? u" AND (RP_DATE BETWEEN %1 AND %2) "_s
-                                  : u" AND (RP_DATE + 0 BETWEEN %1 AND %2) "_s)
-                   .arg(
-            SqlLiteral::dateTime(QDateTime(std::min(filter.from, filter.to), QTime(0, 0))),
-            SqlLiteral::dateTime(QDateTime(std::max(filter.from, filter.to), QTime(23, 59, 59))));
+        sql +=
+            (filter.order == 3 ? u" AND (RP_DATE BETWEEN %1 AND %2) "_s
+                               : u" AND (RP_DATE + 0 BETWEEN %1 AND %2) "_s)
+                .arg(SqlLiteral::dateTime(QDateTime(std::min(filter.from, filter.to), QTime(0, 0))),
+                     SqlLiteral::dateTime(
+                         QDateTime(std::max(filter.from, filter.to), QTime(23, 59, 59))));
     if (filter.customerOn)
         sql += u" AND (SZLAKIF.VEVOAZO=%1)"_s.arg(SqlLiteral::integer(filter.customerId));
     return sql;
@@ -167,17 +168,17 @@ constexpr int FewMailInvoices = 1000;
 // then read by their customers and sorted, or by the walk.
 QString mailGroup(const ListFilter &filter, const QString &mail, bool reversed)
 {
-    QString probe = u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS ONE FROM CUSTOMER JOIN SZLAKIF "
-                    u"ON SZLAKIF.VEVOAZO=CUSTOMER.ID WHERE (%2)"_s.arg(FewMailInvoices)
-                        .arg(mail);
+    QString rows =
+        u"FROM CUSTOMER JOIN SZLAKIF ON SZLAKIF.VEVOAZO=CUSTOMER.ID WHERE ("_s + mail + u")"_s;
     if (filter.customerOn)
-        probe += u" AND (SZLAKIF.VEVOAZO=%1)"_s.arg(SqlLiteral::integer(filter.customerId));
+        rows += u" AND (SZLAKIF.VEVOAZO=%1)"_s.arg(SqlLiteral::integer(filter.customerId));
+    const QString probe = countedUpToSql(rows, FewMailInvoices);
     const QString within = reversed ? u" ORDER BY SZLAKIF.RP_DATE DESC, SZLAKIF.ID DESC"_s
                                     : u" ORDER BY SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
     const QString walk = reversed ? u" ORDER BY SZLAKIF.NYOMTATVA DESC, SZLAKIF.RP_DATE DESC, "
                                     u"SZLAKIF.ID DESC"_s
                                   : u" ORDER BY SZLAKIF.NYOMTATVA, SZLAKIF.RP_DATE, SZLAKIF.ID"_s;
-    return probe + u") INTO :MAILROWS; IF (MAILROWS<"_s + QString::number(FewMailInvoices) +
+    return probe + u" INTO :MAILROWS; IF (MAILROWS<"_s + QString::number(FewMailInvoices) +
            u") THEN FOR "_s + mailRows(filter, mail) + within + MailBlockInto + u"ELSE FOR "_s +
            listRows(filter) + u" AND ("_s + mail + u")"_s + walk + MailBlockInto;
 }

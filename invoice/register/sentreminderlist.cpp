@@ -1,6 +1,7 @@
 #include "invoice/register/sentreminderlist.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/sqlliteral.h"
@@ -102,10 +103,10 @@ QString SentReminderList::countSql(const SentReminderFilter &filter)
 {
     // A date range is walked in the days' index, so that the count stops at its bound instead
     // of marking every reminder of a long range first.
-    return u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS FEWONE FROM SENTIMPERATIVES WHERE "
-           "(1=1) "_s.arg(FewReminders) +
-           filterConditions(filter) +
-           (filter.dateFilter ? u"ORDER BY SENTIMPERATIVES.SENTDATE"_s : QString()) + u")"_s;
+    return countedUpToSql(
+        u"FROM SENTIMPERATIVES WHERE (1=1) "_s + filterConditions(filter) +
+            (filter.dateFilter ? u"ORDER BY SENTIMPERATIVES.SENTDATE"_s : QString()),
+        FewReminders);
 }
 
 QString SentReminderList::searchFieldName(int order)
