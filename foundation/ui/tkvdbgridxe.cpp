@@ -77,6 +77,7 @@ public:
         const bool current = model && row == model->currentRow();
         const bool marked = m_grid->isRowSelected(row);
         const QString text = index.data(Qt::DisplayRole).toString();
+        QColor background;
 
         if (const ColorScheme *scheme = m_grid->ColorDesigner()) {
             KvGridCellState state;
@@ -88,7 +89,8 @@ public:
             const KvGridCellColors colors = kvGridCellColors(*scheme, state);
             painter->save();
             painter->setClipRect(option.rect);
-            painter->fillRect(option.rect, toQColor(colors.background));
+            background = toQColor(colors.background);
+            painter->fillRect(option.rect, background);
             painter->setPen(toQColor(colors.font));
             painter->setFont(option.font);
             const Qt::Alignment alignment =
@@ -109,6 +111,8 @@ public:
             if (marked)
                 marking.state |= QStyle::State_Selected;
             QStyledItemDelegate::paint(painter, marking, index);
+            background = option.palette.color(
+                marking.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Base);
         }
 
         if (m_grid->OnDrawColumnCell) {
@@ -123,6 +127,7 @@ public:
             cell.current = current;
             cell.selected = marked;
             cell.dataSet = m_grid->dataSet();
+            cell.background = background;
             painter->save();
             // Painting must never throw into Qt; a failing handler leaves the cell as drawn.
             try {

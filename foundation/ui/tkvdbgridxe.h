@@ -2,6 +2,7 @@
 
 #include "foundation/dataset/datasetmodel.h"
 
+#include <QColor>
 #include <QFlags>
 #include <QList>
 #include <QTableView>
@@ -45,6 +46,7 @@ struct TKvGridDrawCell
     bool current = false;         // the dataset's current row
     bool selected = false;        // marked in the multi-selection
     const DataSet *dataSet = nullptr;
+    QColor background; // the colour the grid filled the cell with
 
     // A value of the painted row (the edit buffer when it is the current row).
     QVariant value(const QString &fieldName) const;

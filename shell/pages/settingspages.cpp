@@ -24,7 +24,9 @@
 #include "data/users/users.h"
 #include "foundation/shared/mainparams.h"
 #include "foundation/ui/uienvironment.h"
+#include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
+#include "stock/ui/twebshopstocktakingframe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,8 +69,14 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
             QApplication::setStyle(u"Windows"_s);
     };
     services.styleColorsChanged = [&main](const TStyleColorData &colors) {
-        if (auto *stock = qobject_cast<TStockFrame *>(main.StockFrame))
-            stock->SetColorByStyle(colors);
+        auto *stock = qobject_cast<TStockFrame *>(main.StockFrame);
+        if (!stock)
+            return;
+        stock->SetColorByStyle(colors);
+        if (auto *inventory = stock->findChild<TInventoryFrame *>())
+            inventory->SetColorByStyle(colors);
+        if (auto *taking = stock->findChild<TWebshopStockTakingFrame *>())
+            taking->SetColorByStyle(colors);
     };
     services.showBalloon = [&main](const QString &title, const QString &text, QWidget *control,
                                    int icon) {

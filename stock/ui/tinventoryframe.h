@@ -19,6 +19,7 @@ class TConfig;
 class TKvDBGridXE;
 class TInventoryFrame;
 class TStockDataForm;
+struct TStyleColorData;
 
 // What the inventory page needs of the main window.
 struct InventoryPageServices
@@ -85,6 +86,9 @@ public:
     void searchEntered();
     void UserTiltHandler();
     void WebshopGUIHandler(bool enableWebshop);
+    // A style taken on the style page: the page keeps its colours (the colour scheme reaches
+    // its grids through the colour designer; its emphasis colour follows the style on entry).
+    void SetColorByStyle(const TStyleColorData &) {}
     // 1 open, 2 discarded, 3 closed (none open).
     void SetButtonState(int state);
     void SetEditState(bool enabled);

@@ -56,6 +56,7 @@ TStockFrame::TStockFrame(StockPageServices services, QWidget *parent)
     buildUi();
     const auto *scheme = dynamic_cast<const ColorScheme *>(ColorSchemeRegistry::instance());
     paintStockColours(scheme ? toQColor(scheme->BorderBackgroundColor()) : QColor());
+    paintMovementColours();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
     loadSettings();
@@ -551,6 +552,7 @@ void TStockFrame::drawStockCell(const TKvGridDrawCell &cell)
 void TStockFrame::SetColorByStyle(const TStyleColorData &colors)
 {
     paintStockColours(toQColor(colors.KV_BorderBackgroundColor));
+    paintMovementColours();
 }
 
 void TStockFrame::paintStockColours(const QColor &border)

@@ -3,8 +3,10 @@
 #include "foundation/ui/tbaseframe.h"
 #include "stock/stocklist.h"
 
+#include <QColor>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,11 +18,11 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QTabWidget;
 class QTimer;
 class SoldQuantityLists;
-class QColor;
 class StockIntervalLegend;
 struct TKvGridDrawCell;
 struct TStyleColorData;
@@ -95,8 +97,12 @@ public:
     void WebshopGUIHandler(bool enableWebshop);
     // The page in the colours of the style: the stock figures' captions in its border colour,
     // the legend, the stock cells and the minimum and difference boxes in the stock kinds'
-    // colours.
+    // colours, the movement list's documents in their kinds' colours.
     void SetColorByStyle(const TStyleColorData &colors);
+    // The colour of a movement row's document by its kind (1 invoice, 2 delivery note, 3 goods
+    // receipt, 4 inventory, 5 webshop order, 6 webshop stock-taking: white); invalid for a kind
+    // that keeps the grid's colour (till receipts).
+    QColor movementKindColour(int kind) const;
     // The search box's timer work and the barcode search.
     void searchList();
     void barcodeSearch();
@@ -247,12 +253,23 @@ private:
     // and difference boxes; the figures' captions in the border colour when it is valid.
     void paintStockColours(const QColor &border);
     void showMovementFooter();
+    // The movement list's documents in the colours of their kinds from the colour scheme: an
+    // invoice in its edit-box colour, the others in its main background lightened.
+    void paintMovementColours();
+    // A movement cell by its row's kind, direction and counter: colours, bold stock figures,
+    // the current row's frames and the direction's and the note's pictures.
+    void drawMovementCell(const TKvGridDrawCell &cell);
+    // A click in the note column shows the row's note in the balloon.
+    void movementCellClicked(const QModelIndex &index);
     QString text(const QString &key) const;
     TConfig *config() const;
 
     StockPageServices m_services;
     std::unique_ptr<StockMovementList> m_movements;
     std::unique_ptr<SoldQuantityLists> m_sold;
+    // The colours of the movement list's documents: invoice, delivery note, goods receipt,
+    // inventory and webshop order.
+    std::array<QColor, 5> m_movementColours;
     QTimer *m_searchTimer = nullptr;
     bool m_needRefresh = false;
     bool m_loaded = false;

@@ -56,7 +56,7 @@ const std::array<MovementColumn, 10> &movementColumns()
         {u"WSKeszlet", u"WebshopStockCaption", 9},
         {u"SumKeszlet", u"SumStockCaption", 10},
         {u"StockPriceDisplay", u"StockPriceCaption", 14},
-        {u"Note", u"...", 30},
+        {u"Note", u"...", 4},
     }};
     return columns;
 }
@@ -105,6 +105,12 @@ QWidget *TStockFrame::buildMovementTab()
     ui.DbgStockMove->setColumns(columns);
     movementTexts();
     ui.DbgStockMove->setStrechedColumnIndex(1);
+    ui.DbgStockMove->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        drawMovementCell(cell);
+    };
+    connect(ui.DbgStockMove, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        runGuarded(this, [this, &index] { movementCellClicked(index); });
+    });
     const auto label = [tab](QLabel *&member, const QString &name) {
         member = named(new QLabel(tab), name);
     };

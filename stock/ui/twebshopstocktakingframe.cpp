@@ -5,6 +5,9 @@
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorscheme.h"
+#include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/columntitlewidth.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
@@ -107,7 +110,32 @@ TWebshopStockTakingFrame::TWebshopStockTakingFrame(WebshopStockTakingServices se
     layout->addWidget(ui.PcWebshopInventory);
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
+    paintByScheme();
     ShowDocument();
+}
+
+void TWebshopStockTakingFrame::SetColorByStyle(const TStyleColorData &)
+{
+    paintByScheme();
+}
+
+void TWebshopStockTakingFrame::paintByScheme()
+{
+    const auto *scheme = dynamic_cast<const ColorScheme *>(ColorSchemeRegistry::instance());
+    if (!scheme)
+        return;
+    for (QTableWidget *grid : {ui.DbgLines, ui.DbgList}) {
+        QPalette shade = grid->palette();
+        shade.setColor(QPalette::Base, toQColor(scheme->GridBackgroundColor()));
+        shade.setColor(QPalette::AlternateBase, toQColor(scheme->GridInverseColor()));
+        shade.setColor(QPalette::Text, toQColor(scheme->GridFontColor()));
+        shade.setColor(QPalette::Highlight, toQColor(scheme->GridSelectedColor()));
+        shade.setColor(QPalette::HighlightedText, toQColor(scheme->GridFontColor()));
+        grid->setPalette(shade);
+    }
+    QPalette edit = ui.EdQuantity->palette();
+    edit.setColor(QPalette::Base, toQColor(scheme->EditBoxColor()));
+    ui.EdQuantity->setPalette(edit);
 }
 
 QString TWebshopStockTakingFrame::text(const QString &key) const

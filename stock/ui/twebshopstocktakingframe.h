@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
+struct TStyleColorData;
 
 // What the webshop stock-taking page needs of the main window.
 struct WebshopStockTakingServices
@@ -51,6 +52,9 @@ public:
     void CreateInventoryList();
     // Prints the list's current document.
     void PrintDocument(bool preview);
+    // The lines and the list in the grid colours of the colour scheme, the quantity box in its
+    // edit-box colour; called when a style is taken on the style page.
+    void SetColorByStyle(const TStyleColorData &colors);
 
     struct
     {
@@ -72,6 +76,7 @@ public:
 private:
     QString text(const QString &key) const;
     void ProviderNeedSet();
+    void paintByScheme();
 
     WebshopStockTakingServices m_services;
     WebshopStockTaking m_document;
