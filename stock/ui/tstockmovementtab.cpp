@@ -47,7 +47,7 @@ struct MovementColumn
 const std::array<MovementColumn, 10> &movementColumns()
 {
     static const std::array<MovementColumn, 10> columns{{
-        {u"Datum", u"DatumCaption", 10},
+        {u"Datum", u"DatumCaption", 13},
         {u"Tipusnev", u"BizonylatPluszSorszamCaption", 30},
         {u"Mennyiseg", u"MennyisegCaption", 8},
         {u"ME", u"MECaption", 5},

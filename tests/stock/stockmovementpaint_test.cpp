@@ -400,6 +400,11 @@ TEST_F(StockMovementPaintTest, EachRowIsDrawnByItsKindDirectionAndCounter)
         const CellLook date = look(grid, painted, row, u"Datum"_s);
         ASSERT_EQ(date.texts.size(), 1);
         EXPECT_TRUE(date.texts.first().bold);
+        // The bold date whole in its column.
+        QFont bold = grid->font();
+        bold.setBold(true);
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(date.texts.first().text) + 4,
+                  grid->columnWidth(columnOf(grid, u"Datum"_s)));
         EXPECT_FALSE(document.texts.first().bold);
         const CellLook stock = look(grid, painted, row, u"Keszlet"_s);
         ASSERT_EQ(stock.texts.size(), 1);
