@@ -275,6 +275,7 @@ protected:
         stored(u"SZLEVF"_s, u"SZLEVT"_s, screw, 4, 4, 0);      // moved nothing
         movedToWebshop(screw, 2, 3);                           // webshop stock-taking
         sold(screw, 1, 2);                                     // till receipt
+        counted(screw, 1, 1, 1);                               // inventory as it was
         TStockFrame &page = openStockPage(mainForm);
         page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
         page.setProductChooser([screw](const QString &) {
@@ -338,7 +339,7 @@ TEST_F(StockMovementPaintTest, EachRowIsDrawnByItsKindDirectionAndCounter)
     TStockFrame &page = listedMovements(*app.MainForm());
     TKvDBGridXE *grid = page.ui.DbgStockMove;
     const QList<Row> rows = rowsOf(page);
-    ASSERT_EQ(rows.size(), 10);
+    ASSERT_EQ(rows.size(), 11);
     const Painted painted = paint(grid);
     ASSERT_FALSE(painted.texts.isEmpty());
 
@@ -369,6 +370,7 @@ TEST_F(StockMovementPaintTest, EachRowIsDrawnByItsKindDirectionAndCounter)
         {4, true, u"IM_increment", true},  {4, true, u"IM_decrement", true},
         {5, true, u"IM_decrement", false}, {2, false, u"IM_stagnal_off", true},
         {6, true, u"IM_add", false},       {7, true, u"IM_decrement", false},
+        {4, true, u"IM_stagnal", true},
     };
     const QColor grey(0x80, 0x80, 0x80);
     for (int row = 0; row < rows.size(); ++row) {
