@@ -197,6 +197,54 @@ protected:
         out.append(u"last VAT key: %1"_s.arg(config().GetLastAfaID()));
         return out;
     }
+    // What the draft saw of its source and the sources' setting, the draft's id named.
+    QStringList seenAndSources()
+    {
+        QStringList out;
+        Cursor seen = db().openCursor(u"SELECT SOURCEKIND, SOURCEID, SEENSTATE, INVOICEID FROM "
+                                      "DRAFTSOURCES WHERE DRAFTID=(SELECT ID FROM SZLAKIF_TMP) "
+                                      "ORDER BY SOURCEID, INVOICEID"_s);
+        while (seen.next())
+            out.append(u"seen: %1 %2 %3 %4"_s.arg(seen.toInt(0))
+                           .arg(seen.toInt(1) > 0 ? u"source"_s : u"none"_s)
+                           .arg(seen.toInt(2))
+                           .arg(seen.toInt(3)));
+        seen.close();
+        QString sources = config().GetInvoiceDraftSources();
+        const QString draftId = QString::number(scalar(u"SELECT ID FROM SZLAKIF_TMP"_s));
+        out.append(u"sources: "_s + sources.replace(draftId + u';', u"draft;"_s));
+        return out;
+    }
+    // What the page shows of the draft.
+    QStringList shownOnThePage()
+    {
+        const auto day = [](const QDate &date) {
+            return date == QDate::currentDate() ? u"TODAY"_s : date.toString(Qt::ISODate);
+        };
+        QStringList out{
+            u"number: "_s + m_view.numbers.value(0).replace(QString::number(thisYear()), u"YEAR"_s),
+            u"sums: "_s + m_view.sums.value(0).join(u" | "_s),
+            u"dates: "_s + day(m_view.issueDate(0)) + u' ' + day(m_view.fulfilmentDate(0)) + u' ' +
+                day(m_view.dueDate(0)),
+            u"pay mode: "_s + m_view.payModeText(0),
+            u"paid: %1 %2"_s.arg(m_view.paid.value(0)).arg(day(m_view.paidDate.value(0))),
+            u"marks shown: %1"_s.arg(m_view.marks.contains(0))};
+        if (m_view.marks.contains(0)) {
+            const InvoicePageView::CustomerMarks &marks = m_view.marks[0];
+            out.append(u"marks: %1 %2 %3 '%4' %5 %6 '%7' %8 %9"_s.arg(marks.taxPayerType)
+                           .arg(marks.reliability)
+                           .arg(marks.printPreference)
+                           .arg(marks.email)
+                           .arg(marks.continuousFulfilment)
+                           .arg(marks.groupId)
+                           .arg(marks.groupName)
+                           .arg(marks.depositCustomer)
+                           .arg(marks.newCustomer));
+        }
+        for (const RecordingInvoiceView::Balloon &balloon : std::as_const(m_view.balloons))
+            out.append(u"balloon: "_s + balloon.control + u": "_s + balloon.text);
+        return out;
+    }
     void dropDraft()
     {
         form().SzlakitT_TMP_EnvFee.close();
@@ -406,6 +454,171 @@ TEST_F(ConversionResultsTest, EveryColumnOfAMergedOrRefusedDraftIsWhatTheLineByL
     ASSERT_EQ(all.size(), expected.size());
     for (qsizetype i = 0; i < all.size(); ++i)
         EXPECT_EQ(all[i], expected[i]) << "row " << i;
+}
+
+// Each quotation of the table converted twice, by the conversion as it chooses and with the
+// draft written line by line through the editor's datasets: the draft's head, lines, fee rows and
+// held prices, what it saw of its source, the settings written and what the page shows are the
+// same both ways. The table holds the shapes the written-whole draft covers (several VAT keys,
+// discounts, lines without a product, a unit other than the default, notes, a customer with his
+// own pay mode and deadline, one no longer stored, a typed one, the book's rounding kinds) and
+// those it leaves to the line-by-line copy (another currency, export, reverse charge, product
+// fees, the products' data refreshed, gross entry, a paid invoice, a whole discount, the stock
+// checked).
+TEST_F(ConversionResultsTest, EachQuotationGivesTheSameDraftWrittenWholeOrLineByLine)
+{
+    m_language.setItems(m_language.Items() +
+                        QStringList{
+                            u"CreatePaidInvoiceConfirmation=Kifizetett számlát készít?"_s,
+                            u"WrongNumberError=Hibás szám!"_s,
+                        });
+    const QList<Line> mixed{
+        {u"screw"_s, u"Csavar"_s, 3, 100, 911, 27, 10, u"db"_s, u""_s},
+        // The product's key (5 %) replaces the line's; the unit is not the default one.
+        {u"material"_s, u"Anyag"_s, 2.5, 80, 911, 27, 0, u"kg"_s, u"Szálban"_s},
+        {u""_s, u"Szerelés"_s, 1, 5000, 911, 27, 0, u"óra"_s, u""_s},
+        {u"steel"_s, u"Acél"_s, 4, 1250.5, 911, 27, 2.5, u"db"_s, u"Első sor\r\nmásodik"_s},
+        {u""_s, u"Kiszállás"_s, 2, 33.33, 912, 5, 12.5, u"km"_s, u""_s},
+    };
+    const QList<Line> wholeDiscount{
+        {u"screw"_s, u"Csavar"_s, 3, 100, 911, 27, 10, u"db"_s, u""_s},
+        {u"screw"_s, u"Csavar ajándék"_s, 1, 50, 911, 27, 100, u"db"_s, u"Megjegyzés"_s},
+    };
+    const int payMode = form().GetNewID();
+    db().execute(u"INSERT INTO FIZMOD (ID, FIZMOD, FIZHAT, FIZETVE) VALUES (?, 'Átutalás 30', "
+                 "30, 0)"_s,
+                 {payMode});
+    const int payingCustomer = form().GetNewID();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, CITY, ZIP, ADDRESS, TAXNR, "
+                 "PAYMENTID, PAYMENTDEADLINE, DISCOUNT) VALUES (?, 'Fizető Bt.', 1, 'Pécs', "
+                 "'7621', 'Fő utca 1.', '12345678-2-02', ?, 15, 3)"_s,
+                 {payingCustomer, payMode});
+    m_labels.insert(payingCustomer, u"paying customer"_s);
+    const int goneCustomer = form().GetNewID();
+    m_labels.insert(goneCustomer, u"gone customer"_s);
+    const int usual = scalar(u"SELECT ROUNDINGMETHODID FROM INVOICEBOOKS WHERE ISDEFAULT=1"_s);
+    const int coarse = form().GetNewID();
+    db().execute(u"INSERT INTO ROUNDINGMETHOD (ID, NAME, ISDEFAULT, SUBTOTALROUND, TOTALROUND, "
+                 "PAYABLEROUND, SENSITIVITY, ROUNDTO5ENABLED, ROUNDTO5ONLYCASH, UNITPRICEROUND) "
+                 "VALUES (?, 'Durva', 0, 0, 0, 0, 0.5, 1, 0, 0)"_s,
+                 {coarse});
+    m_mainWindow.appliesRoundings = true;
+
+    struct Case
+    {
+        const char *name;
+        bool wholeDraft; // whether the conversion writes the draft whole
+        QVariantMap head;
+        QList<Line> lines;
+        std::function<void()> settings;
+        bool paid = false;
+    };
+    const QList<Case> cases{
+        {"quotation in forints", true, {}, mixed, {}},
+        {"a note ending in line breaks, no pay mode",
+         true,
+         {{u"MEGJEGYZES"_s, u"Raktárból\r\n\r\n"_s}, {u"FIZMOD"_s, u""_s}},
+         mixed,
+         {}},
+        {"a blank note, cash",
+         true,
+         {{u"MEGJEGYZES"_s, u"  "_s}, {u"FIZMOD"_s, u"Készpénz"_s}},
+         mixed,
+         {}},
+        {"a customer with his own pay mode and deadline",
+         true,
+         {{u"VEVOAZO"_s, payingCustomer}, {u"VEVONEV"_s, u"Fizető Bt."_s}},
+         mixed,
+         {}},
+        {"a customer no longer stored",
+         true,
+         {{u"VEVOAZO"_s, goneCustomer}, {u"VEVONEV"_s, u"Régi Vevő"_s}},
+         mixed,
+         {}},
+        {"a typed customer",
+         true,
+         {{u"VEVOAZO"_s, 0}, {u"VEVONEV"_s, u"Alkalmi Vevő"_s}},
+         mixed,
+         {}},
+        {"the book's coarse rounding to five",
+         true,
+         {{u"FIZMOD"_s, u"Készpénz"_s}},
+         mixed,
+         [this, coarse] {
+             db().execute(u"UPDATE INVOICEBOOKS SET ROUNDINGMETHODID=?"_s, {coarse});
+         }},
+        {"article numbers and barcodes into the lines",
+         true,
+         {},
+         mixed,
+         [this] {
+             config().SetCikkszam_To_Megj(true);
+             config().SetVonalkod_To_Megj(true);
+         }},
+        {"one line", true, {}, {mixed.first()}, {}},
+        {"no line", true, {}, {}, {}},
+        {"quotation in euros",
+         false,
+         {{u"VALUTAID"_s, m_euro}, {u"EUROSZORZO"_s, 0.0025}},
+         mixed,
+         {}},
+        {"export quotation", false, {{u"EXPORTSZAMLA"_s, 1}}, mixed, {}},
+        {"reverse-charge quotation", false, {{u"CONVERSEVATPAY"_s, 1}}, mixed, {}},
+        {"fees handled", false, {}, mixed, [this] { config().SetEnvFeeHandleEnabled(true); }},
+        {"the products' data refreshed",
+         false,
+         {},
+         mixed,
+         [this] { config().SetProductDataRefreshOnCopy(true); }},
+        {"gross prices", false, {}, mixed, [this] { form().fUnitPriceInBrutto = true; }},
+        {"a paid invoice", false, {}, mixed, {}, true},
+        {"a whole discount", false, {}, wholeDiscount, {}},
+        {"quantities checked against the stock",
+         false,
+         {},
+         mixed,
+         [this] {
+             form().fMinZeroStockCheckMode = 1;
+             config().SetSzamla_ModifyKeszlet(true);
+         }},
+    };
+    int serial = 200;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(u"UPDATE INVOICEBOOKS SET ROUNDINGMETHODID=?"_s, {usual});
+        form().fUnitPriceInBrutto = false;
+        form().fMinZeroStockCheckMode = 0;
+        config().SetSzamla_ModifyKeszlet(false);
+        config().SetEnvFeeHandleEnabled(false);
+        config().SetProductDataRefreshOnCopy(false);
+        config().SetCikkszam_To_Megj(false);
+        config().SetVonalkod_To_Megj(false);
+        if (c.settings)
+            c.settings();
+        const int id = addDocument(u"AJANLF"_s, u"AJANLT"_s, ++serial, c.head, c.lines);
+        QStringList drafts[2];
+        for (const bool lineByLine : {false, true}) {
+            config().SetLastAfaID(0);
+            m_conversions->setSetBasedDrafts(!lineByLine);
+            m_dialogs.shown.clear();
+            m_view.balloons.clear();
+            m_dialogs.confirmationAnswers = {crYes};
+            ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, id, c.paid));
+            QStringList &out = drafts[lineByLine ? 1 : 0];
+            out = draft();
+            out.append(seenAndSources());
+            out.append(shownOnThePage());
+            for (const ScriptedDialogs::Shown &shown : std::as_const(m_dialogs.shown))
+                out.append(u"message: "_s + shown.kind + u": "_s + shown.text);
+            dropDraft();
+        }
+        m_conversions->setSetBasedDrafts(true);
+        EXPECT_EQ(drafts[0], drafts[1]);
+        if (qEnvironmentVariableIsSet("LEDGORA_PRINT_CONVERSION_RESULTS"))
+            std::printf("== %s\n%s\n", c.name, qPrintable(drafts[0].join(u'\n')));
+    }
+    form().fUnitPriceInBrutto = false;
+    form().fMinZeroStockCheckMode = 0;
 }
 
 // The lines take their products' article numbers in one transaction: when one line's write fails
