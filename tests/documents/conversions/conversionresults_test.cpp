@@ -461,9 +461,9 @@ TEST_F(ConversionResultsTest, EveryColumnOfAMergedOrRefusedDraftIsWhatTheLineByL
 // held prices, what it saw of its source, the settings written and what the page shows are the
 // same both ways. The table holds the shapes the written-whole draft covers (several VAT keys,
 // discounts, lines without a product, a unit other than the default, notes, a customer with his
-// own pay mode and deadline, one no longer stored, a typed one, the book's rounding kinds) and
-// those it leaves to the line-by-line copy (another currency, export, reverse charge, product
-// fees, the products' data refreshed, gross entry, a paid invoice, a whole discount, the stock
+// own pay mode and deadline, one no longer stored, a typed one, the book's rounding kinds, another
+// currency) and those it leaves to the line-by-line copy (export, reverse charge, product fees,
+// the products' data refreshed, gross entry, a paid invoice, a whole discount, the stock
 // checked).
 TEST_F(ConversionResultsTest, EachQuotationGivesTheSameDraftWrittenWholeOrLineByLine)
 {
@@ -557,8 +557,9 @@ TEST_F(ConversionResultsTest, EachQuotationGivesTheSameDraftWrittenWholeOrLineBy
          }},
         {"one line", true, {}, {mixed.first()}, {}},
         {"no line", true, {}, {}, {}},
+        // Converted into the book's forints once shown, whichever way its lines were written.
         {"quotation in euros",
-         false,
+         true,
          {{u"VALUTAID"_s, m_euro}, {u"EUROSZORZO"_s, 0.0025}},
          mixed,
          {}},
@@ -604,6 +605,7 @@ TEST_F(ConversionResultsTest, EachQuotationGivesTheSameDraftWrittenWholeOrLineBy
             m_view.balloons.clear();
             m_dialogs.confirmationAnswers = {crYes};
             ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, id, c.paid));
+            EXPECT_EQ(m_conversions->lastDraftSetBased(), !lineByLine && c.wholeDraft);
             QStringList &out = drafts[lineByLine ? 1 : 0];
             out = draft();
             out.append(seenAndSources());
@@ -613,9 +615,10 @@ TEST_F(ConversionResultsTest, EachQuotationGivesTheSameDraftWrittenWholeOrLineBy
             dropDraft();
         }
         m_conversions->setSetBasedDrafts(true);
-        EXPECT_EQ(drafts[0], drafts[1]);
+        EXPECT_EQ(drafts[0].join(u'\n').toStdString(), drafts[1].join(u'\n').toStdString());
         if (qEnvironmentVariableIsSet("LEDGORA_PRINT_CONVERSION_RESULTS"))
-            std::printf("== %s\n%s\n", c.name, qPrintable(drafts[0].join(u'\n')));
+            std::printf("== %s\n%s\n== line by line\n%s\n", c.name,
+                        qPrintable(drafts[0].join(u'\n')), qPrintable(drafts[1].join(u'\n')));
     }
     form().fUnitPriceInBrutto = false;
     form().fMinZeroStockCheckMode = 0;
