@@ -194,7 +194,8 @@ std::optional<WholeLines> wholeQuotationLines(Connection &db, int quotationId)
 // price 0 when it has none), a new line's defaults in the others; a line of a stored product
 // with that product's article number and barcode (when the settings put them into the lines,
 // else none), weight and VAT key; the unit's id found by its name, else the default unit's.
-// Parameters: the head's id (the first line's id less one), the head's id, the quotation.
+// One block run by the engine: the quotation's lines read in their order, each written with the
+// next number. Parameters: the head's id, the quotation.
 QString wholeLinesStatement(Connection &db, const QList<std::pair<QString, QVariant>> &defaults,
                             bool articleNr, bool barcode)
 {
@@ -210,10 +211,7 @@ QString wholeLinesStatement(Connection &db, const QList<std::pair<QString, QVari
     };
     const QString productKeyDiffers =
         u"P.ID IS NOT NULL AND COALESCE(P.TAXID,0)<>COALESCE(%1,0)"_s.arg(lineValue(u"AFAAZO"_s));
-    QHash<QString, QString> computed{
-        {u"ID"_s, u"CAST(? AS INTEGER)+ROW_NUMBER() OVER (ORDER BY L.ID)"_s},
-        {u"SZAMLAAZO"_s, u"CAST(? AS INTEGER)"_s},
-        {u"ROWNR"_s, u"ROW_NUMBER() OVER (ORDER BY L.ID)"_s},
+    const QHash<QString, QString> computed{
         {u"EGYSEGAR"_s, u"COALESCE(L.EGYSEGAR,0)"_s},
         {u"CIKKSZAM"_s, u"IIF(P.ID IS NULL, %1, %2)"_s.arg(
                             lineValue(u"CIKKSZAM"_s), articleNr ? u"P.ARTICLENR"_s : u"NULL"_s)},
@@ -227,8 +225,10 @@ QString wholeLinesStatement(Connection &db, const QList<std::pair<QString, QVari
                     "COALESCE(%1,''), ASCII_CHAR(13), ''))),0), %2)"_s.arg(lineValue(u"ME"_s),
                                                                            lineValue(u"MEID"_s))},
     };
-    QStringList names, values;
+    QStringList names, values, variables, declarations;
     for (const QString &column : draftColumns) {
+        if (column == u"ID"_s || column == u"SZAMLAAZO"_s || column == u"ROWNR"_s)
+            continue;
         QString value;
         if (const auto rule = computed.constFind(column); rule != computed.cend())
             value = *rule;
@@ -236,13 +236,20 @@ QString wholeLinesStatement(Connection &db, const QList<std::pair<QString, QVari
             value = lineValue(column);
         else
             continue; // left to the table's default, as a new line's post leaves it
+        const QString variable = u"V"_s + QString::number(names.size());
         names.append(column);
         values.append(value);
+        variables.append(u':' + variable);
+        declarations.append(u"DECLARE %1 TYPE OF COLUMN SZLAKIT_TMP.%2;"_s.arg(variable, column));
     }
-    return u"INSERT INTO SZLAKIT_TMP (%1) SELECT %2 FROM AJANLT L LEFT JOIN PRODUCT P ON "
-           "P.ID=L.CIKKAZO WHERE L.SZAMLAAZO=? ORDER BY L.ID"_s.arg(names.join(u", "_s),
-                                                                    values.join(u", "_s));
+    return u"EXECUTE BLOCK (HEAD INTEGER = ?, SOURCE INTEGER = ?) AS DECLARE N INTEGER = 0; %1 "
+           "BEGIN FOR SELECT %2 FROM AJANLT L LEFT JOIN PRODUCT P ON P.ID=L.CIKKAZO WHERE "
+           "L.SZAMLAAZO=:SOURCE ORDER BY L.ID INTO %3 DO BEGIN N = N + 1; INSERT INTO SZLAKIT_TMP "
+           "(ID, SZAMLAAZO, ROWNR, %4) VALUES (:HEAD + :N, :HEAD, :N, %3); END END"_s.arg(
+               declarations.join(u' '), values.join(u", "_s), variables.join(u", "_s),
+               names.join(u", "_s));
 }
+
 } // namespace
 
 DocumentConversions::DocumentConversions(InvoiceEditor &invoice, ConversionPages pages)
@@ -535,7 +542,7 @@ int DocumentConversions::fillInvoiceDraft(const ConversionDocuments &read, int m
                 data.DataBase.execute(wholeLinesStatement(data.DataBase, defaults,
                                                           config.GetCikkszam_To_Megj(),
                                                           config.GetVonalkod_To_Megj()),
-                                      {headId, headId, masterId});
+                                      {headId, masterId});
                 if (whole->lastVatKey)
                     config.SetLastAfaID(*whole->lastVatKey);
             });
