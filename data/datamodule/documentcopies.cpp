@@ -23,7 +23,6 @@
 #include <QScopeGuard>
 
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -306,15 +305,6 @@ void DocumentCopies::CopyIntoInvoiceDraft(DataSet &SourceHead, DataSet &SourceLi
                   refreshed);
 }
 
-void DocumentCopies::CopyHeadIntoInvoiceDraft(DataSet &SourceHead, int lineCount,
-                                              const std::function<void(int headId)> &writeLines)
-{
-    DataSet noLines;
-    copyIntoDraft(SourceHead, noLines, m_data.SzlakifT_TMP, m_data.SzlakitT_TMP,
-                  &m_data.SzlakitT_TMP_EnvFee, 0, DraftLinePrice::Stored, {}, nullptr, nullptr,
-                  &writeLines, lineCount);
-}
-
 void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
                                bool NeedAppend)
 {
@@ -345,13 +335,11 @@ void DocumentCopies::CopyModSqlToTable(DataSet &SourceSzlafej, DataSet &SourceSz
 }
 
 void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
-                                   DataSet &DestLines, DataSet *DestEnvFee, int ConvType,
-                                   DraftLinePrice Price,
-                                   const std::function<void(DataSet &line)> &finishLine,
-                                   const DraftLines::LineProducts *linesByStatement,
-                                   const DraftLines::PriceRefresh *refreshed,
-                                   const std::function<void(int headId)> *writeLines,
-                                   int writtenLineCount)
+                              DataSet &DestLines, DataSet *DestEnvFee, int ConvType,
+                              DraftLinePrice Price,
+                              const std::function<void(DataSet &line)> &finishLine,
+                              const DraftLines::LineProducts *linesByStatement,
+                              const DraftLines::PriceRefresh *refreshed)
 {
     const bool withFeeRows = DestEnvFee && m_data.currentConfig().GetEnvFeeHandleEnabled();
     const Field *feeEnabled = SourceHead.findField(u"ENVFEE_ENABLED"_s);
@@ -370,13 +358,11 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
         // The ids of the head and its lines in one draw, with the rate of the first line's VAT
         // key, which its rules look up.
         std::optional<int> firstVatKey;
-        if (const Field *key = writeLines ? nullptr : SourceLines.findField(u"AFAAZO"_s);
-            key && !SourceLines.isEmpty()) {
+        if (const Field *key = SourceLines.findField(u"AFAAZO"_s); key && !SourceLines.isEmpty()) {
             SourceLines.first();
             firstVatKey = int(key->asInteger());
         }
-        masterData.reserveIds((writeLines ? writtenLineCount : SourceLines.recordCount()) + 1,
-                              firstVatKey);
+        masterData.reserveIds(SourceLines.recordCount() + 1, firstVatKey);
         int headId = 0;
         {
             // The lines follow the new head once it is in, not at its append and at its id.
@@ -385,31 +371,15 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             DestHead.append();
             headId = newRowId(DestHead, 0);
             masterData.noteNewDraft(headId);
-            // The head's id is new: its lines' first read for it finds none, unless they are
-            // written here.
+            // The head's id is new: its lines' first read for it finds none.
             if (auto *lineTable = dynamic_cast<TableProvider *>(DestLines.provider());
-                !writeLines && lineTable && DestLines.masterSource() == &DestHead &&
-                lineTable->fetchesByMaster())
+                lineTable && DestLines.masterSource() == &DestHead && lineTable->fetchesByMaster())
                 lineTable->noteNewMaster({headId});
             copyByName(SourceHead, DestHead, NoId, false);
             if (Field *user = DestHead.findField(u"USERID"_s))
                 user->setAsInteger(loginedUserIdForCopy());
             DestHead.post();
             DestHead.Tag = 0;
-            // Written while the head's details wait: open, they are read once, for the new head.
-            if (writeLines) {
-                // The lines take the ids drawn right after the head's.
-                if (masterData.nextId != qint64(headId) + 1 ||
-                    masterData.lastId < qint64(headId) + writtenLineCount)
-                    throw std::logic_error("The draft's line ids were not drawn with its head.");
-                masterData.nextId = qint64(headId) + 1 + writtenLineCount;
-                (*writeLines)(headId);
-            }
-        }
-        if (writeLines) {
-            openWhenClosed({&DestLines, DestEnvFee});
-            lastVatKey.store();
-            return;
         }
         // Lines not open yet are read for the new head only.
         openWhenClosed({&DestLines, DestEnvFee});

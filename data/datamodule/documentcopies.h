@@ -60,13 +60,6 @@ public:
     void CopyIntoInvoiceDraft(DataSet &SourceHead, DataSet &SourceLines,
                               const DraftLines::LineProducts &products,
                               const DraftLines::PriceRefresh *refreshed = nullptr);
-    // The head of a stored quotation or delivery note (read by a query) into the user's invoice
-    // draft as CopyIntoInvoiceDraft writes it, its id drawn with those of the lineCount lines
-    // that follow it; writeLines then writes the lines itself (by statements of its own, given
-    // the head's id, the first line's id next to it), while the master data a new line takes
-    // are held. The lines' dataset shows them afterwards.
-    void CopyHeadIntoInvoiceDraft(DataSet &SourceHead, int lineCount,
-                                  const std::function<void(int headId)> &writeLines);
     // The header alone, into a new row (NeedAppend) or the current one; closes the caller's
     // progress window. ConvType takes no part.
     void CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
@@ -103,9 +96,7 @@ private:
                        DataSet &DestLines, DataSet *DestEnvFee, int ConvType, DraftLinePrice Price,
                        const std::function<void(DataSet &line)> &finishLine = {},
                        const DraftLines::LineProducts *linesByStatement = nullptr,
-                       const DraftLines::PriceRefresh *refreshed = nullptr,
-                       const std::function<void(int headId)> *writeLines = nullptr,
-                       int writtenLineCount = 0);
+                       const DraftLines::PriceRefresh *refreshed = nullptr);
     // Whether any of the lines has fee rows of its own to copy.
     bool anyStoredFeeRows(DataSet &SourceLines);
     void copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,

@@ -46,9 +46,6 @@ public:
     // internal, calculated and look-up fields are added while the datasets are closed.
     void attach();
 
-    // Whether a change of an invoice line's quantity checks the product's stock.
-    bool invoiceQuantityChecksStock() const;
-
     // The current product of the webshop module into the current line of the active page.
     void CikkBeir();
     // A line for the current product's linked product, when it has one that can be found.
@@ -166,6 +163,8 @@ private:
     // stock data module's minimum and negative stock check of the line's product warns.
     void quantityRule(Field &field, bool stockCheck);
     void invoiceLineRules(DataSet &lines);
+    // Whether a change of an invoice line's quantity checks the product's stock.
+    bool invoiceQuantityChecksStock() const;
     // The invoice lines' change rules, over a line of the dataset (DataSetLine) or a line worked
     // out in the program (CopiedLine).
     class DataSetLine;

@@ -168,12 +168,6 @@ public:
     void SetTaxMask();
     // Unpaid invoices without their printed gross get it (run after the login window).
     void storeMissingInvoiceGross();
-    // What a new line of the user's invoice draft takes before anything is typed into it (the
-    // default unit and VAT key, empty texts, zero amounts), each given to set (field name, value)
-    // in the order a new row of the lines' dataset takes them; not its id, head or line number.
-    void newInvoiceDraftLineDefaults(
-        DataSet &header,
-        const std::function<void(const QString &name, const QVariant &value)> &set);
     void GetDefaultQU(TQUData &QUData);
     QString GetMEbyCikkazo(int CikkAzo);
     int GetMEIDByName(const QString &MEName);
@@ -678,10 +672,6 @@ private:
     using LineValueSetter = std::function<void(const QString &name, const QVariant &value)>;
     void newLineValues(DataSet &header, TMainCertificateType kind, DraftRow row,
                        const LineValueSetter &set);
-    // The same without the line's id, head and line number, and without marking the line's
-    // checks on.
-    void newLineDefaults(DataSet &header, TMainCertificateType kind, DraftRow row,
-                         const LineValueSetter &set);
     void setNewLineVat(const LineValueSetter &set, DataSet &header, bool invoice);
     void setRetentionText(Field &field, const QString &text);
     void stampProgramVersion(DataSet &header);

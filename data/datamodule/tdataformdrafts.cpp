@@ -295,29 +295,15 @@ void TDataForm::newLineValues(DataSet &header, TMainCertificateType kind, DraftR
     const bool draft = row == DraftRow::Draft;
     const bool invoice = kind == ctInvoice;
     const int headerId = int(header.fieldByName(u"ID"_s).asInteger());
-    set(u"ID"_s, GetNewID());
-    set(u"SZAMLAAZO"_s, headerId);
-    if (invoice && draft)
-        set(u"ROWNR"_s, GetNewRowNr(ctInvoice, headerId, true));
-    newLineDefaults(header, kind, row, set);
-    if (draft)
-        KitoltSemafor = true;
-}
-
-void TDataForm::newInvoiceDraftLineDefaults(DataSet &header, const LineValueSetter &set)
-{
-    newLineDefaults(header, ctInvoice, DraftRow::Draft, set);
-}
-
-void TDataForm::newLineDefaults(DataSet &header, TMainCertificateType kind, DraftRow row,
-                                const LineValueSetter &set)
-{
-    const bool draft = row == DraftRow::Draft;
-    const bool invoice = kind == ctInvoice;
     const auto setEmpty = [&set](std::initializer_list<QString> names) {
         for (const QString &name : names)
             set(name, QString());
     };
+
+    set(u"ID"_s, GetNewID());
+    set(u"SZAMLAAZO"_s, headerId);
+    if (invoice && draft)
+        set(u"ROWNR"_s, GetNewRowNr(ctInvoice, headerId, true));
     set(u"CIKKAZO"_s, 0);
     if (invoice)
         set(u"DRSITEM"_s, 0);
@@ -354,6 +340,8 @@ void TDataForm::newLineDefaults(DataSet &header, TMainCertificateType kind, Draf
         set(u"UNITWEIGHT"_s, 0.0);
         set(u"CLASSNUMBERTYPE"_s, 0);
     }
+    if (draft)
+        KitoltSemafor = true;
 }
 
 // Invoice lines follow the header's reverse charge and export boxes; other lines, and invoice

@@ -227,20 +227,15 @@ const SourceStatements &sourceStatements(ConversionSource source)
 
 } // namespace
 
-void openConversionHead(Connection &db, ConversionSource source, int id, DataSet &head)
-{
-    openCopySource(head, db, sourceStatements(source).head, {{u"ID"_s, id}});
-    if (head.isEmpty())
-        throw std::runtime_error("The document to convert is not stored.");
-}
-
 void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,
                           DataSet &lines, const QString &linesStatement,
                           SourceLineProducts products)
 {
     const SourceStatements &statements = sourceStatements(source);
     const QVariantMap document{{u"ID"_s, id}};
-    openConversionHead(db, source, id, head);
+    openCopySource(head, db, statements.head, document);
+    if (head.isEmpty())
+        throw std::runtime_error("The document to convert is not stored.");
     if (!linesStatement.isEmpty()) {
         lines.setIndexFieldNames(QString());
         openCopySource(lines, db, linesStatement);

@@ -81,9 +81,6 @@ bool convertibleState(Connection &db, ConversionSource source, int id);
 QString sourceListText(const QHash<int, ConversionDocumentName> &documents,
                        const QList<int> &ids);
 
-// A stored document's head alone, read as openConversionSource reads it; throws when the
-// document is not stored.
-void openConversionHead(Connection &db, ConversionSource source, int id, DataSet &head);
 // A stored document's head and its lines (in their order, with what products asks for, or by
 // the statement given) read into query datasets; throws when the document is not stored.
 void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,

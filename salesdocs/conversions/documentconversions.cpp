@@ -13,7 +13,6 @@
 #include "data/datamodule/booksheld.h"
 #include "data/datamodule/documentcopies.h"
 #include "data/datamodule/draftlines.h"
-#include "data/datamodule/draftlinesupport.h"
 #include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
@@ -21,7 +20,6 @@
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
-#include "foundation/db/tablecolumns.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -151,103 +149,6 @@ void noteFeeRowsNoneForCurrentLine(TDataForm &data)
         !lines.isActive() || lines.isEmpty() || lines.state() != DataSetState::Browse)
         return;
     feeTable->noteNewMaster({lines.fieldByName(u"ID"_s).value()});
-}
-
-// A quotation's lines as its conversion reads them again inside its own transaction, when the
-// draft's lines can be written whole from them: how many there are, and the VAT key the lines'
-// rules would note last (that of the last line, when there are two or more; a single line,
-// written with the rules held, notes none). None when the quotation is no longer live or a line
-// needs the rules of the lines' dataset: a value they refuse or clear with a message (a
-// discount outside 0..100, a negative or too large price or quantity), a whole discount (its
-// text goes into the note), a product no longer stored (its VAT key is looked up alone).
-struct WholeLines
-{
-    int count = 0;
-    std::optional<int> lastVatKey;
-};
-
-std::optional<WholeLines> wholeQuotationLines(Connection &db, int quotationId)
-{
-    static const QString sql =
-        u"SELECT COALESCE(H.SZAMLATIP,0), COUNT(L.ID), SUM(IIF(L.ID IS NULL OR ("
-        "COALESCE(L.KEDVEZMENY,0)>=0 AND COALESCE(L.KEDVEZMENY,0)<100 AND "
-        "COALESCE(L.EGYSEGAR,0)>=0 AND "
-        "COALESCE(L.EGYSEGAR,0)*100<=%1*(100-COALESCE(L.KEDVEZMENY,0)) "
-        "AND ABS(COALESCE(L.MENNYISEG,0))<=%1 AND (COALESCE(L.CIKKAZO,0)=0 OR P.ID IS NOT NULL)), "
-        "0, 1)), (SELECT FIRST 1 COALESCE(A.AFAAZO,0) FROM AJANLT A WHERE A.SZAMLAAZO=H.ID "
-        "ORDER BY A.ID DESC) FROM AJANLF H LEFT JOIN AJANLT L ON L.SZAMLAAZO=H.ID LEFT JOIN "
-        "PRODUCT P ON P.ID=L.CIKKAZO WHERE H.ID=? GROUP BY H.ID, H.SZAMLATIP"_s.arg(
-            SqlLiteral::number(draftline::MaxAmount));
-    Cursor row = db.openCursor(sql, {quotationId});
-    if (!row.next() || row.toInt(0) != 0 || (!row.isNull(2) && row.toInt(2) != 0))
-        return std::nullopt;
-    WholeLines lines;
-    lines.count = int(row.toInt(1));
-    if (lines.count >= 2)
-        lines.lastVatKey = int(row.toInt(3));
-    return lines;
-}
-
-// The statement that writes a quotation's lines into the invoice draft whole, as the copy line
-// by line leaves them: the lines in the order they were entered, numbered from 1, their ids
-// following the head's; each line with the columns it shares with the draft's lines (the unit
-// price 0 when it has none), a new line's defaults in the others; a line of a stored product
-// with that product's article number and barcode (when the settings put them into the lines,
-// else none), weight and VAT key; the unit's id found by its name, else the default unit's.
-// One block run by the engine: the quotation's lines read in their order, each written with the
-// next number. Parameters: the head's id, the quotation.
-QString wholeLinesStatement(Connection &db, const QList<std::pair<QString, QVariant>> &defaults,
-                            bool articleNr, bool barcode)
-{
-    const QStringList draftColumns = sharedColumns(db, u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP"_s, {});
-    const QStringList copied =
-        sharedColumns(db, u"AJANLT"_s, u"SZLAKIT_TMP"_s, {u"ID"_s, u"SZAMLAAZO"_s, u"ROWNR"_s});
-    QHash<QString, QString> defaultOf;
-    for (const auto &[name, value] : defaults)
-        defaultOf.insert(name.toUpper(), SqlLiteral::value(value));
-    // A column as the line has it after the copy: the quotation's, else the default.
-    const auto lineValue = [&](const QString &column) {
-        return copied.contains(column) ? u"L."_s + column : defaultOf.value(column, u"NULL"_s);
-    };
-    const QString productKeyDiffers =
-        u"P.ID IS NOT NULL AND COALESCE(P.TAXID,0)<>COALESCE(%1,0)"_s.arg(lineValue(u"AFAAZO"_s));
-    const QHash<QString, QString> computed{
-        {u"EGYSEGAR"_s, u"COALESCE(L.EGYSEGAR,0)"_s},
-        {u"CIKKSZAM"_s, u"IIF(P.ID IS NULL, %1, %2)"_s.arg(
-                            lineValue(u"CIKKSZAM"_s), articleNr ? u"P.ARTICLENR"_s : u"NULL"_s)},
-        {u"VONALKOD"_s, u"IIF(P.ID IS NULL, %1, %2)"_s.arg(lineValue(u"VONALKOD"_s),
-                                                           barcode ? u"P.BARCODE"_s : u"NULL"_s)},
-        {u"UNITWEIGHT"_s, u"IIF(P.ID IS NULL, %1, P.UNITWEIGHT)"_s.arg(lineValue(u"UNITWEIGHT"_s))},
-        {u"AFAAZO"_s,
-         u"IIF(%1, COALESCE(P.TAXID,0), %2)"_s.arg(productKeyDiffers, lineValue(u"AFAAZO"_s))},
-        {u"AFA"_s, u"IIF(%1, COALESCE(P.TAX,0), %2)"_s.arg(productKeyDiffers, lineValue(u"AFA"_s))},
-        {u"MEID"_s, u"COALESCE(NULLIF((SELECT FIRST 1 U.ID FROM ME U WHERE U.ME=TRIM(REPLACE("
-                    "COALESCE(%1,''), ASCII_CHAR(13), ''))),0), %2)"_s.arg(lineValue(u"ME"_s),
-                                                                           lineValue(u"MEID"_s))},
-    };
-    QStringList names, values, variables, declarations;
-    for (const QString &column : draftColumns) {
-        if (column == u"ID"_s || column == u"SZAMLAAZO"_s || column == u"ROWNR"_s)
-            continue;
-        QString value;
-        if (const auto rule = computed.constFind(column); rule != computed.cend())
-            value = *rule;
-        else if (copied.contains(column) || defaultOf.contains(column))
-            value = lineValue(column);
-        else
-            continue; // left to the table's default, as a new line's post leaves it
-        const QString variable = u"V"_s + QString::number(names.size());
-        names.append(column);
-        values.append(value);
-        variables.append(u':' + variable);
-        declarations.append(u"DECLARE %1 TYPE OF COLUMN SZLAKIT_TMP.%2;"_s.arg(variable, column));
-    }
-    return u"EXECUTE BLOCK (HEAD INTEGER = ?, SOURCE INTEGER = ?) AS DECLARE N INTEGER = 0; %1 "
-           "BEGIN FOR SELECT %2 FROM AJANLT L LEFT JOIN PRODUCT P ON P.ID=L.CIKKAZO WHERE "
-           "L.SZAMLAAZO=:SOURCE ORDER BY L.ID INTO %3 DO BEGIN N = N + 1; INSERT INTO SZLAKIT_TMP "
-           "(ID, SZAMLAAZO, ROWNR, %4) VALUES (:HEAD + :N, :HEAD, :N, %3); END END"_s.arg(
-               declarations.join(u' '), values.join(u", "_s), variables.join(u", "_s),
-               names.join(u", "_s));
 }
 
 } // namespace
@@ -434,8 +335,6 @@ struct DocumentConversions::InvoiceFill
     InvoiceCustomer::MarksAndPayment customer;
     // Lines with the reverse-charge VAT key, noted before their VAT keys follow the products.
     bool reverseChargeLines = false;
-    // The lines were written whole, with their products' values and VAT keys.
-    bool linesWritten = false;
     QDate today = QDate::currentDate();
 };
 
@@ -447,15 +346,6 @@ int DocumentConversions::fillInvoiceDraft(const ConversionDocuments &read, int m
     const ConversionSource source = read.source;
     InvoiceFill fill{read, masterId, paid, source == ConversionSource::Quotation,
                      read.ids.size() > 1};
-    // A quotation's lines may be written whole, by one statement over the quotation's lines,
-    // when the lines' rules would do no more than copy them and take their products' values:
-    // net entry, no product fees, the products' data not refreshed, no stock check, not a paid
-    // invoice. Whether its lines allow it is read again inside the transaction below.
-    m_lastSetBased = false;
-    const bool wholeAllowed =
-        m_setBasedAllowed && fill.quotation && !fill.group && !paid && env.webshop &&
-        !data.fUnitPriceInBrutto && !config.GetEnvFeeHandleEnabled() &&
-        !config.GetProductDataRefreshOnCopy() && !data.draftLines().invoiceQuantityChecksStock();
 
     data.KitoltSemafor = false;
     const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
@@ -476,30 +366,15 @@ int DocumentConversions::fillInvoiceDraft(const ConversionDocuments &read, int m
         head.close();
         sourceLines.close();
     });
-    const auto readSource = [&] {
-        openConversionSource(
-            data.DataBase, source, masterId, head, sourceLines,
-            fill.group
-                ? mergedLinesStatement(source, read.ids, config.GetDeliveryToInvoiceContraction(),
-                                       config.GetDeliveryToInvoiceContractionPriceGroup(),
-                                       SourceLineProducts::VatKeys)
-                : QString());
-    };
-    if (wholeAllowed)
-        openConversionHead(data.DataBase, source, masterId, head);
-    else
-        readSource();
+    openConversionSource(
+        data.DataBase, source, masterId, head, sourceLines,
+        fill.group
+            ? mergedLinesStatement(source, read.ids, config.GetDeliveryToInvoiceContraction(),
+                                   config.GetDeliveryToInvoiceContractionPriceGroup(),
+                                   SourceLineProducts::VatKeys)
+            : QString());
     fill.head = &head;
     fill.lines = &sourceLines;
-    // Export and reverse-charge invoices take their lines' VAT keys by other rules.
-    const auto domestic = [&] {
-        const Field *exportMark = head.findField(u"EXPORTSZAMLA"_s);
-        const Field *reverseCharge = head.findField(u"CONVERSEVATPAY"_s);
-        return exportMark && reverseCharge &&
-               (exportMark->isNull() ? !config.GetExportSzamlaDef()
-                                     : exportMark->asInteger() != 1) &&
-               reverseCharge->asInteger() != 1;
-    };
 
     DataSet &header = data.SzlakifT_TMP;
     // The draft's header is opened first, before the transaction below begins; the copy opens
@@ -525,34 +400,8 @@ int DocumentConversions::fillInvoiceDraft(const ConversionDocuments &read, int m
         // The header is written once, with the values of its steps below: its posts wait until
         // the last of them.
         DataSet::WritesHeld headerWrite(header);
-        // The quotation as the transaction sees it decides whether its lines are written whole.
-        std::optional<WholeLines> whole;
-        if (wholeAllowed && domestic())
-            whole = wholeQuotationLines(data.DataBase, masterId);
-        if (wholeAllowed && !whole)
-            readSource();
-        if (whole) {
-            openInvoiceDraftHeader(data);
-            data.documentCopies().CopyHeadIntoInvoiceDraft(head, whole->count, [&](int headId) {
-                QList<std::pair<QString, QVariant>> defaults;
-                data.newInvoiceDraftLineDefaults(
-                    header, [&defaults](const QString &name, const QVariant &value) {
-                        defaults.append({name, value});
-                    });
-                data.DataBase.execute(wholeLinesStatement(data.DataBase, defaults,
-                                                          config.GetCikkszam_To_Megj(),
-                                                          config.GetVonalkod_To_Megj()),
-                                      {headId, masterId});
-                if (whole->lastVatKey)
-                    config.SetLastAfaID(*whole->lastVatKey);
-            });
-            data.KitoltSemafor = false;
-            fill.draftId = int(header.fieldByName(u"ID"_s).asInteger());
-            fill.linesWritten = true;
-        } else {
-            fill.draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
-                                                refreshedPrices ? &*refreshedPrices : nullptr);
-        }
+        fill.draftId = copyIntoInvoiceDraft(data, head, sourceLines, &products,
+                                            refreshedPrices ? &*refreshedPrices : nullptr);
         // The draft names its sources, and keeps what it saw of them: its close marks them,
         // unless another close invoiced one since.
         InvoiceDraftSources::set(config, fill.draftId,
@@ -573,7 +422,6 @@ int DocumentConversions::fillInvoiceDraft(const ConversionDocuments &read, int m
     finishDraftLines(fill, products, walking);
     totals.finishFill();
     showFilledDraft(fill);
-    m_lastSetBased = fill.linesWritten;
     return fill.draftId;
 }
 
@@ -684,7 +532,7 @@ void DocumentConversions::finishDraftLines(InvoiceFill &fill,
         if (exportInvoice && exportKey < 1)
             exportKey = config.GetLastUsedExportVatID();
         m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines, exportKey);
-    } else if (hasLines && !fill.linesWritten) {
+    } else if (hasLines) {
         data.UpdateAfaKeyInTetelTable(lines, *fill.lines);
     }
 
@@ -694,8 +542,7 @@ void DocumentConversions::finishDraftLines(InvoiceFill &fill,
     // The product refresh and the fee lines write fee rows: the lines' fee rows follow them.
     if (config.GetProductDataRefreshOnCopy())
         walking.reset();
-    const bool productsWritten =
-        fill.linesWritten || (products && env.webshop && env.webshop->ProductT().isActive());
+    const bool productsWritten = products && env.webshop && env.webshop->ProductT().isActive();
     const bool feeLines = header.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1;
     if (!productsWritten)
         refreshCopiedProductData(m_invoice);
@@ -704,23 +551,6 @@ void DocumentConversions::finishDraftLines(InvoiceFill &fill,
         if (feeLines)
             m_invoice.fees().refreshEnvFeeLinesFromProducts();
         walking.emplace(lines);
-    }
-    if (fill.linesWritten && hasLines) {
-        // Lines read from the table hold no shown fee yet: in net entry it is the line's fee,
-        // as a new line's fee rule sets it when the copy gives the line its fee.
-        lines.disableControls();
-        const auto enable = qScopeGuard([&lines] {
-            lines.Tag = 0;
-            lines.enableControls();
-        });
-        lines.Tag = 1;
-        const Field &fee = lines.fieldByName(u"ENVFEEPRICE"_s);
-        Field &shownFee = lines.fieldByName(u"EnvFeePrice_Brutto"_s);
-        for (lines.first(); !lines.eof(); lines.next()) {
-            lines.edit();
-            shownFee.setValue(fee.value());
-            lines.post();
-        }
     }
     m_invoice.currency().refreshPrice();
     if (!config.GetEnvFeeHandleEnabled() && !config.GetProductDataRefreshOnCopy())

@@ -67,11 +67,6 @@ public:
     // takes its documents as the checks read them (the master's head and the lines are read
     // here) and keeps what it saw of them for its close.
     int fillInvoiceDraft(const ConversionDocuments &read, int masterId, bool paid);
-    // Whether a quotation's invoice draft may be written whole, by a few statements over the
-    // quotation, where its shape allows (on by default; off: always line by line through the
-    // editor's datasets), and whether the last fill wrote it so.
-    void setSetBasedDrafts(bool allowed) { m_setBasedAllowed = allowed; }
-    bool lastDraftSetBased() const { return m_lastSetBased; }
     int fillDeliveryDraft(ConversionSource source, int id);
     int fillQuotationDraft(int quotationId);
     int fillDepositDraft(const ConversionDocuments &read, double amount, bool full);
@@ -99,6 +94,4 @@ private:
 
     InvoiceEditor &m_invoice;
     ConversionPages m_pages;
-    bool m_setBasedAllowed = true;
-    bool m_lastSetBased = false;
 };
