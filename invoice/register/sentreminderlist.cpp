@@ -41,12 +41,12 @@ QString filterConditions(const SentReminderFilter &filter)
     return sql;
 }
 
-// Equal customer names by customer, equal days by reminder.
+// Equal customer names by customer, equal days and invoice numbers by reminder.
 QString orderBy(int order)
 {
     switch (order) {
     case 1:
-        return u"ORDER BY SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM"_s;
+        return u"ORDER BY SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, SENTIMPERATIVES.ID"_s;
     case 2:
         return u"ORDER BY SENTIMPERATIVES.SENTDATE, SENTIMPERATIVES.ID"_s;
     default:
@@ -77,11 +77,18 @@ QString SentReminderList::walkSql(const SentReminderFilter &filter)
     // The table of the order's index is the outer stream (a left join keeps it so); the
     // conditions on the joined tables' ids drop the rows an inner join would.
     QString from;
+    QString order = orderBy(filter.order);
     switch (filter.order) {
     case 1:
-        from = u"FROM SZLAKIF LEFT JOIN SENTIMPERATIVES ON (SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "
-               "LEFT JOIN CUSTOMER ON (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) WHERE "
-               "(SENTIMPERATIVES.ID IS NOT NULL) AND (CUSTOMER.ID IS NOT NULL) "_s;
+        // The reminders in their invoices' numbers copied onto them; a range of days or a
+        // customer marks its reminders by their own index, so the walk skips the others
+        // without reading them.
+        from = u"FROM SENTIMPERATIVES LEFT JOIN CUSTOMER ON "
+               "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) LEFT JOIN SZLAKIF ON "
+               "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) WHERE (CUSTOMER.ID IS NOT NULL) AND "
+               "(SZLAKIF.ID IS NOT NULL) "_s;
+        order = u"ORDER BY SENTIMPERATIVES.VOUCHERUTOTAG, SENTIMPERATIVES.VOUCHERELOTAG, "
+                "SENTIMPERATIVES.VOUCHERSORSZAM, SENTIMPERATIVES.ID"_s;
         break;
     case 2:
         from = u"FROM SENTIMPERATIVES LEFT JOIN CUSTOMER ON "
@@ -96,7 +103,24 @@ QString SentReminderList::walkSql(const SentReminderFilter &filter)
                "(SZLAKIF.ID IS NOT NULL) "_s;
         break;
     }
-    return Columns + from + filterConditions(filter) + orderBy(filter.order);
+    return Columns + from + filterConditions(filter) + order;
+}
+
+QString SentReminderList::invoiceWalkSql(const SentReminderFilter &filter)
+{
+    return Columns +
+           u"FROM SZLAKIF LEFT JOIN SENTIMPERATIVES ON (SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "
+           "LEFT JOIN CUSTOMER ON (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) WHERE "
+           "(SENTIMPERATIVES.ID IS NOT NULL) AND (CUSTOMER.ID IS NOT NULL) "_s +
+           filterConditions(filter) + u"ORDER BY SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM"_s;
+}
+
+QString SentReminderList::numbersLeftBehindSql()
+{
+    // Such a reminder's entry comes first in the numbers' index, with those of reminders
+    // whose invoice has no number or is gone.
+    return u"SELECT FIRST 1 S.ID FROM SENTIMPERATIVES S JOIN SZLAKIF Z ON (Z.ID=S.VOUCHERID) "
+           "WHERE (S.VOUCHERUTOTAG IS NULL) AND (Z.UTOTAG IS NOT NULL)"_s;
 }
 
 QString SentReminderList::countSql(const SentReminderFilter &filter)
@@ -130,7 +154,12 @@ void SentReminderList::build(const SentReminderFilter &filter)
     // index holds the range too.
     const bool many =
         filter.order == 2 || m_data.DataBase.scalar(countSql(filter)).toInt() >= FewReminders;
-    provider->setCommandText(many ? walkSql(filter) : listSql(filter));
+    QString sql = many ? walkSql(filter) : listSql(filter);
+    // Reminders written while the database lacked the copied numbers and not brought up to
+    // date since: the walk of the invoices' numbers lists them in their place.
+    if (many && filter.order == 1 && m_data.DataBase.scalar(numbersLeftBehindSql()).isValid())
+        sql = invoiceWalkSql(filter);
+    provider->setCommandText(sql);
     list.open();
     // Looked for among the rows only when the list holds it: a reminder the new filter leaves
     // out would make the look-up read every row.

@@ -33,6 +33,10 @@ public:
     // The same rows read in the walk of the order's index (the customers' names, the invoices'
     // numbers, the reminders' days), testing the filter on each: the way for many.
     static QString walkSql(const SentReminderFilter &filter);
+    // The invoice-number order walked in the invoices' own index: the way when some reminder
+    // lacks its invoice's number (numbersLeftBehindSql gives a row then).
+    static QString invoiceWalkSql(const SentReminderFilter &filter);
+    static QString numbersLeftBehindSql();
     // Counts the reminders the filter leaves, up to FewReminders.
     static QString countSql(const SentReminderFilter &filter);
     static constexpr int FewReminders = 3000;
