@@ -1421,6 +1421,9 @@ CREATE TABLE CUSTOMER (
 CREATE INDEX CGROUPID_IDX ON CUSTOMER (CUSTOMERGROUPID);
 -- The customers in the order of their names as the engine compares them, equal names by id.
 CREATE INDEX CUSTOMER_NAMEORDER ON CUSTOMER (NAME, ID);
+-- The list of sent reminders opened at a reminder in customer order: the customers before it,
+-- nearest first.
+CREATE DESCENDING INDEX CUSTOMER_NAMEORDER_DESC ON CUSTOMER (NAME, ID);
 CREATE INDEX CUSTOMER_EMAIL ON CUSTOMER (EMAIL);
 CREATE DESCENDING INDEX CUSTOMER_EMAIL_DESC ON CUSTOMER (EMAIL);
 

@@ -155,6 +155,7 @@ const QStringList LaterIndexesOfThisVersion = {
     u"SZLAKIF_RD_DAYORDER"_s,
     u"SZLAKIF_RD_DAYORDER_DESC"_s,
     u"SENTIMPERATIVES_NUMBERORDER"_s,
+    u"CUSTOMER_NAMEORDER_DESC"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,

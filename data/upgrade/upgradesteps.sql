@@ -2608,6 +2608,9 @@ UPDATE SENTIMPERATIVES SET VOUCHERID = VOUCHERID;
 CREATE INDEX SENTIMPERATIVES_NUMBERORDER ON SENTIMPERATIVES (VOUCHERUTOTAG, VOUCHERELOTAG,
     VOUCHERSORSZAM, ID);
 CREATE INDEX CUSTOMER_NAMEORDER ON CUSTOMER (NAME, ID);
+-- The list of sent reminders opened at a reminder in customer order: the customers before it,
+-- nearest first.
+CREATE DESCENDING INDEX CUSTOMER_NAMEORDER_DESC ON CUSTOMER (NAME, ID);
 -- The products page's rare switches (discounted only, the second sub-type only): few such
 -- products are read by these and sorted, or the walk of the order's index skips the others
 -- without reading them.

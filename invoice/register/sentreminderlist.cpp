@@ -1,6 +1,7 @@
 #include "invoice/register/sentreminderlist.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/lists/listlocate.h"
 #include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
@@ -26,6 +27,14 @@ const QString Columns =
     "SENTIMPERATIVES.SENTDATE, SENTIMPERATIVES.CUSTOMERID, SENTIMPERATIVES.ADDRESS, "
     "SENTIMPERATIVES.NOTE, CUSTOMER.NAME CUSTOMERNAME, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, "
     "SZLAKIF.UTOTAG "_s;
+
+// The walk in customer order: the customers in their names' index, each one's reminders by the
+// customer (a left join keeps the customers the outer stream; the conditions on the joined
+// tables' ids drop the rows an inner join would).
+const QString CustomersFirst =
+    u"FROM CUSTOMER LEFT JOIN SENTIMPERATIVES ON (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) "
+    "LEFT JOIN SZLAKIF ON (SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) WHERE "
+    "(SENTIMPERATIVES.ID IS NOT NULL) AND (SZLAKIF.ID IS NOT NULL) "_s;
 
 // The conditions of the date range and the customer chosen, each starting with AND.
 QString filterConditions(const SentReminderFilter &filter)
@@ -97,13 +106,43 @@ QString SentReminderList::walkSql(const SentReminderFilter &filter)
                "(SZLAKIF.ID IS NOT NULL) "_s;
         break;
     default:
-        from = u"FROM CUSTOMER LEFT JOIN SENTIMPERATIVES ON "
-               "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) LEFT JOIN SZLAKIF ON "
-               "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) WHERE (SENTIMPERATIVES.ID IS NOT NULL) AND "
-               "(SZLAKIF.ID IS NOT NULL) "_s;
+        from = CustomersFirst;
         break;
     }
     return Columns + from + filterConditions(filter) + order;
+}
+
+ListRowPlace SentReminderList::customerWalkPlace(const SentReminderFilter &filter)
+{
+    const QString holds = u"SELECT FIRST 1 SENTIMPERATIVES.ID, CUSTOMER.NAME, CUSTOMER.ID, "
+                          "SENTIMPERATIVES.ID FROM "
+                          "SENTIMPERATIVES, CUSTOMER, SZLAKIF WHERE "
+                          "(SENTIMPERATIVES.ID=:LISTROWID) AND "
+                          "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) AND "
+                          "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "_s +
+                          filterConditions(filter);
+    return {holds,
+            {},
+            [rows = Columns + CustomersFirst + filterConditions(filter)](const QVariantList &key) {
+                // The reminder's own customer's reminders are read by their ids and sorted (few);
+                // the customers beyond it in their names' index, either way, as the walk reads
+                // them: the reminder's id leaves those statements' order, and the customer's id
+                // is kept out of the primary key's index there (a range of it would be read
+                // through that index and sorted).
+                ListAroundStatements around = listAroundStatements(
+                    rows, u"CUSTOMER.NAME, CUSTOMER.ID, SENTIMPERATIVES.ID"_s, key);
+                for (QStringList *side : {&around.from, &around.before}) {
+                    for (QString &statement : *side) {
+                        if (statement.contains(u"CUSTOMER.ID = "_s))
+                            continue;
+                        statement.replace(u",SENTIMPERATIVES.ID DESC"_s, QString())
+                            .replace(u", SENTIMPERATIVES.ID ROWS"_s, u" ROWS"_s)
+                            .replace(u"CUSTOMER.ID >"_s, u"CUSTOMER.ID+0 >"_s)
+                            .replace(u"CUSTOMER.ID <"_s, u"CUSTOMER.ID+0 <"_s);
+                    }
+                }
+                return around;
+            }};
 }
 
 QString SentReminderList::invoiceWalkSql(const SentReminderFilter &filter)
@@ -159,11 +198,20 @@ void SentReminderList::build(const SentReminderFilter &filter)
     // date since: the walk of the invoices' numbers lists them in their place.
     if (many && filter.order == 1 && m_data.DataBase.scalar(numbersLeftBehindSql()).isValid())
         sql = invoiceWalkSql(filter);
+    provider->clearParams();
     provider->setCommandText(sql);
-    list.open();
     // Looked for among the rows only when the list holds it: a reminder the new filter leaves
     // out would make the look-up read every row.
-    if (shown.isValid() && m_data.DataBase.scalar(holdsSql(filter), {shown}).isValid())
+    const bool held =
+        shown.isValid() && m_data.DataBase.scalar(holdsSql(filter), {shown}).isValid();
+    // The walk in customer order opens straight at the reminder's place instead of reading on
+    // up to it (a customer's reminders tie in the order; they come first on the place's side).
+    if (held && many && filter.order == 0 &&
+        openListAt(list, customerWalkPlace(filter), shown.toInt()))
+        return;
+    if (!list.isActive())
+        list.open();
+    if (held)
         list.locate(u"ID"_s, shown);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/lists/listlocate.h"
 #include "invoice/register/receivableslist.h"
 
 #include <QDate>
@@ -37,6 +38,9 @@ public:
     // lacks its invoice's number (numbersLeftBehindSql gives a row then).
     static QString invoiceWalkSql(const SentReminderFilter &filter);
     static QString numbersLeftBehindSql();
+    // The walk in customer order opened at a reminder's place (its customer's name and id, and
+    // its own id among the customer's reminders).
+    static ListRowPlace customerWalkPlace(const SentReminderFilter &filter);
     // Counts the reminders the filter leaves, up to FewReminders.
     static QString countSql(const SentReminderFilter &filter);
     static constexpr int FewReminders = 3000;

@@ -298,3 +298,57 @@ TEST_F(SentReminderListTest, ABuildReturnsToTheShownReminderOnlyWhenTheListHolds
 }
 
 } // namespace
+
+namespace {
+
+// Built again in customer order while a reminder far down is shown, the list opens straight at
+// it (its customer's name and id looked up, the rows from there on and those before it read by
+// the names' index either way), and reads as the whole list does from either end.
+TEST_F(SentReminderListTest, InCustomerOrderABuildOpensAtTheShownReminderWithoutReadingUpToIt)
+{
+    addReminders(1000, SentReminderList::FewReminders + 1000);
+    SentReminderList list(form());
+    SentReminderFilter filter;
+    filter.order = 0;
+    list.build(filter);
+    DataSet &rows = list.rows();
+    QList<int> order;
+    for (rows.first(); !rows.eof(); rows.next())
+        order.append(int(rows.fieldByName(u"ID"_s).asInteger()));
+    const QList<Row> whole = sorted(SentReminderList::listSql(filter), 0);
+    for (const qsizetype at : {order.size() / 2, order.size() - 3}) {
+        SCOPED_TRACE(at);
+        const int shown = order[at];
+        list.build(filter);
+        ASSERT_TRUE(rows.locate(u"ID"_s, shown));
+        list.build(filter);
+        EXPECT_EQ(rows.fieldByName(u"ID"_s).asInteger(), shown);
+        EXPECT_LT(rows.fetchedRecordCount(), 500) << at;
+        expectSameRows(listed(list, 0), whole);
+    }
+    // The customers beyond the reminder's own are walked in their names' index either way (a
+    // customer without a name too).
+    const ListRowPlace place = SentReminderList::customerWalkPlace(filter);
+    for (const int shown : {order[100], order[order.size() / 2]}) {
+        Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, shown}});
+        ASSERT_TRUE(holds.next());
+        const ListAroundStatements around =
+            place.around({holds.value(1), holds.value(2), holds.value(3)});
+        for (const QStringList &side : {around.from, around.before}) {
+            for (const QString &statement : side) {
+                if (statement.contains(u"CUSTOMER.ID = "_s))
+                    continue; // the customer's own reminders, sorted
+                QStringList names;
+                const QString plan =
+                    db().prepare(NamedParameters::translate(statement, &names)).plan();
+                EXPECT_TRUE(plan.contains(u"ORDER CUSTOMER_NAMEORDER"_s))
+                    << qPrintable(plan) << "\n"
+                    << qPrintable(statement.mid(statement.indexOf(u"FROM"_s)));
+                EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+            }
+        }
+        EXPECT_TRUE(around.before.join(u' ').contains(u"DESC"_s));
+    }
+}
+
+} // namespace
