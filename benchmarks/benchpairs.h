@@ -100,6 +100,7 @@ inline void printSingle(const char *what, const std::vector<Sample> &samples)
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,23 @@ inline void recomputeIndexStatistics(Connection &db, const QStringList &tables)
     indexes.close();
     for (const QString &name : std::as_const(names))
         db.execute(QStringLiteral("SET STATISTICS INDEX ") + name);
+}
+
+// Waits until the engine's own background work is done (its garbage collector removes the old
+// versions of rows changed in bulk, and their index entries, after the change): until the
+// process spends less than 5 ms of CPU in a quarter of a second, at most maxSeconds. Figures
+// taken before that include the collector's work. Returns the seconds waited.
+inline double waitForEngineBackgroundWork(int maxSeconds = 60)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < maxSeconds * 1000) {
+        const double cpu = processCpuMs();
+        QThread::msleep(250);
+        if (processCpuMs() - cpu < 5)
+            break;
+    }
+    return double(waited.elapsed()) / 1000;
 }
 
 // The main of a benchmark program: its tests with the number of runs from the first argument.

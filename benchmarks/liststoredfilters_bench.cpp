@@ -139,8 +139,11 @@ protected:
 
     // The page's path to the rows on screen: the list opened at its end (its first rows by
     // customer) and 100 rows shown; the rows read.
-    int openAsThePage(const InvoiceListFilter &filter, bool grouped)
+    int openAsThePage(const InvoiceListFilter &kept, bool grouped)
     {
+        // The page names a group of few customers by their ids, read at each build.
+        InvoiceListFilter filter = kept;
+        filter.groupCustomers = InvoiceListQuery::groupCustomers(db(), filter);
         DataSet list;
         auto provider =
             std::make_shared<QueryProvider>(db(), InvoiceListQuery::listBlockSql(filter, grouped));
@@ -388,10 +391,12 @@ TEST_F(ListStoredFiltersBench, InvoiceListWithEachStoredFilter)
                                 const QString &what) {
         BenchPairs::Pair pair;
         int read = 0, rows = 0;
+        InvoiceListFilter named = filter;
+        named.groupCustomers = InvoiceListQuery::groupCustomers(db(), named);
         for (int run = 0; run < s_runs; ++run) {
             pair.program.push_back(
                 BenchPairs::timed([&] { read = openAsThePage(filter, grouped); }));
-            pair.direct.push_back(BenchPairs::timed([&] { rows = readDirectly(filter, grouped); }));
+            pair.direct.push_back(BenchPairs::timed([&] { rows = readDirectly(named, grouped); }));
         }
         std::printf("(rows read: %d of %d)\n", read, rows);
         pair.print(qPrintable(what));
@@ -403,8 +408,9 @@ TEST_F(ListStoredFiltersBench, InvoiceListWithEachStoredFilter)
 // The invoice list returning to a remembered invoice in its middle under a filter that names its
 // invoices through another table (a product's lines, a category's products, a customer group's
 // customers), each with few and with many invoices, in each order, grouped by currency or not:
-// the page's path (TInvoiceQueryPage::openListAtRemembered: the look-up of the invoice, the list's
-// dataset opened at its place, a screen of rows scrolled each way) beside its direct form (the
+// the page's path (TInvoiceQueryPage::openListAtRemembered: a group's customers read, the
+// look-up of the invoice, the list's dataset opened at its place, a screen of rows scrolled each
+// way) beside its direct form (the
 // same look-up and the rows each side by cursors through the same statements), and the record
 // counter's counts (the list's rows and those before the invoice, ListRowCounter) beside the
 // count of the list's rows by the list's one statement, which tests every invoice.
@@ -454,19 +460,25 @@ TEST_F(ListStoredFiltersBench, ReturnToARememberedInvoiceUnderAProductCategoryOr
                                            InvoiceListQuery::listOrder(filter.order, byCurrency) +
                                            u" ROWS %1 TO %1"_s.arg(listed / 2 + 1))
                                    .toInt();
-            const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
+            // The page names a group of few customers by their ids (read at each build).
+            InvoiceListFilter named = filter;
+            named.groupCustomers = InvoiceListQuery::groupCustomers(data, named);
+            const ListRowPlace place = InvoiceListQuery::listRowPlace(named, grouped);
             BenchPairs::Pair back, count;
             int read = 0, total = 0, before = 0;
             bool found = true;
             for (int run = 0; run < s_runs; ++run) {
                 back.program.push_back(BenchPairs::timed([&] {
+                    InvoiceListFilter shown = filter;
+                    shown.groupCustomers = InvoiceListQuery::groupCustomers(data, shown);
+                    const ListRowPlace at = InvoiceListQuery::listRowPlace(shown, grouped);
                     DataSet list;
                     auto provider = std::make_shared<QueryProvider>(
-                        data, InvoiceListQuery::listBlockSql(filter, grouped));
+                        data, InvoiceListQuery::listBlockSql(shown, grouped));
                     provider->setReversedCommandText(
-                        InvoiceListQuery::listBlockSql(filter, grouped, true));
+                        InvoiceListQuery::listBlockSql(shown, grouped, true));
                     list.setProvider(provider);
-                    found = openListAt(list, place, middle, true) &&
+                    found = openListAt(list, at, middle, true) &&
                             list.fieldByName(u"ID"_s).asInteger() == middle && found;
                     list.moveBy(-50);
                     list.moveBy(100);

@@ -104,6 +104,11 @@ protected:
         }
         data().DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT"_s);
         data().DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION"_s);
+        // The engine's collector then removes those versions in the background for some
+        // seconds (its CPU time counted as the process's, its turns taken on the same cores):
+        // the figures are taken after it.
+        std::printf("(the engine's background work after the changes: %.1f s)\n",
+                    BenchPairs::waitForEngineBackgroundWork());
     }
 
     // The page's work timed until the list's current product is the one expected (any when 0),
@@ -304,13 +309,24 @@ TEST_F(ProductListBench, KeptSwitches)
                                {"inactive ones shown", 0, 0, true}};
     const char *const orders[] = {"PRODUCTDESCRIPTION.NAME", "LISTPRICE", "ARTICLENR", "BARCODE",
                                   "QUANTITY"};
+    const auto apply = [&](const Switch &kept, const char *order) {
+        w.ProductListOrderField = QString::fromLatin1(order);
+        m_config->SetProductListSubTypeFilter(kept.subType);
+        m_config->SetProductListDiscountFilter(kept.discount);
+        m_config->SetShowInactiveProducts(kept.inactive);
+        w.RefilterProductList(true); // prepared and the sort keys written once
+    };
+    // Each switch in each order once before the figures: their first reads find the old
+    // versions the changes left in the indexes they walk and hand them to the engine's
+    // collector, which then works beside the reads for some seconds.
+    for (const Switch &kept : switches)
+        for (const char *order : orders)
+            apply(kept, order);
+    std::printf("(the engine's background work after the first reads: %.1f s)\n",
+                BenchPairs::waitForEngineBackgroundWork());
     for (const Switch &kept : switches) {
         for (const char *order : orders) {
-            w.ProductListOrderField = QString::fromLatin1(order);
-            m_config->SetProductListSubTypeFilter(kept.subType);
-            m_config->SetProductListDiscountFilter(kept.discount);
-            m_config->SetShowInactiveProducts(kept.inactive);
-            w.RefilterProductList(true); // prepared and the sort keys written once
+            apply(kept, order);
             BenchPairs::Pair pair;
             for (int run = 0; run < s_runs; ++run)
                 timeBesideFirstRows([&w] { w.RefilterProductList(true); }, 0, pair);

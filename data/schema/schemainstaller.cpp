@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -98,7 +99,9 @@ QStringList schemaStatements()
 namespace {
 // Columns, tables, list indexes and triggers that joined the current version after databases of
 // that version were already in use.
-const QStringList LaterColumnsOfThisVersion = {u"SZLAKIF.GROSSTOTAL"_s, u"SZLAKIF.DUEAMOUNT"_s};
+// A column added by one statement with others names the first of them.
+const QStringList LaterColumnsOfThisVersion = {u"SZLAKIF.GROSSTOTAL"_s, u"SZLAKIF.DUEAMOUNT"_s,
+                                               u"SENTIMPERATIVES.VOUCHERUTOTAG"_s};
 const QStringList LaterTablesOfThisVersion = {u"DRAFTSOURCES"_s};
 const QStringList LaterIndexesOfThisVersion = {
     u"SZLAKIF_OPENNUMBERORDER"_s,
@@ -151,6 +154,8 @@ const QStringList LaterIndexesOfThisVersion = {
     u"PRODUCT_SUBTYPE"_s,
     u"SZLAKIF_RD_DAYORDER"_s,
     u"SZLAKIF_RD_DAYORDER_DESC"_s,
+    u"SENTIMPERATIVES_NUMBERORDER"_s,
+    u"CUSTOMER_NAMEORDER_DESC"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,
@@ -161,6 +166,21 @@ const QStringList LaterTriggersOfThisVersion = {
     u"CIKKSYNC_STAGEDBITS"_s,
     u"FIZMODSYNC_STAGEDBITS"_s,
     u"VALUTASYNC_STAGEDBITS"_s,
+    u"SENTIMPERATIVES_VOUCHERNUMBER"_s,
+    u"SZLAKIF_REMINDERNUMBER"_s,
+};
+// Rows written before some of these objects were there, and the statement that brings them up
+// to date once the objects are in place.
+struct LaterFill
+{
+    QStringList objects;
+    QString statement;
+};
+const LaterFill LaterFills[] = {
+    {{u"SENTIMPERATIVES.VOUCHERUTOTAG"_s, u"SENTIMPERATIVES_VOUCHERNUMBER"_s,
+      u"SZLAKIF_REMINDERNUMBER"_s},
+     // The trigger copies each reminder's invoice number onto it.
+     u"UPDATE SENTIMPERATIVES SET VOUCHERID = VOUCHERID"_s},
 };
 
 // A later object: whether the database has it, and which schema statements make it.
@@ -228,6 +248,16 @@ QStringList completeCurrentVersion(Connection &db)
             }
         }
         added.append(object.name);
+    }
+    for (const LaterFill &fill : LaterFills) {
+        if (std::none_of(fill.objects.cbegin(), fill.objects.cend(),
+                         [&added](const QString &name) { return added.contains(name); }))
+            continue;
+        try {
+            db.execute(fill.statement); // commits on its own
+        } catch (const DbError &) {
+            // rows locked by another workstation: their readers check for rows left behind
+        }
     }
     return added;
 }

@@ -1,6 +1,7 @@
 #include "invoice/register/invoicelistquery.h"
 
 #include "data/lists/listorder.h"
+#include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
 
 #include <QDateTime>
@@ -283,8 +284,33 @@ QString InvoiceListQuery::groupFragment(const InvoiceListFilter &filter)
 {
     if (!filter.groupOn)
         return {};
-    return u" AND (VEVOAZO IN (SELECT ID FROM CUSTOMER WHERE CUSTOMERGROUPID = %1)) "_s.arg(
-        SqlLiteral::integer(filter.groupId));
+    if (filter.groupCustomers.isEmpty())
+        return u" AND (VEVOAZO IN (SELECT ID FROM CUSTOMER WHERE CUSTOMERGROUPID = %1)) "_s.arg(
+            SqlLiteral::integer(filter.groupId));
+    // The engine takes up to 1,500 values in one list.
+    QStringList lists;
+    for (qsizetype from = 0; from < filter.groupCustomers.size(); from += 500) {
+        QStringList ids;
+        for (const int id : filter.groupCustomers.mid(from, 500))
+            ids.append(SqlLiteral::integer(id));
+        lists.append(u"VEVOAZO IN ("_s + ids.join(u',') + u')');
+    }
+    return u" AND ("_s + lists.join(u" OR "_s) + u") "_s;
+}
+
+QList<int> InvoiceListQuery::groupCustomers(Connection &db, const InvoiceListFilter &filter)
+{
+    QList<int> ids;
+    if (!filter.groupOn)
+        return ids;
+    Cursor customers = db.openCursor(u"SELECT FIRST %1 ID FROM CUSTOMER WHERE CUSTOMERGROUPID=? "
+                                     u"ORDER BY ID"_s.arg(FewGroupCustomers + 1),
+                                     {filter.groupId});
+    while (customers.next())
+        ids.append(int(customers.toInt(0)));
+    if (ids.size() > FewGroupCustomers)
+        ids.clear();
+    return ids;
 }
 
 QString InvoiceListQuery::listWhere(const InvoiceListFilter &filter)

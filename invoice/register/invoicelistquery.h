@@ -3,9 +3,12 @@
 #include "data/lists/listlocate.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+class Connection;
 
 // The filters of the invoice list as the filter panel holds them. A filter whose box is off adds
 // nothing; the ids are the chosen rows' (-1 or 0: nothing chosen, so the filter adds nothing).
@@ -52,6 +55,9 @@ struct InvoiceListFilter
 
     bool groupOn = false;
     int groupId = 0;
+    // The group's customers when read for the list (InvoiceListQuery::groupCustomers); empty:
+    // the group is named by its id.
+    QList<int> groupCustomers;
 
     int order = 0; // 0 issue date, 1 number, 2 customer, 3 fulfilment, 4 due date, 5 note
 };
@@ -128,6 +134,11 @@ public:
     static QString ossFragment(const InvoiceListFilter &filter);
     static QString printKindFragment(const InvoiceListFilter &filter);
     static QString groupFragment(const InvoiceListFilter &filter);
+    // The customers of the filter's group when it has at most FewGroupCustomers (none without
+    // a group filter). Named by their ids, the group marks its invoices by the heads' customer
+    // index, so that the walk of an order's index skips the others without reading them.
+    static QList<int> groupCustomers(Connection &db, const InvoiceListFilter &filter);
+    static constexpr int FewGroupCustomers = 1000;
 
     // The book ids of the filter that are whole numbers above 0; empty when every book is shown.
     static QList<int> chosenBooks(const InvoiceListFilter &filter);

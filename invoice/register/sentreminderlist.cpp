@@ -1,6 +1,7 @@
 #include "invoice/register/sentreminderlist.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/lists/listlocate.h"
 #include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
@@ -27,6 +28,14 @@ const QString Columns =
     "SENTIMPERATIVES.NOTE, CUSTOMER.NAME CUSTOMERNAME, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, "
     "SZLAKIF.UTOTAG "_s;
 
+// The walk in customer order: the customers in their names' index, each one's reminders by the
+// customer (a left join keeps the customers the outer stream; the conditions on the joined
+// tables' ids drop the rows an inner join would).
+const QString CustomersFirst =
+    u"FROM CUSTOMER LEFT JOIN SENTIMPERATIVES ON (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) "
+    "LEFT JOIN SZLAKIF ON (SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) WHERE "
+    "(SENTIMPERATIVES.ID IS NOT NULL) AND (SZLAKIF.ID IS NOT NULL) "_s;
+
 // The conditions of the date range and the customer chosen, each starting with AND.
 QString filterConditions(const SentReminderFilter &filter)
 {
@@ -41,12 +50,12 @@ QString filterConditions(const SentReminderFilter &filter)
     return sql;
 }
 
-// Equal customer names by customer, equal days by reminder.
+// Equal customer names by customer, equal days and invoice numbers by reminder.
 QString orderBy(int order)
 {
     switch (order) {
     case 1:
-        return u"ORDER BY SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM"_s;
+        return u"ORDER BY SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, SENTIMPERATIVES.ID"_s;
     case 2:
         return u"ORDER BY SENTIMPERATIVES.SENTDATE, SENTIMPERATIVES.ID"_s;
     default:
@@ -77,11 +86,18 @@ QString SentReminderList::walkSql(const SentReminderFilter &filter)
     // The table of the order's index is the outer stream (a left join keeps it so); the
     // conditions on the joined tables' ids drop the rows an inner join would.
     QString from;
+    QString order = orderBy(filter.order);
     switch (filter.order) {
     case 1:
-        from = u"FROM SZLAKIF LEFT JOIN SENTIMPERATIVES ON (SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "
-               "LEFT JOIN CUSTOMER ON (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) WHERE "
-               "(SENTIMPERATIVES.ID IS NOT NULL) AND (CUSTOMER.ID IS NOT NULL) "_s;
+        // The reminders in their invoices' numbers copied onto them; a range of days or a
+        // customer marks its reminders by their own index, so the walk skips the others
+        // without reading them.
+        from = u"FROM SENTIMPERATIVES LEFT JOIN CUSTOMER ON "
+               "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) LEFT JOIN SZLAKIF ON "
+               "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) WHERE (CUSTOMER.ID IS NOT NULL) AND "
+               "(SZLAKIF.ID IS NOT NULL) "_s;
+        order = u"ORDER BY SENTIMPERATIVES.VOUCHERUTOTAG, SENTIMPERATIVES.VOUCHERELOTAG, "
+                "SENTIMPERATIVES.VOUCHERSORSZAM, SENTIMPERATIVES.ID"_s;
         break;
     case 2:
         from = u"FROM SENTIMPERATIVES LEFT JOIN CUSTOMER ON "
@@ -90,13 +106,60 @@ QString SentReminderList::walkSql(const SentReminderFilter &filter)
                "(SZLAKIF.ID IS NOT NULL) "_s;
         break;
     default:
-        from = u"FROM CUSTOMER LEFT JOIN SENTIMPERATIVES ON "
-               "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) LEFT JOIN SZLAKIF ON "
-               "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) WHERE (SENTIMPERATIVES.ID IS NOT NULL) AND "
-               "(SZLAKIF.ID IS NOT NULL) "_s;
+        from = CustomersFirst;
         break;
     }
-    return Columns + from + filterConditions(filter) + orderBy(filter.order);
+    return Columns + from + filterConditions(filter) + order;
+}
+
+ListRowPlace SentReminderList::customerWalkPlace(const SentReminderFilter &filter)
+{
+    const QString holds = u"SELECT FIRST 1 SENTIMPERATIVES.ID, CUSTOMER.NAME, CUSTOMER.ID, "
+                          "SENTIMPERATIVES.ID FROM "
+                          "SENTIMPERATIVES, CUSTOMER, SZLAKIF WHERE "
+                          "(SENTIMPERATIVES.ID=:LISTROWID) AND "
+                          "(SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) AND "
+                          "(SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "_s +
+                          filterConditions(filter);
+    return {holds,
+            {},
+            [rows = Columns + CustomersFirst + filterConditions(filter)](const QVariantList &key) {
+                // The reminder's own customer's reminders are read by their ids and sorted (few);
+                // the customers beyond it in their names' index, either way, as the walk reads
+                // them: the reminder's id leaves those statements' order, and the customer's id
+                // is kept out of the primary key's index there (a range of it would be read
+                // through that index and sorted).
+                ListAroundStatements around = listAroundStatements(
+                    rows, u"CUSTOMER.NAME, CUSTOMER.ID, SENTIMPERATIVES.ID"_s, key);
+                for (QStringList *side : {&around.from, &around.before}) {
+                    for (QString &statement : *side) {
+                        if (statement.contains(u"CUSTOMER.ID = "_s))
+                            continue;
+                        statement.replace(u",SENTIMPERATIVES.ID DESC"_s, QString())
+                            .replace(u", SENTIMPERATIVES.ID ROWS"_s, u" ROWS"_s)
+                            .replace(u"CUSTOMER.ID >"_s, u"CUSTOMER.ID+0 >"_s)
+                            .replace(u"CUSTOMER.ID <"_s, u"CUSTOMER.ID+0 <"_s);
+                    }
+                }
+                return around;
+            }};
+}
+
+QString SentReminderList::invoiceWalkSql(const SentReminderFilter &filter)
+{
+    return Columns +
+           u"FROM SZLAKIF LEFT JOIN SENTIMPERATIVES ON (SENTIMPERATIVES.VOUCHERID=SZLAKIF.ID) "
+           "LEFT JOIN CUSTOMER ON (SENTIMPERATIVES.CUSTOMERID=CUSTOMER.ID) WHERE "
+           "(SENTIMPERATIVES.ID IS NOT NULL) AND (CUSTOMER.ID IS NOT NULL) "_s +
+           filterConditions(filter) + u"ORDER BY SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM"_s;
+}
+
+QString SentReminderList::numbersLeftBehindSql()
+{
+    // Such a reminder's entry comes first in the numbers' index, with those of reminders
+    // whose invoice has no number or is gone.
+    return u"SELECT FIRST 1 S.ID FROM SENTIMPERATIVES S JOIN SZLAKIF Z ON (Z.ID=S.VOUCHERID) "
+           "WHERE (S.VOUCHERUTOTAG IS NULL) AND (Z.UTOTAG IS NOT NULL)"_s;
 }
 
 QString SentReminderList::countSql(const SentReminderFilter &filter)
@@ -130,11 +193,25 @@ void SentReminderList::build(const SentReminderFilter &filter)
     // index holds the range too.
     const bool many =
         filter.order == 2 || m_data.DataBase.scalar(countSql(filter)).toInt() >= FewReminders;
-    provider->setCommandText(many ? walkSql(filter) : listSql(filter));
-    list.open();
+    QString sql = many ? walkSql(filter) : listSql(filter);
+    // Reminders written while the database lacked the copied numbers and not brought up to
+    // date since: the walk of the invoices' numbers lists them in their place.
+    if (many && filter.order == 1 && m_data.DataBase.scalar(numbersLeftBehindSql()).isValid())
+        sql = invoiceWalkSql(filter);
+    provider->clearParams();
+    provider->setCommandText(sql);
     // Looked for among the rows only when the list holds it: a reminder the new filter leaves
     // out would make the look-up read every row.
-    if (shown.isValid() && m_data.DataBase.scalar(holdsSql(filter), {shown}).isValid())
+    const bool held =
+        shown.isValid() && m_data.DataBase.scalar(holdsSql(filter), {shown}).isValid();
+    // The walk in customer order opens straight at the reminder's place instead of reading on
+    // up to it (a customer's reminders tie in the order; they come first on the place's side).
+    if (held && many && filter.order == 0 &&
+        openListAt(list, customerWalkPlace(filter), shown.toInt()))
+        return;
+    if (!list.isActive())
+        list.open();
+    if (held)
         list.locate(u"ID"_s, shown);
 }
 

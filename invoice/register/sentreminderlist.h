@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/lists/listlocate.h"
 #include "invoice/register/receivableslist.h"
 
 #include <QDate>
@@ -33,6 +34,13 @@ public:
     // The same rows read in the walk of the order's index (the customers' names, the invoices'
     // numbers, the reminders' days), testing the filter on each: the way for many.
     static QString walkSql(const SentReminderFilter &filter);
+    // The invoice-number order walked in the invoices' own index: the way when some reminder
+    // lacks its invoice's number (numbersLeftBehindSql gives a row then).
+    static QString invoiceWalkSql(const SentReminderFilter &filter);
+    static QString numbersLeftBehindSql();
+    // The walk in customer order opened at a reminder's place (its customer's name and id, and
+    // its own id among the customer's reminders).
+    static ListRowPlace customerWalkPlace(const SentReminderFilter &filter);
     // Counts the reminders the filter leaves, up to FewReminders.
     static QString countSql(const SentReminderFilter &filter);
     static constexpr int FewReminders = 3000;

@@ -457,7 +457,10 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
         list.setFiltered(false);
         list.setFilter(QString());
         applyRounding();
-        const InvoiceListFilter filter = currentFilter();
+        InvoiceListFilter filter = currentFilter();
+        // A group of few customers named by their ids: the walk of the order's index skips the
+        // other customers' invoices without reading them.
+        filter.groupCustomers = InvoiceListQuery::groupCustomers(m_services.data.DataBase, filter);
         auto *provider = dynamic_cast<QueryProvider *>(list.provider());
         if (!provider)
             throw std::logic_error("the invoice list has no query");

@@ -440,6 +440,14 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
     db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFA) "
                  "VALUES (78, 77, 2, 100, 27)"_s);
     db().execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE) VALUES (79, 77, 4)"_s);
+    // Nor the invoice's number on the reminders sent (one was sent for that invoice).
+    db().execute(u"DROP TRIGGER SENTIMPERATIVES_VOUCHERNUMBER"_s);
+    db().execute(u"DROP TRIGGER SZLAKIF_REMINDERNUMBER"_s);
+    db().execute(u"DROP INDEX SENTIMPERATIVES_NUMBERORDER"_s);
+    db().execute(u"ALTER TABLE SENTIMPERATIVES DROP VOUCHERUTOTAG, DROP VOUCHERELOTAG, "
+                 "DROP VOUCHERSORSZAM"_s);
+    db().execute(u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, SENTDATE) "
+                 "VALUES (80, 77, '2025.03.01')"_s);
 
     TDataForm &form = startedDataForm();
 
@@ -462,6 +470,20 @@ TEST_F(DataModuleStartup, DatabaseOfThisVersionMadeBeforeItsLaterTablesAndIndexe
                           "WHERE RDB$INDEX_NAME='SZLAKIF_SERIALNUMBER'"_s)
                   .toInt(),
               1);
+    EXPECT_EQ(form.DataBase
+                  .scalar(u"SELECT VOUCHERELOTAG || VOUCHERSORSZAM FROM SENTIMPERATIVES "
+                          "WHERE ID=80"_s)
+                  .toString(),
+              u"SZ1"_s);
+    EXPECT_EQ(form.DataBase
+                  .scalar(u"SELECT COUNT(*) FROM RDB$INDICES "
+                          "WHERE RDB$INDEX_NAME='SENTIMPERATIVES_NUMBERORDER'"_s)
+                  .toInt(),
+              1);
+    form.DataBase.execute(u"UPDATE SZLAKIF SET SORSZAM=2 WHERE ID=77"_s);
+    EXPECT_EQ(
+        form.DataBase.scalar(u"SELECT VOUCHERSORSZAM FROM SENTIMPERATIVES WHERE ID=80"_s).toInt(),
+        2);
     // The open invoice's gross is stored by the step the first login runs.
     EXPECT_TRUE(form.DataBase.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=77"_s).isNull());
     form.storeMissingInvoiceGross();

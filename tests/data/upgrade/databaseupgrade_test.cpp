@@ -35,7 +35,8 @@ protected:
         EXPECT_EQ(triggers(old.db()), triggers(db()));
         EXPECT_EQ(triggers(db()), u"CIKKSYNC_STAGEDBITS FIZMODSYNC_STAGEDBITS "
                                   "INSTALMENT_INVOICE_DUEAMOUNT PRODUCTDESCRIPTION_NAMEKEY "
-                                  "PRODUCT_SORTKEYS SZLAKIF_DUEAMOUNT SZLAKIF_FEETOTALS "
+                                  "PRODUCT_SORTKEYS SENTIMPERATIVES_VOUCHERNUMBER "
+                                  "SZLAKIF_DUEAMOUNT SZLAKIF_FEETOTALS SZLAKIF_REMINDERNUMBER "
                                   "SZLAKIF_TMP_DRAFTSOURCES SZLAKIT_ENVFEE_GROSSTOTAL "
                                   "SZLAKIT_ENVFEE_TOTALS SZLAKIT_FEETOTALS SZLAKIT_GROSSTOTAL "
                                   "SZLEVF_TMP_DRAFTSOURCES VALUTASYNC_STAGEDBITS "
@@ -78,6 +79,7 @@ protected:
             "'PRODUCT_BARCODEKEY_DESC', 'PRODUCT_SZJORDER', 'PRODUCT_ARTICLENRORDER', "
             "'PRODUCT_BARCODEORDER', 'PRODUCT_WSQUANTITY', 'PRODUCT_MINIMUMSTOCK', "
             "'PD_LOCALE_NAMEORDER', 'SENTIMPERATIVES_DATEORDER', 'SENTIMPERATIVES_CUSTOMER', "
+            "'SENTIMPERATIVES_NUMBERORDER', 'CUSTOMER_NAMEORDER_DESC', "
             "'CUSTOMER_NAMEORDER', "
             "'PRODUCT_DISCOUNT', 'PRODUCT_SUBTYPE', "
             "'AJANLF_DATEORDER', "
@@ -333,6 +335,22 @@ TEST_F(DatabaseUpgradeTest, HeadersHeldTwiceStillUpgradeAndStatisticsAreRecomput
                           "WHERE RDB$INDEX_NAME='SZLAKIT_SZAMLAAZO'"_s)
                   .toDouble(),
               0.0);
+}
+
+// The reminders sent before the upgrade carry their invoice's number after it, as those sent
+// later get it when written.
+TEST_F(DatabaseUpgradeTest, RemindersSentBeforeCarryTheirInvoicesNumber)
+{
+    OldDatabase old(u"84"_s);
+    old.db().execute(u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, VOUCHERTYPE, SENTDATE, "
+                     "IMPERATIVETYPE, CUSTOMERID) VALUES (900, 102, 1, '2013.05.01', 1, 20)"_s);
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failure());
+    const QString number = old.text(u"SELECT UTOTAG || '|' || ELOTAG || '|' || SORSZAM FROM "
+                                    "SZLAKIF WHERE ID=102"_s);
+    EXPECT_FALSE(number.isEmpty());
+    EXPECT_EQ(old.text(u"SELECT VOUCHERUTOTAG || '|' || VOUCHERELOTAG || '|' || VOUCHERSORSZAM "
+                       "FROM SENTIMPERATIVES WHERE ID=900"_s),
+              number);
 }
 
 // A product's stock movements are read by the product from each line table, and the

@@ -19,6 +19,7 @@ struct NarrowingCase
 {
     const char *name;
     std::function<void(InvoiceListFilter &)> set;
+    bool customersRead = false; // the group's customers named by their ids, as the page does
 };
 
 // The filters naming their invoices through another table, alone and with others.
@@ -36,6 +37,14 @@ const NarrowingCase NarrowingCases[] = {
      [](InvoiceListFilter &f) {
          f.typeOn = true, f.typeIndex = 6, f.productOn = true, f.productId = 9303;
      }},
+    {"group, its customers read", [](InvoiceListFilter &f) { f.groupOn = true, f.groupId = 9200; },
+     true},
+    {"category and group, January, the group's customers read",
+     [](InvoiceListFilter &f) {
+         f.categoryOn = true, f.categoryId = 9401, f.groupOn = true, f.groupId = 9200;
+         f.dateOn = true, f.dateFrom = {2030, 1, 1}, f.dateTo = {2030, 1, 31};
+     },
+     true},
 };
 
 // 3,000 more invoices of the group's customer, in 2030 and on, each with a line of product 9301
@@ -85,6 +94,10 @@ TEST_F(InvoiceListQueryTest, AProductCategoryOrGroupOfFewOrManyInvoicesListsTheS
                         filter.order = order;
                         const QList<int> statement =
                             firstIds(InvoiceListQuery::listSql(filter, grouped, reversed));
+                        if (c.customersRead) {
+                            filter.groupCustomers = InvoiceListQuery::groupCustomers(db(), filter);
+                            ASSERT_FALSE(filter.groupCustomers.isEmpty());
+                        }
                         EXPECT_EQ(firstIds(InvoiceListQuery::listBlockSql(filter, grouped,
                                                                           reversed)),
                                   statement);
@@ -134,6 +147,8 @@ TEST_F(InvoiceListQueryTest, AReturnToAnInvoiceUnderAProductCategoryOrGroupGives
                                  order, InvoiceListQuery::groupsByCurrency(filter, grouped)));
                          sorted.next();)
                         all.append(sorted.value(0).toInt());
+                    if (c.customersRead)
+                        filter.groupCustomers = InvoiceListQuery::groupCustomers(db(), filter);
                     const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
                     SCOPED_TRACE(testing::Message() << what << ", " << c.name << ", order " << order
                                                     << ", grouped " << grouped);
@@ -167,4 +182,42 @@ TEST_F(InvoiceListQueryTest, AReturnToAnInvoiceUnderAProductCategoryOrGroupGives
     check("few", true);
     addManyInvoices(db(), m_huf);
     check("many", false);
+}
+
+// A group of up to FewGroupCustomers customers is named by their ids, in lists the engine takes:
+// the walk of the order's index marks the group's invoices by the heads' customer index, and the
+// rows are those of the statement naming the group by its id. A larger group is named by its id.
+TEST_F(InvoiceListQueryTest, AGroupNamedByItsCustomersWalksTheOrdersIndexMarkingItsInvoices)
+{
+    addManyInvoices(db(), m_huf);
+    db().execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1099) DO BEGIN "
+                 u"INSERT INTO CUSTOMER (ID, CUSTOMERGROUPID) VALUES (30000 + :I, 9200); "
+                 u"I = I + 1; END END"_s); // with 9201: 1,100
+    InvoiceListFilter filter;
+    filter.groupOn = true;
+    filter.groupId = 9200;
+    EXPECT_TRUE(InvoiceListQuery::groupCustomers(db(), filter).isEmpty());
+    db().execute(u"DELETE FROM CUSTOMER WHERE ID >= 30599"_s); // 600 left
+    const QList<int> customers = InvoiceListQuery::groupCustomers(db(), filter);
+    ASSERT_EQ(customers.size(), 600);
+    EXPECT_TRUE(customers.contains(9201));
+    for (int order = 0; order <= 5; ++order) {
+        for (bool grouped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << ", grouped " << grouped);
+            InvoiceListFilter named = filter;
+            named.order = order;
+            QList<int> expected, got;
+            for (Cursor c = db().openCursor(InvoiceListQuery::listSql(named, grouped));
+                 expected.size() < 120 && c.next();)
+                expected.append(c.value(c.indexOf(u"ID"_s)).toInt());
+            named.groupCustomers = customers;
+            EXPECT_EQ(InvoiceListQuery::groupFragment(named).count(u"VEVOAZO IN ("_s), 2);
+            const QString block = InvoiceListQuery::listBlockSql(named, grouped);
+            for (Cursor c = db().openCursor(block); got.size() < 120 && c.next();)
+                got.append(c.value(c.indexOf(u"ID"_s)).toInt());
+            EXPECT_EQ(got, expected);
+            const QString plan = db().prepare(block).plan();
+            EXPECT_TRUE(plan.contains(u"INDEX (SZLAKIF_VEVO"_s)) << qPrintable(plan);
+        }
+    }
 }
