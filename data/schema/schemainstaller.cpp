@@ -98,7 +98,8 @@ QStringList schemaStatements()
 namespace {
 // Columns, tables, list indexes and triggers that joined the current version after databases of
 // that version were already in use.
-const QStringList LaterColumnsOfThisVersion = {u"SZLAKIF.GROSSTOTAL"_s, u"SZLAKIF.DUEAMOUNT"_s};
+const QStringList LaterColumnsOfThisVersion = {u"SZLAKIF.GROSSTOTAL"_s, u"SZLAKIF.DUEAMOUNT"_s,
+                                               u"CUSTOMER.NAMEKEY"_s};
 const QStringList LaterTablesOfThisVersion = {u"DRAFTSOURCES"_s};
 const QStringList LaterIndexesOfThisVersion = {
     u"SZLAKIF_OPENNUMBERORDER"_s,
@@ -151,6 +152,11 @@ const QStringList LaterIndexesOfThisVersion = {
     u"PRODUCT_SUBTYPE"_s,
     u"SZLAKIF_RD_DAYORDER"_s,
     u"SZLAKIF_RD_DAYORDER_DESC"_s,
+    u"CUSTOMER_NAMEKEYORDER"_s,
+    u"CUSTOMER_CITYKEYORDER"_s,
+    u"CUSTOMER_TAXNRKEYORDER"_s,
+    u"CUSTOMER_EMAILKEYORDER"_s,
+    u"CUSTOMER_COUNTRYKEYORDER"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,
@@ -161,6 +167,7 @@ const QStringList LaterTriggersOfThisVersion = {
     u"CIKKSYNC_STAGEDBITS"_s,
     u"FIZMODSYNC_STAGEDBITS"_s,
     u"VALUTASYNC_STAGEDBITS"_s,
+    u"CUSTOMER_SORTKEYS"_s,
 };
 
 // A later object: whether the database has it, and which schema statements make it.
