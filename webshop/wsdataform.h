@@ -85,6 +85,7 @@ public:
 
     // WebshopDataModule and ProductEnvFeeRows.
     DataSet &CustomerT() override { return m_customerT; }
+    DataSet *CustomerPageList() override { return &CustomerPageQ; }
     DataSet &ProductT() override { return m_productT; }
     DataSet &ProductCategoryT() override { return m_productCategoryT; }
     DataSet &ProductDescriptionT() override { return m_productDescriptionT; }

@@ -212,12 +212,8 @@ void TWSDataForm::attachCustomerRules()
     m_customerT.afterScroll = [this](DataSet &) { listScrolled(false); };
     CustomerListQ.afterScroll = [this](DataSet &) { listScrolled(false); };
     const auto customerTexts = [this](DataSet &ds) {
-        // The page's list shows the tax number as the customer table does.
-        if (&ds != &m_customerT) {
-            const Field *kept = m_customerT.findField(u"TAXNR"_s);
-            if (Field *taxNumber = ds.findField(u"TAXNR"_s); taxNumber && kept)
-                taxNumber->setEditMask(kept->editMask());
-        }
+        if (Field *taxNumber = ds.findField(u"TAXNR"_s))
+            taxNumber->setEditMask(m_data.customerTaxMask());
         ds.fieldByName(u"TAXPAYERTYPE"_s).onGetText = [](const Field &f, bool) {
             if (f.isNull())
                 return QString();
