@@ -64,9 +64,12 @@ bool CustomerList::showFirstRows(const QVariant &customerId)
 {
     DataSet &page = m_ws.CustomerPageQ;
     auto *provider = dynamic_cast<QueryProvider *>(page.provider());
-    if (!provider || !m_ws.fillCustomerSortKeys())
+    if (!provider)
         return false;
+    // Closed first: its reading transaction would keep the old versions of the keys written.
     page.close();
+    if (!m_ws.fillCustomerSortKeys())
+        return false;
     provider->setCommandText(firstRowsSql(m_filterText, m_orderItem));
     page.open();
     // Looked for only when the filter leaves it: one it leaves out would read every row.
@@ -93,11 +96,11 @@ void CustomerList::showEveryCustomer(const QVariant &customerId)
         onShownChanged();
 }
 
-void CustomerList::showForFilterAndOrder()
+void CustomerList::showForFilterAndOrder(bool keepRow)
 {
     if (m_everyCustomer)
         return;
-    const QVariant id = shownId();
+    const QVariant id = keepRow ? shownId() : QVariant();
     if (everyCustomerRead(customers()) || !showFirstRows(id))
         showEveryCustomer(id);
 }
@@ -160,7 +163,9 @@ void CustomerList::setOrder(int item)
 {
     m_orderItem = item;
     customers().setIndexName(orderIndexName(item));
-    showForFilterAndOrder();
+    // The page goes to the first row (or the searched one) after an order change: the row shown
+    // is not looked for among the rows in the new order.
+    showForFilterAndOrder(false);
 }
 
 bool CustomerList::search(int orderItem, const QString &text)

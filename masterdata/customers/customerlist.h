@@ -85,8 +85,9 @@ private:
     // Shows the first rows for the page's filter and order, at the customer when it is among
     // them; false when the customers have no sort keys (then nothing changed).
     bool showFirstRows(const QVariant &customerId);
-    // The page's filter and order changed: the first rows again, or every customer.
-    void showForFilterAndOrder();
+    // The page's filter or order changed: the first rows again (at the customer shown, when
+    // keepRow), or every customer.
+    void showForFilterAndOrder(bool keepRow = true);
     void showEveryCustomer(const QVariant &customerId);
     QVariant shownId() const;
 
