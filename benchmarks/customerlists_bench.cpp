@@ -2,12 +2,12 @@
 // (inactive customers shown or not) and its group filter, in each of its orders, as the page
 // opens it and its grid shows the first rows (CustomerList::applyFilter, setOrder and the rows of
 // CustomerList::shown), beside the first 100 rows of the list's statement read by a cursor; and
-// the reading of every customer an operation over all of them needs once. The sent-reminder list over 100,000 reminders
-// (one for each of 100,000 invoices over four years, of these customers) with its kept date
-// filter, in each of its orders, as its panel builds it (SentReminderList::build), beside the
-// count and the first 100 rows of the statement it takes by a cursor, and the sorted statement
-// once where it walks. Interleaved runs, medians; a pair above 50 ms
-// prints the plan. docs/PERFORMANCE.md has the figures.
+// the reading of every customer an operation over all of them needs once. The sent-reminder list
+// over 100,000 reminders (one for each of 100,000 invoices over four years, of these customers)
+// with its kept date filter, in each of its orders, as its panel builds it
+// (SentReminderList::build), beside the count and the first 100 rows of the statement it takes by a
+// cursor, and the sorted statement once where it walks. Interleaved runs, medians; a pair above 50
+// ms prints the plan. docs/PERFORMANCE.md has the figures.
 //   customerlists_bench [runs]   (default 3)
 
 #include "invoice/register/sentreminderlist.h"
@@ -144,7 +144,8 @@ TEST_F(CustomerListsBench, CustomerListWithItsInactiveSwitch)
                                  {"group of 100, inactive shown", true, true, 2}};
     for (const Switches &kept : switches) {
         for (int order = 0; order < 5; ++order) {
-            const QString filter = CustomerList::filterText(kept.inactive, kept.groupOn, kept.group);
+            const QString filter =
+                CustomerList::filterText(kept.inactive, kept.groupOn, kept.group);
             const QString sql = CustomerList::firstRowsSql(filter, order);
             BenchPairs::Pair pair;
             int read = 0;
@@ -172,9 +173,8 @@ TEST_F(CustomerListsBench, CustomerListWithItsInactiveSwitch)
                 }));
             }
             std::printf("(rows read: %d%s)\n", read, every ? ", every customer" : "");
-            pair.print(qPrintable(u"customers 100k, %1, order %2"_s
-                                      .arg(QString::fromLatin1(kept.name))
-                                      .arg(order)));
+            pair.print(qPrintable(
+                u"customers 100k, %1, order %2"_s.arg(QString::fromLatin1(kept.name)).arg(order)));
             if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
                 std::printf("  plan: %s\n", qPrintable(db().prepare(sql).plan().simplified()));
         }
@@ -189,8 +189,8 @@ TEST_F(CustomerListsBench, CustomerListWithItsInactiveSwitch)
         list.applyFilter(false, false, 0);
         whole.program.push_back(BenchPairs::timed([&] { list.readEveryCustomer(); }));
         whole.direct.push_back(BenchPairs::timed([&] {
-            Cursor cursor = db().openCursor(
-                u"SELECT * FROM CUSTOMER WHERE ACTIVEITEM=1 ORDER BY NAME, ID"_s);
+            Cursor cursor =
+                db().openCursor(u"SELECT * FROM CUSTOMER WHERE ACTIVEITEM=1 ORDER BY NAME, ID"_s);
             readRows(cursor, Customers);
         }));
     }

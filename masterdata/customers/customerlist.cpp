@@ -113,6 +113,17 @@ void CustomerList::readEveryCustomer()
 
 void CustomerList::showAgain()
 {
+    // The customer table closed meanwhile (a login again): first rows again, not every customer.
+    if (m_everyCustomer && customers().opensWhenUsed()) {
+        m_everyCustomer = false;
+        if (!showFirstRows({})) {
+            showEveryCustomer({});
+            return;
+        }
+        if (onShownChanged)
+            onShownChanged();
+        return;
+    }
     showForFilterAndOrder();
 }
 

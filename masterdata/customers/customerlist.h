@@ -37,7 +37,8 @@ public:
     // Reads every customer into the customer dataset, at the customer shown, and shows it.
     void readEveryCustomer();
     // The page was shown again: the customers read meanwhile are shown, else the first rows
-    // are read again (changes made elsewhere show).
+    // are read again (changes made elsewhere show); after the customer table was closed
+    // (another login), its first rows again.
     void showAgain();
     // The first rows' statement for the filter and the order item; false when the database has
     // no sort keys.

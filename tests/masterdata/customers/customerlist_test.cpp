@@ -324,6 +324,25 @@ TEST_F(ManyCustomers, WithoutAnOperationOnlyTheRowsShownAreRead)
     EXPECT_TRUE(ws().CustomerT().opensWhenUsed() || !ws().CustomerT().isActive());
 }
 
+TEST_F(ManyCustomers, AfterTheTablesWereClosedThePageShowsFirstRowsAgain)
+{
+    addMany(400);
+    CustomerList page = openedPage(false, false, 0, 1);
+    page.readEveryCustomer();
+    ASSERT_TRUE(page.showsEveryCustomer());
+    bool rebound = false;
+    page.onShownChanged = [&] { rebound = true; };
+    // Closed as at a login again, the table waits for its first use.
+    ws().CustomerT().close();
+    ws().CustomerT().openWhenUsed();
+    page.showAgain();
+    EXPECT_TRUE(rebound);
+    EXPECT_FALSE(page.showsEveryCustomer());
+    EXPECT_TRUE(ws().CustomerT().opensWhenUsed());
+    EXPECT_LT(page.shown().fetchedRecordCount(), 400);
+    EXPECT_EQ(page.shown().fieldByName(u"CITY"_s).asString(), u"Szeged"_s); // the city order
+}
+
 TEST_F(CustomerFirstRows, ShowAnotherWorkstationsCustomersAtTheNextRefresh)
 {
     addCustomer(u"Béla Bt."_s);

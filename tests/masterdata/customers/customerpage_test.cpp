@@ -278,6 +278,7 @@ TEST_F(CustomerPageTest, OpensOnItsFirstRowsAndAChangedCustomerTakesItsPlace)
     };
     EXPECT_EQ(shownName(0), names[0]);
     EXPECT_EQ(shownName(2), names[2]);
+    const QString nameTitle = grid->model()->headerData(nameColumn, Qt::Horizontal).toString();
 
     // Cecil picked with the mouse and changed to a name that comes first.
     grid->resize(900, 400);
@@ -305,6 +306,9 @@ TEST_F(CustomerPageTest, OpensOnItsFirstRowsAndAChangedCustomerTakesItsPlace)
     EXPECT_EQ(&frame.list().shown(), &m_application->WSDataForm()->CustomerT());
     EXPECT_EQ(frame.list().shown().fieldByName(u"ID"_s).asInteger(), ids[1]);
     EXPECT_EQ(shownName(1), u"Aladár Kft."_s);
+    // The columns' titles are those of the customer table.
+    EXPECT_EQ(grid->model()->headerData(nameColumn, Qt::Horizontal).toString(), nameTitle);
+    EXPECT_NE(nameTitle, u"NAME"_s);
     // Read again, the changed name takes its place in the order.
     QTest::mouseClick(frame.findChild<QPushButton *>(u"BuRefresh"_s), Qt::LeftButton);
     EXPECT_EQ(shownName(0), u"Aladár Kft."_s);
