@@ -316,3 +316,39 @@ TEST_F(CustomerPageTest, OpensOnItsFirstRowsAndAChangedCustomerTakesItsPlace)
     EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(frame.list().shown().fieldByName(u"ID"_s).asInteger(), ids[1]);
 }
+
+// The search box and the marks' keys on a page showing its first rows reach the customers not
+// read yet: every customer is read at the first of them.
+TEST_F(CustomerPageTest, TheSearchBoxAndTheMarksReachCustomersNotShownYet)
+{
+    {
+        TransactionScope scope(db());
+        Statement insert = db().prepare(
+            u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, ACTIVEITEM) VALUES "
+            "(gen_id(IDGEN, 1), ?, '6720', 'Szeged', 'Kárász utca 1', 1)"_s);
+        for (int i = 0; i < 300; ++i)
+            insert.execute({u"Ügyfél %1 Kft."_s.arg(i, 3, 10, QChar(u'0'))});
+        insert.execute({u"Zsuzsa Bt."_s});
+        scope.commit();
+    }
+    TCustomerServiceFrame &frame = page();
+    m_application->MainForm()->tabSheetHandler(true, u"MTsCustomer"_s, true);
+    ASSERT_FALSE(frame.list().showsEveryCustomer());
+    EXPECT_LT(frame.list().shown().fetchedRecordCount(), 301);
+
+    // Keypad "+" marks every customer, "-" clears the marks.
+    auto *grid = frame.findChild<TKvDBGridXE *>(u"DbgCustomerList"_s);
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(frame.list().showsEveryCustomer());
+    EXPECT_EQ(frame.list().markedCount(), 301);
+    QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(frame.list().markedCount(), 0);
+
+    auto *search = frame.findChild<QLineEdit *>(u"EdSearch_CustomerList"_s);
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, u"ZSU"_s);
+    EXPECT_EQ(frame.list().shown().fieldByName(u"NAME"_s).asString(), u"Zsuzsa Bt."_s);
+    EXPECT_NE(search->palette().color(QPalette::Base), QColor(255, 138, 117)); // found
+}
