@@ -323,9 +323,9 @@ TEST_F(CustomerPageTest, TheSearchBoxAndTheMarksReachCustomersNotShownYet)
 {
     {
         TransactionScope scope(db());
-        Statement insert = db().prepare(
-            u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, ACTIVEITEM) VALUES "
-            "(gen_id(IDGEN, 1), ?, '6720', 'Szeged', 'Kárász utca 1', 1)"_s);
+        Statement insert =
+            db().prepare(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, ACTIVEITEM) VALUES "
+                         "(gen_id(IDGEN, 1), ?, '6720', 'Szeged', 'Kárász utca 1', 1)"_s);
         for (int i = 0; i < 300; ++i)
             insert.execute({u"Ügyfél %1 Kft."_s.arg(i, 3, 10, QChar(u'0'))});
         insert.execute({u"Zsuzsa Bt."_s});
