@@ -92,7 +92,13 @@ bool TWSDataForm::fillCustomerSortKeys()
             update.execute(params);
         }
         scope.commit();
-        return !db.openCursor(u"SELECT FIRST 1 1"_s + unkeyed).next();
+        // Looked for again in a transaction that writes: its reads remove the keys' old
+        // (missing) entries from the indexes at once, instead of every walk of an order
+        // stepping over them until the engine's garbage collector came by.
+        TransactionScope check(db);
+        const bool complete = !db.openCursor(u"SELECT FIRST 1 1"_s + unkeyed).next();
+        check.commit();
+        return complete;
     } catch (const DbError &error) {
         // Another workstation writing the same customers at once: the list reads every
         // customer until an opening writes the keys.
