@@ -264,8 +264,7 @@ TEST_F(CustomerPageTest, OpensOnItsFirstRowsAndAChangedCustomerTakesItsPlace)
     LedgoraApplication &app = startedAsAdministrator();
     // The login wrote the customers' sort keys.
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CUSTOMER WHERE NAMEKEY IS NULL"_s).toInt(), 0);
-    auto &frame =
-        *qobject_cast<TCustomerServiceFrame *>(app.MainForm()->PageOf(u"MTsCustomer"_s));
+    auto &frame = *qobject_cast<TCustomerServiceFrame *>(app.MainForm()->PageOf(u"MTsCustomer"_s));
     m_application->MainForm()->tabSheetHandler(true, u"MTsCustomer"_s, true);
     EXPECT_FALSE(frame.list().showsEveryCustomer());
     auto *grid = frame.findChild<TKvDBGridXE *>(u"DbgCustomerList"_s);
