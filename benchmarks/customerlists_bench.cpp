@@ -1,12 +1,13 @@
 // The customer page's list over 100,000 customers (every tenth inactive) with its kept switch
-// (inactive customers shown or not), as the page applies it and its grid shows the first rows
-// (CustomerList::applyFilter on the webshop data module's customer table), beside the table's
-// first 100 rows in name order read by a cursor. The sent-reminder list over 100,000 reminders
-// (one for each of 100,000 invoices over four years, of these customers) with its kept date
-// filter, in each of its orders, as its panel builds it (SentReminderList::build), beside the
-// count and the first 100 rows of the statement it takes by a cursor, and the sorted statement
-// once where it walks. Interleaved runs, medians; a pair above 50 ms
-// prints the plan. docs/PERFORMANCE.md has the figures.
+// (inactive customers shown or not) and its group filter, in each of its orders, as the page
+// opens it and its grid shows the first rows (CustomerList::applyFilter, setOrder and the rows of
+// CustomerList::shown), beside the first 100 rows of the list's statement read by a cursor; and
+// the reading of every customer an operation over all of them needs once. The sent-reminder list
+// over 100,000 reminders (one for each of 100,000 invoices over four years, of these customers)
+// with its kept date filter, in each of its orders, as its panel builds it
+// (SentReminderList::build), beside the count and the first 100 rows of the statement it takes by a
+// cursor, and the sorted statement once where it walks. Interleaved runs, medians; a pair above 50
+// ms prints the plan. docs/PERFORMANCE.md has the figures.
 //   customerlists_bench [runs]   (default 3)
 
 #include "invoice/register/sentreminderlist.h"
@@ -91,38 +92,109 @@ protected:
 
 TEST_F(CustomerListsBench, CustomerListWithItsInactiveSwitch)
 {
-    fillCustomers();
-    for (const bool inactive : {false, true}) {
-        const QString sql = u"SELECT * FROM CUSTOMER %1ORDER BY NAME"_s.arg(
-            inactive ? QString() : u"WHERE ACTIVEITEM=1 "_s);
-        BenchPairs::Pair pair;
-        int read = 0;
-        for (int run = 0; run < s_runs; ++run) {
-            pair.program.push_back(BenchPairs::timed([&] {
-                // The page opened anew: its list applies the kept switch and the grid shows
-                // the first rows.
-                ws().CustomerT().close();
-                CustomerList list(ws(), data(), m_dialogs);
-                list.applyFilter(inactive, false, 0);
-                DataSet &rows = list.customers();
-                if (!rows.isActive())
-                    rows.open();
-                rows.first();
-                for (int r = 0; r < 100 && !rows.eof(); ++r) {
-                    (void)rows.fieldByName(u"NAME"_s).asString();
-                    rows.next();
-                }
-                read = rows.fetchedRecordCount();
-            }));
-            pair.direct.push_back(BenchPairs::timed([&] {
-                Cursor cursor = db().openCursor(sql);
-                readRows(cursor, 100);
-            }));
-        }
-        std::printf("(rows read: %d)\n", read);
-        pair.print(inactive ? "customer list, 100k, inactive shown (vs 100 rows)"
-                            : "customer list, 100k, inactive hidden (vs 100 rows)");
+    const int first = fillCustomers();
+    // Two groups: every seventh customer, and a hundred customers only.
+    db().execute(u"UPDATE CUSTOMER SET CUSTOMERGROUPID=1 WHERE MOD(ID - ?, 7)=0"_s, {first});
+    db().execute(u"UPDATE CUSTOMER SET CUSTOMERGROUPID=2 WHERE MOD(ID - ?, 1000)=3"_s, {first});
+    db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (1, 'Nagy')"_s);
+    db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (2, 'Kicsi')"_s);
+    BenchPairs::recomputeIndexStatistics(db(), {u"CUSTOMER"_s});
+    {
+        // The first opening after the upgrade writes every customer's sort keys, once.
+        const BenchPairs::Sample keys = BenchPairs::timed([&] {
+            CustomerList list(ws(), data(), m_dialogs);
+            list.applyFilter(true, false, 0);
+        });
+        std::printf("sort keys of %d customers written: %.0f ms (CPU %.0f)\n", Customers,
+                    keys.wallMs, keys.cpuMs);
+        // Until the engine's garbage collector removed the keys' old (missing) entries, each
+        // walk of an order's index steps over them: the openings right after take longer.
+        int visits = 0;
+        const BenchPairs::Sample cleaned = BenchPairs::timed([&] {
+            for (; visits < 50; ++visits) {
+                const BenchPairs::Sample one = BenchPairs::timed([&] {
+                    CustomerList list(ws(), data(), m_dialogs);
+                    list.applyFilter(true, false, 0);
+                });
+                if (one.wallMs < 20)
+                    break;
+            }
+        });
+        std::printf("openings until the old key entries were collected: %d, %.0f ms (CPU %.0f)\n",
+                    visits, cleaned.wallMs, cleaned.cpuMs);
+        BenchPairs::recomputeIndexStatistics(db(), {u"CUSTOMER"_s});
     }
+    const auto firstRows = [](DataSet &rows) {
+        rows.first();
+        for (int r = 0; r < 100 && !rows.eof(); ++r) {
+            (void)rows.fieldByName(u"NAME"_s).asString();
+            (void)rows.fieldByName(u"FullAddress"_s).asString();
+            rows.next();
+        }
+    };
+    struct Switches
+    {
+        const char *name;
+        bool inactive, groupOn;
+        int group;
+    };
+    const Switches switches[] = {{"inactive hidden (kept off)", false, false, 0},
+                                 {"inactive shown", true, false, 0},
+                                 {"group of 1/7, inactive hidden", false, true, 1},
+                                 {"group of 100, inactive shown", true, true, 2}};
+    for (const Switches &kept : switches) {
+        for (int order = 0; order < 5; ++order) {
+            const QString filter =
+                CustomerList::filterText(kept.inactive, kept.groupOn, kept.group);
+            const QString sql = CustomerList::firstRowsSql(filter, order);
+            BenchPairs::Pair pair;
+            int read = 0;
+            bool every = false;
+            for (int run = 0; run < s_runs; ++run) {
+                // The page opened anew (nothing of the customers read), in name order; the
+                // other orders as the order box changes them on the opened page.
+                ws().CustomerT().close();
+                ws().CustomerPageQ.close();
+                CustomerList list(ws(), data(), m_dialogs);
+                if (order != 0)
+                    list.applyFilter(kept.inactive, kept.groupOn, kept.group);
+                pair.program.push_back(BenchPairs::timed([&] {
+                    if (order == 0)
+                        list.applyFilter(kept.inactive, kept.groupOn, kept.group);
+                    else
+                        list.setOrder(order);
+                    firstRows(list.shown());
+                    read = list.shown().fetchedRecordCount();
+                    every = list.showsEveryCustomer();
+                }));
+                pair.direct.push_back(BenchPairs::timed([&] {
+                    Cursor cursor = db().openCursor(sql);
+                    readRows(cursor, 100);
+                }));
+            }
+            std::printf("(rows read: %d%s)\n", read, every ? ", every customer" : "");
+            pair.print(qPrintable(
+                u"customers 100k, %1, order %2"_s.arg(QString::fromLatin1(kept.name)).arg(order)));
+            if (BenchPairs::Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) > 50)
+                std::printf("  plan: %s\n", qPrintable(db().prepare(sql).plan().simplified()));
+        }
+    }
+    // What an operation over every customer (search, marks, a change) costs once, beside the
+    // table read whole and sorted by the engine.
+    BenchPairs::Pair whole;
+    for (int run = 0; run < s_runs; ++run) {
+        ws().CustomerT().close();
+        ws().CustomerPageQ.close();
+        CustomerList list(ws(), data(), m_dialogs);
+        list.applyFilter(false, false, 0);
+        whole.program.push_back(BenchPairs::timed([&] { list.readEveryCustomer(); }));
+        whole.direct.push_back(BenchPairs::timed([&] {
+            Cursor cursor =
+                db().openCursor(u"SELECT * FROM CUSTOMER WHERE ACTIVEITEM=1 ORDER BY NAME, ID"_s);
+            readRows(cursor, Customers);
+        }));
+    }
+    whole.print("every customer read (search, marks, a change)");
 }
 
 TEST_F(CustomerListsBench, SentReminderListWithItsDateFilter)

@@ -24,6 +24,7 @@
 #include "foundation/ui/tbaseframe.h"
 #include "stock/tstockdataform.h"
 #include "stock/wsstocktaking.h"
+#include "webshop/wsdataform.h"
 
 #include <QDebug>
 #include <QHash>
@@ -123,6 +124,10 @@ public:
     {
         if (TDataForm *data = m_application.DataForm())
             data->storeMissingInvoiceGross();
+        // The customers' sort keys the customer page's orders walk: all of them once after an
+        // upgrade, else those of the customers added or changed elsewhere since.
+        if (TWSDataForm *ws = m_application.WSDataForm())
+            ws->fillCustomerSortKeys();
     }
 
 private:

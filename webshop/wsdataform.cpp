@@ -200,7 +200,7 @@ void TWSDataForm::attachLabelLinks()
         &m_customerT,        &ManufacturerT,         &ReviewsDescriptionT, &PaymentT,
         &ShippingT,          &LanguageT,             &OrderT,       &OrderHistoryT,
         &OrderProductT,      &OrderProductOptionT,   &SpecialListQ, &m_productEnvFeeT,
-        &CategoryT,          &CustomerGroupT,        &ProductListQ};
+        &CategoryT,          &CustomerGroupT,        &ProductListQ, &CustomerPageQ};
     for (DataSet *dataSet : labelled)
         m_links.push_back(std::make_unique<OnOpenLink>(
             *dataSet, [this](DataSet &opened) { applyLabels(&opened); }));
@@ -243,26 +243,30 @@ void TWSDataForm::applyLabels(const DataSet *only)
     labels(m_productViewT, productCommon, true);
     labels(m_productViewT, {{u"TAX", afa}, {u"NAME", t(u"NameCaption"_s)}}, true);
     const QString postal = u" ("_s + t(u"PostalShortCaption"_s) + u")"_s;
-    labels(m_customerT, {{u"NAME", t(u"NameCaption"_s)},
-                         {u"ZIP", t(u"ZipCaption"_s)},
-                         {u"COUNTRY", t(u"CountryCaption"_s)},
-                         {u"CITY", t(u"CityCaption"_s)},
-                         {u"ADDRESS", t(u"AddressCaption"_s)},
-                         {u"FullAddress", t(u"AddressCaption"_s)},
-                         {u"POSTNAME", t(u"NameCaption"_s) + postal},
-                         {u"POSTZIP", t(u"ZipCaption"_s) + postal},
-                         {u"POSTCITY", t(u"CityCaption"_s) + postal},
-                         {u"POSTADDRESS", t(u"AddressCaption"_s) + postal},
-                         {u"EMAIL", t(u"EmailCaption"_s)},
-                         {u"PHONE", t(u"TelFaxCaption"_s)},
-                         {u"FAX", t(u"TelFaxCaption"_s)},
-                         {u"DISCOUNT", t(u"DiscountCaption"_s)},
-                         {u"TAXNR", t(u"TaxNumberCaption"_s)},
-                         {u"EUTAXNR", t(u"KozAdoszamCaption"_s)},
-                         {u"ACCOUNTPREFIX", t(u"IBANCaption"_s)},
-                         {u"ACCOUNTNR", t(u"BankAccountCaption"_s)},
-                         {u"CONTACT", t(u"ContactPersonCaption"_s)},
-                         {u"COMMENT", t(u"CommentCaption"_s)}});
+    const std::initializer_list<std::pair<const char16_t *, QString>> customerLabels = {
+        {u"NAME", t(u"NameCaption"_s)},
+        {u"ZIP", t(u"ZipCaption"_s)},
+        {u"COUNTRY", t(u"CountryCaption"_s)},
+        {u"CITY", t(u"CityCaption"_s)},
+        {u"ADDRESS", t(u"AddressCaption"_s)},
+        {u"FullAddress", t(u"AddressCaption"_s)},
+        {u"POSTNAME", t(u"NameCaption"_s) + postal},
+        {u"POSTZIP", t(u"ZipCaption"_s) + postal},
+        {u"POSTCITY", t(u"CityCaption"_s) + postal},
+        {u"POSTADDRESS", t(u"AddressCaption"_s) + postal},
+        {u"EMAIL", t(u"EmailCaption"_s)},
+        {u"PHONE", t(u"TelFaxCaption"_s)},
+        {u"FAX", t(u"TelFaxCaption"_s)},
+        {u"DISCOUNT", t(u"DiscountCaption"_s)},
+        {u"TAXNR", t(u"TaxNumberCaption"_s)},
+        {u"EUTAXNR", t(u"KozAdoszamCaption"_s)},
+        {u"ACCOUNTPREFIX", t(u"IBANCaption"_s)},
+        {u"ACCOUNTNR", t(u"BankAccountCaption"_s)},
+        {u"CONTACT", t(u"ContactPersonCaption"_s)},
+        {u"COMMENT", t(u"CommentCaption"_s)}};
+    labels(m_customerT, customerLabels);
+    // The page's list has some of the columns only.
+    labels(CustomerPageQ, customerLabels, true);
     labels(ManufacturerT, {{u"NAME", t(u"NameCaption"_s)}});
     // The review columns other than the calculated product name are the review tables' own.
     labels(ReviewsDescriptionT, {{u"ProductName", t(u"ProductNameCaption"_s)},

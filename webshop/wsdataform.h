@@ -85,6 +85,7 @@ public:
 
     // WebshopDataModule and ProductEnvFeeRows.
     DataSet &CustomerT() override { return m_customerT; }
+    DataSet *CustomerPageList() override { return &CustomerPageQ; }
     DataSet &ProductT() override { return m_productT; }
     DataSet &ProductCategoryT() override { return m_productCategoryT; }
     DataSet &ProductDescriptionT() override { return m_productDescriptionT; }
@@ -315,6 +316,20 @@ public:
     // The product page list's sort column; "PRODUCTDESCRIPTION.NAME" from the first open.
     QString ProductListOrderField;
 
+    // The customer page's list as it is shown before every customer is read: a read-only
+    // statement over CUSTOMER that CustomerList sets (its rows read as they are needed), with
+    // the fields and texts of CustomerT.
+    DataSet CustomerPageQ;
+    // Writes the sort keys (CUSTOMER.NAMEKEY, CITYKEY, TAXNRKEY, EMAILKEY, COUNTRYKEY) the
+    // customers lack; true when every customer has them afterwards. False on a database
+    // without the key columns, or when keys are still missing (another workstation held the rows).
+    bool fillCustomerSortKeys();
+    // A value's sort key as the customer list's orders store it: the list's own key of the value,
+    // cut to the column's width.
+    static QByteArray customerSortKey(const QVariant &value, int width);
+    // The sort-key columns of NAME, CITY, TAXNR, EMAIL, COUNTRY with their widths.
+    static const QList<std::pair<QString, int>> &customerSortKeyColumns();
+
     DataSet ManufacturerT, CategoryT, CategoryDescriptionT, CustomerGroupT, CustomerListQ,
         ConfigurationT, ProductFilterCategoryT, ProductCategoryTreeT, ProductOptionT,
         ProductOptionValueT, ProductParameterT, ReviewsT, ReviewsDescriptionT, OrderT,
@@ -407,6 +422,8 @@ private:
 
     DataSet m_productT, m_productViewT, m_productDescriptionT, m_productEnvFeeT,
         m_productCategoryT, m_customerT, m_filteredProductQ;
+    // The customer list's full address, the same in CustomerT and CustomerPageQ.
+    void calcCustomerAddress(DataSet &ds);
     std::shared_ptr<QueryProvider> m_productListProvider;
     std::shared_ptr<QueryProvider> m_filteredProductProvider;
     std::shared_ptr<QueryProvider> m_productViewProvider;

@@ -133,7 +133,8 @@ void TWSDataForm::defineDataSets()
               u"PRODUCTID;CATEGORYID"_s);
 
     bindTable(db, CustomerGroupT, u"CustomerGroupT"_s, u"CUSTOMERGROUP"_s);
-    bindTable(db, m_customerT, u"CustomerT"_s, u"CUSTOMER"_s)->setOrderBy(u"NAME"_s);
+    // Equal names by id: the page's first rows keep equal values in this order too.
+    bindTable(db, m_customerT, u"CustomerT"_s, u"CUSTOMER"_s)->setOrderBy(u"NAME, ID"_s);
     m_customerT.setFilter(u"ACTIVEITEM=1"_s);
     m_customerT.setFiltered(true);
     m_customerT.addIndex(u"NAME_IDX"_s, u"NAME"_s);
@@ -144,6 +145,12 @@ void TWSDataForm::defineDataSets()
     addCalculated(m_customerT, u"FullAddress"_s, FieldType::String, 255);
     m_customerT.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal);
     m_customerT.addField(u"CustomerGroupColor"_s, FieldType::Integer, 0, FieldKind::Lookup)
+        .setLookup(&CustomerGroupT, u"ID"_s, u"COLOR"_s, u"CUSTOMERGROUPID"_s);
+
+    bindQuery(db, CustomerPageQ, u"CustomerPageQ"_s, QString());
+    addCalculated(CustomerPageQ, u"FullAddress"_s, FieldType::String, 255);
+    CustomerPageQ.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal);
+    CustomerPageQ.addField(u"CustomerGroupColor"_s, FieldType::Integer, 0, FieldKind::Lookup)
         .setLookup(&CustomerGroupT, u"ID"_s, u"COLOR"_s, u"CUSTOMERGROUPID"_s);
 
     bindQuery(db, CustomerListQ, u"CustomerListQ"_s,
@@ -237,17 +244,40 @@ void TWSDataForm::defineDataSets()
     PriceListT.addIndex(u"PRODUCTNAME_IDX"_s, u"PRODUCTNAME"_s);
     PriceListT.addIndex(u"ARTICLENR_IDX"_s, u"ARTICLENR"_s);
 
-    m_dataSets = {&m_productT,          &m_productViewT,      &m_productDescriptionT,
-                  &m_productEnvFeeT,    &ManufacturerT,       &CategoryT,
-                  &CategoryDescriptionT, &m_productCategoryT, &CustomerGroupT,
-                  &m_customerT,         &CustomerListQ,       &ConfigurationT,
-                  &ProductFilterCategoryT, &ProductCategoryTreeT, &ProductOptionT,
-                  &ProductOptionValueT, &ProductParameterT,   &ReviewsT,
-                  &ReviewsDescriptionT, &OrderT,              &OrderProductT,
-                  &OrderProductOptionT, &OrderStatusT,        &OrderHistoryT,
-                  &SpecialListQ,        &PaymentT,            &ShippingT,
-                  &LanguageT,           &ProductListQ,        &m_filteredProductQ,
-                  &DeliveryDeadlineT,   &ProductExportT,      &AllProductCategoryT,
+    m_dataSets = {&m_productT,
+                  &m_productViewT,
+                  &m_productDescriptionT,
+                  &m_productEnvFeeT,
+                  &ManufacturerT,
+                  &CategoryT,
+                  &CategoryDescriptionT,
+                  &m_productCategoryT,
+                  &CustomerGroupT,
+                  &m_customerT,
+                  &CustomerPageQ,
+                  &CustomerListQ,
+                  &ConfigurationT,
+                  &ProductFilterCategoryT,
+                  &ProductCategoryTreeT,
+                  &ProductOptionT,
+                  &ProductOptionValueT,
+                  &ProductParameterT,
+                  &ReviewsT,
+                  &ReviewsDescriptionT,
+                  &OrderT,
+                  &OrderProductT,
+                  &OrderProductOptionT,
+                  &OrderStatusT,
+                  &OrderHistoryT,
+                  &SpecialListQ,
+                  &PaymentT,
+                  &ShippingT,
+                  &LanguageT,
+                  &ProductListQ,
+                  &m_filteredProductQ,
+                  &DeliveryDeadlineT,
+                  &ProductExportT,
+                  &AllProductCategoryT,
                   &PriceListT};
 }
 

@@ -211,7 +211,9 @@ void TWSDataForm::attachCustomerRules()
     m_customerT.beforeDelete = [this](DataSet &ds) { guardCustomerDelete(ds); };
     m_customerT.afterScroll = [this](DataSet &) { listScrolled(false); };
     CustomerListQ.afterScroll = [this](DataSet &) { listScrolled(false); };
-    m_links.push_back(std::make_unique<OnOpenLink>(m_customerT, [](DataSet &ds) {
+    const auto customerTexts = [this](DataSet &ds) {
+        if (Field *taxNumber = ds.findField(u"TAXNR"_s))
+            taxNumber->setEditMask(m_data.customerTaxMask());
         ds.fieldByName(u"TAXPAYERTYPE"_s).onGetText = [](const Field &f, bool) {
             if (f.isNull())
                 return QString();
@@ -226,24 +228,15 @@ void TWSDataForm::attachCustomerRules()
                 return QString();
             }
         };
-    }));
+    };
+    for (DataSet *customers : {&m_customerT, &CustomerPageQ})
+        m_links.push_back(std::make_unique<OnOpenLink>(*customers, customerTexts));
     m_customerT.onCalcFields = [this](DataSet &ds) {
         if (ds.Tag != 0)
             return;
-        const QString head = fieldText(ds, u"ZIP"_s) + u' ' + fieldText(ds, u"CITY"_s) + u", "_s;
-        QString full;
-        if (fieldInt(ds, u"SEPADDR"_s) == 1) {
-            full = head + neighbours().ConcateAddress(
-                              fieldText(ds, u"ADDRESS"_s), fieldText(ds, u"ADDRESSTYPE"_s),
-                              fieldText(ds, u"HOUSENR"_s), fieldText(ds, u"LOTNUMBER"_s),
-                              fieldText(ds, u"DISTRICT"_s), fieldText(ds, u"BUILDING"_s),
-                              fieldText(ds, u"STAIRWAYNR"_s), fieldText(ds, u"FLOOR"_s),
-                              fieldText(ds, u"DOORNR"_s), config().GetHUNAddressAddition());
-        } else {
-            full = u" * "_s + head + fieldText(ds, u"ADDRESS"_s);
-        }
-        ds.fieldByName(u"FullAddress"_s).setValue(full);
+        calcCustomerAddress(ds);
     };
+    CustomerPageQ.onCalcFields = [this](DataSet &ds) { calcCustomerAddress(ds); };
     CustomerListQ.onCalcFields = [](DataSet &ds) {
         QStringList parts{fieldText(ds, u"ZIP"_s), fieldText(ds, u"CITY"_s),
                           fieldText(ds, u"ADDRESS"_s)};
@@ -258,6 +251,23 @@ void TWSDataForm::attachCustomerRules()
         setInt(ds, u"ISDEFAULT"_s, 0);
     };
     CustomerGroupT.beforeDelete = [this](DataSet &ds) { guardCustomerGroupDelete(ds); };
+}
+
+void TWSDataForm::calcCustomerAddress(DataSet &ds)
+{
+    const QString head = fieldText(ds, u"ZIP"_s) + u' ' + fieldText(ds, u"CITY"_s) + u", "_s;
+    QString full;
+    if (fieldInt(ds, u"SEPADDR"_s) == 1) {
+        full = head + neighbours().ConcateAddress(
+                          fieldText(ds, u"ADDRESS"_s), fieldText(ds, u"ADDRESSTYPE"_s),
+                          fieldText(ds, u"HOUSENR"_s), fieldText(ds, u"LOTNUMBER"_s),
+                          fieldText(ds, u"DISTRICT"_s), fieldText(ds, u"BUILDING"_s),
+                          fieldText(ds, u"STAIRWAYNR"_s), fieldText(ds, u"FLOOR"_s),
+                          fieldText(ds, u"DOORNR"_s), config().GetHUNAddressAddition());
+    } else {
+        full = u" * "_s + head + fieldText(ds, u"ADDRESS"_s);
+    }
+    ds.fieldByName(u"FullAddress"_s).setValue(full);
 }
 
 void TWSDataForm::prefillCustomerFromDocument(DataSet &ds)

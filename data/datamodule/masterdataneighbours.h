@@ -19,6 +19,8 @@ public:
     virtual ~WebshopDataModule();
 
     virtual DataSet &CustomerT() = 0;        // over CUSTOMER
+    // The customer page's list of the first rows (none: the module has no such list).
+    virtual DataSet *CustomerPageList() { return nullptr; }
     virtual DataSet &ProductT() = 0;         // over PRODUCT
     virtual DataSet &ProductCategoryT() = 0; // over PRODUCT_CATEGORY, with a filter
     // Over PRODUCTDESCRIPTION: the current product's names by language (LOCALE, NAME).

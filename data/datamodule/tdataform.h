@@ -166,6 +166,8 @@ public:
     bool IsWSTax(int TaxID);
     void CheckInvalidVatCodes();
     void SetTaxMask();
+    // The edit mask of the customers' tax numbers by the settings (empty: none).
+    QString customerTaxMask() const;
     // Unpaid invoices without their printed gross get it (run after the login window).
     void storeMissingInvoiceGross();
     void GetDefaultQU(TQUData &QUData);

@@ -340,6 +340,13 @@ void TDataForm::CheckInvalidVatCodes()
     }
 }
 
+QString TDataForm::customerTaxMask() const
+{
+    // Before the settings are read (no workstation yet): none.
+    TConfig *config = m_shell.config() ? m_shell.config() : m_userZeroConfig.get();
+    return config && config->GetMaskedTaxNumber_Vevo() ? TaxMask : QString();
+}
+
 void TDataForm::SetTaxMask()
 {
     const TConfig &config = currentConfig();
@@ -347,7 +354,12 @@ void TDataForm::SetTaxMask()
     const bool own = config.GetMaskedTaxNumber_Szallito();
     DataSet *incomingDraft = neighbours().IncomingCertDraftHeader();
 
-    setMask(&webshopModule().CustomerT(), u"TAXNR"_s, partner);
+    // The customer lists still waiting for their first use are not read for it (every customer,
+    // at the login): they take the mask when they open (customerTaxMask()).
+    for (DataSet *customers : {&webshopModule().CustomerT(), webshopModule().CustomerPageList()}) {
+        if (customers && !customers->opensWhenUsed())
+            setMask(customers, u"TAXNR"_s, partner);
+    }
     for (DataSet *draft : {&SzlakifT_TMP, &Elo_SzlakifT_TMP, &SzlevfT_TMP, &AjanlfT_TMP}) {
         setMask(draft, u"VevoAdoszam"_s, partner);
         setMask(draft, u"SzallitoAdoszam"_s, own);

@@ -101,7 +101,8 @@ namespace {
 // that version were already in use.
 // A column added by one statement with others names the first of them.
 const QStringList LaterColumnsOfThisVersion = {u"SZLAKIF.GROSSTOTAL"_s, u"SZLAKIF.DUEAMOUNT"_s,
-                                               u"SENTIMPERATIVES.VOUCHERUTOTAG"_s};
+                                               u"SENTIMPERATIVES.VOUCHERUTOTAG"_s,
+                                               u"CUSTOMER.NAMEKEY"_s};
 const QStringList LaterTablesOfThisVersion = {u"DRAFTSOURCES"_s};
 const QStringList LaterIndexesOfThisVersion = {
     u"SZLAKIF_OPENNUMBERORDER"_s,
@@ -156,6 +157,11 @@ const QStringList LaterIndexesOfThisVersion = {
     u"SZLAKIF_RD_DAYORDER_DESC"_s,
     u"SENTIMPERATIVES_NUMBERORDER"_s,
     u"CUSTOMER_NAMEORDER_DESC"_s,
+    u"CUSTOMER_NAMEKEYORDER"_s,
+    u"CUSTOMER_CITYKEYORDER"_s,
+    u"CUSTOMER_TAXNRKEYORDER"_s,
+    u"CUSTOMER_EMAILKEYORDER"_s,
+    u"CUSTOMER_COUNTRYKEYORDER"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,
@@ -168,6 +174,7 @@ const QStringList LaterTriggersOfThisVersion = {
     u"VALUTASYNC_STAGEDBITS"_s,
     u"SENTIMPERATIVES_VOUCHERNUMBER"_s,
     u"SZLAKIF_REMINDERNUMBER"_s,
+    u"CUSTOMER_SORTKEYS"_s,
 };
 // Rows written before some of these objects were there, and the statement that brings them up
 // to date once the objects are in place.

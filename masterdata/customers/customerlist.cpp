@@ -2,6 +2,8 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "masterdata/customers/editorballoon.h"
 
@@ -18,6 +20,113 @@ DataSet &CustomerList::customers() const
     return m_ws.CustomerT();
 }
 
+DataSet &CustomerList::shown() const
+{
+    return m_everyCustomer ? m_ws.CustomerT() : m_ws.CustomerPageQ;
+}
+
+namespace {
+
+// The columns the page's grid shows and its full address is made of.
+const QString FirstRowsColumns =
+    u"ID, WEBID, ACTIVEITEM, RELIABILITY, NAME, TAXPAYERTYPE, TAXNR, COUNTRY, COUNTRYCODE, ZIP, "
+    "CITY, ADDRESS, ADDRESSTYPE, HOUSENR, LOTNUMBER, DISTRICT, BUILDING, STAIRWAYNR, FLOOR, "
+    "DOORNR, SEPADDR, PHONE, EMAIL, CUSTOMERGROUPID"_s;
+
+// Every customer is in the dataset already (its open does not wait for its first use).
+bool everyCustomerRead(DataSet &customers)
+{
+    return !customers.opensWhenUsed() && customers.isActive();
+}
+
+} // namespace
+
+QString CustomerList::firstRowsSql(const QString &filterText, int orderItem)
+{
+    const auto &keys = TWSDataForm::customerSortKeyColumns();
+    const QString key = keys.value(orderItem, keys.first()).first;
+    // Equal keys by name and id: the customer dataset reads its rows in that order, and its
+    // indexes keep equal values in the order read.
+    return u"SELECT "_s + FirstRowsColumns + u" FROM CUSTOMER"_s +
+           (filterText.isEmpty() ? QString() : u" WHERE "_s + filterText) + u" ORDER BY "_s + key +
+           u", NAME, ID"_s;
+}
+
+QVariant CustomerList::shownId() const
+{
+    DataSet &rows = shown();
+    if (rows.opensWhenUsed() || !rows.isActive() || rows.isEmpty())
+        return {};
+    return rows.fieldByName(u"ID"_s).value();
+}
+
+bool CustomerList::showFirstRows(const QVariant &customerId)
+{
+    DataSet &page = m_ws.CustomerPageQ;
+    auto *provider = dynamic_cast<QueryProvider *>(page.provider());
+    if (!provider)
+        return false;
+    // Closed first: its reading transaction would keep the old versions of the keys written.
+    page.close();
+    if (!m_ws.fillCustomerSortKeys())
+        return false;
+    provider->setCommandText(firstRowsSql(m_filterText, m_orderItem));
+    page.open();
+    // Looked for only when the filter leaves it: one it leaves out would read every row.
+    if (customerId.isValid() &&
+        m_data.DataBase
+            .scalar(u"SELECT 1 FROM CUSTOMER WHERE ID=?"_s +
+                        (m_filterText.isEmpty() ? QString() : u" AND "_s + m_filterText),
+                    {customerId})
+            .isValid())
+        page.locate(u"ID"_s, customerId);
+    return true;
+}
+
+void CustomerList::showEveryCustomer(const QVariant &customerId)
+{
+    DataSet &rows = customers();
+    if (!rows.isActive())
+        rows.open();
+    m_everyCustomer = true;
+    if (customerId.isValid())
+        rows.locate(u"ID"_s, customerId);
+    m_ws.CustomerPageQ.close();
+    if (onShownChanged)
+        onShownChanged();
+}
+
+void CustomerList::showForFilterAndOrder(bool keepRow)
+{
+    if (m_everyCustomer)
+        return;
+    const QVariant id = keepRow ? shownId() : QVariant();
+    if (everyCustomerRead(customers()) || !showFirstRows(id))
+        showEveryCustomer(id);
+}
+
+void CustomerList::readEveryCustomer()
+{
+    if (!m_everyCustomer)
+        showEveryCustomer(shownId());
+}
+
+void CustomerList::showAgain()
+{
+    // The customer table closed meanwhile (a login again): first rows again, not every customer.
+    if (m_everyCustomer && customers().opensWhenUsed()) {
+        m_everyCustomer = false;
+        if (!showFirstRows({})) {
+            showEveryCustomer({});
+            return;
+        }
+        if (onShownChanged)
+            onShownChanged();
+        return;
+    }
+    showForFilterAndOrder();
+}
+
 QString CustomerList::filterText(bool showInactive, bool groupFilterOn, int groupId)
 {
     QStringList parts;
@@ -32,9 +141,10 @@ QString CustomerList::filterText(bool showInactive, bool groupFilterOn, int grou
 void CustomerList::applyFilter(bool showInactive, bool groupFilterOn, int groupId)
 {
     DataSet &rows = customers();
-    const QString text = filterText(showInactive, groupFilterOn, groupId);
-    rows.setFilter(text);
-    rows.setFiltered(!text.isEmpty());
+    m_filterText = filterText(showInactive, groupFilterOn, groupId);
+    rows.setFilter(m_filterText);
+    rows.setFiltered(!m_filterText.isEmpty());
+    showForFilterAndOrder();
 }
 
 TCustomerGroupData CustomerList::filterGroup(int storedGroupId)
@@ -62,22 +172,28 @@ QString CustomerList::orderFieldName(int item)
 
 void CustomerList::setOrder(int item)
 {
+    m_orderItem = item;
     customers().setIndexName(orderIndexName(item));
+    // The page goes to the first row (or the searched one) after an order change: the row shown
+    // is not looked for among the rows in the new order.
+    showForFilterAndOrder(false);
 }
 
 bool CustomerList::search(int orderItem, const QString &text)
 {
-    DataSet &rows = customers();
     if (text.isEmpty()) {
-        rows.first();
+        shown().first();
         return true;
     }
+    readEveryCustomer();
+    DataSet &rows = customers();
     return rows.locate(orderFieldName(orderItem), text,
                        LocateOption::CaseInsensitive | LocateOption::PartialKey);
 }
 
 bool CustomerList::deleteCurrent()
 {
+    readEveryCustomer();
     DataSet &rows = customers();
     if (!rows.isActive() || rows.isEmpty())
         return false;
@@ -89,6 +205,9 @@ bool CustomerList::deleteCurrent()
 
 void CustomerList::forEachRow(const std::function<void(DataSet &)> &work)
 {
+    // Marks live in the customer dataset only: none while the first rows are shown.
+    if (!m_everyCustomer)
+        return;
     DataSet &rows = customers();
     if (!rows.isActive() || rows.isEmpty())
         return;
@@ -118,6 +237,7 @@ void setMark(DataSet &rows, bool on)
 
 void CustomerList::toggleCurrentMark()
 {
+    readEveryCustomer();
     DataSet &rows = customers();
     if (!rows.isActive() || rows.isEmpty())
         return;
@@ -126,11 +246,13 @@ void CustomerList::toggleCurrentMark()
 
 void CustomerList::markAll(bool on)
 {
+    readEveryCustomer();
     forEachRow([on](DataSet &rows) { setMark(rows, on); });
 }
 
 void CustomerList::invertMarks()
 {
+    readEveryCustomer();
     forEachRow([](DataSet &rows) { setMark(rows, !rows.fieldByName(u"SELECTED"_s).asBoolean()); });
 }
 
@@ -151,8 +273,10 @@ QList<int> CustomerList::markedOrCurrentIds() const
         if (rows.fieldByName(u"SELECTED"_s).asBoolean())
             ids.append(int(rows.fieldByName(u"ID"_s).asInteger()));
     });
-    if (ids.isEmpty() && customers().isActive() && !customers().isEmpty())
-        ids.append(int(customers().fieldByName(u"ID"_s).asInteger()));
+    if (ids.isEmpty()) {
+        if (const QVariant current = shownId(); current.isValid())
+            ids.append(current.toInt());
+    }
     return ids;
 }
 
@@ -163,8 +287,7 @@ void CustomerList::assignGroupToMarked(int groupId)
         if (rows.fieldByName(u"SELECTED"_s).asBoolean())
             marked.append(int(rows.fieldByName(u"ID"_s).asInteger()));
     });
-    const int current =
-        customers().isEmpty() ? 0 : int(customers().fieldByName(u"ID"_s).asInteger());
+    const int current = shownId().toInt();
     m_dialogs.InitProgress(int(marked.size()),
                            TextOr(m_texts, u"CustGroupsBusyCaption"_s, u"Csoportok kezelése..."_s));
     for (const int id : marked) {
@@ -174,7 +297,7 @@ void CustomerList::assignGroupToMarked(int groupId)
     }
     m_dialogs.StopProgress();
     refresh();
-    if (current > 0)
+    if (current > 0 && m_everyCustomer)
         customers().locate(u"ID"_s, current);
 }
 
@@ -207,6 +330,10 @@ void CustomerList::emptyAllGroups()
 
 void CustomerList::refresh()
 {
+    if (!m_everyCustomer) {
+        showForFilterAndOrder();
+        return;
+    }
     DataSet &rows = customers();
     if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert)
         rows.cancel();

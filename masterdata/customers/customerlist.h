@@ -3,6 +3,9 @@
 #include "webshop/wsdataform.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class DataSet;
 class DialogService;
@@ -12,6 +15,10 @@ class TKorvProvider;
 
 // The customer page's work on the webshop data module's customer dataset: the inactive and
 // group filters, search, order, delete, row marks and the bulk group changes.
+// Until an operation needs every customer, the page shows its first rows only: a read-only
+// statement over the order's sort-key index (CustomerPageQ), read on as the grid scrolls. The
+// search, the marks, a change, a new customer and a delete read every customer into the customer
+// dataset (CustomerT, which always carries the page's filter and order) and show it from then on.
 class CustomerList
 {
 public:
@@ -19,7 +26,23 @@ public:
     CustomerList(TWSDataForm &ws, TDataForm &data, DialogService &dialogs,
                  const TKorvProvider *texts = nullptr);
 
+    // The customer dataset (CustomerT).
     DataSet &customers() const;
+    // The rows the page shows: its first-rows list, or the customer dataset once every customer
+    // was read.
+    DataSet &shown() const;
+    bool showsEveryCustomer() const { return m_everyCustomer; }
+    // Called when shown() became another dataset.
+    std::function<void()> onShownChanged;
+    // Reads every customer into the customer dataset, at the customer shown, and shows it.
+    void readEveryCustomer();
+    // The page was shown again: the customers read meanwhile are shown, else the first rows
+    // are read again (changes made elsewhere show); after the customer table was closed
+    // (another login), its first rows again.
+    void showAgain();
+    // The first rows' statement for the filter and the order item; false when the database has
+    // no sort keys.
+    static QString firstRowsSql(const QString &filterText, int orderItem);
 
     // "(ACTIVEITEM=1)" while inactive customers are hidden, "(CUSTOMERGROUPID=n)" while the
     // group filter is on with a group; empty when neither applies.
@@ -60,6 +83,18 @@ public:
 
 private:
     void forEachRow(const std::function<void(DataSet &)> &work);
+    // Shows the first rows for the page's filter and order, at the customer when it is among
+    // them; false when the customers have no sort keys (then nothing changed).
+    bool showFirstRows(const QVariant &customerId);
+    // The page's filter or order changed: the first rows again (at the customer shown, when
+    // keepRow), or every customer.
+    void showForFilterAndOrder(bool keepRow = true);
+    void showEveryCustomer(const QVariant &customerId);
+    QVariant shownId() const;
+
+    QString m_filterText;
+    int m_orderItem = 0;
+    bool m_everyCustomer = false;
 
     TWSDataForm &m_ws;
     TDataForm &m_data;

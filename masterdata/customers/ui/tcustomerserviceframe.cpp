@@ -54,7 +54,10 @@ TCustomerServiceFrame::TCustomerServiceFrame(CustomerPageServices services,
     });
     if (TConfig *config = m_services.shell.config())
         ui.ChbShowInactive->setChecked(config->GetShowInactiveCustomers());
+    // The grid shows the list's first rows, or every customer once an operation read them.
+    m_list.onShownChanged = [this] { ui.DbgCustomerList->setDataSet(&m_list.shown()); };
     runGuarded(this, [this] { applyFilter(); });
+    ui.DbgCustomerList->setDataSet(&m_list.shown());
 }
 
 TCustomerServiceFrame::~TCustomerServiceFrame()
@@ -121,7 +124,6 @@ void TCustomerServiceFrame::buildUi()
                      });
     }
     ui.DbgCustomerList->setStrechedColumnIndex(2);
-    ui.DbgCustomerList->setDataSet(&m_services.ws.CustomerT());
     ui.DbgCustomerList->OnDrawColumnCell = [](const TKvGridDrawCell &cell) { paintCell(cell); };
     ui.DbgCustomerList->installEventFilter(this);
 
@@ -304,6 +306,11 @@ void TCustomerServiceFrame::showEvent(QShowEvent *event)
     if (m_services.setActivePage)
         m_services.setActivePage(pgCustomer);
     UserTiltHandler();
+    // Customers changed elsewhere since the page was last shown show (the first time, the
+    // list was just read).
+    if (m_shownBefore)
+        runGuarded(this, [this] { m_list.showAgain(); });
+    m_shownBefore = true;
 }
 
 void TCustomerServiceFrame::UserTiltHandler()
@@ -432,12 +439,14 @@ int TCustomerServiceFrame::runEditor()
 
 void TCustomerServiceFrame::BuNewClick()
 {
+    m_list.readEveryCustomer();
     m_services.ws.CustomerT().append();
     runEditor();
 }
 
 void TCustomerServiceFrame::BuModifyClick()
 {
+    m_list.readEveryCustomer();
     DataSet &rows = m_services.ws.CustomerT();
     if (!rows.isActive() || rows.isEmpty())
         return;
@@ -453,7 +462,7 @@ void TCustomerServiceFrame::BuDeleteClick()
 
 void TCustomerServiceFrame::BuMailClick()
 {
-    DataSet &rows = m_services.ws.CustomerT();
+    DataSet &rows = m_list.shown();
     const QString address = rows.isActive() && !rows.isEmpty()
                                 ? rows.fieldByName(u"EMAIL"_s).asString().trimmed()
                                 : QString();
@@ -499,17 +508,17 @@ bool TCustomerServiceFrame::eventFilter(QObject *watched, QEvent *event)
     const bool keypad = key->modifiers() & Qt::KeypadModifier;
     bool taken = true;
     runGuarded(this, [&] {
-        DataSet &rows = m_services.ws.CustomerT();
+        const auto rows = [this]() -> DataSet & { return m_list.shown(); };
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             BuModifyClick();
         } else if (key->key() == Qt::Key_Insert) {
             m_list.toggleCurrentMark();
-            rows.next();
+            rows().next();
         } else if (keypad && key->key() == Qt::Key_Asterisk) {
             m_list.invertMarks();
         } else if (keypad && key->key() == Qt::Key_Plus) {
             m_list.markAll(true);
-            rows.next();
+            rows().next();
         } else if (keypad && key->key() == Qt::Key_Minus) {
             m_list.markAll(false);
         } else {

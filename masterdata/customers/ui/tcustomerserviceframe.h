@@ -75,6 +75,7 @@ private:
     CustomerList m_list;
     TCustomerEditForm *m_editForm = nullptr;
     int m_filterGroupId = 0;
+    bool m_shownBefore = false;
     KeyedTexts m_texts;
 
     struct {

@@ -123,7 +123,7 @@ void TCustomerServiceFrame::WebshopGUIHandler(bool enableWebshop)
 
 void TCustomerServiceFrame::NewDocumentForCustomer(TDestType kind)
 {
-    DataSet &customers = m_services.ws.CustomerT();
+    DataSet &customers = m_list.shown();
     if (!m_services.newDocument || !customers.isActive() || customers.isEmpty())
         return;
     m_services.newDocument(kind, int(customers.fieldByName(u"ID"_s).asInteger()));

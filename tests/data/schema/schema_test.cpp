@@ -118,7 +118,9 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         {u"CURRENCY"_s, 0, u"ISDEFAULT SMALLINT DEFAULT 0"_s},
         {u"TAX"_s, 7, u"NAME VARCHAR(32)"_s},
         {u"PRODUCT"_s, 2, u"MANUFACTURERID INTEGER DEFAULT NULL"_s},
-        {u"CUSTOMER"_s, -1, u"CONTINUOUSFULFILLMENT SMALLINT DEFAULT 0"_s},
+        {u"CUSTOMER"_s, -6, u"CONTINUOUSFULFILLMENT SMALLINT DEFAULT 0"_s},
+        {u"CUSTOMER"_s, -5, u"NAMEKEY VARCHAR(400)"_s}, // the customer page's sort keys
+        {u"CUSTOMER"_s, -1, u"COUNTRYKEY VARCHAR(100)"_s},
         {u"CATEGORYDESCRIPTION"_s, 2, u"LOCALE VARCHAR(3) DEFAULT '0'"_s},
         {u"INVOICEBOOKS"_s, -1, u"TEMPLATEID INTEGER"_s},
         // Users, settings, reporting and templates
@@ -148,7 +150,7 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
     };
     const Count counts[] = {
         {u"SZLAKIF"_s, 111}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 63},
-        {u"SZLAKIT"_s, 25},  {u"PRODUCT"_s, 51},     {u"CUSTOMER"_s, 47},
+        {u"SZLAKIT"_s, 25},  {u"PRODUCT"_s, 51},     {u"CUSTOMER"_s, 52},
         {u"ORDERS"_s, 33},   {u"SZLAIMPORT"_s, 59},  {u"ENVELOPETEMPLATES"_s, 22},
     };
     // PRODUCT's last two are the sort keys of the item number and the barcode.
@@ -235,6 +237,25 @@ TEST_F(SchemaTables, ANewDatabaseHasEveryLaterObjectAndAMissingOneIsMadeAgain)
               (QStringList{u"VEVOSYNC_FOREIGNKEY"_s, u"SZLAIMPORT_ARTICLEID"_s}));
     EXPECT_TRUE(indexes(u"VEVOSYNC"_s).contains(u"VEVOSYNC_FOREIGNKEY"_s));
     EXPECT_TRUE(indexes(u"SZLAIMPORT"_s).contains(u"SZLAIMPORT_ARTICLEID"_s));
+    EXPECT_EQ(SchemaInstaller::completeCurrentVersion(db()), QStringList{});
+
+    // A database made before the customer page's sort keys gets the columns, the indexes and
+    // the trigger that drops a changed value's key.
+    for (const QString &drop :
+         {u"DROP TRIGGER CUSTOMER_SORTKEYS"_s, u"DROP INDEX CUSTOMER_NAMEKEYORDER"_s,
+          u"DROP INDEX CUSTOMER_CITYKEYORDER"_s, u"DROP INDEX CUSTOMER_TAXNRKEYORDER"_s,
+          u"DROP INDEX CUSTOMER_EMAILKEYORDER"_s, u"DROP INDEX CUSTOMER_COUNTRYKEYORDER"_s,
+          u"ALTER TABLE CUSTOMER DROP NAMEKEY, DROP CITYKEY, DROP TAXNRKEY, DROP EMAILKEY, "
+          "DROP COUNTRYKEY"_s})
+        db().execute(drop);
+    EXPECT_EQ(
+        SchemaInstaller::completeCurrentVersion(db()),
+        (QStringList{u"CUSTOMER.NAMEKEY"_s, u"CUSTOMER_NAMEKEYORDER"_s, u"CUSTOMER_CITYKEYORDER"_s,
+                     u"CUSTOMER_TAXNRKEYORDER"_s, u"CUSTOMER_EMAILKEYORDER"_s,
+                     u"CUSTOMER_COUNTRYKEYORDER"_s, u"CUSTOMER_SORTKEYS"_s}));
+    EXPECT_EQ(columns(u"CUSTOMER"_s).size(), 52);
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, NAMEKEY) VALUES (77, 'Béla', 'x')"_s);
+    EXPECT_TRUE(db().scalar(u"SELECT NAMEKEY FROM CUSTOMER WHERE ID=77"_s).isNull());
     EXPECT_EQ(SchemaInstaller::completeCurrentVersion(db()), QStringList{});
 }
 

@@ -33,7 +33,7 @@ protected:
             EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
         EXPECT_EQ(triggers(old.db()), triggers(db()));
-        EXPECT_EQ(triggers(db()), u"CIKKSYNC_STAGEDBITS FIZMODSYNC_STAGEDBITS "
+        EXPECT_EQ(triggers(db()), u"CIKKSYNC_STAGEDBITS CUSTOMER_SORTKEYS FIZMODSYNC_STAGEDBITS "
                                   "INSTALMENT_INVOICE_DUEAMOUNT PRODUCTDESCRIPTION_NAMEKEY "
                                   "PRODUCT_SORTKEYS SENTIMPERATIVES_VOUCHERNUMBER "
                                   "SZLAKIF_DUEAMOUNT SZLAKIF_FEETOTALS SZLAKIF_REMINDERNUMBER "
@@ -80,7 +80,8 @@ protected:
             "'PRODUCT_BARCODEORDER', 'PRODUCT_WSQUANTITY', 'PRODUCT_MINIMUMSTOCK', "
             "'PD_LOCALE_NAMEORDER', 'SENTIMPERATIVES_DATEORDER', 'SENTIMPERATIVES_CUSTOMER', "
             "'SENTIMPERATIVES_NUMBERORDER', 'CUSTOMER_NAMEORDER_DESC', "
-            "'CUSTOMER_NAMEORDER', "
+            "'CUSTOMER_NAMEORDER', 'CUSTOMER_NAMEKEYORDER', 'CUSTOMER_CITYKEYORDER', "
+            "'CUSTOMER_TAXNRKEYORDER', 'CUSTOMER_EMAILKEYORDER', 'CUSTOMER_COUNTRYKEYORDER', "
             "'PRODUCT_DISCOUNT', 'PRODUCT_SUBTYPE', "
             "'AJANLF_DATEORDER', "
             "'AJANLF_DATEORDER_DESC', "

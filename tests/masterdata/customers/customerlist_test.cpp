@@ -34,10 +34,10 @@ class CustomerListing : public CustomerTest
 {
 protected:
     CustomerList list() { return CustomerList(ws(), data(), m_dialogs); }
-    QStringList names()
+    QStringList names() { return names(ws().CustomerT()); }
+    static QStringList names(DataSet &rows)
     {
         QStringList result;
-        DataSet &rows = ws().CustomerT();
         for (rows.first(); !rows.eof(); rows.next())
             result.append(rows.fieldByName(u"NAME"_s).asString());
         return result;
@@ -102,31 +102,33 @@ TEST_F(CustomerListing, MarksAndBulkGroupChanges)
     const int a = addCustomer(u"A"_s);
     const int b = addCustomer(u"B"_s);
     const int c = addCustomer(u"C"_s);
-    list().applyFilter(true, false, 0);
+    CustomerList page = list();
+    page.applyFilter(true, false, 0);
 
-    ASSERT_TRUE(ws().CustomerT().locate(u"ID"_s, b));
-    list().toggleCurrentMark();
-    EXPECT_EQ(list().markedCount(), 1);
-    list().invertMarks();
-    EXPECT_EQ(list().markedCount(), 2);
+    // The row picked in the page's list.
+    ASSERT_TRUE(page.shown().locate(u"ID"_s, b));
+    page.toggleCurrentMark();
+    EXPECT_EQ(page.markedCount(), 1);
+    page.invertMarks();
+    EXPECT_EQ(page.markedCount(), 2);
     EXPECT_EQ(ws().CustomerT().fieldByName(u"ID"_s).asInteger(), b); // the row stays
-    list().assignGroupToMarked(group);
+    page.assignGroupToMarked(group);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER WHERE CUSTOMERGROUPID=?"_s, {group}), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER WHERE ID=? AND CUSTOMERGROUPID IS NULL"_s,
                     {b}),
               1);
     EXPECT_EQ(ws().CustomerT().fieldByName(u"ID"_s).asInteger(), b);
 
-    list().assignGroupToUngrouped(other);
+    page.assignGroupToUngrouped(other);
     EXPECT_EQ(count(u"SELECT CUSTOMERGROUPID FROM CUSTOMER WHERE ID=?"_s, {b}), other);
-    list().emptyGroup(group);
+    page.emptyGroup(group);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER WHERE CUSTOMERGROUPID IS NULL"_s), 2);
 
     m_dialogs.confirmationAnswers = {crNo};
-    list().emptyAllGroups();
+    page.emptyAllGroups();
     EXPECT_EQ(count(u"SELECT CUSTOMERGROUPID FROM CUSTOMER WHERE ID=?"_s, {b}), other);
     m_dialogs.confirmationAnswers = {crYes};
-    list().emptyAllGroups();
+    page.emptyAllGroups();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER WHERE CUSTOMERGROUPID IS NOT NULL"_s), 0);
     Q_UNUSED(a) Q_UNUSED(c)
 }
@@ -189,6 +191,195 @@ TEST_F(Groups, DeleteRefusedForTheDefaultAndForGroupsInUse)
     m_dialogs.confirmationAnswers = {crYes};
     groups().deleteCurrent();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMERGROUP WHERE ID=?"_s, {used}), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The page's list before an operation reads every customer: its first rows, read from the
+// order's sort-key index.
+class CustomerFirstRows : public CustomerListing
+{
+protected:
+    static QList<int> ids(DataSet &rows)
+    {
+        QList<int> result;
+        for (rows.first(); !rows.eof(); rows.next())
+            result.append(int(rows.fieldByName(u"ID"_s).asInteger()));
+        return result;
+    }
+    // The page opened anew: nothing of the customer table read yet.
+    CustomerList openedPage(bool showInactive, bool groupOn, int group, int order)
+    {
+        ws().CustomerT().close();
+        ws().CustomerPageQ.close();
+        CustomerList page = list();
+        page.applyFilter(showInactive, groupOn, group);
+        page.setOrder(order);
+        return page;
+    }
+};
+
+TEST_F(CustomerFirstRows, AreTheWholeListsRowsInEveryOrderAndSwitch)
+{
+    const int group = addGroup(u"Nagyker"_s, false);
+    // Hungarian letters (cs, dzs, gy, zs), accents, case, equal names, empty and missing values.
+    const QStringList names{u"Csaba Kft."_s,  u"Cukor Bt."_s,   u"Zsolt Bt."_s,   u"Zoltán Kft."_s,
+                            u"Ábel"_s,        u"Abel"_s,        u"abel"_s,        u"Öböl Zrt."_s,
+                            u"Ozora"_s,       u"Ő Kft."_s,      u"Kovács Kft."_s, u"Kovács Kft."_s,
+                            u"kovács kft."_s, u"Dzsungel"_s,    u"Dzurák"_s,      u"Gyula"_s,
+                            u"Gábor"_s,       u"Kovács Kft."_s, u"Ügyes Bt."_s,   u"Uzsonna"_s};
+    const QVariantList cities{u"Budapest"_s, u"Győr"_s,         u"Gyula"_s, u"Szeged"_s,
+                              u"Cegléd"_s,   u"Csepel"_s,       QVariant(), u""_s,
+                              u"Zsámbék"_s,  u"Zalaegerszeg"_s, u"győr"_s};
+    const QVariantList taxNumbers{u"12345678-2-06"_s, QVariant(), u""_s, u"98765432-1-13"_s,
+                                  u"12345678-2-06"_s};
+    const QVariantList mails{u"a@pelda.hu"_s,  QVariant(),       u""_s,          u"Á@pelda.hu"_s,
+                             u"cs@pelda.hu"_s, u"zs@pelda.hu"_s, u"A@pelda.hu"_s};
+    const QVariantList countries{u"Magyarország"_s, u"Ausztria"_s, QVariant(),
+                                 u"Csehország"_s,   u"Zimbabwe"_s, u"Ázsia"_s};
+    for (int i = 0; i < names.size(); ++i) {
+        const int id = addCustomer(names.at(i));
+        db().execute(u"UPDATE CUSTOMER SET CITY=?, TAXNR=?, EMAIL=?, COUNTRY=?, ACTIVEITEM=?, "
+                     "CUSTOMERGROUPID=? WHERE ID=?"_s,
+                     {cities.at(i % cities.size()), taxNumbers.at(i % taxNumbers.size()),
+                      mails.at(i % mails.size()), countries.at(i % countries.size()),
+                      i % 3 == 0 ? 0 : 1, i % 2 == 0 ? QVariant(group) : QVariant(), id});
+    }
+    const int unnamed = addCustomer(u"x"_s);
+    db().execute(u"UPDATE CUSTOMER SET NAME=NULL WHERE ID=?"_s, {unnamed});
+
+    for (int order = 0; order < 5; ++order) {
+        for (const bool showInactive : {false, true}) {
+            for (const bool groupOn : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "order " << order << ", inactive shown "
+                                                << showInactive << ", group " << groupOn);
+                CustomerList page = openedPage(showInactive, groupOn, group, order);
+                ASSERT_FALSE(page.showsEveryCustomer());
+                const QList<int> first = ids(page.shown());
+                EXPECT_FALSE(first.isEmpty());
+                // Every customer read: the customer table with the page's filter and order.
+                page.readEveryCustomer();
+                ASSERT_TRUE(page.showsEveryCustomer());
+                EXPECT_EQ(&page.shown(), &ws().CustomerT());
+                EXPECT_EQ(first, ids(ws().CustomerT()));
+            }
+        }
+    }
+}
+
+// Customers named so that the last one comes after a first page of rows.
+class ManyCustomers : public CustomerFirstRows
+{
+protected:
+    void addMany(int count)
+    {
+        TransactionScope scope(db());
+        Statement insert = db().prepare(
+            u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, ACTIVEITEM, SEPADDR) VALUES "
+            "(gen_id(IDGEN, 1), ?, '6720', 'Szeged', 'Kárász', 1, 0)"_s);
+        for (int i = 0; i < count; ++i)
+            insert.execute({u"Ügyfél %1 Kft."_s.arg(i, 3, 10, QChar(u'0'))});
+        scope.commit();
+    }
+};
+
+TEST_F(ManyCustomers, TheSearchTheMarksAndTheGroupChangesReachRowsNotYetShown)
+{
+    const int group = addGroup(u"Kisker"_s, false);
+    addMany(400);
+    const int last = addCustomer(u"Zsuzsa Bt."_s);
+    CustomerList page = openedPage(true, false, 0, 0);
+    ASSERT_FALSE(page.showsEveryCustomer());
+    EXPECT_LT(page.shown().fetchedRecordCount(), 401);
+    // The filter and the order change on the first rows.
+    page.applyFilter(false, false, 0);
+    page.setOrder(1);
+    page.setOrder(0);
+    EXPECT_FALSE(page.showsEveryCustomer());
+    EXPECT_LT(page.shown().fetchedRecordCount(), 401);
+
+    EXPECT_TRUE(page.search(0, u"zsu"_s));
+    EXPECT_TRUE(page.showsEveryCustomer());
+    EXPECT_EQ(ws().CustomerT().fieldByName(u"ID"_s).asInteger(), last);
+    page.markAll(true);
+    EXPECT_EQ(page.markedCount(), 401);
+    page.assignGroupToMarked(group);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER WHERE CUSTOMERGROUPID=?"_s, {group}), 401);
+    EXPECT_EQ(ws().CustomerT().fieldByName(u"ID"_s).asInteger(), last); // the row stays
+}
+
+TEST_F(ManyCustomers, WithoutAnOperationOnlyTheRowsShownAreRead)
+{
+    addMany(400);
+    CustomerList page = openedPage(false, false, 0, 0);
+    EXPECT_FALSE(page.showsEveryCustomer());
+    // The envelope of the current customer and an empty search need no other row.
+    EXPECT_EQ(page.markedOrCurrentIds().size(), 1);
+    EXPECT_TRUE(page.search(0, QString()));
+    EXPECT_EQ(page.markedCount(), 0);
+    EXPECT_FALSE(page.showsEveryCustomer());
+    EXPECT_LT(page.shown().fetchedRecordCount(), 400);
+    EXPECT_TRUE(ws().CustomerT().opensWhenUsed() || !ws().CustomerT().isActive());
+}
+
+TEST_F(ManyCustomers, AfterTheTablesWereClosedThePageShowsFirstRowsAgain)
+{
+    addMany(400);
+    CustomerList page = openedPage(false, false, 0, 1);
+    page.readEveryCustomer();
+    ASSERT_TRUE(page.showsEveryCustomer());
+    bool rebound = false;
+    page.onShownChanged = [&] { rebound = true; };
+    // Closed as at a login again, the table waits for its first use.
+    ws().CustomerT().close();
+    ws().CustomerT().openWhenUsed();
+    page.showAgain();
+    EXPECT_TRUE(rebound);
+    EXPECT_FALSE(page.showsEveryCustomer());
+    EXPECT_TRUE(ws().CustomerT().opensWhenUsed());
+    EXPECT_LT(page.shown().fetchedRecordCount(), 400);
+    EXPECT_EQ(page.shown().fieldByName(u"CITY"_s).asString(), u"Szeged"_s); // the city order
+}
+
+TEST_F(CustomerFirstRows, ShowAnotherWorkstationsCustomersAtTheNextRefresh)
+{
+    addCustomer(u"Béla Bt."_s);
+    const int cecil = addCustomer(u"Cecil Kft."_s);
+    CustomerList page = openedPage(true, false, 0, 0);
+    ASSERT_TRUE(page.shown().locate(u"ID"_s, cecil));
+
+    Connection other; // the second workstation
+    other.open(db().params());
+    other.execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (gen_id(IDGEN, 1), "
+                  "'Aladár Zrt.', 1)"_s);
+    other.execute(u"UPDATE CUSTOMER SET NAME='Ágota Kft.' WHERE ID=?"_s, {cecil});
+    page.refresh();
+    EXPECT_FALSE(page.showsEveryCustomer());
+    EXPECT_EQ(page.shown().fieldByName(u"ID"_s).asInteger(), cecil); // the row stays
+    // An accent decides only between otherwise equal names.
+    EXPECT_EQ(names(page.shown()), (QStringList{u"Ágota Kft."_s, u"Aladár Zrt."_s, u"Béla Bt."_s}));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER WHERE NAMEKEY IS NULL OR CITYKEY IS NULL"_s),
+              0);
+
+    // A customer without its keys that the other workstation holds: its keys cannot be
+    // written, so every customer is read, in the same order.
+    const int held = db().scalar(u"SELECT gen_id(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (?, 'Aba Kft.', 1)"_s,
+                 {held});
+    {
+        TransactionScope holding(other);
+        other.execute(u"UPDATE CUSTOMER SET PHONE='1' WHERE ID=?"_s, {held});
+        page.refresh();
+        EXPECT_TRUE(page.showsEveryCustomer());
+        EXPECT_EQ(names(ws().CustomerT()),
+                  (QStringList{u"Aba Kft."_s, u"Ágota Kft."_s, u"Aladár Zrt."_s, u"Béla Bt."_s}));
+    }
+    // Once the other workstation lets go, the page opened anew shows first rows again.
+    CustomerList again = openedPage(true, false, 0, 0);
+    EXPECT_FALSE(again.showsEveryCustomer());
+    EXPECT_EQ(names(again.shown()).constFirst(), u"Aba Kft."_s);
 }
 
 } // namespace

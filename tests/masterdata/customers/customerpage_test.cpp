@@ -78,7 +78,9 @@ TEST_F(CustomerPageTest, TheNewDocumentItemsOpenADraftForTheCurrentCustomer)
     ASSERT_TRUE(frame.findChild<QToolButton *>(u"BuNewDocument"_s)->isEnabled());
     addCustomer(u"Első Kft."_s);
     const int chosen = addCustomer(u"Második Bt."_s);
-    DataSet &customers = m_application->WSDataForm()->CustomerT();
+    // The page's list read again shows the customers added (the rows the page picks from).
+    frame.list().refresh();
+    DataSet &customers = frame.list().shown();
 
     const struct
     {
@@ -110,7 +112,9 @@ TEST_F(CustomerPageTest, TheGoodsReceiptItemMakesTheCustomerTheReceiptsSupplier)
     TCustomerServiceFrame &frame = page();
     addCustomer(u"Első Kft."_s);
     const int chosen = addCustomer(u"Beszállító Bt."_s);
-    DataSet &customers = m_application->WSDataForm()->CustomerT();
+    // The page's list read again shows the customers added (the rows the page picks from).
+    frame.list().refresh();
+    DataSet &customers = frame.list().shown();
     ASSERT_TRUE(customers.locate(u"ID"_s, chosen));
     newDocument(frame, u"MiNewIncomingCert"_s);
     EXPECT_EQ(drafts(u"BEBIZF_TMP"_s), 1);
@@ -196,7 +200,9 @@ TEST_F(CustomerPageTest, TheMailButtonOpensOnlyALinkToOneMailbox)
     TCustomerServiceFrame &frame = page();
     recordOpenedUrls();
     const int customer = addCustomer(u"Posta Kft."_s);
-    DataSet &customers = m_application->WSDataForm()->CustomerT();
+    // The page's list read again shows the customers added (the rows the page picks from).
+    frame.list().refresh();
+    DataSet &customers = frame.list().shown();
     const struct
     {
         QString email;
@@ -239,4 +245,113 @@ TEST(CustomerCountriesTest, EachCountryIsOfferedOnceByItsHungarianName)
     }
     EXPECT_EQ(english, QStringList());
     EXPECT_TRUE(countries.contains(u"Magyarország"_s));
+}
+
+// The page opens on its first rows, read from the name order's index (nothing at the login reads
+// every customer); a customer picked in the grid and changed through the editor is saved, and the
+// list then shows every customer, the changed name in its place once read again.
+TEST_F(CustomerPageTest, OpensOnItsFirstRowsAndAChangedCustomerTakesItsPlace)
+{
+    const QStringList names{u"Béla Bt."_s, u"Cecil Kft."_s, u"Dénes Zrt."_s};
+    QList<int> ids;
+    for (const QString &name : names) {
+        ids.append(db().scalar(u"SELECT gen_id(IDGEN, 1) FROM RDB$DATABASE"_s).toInt());
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, ADDRESSTYPE, HOUSENR, "
+                     "SEPADDR, TAXPAYERTYPE, ACTIVEITEM) VALUES (?, ?, '6720', 'Szeged', "
+                     "'Kárász', 'utca', '1', 1, 2, 1)"_s,
+                     {ids.last(), name});
+    }
+    LedgoraApplication &app = startedAsAdministrator();
+    // The login wrote the customers' sort keys.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CUSTOMER WHERE NAMEKEY IS NULL"_s).toInt(), 0);
+    auto &frame = *qobject_cast<TCustomerServiceFrame *>(app.MainForm()->PageOf(u"MTsCustomer"_s));
+    m_application->MainForm()->tabSheetHandler(true, u"MTsCustomer"_s, true);
+    EXPECT_FALSE(frame.list().showsEveryCustomer());
+    auto *grid = frame.findChild<TKvDBGridXE *>(u"DbgCustomerList"_s);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    int nameColumn = -1;
+    for (int i = 0; i < grid->columns().size(); ++i) {
+        if (grid->columns()[i].fieldName == u"NAME"_s)
+            nameColumn = i;
+    }
+    ASSERT_GE(nameColumn, 0);
+    const auto shownName = [&](int row) {
+        return grid->model()->index(row, nameColumn).data().toString();
+    };
+    EXPECT_EQ(shownName(0), names[0]);
+    EXPECT_EQ(shownName(2), names[2]);
+    const QString nameTitle = grid->model()->headerData(nameColumn, Qt::Horizontal).toString();
+
+    // Cecil picked with the mouse and changed to a name that comes first.
+    grid->resize(900, 400);
+    const QRect cell = grid->visualRect(grid->model()->index(1, nameColumn));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(frame.list().shown().fieldByName(u"ID"_s).asInteger(), ids[1]);
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        edited = true;
+        TCustomerEditForm &form = frame.editForm();
+        auto *name = form.findChild<QLineEdit *>(u"DBEvevo_nev"_s);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), names[1]);
+        // Typed as the user types: accented letters cannot be sent as key clicks.
+        name->setFocus();
+        name->setText(u"Aladár Kft."_s);
+        emit name->textEdited(name->text());
+        QTest::mouseClick(form.findChild<QPushButton *>(u"BuOK"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(frame.findChild<QPushButton *>(u"BuModify"_s), Qt::LeftButton);
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM CUSTOMER WHERE ID=?"_s, {ids[1]}).toString(),
+              u"Aladár Kft."_s);
+    EXPECT_TRUE(frame.list().showsEveryCustomer());
+    EXPECT_EQ(&frame.list().shown(), &m_application->WSDataForm()->CustomerT());
+    EXPECT_EQ(frame.list().shown().fieldByName(u"ID"_s).asInteger(), ids[1]);
+    EXPECT_EQ(shownName(1), u"Aladár Kft."_s);
+    // The columns' titles are those of the customer table.
+    EXPECT_EQ(grid->model()->headerData(nameColumn, Qt::Horizontal).toString(), nameTitle);
+    EXPECT_NE(nameTitle, u"NAME"_s);
+    // Read again, the changed name takes its place in the order.
+    QTest::mouseClick(frame.findChild<QPushButton *>(u"BuRefresh"_s), Qt::LeftButton);
+    EXPECT_EQ(shownName(0), u"Aladár Kft."_s);
+    EXPECT_EQ(shownName(1), names[0]);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(frame.list().shown().fieldByName(u"ID"_s).asInteger(), ids[1]);
+}
+
+// The search box and the marks' keys on a page showing its first rows reach the customers not
+// read yet: every customer is read at the first of them.
+TEST_F(CustomerPageTest, TheSearchBoxAndTheMarksReachCustomersNotShownYet)
+{
+    {
+        TransactionScope scope(db());
+        Statement insert =
+            db().prepare(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, ACTIVEITEM) VALUES "
+                         "(gen_id(IDGEN, 1), ?, '6720', 'Szeged', 'Kárász utca 1', 1)"_s);
+        for (int i = 0; i < 300; ++i)
+            insert.execute({u"Ügyfél %1 Kft."_s.arg(i, 3, 10, QChar(u'0'))});
+        insert.execute({u"Zsuzsa Bt."_s});
+        scope.commit();
+    }
+    TCustomerServiceFrame &frame = page();
+    m_application->MainForm()->tabSheetHandler(true, u"MTsCustomer"_s, true);
+    ASSERT_FALSE(frame.list().showsEveryCustomer());
+    EXPECT_LT(frame.list().shown().fetchedRecordCount(), 301);
+
+    // Keypad "+" marks every customer, "-" clears the marks.
+    auto *grid = frame.findChild<TKvDBGridXE *>(u"DbgCustomerList"_s);
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(frame.list().showsEveryCustomer());
+    EXPECT_EQ(frame.list().markedCount(), 301);
+    QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(frame.list().markedCount(), 0);
+
+    auto *search = frame.findChild<QLineEdit *>(u"EdSearch_CustomerList"_s);
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, u"ZSU"_s);
+    EXPECT_EQ(frame.list().shown().fieldByName(u"NAME"_s).asString(), u"Zsuzsa Bt."_s);
+    EXPECT_NE(search->palette().color(QPalette::Base), QColor(255, 138, 117)); // found
 }
