@@ -54,7 +54,7 @@ const std::array<MovementColumn, 10> &movementColumns()
         {u"Mozgasirany", u"(?)", 3},
         {u"Keszlet", u"LocaleStockCaption", 9},
         {u"WSKeszlet", u"WebshopStockCaption", 9},
-        {u"SumKeszlet", u"SumStockCaption", 10},
+        {u"SumKeszlet", u"SumStockCaption", 11},
         {u"StockPriceDisplay", u"StockPriceCaption", 14},
         {u"Note", u"...", 4},
     }};
