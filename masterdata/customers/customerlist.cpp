@@ -86,6 +86,9 @@ bool CustomerList::showFirstRows(const QVariant &customerId)
 void CustomerList::showEveryCustomer(const QVariant &customerId)
 {
     DataSet &rows = customers();
+    // In the page's order (name until another is chosen), as its first rows were: the table's
+    // own read order is the engine's, not the Hungarian alphabet's.
+    orderEveryCustomer();
     if (!rows.isActive())
         rows.open();
     m_everyCustomer = true;
@@ -96,10 +99,21 @@ void CustomerList::showEveryCustomer(const QVariant &customerId)
         onShownChanged();
 }
 
+void CustomerList::orderEveryCustomer()
+{
+    DataSet &rows = customers();
+    const QString index = orderIndexName(m_orderItem);
+    if (rows.indexName().compare(index, Qt::CaseInsensitive) != 0)
+        rows.setIndexName(index);
+}
+
 void CustomerList::showForFilterAndOrder(bool keepRow)
 {
-    if (m_everyCustomer)
+    if (m_everyCustomer) {
+        // Another window may have put the shared table in another order meanwhile.
+        orderEveryCustomer();
         return;
+    }
     const QVariant id = keepRow ? shownId() : QVariant();
     if (everyCustomerRead(customers()) || !showFirstRows(id))
         showEveryCustomer(id);

@@ -90,6 +90,7 @@ private:
     // keepRow), or every customer.
     void showForFilterAndOrder(bool keepRow = true);
     void showEveryCustomer(const QVariant &customerId);
+    void orderEveryCustomer();
     QVariant shownId() const;
 
     QString m_filterText;

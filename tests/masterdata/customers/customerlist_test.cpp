@@ -269,6 +269,34 @@ TEST_F(CustomerFirstRows, AreTheWholeListsRowsInEveryOrderAndSwitch)
     }
 }
 
+// The page as it opens: no order chosen yet, the order box on the name. Every customer read
+// (an operation that needs them) keeps the alphabet's order of the first rows, also after another
+// window has put the shared table in another order.
+TEST_F(CustomerFirstRows, EveryCustomerReadKeepsTheNameOrderOfThePageNotYetOrdered)
+{
+    const int teszt = addCustomer(u"Teszt Kft."_s);
+    const int abel = addCustomer(u"ábel Zrt."_s);
+    const int zoltan = addCustomer(u"Zoltán Bt."_s);
+    const QList<int> alphabetical{abel, teszt, zoltan};
+
+    ws().CustomerT().close();
+    ws().CustomerPageQ.close();
+    ws().CustomerT().setIndexName(QString());
+    CustomerList page = list();
+    page.applyFilter(false, false, 0);
+    ASSERT_FALSE(page.showsEveryCustomer());
+    EXPECT_EQ(ids(page.shown()), alphabetical);
+
+    page.readEveryCustomer();
+    ASSERT_TRUE(page.showsEveryCustomer());
+    EXPECT_EQ(ids(page.shown()), alphabetical);
+
+    ws().CustomerT().setIndexName(u"CITY_IDX"_s);
+    page.refresh();
+    page.applyFilter(false, false, 0);
+    EXPECT_EQ(ids(page.shown()), alphabetical);
+}
+
 // Customers named so that the last one comes after a first page of rows.
 class ManyCustomers : public CustomerFirstRows
 {

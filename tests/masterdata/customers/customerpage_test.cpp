@@ -308,11 +308,13 @@ TEST_F(CustomerPageTest, OpensOnItsFirstRowsAndAChangedCustomerTakesItsPlace)
     EXPECT_TRUE(frame.list().showsEveryCustomer());
     EXPECT_EQ(&frame.list().shown(), &m_application->WSDataForm()->CustomerT());
     EXPECT_EQ(frame.list().shown().fieldByName(u"ID"_s).asInteger(), ids[1]);
-    EXPECT_EQ(shownName(1), u"Aladár Kft."_s);
+    // The table is in the page's name order: the changed name takes its place at once.
+    EXPECT_EQ(shownName(0), u"Aladár Kft."_s);
+    EXPECT_EQ(shownName(1), names[0]);
     // The columns' titles are those of the customer table.
     EXPECT_EQ(grid->model()->headerData(nameColumn, Qt::Horizontal).toString(), nameTitle);
     EXPECT_NE(nameTitle, u"NAME"_s);
-    // Read again, the changed name takes its place in the order.
+    // Read again, it keeps its place.
     QTest::mouseClick(frame.findChild<QPushButton *>(u"BuRefresh"_s), Qt::LeftButton);
     EXPECT_EQ(shownName(0), u"Aladár Kft."_s);
     EXPECT_EQ(shownName(1), names[0]);
