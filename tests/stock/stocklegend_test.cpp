@@ -175,25 +175,13 @@ TEST_F(StockPageTest, TheStylePagesColoursReachTheStockKinds)
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TStockFrame &page = openStockPage(mainForm);
-    mainForm.OpenSettingsPosition(SettingsTree::HotkeyPosition);
-    ASSERT_NE(mainForm.SettingsHost, nullptr);
-    auto *style = qobject_cast<TStyleSettingsFrame *>(mainForm.SettingsHost->Page(u"Style"_s));
-    ASSERT_NE(style, nullptr);
-    style->Load();
-    auto *custom = style->findChild<QCheckBox *>(u"ChbUseCustomStyle"_s);
-    ASSERT_NE(custom, nullptr);
-    const QString styleBefore = QApplication::style()->name();
-    const auto restore = qScopeGuard([&styleBefore] {
-        QApplication::setPalette(QPalette());
-        QApplication::setStyle(styleBefore);
-    });
-
     QPalette dark = QApplication::palette();
     dark.setColor(QPalette::Button, QColor(40, 40, 40));
     dark.setColor(QPalette::Highlight, QColor(20, 110, 60));
-    QApplication::setPalette(dark);
     const QColor zeroBefore = page.ui.P_Intervallum->colour(StockSegment::Zero);
-    custom->click();
+    const auto restore = takeCustomStyle(mainForm, dark);
+    auto *style = qobject_cast<TStyleSettingsFrame *>(mainForm.SettingsHost->Page(u"Style"_s));
+    ASSERT_NE(style, nullptr);
 
     auto *scheme = dynamic_cast<ColorScheme *>(ColorSchemeRegistry::instance());
     ASSERT_NE(scheme, nullptr);

@@ -496,23 +496,10 @@ TEST_F(StockMovementPaintTest, TheStylePagesColoursReachTheMovementList)
     TKvDBGridXE *grid = page.ui.DbgStockMove;
     const QColor deliveryBefore = page.movementKindColour(2);
 
-    mainForm.OpenSettingsPosition(SettingsTree::HotkeyPosition);
-    ASSERT_NE(mainForm.SettingsHost, nullptr);
-    auto *style = qobject_cast<TStyleSettingsFrame *>(mainForm.SettingsHost->Page(u"Style"_s));
-    ASSERT_NE(style, nullptr);
-    style->Load();
-    auto *custom = style->findChild<QCheckBox *>(u"ChbUseCustomStyle"_s);
-    ASSERT_NE(custom, nullptr);
-    const QString styleBefore = QApplication::style()->name();
-    const auto restore = qScopeGuard([&styleBefore] {
-        QApplication::setPalette(QPalette());
-        QApplication::setStyle(styleBefore);
-    });
     QPalette dark = QApplication::palette();
     dark.setColor(QPalette::Button, QColor(40, 40, 40));
     dark.setColor(QPalette::Base, QColor(60, 50, 30));
-    QApplication::setPalette(dark);
-    custom->click();
+    const auto restore = takeCustomStyle(mainForm, dark);
 
     const auto *scheme = dynamic_cast<const ColorScheme *>(ColorSchemeRegistry::instance());
     ASSERT_NE(scheme, nullptr);

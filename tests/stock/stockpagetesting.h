@@ -7,12 +7,19 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "shell/settings/settingstree.h"
+#include "shell/settings/ui/tlanguagesettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 #include "stock/ui/tstockframe.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QStringList>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +73,27 @@ protected:
         auto *page = qobject_cast<TStockFrame *>(mainForm.StockFrame);
         EXPECT_NE(page, nullptr);
         return *page;
+    }
+
+    // The style page's own style taken, with the colours of the palette given (what a style
+    // brings); the returned guard puts Qt's palette and style back.
+    [[nodiscard]] static auto takeCustomStyle(TMainForm &mainForm, const QPalette &palette)
+    {
+        auto restore = qScopeGuard([styleBefore = QApplication::style()->name()] {
+            QApplication::setPalette(QPalette());
+            QApplication::setStyle(styleBefore);
+        });
+        mainForm.OpenSettingsPosition(SettingsTree::HotkeyPosition);
+        EXPECT_NE(mainForm.SettingsHost, nullptr);
+        auto *style =
+            qobject_cast<TStyleSettingsFrame *>(mainForm.SettingsHost->Page(u"Style"_s));
+        EXPECT_NE(style, nullptr);
+        style->Load();
+        auto *custom = style->findChild<QCheckBox *>(u"ChbUseCustomStyle"_s);
+        EXPECT_NE(custom, nullptr);
+        QApplication::setPalette(palette);
+        custom->click();
+        return restore;
     }
 
     QStringList listedNames(TStockFrame &page)
