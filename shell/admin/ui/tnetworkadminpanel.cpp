@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -110,6 +111,12 @@ QLabel *TNetworkAdminPanel::rowLabel(QWidget *page, const QString &key, const QS
                                      bool colon)
 {
     auto *label = new QLabel(page);
+    // The dots and strokes of capitals such as "Ö" and "Á" stand above the font's ascent, which
+    // is all the height a one-line label takes: room above for them, or they are cut off.
+    const QFontMetrics metrics(label->font());
+    const int above = -(metrics.ascent() + metrics.tightBoundingRect(u"ÖŐÁ"_s).top());
+    if (above > 0)
+        label->setContentsMargins(0, above, 0, 0);
     m_keyed.text(
         label, key,
         [label, colon](const QString &value) { label->setText(colon ? value + u':' : value); },

@@ -10,8 +10,11 @@
 #include "shell/admin/ui/tnetworkadminpanel.h"
 #include "shell/tmainform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -126,6 +129,37 @@ TEST_F(NetworkAdminTest, TheSupervisorsPageLogsAUserOutAndNeverShowsThePassword)
     const QString password = m_application->DataForm()->DataBase.params().password;
     for (QLineEdit *edit : panel->findChildren<QLineEdit *>())
         EXPECT_TRUE(password.isEmpty() || !edit->text().contains(password));
+}
+
+// The summary's row captions show whole in every language: the dots of a capital "Ö" (as in
+// "Összes regisztrált felhasználó") stand above the font's ascent and were cut off at the
+// label's top edge.
+TEST_F(NetworkAdminTest, TheSummarysCaptionsLeaveRoomForTheAccentsOfCapitals)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    mainForm.tabSheetHandler(true, u"MTsAdmin"_s, true);
+    auto *panel = mainForm.PageOf(u"MTsAdmin"_s)->findChild<TNetworkAdminPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->Refresh();
+    QApplication::processEvents();
+    auto *registered = panel->findChild<QLabel *>(u"LaRegisteredUsers"_s);
+    ASSERT_NE(registered, nullptr);
+    const QList<QLabel *> labels = registered->parentWidget()->findChildren<QLabel *>();
+    int checked = 0;
+    for (QLabel *label : labels) {
+        if (label == registered || label->objectName() == u"LaOnlineUsers"_s)
+            continue;
+        // Where a single line centred in the label draws the ink of the tallest capitals.
+        const QFontMetrics metrics(label->font());
+        const QRect contents = label->contentsRect();
+        const int baseline =
+            contents.top() + (contents.height() - metrics.height()) / 2 + metrics.ascent();
+        for (const QString capital : {u"Ö"_s, u"Ő"_s, u"Á"_s})
+            EXPECT_GE(baseline + metrics.tightBoundingRect(capital).top(), 0)
+                << qPrintable(label->text()) << " " << qPrintable(capital);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 TEST_F(NetworkAdminTest, TheSettingsTabWritesTheConnectionFileOfTheOpenConnection)
