@@ -187,7 +187,6 @@ QString CustomerList::orderFieldName(int item)
 void CustomerList::setOrder(int item)
 {
     m_orderItem = item;
-    customers().setIndexName(orderIndexName(item));
     // The page goes to the first row (or the searched one) after an order change: the row shown
     // is not looked for among the rows in the new order.
     showForFilterAndOrder(false);
