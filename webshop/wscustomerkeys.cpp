@@ -8,7 +8,6 @@
 #include "webshop/wsdataform.h"
 
 #include "data/datamodule/tdataform.h"
-#include "foundation/dataset/datasetsortkey.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 
@@ -42,13 +41,6 @@ const QList<std::pair<QString, int>> &TWSDataForm::customerSortKeyColumns()
                                                         {u"EMAILKEY"_s, 300},
                                                         {u"COUNTRYKEY"_s, 100}};
     return columns;
-}
-
-QByteArray TWSDataForm::customerSortKey(const QVariant &value, int width)
-{
-    std::string key;
-    DataSetSortKey::appendValue(key, value, FieldType::String, false, false);
-    return QByteArray(key.data(), qsizetype(key.size())).left(width);
 }
 
 bool TWSDataForm::fillCustomerSortKeys()
@@ -86,7 +78,7 @@ bool TWSDataForm::fillCustomerSortKeys()
         for (const UnkeyedCustomer &row : rows) {
             params.clear();
             for (int c = 0; c < columns.size(); ++c)
-                params.append(customerSortKey(row.values.at(c), columns.at(c).second));
+                params.append(valueSortKey(row.values.at(c), columns.at(c).second));
             params.append(row.id);
             params.append(row.values);
             update.execute(params);

@@ -208,6 +208,9 @@ public:
     // An item number's or a barcode's sort key as the list's orders by them store it
     // (PRODUCT.ARTICLENRKEY, PRODUCT.BARCODEKEY): the list's own key of the value.
     static QByteArray productValueKey(const QVariant &value);
+    // A text value's sort key as the lists' stored orders keep it (the products' item numbers
+    // and barcodes, the customers' columns): the list's own key of the value, cut to width.
+    static QByteArray valueSortKey(const QVariant &value, qsizetype width);
     void SetProductFilter(bool ShowInactive);
     void SelectProduct(int ProductID, bool Selected);
     int GetProductIDByName(const QString &Name, const QString &Locale);
@@ -324,9 +327,6 @@ public:
     // customers lack; true when every customer has them afterwards. False on a database
     // without the key columns, or when keys are still missing (another workstation held the rows).
     bool fillCustomerSortKeys();
-    // A value's sort key as the customer list's orders store it: the list's own key of the value,
-    // cut to the column's width.
-    static QByteArray customerSortKey(const QVariant &value, int width);
     // The sort-key columns of NAME, CITY, TAXNR, EMAIL, COUNTRY with their widths.
     static const QList<std::pair<QString, int>> &customerSortKeyColumns();
 

@@ -52,11 +52,16 @@ QByteArray TWSDataForm::productNameKey(const QString &name)
     return HungarianCollation::sortKey(name).left(NameKeyBytes);
 }
 
-QByteArray TWSDataForm::productValueKey(const QVariant &value)
+QByteArray TWSDataForm::valueSortKey(const QVariant &value, qsizetype width)
 {
     std::string key;
     DataSetSortKey::appendValue(key, value, FieldType::String, false, false);
-    return QByteArray(key.data(), qsizetype(key.size())).left(ProductKeyBytes);
+    return QByteArray(key.data(), qsizetype(key.size())).left(width);
+}
+
+QByteArray TWSDataForm::productValueKey(const QVariant &value)
+{
+    return valueSortKey(value, ProductKeyBytes);
 }
 
 bool TWSDataForm::productSortKeyStored(const QString &table, const QString &column)
