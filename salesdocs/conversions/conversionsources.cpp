@@ -1,5 +1,6 @@
 #include "conversionsources.h"
 
+#include "documents/editor/documentnumbering.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
@@ -167,6 +168,32 @@ ConversionDocuments readConversionDocuments(Connection &db, ConversionSource sou
     else if (currencies.size() != 1)
         read.refusal = u"ConversionCurrenciesDifferWarning"_s;
     return read;
+}
+
+ConversionInvoices readConversionInvoices(Connection &db, const ConversionDocuments &read, int id)
+{
+    ConversionInvoices made;
+    made.mark = db.scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(
+                              SqlLiteral::identifier(conversionTables(read.source).head)),
+                          {id})
+                    .toInt();
+    QList<int> invoiceIds;
+    for (const CloseSourceSeen &seen : read.seen) {
+        if (seen.source.id == id)
+            invoiceIds += seen.invoices;
+    }
+    if (invoiceIds.isEmpty())
+        return made;
+    Cursor rows = db.openCursor(
+        u"SELECT ELOTAG, SORSZAM, UTOTAG, COALESCE(INVOICECAST,1) FROM SZLAKIF WHERE ID IN (%1) "
+        "AND COALESCE(SZAMLATIP,0)<>2 ORDER BY ID"_s.arg(idLiterals(invoiceIds)));
+    while (rows.next()) {
+        const QString number = DocumentNumbering::numberText(
+            rows.toString(0), rows.isNull(1) ? 0 : int(rows.toInt(1)),
+            rows.isNull(2) ? 0 : int(rows.toInt(2)));
+        (rows.toInt(3) == 2 ? made.deposits : made.invoices).append(number);
+    }
+    return made;
 }
 
 bool convertibleState(Connection &db, ConversionSource source, int id)

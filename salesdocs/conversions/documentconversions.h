@@ -78,6 +78,9 @@ private:
     bool invoiceDraftsOpen();
     bool deliveryDraftOpen();
     bool asked(const QString &text);
+    // The warning before the question of a document invoiced already, naming its kind (and, for
+    // a quotation, the deposit and final invoices made from it), read from the database now.
+    QString invoicedWarning(const ConversionDocuments &read, int id);
     void showInvoiceDraft();
     // Runs the fill and opens the draft (a partly filled one too, so that it can be dropped);
     // openInventories as the checks read it.

@@ -225,7 +225,13 @@ bool DocumentConversions::toDepositInvoice(int quotationId, double amount, bool 
         warn(u"DepositAmountMissingWarning"_s);
         return false;
     }
-    if (!asked(text(u"CreateDepositInvoiceConfirmation"_s)))
+    // Another deposit or the final invoice made from it already (at another workstation a moment
+    // ago, say) is named before the question; the draft then sees it, and a later one stops its
+    // close with the question whether to invoice again.
+    QString question = text(u"CreateDepositInvoiceConfirmation"_s);
+    if (read.invoiced)
+        question = invoicedWarning(read, quotationId) + u' ' + question;
+    if (!asked(question))
         return false;
     fillDepositDraft(read, amount, full);
     env.view.showTab(1);
