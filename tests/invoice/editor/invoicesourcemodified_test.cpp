@@ -90,10 +90,10 @@ protected:
                      "VALUTAID, ALAPVALUTAID) VALUES (?, ?, 'N', 1, ?, 1, 0, 0, 0, 'Vevő Kft.', "
                      "'NOW', 'NOW', 1, ?, ?)"_s.arg(page.headTable, page.bookColumn),
                      {id, book, QDate::currentDate().year(), m_currency, m_currency});
-        db().execute(u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, "
-                     "AFA, AFAAZO) VALUES (?, ?, ?, 'Termék', 'db', 1, 100, 27, 1)"_s.arg(
-                         page.lineTable),
-                     {newId(db()), id, m_installation.products.constFirst()});
+        db().execute(
+            u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, "
+            "AFA, AFAAZO) VALUES (?, ?, ?, 'Termék', 'db', 1, 100, 27, 1)"_s.arg(page.lineTable),
+            {newId(db()), id, m_installation.products.constFirst()});
         return id;
     }
 
@@ -133,8 +133,8 @@ protected:
     // Workstation 0's invoice draft made from the source, what it saw of it recorded with it.
     int invoiceDraft(Connection &conn, const CloseSource &source, bool paid = false)
     {
-        const int draft = CloseWorkload::writeDraft(
-            conn, {0, m_installation.books[0], m_installation.products});
+        const int draft =
+            CloseWorkload::writeDraft(conn, {0, m_installation.books[0], m_installation.products});
         if (paid)
             conn.execute(u"UPDATE SZLAKIF_TMP SET FIZETVE=1 WHERE ID=?"_s, {draft});
         recordDraftSources(conn, draft, seeCloseSources(conn, {source}));
@@ -164,8 +164,8 @@ protected:
                              {source.id});
             };
         } else {
-            (source.kind == CloseSource::Quotation ? ties.quotationIds : ties.deliveryIds) = {
-                source.id};
+            (source.kind == CloseSource::Quotation ? ties.quotationIds
+                                                   : ties.deliveryIds) = {source.id};
             setup.sources = ties.sources();
         }
         setup.linkDocuments = [&conn, ties](const InvoiceCloseStored &stored) {
@@ -201,7 +201,8 @@ protected:
 };
 
 class MarksKeptTest : public SourceModifiedTest, public ::testing::WithParamInterface<Row>
-{};
+{
+};
 
 TEST_P(MarksKeptTest, AModificationClosedAfterTheOtherWorkstationInvoicedItKeepsTheMarks)
 {
@@ -214,17 +215,15 @@ TEST_P(MarksKeptTest, AModificationClosedAfterTheOtherWorkstationInvoicedItKeeps
     // Workstation 1 opens the document for modification and changes its line.
     const int modification = beginModification(ws->b, page, source.id, 5);
     // Meanwhile workstation 0 invoices it.
-    const int invoiceDraftId =
-        invoiceDraft(ws->a, source, row.invoicing == Invoicing::PaidInvoice);
+    const int invoiceDraftId = invoiceDraft(ws->a, source, row.invoicing == Invoicing::PaidInvoice);
     const InvoiceCloseStored invoice = closeInvoice(ws->a, invoiceDraftId, source, row.invoicing);
     ASSERT_GT(invoice.invoiceId, 0);
-    const int instalments =
-        count(ws->check, u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=?"_s,
-              {source.id});
+    const int instalments = count(
+        ws->check, u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=?"_s, {source.id});
     EXPECT_EQ(instalments, row.kind == CloseSource::Quotation ? 1 : 0);
     const QString takenBy =
-        u"SELECT COUNT(*) FROM INVOICESOURCES WHERE SOURCEKIND=%1 AND SOURCEID=%2"_s.arg(
-            int(row.kind))
+        u"SELECT COUNT(*) FROM INVOICESOURCES WHERE SOURCEKIND=%1 AND SOURCEID=%2"_s
+            .arg(int(row.kind))
             .arg(source.id);
     const int taken = count(ws->check, takenBy);
 
@@ -243,8 +242,9 @@ TEST_P(MarksKeptTest, AModificationClosedAfterTheOtherWorkstationInvoicedItKeeps
     EXPECT_EQ(head.toInt(3), 1);
     EXPECT_EQ(head.toInt(4), 1);
     // The user's change is stored; the invoice's instalment and its record stay.
-    EXPECT_EQ(ws->check.scalar(u"SELECT MENNYISEG FROM %1 WHERE SZAMLAAZO=?"_s.arg(page.lineTable),
-                               {source.id})
+    EXPECT_EQ(ws->check
+                  .scalar(u"SELECT MENNYISEG FROM %1 WHERE SZAMLAAZO=?"_s.arg(page.lineTable),
+                          {source.id})
                   .toDouble(),
               5);
     EXPECT_EQ(count(ws->check, u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=?"_s,
@@ -264,9 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StaleDraftTest : public SourceModifiedTest,
                        public ::testing::WithParamInterface<CloseSource::Kind>
-{};
+{
+};
 
-TEST_P(StaleDraftTest, AnInvoiceDraftMadeBeforeAModificationIsRefusedWordedAndOneMadeSinceIsInvoiced)
+TEST_P(StaleDraftTest,
+       AnInvoiceDraftMadeBeforeAModificationIsRefusedWordedAndOneMadeSinceIsInvoiced)
 {
     const CloseSource::Kind kind = GetParam();
     const DocumentPageKind &page = pageKind(kind);
@@ -297,19 +299,19 @@ TEST_P(StaleDraftTest, AnInvoiceDraftMadeBeforeAModificationIsRefusedWordedAndOn
     EXPECT_TRUE(words.contains(u"Semmi nem került tárolásra"_s)) << words.toStdString();
     // Nothing stored, the draft whole, the document not marked.
     EXPECT_EQ(count(ws->check, u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
-    EXPECT_EQ(count(ws->check, u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=? AND LEZARVA=0"_s,
-                    {stale}),
-              1);
-    EXPECT_EQ(count(ws->check, u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(
-                                   page.headTable),
+    EXPECT_EQ(
+        count(ws->check, u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=? AND LEZARVA=0"_s, {stale}),
+        1);
+    EXPECT_EQ(count(ws->check,
+                    u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(page.headTable),
                     {source.id}),
               0);
 
     // A draft made from the modified document is invoiced.
     const int fresh = invoiceDraft(ws->a, source);
     EXPECT_GT(closeInvoice(ws->a, fresh, source).invoiceId, 0);
-    EXPECT_EQ(count(ws->check, u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(
-                                   page.headTable),
+    EXPECT_EQ(count(ws->check,
+                    u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(page.headTable),
                     {source.id}),
               1);
 }
@@ -317,8 +319,9 @@ TEST_P(StaleDraftTest, AnInvoiceDraftMadeBeforeAModificationIsRefusedWordedAndOn
 INSTANTIATE_TEST_SUITE_P(NoteAndQuotation, StaleDraftTest,
                          ::testing::Values(CloseSource::DeliveryNote, CloseSource::Quotation),
                          [](const ::testing::TestParamInfo<CloseSource::Kind> &info) {
-                             return info.param == CloseSource::Quotation ? std::string("Quotation")
-                                                                         : std::string("DeliveryNote");
+                             return info.param == CloseSource::Quotation
+                                        ? std::string("Quotation")
+                                        : std::string("DeliveryNote");
                          });
 
 } // namespace sourcemodified
