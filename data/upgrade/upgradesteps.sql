@@ -2641,4 +2641,10 @@ BEGIN
     IF (INSERTING OR NEW.EMAIL IS DISTINCT FROM OLD.EMAIL) THEN NEW.EMAILKEY = NULL;
     IF (INSERTING OR NEW.COUNTRY IS DISTINCT FROM OLD.COUNTRY) THEN NEW.COUNTRYKEY = NULL;
 END;
+-- A delivery note's and a quotation's count of closed modifications, and the count an invoice
+-- draft saw of each document it was made from: its close refuses a document modified since
+-- (the draft holds the old version's lines).
+ALTER TABLE SZLEVF ADD MODIFYCOUNT INTEGER DEFAULT 0;
+ALTER TABLE AJANLF ADD MODIFYCOUNT INTEGER DEFAULT 0;
+ALTER TABLE DRAFTSOURCES ADD SEENMODIFICATIONS INTEGER DEFAULT 0 NOT NULL;
 @RecomputeIndexStatistics;

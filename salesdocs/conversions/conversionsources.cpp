@@ -116,12 +116,15 @@ ConversionDocuments readConversionDocuments(Connection &db, ConversionSource sou
         source == ConversionSource::Quotation ? CloseSource::Quotation : CloseSource::DeliveryNote;
     // One row per document and invoice that consumed it: its number and date for the draft's
     // text, what the checks compare (a customer chosen by id, else the name typed, whatever its
-    // case and edge spaces), its state and mark, and the invoices the draft sees.
+    // case and edge spaces), its state and mark, and the invoices and the version the draft sees
+    // (read before the lines: a modification closed in between refuses the close, never the
+    // other way round).
     Cursor rows = db.openCursor(
         u"SELECT H.ID, H.ELOTAG, H.SORSZAM, H.UTOTAG, H.ROGZDAT, CASE WHEN "
         "COALESCE(H.VEVOAZO,0)>0 THEN CAST(H.VEVOAZO AS VARCHAR(20)) ELSE '0:' || "
         "UPPER(TRIM(COALESCE(H.VEVONEV,''))) END, COALESCE(H.VALUTAID,0), "
-        "COALESCE(H.SZAMLATIP,0), COALESCE(H.INVOICEFROMTHIS,0), S.INVOICEID FROM %1 H "
+        "COALESCE(H.SZAMLATIP,0), COALESCE(H.INVOICEFROMTHIS,0), S.INVOICEID, "
+        "COALESCE(H.MODIFYCOUNT,0) FROM %1 H "
         "LEFT JOIN INVOICESOURCES S ON S.SOURCEKIND=%2 AND S.SOURCEID=H.ID "
         "WHERE %3"_s.arg(head, SqlLiteral::integer(int(kind)),
                          // One document's statement is the same for every document.
@@ -144,7 +147,7 @@ ConversionDocuments readConversionDocuments(Connection &db, ConversionSource sou
         const int id = int(rows.toInt(0));
         CloseSourceSeen &document = seen[id];
         if (document.source.id == 0) {
-            document = {{kind, id}, int(number(7)), {}};
+            document = {{kind, id}, int(number(7)), {}, int(number(10))};
             read.documents.insert(
                 id, {TDataForm::CertNumberText(text(1), number(2), number(3)), rows.toDateTime(4)});
             customers.insert(text(5));
