@@ -259,6 +259,60 @@ TEST_F(ServerOutageTest, ASignalAfterAnOutageEndsTheProgramQuietly)
     m_application.reset(); // and the program's end does not wait on the server
 }
 
+// The server comes back while the user has not yet closed the outage's message: the message
+// says so in its place (the window shows one message at a time, the last), and nothing more is
+// asked of the user.
+TEST_F(ServerOutageTest, AMessageStillOpenWhenTheServerComesBackSaysSo)
+{
+    TMainForm &mainForm = started();
+    m_dialogs.shown.clear();
+    m_server.kill();
+    m_dialogs.whileNextInformationOpen = [&] {
+        ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+        act(mainForm, [&] { mainForm.ReattachDatabase(); }); // as the timer does meanwhile
+    };
+
+    act(mainForm, [&] { mainForm.CheckAttachment(); });
+
+    EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
+    ASSERT_EQ(m_dialogs.texts().size(), 2) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(m_dialogs.texts()[0].contains(Unreachable));
+    EXPECT_EQ(m_dialogs.texts()[1], u"Az adatbázis-szerver újra elérhető, a munka folytatható."_s);
+}
+
+// A line left incomplete in the invoice draft (as one started while the server was away): its
+// checks refuse it at the close, which drops it and ends the program with the logout written;
+// no second close is needed, and none leaves the program running without its window.
+TEST_F(ServerOutageTest, AnIncompleteDraftLineDoesNotKeepTheProgramOpen)
+{
+    TMainForm &mainForm = started();
+    mainForm.tabSheetHandler(true, u"MTsNewInvoice"_s, true); // the lines are the invoice's
+    TDataForm &data = *m_application->DataForm();
+    DataSet &lines = data.SzlakitT_TMP;
+    if (!lines.isActive())
+        lines.open();
+    lines.append();
+    lines.fieldByName(u"CIKKNEV"_s).setAsString(u"Félkész"_s);
+    lines.fieldByName(u"ME"_s).clear(); // no unit: the line is not complete
+    data.KitoltSemafor = true; // the line's checks are on, as after typing into it
+    m_dialogs.confirmationAnswers = {crYes}; // leaving the invoice draft for the next start
+
+    mainForm.close();
+
+    EXPECT_TRUE(m_application->terminated());
+    EXPECT_EQ(m_application->exitCode(), 0);
+    EXPECT_FALSE(mainForm.ExitOnProgressSemafor);
+    Connection other;
+    other.open(m_remote);
+    EXPECT_EQ(other.scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKNEV='Félkész'"_s).toInt(),
+              0);
+    EXPECT_EQ(other
+                  .scalar(u"SELECT COUNT(*) FROM USERLOG WHERE USERID=0 AND "
+                          "LOGTEXT='User logout (exit)'"_s)
+                  .toInt(),
+              1);
+}
+
 namespace {
 
 // What makes the database unusable for a while.
