@@ -12,6 +12,8 @@
 
 #include "data/datamodule/booksheld.h"
 #include "data/datamodule/documentcopies.h"
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/tdataform.h"
@@ -231,6 +233,17 @@ bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fi
     InvoiceEditorEnvironment &env = m_invoice.environment();
     warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet(), openInventories);
     return true;
+}
+
+QString DocumentConversions::quotationAmountFormat(int quotationId)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    const int currencyId =
+        env.data.DataBase.scalar(u"SELECT VALUTAID FROM AJANLF WHERE ID=?"_s, {quotationId})
+            .toInt();
+    return roundDataInCurrency(env.rounding.RoundData(ctQuotation),
+                               currencyDecimals(env.data.DataBase, currencyId))
+        .TotalData.FormatString;
 }
 
 bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
