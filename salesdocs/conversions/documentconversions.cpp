@@ -12,6 +12,8 @@
 
 #include "data/datamodule/booksheld.h"
 #include "data/datamodule/documentcopies.h"
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/tdataform.h"
@@ -250,6 +252,17 @@ QString DocumentConversions::invoicedWarning(const ConversionDocuments &read, in
         warnings.append(text(made.mark == 2 ? u"QuotationDepositedWarning"_s
                                             : u"QuotationInvoicedWarning"_s));
     return warnings.join(u' ');
+}
+
+QString DocumentConversions::quotationAmountFormat(int quotationId)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    const int currencyId =
+        env.data.DataBase.scalar(u"SELECT VALUTAID FROM AJANLF WHERE ID=?"_s, {quotationId})
+            .toInt();
+    return roundDataInCurrency(env.rounding.RoundData(ctQuotation),
+                               currencyDecimals(env.data.DataBase, currencyId))
+        .TotalData.FormatString;
 }
 
 bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)

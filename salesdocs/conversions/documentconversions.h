@@ -55,6 +55,9 @@ public:
     // A quotation to a deposit-invoice draft over the amount asked (gross; full: the whole price
     // of the quotation). An amount of 0 is refused.
     bool toDepositInvoice(int quotationId, double amount, bool full);
+    // The display pattern of a quotation's amounts: the quotations' total rounding, never below
+    // the decimals of its currency.
+    QString quotationAmountFormat(int quotationId);
 
     // The quotation list's hand-set mark, for a quotation whose mark a close missed or set
     // wrongly: 1 an invoice, 2 a deposit invoice was made from it, 0 none (cleared only while
