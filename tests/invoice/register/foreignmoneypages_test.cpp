@@ -128,8 +128,9 @@ protected:
                      "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
                      "SZALLITOADOSZAM='12345678-1-41', VEVONEV='Vevő Kft.', VEVOIRSZ='2000', "
                      "VEVOVAROS='Szentendre', VEVOCIM='Kossuth', CUSTOMER_ADDRESSTYPE='utca', "
-                     "CUSTOMER_HOUSENR='3', VEVOAZO=9001, FIZMOD='Átutalás' WHERE ID=?"_s,
-                     {draftId});
+                     "CUSTOMER_HOUSENR='3', VEVOAZO=9001, FIZMOD='Átutalás', FIZETVE=? WHERE "
+                     "ID=?"_s,
+                     {paid ? 1 : 0, draftId});
         int row = 0;
         for (const MoneyLine &line : lines) {
             const int vatKey =
@@ -145,6 +146,8 @@ protected:
         closedToPdf(u"issued"_s);
         const int issued = db().scalar(u"SELECT MAX(ID) FROM SZLAKIF"_s).toInt();
         EXPECT_GT(issued, before);
+        EXPECT_EQ(db().scalar(u"SELECT FIZETVE FROM SZLAKIF WHERE ID=?"_s, {issued}).toInt(),
+                  paid ? 1 : 0);
         return issued;
     }
 
