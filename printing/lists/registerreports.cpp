@@ -201,8 +201,12 @@ PreparedReport creditDebitList(TReportForm &form, DataSet &rows, DataSet &sumsBy
              return expired && expired->asBoolean() ? u"!"_s : QString();
          }},
         {u"MeSumbrutto"_s, text(u"BruttoErtekCaption"_s), 23.5, Qt::AlignRight,
-         [total, numbers](const DataSet &r) {
-             return withSymbols(r, KvFormatFloat(total, amount(r, u"SUMBRUTTO"_s), numbers));
+         [total, numbers, payables](const DataSet &r) {
+             // A receivable as the list shows it, in its invoice's decimals.
+             const Field *gross = payables ? nullptr : r.findField(u"SUMBRUTTO"_s);
+             return withSymbols(r, gross ? gross->displayText()
+                                         : KvFormatFloat(total, amount(r, u"SUMBRUTTO"_s),
+                                                         numbers));
          }},
     };
     layout.closingLines = [&sumsByCurrency, total, numbers, text, payables] {
@@ -212,10 +216,15 @@ PreparedReport creditDebitList(TReportForm &form, DataSet &rows, DataSet &sumsBy
         if (!sumsByCurrency.isActive())
             return lines;
         QuietListWalk quiet(sumsByCurrency);
-        for (sumsByCurrency.first(); !sumsByCurrency.eof(); sumsByCurrency.next())
-            lines.append(withSymbols(sumsByCurrency,
-                                     KvFormatFloat(total, amount(sumsByCurrency, u"SUMBRUTTO"_s),
-                                                   numbers)));
+        for (sumsByCurrency.first(); !sumsByCurrency.eof(); sumsByCurrency.next()) {
+            // The receivables' sums as the list shows them, in their currency's decimals.
+            const Field *shown = payables ? nullptr : sumsByCurrency.findField(u"SumDisplay"_s);
+            lines.append(shown ? shown->displayText()
+                               : withSymbols(sumsByCurrency,
+                                             KvFormatFloat(total,
+                                                           amount(sumsByCurrency, u"SUMBRUTTO"_s),
+                                                           numbers)));
+        }
         return lines;
     };
     layout.pageCaption = text(u"OldalCaption"_s) + u':';
