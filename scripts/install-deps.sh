@@ -24,6 +24,9 @@ PACKAGES=(
     qt6-translations-l10n
     # Metric-compatible with Arial, the font the printed documents are laid out in.
     fonts-liberation
+    # A desktop's other fonts: the tests walk every page and window once more with Nimbus Sans
+    # as the default font (tests/CMakeLists.txt, pagewalk_secondfont); fc-match tells it is there.
+    fonts-urw-base35 fontconfig
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libcurl4-openssl-dev libssl-dev libbz2-dev bzip2 libxml2-dev libxml2-utils libqpdf-dev
     # The system's CA store, which the service connections verify their peers against.
