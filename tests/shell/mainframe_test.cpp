@@ -4,6 +4,7 @@
 #include "shelltesting.h"
 
 #include "shell/tmainform.h"
+#include "foundation/ui/hinttiming.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tcolordesigner.h"
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,7 +36,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_style = QApplication::style()->name();
+        m_style = HintTiming::applicationStyleName();
         uiEnvironment().openUrl = [this](const QUrl &url) {
             m_opened.append(url);
             return true;
@@ -42,7 +45,7 @@ protected:
     void TearDown() override
     {
         uiEnvironment().openUrl = {};
-        QApplication::setStyle(m_style);
+        HintTiming::setApplicationStyle(m_style);
         ShellTest::TearDown();
     }
 
@@ -69,7 +72,7 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     EXPECT_EQ(
         menuEntries(*mainForm.PmMain),
         (QStringList{u"MiTreeMenu"_s, u"-"_s, u"MiUserInfo"_s, u"MiChangeUser"_s, u"-"_s,
-                     u"MiAbout"_s, u"MiSystemCheck"_s, u"MiDefaultPosition"_s, u"-"_s, u"MiHelp"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
+                     u"MiAbout"_s, u"MiSystemCheck"_s, u"MiDefaultPosition"_s, u"-"_s, u"MiHelp"_s, u"MiNewsletter"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
     EXPECT_EQ(mainForm.MiTreeMenu->text(), mainForm.Provider()->GetValue(u"MenuFormCaption"_s));
     EXPECT_EQ(mainForm.MiClose->text(), mainForm.Provider()->GetValue(u"ExitButton"_s));
     ASSERT_TRUE(mainForm.PaUsername->isHidden());
@@ -93,6 +96,38 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Hints appear 360 ms after the pointer stops at start, at once while "What's this" is checked
+// and after half a second once it is unchecked; a style switched to keeps the timing.
+TEST_F(MainFrameTest, HintsAppearAfterTheDelayOfTheWhatsThisState)
+{
+    LedgoraApplication &app = application();
+    app.start();
+    TMainForm &mainForm = *app.MainForm();
+    const auto delay = [&mainForm] {
+        return mainForm.BuHelp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr,
+                                                    mainForm.BuHelp);
+    };
+    const auto whatsThis = [&mainForm] { mainForm.MiQuickTip->trigger(); };
+    const struct
+    {
+        const char *step;
+        std::function<void()> act;
+        int delay;
+    } steps[] = {
+        {"at start", [] {}, 360},
+        {"checked", whatsThis, 0},
+        {"unchecked", whatsThis, 500},
+        {"another style", [] { TMainForm::SetProgramStyle(u"Windows"_s); }, 500},
+        {"checked in it", whatsThis, 0},
+        {"unchecked in it", whatsThis, 500},
+    };
+    for (const auto &step : steps) {
+        step.act();
+        EXPECT_EQ(delay(), step.delay) << step.step;
+    }
+    EXPECT_EQ(HintTiming::applicationStyleName(), u"windows"_s);
+}
+
 // A stored style that does not exist falls back to the program's own, and the setting says so;
 // the icons of a dark style are white.
 TEST_F(MainFrameTest, AStyleThatDoesNotExistFallsBackToTheProgramsOwn)
@@ -104,12 +139,12 @@ TEST_F(MainFrameTest, AStyleThatDoesNotExistFallsBackToTheProgramsOwn)
 
     mainForm.ApplyStyle();
     EXPECT_EQ(config.GetStyleName(), u"(01) Korvana"_s);
-    EXPECT_EQ(QApplication::style()->name(), u"fusion"_s);
+    EXPECT_EQ(HintTiming::applicationStyleName(), u"fusion"_s);
     EXPECT_EQ(mainForm.activeStyleName(), u"Fusion"_s);
 
     config.SetStyleName(u"Windows"_s);
     mainForm.ApplyStyle();
-    EXPECT_EQ(QApplication::style()->name(), u"windows"_s);
+    EXPECT_EQ(HintTiming::applicationStyleName(), u"windows"_s);
     EXPECT_EQ(config.GetStyleName(), u"Windows"_s);
 
     mainForm.ChangeIcons(true);
@@ -127,11 +162,11 @@ TEST_F(MainFrameTest, TheStyleTimerAppliesTheUsersStyle)
     mainForm.StyleChangeTimer->start();
     mainForm.Config->SetUseCustomStyle(true);
     mainForm.Config->SetStyleName(u"Windows"_s);
-    QApplication::setStyle(u"Fusion"_s);
+    HintTiming::setApplicationStyle(u"Fusion"_s);
     m_dialogs.progressCaptions.clear();
     mainForm.StyleChangeTimerTimer();
     EXPECT_FALSE(mainForm.StyleChangeTimer->isActive());
-    EXPECT_EQ(QApplication::style()->name(), u"windows"_s);
+    EXPECT_EQ(HintTiming::applicationStyleName(), u"windows"_s);
     // Behind its own busy window, closed again.
     EXPECT_EQ(m_dialogs.progressCaptions.size(), 1);
     EXPECT_EQ(m_dialogs.progressDepth, 0);
