@@ -54,7 +54,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     # Only installing needs root. An ordinary user without sudo (a clean Debian has none) is told
     # the one command to run as root; with every package present nothing here needs root.
     if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
-        echo "Ledgora needs ${#missing[@]} Debian packages that are not installed" \
+        if [ ${#missing[@]} -eq 1 ]; then packages="Debian package that is"; else packages="Debian packages that are"; fi
+        echo "Ledgora needs ${#missing[@]} $packages not installed" \
             "(${missing[*]:0:5} ...). Install them once as root, from this folder:" \
             "su -c ./scripts/install-deps.sh   then run this command again as yourself." >&2
         exit 1

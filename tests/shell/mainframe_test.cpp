@@ -14,6 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -94,6 +97,32 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
     mainForm.MiQuickTip->trigger();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The help button opens the general topic the build puts beside the program, in the program's
+// language.
+TEST_F(MainFrameTest, TheHelpButtonOpensTheShippedTopicInTheProgramsLanguage)
+{
+    const QDir built = QFileInfo(QStringLiteral(LEDGORA_PROGRAM)).dir();
+    const QString topic = u"altalanos_tudnivalok_sugo.htm"_s;
+    for (const QString &language : {QString(), u"english/"_s, u"germany/"_s}) {
+        QFile shipped(built.filePath(u"Help/"_s + language + topic));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
+        EXPECT_TRUE(shipped.readAll().contains("<h1>")) << shipped.fileName().toStdString();
+        QDir(folder()).mkpath(u"Help/"_s + language);
+        QFile::copy(shipped.fileName(), QDir(folder()).filePath(u"Help/"_s + language + topic));
+    }
+    LedgoraApplication &app = application();
+    app.start();
+    TMainForm &mainForm = *app.MainForm();
+    mainForm.Language().setFilename(
+        QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_english.lng"_s));
+    m_opened.clear();
+    mainForm.BuHelp->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_TRUE(m_opened[0].isLocalFile());
+    EXPECT_EQ(m_opened[0].toLocalFile(), QDir(folder()).filePath(u"Help/english/"_s + topic));
+    EXPECT_TRUE(QFileInfo::exists(m_opened[0].toLocalFile()));
 }
 
 // Hints appear 360 ms after the pointer stops at start, at once while "What's this" is checked
