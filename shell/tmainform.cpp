@@ -11,6 +11,7 @@
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/hinttiming.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
@@ -116,6 +117,8 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     m_application.OwnSpecial = false;
 
     fProgramUptimeStart.start();
+    // Hints appear soon after the pointer stops.
+    HintTiming::setWakeUpDelay(HintTiming::StartWakeUpDelay);
     fAppDir = m_application.options().programFolder;
     fSysTrayDir = GetMonitorDir();
     const QScreen *screen = this->screen();
