@@ -2,6 +2,7 @@
 
 #include "data/lists/listorder.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
 
 #include <QDateTime>
@@ -382,16 +383,17 @@ QString InvoiceListQuery::orderIndex(int order, bool grouped, bool reversed)
 
 void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
 {
-    filter.currencyBroad = filter.typeBroad = filter.dateBroad = filter.paidBroad = false;
+    filter.weighed = filter.currencyBroad = filter.typeBroad = filter.dateBroad =
+        filter.paidBroad = false;
     InvoiceListFilter plain = filter;
     // The conditions as the statement writes them on the index (" AND (...) " without AND).
     QStringList conditions;
-    std::vector<bool *> weighed;
+    std::vector<bool *> marks;
     const auto weigh = [&](const QString &fragment, bool *broad) {
         if (fragment.isEmpty())
             return;
         conditions.append(fragment.trimmed().mid(4));
-        weighed.push_back(broad);
+        marks.push_back(broad);
     };
     weigh(currencyFragment(plain), &filter.currencyBroad);
     weigh(typeFragment(plain), &filter.typeBroad);
@@ -401,8 +403,10 @@ void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
     else
         weigh(dateFragment(plain), &filter.dateBroad);
     weigh(paidFragment(plain), &filter.paidBroad);
-    if (conditions.isEmpty())
+    if (conditions.isEmpty()) {
+        filter.weighed = true;
         return;
+    }
     // The first invoices each way of the walk, read by the order's index alone; then how many
     // of them each condition passes.
     QStringList passed;
@@ -418,20 +422,26 @@ void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
                orderIndex(plain.order, false, reversed) + u") ORDER BY "_s +
                (reversed ? reversedOrderTerms(terms) : terms) + u")"_s;
     };
-    std::vector<bool> broad(weighed.size(), true);
-    Cursor samples = db.openCursor(sample(false) + u" UNION ALL "_s + sample(true));
-    while (samples.next()) {
-        const qint64 read = samples.toInt(0);
-        for (size_t i = 0; i < weighed.size(); ++i)
-            broad[i] = broad[i] && samples.toInt(int(i) + 1) * BroadShare >= read;
+    std::vector<bool> broad(marks.size(), true);
+    try {
+        Cursor samples = db.openCursor(sample(false) + u" UNION ALL "_s + sample(true));
+        while (samples.next()) {
+            const qint64 read = samples.toInt(0);
+            for (size_t i = 0; i < marks.size(); ++i)
+                broad[i] = broad[i] && samples.toInt(int(i) + 1) * BroadShare >= read;
+        }
+    } catch (const DbError &) {
+        // A database without an order's index: every condition left to the engine's indexes.
+        return;
     }
-    for (size_t i = 0; i < weighed.size(); ++i)
-        *weighed[i] = broad[i];
+    for (size_t i = 0; i < marks.size(); ++i)
+        *marks[i] = broad[i];
+    filter.weighed = true;
 }
 
 bool InvoiceListQuery::walkedAlone(const InvoiceListFilter &filter)
 {
-    if (!productFragment(filter).isEmpty() || !bookFragment(filter).isEmpty() ||
+    if (!filter.weighed || !productFragment(filter).isEmpty() || !bookFragment(filter).isEmpty() ||
         !payModeFragment(filter).isEmpty() || !customerFragment(filter).isEmpty() ||
         !categoryFragment(filter).isEmpty() || !numberRangeFragment(filter).isEmpty() ||
         !ossFragment(filter).isEmpty() || !printKindFragment(filter).isEmpty() ||

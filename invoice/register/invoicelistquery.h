@@ -67,6 +67,7 @@ struct InvoiceListFilter
     // instead of first marking every invoice they pass in a bitmap of their index (which costs
     // as many steps as they pass invoices, before the first row, and narrows the walk little).
     // Not weighed: each is left to the engine's index.
+    bool weighed = false; // weighFilters ran on this filter
     bool currencyBroad = false;
     bool typeBroad = false;
     bool dateBroad = false;
@@ -157,8 +158,9 @@ public:
     static void weighFilters(Connection &db, InvoiceListFilter &filter);
     static constexpr int SampledInvoices = 500;
     static constexpr int BroadShare = 10;
-    // Whether every condition of the filter on the heads is one the engine tests on each invoice
-    // (none, weighed broad, or the date range that bounds the walk): the walk of the order's
+    // Whether the filter was weighed and every condition of it on the heads is one the engine
+    // tests on each invoice (none, weighed broad, or the date range that bounds the walk): the
+    // walk of the order's
     // index is then named to the engine, which would else add bitmaps of the indexes of the
     // conditions (even of the order's index's twin over the date range that bounds it).
     static bool walkedAlone(const InvoiceListFilter &filter);

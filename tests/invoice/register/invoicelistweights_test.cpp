@@ -133,14 +133,15 @@ TEST_F(InvoiceListWeightsTest, AFilterIsBroadWhenItPassesManyInvoicesOfTheWalkAn
         InvoiceListFilter filter = pageFilter(0, true);
         c.set(filter);
         InvoiceListQuery::weighFilters(db(), filter);
+        EXPECT_TRUE(filter.weighed);
         EXPECT_EQ(filter.currencyBroad, c.currency);
         EXPECT_EQ(filter.typeBroad, c.type);
         EXPECT_EQ(filter.dateBroad, c.date);
         EXPECT_EQ(filter.paidBroad, c.paid);
         // The list is the same whichever way its conditions are read.
         InvoiceListFilter unweighed = filter;
-        unweighed.currencyBroad = unweighed.typeBroad = unweighed.dateBroad =
-            unweighed.paidBroad = false;
+        unweighed.weighed = unweighed.currencyBroad = unweighed.typeBroad =
+            unweighed.dateBroad = unweighed.paidBroad = false;
         for (bool grouped : {false, true})
             expectSameList(rows(InvoiceListQuery::listBlockSql(filter, grouped)),
                            rows(InvoiceListQuery::listSql(unweighed, grouped)), filter.order,
