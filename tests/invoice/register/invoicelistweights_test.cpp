@@ -153,7 +153,8 @@ TEST_F(InvoiceListWeightsTest, AFilterIsBroadWhenItPassesManyInvoicesOfTheWalkAn
 // the order's index alone, grouped by currency or with one currency, either way: no bitmap of
 // an index the filters barely narrow (the currency's, the type's, the closed invoices', the
 // dates') is built over nearly every invoice before the first row. The rows are the plain
-// statement's, in its order.
+// statement's, in its order. The number order read backwards keeps the engine's own plan: the
+// plain statement, whatever the weighing found.
 TEST_F(InvoiceListWeightsTest, ThePagesUsualFiltersWalkTheOrdersIndexWithoutABitmap)
 {
     static const QRegularExpression bitmap(u"SZLAKIF (ORDER \\w+ )?INDEX \\("_s);
@@ -175,6 +176,10 @@ TEST_F(InvoiceListWeightsTest, ThePagesUsualFiltersWalkTheOrdersIndexWithoutABit
                     ++unweighedBitmaps;
                 InvoiceListQuery::weighFilters(db(), filter);
                 const QString sql = InvoiceListQuery::listBlockSql(filter, grouped, reversed);
+                if (reversed && InvoiceListQuery::descendingWalkCostly(order)) {
+                    EXPECT_EQ(sql, InvoiceListQuery::listBlockSql(unweighed, grouped, true));
+                    continue;
+                }
                 const QString plan = db().prepare(sql).plan();
                 EXPECT_FALSE(bitmap.match(plan).hasMatch()) << qPrintable(plan);
                 EXPECT_FALSE(sorted.match(plan).hasMatch()) << qPrintable(plan);
