@@ -266,6 +266,11 @@ void wireCashRegisterSettings(PageWiring &wiring)
             services.programFolder = wiring.application().options().programFolder;
             services.dialogs = &host.dialogs;
             services.listening = [session] { return session && session->isListening(); };
+            services.missingLibrary = [&main](int registerType) {
+                return registerLibraryMissingText(registerType, [&main](const QString &key) {
+                    return main.Provider()->GetValue(key);
+                });
+            };
             services.stopListening = [session] {
                 if (session)
                     session->stopListening();
@@ -326,6 +331,12 @@ void installProductRegisterActions(PageWiring &wiring, TProductListFrame &page)
         }
         if (!taxesAssigned())
             return false;
+        if (const QString missing = registerLibraryMissingText(1, text); !missing.isEmpty()) {
+            dialogs.Information(text(u"ProductToPluError"_s) + u"\r"_s + missing, false,
+                                itWarning);
+            parts->session->registerFailed(missing);
+            return false;
+        }
         TConfig &config = *main.config();
         if (!config.GetUpdatePLUFirstWarning_Done()) {
             if (dialogs.Confirmation(text(u"UpdatePLUFirstWarning"_s), false) != crYes)
