@@ -13,6 +13,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "invoice/editor/invoiceclose.h"
+#include "masterdata/codetables/ui/ttaxserviceframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "webshop/wsdataform.h"
 
@@ -681,6 +682,13 @@ TEST_F(ReceiptPageTest, WithoutItsLibraryEveryRegisterCallSaysWhichLibraryIsMiss
     TCashRegisterSettingsFrame &settings = openRegisterSettings(mainForm);
     settings.ui.ChbECRConnect->click();
     ASSERT_TRUE(config.GetECR_Micra_Connected());
+    mainForm.tabSheetHandler(true, u"MTsMaintenance"_s, true);
+    mainForm.selectSettingsEntry(1);
+    QApplication::processEvents();
+    auto *taxes = mainForm.findChild<TTaxServiceFrame *>();
+    ASSERT_NE(taxes, nullptr);
+    auto *taxButton = taxes->findChild<QPushButton *>(u"BuECR"_s);
+    ASSERT_NE(taxButton, nullptr);
     const QString prof = u"WinIP (Micra Eco Prof)"_s;
     const QString max = u"MicraEcoOpenedPLU (Micra Eco Max)"_s;
 
@@ -701,6 +709,12 @@ TEST_F(ReceiptPageTest, WithoutItsLibraryEveryRegisterCallSaysWhichLibraryIsMiss
          [&] {
              m_dialogs.shown.clear();
              copy->trigger();
+             return m_dialogs.texts().value(0);
+         }},
+        {"the VAT page's register button", settings.ui.RbEcoProf, prof,
+         [&] {
+             m_dialogs.shown.clear();
+             taxButton->click();
              return m_dialogs.texts().value(0);
          }},
         {"listening to the open-PLU register", settings.ui.RbEcoMax, max,
@@ -750,4 +764,7 @@ TEST_F(ReceiptPageTest, WithoutItsLibraryEveryRegisterCallSaysWhichLibraryIsMiss
     m_register.calls.clear();
     receipts.ui.BuECRRefresh->click();
     EXPECT_FALSE(m_register.calls.isEmpty());
+    m_register.calls.clear();
+    taxButton->click();
+    EXPECT_EQ(m_register.calls, QList<int>{6});
 }
