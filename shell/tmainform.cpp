@@ -10,6 +10,7 @@
 #include "foundation/translation/defaulttexts.h"
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/dateboxformats.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
@@ -100,6 +101,8 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     // Until the first activation loads the user's language, the built-in texts speak.
     m_language->loaddeflanguage();
 
+    // Every date box of the program shows its dates as the screens write them.
+    new DateBoxFormats(this);
     buildUi();
     setupOuterRequests();
     setupHotkeys();

@@ -440,6 +440,28 @@ std::optional<Caption> captionOf(const QWidget *widget)
     return caption;
 }
 
+// A line with a capital that carries its accent above the letter ("Ö", "Á").
+bool hasAccentedCapital(const QString &text)
+{
+    static const QRegularExpression capital(u"[ÁÉÍÓÖŐÚÜŰÄ]"_s);
+    return text.contains(capital);
+}
+
+// How far the ink of the line's tallest letters (the dots of an "Ö") stands above the top edge
+// given (the control's or the cell's, which clips it), the line drawn one line high in the place
+// and aligned in it as given: 0 when it stands within.
+int inkAboveTop(const QFontMetrics &metrics, const QString &line, const QRect &place,
+                Qt::Alignment alignment, int edge)
+{
+    int lineTop = place.top();
+    if (alignment & Qt::AlignVCenter)
+        lineTop = place.top() + (place.height() - metrics.height()) / 2;
+    else if (alignment & Qt::AlignBottom)
+        lineTop = place.bottom() + 1 - metrics.height();
+    const int inkTop = lineTop + metrics.ascent() + metrics.tightBoundingRect(line).top();
+    return std::max(0, edge - inkTop);
+}
+
 } // namespace
 
 LanguageFileTexts readLanguageFileTexts(const QString &fileName)
@@ -665,6 +687,20 @@ QStringList cutTexts(const QWidget &window)
         if (!qobject_cast<const QPushButton *>(widget) && widget->height() < high)
             found.append(widget->objectName() + u": "_s + text +
                          u" (%1 of %2 pixels high)"_s.arg(widget->height()).arg(high));
+        // The accents of capitals stand above the font's ascent: a one-line caption drawn in a
+        // control no higher than its letters loses them at the top ("Összes" read "Osszes").
+        else if (lines == 1 && hasAccentedCapital(text) &&
+                 (qobject_cast<const QLabel *>(widget) || qobject_cast<const QCheckBox *>(widget) ||
+                  qobject_cast<const QRadioButton *>(widget))) {
+            const auto *label = qobject_cast<const QLabel *>(widget);
+            const QRect room = label ? label->contentsRect() : widget->rect();
+            const Qt::Alignment alignment = label ? label->alignment() : Qt::AlignVCenter;
+            const int above = inkAboveTop(widget->fontMetrics(), withoutMnemonic(text), room,
+                                          alignment & Qt::AlignVertical_Mask, 0);
+            if (above > 0)
+                found.append(widget->objectName() + u": "_s + text +
+                             u" accents cut at the top (%1 pixels)"_s.arg(above));
+        }
     }
     // Column titles wider than their columns, items of a side menu wider than the menu.
     for (const QAbstractItemView *view : window.findChildren<QAbstractItemView *>()) {
@@ -688,6 +724,25 @@ QStringList cutTexts(const QWidget &window)
                 found.append(view->objectName() + u": column "_s + title +
                              u" (%1 of %2 pixels)"_s.arg(header->sectionSize(column)).arg(needed));
         }
+        // The rows of a grid high enough for the accents of their capitals ("Átutalás"), or the
+        // row above paints over them.
+        if (const auto *table = qobject_cast<const QTableView *>(view)) {
+            for (int row = 0; row < std::min(model->rowCount(), 30); ++row) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    const QModelIndex index = model->index(row, column);
+                    const QString text = index.data().toString();
+                    const QRect cell = table->visualRect(index);
+                    if (!columnShown(view, column) || cell.isEmpty() || text.contains(u'\n') ||
+                        !hasAccentedCapital(text))
+                        continue;
+                    const int above =
+                        inkAboveTop(view->fontMetrics(), text, cell, Qt::AlignVCenter, cell.top());
+                    if (above > 0)
+                        found.append(view->objectName() + u": "_s + text +
+                                     u" accents cut at the top (%1 pixels)"_s.arg(above));
+                }
+            }
+        }
         const auto *tree = qobject_cast<const QTreeWidget *>(view);
         const auto *list = qobject_cast<const QListWidget *>(view);
         if ((!tree && !list) || view->horizontalScrollBar()->isVisible())
@@ -708,6 +763,13 @@ QStringList cutTexts(const QWidget &window)
             if (needed > width)
                 found.append(view->objectName() + u": "_s + text +
                              u" (%1 of %2 pixels)"_s.arg(width).arg(needed));
+            if (hasAccentedCapital(text)) {
+                const int above =
+                    inkAboveTop(view->fontMetrics(), text, cell, Qt::AlignVCenter, cell.top());
+                if (above > 0)
+                    found.append(view->objectName() + u": "_s + text +
+                                 u" accents cut at the top (%1 pixels)"_s.arg(above));
+            }
         };
         QList<QModelIndex> parents{QModelIndex()};
         while (!parents.isEmpty()) {

@@ -255,6 +255,9 @@ void TUserSettingsFrame::OpenReportingSheet(int userId)
     editor->startOnReportingTab();
     editor->prepare(UserEditor::ModifyUser, m_page.selectedIsSupervisor());
     editor->open();
+    // Asked for from a notice over the main window, it comes in front of that window.
+    editor->raise();
+    editor->activateWindow();
 }
 
 void TUserSettingsFrame::BuDeleteClick()

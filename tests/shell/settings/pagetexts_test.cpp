@@ -258,6 +258,8 @@ TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
                 faults.insert(where + u" [text] "_s + fault);
             for (const QString &fault : cutTexts(window))
                 faults.insert(where + u" [cut] "_s + fault);
+            for (const QString &fault : otherFormDatesShown(window))
+                faults.insert(where + u" [date] "_s + fault);
             if (step < shown.then.size()) {
                 const Step &next = shown.then.at(step);
                 EXPECT_TRUE(whenWindowShown(
