@@ -11,6 +11,7 @@
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/dateboxformats.h"
+#include "foundation/ui/filedialoglocale.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
@@ -103,6 +104,8 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
 
     // Every date box of the program shows its dates as the screens write them.
     new DateBoxFormats(this);
+    // Qt's file window lists folders and days in the program's language too.
+    new FileDialogLocale(this);
     buildUi();
     setupOuterRequests();
     setupHotkeys();
