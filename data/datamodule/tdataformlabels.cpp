@@ -186,7 +186,7 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
             {u"ADDITIONALTEXT"_s,
              text(u"SupplementaryLegalTextCaption"_s, u"Kiegészítő jogi szöveg"_s)},
             // The mark of a rate used in foreign sales.
-            {u"INFOREIGNSALES"_s, text(u"ExportShortCaption"_s)},
+            {u"INFOREIGNSALES"_s, text(u"ExportShortCaption"_s, u"Export"_s)},
         };
     }
     if (&dataSet == &MeT) {
