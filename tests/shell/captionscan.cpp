@@ -1,4 +1,5 @@
 #include "tests/shell/captionscan.h"
+#include "tests/shell/accentscan.h"
 
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/dataset/dataset.h"
@@ -440,28 +441,6 @@ std::optional<Caption> captionOf(const QWidget *widget)
     return caption;
 }
 
-// A line with a capital that carries its accent above the letter ("Ö", "Á").
-bool hasAccentedCapital(const QString &text)
-{
-    static const QRegularExpression capital(u"[ÁÉÍÓÖŐÚÜŰÄ]"_s);
-    return text.contains(capital);
-}
-
-// How far the ink of the line's tallest letters (the dots of an "Ö") stands above the top edge
-// given (the control's or the cell's, which clips it), the line drawn one line high in the place
-// and aligned in it as given: 0 when it stands within.
-int inkAboveTop(const QFontMetrics &metrics, const QString &line, const QRect &place,
-                Qt::Alignment alignment, int edge)
-{
-    int lineTop = place.top();
-    if (alignment & Qt::AlignVCenter)
-        lineTop = place.top() + (place.height() - metrics.height()) / 2;
-    else if (alignment & Qt::AlignBottom)
-        lineTop = place.bottom() + 1 - metrics.height();
-    const int inkTop = lineTop + metrics.ascent() + metrics.tightBoundingRect(line).top();
-    return std::max(0, edge - inkTop);
-}
-
 } // namespace
 
 LanguageFileTexts readLanguageFileTexts(const QString &fileName)
@@ -726,23 +705,8 @@ QStringList cutTexts(const QWidget &window)
         }
         // The rows of a grid high enough for the accents of their capitals ("Átutalás"), or the
         // row above paints over them.
-        if (const auto *table = qobject_cast<const QTableView *>(view)) {
-            for (int row = 0; row < std::min(model->rowCount(), 30); ++row) {
-                for (int column = 0; column < model->columnCount(); ++column) {
-                    const QModelIndex index = model->index(row, column);
-                    const QString text = index.data().toString();
-                    const QRect cell = table->visualRect(index);
-                    if (!columnShown(view, column) || cell.isEmpty() || text.contains(u'\n') ||
-                        !hasAccentedCapital(text))
-                        continue;
-                    const int above =
-                        inkAboveTop(view->fontMetrics(), text, cell, Qt::AlignVCenter, cell.top());
-                    if (above > 0)
-                        found.append(view->objectName() + u": "_s + text +
-                                     u" accents cut at the top (%1 pixels)"_s.arg(above));
-                }
-            }
-        }
+        if (const auto *table = qobject_cast<const QTableView *>(view))
+            found.append(accentsCutInCells(*table));
         const auto *tree = qobject_cast<const QTreeWidget *>(view);
         const auto *list = qobject_cast<const QListWidget *>(view);
         if ((!tree && !list) || view->horizontalScrollBar()->isVisible())
