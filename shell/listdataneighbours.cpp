@@ -6,6 +6,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/remotedeliveries.h"
 #include "shell/tmainform.h"
+#include "foundation/dataset/displayformat.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +52,7 @@ TRoundDataStorage MainFormListNeighbours::ChestOutRoundData() const
 
 QString MainFormListNeighbours::ShortDateText(const QDate &Date) const
 {
-    return Date.isValid() ? Date.toString(u"yyyy.MM.dd."_s) : QString();
+    return DisplayFormat::screenDate(Date);
 }
 
 int MainFormListNeighbours::GetSentImperativeCount(int BaseType, int ID) const

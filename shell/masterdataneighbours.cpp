@@ -7,6 +7,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "printing/invoice/invoiceprinthelpers.h"
 #include "stock/tstockdataform.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QLocale>
 
@@ -66,7 +67,7 @@ NumberFormat MainFormMasterDataNeighbours::ProgramNumberFormat() const
 
 QString MainFormMasterDataNeighbours::ShortDateText(const QDate &Date) const
 {
-    return QLocale().toString(Date, QLocale::ShortFormat);
+    return DisplayFormat::screenDate(Date);
 }
 
 void MainFormMasterDataNeighbours::InvoiceRefreshPaymodeList()

@@ -6,6 +6,7 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
+#include "foundation/dataset/displayformat.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +69,7 @@ QString MainFormReportEnvironment::concateAddress(const QString &street, const Q
 
 QString MainFormReportEnvironment::shortDate(const QDate &date) const
 {
-    return date.isValid() ? date.toString(u"yyyy.MM.dd."_s) : QString();
+    return DisplayFormat::printDate(date);
 }
 
 TRoundDataStorage MainFormReportEnvironment::invoiceRounding() const

@@ -10,6 +10,8 @@
 #include "foundation/translation/defaulttexts.h"
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/dateboxformats.h"
+#include "foundation/ui/filedialoglocale.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/hinttiming.h"
 #include "foundation/ui/slotguard.h"
@@ -101,6 +103,10 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     // Until the first activation loads the user's language, the built-in texts speak.
     m_language->loaddeflanguage();
 
+    // Every date box of the program shows its dates as the screens write them.
+    new DateBoxFormats(this);
+    // Qt's file window lists folders and days in the program's language too.
+    new FileDialogLocale(this);
     buildUi();
     setupOuterRequests();
     setupHotkeys();

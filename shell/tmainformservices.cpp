@@ -11,6 +11,7 @@
 #include "foundation/dataset/displayformat.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/colormath.h"
+#include "foundation/ui/dateboxformats.h"
 #include "foundation/ui/uienvironment.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/quilmoauthdata.h"
@@ -282,6 +283,10 @@ void TMainForm::loadLanguageFile(const QString &fileName)
         m_language->loaddeflanguage();
         return;
     }
+    // Dates, month names and number boxes follow the program's language, not the desktop's: set
+    // before the texts, so that what a window writes with its texts (a date) speaks it too.
+    if (const std::optional<QLocale> locale = LanguageFiles::programLocale(fileName))
+        useProgramLocale(*locale);
     m_language->setFilename(file);
     m_defaultsBehindLanguageFile = true;
     // The start-up window has read the same file already when it was the one kept.
@@ -290,25 +295,17 @@ void TMainForm::loadLanguageFile(const QString &fileName)
     else
         m_language->loadlanguage();
     m_defaultsBehindLanguageFile = false;
-    // Dates, month names and number boxes follow the program's language, not the desktop's.
-    if (const std::optional<QLocale> locale = LanguageFiles::programLocale(fileName))
-        useProgramLocale(*locale);
     translateLeftovers();
 }
 
 void TMainForm::useProgramLocale(const QLocale &locale)
 {
+    const QLocale before;
     QLocale::setDefault(locale);
     // The date boxes made before show their dates as the language writes them.
     const QString dateBefore = DisplayFormat::screenDateFormat();
     DisplayFormat::setScreenDateLocale(locale);
-    const QString dateNow = DisplayFormat::screenDateFormat();
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        for (QDateTimeEdit *box : window->findChildren<QDateTimeEdit *>()) {
-            if (dateNow != dateBefore && box->displayFormat().startsWith(dateBefore))
-                box->setDisplayFormat(dateNow + box->displayFormat().mid(dateBefore.size()));
-        }
-    }
+    DateBoxFormats::followEverywhere(before, dateBefore);
     // Qt's own dialogs (Save As, the message boxes' buttons) in the same language.
     LanguageFiles::useQtTranslation(locale);
     // A window keeps the locale it was made with: those made before the language was known

@@ -17,6 +17,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
 #include "webshop/wsdataform.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -311,7 +312,7 @@ void TStockDataForm::attachReceiptListRules()
     m_links.push_back(std::make_unique<OnOpenLink>(BebizlistQ, [](DataSet &ds) {
         const auto shortDate = [](const QVariant &value) {
             return value.isNull() ? QString()
-                                  : QLocale().toString(value.toDate(), QLocale::ShortFormat);
+                                  : DisplayFormat::screenDate(value.toDate());
         };
         for (const QString &name : {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s})
             if (Field *field = ds.findField(name))

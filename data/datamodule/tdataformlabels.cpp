@@ -185,7 +185,8 @@ QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataS
             {u"SumName"_s, text(u"AfaCaption"_s) + u" (%)"_s},
             {u"ADDITIONALTEXT"_s,
              text(u"SupplementaryLegalTextCaption"_s, u"Kiegészítő jogi szöveg"_s)},
-            {u"INFOREIGNSALES"_s, u" "_s},
+            // The mark of a rate used in foreign sales.
+            {u"INFOREIGNSALES"_s, text(u"ExportShortCaption"_s, u"Export"_s)},
         };
     }
     if (&dataSet == &MeT) {

@@ -14,9 +14,7 @@ QString documentListFilterCaption(const DocumentListCaptionTexts &t,
         caption += u' ' + text(u"ValutaCaption"_s) + u'=' + t.currency + u',';
     if (t.supplierOn)
         caption += u' ' + text(u"ProviderCaption"_s) + u'=' + t.supplier + u',';
-    if (t.blankBeforeOrder)
-        caption += u' ';
-    return caption + text(u"RendezettsegCaption"_s) + u'=' + t.order;
+    return caption + u' ' + text(u"RendezettsegCaption"_s) + u'=' + t.order;
 }
 
 QString dateRangeListCaption(bool dateOn, const QString &from, const QString &to,
@@ -24,6 +22,6 @@ QString dateRangeListCaption(bool dateOn, const QString &from, const QString &to
 {
     if (!dateOn)
         return {};
-    return text(u"FilterConditionCaption"_s) + u':' + text(u"DatumHatarCaption"_s) + u"= "_s +
+    return text(u"FilterConditionCaption"_s) + u": "_s + text(u"DatumHatarCaption"_s) + u"= "_s +
            from + u" » "_s + to;
 }

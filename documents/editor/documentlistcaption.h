@@ -7,7 +7,8 @@
 // The filter line printed under a document list's title: the head, then each filter whose box is
 // on, in a fixed order, each with the text its value control shows, then the order. A product
 // filter whose text is blank adds nothing; any other box that is on adds its item even when its
-// value is empty.
+// value is empty. Every item, the order too, stands after a blank ("Szűrési feltétel: Rendezés=
+// Dátum").
 struct DocumentListCaptionTexts
 {
     bool productOn = false;
@@ -19,8 +20,6 @@ struct DocumentListCaptionTexts
     bool supplierOn = false;
     QString supplier;
     QString order;
-    // The goods receipts' list puts a blank before the order item; the others do not.
-    bool blankBeforeOrder = false;
 };
 
 QString documentListFilterCaption(const DocumentListCaptionTexts &texts,

@@ -221,7 +221,11 @@ void setScreenDateLocale(const QLocale &locale)
 
 QString screenDateFormat()
 {
-    const QLocale &locale = screenLocale();
+    return dateFormat(screenLocale());
+}
+
+QString dateFormat(const QLocale &locale)
+{
     if (locale.language() == QLocale::Hungarian)
         return u"yyyy.MM.dd"_s;
     QString format = locale.dateFormat(QLocale::ShortFormat);
@@ -236,6 +240,18 @@ QString screenDateFormat()
 QString screenDate(const QDate &date)
 {
     return date.isValid() ? date.toString(screenDateFormat()) : QString();
+}
+
+QString printDateFormat()
+{
+    if (screenLocale().language() == QLocale::Hungarian)
+        return u"yyyy.MM.dd."_s;
+    return screenDateFormat();
+}
+
+QString printDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(printDateFormat()) : QString();
 }
 
 QString formatScreenDateTime(const QDateTime &value, const QString &pattern)

@@ -26,6 +26,14 @@ void setScreenDateLocale(const QLocale &locale);
 QString screenDateFormat();
 // The date in that pattern; empty for an invalid date.
 QString screenDate(const QDate &date);
+// The date pattern of a language's screens, given its locale: "yyyy.MM.dd" in Hungarian, else
+// the language's short date with the year in four digits and days and months in two.
+QString dateFormat(const QLocale &locale);
+// The date pattern of the prints in the program's language: "yyyy.MM.dd." in Hungarian (with
+// its closing point), else the screen's pattern of the language.
+QString printDateFormat();
+// The date in that pattern; empty for an invalid date.
+QString printDate(const QDate &date);
 // A date-time pattern of the datasets ("yyyy.mm.dd hh:nn:ss") with its Hungarian date (the
 // leading "yyyy.mm.dd", of any case) shown as the screen shows dates; other patterns as
 // formatDateTime gives them.

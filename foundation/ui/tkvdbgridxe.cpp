@@ -1,3 +1,4 @@
+#include "foundation/ui/accentroom.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include "foundation/shared/silentabort.h"
@@ -273,7 +274,10 @@ TKvDBGridXE::TKvDBGridXE(QWidget *parent)
     m_indicator = new KvGridIndicator(this);
     setVerticalHeader(m_indicator);
     setHorizontalHeader(new KvGridTitles(this));
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // A row holds its text centred with room for the accents of capitals ("Átutalás"), which
+    // stand above the font's ascent: without it the row above paints over them.
+    verticalHeader()->setDefaultSectionSize(
+        fontMetrics().height() + std::max(4, 2 * accentRoom(font())));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);

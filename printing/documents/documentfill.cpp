@@ -10,6 +10,7 @@
 #include "foundation/settings/tconfig.h"
 #include "printing/engine/printformatters.h"
 #include "printing/invoice/invoicefillhelpers.h"
+#include "printing/invoice/invoiceprinthelpers.h"
 #include "printing/invoice/reportenvironment.h"
 #include "printing/invoice/treportform.h"
 
@@ -355,6 +356,8 @@ void DocumentFill::fillColumnCaptions(ReportObject &object, bool bilingual)
         object.text = column(u"AFAertekCaption"_s);
     if (is(object, {u"Mbruttoertek_caption", u"Mbruttoertek_caption1"}))
         object.text = column(u"BruttoErtekCaption"_s);
+    if (object.name.endsWith(u"_caption"_s) || object.name.endsWith(u"_caption1"_s))
+        fitWords(object);
 }
 
 void DocumentFill::fillLineCells(ReportObject &object, bool exportDoc, bool showProductionNumber)

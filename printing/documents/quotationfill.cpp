@@ -355,14 +355,24 @@ void QuotationFill::fillDocument(ReportObject &object)
         object.text = row(u"EGYEBSZOVEG"_s);
     if (is(object, {u"Mfigyelmeztetoszoveg"}))
         object.text = config.GetFigyelmeztetoszoveg();
+    // A closing or covering text the firm left as the program gives it is the program's own
+    // words: in the print's language, and in both languages on a bilingual quotation.
+    const auto ownOrLanguages = [&c](const QString &stored, const QString &given,
+                                     const QString &key) {
+        return stored == given ? c.inlinePair(key) : stored;
+    };
     if (is(object, {u"Mmegszolitas"}))
-        object.text = config.GetInvocation_Quotation();
+        object.text = ownOrLanguages(config.GetInvocation_Quotation(), u"Tisztelettel,"_s,
+                                     u"QuotationInvocationDefaultText"_s);
     if (is(object, {u"Mdate"}))
         object.text = placeAndDate(config.GetLocality_Quotation(), dateText(u"ROGZDAT"_s));
     if (is(object, {u"Mszallitoalairas"}))
         object.text = row(u"SZALLITONEV"_s);
     if (is(object, {u"Mkiseroszoveg"}))
-        object.text = pf ? config.GetKiseroSzoveg() : config.GetKiseroSzoveg_Ajanlat();
+        object.text = pf ? config.GetKiseroSzoveg()
+                         : ownOrLanguages(config.GetKiseroSzoveg_Ajanlat(),
+                                          u"Köszönjük az érdeklődést!"_s,
+                                          u"QuotationCoveringDefaultText"_s);
     if (is(object, {u"Mkiallito"}))
         object.text = c.caption(u"KiallitoCaption"_s, u":"_s);
     if (is(object, {u"Matvevo"}))

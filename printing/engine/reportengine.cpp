@@ -2,6 +2,7 @@
 #include "textmeasure.h"
 
 #include "foundation/numbers/numberformat.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -55,9 +56,9 @@ QString valueText(const QVariant &value, const QString &displayFormat)
             return formatFloat(displayFormat, value.toDouble(), NumberFormat());
         return generalFloatText(value.toDouble(), NumberFormat());
     case QMetaType::QDate:
-        return value.toDate().toString(u"yyyy.MM.dd."_s);
+        return DisplayFormat::printDate(value.toDate());
     case QMetaType::QDateTime:
-        return value.toDateTime().date().toString(u"yyyy.MM.dd."_s);
+        return DisplayFormat::printDate(value.toDateTime().date());
     default:
         return value.toString();
     }

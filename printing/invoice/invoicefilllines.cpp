@@ -232,6 +232,8 @@ void InvoiceFill::fillLineObject(ReportObject &object)
         object.text = columnCaption(u"AFAertekCaption"_s);
     if (is(object, {u"Mbruttoertek_caption", u"Mbruttoertek_caption1"}))
         object.text = columnCaption(u"BruttoErtekCaption"_s);
+    if (object.name.endsWith(u"_caption"_s) || object.name.endsWith(u"_caption1"_s))
+        fitWords(object);
 
     // Items.
     if (is(object, {u"Mcikknev"}))

@@ -168,6 +168,9 @@ void InvoiceFill::fillTotalsObject(ReportObject &object)
         object.text = columnCaption(u"AfaCaption"_s);
     if (is(object, {u"Mbrutto_caption_lb"}))
         object.text = columnCaption(u"BruttoCaption"_s);
+    if (is(object, {u"Mafakulcsok_caption_lb", u"Madoalap_caption_lb", u"Mafa_caption2_lb",
+                    u"Mbrutto_caption_lb"}))
+        fitWords(object);
     if (is(object, {u"MeDepositCaption"}))
         object.text = inlinePair(u"DepositsCaption"_s);
     if (is(object, {u"MeOtherCaption"}))

@@ -1,6 +1,11 @@
 #include "invoiceprinthelpers.h"
 
+#include "printing/engine/textmeasure.h"
+
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -46,3 +51,21 @@ QString amountText(const QString &LeftSymbol, const QString &Number, const QStri
 {
     return (LeftSymbol + u" "_s + Number + u" "_s + RightSymbol).trimmed();
 }
+
+void fitWords(ReportObject &object)
+{
+    const auto widestWord = [&object] {
+        static const QRegularExpression blanks(u"\\s+"_s);
+        double widest = 0;
+        ReportObject word = object;
+        for (const QString &part :
+             plainReportText(object.text).split(blanks, Qt::SkipEmptyParts)) {
+            word.text = part;
+            widest = std::max(widest, measureTextWidth(word));
+        }
+        return widest;
+    };
+    while (object.fontSize > 5 && widestWord() > object.rect.width())
+        object.fontSize = std::max(5.0, object.fontSize - 0.5);
+}
+

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datamodule/currencydata.h"
+#include "printing/engine/reporttemplate.h"
 
 #include <QString>
 
@@ -22,3 +23,8 @@ double GetPriceInHuf(double Value, double HUFMultiplier, double CurrentMultiplie
 bool IsHUFCurrency(const TCurrencyData &Currency);
 // LEFTSYMBOL, the number and RIGHTSYMBOL joined by blanks, the blanks at the ends trimmed.
 QString amountText(const QString &LeftSymbol, const QString &Number, const QString &RightSymbol);
+
+// A column caption whose longest word ("Bemessungsgrundlage", "MwSt.-Satz") is wider than its
+// place would run into the caption beside it: its letters made smaller until every word fits
+// (not below 5 pt).
+void fitWords(ReportObject &object);

@@ -97,7 +97,7 @@ PreparedReport offeredList(TReportForm &form, DataSet &rows, const QString &filt
     layout.columns = {
         {u"Msorszam"_s, text(u"OtherSorszamCaption"_s), 35, Qt::AlignLeft,
          [](const DataSet &r) { return field(r, u"FULLSORSZAM"_s); }, {}, deleted},
-        {u"Mszlakelt"_s, text(u"SzlakeltCaption"_s), 22, Qt::AlignCenter,
+        {u"Mszlakelt"_s, text(u"SzallitolevelKelteCaption"_s), 22, Qt::AlignCenter,
          [date](const DataSet &r) { return date(day(r, u"ROGZDAT"_s)); }, {}, deleted},
         {u"Mvevonev"_s, text(u"VevoCaption"_s), 80, Qt::AlignLeft,
          [](const DataSet &r) { return field(r, u"VEVONEV"_s); }, {}, deleted},

@@ -1,5 +1,6 @@
 #include "shell/info/taboutform.h"
 
+#include "foundation/dataset/displayformat.h"
 #include "shell/core/programidentity.h"
 
 #include "data/users/users.h"
@@ -142,7 +143,7 @@ QString TAboutForm::DeclarationText() const
     const DeclarationFile::Data data = m_declaration.data();
     const QString heading = text(u"DeclarationTabCaption"_s, u"Declaration"_s);
     const auto date = [](const QDate &day) {
-        return day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : QString();
+        return DisplayFormat::screenDate(day);
     };
     return QStringList{
         heading,

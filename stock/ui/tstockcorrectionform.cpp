@@ -1,5 +1,6 @@
 #include "stock/ui/tstockcorrectionform.h"
 
+#include "foundation/dataset/displayformat.h"
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -129,7 +130,7 @@ void TStockCorrectionForm::ShowCorrectionState()
     if (count > 0) {
         ui.LaLastCorrectionDate->setText(
             text(u"CorrectionDateCaption"_s) + u": "_s +
-            QLocale().toString(m_config.GetLastStockCorrectionDate(), QLocale::ShortFormat));
+            DisplayFormat::screenDate(m_config.GetLastStockCorrectionDate()));
         ui.LaLastCorrectionStock->setText(text(u"AdjustedStockCaption"_s) + u": "_s +
                                           QString::number(count));
     } else {

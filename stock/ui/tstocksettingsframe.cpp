@@ -1,5 +1,6 @@
 #include "stock/ui/tstocksettingsframe.h"
 
+#include "foundation/ui/accentroom.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
@@ -90,6 +91,7 @@ void TStockSettingsFrame::buildUi()
     auto *secondLayout = new QVBoxLayout(second);
     const auto entry = [this, second, secondLayout](const QString &name, const QString &caption) {
         auto *label = named(new QLabel(second), name);
+        leaveRoomForAccents(label); // "Ändern"
         m_diagramTexts.append({label, caption});
         secondLayout->addWidget(label);
         return label;

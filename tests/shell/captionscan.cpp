@@ -1,4 +1,5 @@
 #include "tests/shell/captionscan.h"
+#include "tests/shell/accentscan.h"
 
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/dataset/dataset.h"
@@ -665,6 +666,20 @@ QStringList cutTexts(const QWidget &window)
         if (!qobject_cast<const QPushButton *>(widget) && widget->height() < high)
             found.append(widget->objectName() + u": "_s + text +
                          u" (%1 of %2 pixels high)"_s.arg(widget->height()).arg(high));
+        // The accents of capitals stand above the font's ascent: a one-line caption drawn in a
+        // control no higher than its letters loses them at the top ("Összes" read "Osszes").
+        else if (lines == 1 && hasAccentedCapital(text) &&
+                 (qobject_cast<const QLabel *>(widget) || qobject_cast<const QCheckBox *>(widget) ||
+                  qobject_cast<const QRadioButton *>(widget))) {
+            const auto *label = qobject_cast<const QLabel *>(widget);
+            const QRect room = label ? label->contentsRect() : widget->rect();
+            const Qt::Alignment alignment = label ? label->alignment() : Qt::AlignVCenter;
+            const int above = inkAboveTop(widget->fontMetrics(), withoutMnemonic(text), room,
+                                          alignment & Qt::AlignVertical_Mask, 0);
+            if (above > 0)
+                found.append(widget->objectName() + u": "_s + text +
+                             u" accents cut at the top (%1 pixels)"_s.arg(above));
+        }
     }
     // Column titles wider than their columns, items of a side menu wider than the menu.
     for (const QAbstractItemView *view : window.findChildren<QAbstractItemView *>()) {
@@ -688,6 +703,10 @@ QStringList cutTexts(const QWidget &window)
                 found.append(view->objectName() + u": column "_s + title +
                              u" (%1 of %2 pixels)"_s.arg(header->sectionSize(column)).arg(needed));
         }
+        // The rows of a grid high enough for the accents of their capitals ("Átutalás"), or the
+        // row above paints over them.
+        if (const auto *table = qobject_cast<const QTableView *>(view))
+            found.append(accentsCutInCells(*table));
         const auto *tree = qobject_cast<const QTreeWidget *>(view);
         const auto *list = qobject_cast<const QListWidget *>(view);
         if ((!tree && !list) || view->horizontalScrollBar()->isVisible())
@@ -708,6 +727,13 @@ QStringList cutTexts(const QWidget &window)
             if (needed > width)
                 found.append(view->objectName() + u": "_s + text +
                              u" (%1 of %2 pixels)"_s.arg(width).arg(needed));
+            if (hasAccentedCapital(text)) {
+                const int above =
+                    inkAboveTop(view->fontMetrics(), text, cell, Qt::AlignVCenter, cell.top());
+                if (above > 0)
+                    found.append(view->objectName() + u": "_s + text +
+                                 u" accents cut at the top (%1 pixels)"_s.arg(above));
+            }
         };
         QList<QModelIndex> parents{QModelIndex()};
         while (!parents.isEmpty()) {

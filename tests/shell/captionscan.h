@@ -38,7 +38,9 @@ QStringList unfinishedTexts(const QWidget &window, const LanguageFileTexts &lang
 // "object name: text clipped by panel (shown of needed pixels)", unless a scroll area's scroll
 // bar brings it into view; column titles wider than their header sections and items of a tree or
 // list (a side menu) wider than the view, when it cannot scroll sideways and the item has no hint
-// that shows it whole.
+// that shows it whole; a one-line caption, tree or list item or grid cell whose capitals'
+// accents (the dots of "Ö") stand above its control or cell, as "object name: text accents cut
+// at the top (pixels)".
 QStringList cutTexts(const QWidget &window);
 
 // Such captions, whole in their controls, that show only when a scroll area is scrolled sideways

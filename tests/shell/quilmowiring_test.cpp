@@ -80,6 +80,11 @@ TEST_F(ShellTest, AUserWithoutAReportingLoginIsAskedToSetItAfterTheLogin)
             editor = found;
     }
     ASSERT_NE(editor, nullptr);
+    // In front of the main window, not behind it.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), editor)
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                         : "none");
     EXPECT_EQ(editor->findChild<QLineEdit *>(u"EdUsername"_s)->text(), app.LoginedUser.UserName);
     EXPECT_EQ(editor->findChild<QTabWidget *>(u"PcUserData"_s)->currentWidget()->objectName(),
               u"TsQUILMO"_s);

@@ -2,6 +2,7 @@
 
 #include "draftpagewidgets.h"
 
+#include "foundation/ui/accentroom.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/text/searchfilter.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -49,6 +50,8 @@ DocumentListFilterBar::DocumentListFilterBar(const DocumentListKind &kind,
     m_refresh = namedWidget<QPushButton>(this, u"BuRefresh_"_s + listName);
     m_bookButton = namedWidget<QPushButton>(this, u"BuBookFilter_"_s + listName);
     m_bookLabel = namedWidget<QLabel>(this, u"LaBookFilter_"_s + listName);
+    // "Összes tömb": room above for the dots of its capital.
+    leaveRoomForAccents(m_bookLabel);
     m_bookButton->setVisible(false);
     m_bookLabel->setVisible(false);
     for (QWidget *w : std::initializer_list<QWidget *>{m_bookButton, m_bookLabel})

@@ -9,6 +9,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
+#include "foundation/ui/accentroom.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -88,6 +89,7 @@ DraftEntryControls::DraftEntryControls(Page page, QObject *parent)
         m_newPartner->setObjectName(u"LaCustomerAsNew"_s);
         m_newPartner->hide();
     }
+    leaveRoomForAccents(m_newPartner); // "Új vevő"
     m_dunning = new QToolButton(m_page.host);
     m_dunning->setObjectName(u"PaCustomerImperative"_s);
     m_dunning->setText(u"!"_s);

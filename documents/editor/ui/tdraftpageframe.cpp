@@ -6,6 +6,7 @@
 #include "documents/editor/ui/draftpagewidgets.h"
 
 #include "data/users/users.h"
+#include "foundation/ui/accentroom.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/settings/tconfig.h"
@@ -162,7 +163,11 @@ void TDraftPageFrame::buildTotals(QVBoxLayout *layout, const QStringList &names)
     const QString keys[] = {u"NettoCaption"_s, u"AfaCaption"_s, u"BruttoCaption"_s};
     int at = 0;
     for (QLabel *l : {m_net, m_vat, m_gross}) {
-        totals->addWidget(caption(keys[at++]));
+        // "Áfa": room above for the accent of its capital.
+        QLabel *title = caption(keys[at++]);
+        leaveRoomForAccents(title);
+        leaveRoomForAccents(l);
+        totals->addWidget(title);
         totals->addWidget(l);
     }
     layout->addLayout(totals);

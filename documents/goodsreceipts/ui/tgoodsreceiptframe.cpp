@@ -1,5 +1,7 @@
 #include "tgoodsreceiptframe.h"
 
+#include "foundation/ui/accentroom.h"
+#include "foundation/dataset/displayformat.h"
 #include "documents/editor/documentlistcaption.h"
 #include "documents/editor/ui/currencycontrols.h"
 #include "documents/editor/ui/draftlinegrid.h"
@@ -186,7 +188,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     m_dueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
     for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+        picker->setDisplayFormat(DisplayFormat::screenDateFormat());
     }
     m_payMode = namedWidget<QComboBox>(m_editArea, u"DBCfizmod"_s);
     const auto together = [this, headRow](const QString &key, QWidget *field) {
@@ -202,7 +204,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     m_paidBox = namedWidget<QCheckBox>(m_editArea, u"DBCBfizetve"_s);
     m_paymentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizetve"_s);
     m_paymentDate->setCalendarPopup(true);
-    m_paymentDate->setDisplayFormat(u"yyyy.MM.dd"_s);
+    m_paymentDate->setDisplayFormat(DisplayFormat::screenDateFormat());
     head->addWidget(DraftPageWidgets::withCaption(headRow, m_paidBox, m_paymentDate));
     area->addWidget(headRow);
     connect(m_paidBox, &QCheckBox::clicked, this, [this](bool paid) {
@@ -330,7 +332,11 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     const QString keys[] = {u"NettoCaption"_s, u"AfaCaption"_s, u"BruttoCaption"_s};
     int at = 0;
     for (QLabel *l : {m_net, m_vat, m_gross}) {
-        totals->addWidget(caption(keys[at++]));
+        // "Áfa": room above for the accent of its capital.
+        QLabel *title = caption(keys[at++]);
+        leaveRoomForAccents(title);
+        leaveRoomForAccents(l);
+        totals->addWidget(title);
         totals->addWidget(l);
     }
     layout->addLayout(totals);

@@ -4,6 +4,7 @@
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/ui/accentroom.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -28,6 +29,7 @@ QWidget *TGoodsReceiptFrame::supplierNameRow()
     layout->addWidget(m_selectSupplier);
     m_newSupplier = caption(u"SupplierAsNewCaption"_s);
     m_newSupplier->setObjectName(u"LaCustomerAsNew"_s);
+    leaveRoomForAccents(m_newSupplier); // "Új szállító"
     m_newSupplier->setParent(row);
     m_newSupplier->hide();
     layout->addWidget(m_newSupplier);

@@ -1,5 +1,6 @@
 #include "tgoodsreceiptsummarypanel.h"
 
+#include "foundation/dataset/displayformat.h"
 #include "documents/editor/documentlist.h"
 
 #include "data/datamodule/tdataform.h"
@@ -268,8 +269,8 @@ QString TGoodsReceiptSummaryPanel::filterCaption() const
     QStringList parts;
     if (m_dateOn->isChecked())
         parts << m_dateKind->currentText() + u": "_s +
-                     QLocale().toString(m_from->date(), QLocale::ShortFormat) + u" - "_s +
-                     QLocale().toString(m_to->date(), QLocale::ShortFormat);
+                     DisplayFormat::printDate(m_from->date()) + u" - "_s +
+                     DisplayFormat::printDate(m_to->date());
     if (m_paidOn->isChecked())
         parts << m_paidOn->text() + u": "_s + m_paid->currentText();
     if (m_payModeOn->isChecked())

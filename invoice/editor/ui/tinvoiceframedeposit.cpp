@@ -202,9 +202,21 @@ void TInvoiceDepositSheet::buildUi()
         namedWidget<QCheckBox>(ui.PaDepositEditor, u"DbchbConverseVatPay_DepInv"_s);
     m_texts.caption(ui.DbchbConverseVatPay_DepInv, u"ReverseChargeVatPayCaption"_s);
     auto *dates = new QHBoxLayout();
+    // Each date after its caption, as on the invoice.
+    const auto dateCaption = [this](QWidget *box, const QString &name, const QString &key) {
+        auto *label = namedWidget<QLabel>(ui.PaDepositEditor, name);
+        m_texts.text(label, key, [label](const QString &value) { label->setText(value + u':'); });
+        label->setBuddy(box);
+        return label;
+    };
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.DtpInvDate_DepInv, ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv,
-             ui.DBCBfizetve_elo, ui.DtpPaid_DepInv, ui.BuVoucherData_DepositInvoice,
+             dateCaption(ui.DtpInvDate_DepInv, u"LaInvDate_DepInv"_s, u"SzlakeltCaption"_s),
+             ui.DtpInvDate_DepInv,
+             dateCaption(ui.DtpFulfilmentDate, u"LaFulfilmentDate_DepInv"_s,
+                         u"TeljkeltCaption"_s),
+             ui.DtpFulfilmentDate,
+             dateCaption(ui.DtpPayDueDate_DepInv, u"LaPayDueDate_DepInv"_s, u"FizhatCaption"_s),
+             ui.DtpPayDueDate_DepInv, ui.DBCBfizetve_elo, ui.DtpPaid_DepInv, ui.BuVoucherData_DepositInvoice,
              ui.PaVoucherData_DepositInvoice, ui.DbchbExpInv_DepInv,
              ui.DbchbConverseVatPay_DepInv})
         dates->addWidget(widget);

@@ -4,6 +4,7 @@
 
 #include "invoice/editor/ui/namedwidget.h"
 
+#include "foundation/ui/accentroom.h"
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QBoxLayout>
@@ -19,6 +20,7 @@ void TInvoiceFrame::buildFieldLabels()
         auto *label = namedWidget<QLabel>(field->parentWidget(), name);
         label->setBuddy(field);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        leaveRoomForAccents(label); // "Áfa:"
         row->insertWidget(row->indexOf(field), label);
         return label;
     };

@@ -5,6 +5,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "printing/lists/sidelistreports.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@ void RegisterListPanel::releaseDataModule()
 
 QString RegisterListPanel::shortDate(const QDate &date) const
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return DisplayFormat::printDate(date);
 }
 
 PreparedReport TReportingListPanel::printList(TReportForm &form)

@@ -8,6 +8,7 @@
 #include "invoice/register/ui/treceivablespanel.h"
 #include "invoice/register/ui/tsalesfigurepanels.h"
 #include "invoice/register/ui/tsentreminderspanel.h"
+#include "foundation/ui/accentroom.h"
 #include "foundation/ui/treecaptionhints.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/querytreewidth.h"
@@ -81,6 +82,8 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     ui.PaTreeDisplay = namedWidget<QLabel>(right, u"PaTreeDisplay"_s);
+    // "Összesítő": room above for the dots of its capital.
+    leaveRoomForAccents(ui.PaTreeDisplay);
     rightLayout->addWidget(ui.PaTreeDisplay);
     ui.Panels = QueryTreeWidth::panelStack(right, u"PaTreePanels"_s);
     rightLayout->addWidget(ui.Panels, 1);

@@ -10,6 +10,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -287,9 +288,7 @@ QString TInvoiceQueryPage::listBookCaption() const
 
 QString TInvoiceQueryPage::listFilterCaption() const
 {
-    const auto shortDate = [](const QDate &d) {
-        return QLocale().toString(d, QLocale::ShortFormat);
-    };
+    const auto shortDate = [](const QDate &d) { return DisplayFormat::printDate(d); };
     InvoiceListCaptionTexts f;
     f.productOn = ui.CeBszlalist_cikk->isChecked();
     f.product = ui.EdSzlalist_cikk->text();

@@ -11,6 +11,7 @@
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "printing/lists/registerreports.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,7 +188,7 @@ QString TInvoiceSumPanel::filterCaption() const
     f.category = m_category.name->text();
     f.dateOn = common.datumhatar->isChecked();
     f.dateKind = ui.CobDateFilterType_ossz->currentIndex();
-    const auto shortDate = [](const QDate &d) { return QLocale().toString(d, QLocale::ShortFormat); };
+    const auto shortDate = [](const QDate &d) { return DisplayFormat::printDate(d); };
     f.from = shortDate(common.tol->date());
     f.to = shortDate(common.ig->date());
     f.paidOn = common.fizetve->isChecked();

@@ -8,6 +8,7 @@
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "printing/lists/ui/chartwindow.h"
+#include "foundation/dataset/displayformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,7 +70,7 @@ TStatisticsPanel::TStatisticsPanel(SalesFigureServices services, QWidget *parent
                [this](int i) { config().SetIdoOsztas_On_Statistics(i); });
     ui.CoBstat_szempont = choice(
         u"CoBstat_szempont"_s,
-        {{u"ErtekCaption"_s, u"Price"_s}, {u"MennyisegCaption"_s, u"Quantity"_s}},
+        {{u"ErtekCaption"_s, u"Value"_s}, {u"MennyisegCaption"_s, u"Quantity"_s}},
         c.GetSzempont_On_Statistics(), [this](int i) {
             if (ui.CoBstat_szempont->isEnabled())
                 config().SetSzempont_On_Statistics(i);
@@ -168,7 +169,7 @@ void TStatisticsPanel::BuCreateStatisticsClick()
             : QString();
     const QString division = ui.CoBstat_idoosztas->currentText() + u' ';
     const QString measure = ui.CoBstat_szempont->currentText();
-    const QString value = text(u"ErtekCaption"_s, u"Price"_s);
+    const QString value = text(u"ErtekCaption"_s, u"Value"_s);
     QString title;
     switch (type) {
     case sProduct_Customer:
@@ -197,7 +198,7 @@ void TStatisticsPanel::BuCreateStatisticsClick()
     m_title = {title, u'(' + currencyCode(m_services.data, p.CurrencyID) + u')'};
 
     const PeriodNames names{QLocale(), text(u"WeekCaption"_s, u"Week"_s), [](const QDate &day) {
-                                return QLocale().toString(day, QLocale::ShortFormat);
+                                return DisplayFormat::screenDate(day);
                             }};
     const auto division_ = StatDivision(qBound(0, ui.CoBstat_idoosztas->currentIndex(), 3));
     int decimals = 0;
@@ -263,7 +264,7 @@ TTopListPanel::TTopListPanel(SalesFigureServices services, QWidget *parent)
     ui.CoBtoplist_valuta = choice(u"CoBtoplist_valuta"_s, currencies(), 0, {});
     ui.CoBtoplistaszempont = choice(
         u"CoBtoplistaszempont"_s,
-        {{u"ErtekCaption"_s, u"Price"_s}, {u"MennyisegCaption"_s, u"Quantity"_s}},
+        {{u"ErtekCaption"_s, u"Value"_s}, {u"MennyisegCaption"_s, u"Quantity"_s}},
         c.GetSzempont_On_Toplist(), [this](int i) {
             if (ui.CoBtoplistaszempont->isEnabled())
                 config().SetSzempont_On_Toplist(i);
@@ -274,7 +275,7 @@ TTopListPanel::TTopListPanel(SalesFigureServices services, QWidget *parent)
                                    [this](bool on) { config().SetBrutto_On_Toplist(on); });
     ui.CoBtoplist_order = choice(
         u"CoBtoplist_order"_s,
-        {{u"ErtekCaption"_s, u"Price"_s}, {u"NameCaption"_s, u"Name"_s}},
+        {{u"ErtekCaption"_s, u"Value"_s}, {u"NameCaption"_s, u"Name"_s}},
         c.GetOrderBy_On_Toplist(), [this](int i) { config().SetOrderBy_On_Toplist(i); });
     ui.BuCreatetoplist = button(u"BuCreatetoplist"_s,
                                 {u"CreateToplistButtonCaption"_s, u"Toplista készítése"_s},

@@ -1,6 +1,7 @@
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
 #include "invoice/editor/ui/namedwidget.h"
 
+#include "foundation/dataset/displayformat.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
@@ -32,7 +33,7 @@ void TInvoiceSettingsFrame::buildAamGroup(QWidget *tab)
     ui.DtpCheckAAMThreshold_BeginDate =
         namedWidget<QDateEdit>(ui.GbCheckAAMThreshold, u"DtpCheckAAMThreshold_BeginDate"_s);
     ui.DtpCheckAAMThreshold_BeginDate->setCalendarPopup(true);
-    ui.DtpCheckAAMThreshold_BeginDate->setDisplayFormat(u"yyyy.MM.dd"_s);
+    ui.DtpCheckAAMThreshold_BeginDate->setDisplayFormat(DisplayFormat::screenDateFormat());
     ui.LaCheckAAMThreshold_Value =
         namedWidget<QLabel>(ui.GbCheckAAMThreshold, u"LaCheckAAMThreshold_Value"_s);
     ui.SpeCheckAAMThreshold_Value =

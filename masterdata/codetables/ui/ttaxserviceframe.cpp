@@ -35,7 +35,7 @@ TTaxServiceFrame::TTaxServiceFrame(CodeTableServices &services, QWidget *parent)
                         GridColumn{u"WEBID"_s, u"W"_s, 3},
                         GridColumn{u"NAME"_s, {}, 16},
                         GridColumn{u"TAXVALUE"_s, {}, 8},
-                        GridColumn{u"INFOREIGNSALES"_s, u" "_s, 3},
+                        GridColumn{u"INFOREIGNSALES"_s, {}, 6},
                         GridColumn{u"ADDITIONALTEXT"_s, {}, 30},
                         GridColumn{u"ECRID"_s, u"ECR"_s, 5}});
     Grid()->setStrechedColumnIndex(6);

@@ -84,16 +84,17 @@ QWidget *TProductListFrame::buildSidePanel()
     ui.ChbBigImage->setObjectName(u"ChbBigImage"_s);
     ui.ChbStetchImage = new QCheckBox(picture);
     ui.ChbStetchImage->setObjectName(u"ChbStetchImage"_s);
-    m_texts.hint(ui.ChbStetchImage, u"StretchToFitCaption"_s, u"Stretch to fit"_s);
+    m_texts.caption(ui.ChbStetchImage, u"StretchToFitCaption"_s, u"Stretch to fit"_s);
     ui.BuChangeImage = new QPushButton(u"…"_s, picture);
     ui.BuChangeImage->setObjectName(u"BuChangeImage"_s);
     m_texts.hint(ui.BuChangeImage, u"SelectImageCaption"_s, u"Select image"_s);
     ui.BuChangeImage->setAutoDefault(false);
     pictureRow->addWidget(ui.ChbBigImage);
-    pictureRow->addWidget(ui.ChbStetchImage);
     pictureRow->addStretch();
     pictureRow->addWidget(ui.BuChangeImage);
     pictureLayout->addLayout(pictureRow);
+    // The stretch box says what it does, on a line of its own (the side panel is narrow).
+    pictureLayout->addWidget(ui.ChbStetchImage);
     if (TConfig *settings = config()) {
         ui.ChbBigImage->setChecked(settings->GetProductListBigImage());
         ui.ChbStetchImage->setChecked(settings->GetProductListImageStretch());

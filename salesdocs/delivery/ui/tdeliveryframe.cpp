@@ -1,5 +1,6 @@
 #include "tdeliveryframe.h"
 
+#include "foundation/dataset/displayformat.h"
 #include "salesdocs/delivery/deliverylistmarks.h"
 #include "foundation/text/numberinput.h"
 #include "salesdocs/delivery/deliverywithdrawal.h"
@@ -127,7 +128,7 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DtpTeljDat"_s);
     for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+        picker->setDisplayFormat(DisplayFormat::screenDateFormat());
     }
     m_currency = namedWidget<QComboBox>(m_editArea, u"CbCurrencyList_NewDelivery"_s);
     m_rateCaption = namedWidget<QLabel>(m_editArea, u"LSzleSzorzo1"_s);

@@ -1,5 +1,7 @@
 #include "shell/settings/ui/tprogramsettingsframe.h"
 
+#include "foundation/ui/accentroom.h"
+#include "foundation/dataset/displayformat.h"
 #include "shell/settings/programsettings.h"
 
 #include "data/datamodule/tdataform.h"
@@ -92,8 +94,9 @@ void TProgramSettingsFrame::buildUi()
     ui.EdNewsletterPage->setPlaceholderText(u"https://"_s);
     auto *newsletterLayout = new QVBoxLayout(newsletterGroup);
     newsletterLayout->addWidget(ui.EdNewsletterPage);
-    newsletterLayout->addWidget(
-        m_texts.caption(new QLabel(newsletterGroup), u"NewsletterPageInformation"_s));
+    auto *newsletterNote = new QLabel(newsletterGroup);
+    leaveRoomForAccents(newsletterNote); // "Üresen"
+    newsletterLayout->addWidget(m_texts.caption(newsletterNote, u"NewsletterPageInformation"_s));
     auto *otherLayout = new QVBoxLayout(other);
     otherLayout->addWidget(intervalGroup);
     otherLayout->addWidget(newsletterGroup);
@@ -216,6 +219,8 @@ void TProgramSettingsFrame::ProviderNeedSet()
     }
     m_texts.apply(*Provider());
     SetAccessDeniedText();
+    // The day as the language writes it.
+    showIntervalStart();
 }
 
 void TProgramSettingsFrame::Load()
@@ -286,9 +291,8 @@ void TProgramSettingsFrame::SpeActiveIntervalChange()
 
 void TProgramSettingsFrame::showIntervalStart()
 {
-    ui.PaActiveIntervalStart->setText(QLocale().toString(
-        ProgramSettings::activeIntervalStart(ui.SpeActiveInterval->value(), QDate::currentDate()),
-        QLocale::ShortFormat));
+    ui.PaActiveIntervalStart->setText(DisplayFormat::screenDate(
+        ProgramSettings::activeIntervalStart(ui.SpeActiveInterval->value(), QDate::currentDate())));
 }
 
 QString TProgramSettingsFrame::storedNewsletterPage() const

@@ -16,6 +16,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QTimer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
@@ -255,6 +256,14 @@ void TUserSettingsFrame::OpenReportingSheet(int userId)
     editor->startOnReportingTab();
     editor->prepare(UserEditor::ModifyUser, m_page.selectedIsSupervisor());
     editor->open();
+    // Asked for from a notice while the main window is being activated, it comes in front of
+    // that window once the activation is done.
+    const auto toFront = [editor] {
+        editor->raise();
+        editor->activateWindow();
+    };
+    toFront();
+    QTimer::singleShot(0, editor, toFront);
 }
 
 void TUserSettingsFrame::BuDeleteClick()

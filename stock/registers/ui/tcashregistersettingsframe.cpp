@@ -1,5 +1,6 @@
 #include "stock/registers/ui/tcashregistersettingsframe.h"
 
+#include "foundation/ui/accentroom.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -109,6 +110,7 @@ void TCashRegisterSettingsFrame::buildUi()
     for (const auto &[name, sheet, item] : links) {
         auto *link = namedWidget<QLabel>(this, name);
         link->setTextFormat(Qt::RichText);
+        leaveRoomForAccents(link); // "Áfakulcsok"
         connect(link, &QLabel::linkActivated, this, [this, sheet, item] {
             runGuarded(this, [this, sheet, item] {
                 if (!m_services.openPage)

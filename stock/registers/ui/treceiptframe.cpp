@@ -1,5 +1,6 @@
 // The till receipts page and its item view.
 
+#include "foundation/dataset/displayformat.h"
 #include "stock/registers/ui/treceiptframe.h"
 
 #include "data/datamodule/fieldreaders.h"
@@ -169,10 +170,9 @@ void TReceiptFrame::buildUi()
             const DataSet &list = m_services.receipts->ReceiptListQ;
             if (!m_services.printList || !list.isActive() || list.isEmpty())
                 return;
-            const QLocale locale;
             m_services.printList(ui.ChbDateFilter->isChecked(),
-                                 locale.toString(ui.DtpDateFrom->date(), QLocale::ShortFormat),
-                                 locale.toString(ui.DtpDateTo->date(), QLocale::ShortFormat));
+                                 DisplayFormat::printDate(ui.DtpDateFrom->date()),
+                                 DisplayFormat::printDate(ui.DtpDateTo->date()));
         });
     });
     on(ui.BuRefreshReceiptList, &TReceiptFrame::CreateReceiptList);

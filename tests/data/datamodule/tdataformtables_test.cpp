@@ -238,7 +238,8 @@ TEST_F(DataModuleTables, DisplayLabelsFollowTheLanguageAndReachDatasetsOpenedLat
     EXPECT_EQ(f.ChestOutBooksT.fieldByName(u"NAME"_s).displayLabel(), u"Tömb neve"_s);
     EXPECT_EQ(f.ChestOutBooksT.fieldByName(u"RoundingMethodDisplay"_s).displayLabel(),
               u"Kerekítés"_s);
-    EXPECT_EQ(f.TaxT.fieldByName(u"INFOREIGNSALES"_s).displayLabel(), u" "_s);
+    // The mark of a rate for foreign sales has a title too.
+    EXPECT_EQ(f.TaxT.fieldByName(u"INFOREIGNSALES"_s).displayLabel(), u"Export"_s);
 
     // A draft opened after the language was set, with its price fields (the line rules add
     // them) and gross unit prices.

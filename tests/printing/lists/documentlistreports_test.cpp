@@ -49,7 +49,7 @@ TEST(DocumentListCaption, TheBoxesThatAreOnInTheirOrderAndTheOrderLast)
     DocumentListCaptionTexts texts;
     texts.order = u"Dátum"_s;
     EXPECT_EQ(documentListFilterCaption(texts, key),
-              u"FilterConditionCaption:RendezettsegCaption=Dátum"_s);
+              u"FilterConditionCaption: RendezettsegCaption=Dátum"_s);
     texts.productOn = true;
     texts.product = u"  "_s; // a blank product adds nothing
     texts.dateOn = true;
@@ -58,18 +58,17 @@ TEST(DocumentListCaption, TheBoxesThatAreOnInTheirOrderAndTheOrderLast)
     texts.currencyOn = true; // an empty value still adds its item
     EXPECT_EQ(documentListFilterCaption(texts, key),
               u"FilterConditionCaption: DatumHatarCaption= 2024.01.01 » 2024.01.31, "
-              u"ValutaCaption=,RendezettsegCaption=Dátum"_s);
+              u"ValutaCaption=, RendezettsegCaption=Dátum"_s);
     texts.product = u" Csavar"_s;
     texts.supplierOn = true;
     texts.supplier = u"Beszállító Bt."_s;
-    texts.blankBeforeOrder = true;
     EXPECT_EQ(documentListFilterCaption(texts, key),
               u"FilterConditionCaption: CikkCaption= Csavar, DatumHatarCaption= 2024.01.01 » "
               u"2024.01.31, ValutaCaption=, ProviderCaption=Beszállító Bt., "
               u"RendezettsegCaption=Dátum"_s);
     EXPECT_EQ(dateRangeListCaption(false, u"a"_s, u"b"_s, key), QString());
     EXPECT_EQ(dateRangeListCaption(true, u"2024.01.01"_s, u"2024.01.31"_s, key),
-              u"FilterConditionCaption:DatumHatarCaption= 2024.01.01 » 2024.01.31"_s);
+              u"FilterConditionCaption: DatumHatarCaption= 2024.01.01 » 2024.01.31"_s);
 }
 
 TEST_F(DocumentListReportsTest, DeliveryNotesPerCurrencyWithRoundedGrossAndTheInvoicedMark)

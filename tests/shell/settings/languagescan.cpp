@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -137,6 +140,64 @@ QStringList foreignTexts(const QWidget &window, const QSet<QString> &ownTexts,
     others.wrong = otherLanguage;
     others.otherTexts(window);
     return captions.found + others.found;
+}
+
+QStringList otherFormDates(const QString &text, const QStringList &ownFormats)
+{
+    // Year first with points (and blanks), or day and month first with points or slashes.
+    static const QRegularExpression date(
+        u"(?<![\\d.])(?:\\d{4}\\. ?\\d{1,2}\\. ?\\d{1,2}\\.?|\\d{1,2}[./]\\d{1,2}[./]\\d{4})(?![\\d])"_s);
+    QStringList found;
+    for (auto match = date.globalMatch(text); match.hasNext();) {
+        const QString written = match.next().captured();
+        const bool own = std::any_of(ownFormats.begin(), ownFormats.end(), [&](const QString &f) {
+            const QDate day = QDate::fromString(written, f);
+            return day.isValid() && day.toString(f) == written;
+        });
+        if (!own)
+            found.append(written);
+    }
+    return found;
+}
+
+QStringList otherFormDates(const QWidget &window, const QStringList &ownFormats)
+{
+    QStringList found;
+    const auto check = [&](const QObject *owner, const QString &text) {
+        for (const QString &date : otherFormDates(text, ownFormats))
+            found.append(owner->objectName() + u": "_s + date);
+    };
+    for (const QWidget *widget : HungarianScan::controlsOf(window)) {
+        if (!widget->isVisibleTo(&window))
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            check(label, label->text());
+        else if (const auto *box = qobject_cast<const QDateTimeEdit *>(widget))
+            check(box, box->text());
+        else if (const auto *edit = qobject_cast<const QLineEdit *>(widget);
+                 edit && !qobject_cast<const QDateTimeEdit *>(edit->parentWidget()))
+            check(edit, edit->text());
+        else if (const auto *list = qobject_cast<const QComboBox *>(widget)) {
+            for (int item = 0; item < list->count(); ++item)
+                check(list, list->itemText(item));
+        } else if (const auto *view = qobject_cast<const QAbstractItemView *>(widget)) {
+            const QAbstractItemModel *model = view->model();
+            QList<QModelIndex> parents{QModelIndex()};
+            while (model && !parents.isEmpty()) {
+                const QModelIndex parent = parents.takeFirst();
+                for (int row = 0; row < std::min(model->rowCount(parent), 30); ++row) {
+                    for (int column = 0; column < model->columnCount(parent); ++column) {
+                        const QModelIndex cell = model->index(row, column, parent);
+                        check(view, cell.data().toString());
+                        if (column == 0 && model->hasChildren(cell))
+                            parents.append(cell);
+                    }
+                }
+            }
+        }
+    }
+    found.removeDuplicates();
+    return found;
 }
 
 QStringList copyShippedLanguageFiles(const QString &programFolder, const QStringList &names)

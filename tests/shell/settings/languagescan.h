@@ -23,6 +23,14 @@ QStringList hungarianTexts(const QString &text);
 QStringList foreignTexts(const QWidget &window, const QSet<QString> &ownTexts,
                          const QSet<QString> &otherTexts, bool hungarianLettersToo);
 
+// The dates the window shows in another form than the language's own (ownFormats, as
+// QDate::toString patterns), each as "object name: date": in labels, boxes, date boxes, the
+// items of lists and choices and the cells of grids (their first rows). A date is a day written
+// with its year in four digits ("2026.12.17.", "2026. 12. 17.", "17/12/2026", "17.12.2026").
+QStringList otherFormDates(const QWidget &window, const QStringList &ownFormats);
+// Such dates of a text (a printed page).
+QStringList otherFormDates(const QString &text, const QStringList &ownFormats);
+
 // Copies the named files of the program's Language folder into the Language folder of the
 // program folder; the names of those that could not be copied.
 QStringList copyShippedLanguageFiles(const QString &programFolder, const QStringList &names);

@@ -29,6 +29,9 @@
 #include "stock/ui/tstockframe.h"
 
 #include <QDate>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -258,6 +261,8 @@ TEST_P(PageTextsTest, EveryWindowThePagesOpenShowsItsTexts)
                 faults.insert(where + u" [text] "_s + fault);
             for (const QString &fault : cutTexts(window))
                 faults.insert(where + u" [cut] "_s + fault);
+            for (const QString &fault : otherFormDatesShown(window))
+                faults.insert(where + u" [date] "_s + fault);
             if (step < shown.then.size()) {
                 const Step &next = shown.then.at(step);
                 EXPECT_TRUE(whenWindowShown(
@@ -372,6 +377,38 @@ TEST_P(PageTextsTest, TheProgramsLocaleAndQtsOwnTextsFollowItsLanguage)
                                                    : language == QLocale::German
                                                        ? u"15.115"_s
                                                        : u"15\u00a0115"_s);
+
+    // Qt's own file window lists a folder's kind and the day a file changed in the language.
+    {
+        QTemporaryDir files;
+        ASSERT_TRUE(QDir(files.path()).mkdir(u"mappa"_s));
+        QFile file(QDir(files.path()).filePath(u"adat.txt"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        QFileDialog dialog(&mainForm(), QString(), files.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        auto *list = dialog.findChild<QTreeView *>(u"treeView"_s);
+        ASSERT_NE(list, nullptr);
+        // The folder is read by Qt's own thread.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [list] { return list->model()->rowCount(list->rootIndex()) == 2; }, 60000));
+        QStringList kinds;
+        QStringList days;
+        for (int row = 0; row < 2; ++row) {
+            kinds << list->model()->index(row, 2, list->rootIndex()).data().toString();
+            days << list->model()->index(row, 3, list->rootIndex()).data().toString();
+        }
+        if (language != QLocale::English)
+            EXPECT_FALSE(kinds.contains(u"Folder"_s)) << kinds.join(u", "_s).toStdString();
+        EXPECT_EQ(otherFormDates(days.join(u'\n'), ownDateFormats()), QStringList())
+            << days.join(u", "_s).toStdString();
+        // Each a day with its year ("17 Dec" is none).
+        EXPECT_EQ(days.filter(QRegularExpression(u"\\d{4}"_s)).size(), 2)
+            << days.join(u", "_s).toStdString();
+        dialog.close();
+    }
 
     const QString qtFile = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
                                .filePath(u"qtbase_%1.qm"_s.arg(languageLocale().name().left(2)));

@@ -14,11 +14,13 @@
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/users/ui/tusersettingsframe.h"
+#include "foundation/dataset/displayformat.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include "shell/navigation/ui/tmenuform.h"
+#include "printing/engine/textmeasure.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "reporting/ui/tquilmoinformationform.h"
 #include "shell/settings/languagefiles.h"
@@ -156,6 +158,60 @@ protected:
             u"Language/"_s + QString::fromLatin1(GetParam().file) + u".lng"_s));
     }
 
+    // The forms of a date in the language: its screens' and, in Hungarian, the prints' with the
+    // closing point (a preview shows a print).
+    QStringList ownDateFormats() const
+    {
+        QStringList formats{DisplayFormat::dateFormat(languageLocale())};
+        if (isHungarian())
+            formats.append(u"yyyy.MM.dd."_s);
+        return formats;
+    }
+
+    // The dates the window shows, and a preview's printed pages, in another form than the
+    // language's ("2026.12.17." on an English screen).
+    QStringList otherFormDatesShown(const QWidget &window) const
+    {
+        QStringList found = otherFormDates(window, ownDateFormats());
+        if (const auto *preview = qobject_cast<const TPrintPreviewForm *>(&window)) {
+            const PreparedReport &report = preview->Report();
+            for (int page = 0; page < report.pages.size(); ++page) {
+                for (const QString &date : otherFormDates(report.pageText(page), ownDateFormats()))
+                    found.append(u"page %1: "_s.arg(page + 1) + date);
+            }
+        }
+        found.removeDuplicates();
+        return found;
+    }
+
+    // The words of a preview's printed texts wider than their place ("Bemessungsgrundlage"
+    // running into the caption beside it), as "page n: object: word".
+    static QStringList printedWordsWiderThanTheirPlace(const QWidget &window)
+    {
+        QStringList found;
+        const auto *preview = qobject_cast<const TPrintPreviewForm *>(&window);
+        if (!preview)
+            return found;
+        static const QRegularExpression blanks(u"\\s+"_s);
+        const PreparedReport &report = preview->Report();
+        for (int page = 0; page < report.pages.size(); ++page) {
+            for (const ReportObject &object : report.pages.at(page).objects) {
+                if (object.kind != ObjectKind::Text || !object.visible || !object.wordWrap ||
+                    object.rect.width() <= 0)
+                    continue;
+                ReportObject word = object;
+                for (const QString &part :
+                     plainReportText(object.text).split(blanks, Qt::SkipEmptyParts)) {
+                    word.text = part;
+                    if (measureTextWidth(word) > object.rect.width() + 0.5)
+                        found.append(u"page %1: %2: %3"_s.arg(page + 1).arg(object.name, part));
+                }
+            }
+        }
+        found.removeDuplicates();
+        return found;
+    }
+
     // What the window shows: no caption missing, cut or in another language.
     void scan(QWidget &window, const QString &where, QSet<QString> &faults)
     {
@@ -166,6 +222,8 @@ protected:
         };
         note(unfinishedTexts(window, m_language), u"text"_s);
         note(cutTexts(window), u"cut"_s);
+        note(otherFormDatesShown(window), u"date"_s);
+        note(printedWordsWiderThanTheirPlace(window), u"cut print"_s);
         // A row wider than the page: at the window's usual size no control shows only when its
         // panel is scrolled sideways.
         note(sidewaysScrolledTexts(window), u"cut"_s);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QFontMetrics;
+class QRect;
+class QTableView;
+
+// A line with a capital that carries its accent above the letter ("Ö", "Á").
+bool hasAccentedCapital(const QString &text);
+
+// How far the ink of the line's tallest letters (the dots of an "Ö") stands above the top edge
+// given (the control's or the cell's, which clips it), the line drawn one line high in the place
+// and aligned in it as given: 0 when it stands within.
+int inkAboveTop(const QFontMetrics &metrics, const QString &line, const QRect &place,
+                Qt::Alignment alignment, int edge);
+
+// The cells of the grid's first rows whose capitals' accents stand above the cell (the row above
+// paints over them), as "object name: text accents cut at the top (pixels)".
+QStringList accentsCutInCells(const QTableView &table);
