@@ -219,12 +219,8 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
                 // The quotation invoiced meanwhile (another deposit of it, say), or before a
                 // draft kept what it saw: made again only when the user says so, over that
                 // invoice and no other, as the invoice page asks.
-                ConfirmationRequest request;
-                request.text = result.error + u'\r' + invoiceAgainQuestion(m_env);
-                request.confirmationType = ctWarning;
-                again = m_env.dialogs.Confirmation(request) == crYes;
+                again = askInvoiceAgain(m_env, result.error, e, setup);
                 userDeclined = !again;
-                setup.invoicedAgain.append(e.seenNow());
                 if (again)
                     result.error.clear();
             } else if (!e.mayInvoiceAgain()) {
