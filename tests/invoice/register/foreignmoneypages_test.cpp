@@ -387,7 +387,8 @@ TEST_F(ForeignMoneyPagesTest, ThePrintedListHasAGroupPerCurrencyAndTheFeeBesideT
     EXPECT_TRUE(forints.contains(u"297 Ft"_s)) << forints.toStdString();
     EXPECT_TRUE(forints.contains(u"1 397 Ft"_s)) << forints.toStdString();
     EXPECT_TRUE(forints.contains(u"127 Ft"_s)) << forints.toStdString();
-    EXPECT_FALSE(forints.contains(u"254"_s)) << forints.toStdString();
+    // The fee counted twice would print 254 (the footer's installation number may hold those digits).
+    EXPECT_FALSE(forints.contains(QRegularExpression(u"(^|\\s)254 Ft"_s))) << forints.toStdString();
     EXPECT_FALSE(forints.contains(u"1 524"_s)) << forints.toStdString();
     // The euro group and the currency's line of the grand totals in cents.
     EXPECT_TRUE(euros.contains(u"37,50 €"_s)) << euros.toStdString();
