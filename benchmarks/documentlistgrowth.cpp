@@ -10,7 +10,9 @@
 //   shown (the first rows read, then the last ones by the reversed statement); and the refresh
 //   returning to the document shown last, one in the middle of the list;
 // - direct: the statement's first 100 rows and the reversed statement's first 100 rows by
-//   cursors; the look-up of the document's key and the 100 rows each side of it.
+//   cursors; the look-up of the document's key and the 100 rows each side of it;
+// - with the currency filter, the page's path weighs it first (weighDocumentListFilter), the
+//   direct form reads the weighed statements, and "before" the statements unweighed.
 // Interleaved runs (LEDGORA_DOCUMENTLISTS_RUNS, 5 unless set), medians; the engine's plan of
 // each statement's walk of the heads.
 //   LEDGORA_DOCUMENTLISTS_DB=/folder documentlists_bench --gtest_filter='*Growth*'
@@ -24,29 +26,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The walks of the heads (H) in a plan, each once.
-QString headWalks(const QString &plan)
-{
-    static const QRegularExpression walk(
-        u"\\bH (ORDER \\w+|INDEX \\([^)]*\\)|NATURAL)( INDEX \\([^)]*\\))?"_s);
-    QStringList walks;
-    for (auto it = walk.globalMatch(plan); it.hasNext();) {
-        const QString found = it.next().captured(0);
-        if (!walks.contains(found))
-            walks.append(found);
-    }
-    return (plan.contains(u"SORT"_s) ? u"SORT "_s : QString()) + walks.join(u"; "_s);
-}
 
 QString plan(Connection &db, const QString &sql)
 {
@@ -85,24 +73,41 @@ void measureList(const DocumentListsLayout::ListTables &t, const QString &path, 
         // keep, on a column of its own index.
         filter.currencyOn = ordering >= 4;
         filter.currencyId = currency;
-        const DocumentListStatement statement = documentListStatement(t.kind(), filter);
+        const DocumentListStatement plain = documentListStatement(t.kind(), filter);
+        // The page weighs the filter before each build (the delivery-note page's refresh).
+        DocumentListFilter weighed = filter;
+        weighDocumentListFilter(db, t.kind(), weighed);
+        const DocumentListStatement statement = documentListStatement(t.kind(), weighed);
         std::printf("  order %d plan: %s / reversed: %s\n", order,
-                    qPrintable(headWalks(plan(db, statement.sql))),
-                    qPrintable(headWalks(plan(db, statement.reversedSql))));
+                    qPrintable(BenchPairs::planWalks(plan(db, statement.sql), u"H"_s)),
+                    qPrintable(BenchPairs::planWalks(plan(db, statement.reversedSql), u"H"_s)));
+        if (filter.currencyOn)
+            std::printf("  order %d plan before: %s / reversed: %s\n", order,
+                        qPrintable(BenchPairs::planWalks(plan(db, plain.sql), u"H"_s)),
+                        qPrintable(BenchPairs::planWalks(plan(db, plain.reversedSql), u"H"_s)));
         BenchPairs::Pair shown, back;
+        std::vector<BenchPairs::Sample> before;
         bool found = true;
+        const auto built = [&] {
+            DocumentListFilter page = filter;
+            weighDocumentListFilter(db, t.kind(), page);
+            return documentListStatement(t.kind(), page);
+        };
         for (int run = 0; run < runs; ++run) {
             shown.program.push_back(BenchPairs::timed([&] {
                 DataSet list;
                 list.setProvider(std::make_shared<QueryProvider>(db, QString()));
-                openDocumentList(list, statement, 0);
+                openDocumentList(list, built(), 0);
             }));
             shown.direct.push_back(
                 BenchPairs::timed([&] { DocumentListsLayout::readBothEnds(db, statement); }));
+            if (filter.currencyOn)
+                before.push_back(
+                    BenchPairs::timed([&] { DocumentListsLayout::readBothEnds(db, plain); }));
             back.program.push_back(BenchPairs::timed([&] {
                 DataSet list;
                 list.setProvider(std::make_shared<QueryProvider>(db, QString()));
-                openDocumentList(list, statement, middle);
+                openDocumentList(list, built(), middle);
                 found = found && list.fieldByName(u"ID"_s).asInteger() == middle;
             }));
             back.direct.push_back(BenchPairs::timed(
@@ -114,6 +119,9 @@ void measureList(const DocumentListsLayout::ListTables &t, const QString &path, 
                                  .arg(order)
                                  .arg(filter.currencyOn ? u", one currency"_s : QString());
         shown.print(qPrintable(what + u" (vs 2 x 100 rows)"_s));
+        if (!before.empty())
+            BenchPairs::printSingle(qPrintable(what + u", before: 2 x 100 rows unweighed"_s),
+                                    before);
         back.print(qPrintable(what + u", back to the middle"_s));
     }
 }
