@@ -99,6 +99,7 @@ inline void printSingle(const char *what, const std::vector<Sample> &samples)
 #include "foundation/db/connection.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 
@@ -112,6 +113,24 @@ inline QVariant firstValue(Statement &statement, const QVariantList &params = {}
     Cursor cursor = statement.openCursor(params);
     cursor.next();
     return cursor.value(0);
+}
+
+// The walks of one table in a plan, each once ("H ORDER X", "H ORDER X INDEX (Y)", "H INDEX
+// (Y)", "H NATURAL"): table is its name or alias in the plan, as a pattern ("H", "[HV]").
+// Prefixed with "SORT " when the plan sorts.
+inline QString planWalks(const QString &plan, const QString &table)
+{
+    const QRegularExpression walk(QStringLiteral("\\b(?:%1) (ORDER \\w+|INDEX \\([^)]*\\)|NATURAL)"
+                                                 "( INDEX \\([^)]*\\))?")
+                                      .arg(table));
+    QStringList walks;
+    for (auto it = walk.globalMatch(plan); it.hasNext();) {
+        const QString found = it.next().captured(0);
+        if (!walks.contains(found))
+            walks.append(found);
+    }
+    return (plan.contains(QStringLiteral("SORT")) ? QStringLiteral("SORT ") : QString()) +
+           walks.join(QStringLiteral("; "));
 }
 
 // The index statistics of the tables recomputed, as the upgrade and a restore leave them.

@@ -21,6 +21,7 @@
 #include "salesdocs/quotations/quotationlist.h"
 
 #include "benchmarks/benchpairs.h"
+#include "benchmarks/documentlistsfill.h"
 #include "data/lists/listorder.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
@@ -39,75 +40,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using DocumentListsLayout::DocumentLists;
+using DocumentListsLayout::ListTables;
+
 int s_runs = 5;
 constexpr int Notes = 100000;
 constexpr int LinesPerNote = 2;
 
-// One kind of document list: its tables and the book column its heads name.
-struct ListTables
-{
-    const char *name;
-    const DocumentListKind &(*kind)();
-    QString head, lines, books, bookColumn, partyColumn;
-};
-
-const ListTables DocumentLists[] = {
-    {"delivery list", &deliveryNoteListKind, u"SZLEVF"_s, u"SZLEVT"_s, u"DELIVERYBOOKS"_s,
-     u"DELIVERYBOOKID"_s, u"VEVONEV"_s},
-    {"quotation list", &quotationListKind, u"AJANLF"_s, u"AJANLT"_s, u"QUOTATIONBOOKS"_s,
-     u"QUOTATIONBOOKID"_s, u"VEVONEV"_s},
-    {"goods-receipt list", &goodsReceiptListKind, u"BEBIZF"_s, u"BEBIZT"_s, u"INCOMINGCERTBOOKS"_s,
-     u"INCOMINGCERTBOOKID"_s, u"SZALLITONEV"_s},
-};
-
 class DocumentListsBench : public SchemaDatabaseTest
 {
 protected:
-    int nextIds(int count)
-    {
-        return db().scalar(u"SELECT gen_id(IDGEN,%1) FROM RDB$DATABASE"_s.arg(count)).toInt() -
-               count + 1;
-    }
+    int nextIds(int count) { return DocumentListsLayout::nextIds(db(), count); }
 
     // The documents of one list; the id of the first one (a document's lines follow its id).
     int fillDocuments(const ListTables &t)
     {
-        Connection &data = db();
-        const int currency = data.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
-        const int book = nextIds(1);
-        data.execute(u"INSERT INTO %1 (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, ISACTIVE) "
-                     "VALUES (?, 'Bizonylat', 'SZ', 0, 2026, 1, 1)"_s.arg(t.books),
-                     {book});
-        const int first = nextIds(Notes * (LinesPerNote + 1));
-        TransactionScope scope(data);
-        Statement head = data.prepare(
-            u"INSERT INTO %1 (ID, %2, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, "
-            "VEVOAZO, %3, VEVOIRSZ, VEVOVAROS, VEVOCIM, ROGZDAT, ROGZTIME, TELJDAT, FIZHATIDO, "
-            "VALUTAID, ALAPVALUTAID, EUROSZORZO, MEGJEGYZES, LEFTSYMBOL, RIGHTSYMBOL, "
-            "INVOICEFROMTHIS) VALUES (?, ?, 'SZ', ?, 2026, 1, ?, ?, ?, '6720', "
-            "'Szeged', ?, ?, ?, ?, ?, ?, ?, 1, ?, '', 'Ft', ?)"_s.arg(t.head, t.bookColumn,
-                                                                      t.partyColumn));
-        Statement line = data.prepare(
-            u"INSERT INTO %1 (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, EGYSEGAR, AFA, "
-            "AFAAZO) VALUES (?, ?, ?, ?, 'db', ?, ?, 27, 1)"_s.arg(t.lines));
-        int id = first;
-        const QDate start(2022, 1, 1);
-        for (int n = 0; n < Notes; ++n) {
-            const int note = id++;
-            const QDate day = start.addDays(n / 70);
-            const QDateTime time(day, QTime(8, 0).addSecs((n % 70) * 300));
-            head.execute({note, book, n + 1, n % 50 == 0 ? 3 : 0, 1000 + n % 400,
-                          u"Vevő %1 Kft."_s.arg(n % 400), u"Kárász utca %1."_s.arg(n % 90),
-                          QDateTime(day, QTime(0, 0)), time, QDateTime(day, QTime(0, 0)),
-                          QDateTime(day.addDays(8 + n % 30), QTime(0, 0)), currency, currency,
-                          u"Megjegyzés %1"_s.arg(n % 1000), n % 3 == 0 ? 1 : 0});
-            for (int l = 0; l < LinesPerNote; ++l)
-                line.execute({id++, note, 5000 + (n + l) % 300, u"Termék %1"_s.arg((n + l) % 300),
-                              1 + l, 100.0 + (n % 17)});
-        }
-        scope.commit();
-        BenchPairs::recomputeIndexStatistics(data, {t.head, t.lines});
-        return first;
+        return DocumentListsLayout::fillDocuments(db(), t, Notes, LinesPerNote);
     }
 
     // A list opened over the statement as a page's refresh opens it; the rows it read.
@@ -119,30 +67,9 @@ protected:
         return list.fetchedRecordCount();
     }
 
-    // The direct form of opening a list at a row: the look-up of its key, then the 100 rows
-    // from the row on and the 100 before it read by cursors through the list's statements.
     void lookUpAndAround(const DocumentListStatement &statement, int id)
     {
-        QVariantMap params = statement.params;
-        params[u"LISTROWID"_s] = id;
-        Cursor holds = db().openCursor(statement.holdsSql, params);
-        holds.next();
-        QVariantList key;
-        for (int c = 1; c < holds.columnCount(); ++c)
-            key.append(holds.value(c));
-        const ListAroundStatements around =
-            listAroundStatements(statement.rowsSql, statement.order, key);
-        for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
-            params[it.key()] = it.value();
-        for (const QStringList &side : {around.from, around.before}) {
-            int r = 0;
-            for (qsizetype i = 0; i < side.size() && r < 100; ++i) {
-                Cursor cursor = db().openCursor(side[i], params);
-                for (; r < 100 && cursor.next(); ++r)
-                    for (int c = 0; c < cursor.columnCount(); ++c)
-                        (void)cursor.value(c);
-            }
-        }
+        DocumentListsLayout::lookUpAndAround(db(), statement, id);
     }
 
     // The list opened again on a row (a page's refresh returning to the row shown last, as the

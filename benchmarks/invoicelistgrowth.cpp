@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -55,15 +54,7 @@ int cursorRows(Connection &db, const QString &sql, int count)
 // The walks of the invoice heads in a plan, without the lines' look-ups by their keys.
 QString headWalks(const QString &plan)
 {
-    static const QRegularExpression walk(u"SZLAKIF (ORDER \\w+|INDEX \\([^)]*\\)|NATURAL)"
-                                         u"( INDEX \\([^)]*\\))?"_s);
-    QStringList walks;
-    for (auto it = walk.globalMatch(plan); it.hasNext();) {
-        const QString found = it.next().captured(0);
-        if (!walks.contains(found))
-            walks.append(found);
-    }
-    return walks.join(u"; "_s);
+    return BenchPairs::planWalks(plan, u"SZLAKIF"_s);
 }
 
 void growth(benchmark::State &state, bool last)

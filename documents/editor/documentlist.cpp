@@ -3,11 +3,13 @@
 #include "data/lists/listmarks.h"
 #include "data/lists/listlocate.h"
 #include "data/lists/listorder.h"
+#include "data/lists/listweights.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
 
 #include <QTime>
 
@@ -44,6 +46,44 @@ const DocumentListKind &deliveryNoteListKind()
         return k;
     }();
     return kind;
+}
+
+namespace {
+
+// The terms of the list's order (empty: no order).
+QString listOrder(const DocumentListKind &kind, int order)
+{
+    static const QStringList orders = {u"H.ROGZDAT, H.ROGZTIME, H.ELOTAG, H.UTOTAG, H.SORSZAM"_s,
+                                       u"H.UTOTAG, H.ELOTAG, H.SORSZAM"_s, QString(),
+                                       u"H.MEGJEGYZES, H.ROGZTIME"_s};
+    const QStringList &columns = kind.orderColumns.isEmpty() ? orders : kind.orderColumns;
+    if (order < 0 || order >= columns.size())
+        return {};
+    return order == 2 && kind.orderColumns.isEmpty() ? u"H.%1NEV, H.ROGZTIME"_s.arg(kind.partyName)
+                                                     : columns[order];
+}
+
+} // namespace
+
+void weighDocumentListFilter(Connection &db, const DocumentListKind &kind,
+                             DocumentListFilter &filter)
+{
+    filter.currencyBroad = false;
+    const QString order = listOrder(kind, filter.order);
+    if (!filter.currencyOn || filter.currencyFirst || order.isEmpty())
+        return;
+    // The heads at each end of the walk, read by the order's index alone (nothing else to test).
+    const QString sample = u"SELECT FIRST %1 H.VALUTAID FROM %2 H ORDER BY "_s.arg(
+        QString::number(SampledDocuments), kind.page->headTable);
+    try {
+        filter.currencyBroad =
+            broadAlongTheWalk(db, {sample + order, sample + reversedOrderTerms(order)},
+                              {u"VALUTAID=%1"_s.arg(QString::number(filter.currencyId))},
+                              BroadShare)
+                .value(0);
+    } catch (const DbError &) {
+        // Left to the engine's index.
+    }
 }
 
 DocumentListStatement documentListStatement(const DocumentListKind &kind,
@@ -91,7 +131,8 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
         s.params[u"DATETO"_s] = QDateTime(filter.dateTo, QTime(23, 59, 59));
     }
     if (filter.currencyOn) {
-        sql += u" AND (H.VALUTAID=:CURRENCYID)"_s;
+        sql += filter.currencyBroad ? u" AND (H.VALUTAID+0=:CURRENCYID)"_s
+                                    : u" AND (H.VALUTAID=:CURRENCYID)"_s;
         s.params[u"CURRENCYID"_s] = filter.currencyId;
     }
     if (!filter.showDeleted)
@@ -113,15 +154,7 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
         if (filter.typeIndex >= 0 && filter.typeIndex < conditions.size())
             sql += conditions[filter.typeIndex];
     }
-    static const QStringList orders = {u"H.ROGZDAT, H.ROGZTIME, H.ELOTAG, H.UTOTAG, H.SORSZAM"_s,
-                                       u"H.UTOTAG, H.ELOTAG, H.SORSZAM"_s, QString(),
-                                       u"H.MEGJEGYZES, H.ROGZTIME"_s};
-    const QStringList &columns = kind.orderColumns.isEmpty() ? orders : kind.orderColumns;
-    QString order;
-    if (filter.order >= 0 && filter.order < columns.size())
-        order = filter.order == 2 && kind.orderColumns.isEmpty()
-                    ? u"H.%1NEV, H.ROGZTIME"_s.arg(kind.partyName)
-                    : columns[filter.order];
+    QString order = listOrder(kind, filter.order);
     if (filter.currencyFirst)
         order = order.isEmpty() ? u"H.VALUTAID"_s : u"H.VALUTAID, "_s + order;
     const QString from = sql.mid(sql.indexOf(u" FROM "_s + page.headTable + u" H "_s));

@@ -65,7 +65,22 @@ struct DocumentListFilter
     int typeIndex = -1; // -1: no entry chosen
     int order = 0;      // 0 date, 1 number, 2 partner, 3 note; other: none
     bool currencyFirst = false; // the documents of one currency together, each in the order
+    // The chosen currency passes many of the documents at both ends of the order's walk, as
+    // weighed for the list (weighDocumentListFilter): its condition is written so that the
+    // engine tests it on each document the walk meets, instead of first marking every document
+    // of the currency in a bitmap of the currency's index (as many steps as the currency has
+    // documents, before the first row, narrowing the walk little).
+    bool currencyBroad = false;
 };
+
+// Weighs the currency filter along the walk of the list's order (not grouped by currency): the
+// first and the last SampledDocuments heads the walk meets are read, and the currency is broad
+// when it passes at least one in BroadShare of both. Without a currency filter, grouped by
+// currency or with no order, nothing is weighed.
+void weighDocumentListFilter(Connection &db, const DocumentListKind &kind,
+                             DocumentListFilter &filter);
+inline constexpr int SampledDocuments = 500;
+inline constexpr int BroadShare = 10;
 
 // The book filter's entries of a kind's list: every book first (id 0, allCaption), then the
 // books by year (newest first) and name as "name     (prefix.../year)"; chosen is checked.

@@ -483,8 +483,9 @@ void TDeliveryFrame::RefreshDeliveryList()
     DataSet &list = m_services.data.SzlevlistaQ;
     const int current = list.isActive() && !list.isEmpty() ? rowInt(list, u"ID"_s) : 0;
     m_filterBar->clearSearch();
-    openDocumentList(list, documentListStatement(deliveryNoteListKind(), m_filterBar->filter()),
-                     current);
+    DocumentListFilter filter = m_filterBar->filter();
+    weighDocumentListFilter(m_services.data.DataBase, deliveryNoteListKind(), filter);
+    openDocumentList(list, documentListStatement(deliveryNoteListKind(), filter), current);
     // The stored tables show what the list shows.
     for (DataSet *stored : {&m_services.data.SzlevfT, &m_services.data.SzlevtT})
         if (stored->isActive())

@@ -7,6 +7,7 @@
 #include "data/datamodule/tdataform.h"
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "salesdocs/delivery/ui/tdeliveryviewform.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 
@@ -157,6 +158,12 @@ TEST_F(DeliveryListTest, TheCurrencyFilterListsOnlyTheNotesOfTheChosenCurrency)
     EXPECT_TRUE(currencies->isEnabled());
     EXPECT_TRUE(refresh->property("needsRefresh").toBool());
     EXPECT_EQ(listed(), (QList<int>{euro}));
+    // Weighed at the ends of the order's walk, where half the notes are in euros: the currency
+    // is tested on each note the walk meets, not marked in a bitmap of its index.
+    auto *query = dynamic_cast<QueryProvider *>(list.provider());
+    ASSERT_NE(query, nullptr);
+    EXPECT_TRUE(query->commandText().contains(u"H.VALUTAID+0=:CURRENCYID"_s))
+        << qPrintable(query->commandText());
     currencies->setCurrentIndex(currencies->findData(forint));
     EXPECT_TRUE(refresh->property("needsRefresh").toBool());
     EXPECT_EQ(listed(), (QList<int>{first}));
