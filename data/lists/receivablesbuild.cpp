@@ -289,8 +289,7 @@ ReceivablesBuild::firstRowsParts(const QVariant &todayStart)
     // the engine tests on each invoice the walk meets: the walk is named to the engine, which
     // would else first mark in a bitmap every invoice, paid or not, that an index of such a
     // condition passes (every invoice due before today). The date range is left to the
-    // engine's indexes, as are the ones not yet due in date order, read by the due date's index
-    // and sorted.
+    // engine's indexes, as are the ones not yet due (read by the due date's index and sorted).
     const auto add = [&](QString condition, const QString &partOrder, QVariantList params,
                          std::vector<std::pair<int, QVariant>> group = {}) {
         const QString walk = m_query.dateRange || condition.contains(NotLate)

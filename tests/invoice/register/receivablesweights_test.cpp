@@ -97,6 +97,9 @@ TEST_F(ReceivablesWeightsTest, EachOrdersFirstRowsWalkItsIndexWithoutTheTypesBit
             if (!text.contains(u"ORDER BY F.FIZETVE"_s))
                 continue; // the heads of the whole list, and the retained ones by their indexes
             ++walks;
+            // Walked in the order's index: no sort.
+            EXPECT_TRUE(plan.contains(u"F ORDER SZLAKIF_OPEN"_s) && !plan.contains(u"SORT"_s))
+                << qPrintable(text + u"\n"_s + plan);
             EXPECT_FALSE(plan.contains(u"SZLAKIF_TYPE"_s)) << qPrintable(text + u"\n"_s + plan);
             EXPECT_FALSE(filteredWalk.match(plan).hasMatch()) << qPrintable(text + u"\n"_s + plan);
         }
