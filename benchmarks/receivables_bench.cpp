@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -324,11 +325,14 @@ PagedProbe pagedProbe(Connection &db, bool withSums,
             ids.append(int(heads.toInt(0)));
     }
     if (retained) {
+        // Above zero from the least value above it, as the program asks.
+        const double above = std::numeric_limits<double>::denorm_min();
         Cursor heads = db.openCursor(
             u"SELECT F.ID FROM SZLAKIF F WHERE F.SZAMLATIP+0 IN (0,4) AND ((F.FIZETVE=0 AND "
-            "F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_W_AMOUNT < 0) OR "
-            "(F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 AND "
-            "F.RETENTION_P_AMOUNT < 0))"_s);
+            "F.RETENTION_W_AMOUNT >= ?) OR (F.FIZETVE=0 AND F.RETENTION_W_AMOUNT < 0) OR "
+            "(F.FIZETVE=0 AND F.RETENTION_P_AMOUNT >= ?) OR (F.FIZETVE=0 AND "
+            "F.RETENTION_P_AMOUNT < 0))"_s,
+            {above, above});
         while (heads.next())
             ids.append(int(heads.toInt(0)));
     }

@@ -56,11 +56,15 @@ const QString AmountKnown = u" AND F.DUEAMOUNT IS NOT NULL"_s;
 // entry.)
 const QString AmountUnknown = u" AND F.FIZETVE=0"_s;
 // An open invoice carrying a retention, and one carrying none (each condition with the open flag,
-// so that the engine reads the retentions' indexes).
+// so that the engine reads the retentions' indexes). Above zero is from the least value above it
+// (RetainedAbove, bound): asked for "> 0", the engine would step over the index entry of every
+// open invoice without a retention, all equal to zero, before the first one above.
 const QString Retained =
-    u" AND ((F.FIZETVE=0 AND F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND "
-    u"F.RETENTION_W_AMOUNT < 0) OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 "
+    u" AND ((F.FIZETVE=0 AND F.RETENTION_W_AMOUNT >= ?) OR (F.FIZETVE=0 AND "
+    u"F.RETENTION_W_AMOUNT < 0) OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT >= ?) OR (F.FIZETVE=0 "
     u"AND F.RETENTION_P_AMOUNT < 0))"_s;
+const QVariantList RetainedAbove = {std::numeric_limits<double>::denorm_min(),
+                                    std::numeric_limits<double>::denorm_min()};
 const QString NotRetained =
     u" AND COALESCE(F.RETENTION_W_AMOUNT, 0) = 0 AND COALESCE(F.RETENTION_P_AMOUNT, 0) = 0"_s;
 // Invoices whose what-is-due is read in one statement while the first rows are read.
@@ -231,7 +235,8 @@ bool ReceivablesBuild::firstRowsReadable()
     if (!m_retainedApart)
         return true;
     m_retained =
-        readHeads(headsStatement(HeadsRead::Retained, Retained, {}, RetainedAtMost + 1), {}, 16);
+        readHeads(headsStatement(HeadsRead::Retained, Retained, {}, RetainedAtMost + 1),
+                  RetainedAbove, 16);
     if (m_query.order == 4 && m_retained.size() <= size_t(RetainedAtMost)) {
         QSet<int> retained;
         for (const Head &head : m_retained)
