@@ -1,7 +1,8 @@
 // The receivables' first rows in every order on a database where most invoices are paid and
 // some are storno copies: the statements that read the heads walk the order's index alone, with
 // no bitmap of the type's index (nearly every invoice, paid or not, is a normal one) beside the
-// walk, and the rows are the whole list's first rows.
+// walk, and the rows are the whole list's first rows (some invoices carrying retentions of a
+// cent, read apart).
 #include "receivablestesting.h"
 
 #include "data/datamodule/invoicesums.h"
@@ -43,6 +44,11 @@ protected:
                      u"I = I + 1; END END"_s.arg(Paid)
                          .arg(CustomerA)
                          .arg(forint()));
+        // Retentions of a cent either way on some open invoices: read apart, by the least value
+        // above zero, they are among the first rows where the whole list has them.
+        db().execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=0.01 WHERE FIZETVE=0 AND MOD(ID, 9)=0"_s);
+        db().execute(
+            u"UPDATE SZLAKIF SET RETENTION_P_AMOUNT=-0.01 WHERE FIZETVE=0 AND MOD(ID, 11)=0"_s);
         // The gross their closes write on the open ones; the statistics as the upgrade and a
         // restore leave them.
         ASSERT_GT(storeOpenInvoicesGross(db()), ReceivablesList::FirstRows);
@@ -97,9 +103,11 @@ TEST_F(ReceivablesWeightsTest, EachOrdersFirstRowsWalkItsIndexWithoutTheTypesBit
             if (!text.contains(u"ORDER BY F.FIZETVE"_s))
                 continue; // the heads of the whole list, and the retained ones by their indexes
             ++walks;
-            // Walked in the order's index: no sort.
-            EXPECT_TRUE(plan.contains(u"F ORDER SZLAKIF_OPEN"_s) && !plan.contains(u"SORT"_s))
-                << qPrintable(text + u"\n"_s + plan);
+            // Walked in the order's index: no sort; but for the ones not yet due in date order,
+            // few, read by the due date's index and sorted.
+            if (!text.contains(u"(F.FIZHATIDO >= ? OR F.FIZHATIDO IS NULL)"_s))
+                EXPECT_TRUE(plan.contains(u"F ORDER SZLAKIF_OPEN"_s) && !plan.contains(u"SORT"_s))
+                    << qPrintable(text + u"\n"_s + plan);
             EXPECT_FALSE(plan.contains(u"SZLAKIF_TYPE"_s)) << qPrintable(text + u"\n"_s + plan);
             EXPECT_FALSE(filteredWalk.match(plan).hasMatch()) << qPrintable(text + u"\n"_s + plan);
         }
