@@ -26,14 +26,17 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/numbers/numberformat.h"
+#include "data/schema/schemainstaller.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -345,6 +348,108 @@ TEST_F(DocumentListsBench, CashVoucherListsOfOneHundredThousandVouchers)
             returnToTheRow(statement, newest, what + u", back to the newest"_s, ListEnd::First);
             returnToTheRow(statement, middle, what + u", back to one in the middle"_s,
                            ListEnd::First);
+        }
+    }
+}
+
+// The walks of a list's heads in a plan (alias H or V), without the lines' look-ups.
+QString headWalks(const QString &plan)
+{
+    static const QRegularExpression walk(u"\\b[HV] (ORDER \\w+|INDEX \\([^)]*\\)|NATURAL)"
+                                         u"( INDEX \\([^)]*\\))?"_s);
+    QStringList walks;
+    for (auto it = walk.globalMatch(plan); it.hasNext();) {
+        const QString found = it.next().captured(0);
+        if (!walks.contains(found))
+            walks.append(found);
+    }
+    return (plan.contains(u"SORT"_s) ? u"SORT "_s : QString()) + walks.join(u"; "_s);
+}
+
+// The lists' first rows on a database made once outside the run, of the layout above at 10,000,
+// 100,000 or 1,000,000 documents: LEDGORA_RECEIPTS_DB names one holding goods receipts,
+// LEDGORA_CASH_DB one holding vouchers of both kinds. The page's default filters (none; every
+// book; deleted receipts hidden), every order, the goods receipts also grouped by currency:
+// the list opened as the page opens it (the goods receipts on their last row, the vouchers on
+// their first) beside the statements' 100 rows (both ends for the goods receipts) by a cursor;
+// the plan of each statement printed.
+TEST_F(DocumentListsBench, FirstRowsOnAKeptDatabase)
+{
+    const QString receipts = qEnvironmentVariable("LEDGORA_RECEIPTS_DB");
+    const QString cash = qEnvironmentVariable("LEDGORA_CASH_DB");
+    if (receipts.isEmpty() && cash.isEmpty())
+        GTEST_SKIP() << "LEDGORA_RECEIPTS_DB or LEDGORA_CASH_DB names no database";
+    const auto opened = [](const QString &path) {
+        auto kept = std::make_unique<Connection>();
+        ConnectionParams params;
+        params.database = path;
+        params.user = SchemaInstaller::databaseOwner();
+        kept->open(params);
+        return kept;
+    };
+    const auto cursorRows = [](Connection &kept, const QString &sql) {
+        Cursor cursor = kept.openCursor(sql);
+        for (int r = 0; r < 100 && cursor.next(); ++r)
+            for (int c = 0; c < cursor.columnCount(); ++c)
+                (void)cursor.value(c);
+    };
+    const auto measure = [&](Connection &kept, const DocumentListStatement &statement,
+                             ListEnd end, const QString &what) {
+        BenchPairs::Pair pair;
+        int read = 0;
+        for (int run = 0; run < s_runs; ++run) {
+            pair.program.push_back(BenchPairs::timed([&] {
+                DataSet list;
+                list.setProvider(std::make_shared<QueryProvider>(kept, QString()));
+                openDocumentList(list, statement, 0, end);
+                read = list.fetchedRecordCount();
+            }));
+            pair.direct.push_back(BenchPairs::timed([&] {
+                cursorRows(kept, statement.sql);
+                if (end == ListEnd::Last)
+                    cursorRows(kept, statement.reversedSql);
+            }));
+        }
+        std::printf("(rows read: %d)\n", read);
+        pair.print(qPrintable(what));
+        std::printf("  plan: %s\n  reversed: %s\n",
+                    qPrintable(headWalks(kept.prepare(statement.sql).plan())),
+                    qPrintable(headWalks(kept.prepare(statement.reversedSql).plan())));
+        std::fflush(stdout);
+    };
+    if (!receipts.isEmpty()) {
+        const auto kept = opened(receipts);
+        const int count = kept->scalar(u"SELECT COUNT(*) FROM BEBIZF"_s).toInt();
+        const DocumentListKind &kind = goodsReceiptListKind();
+        const int orders = int(kind.orderColumns.size());
+        for (int ordering = 0; ordering < 2 * orders; ++ordering) {
+            DocumentListFilter filter;
+            filter.order = ordering % orders;
+            filter.currencyFirst = ordering >= orders;
+            measure(*kept, documentListStatement(kind, filter), ListEnd::Last,
+                    u"goods-receipt list, %1, order %2%3 (vs 2 x 100 rows)"_s.arg(count)
+                        .arg(filter.order)
+                        .arg(filter.currencyFirst ? u", by currency"_s : QString()));
+        }
+    }
+    if (!cash.isEmpty()) {
+        const auto kept = opened(cash);
+        for (const CashVoucherKind *kind : {&cashInKind(), &cashOutKind()}) {
+            const int count =
+                kept->scalar(u"SELECT COUNT(*) FROM %1"_s.arg(kind->table)).toInt();
+            for (int order = 0; order < 3; ++order) {
+                CashVoucherList::Filter filter;
+                filter.order = order;
+                DocumentListStatement statement;
+                statement.sql = CashVoucherList::sql(*kind, filter);
+                statement.reversedSql = CashVoucherList::reversedSql(*kind, filter);
+                statement.holdsSql = CashVoucherList::holdsSql(*kind, filter);
+                statement.rowsSql = CashVoucherList::rowsSql(*kind, filter);
+                statement.order = CashVoucherList::orderBy(*kind, filter);
+                measure(*kept, statement, ListEnd::First,
+                        u"%1 list, %2, order %3 (vs 100 rows)"_s.arg(kind->table).arg(count).arg(
+                            order));
+            }
         }
     }
 }

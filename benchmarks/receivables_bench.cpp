@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -324,11 +325,14 @@ PagedProbe pagedProbe(Connection &db, bool withSums,
             ids.append(int(heads.toInt(0)));
     }
     if (retained) {
+        // Above zero from the least value above it, as the program asks.
+        const double above = std::numeric_limits<double>::denorm_min();
         Cursor heads = db.openCursor(
             u"SELECT F.ID FROM SZLAKIF F WHERE F.SZAMLATIP+0 IN (0,4) AND ((F.FIZETVE=0 AND "
-            "F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND F.RETENTION_W_AMOUNT < 0) OR "
-            "(F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 AND "
-            "F.RETENTION_P_AMOUNT < 0))"_s);
+            "F.RETENTION_W_AMOUNT >= ?) OR (F.FIZETVE=0 AND F.RETENTION_W_AMOUNT < 0) OR "
+            "(F.FIZETVE=0 AND F.RETENTION_P_AMOUNT >= ?) OR (F.FIZETVE=0 AND "
+            "F.RETENTION_P_AMOUNT < 0))"_s,
+            {above, above});
         while (heads.next())
             ids.append(int(heads.toInt(0)));
     }
@@ -451,14 +455,8 @@ TEST_F(ReceivablesBench, OpenInvoicesListed)
 // amount orders with a hundred open invoices carrying a retention, beside the first 100 open
 // invoices of the order read directly with what is due on each (in the database's order of the
 // texts; by what is due as the heads keep it; with the retained invoices read too).
-TEST_F(ReceivablesBench, FirstRowsInEveryOrder)
+void firstRowsInEveryOrder(TDataForm &form, ReceivablesList &panelList, int invoices)
 {
-    TDataForm &form = startedDataForm();
-    ASSERT_FALSE(HasFatalFailure());
-    BenchNeighbours neighbours(form.DataBase);
-    ListDataSets lists(form, m_shell, m_dialogs, m_provider, neighbours);
-    ReceivablesList panelList(form, lists, m_dialogs, neighbours, m_provider,
-                              [this] { return m_shell.config(); });
     struct Case
     {
         const char *name;
@@ -467,51 +465,90 @@ TEST_F(ReceivablesBench, FirstRowsInEveryOrder)
         QString condition, sqlOrder;
     };
     const Case cases[] = {
+        {"days late", 0, false, u" AND F.FIZHATIDO < ?"_s,
+         u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s},
+        {"date", 1, false, {}, u"F.FIZETVE, F.ROGZDAT, F.ID"_s},
         {"number", 2, false, {}, u"F.FIZETVE, F.UTOTAG, F.ELOTAG, F.SORSZAM, F.ROGZDAT, F.ID"_s},
         {"customer", 3, false, {}, u"F.FIZETVE, F.VEVONEV, F.ROGZDAT, F.ID"_s},
+        {"amount", 4, false, u" AND F.DUEAMOUNT IS NOT NULL"_s,
+         u"F.FIZETVE, F.DUEAMOUNT, F.ROGZDAT, F.ID"_s},
+        {"due date", 5, false, {}, u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s},
         {"days late, 100 retentions", 0, true, u" AND F.FIZHATIDO < ?"_s,
          u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s},
-        {"due date, 100 retentions", 5, true, {}, u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s},
+        {"date, 100 retentions", 1, true, {}, u"F.FIZETVE, F.ROGZDAT, F.ID"_s},
         {"number, 100 retentions",
          2,
          true,
          {},
          u"F.FIZETVE, F.UTOTAG, F.ELOTAG, F.SORSZAM, F.ROGZDAT, F.ID"_s},
-        {"amount", 4, false, u" AND F.DUEAMOUNT IS NOT NULL"_s,
-         u"F.FIZETVE, F.DUEAMOUNT, F.ROGZDAT, F.ID"_s},
+        {"customer, 100 retentions", 3, true, {}, u"F.FIZETVE, F.VEVONEV, F.ROGZDAT, F.ID"_s},
         {"amount, 100 retentions", 4, true, u" AND F.DUEAMOUNT IS NOT NULL"_s,
          u"F.FIZETVE, F.DUEAMOUNT, F.ROGZDAT, F.ID"_s},
+        {"due date, 100 retentions", 5, true, {}, u"F.FIZETVE, F.FIZHATIDO, F.ROGZDAT, F.ID"_s},
     };
+    Connection &data = form.DataBase;
+    std::printf("%7d open invoices (%d runs, medians):\n", invoices, s_runs);
+    for (const Case &c : cases) {
+        data.execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=0 WHERE FIZETVE=0 AND "
+                     "RETENTION_W_AMOUNT <> 0"_s);
+        if (c.retained)
+            data.execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=1000000, RETENTIONDATE=? "
+                         "WHERE FIZETVE=0 AND MOD(SORSZAM, %1)=0"_s.arg(invoices / 100),
+                         {QDateTime(QDate::currentDate().addDays(-400), QTime(0, 0))});
+        ReceivablesControls controls;
+        controls.order = c.order;
+        BenchPairs::Pair firstRows;
+        for (int run = 0; run < s_runs; ++run) {
+            firstRows.program.push_back(BenchPairs::timed([&] {
+                panelList.CreateCreditList(controls);
+                form.IncomingListT.first(); // the first row shown
+            }));
+            EXPECT_FALSE(panelList.complete());
+            firstRows.direct.push_back(BenchPairs::timed(
+                [&] { pagedProbe(data, false, c.condition, c.sqlOrder, c.retained); }));
+        }
+        firstRows.print(qPrintable(u"  first rows shown, %1"_s.arg(QLatin1StringView(c.name))));
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(ReceivablesBench, FirstRowsInEveryOrder)
+{
+    TDataForm &form = startedDataForm();
+    ASSERT_FALSE(HasFatalFailure());
+    BenchNeighbours neighbours(form.DataBase);
+    ListDataSets lists(form, m_shell, m_dialogs, m_provider, neighbours);
+    ReceivablesList panelList(form, lists, m_dialogs, neighbours, m_provider,
+                              [this] { return m_shell.config(); });
     int filled = 0;
     for (const int invoices : {10000, 100000}) {
         if (invoices > s_largest)
             break;
         fillInvoices(filled, invoices - filled);
         filled = invoices;
-        std::printf("%7d open invoices (%d runs, medians):\n", invoices, s_runs);
-        for (const Case &c : cases) {
-            Connection &data = form.DataBase;
-            data.execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=0 WHERE FIZETVE=0 AND "
-                         "RETENTION_W_AMOUNT <> 0"_s);
-            if (c.retained)
-                data.execute(u"UPDATE SZLAKIF SET RETENTION_W_AMOUNT=1000000, RETENTIONDATE=? "
-                             "WHERE FIZETVE=0 AND MOD(SORSZAM, %1)=0"_s.arg(invoices / 100),
-                             {QDateTime(QDate::currentDate().addDays(-400), QTime(0, 0))});
-            ReceivablesControls controls;
-            controls.order = c.order;
-            BenchPairs::Pair firstRows;
-            for (int run = 0; run < s_runs; ++run) {
-                firstRows.program.push_back(BenchPairs::timed([&] {
-                    panelList.CreateCreditList(controls);
-                    form.IncomingListT.first(); // the first row shown
-                }));
-                EXPECT_FALSE(panelList.complete());
-                firstRows.direct.push_back(BenchPairs::timed(
-                    [&] { pagedProbe(data, false, c.condition, c.sqlOrder, c.retained); }));
-            }
-            firstRows.print(qPrintable(u"  first rows shown, %1"_s.arg(QLatin1StringView(c.name))));
-        }
+        firstRowsInEveryOrder(form, panelList, invoices);
     }
+}
+
+// The same on a database made once outside the run, of fillInvoices' layout at 10,000, 100,000 or
+// 1,000,000 open invoices, named by LEDGORA_RECEIVABLES_DB (the program starts on it).
+TEST_F(ReceivablesBench, FirstRowsInEveryOrderOnAKeptDatabase)
+{
+    const QString path = qEnvironmentVariable("LEDGORA_RECEIVABLES_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "LEDGORA_RECEIVABLES_DB names no database";
+    writeConnectionFile(path);
+    TDataForm &form = startedDataForm();
+    ASSERT_FALSE(HasFatalFailure());
+    BenchNeighbours neighbours(form.DataBase);
+    ListDataSets lists(form, m_shell, m_dialogs, m_provider, neighbours);
+    ReceivablesList panelList(form, lists, m_dialogs, neighbours, m_provider,
+                              [this] { return m_shell.config(); });
+    // The gross each close writes, where the database lacks it (as fillInvoices writes it).
+    std::printf("gross written: %d\n", storeOpenInvoicesGross(form.DataBase));
+    const int invoices =
+        form.DataBase.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE FIZETVE=0"_s).toInt();
+    firstRowsInEveryOrder(form, panelList, invoices);
 }
 
 } // namespace

@@ -56,11 +56,15 @@ const QString AmountKnown = u" AND F.DUEAMOUNT IS NOT NULL"_s;
 // entry.)
 const QString AmountUnknown = u" AND F.FIZETVE=0"_s;
 // An open invoice carrying a retention, and one carrying none (each condition with the open flag,
-// so that the engine reads the retentions' indexes).
+// so that the engine reads the retentions' indexes). Above zero is from the least value above it
+// (RetainedAbove, bound): asked for "> 0", the engine would step over the index entry of every
+// open invoice without a retention, all equal to zero, before the first one above.
 const QString Retained =
-    u" AND ((F.FIZETVE=0 AND F.RETENTION_W_AMOUNT > 0) OR (F.FIZETVE=0 AND "
-    u"F.RETENTION_W_AMOUNT < 0) OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT > 0) OR (F.FIZETVE=0 "
+    u" AND ((F.FIZETVE=0 AND F.RETENTION_W_AMOUNT >= ?) OR (F.FIZETVE=0 AND "
+    u"F.RETENTION_W_AMOUNT < 0) OR (F.FIZETVE=0 AND F.RETENTION_P_AMOUNT >= ?) OR (F.FIZETVE=0 "
     u"AND F.RETENTION_P_AMOUNT < 0))"_s;
+const QVariantList RetainedAbove = {std::numeric_limits<double>::denorm_min(),
+                                    std::numeric_limits<double>::denorm_min()};
 const QString NotRetained =
     u" AND COALESCE(F.RETENTION_W_AMOUNT, 0) = 0 AND COALESCE(F.RETENTION_P_AMOUNT, 0) = 0"_s;
 // Invoices whose what-is-due is read in one statement while the first rows are read.
@@ -73,6 +77,22 @@ constexpr int PieceReserved = 5000;
 // What was paid by instalments on each invoice of a condition.
 const QString PaidByInvoice =
     u"SELECT INVOICEID, SUM(PAYVALUE) FROM INSTALMENT_INVOICE WHERE %1 GROUP BY INVOICEID"_s;
+
+// The index of the open invoices that gives a first rows' order.
+QString openOrderIndex(const QString &order)
+{
+    if (order == DateOrder)
+        return u"SZLAKIF_OPENDATEORDER"_s;
+    if (order == DueOrder)
+        return u"SZLAKIF_OPENDUEORDER"_s;
+    if (order == NumberOrder)
+        return u"SZLAKIF_OPENNUMBERORDER"_s;
+    if (order == CustomerOrder)
+        return u"SZLAKIF_OPENCUSTOMERORDER"_s;
+    if (order == AmountOrder)
+        return u"SZLAKIF_OPENAMOUNTORDER"_s;
+    return {};
+}
 
 QString placeholders(int count)
 {
@@ -170,7 +190,8 @@ int ReceivablesBuild::columnOf(const QString &name) const
 }
 
 QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &condition,
-                                         const QString &order, int first) const
+                                         const QString &order, int first,
+                                         const QString &walk) const
 {
     // The date range, while reading by id, is written so that the engine walks the ids (an
     // expression has no index): its index would have every piece sort the whole range.
@@ -182,11 +203,12 @@ QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &conditio
         // flag).
         sql += HeadColumns.arg(u"C.CUSTOMERGROUPID"_s) +
                u" FROM SZLAKIF F LEFT JOIN CUSTOMER C ON C.ID=F.VEVOAZO WHERE "_s +
+               // The type is tested on each invoice met, never by its index: the normal
+               // invoices are nearly every invoice, paid or not, and the engine would mark each
+               // of them in a bitmap of the type's index before the first row, to filter a walk
+               // of an order's index (or of the retentions' indexes) that it narrows little.
                (read == HeadsRead::Retained ? u"F.SZAMLATIP+0 IN (0,4)"_s
-                // Walking the amount's index, the open flag alone is the equal lead: the engine
-                // would also read the type's index whole to filter the walk.
-                : m_query.order == 4 ? u"F.FIZETVE=0 AND F.SZAMLATIP+0 IN (0,4)"_s
-                                     : u"F.FIZETVE=0 AND F.SZAMLATIP IN (0,4)"_s) +
+                                            : u"F.FIZETVE=0 AND F.SZAMLATIP+0 IN (0,4)"_s) +
                u" AND C.ID IS NOT NULL"_s;
         if (m_query.customerGroup)
             sql += u" AND C.CUSTOMERGROUPID = %1"_s.arg(*m_query.customerGroup);
@@ -199,6 +221,8 @@ QString ReceivablesBuild::headsStatement(HeadsRead read, const QString &conditio
             read == HeadsRead::Piece ? u"+0"_s : QString(), m_query.dateRange->first,
             m_query.dateRange->second);
     sql += condition;
+    if (!walk.isEmpty())
+        sql += u" PLAN JOIN (F ORDER %1, C INDEX (CUSTOMER_PK))"_s.arg(walk);
     return order.isEmpty() ? sql : sql + u" ORDER BY "_s + order;
 }
 
@@ -211,7 +235,8 @@ bool ReceivablesBuild::firstRowsReadable()
     if (!m_retainedApart)
         return true;
     m_retained =
-        readHeads(headsStatement(HeadsRead::Retained, Retained, {}, RetainedAtMost + 1), {}, 16);
+        readHeads(headsStatement(HeadsRead::Retained, Retained, {}, RetainedAtMost + 1),
+                  RetainedAbove, 16);
     if (m_query.order == 4 && m_retained.size() <= size_t(RetainedAtMost)) {
         QSet<int> retained;
         for (const Head &head : m_retained)
@@ -254,50 +279,6 @@ std::string ReceivablesBuild::orderKey(const std::vector<QVariant> &values) cons
     return key;
 }
 
-QVariantList ReceivablesBuild::openValues(const QString &column, const QString &orderColumns,
-                                          const std::optional<QVariant> &year)
-{
-    // One look into the index for each value: there are far fewer years, prefixes and names
-    // than invoices.
-    const QString open = u"SELECT FIRST 1 F.%1 FROM SZLAKIF F WHERE F.FIZETVE=0 AND "
-                         u"F.SZAMLATIP+0 IN (0,4)"_s.arg(column) +
-                         (!year            ? QString()
-                          : year->isNull() ? u" AND F.UTOTAG IS NULL"_s
-                                           : u" AND F.UTOTAG = ?"_s);
-    QVariantList fixed;
-    if (year && !year->isNull())
-        fixed.append(*year);
-    // The first in the index's order (NULL first), then each next one from the least value above
-    // the last found: the engine walks an index from a bound it is given, but would step over
-    // every entry equal to the last value to find one greater than it.
-    const bool text = column != u"UTOTAG"_s;
-    const QString order = u" ORDER BY "_s + orderColumns;
-    const QString from = text ? u" AND F.%1 >= CAST(? AS VARCHAR(%2))"_s.arg(column).arg(
-                                    column == u"ELOTAG"_s ? 5 : 101)
-                              : u" AND F.%1 >= ?"_s.arg(column);
-    QVariantList values;
-    QVariantList params = fixed;
-    QString after;
-    for (;;) {
-        Cursor next = m_db.openCursor(open + after + order, params);
-        if (!next.next())
-            break;
-        const QVariant value = next.value(0);
-        values.append(value);
-        if (params.size() == fixed.size())
-            params.append(QVariant());
-        after = from;
-        // The least text above a value is the value and the lowest character (the engine's
-        // keys leave out trailing blanks: the value with blanks added is the value itself).
-        if (value.isNull())
-            params.back() = text ? QVariant(QString()) : QVariant(std::numeric_limits<int>::min());
-        else
-            params.back() =
-                text ? QVariant(value.toString() + QChar(1)) : QVariant(value.toLongLong() + 1);
-    }
-    return values;
-}
-
 std::vector<ReceivablesBuild::FirstRowsPart>
 ReceivablesBuild::firstRowsParts(const QVariant &todayStart)
 {
@@ -308,10 +289,19 @@ ReceivablesBuild::firstRowsParts(const QVariant &todayStart)
                                                    : QString();
     const QVariantList typeParams = type.isEmpty() ? QVariantList() : QVariantList{todayStart};
     std::vector<FirstRowsPart> parts;
+    // Every condition of a part is either a bound of its order's walk (the open flag, the
+    // number's year and prefix, the customer's name, the end of the late ones' due dates) or one
+    // the engine tests on each invoice the walk meets: the walk is named to the engine, which
+    // would else first mark in a bitmap every invoice, paid or not, that an index of such a
+    // condition passes (every invoice due before today). The date range is left to the
+    // engine's indexes, as are the ones not yet due (read by the due date's index and sorted).
     const auto add = [&](QString condition, const QString &partOrder, QVariantList params,
                          std::vector<std::pair<int, QVariant>> group = {}) {
+        const QString walk = m_query.dateRange || condition.contains(NotLate)
+                                 ? QString()
+                                 : openOrderIndex(partOrder);
         parts.push_back({m_retainedApart ? condition + NotRetained : condition, partOrder, params,
-                         std::move(group)});
+                         std::move(group), walk});
     };
     // A group value as a condition: NULL equals nothing.
     const auto equal = [](const QString &column, const QVariant &value, QString &condition,
@@ -446,8 +436,7 @@ bool ReceivablesBuild::loadFirstRows(int count)
             whole = false; // the rows after the first ones are read with the whole list
             break;
         }
-        Cursor cursor = m_db.openCursor(
-            headsStatement(HeadsRead::FirstRows, part.condition, part.order), part.params);
+        Cursor cursor = openFirstRows(part);
         while (int(rows.size()) < count) {
             std::vector<Head> heads;
             while (int(heads.size()) < FirstRowsBatch && cursor.next()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Connection;
+class Cursor;
 class DataSet;
 class ListNeighbours;
 struct InvoiceVatGroup;
@@ -96,8 +97,13 @@ private:
         QString order;
         QVariantList params;
         std::vector<std::pair<int, QVariant>> group; // Head column, value
+        // The index whose walk the statement names to the engine (empty: the engine's choice).
+        QString walk = {};
     };
     std::vector<FirstRowsPart> firstRowsParts(const QVariant &todayStart);
+    // The heads of a part in its order, by the walk it names (by the engine's choice where the
+    // database lacks that index).
+    Cursor openFirstRows(const FirstRowsPart &part);
     // The values of a column among the open invoices (of a year when given), each once, by
     // walking the order's index from one value to the next.
     QVariantList openValues(const QString &column, const QString &orderColumns,
@@ -112,7 +118,7 @@ private:
     // a piece in id order, or every open invoice at once.
     enum class HeadsRead { FirstRows, Retained, Piece, Whole };
     QString headsStatement(HeadsRead read, const QString &condition, const QString &order,
-                           int first = 0) const;
+                           int first = 0, const QString &walk = {}) const;
     // What is due on invoices: the sums paid by instalments and the VAT groups, per invoice.
     struct Dues
     {
