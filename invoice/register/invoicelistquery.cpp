@@ -424,9 +424,7 @@ void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
     };
     std::vector<bool> broad(marks.size(), true);
     try {
-        Cursor samples = db.openCursor(descendingWalkCostly(plain.order)
-                                           ? sample(false)
-                                           : sample(false) + u" UNION ALL "_s + sample(true));
+        Cursor samples = db.openCursor(sample(false) + u" UNION ALL "_s + sample(true));
         while (samples.next()) {
             const qint64 read = samples.toInt(0);
             for (size_t i = 0; i < marks.size(); ++i)
@@ -439,14 +437,6 @@ void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
     for (size_t i = 0; i < marks.size(); ++i)
         *marks[i] = broad[i];
     filter.weighed = true;
-}
-
-InvoiceListFilter InvoiceListQuery::unweighed(const InvoiceListFilter &filter)
-{
-    InvoiceListFilter plain = filter;
-    plain.weighed = plain.currencyBroad = plain.typeBroad = plain.dateBroad = plain.paidBroad =
-        false;
-    return plain;
 }
 
 bool InvoiceListQuery::walkedAlone(const InvoiceListFilter &filter)
