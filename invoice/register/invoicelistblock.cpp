@@ -297,8 +297,6 @@ QString countRows(const InvoiceListFilter &filter)
 QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
                                        bool reversed)
 {
-    if (reversed && filter.weighed && descendingWalkCostly(filter.order))
-        return listBlockSql(unweighed(filter), needValutaGroup, true);
     const QString order =
         listOrder(filter.order, groupsByCurrency(filter, needValutaGroup), reversed);
     const std::optional<Narrowing> narrow = narrowing(filter);
@@ -333,9 +331,6 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
                                                         bool needValutaGroup,
                                                         const QVariantList &key)
 {
-    // The rows before the invoice are read backwards: in the number order, the engine's own plan.
-    if (filter.weighed && descendingWalkCostly(filter.order))
-        return listAroundBlocks(unweighed(filter), needValutaGroup, key);
     const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
     ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
     // The row's values enter the block as its parameters.

@@ -186,21 +186,6 @@ QString tested(const QString &column, bool broad)
     return broad ? column + u"+0"_s : column;
 }
 
-// The first stored type the type filter's entry lists.
-int typeCounted(int typeIndex)
-{
-    switch (typeIndex) {
-    case 2:
-        return 1;
-    case 3:
-        return 2;
-    case 4:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 bool InvoiceListQuery::dateBoundsTheWalk(const InvoiceListFilter &filter)
@@ -424,9 +409,7 @@ void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
     };
     std::vector<bool> broad(marks.size(), true);
     try {
-        Cursor samples = db.openCursor(descendingWalkCostly(plain.order)
-                                           ? sample(false)
-                                           : sample(false) + u" UNION ALL "_s + sample(true));
+        Cursor samples = db.openCursor(sample(false) + u" UNION ALL "_s + sample(true));
         while (samples.next()) {
             const qint64 read = samples.toInt(0);
             for (size_t i = 0; i < marks.size(); ++i)
@@ -439,14 +422,6 @@ void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
     for (size_t i = 0; i < marks.size(); ++i)
         *marks[i] = broad[i];
     filter.weighed = true;
-}
-
-InvoiceListFilter InvoiceListQuery::unweighed(const InvoiceListFilter &filter)
-{
-    InvoiceListFilter plain = filter;
-    plain.weighed = plain.currencyBroad = plain.typeBroad = plain.dateBroad = plain.paidBroad =
-        false;
-    return plain;
 }
 
 bool InvoiceListQuery::walkedAlone(const InvoiceListFilter &filter)

@@ -154,9 +154,7 @@ public:
     // Weighs the filters on the currency, the type, the date and the payment along the walk of
     // the order's index: the first and the last SampledInvoices invoices the walk meets (within
     // the date range where the order is by the filtered date) are read, and each filter that
-    // passes at least one in BroadShare of both is marked broad. In an order whose descending
-    // walk is costly (descendingWalkCostly) only the first invoices of the ascending walk are
-    // read, and the weights hold for the ascending statements alone.
+    // passes at least one in BroadShare of both is marked broad.
     static void weighFilters(Connection &db, InvoiceListFilter &filter);
     static constexpr int SampledInvoices = 500;
     static constexpr int BroadShare = 10;
@@ -169,13 +167,6 @@ public:
     // The index of the order's walk: grouped by currency, the one that starts with it; reversed,
     // the descending twin.
     static QString orderIndex(int order, bool grouped, bool reversed);
-    // The number order: its keys share a long prefix and suffix, and the descending twin of its
-    // index costs the engine very many page reads a step. The statements reading it backwards
-    // keep the engine's own plan (the filters' bitmaps, unweighed), and the weighing never
-    // reads that end.
-    static bool descendingWalkCostly(int order) { return order == 1; }
-    // The filter as it was before the weighing: every condition left to the engine's indexes.
-    static InvoiceListFilter unweighed(const InvoiceListFilter &filter);
     // Whether the walk of the list's order is bounded by the date filter's range (the order is
     // by the filtered date): the date's condition then stays on its index.
     static bool dateBoundsTheWalk(const InvoiceListFilter &filter);

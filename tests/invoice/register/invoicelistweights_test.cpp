@@ -2,6 +2,7 @@
 
 #include "invoicelistquerytesting.h"
 
+#include "data/lists/listlocate.h"
 #include "foundation/db/indexstatistics.h"
 
 #include <QRegularExpression>
@@ -153,8 +154,7 @@ TEST_F(InvoiceListWeightsTest, AFilterIsBroadWhenItPassesManyInvoicesOfTheWalkAn
 // the order's index alone, grouped by currency or with one currency, either way: no bitmap of
 // an index the filters barely narrow (the currency's, the type's, the closed invoices', the
 // dates') is built over nearly every invoice before the first row. The rows are the plain
-// statement's, in its order. The number order read backwards keeps the engine's own plan: the
-// plain statement, whatever the weighing found.
+// statement's, in its order.
 TEST_F(InvoiceListWeightsTest, ThePagesUsualFiltersWalkTheOrdersIndexWithoutABitmap)
 {
     static const QRegularExpression bitmap(u"SZLAKIF (ORDER \\w+ )?INDEX \\("_s);
@@ -176,10 +176,6 @@ TEST_F(InvoiceListWeightsTest, ThePagesUsualFiltersWalkTheOrdersIndexWithoutABit
                     ++unweighedBitmaps;
                 InvoiceListQuery::weighFilters(db(), filter);
                 const QString sql = InvoiceListQuery::listBlockSql(filter, grouped, reversed);
-                if (reversed && InvoiceListQuery::descendingWalkCostly(order)) {
-                    EXPECT_EQ(sql, InvoiceListQuery::listBlockSql(unweighed, grouped, true));
-                    continue;
-                }
                 const QString plan = db().prepare(sql).plan();
                 EXPECT_FALSE(bitmap.match(plan).hasMatch()) << qPrintable(plan);
                 EXPECT_FALSE(sorted.match(plan).hasMatch()) << qPrintable(plan);
@@ -193,6 +189,67 @@ TEST_F(InvoiceListWeightsTest, ThePagesUsualFiltersWalkTheOrdersIndexWithoutABit
         }
     }
     EXPECT_GT(unweighedBitmaps, 12);
+}
+
+// The return to a remembered invoice with the page's usual filters weighed: the rows from the
+// invoice on and those before it (read backwards, nearest first) are the plain statement's whole
+// list, in each order, grouped by currency or with one currency. In the number order the rows
+// before it walk the descending twin of the order's index without a bitmap over the heads.
+TEST_F(InvoiceListWeightsTest, TheReturnToAnInvoiceWithTheUsualFiltersReadsEachSideByTheWalk)
+{
+    static const QRegularExpression bitmap(u"SZLAKIF (ORDER \\w+ )?INDEX \\("_s);
+    for (int order = 0; order <= 5; ++order) {
+        for (bool grouped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << ", grouped " << grouped);
+            InvoiceListFilter filter = pageFilter(order, !grouped);
+            const InvoiceListFilter unweighed = filter;
+            InvoiceListQuery::weighFilters(db(), filter);
+            const QList<QVariantList> expected =
+                rows(InvoiceListQuery::listSql(unweighed, grouped));
+            ASSERT_GT(expected.size(), Many);
+            const int middle = expected[expected.size() / 2].first().toInt();
+            const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
+            Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, middle}});
+            ASSERT_TRUE(holds.next());
+            QVariantList key;
+            for (int c = 1; c < holds.columnCount(); ++c)
+                key.append(holds.value(c));
+            const ListAroundStatements around = place.around(key);
+            ASSERT_EQ(around.from.size(), 1);
+            ASSERT_EQ(around.before.size(), 1);
+            const auto sideRows = [&](const QString &block) {
+                QList<QVariantList> result;
+                Cursor cursor = db().openCursor(block, around.params);
+                while (cursor.next()) {
+                    QVariantList row;
+                    for (int i = 0; i < cursor.columnCount(); ++i)
+                        row << cursor.value(i);
+                    result.append(row);
+                }
+                return result;
+            };
+            const QList<QVariantList> from = sideRows(around.from.first());
+            // Invoices of equal values of the order's terms come from its place on.
+            EXPECT_TRUE(std::any_of(from.begin(), from.end(), [&](const QVariantList &row) {
+                return row.first().toInt() == middle;
+            }));
+            QList<QVariantList> listed{expected.first()};
+            const QList<QVariantList> before = sideRows(around.before.first());
+            for (auto row = before.crbegin(); row != before.crend(); ++row)
+                listed.append(*row);
+            listed.append(from);
+            expectSameList(listed, expected, order, grouped);
+            if (order != 1)
+                continue;
+            const QString walk = InvoiceListQuery::orderIndex(
+                order, InvoiceListQuery::groupsByCurrency(filter, grouped), true);
+            QStringList names;
+            const QString plan =
+                db().prepare(NamedParameters::translate(around.before.first(), &names)).plan();
+            EXPECT_FALSE(bitmap.match(plan).hasMatch()) << qPrintable(plan);
+            EXPECT_TRUE(plan.contains(u"SZLAKIF ORDER "_s + walk + u")"_s)) << qPrintable(plan);
+        }
+    }
 }
 
 } // namespace

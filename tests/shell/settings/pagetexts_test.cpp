@@ -400,8 +400,9 @@ TEST_P(PageTextsTest, TheProgramsLocaleAndQtsOwnTextsFollowItsLanguage)
             kinds << list->model()->index(row, 2, list->rootIndex()).data().toString();
             days << list->model()->index(row, 3, list->rootIndex()).data().toString();
         }
-        if (language != QLocale::English)
+        if (language != QLocale::English) {
             EXPECT_FALSE(kinds.contains(u"Folder"_s)) << kinds.join(u", "_s).toStdString();
+        }
         EXPECT_EQ(otherFormDates(days.join(u'\n'), ownDateFormats()), QStringList())
             << days.join(u", "_s).toStdString();
         // Each a day with its year ("17 Dec" is none).
