@@ -410,8 +410,9 @@ bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &
 void TWSDataForm::RefreshProductListQuery(bool Locate)
 {
     RefilterProductList(Locate);
-    // Products may have changed: the pick list is read again when it is next used.
-    if (ProductListQ.isActive())
+    // Products may have changed: the pick list is read again when it is next used. One not
+    // read yet is left waiting (asking whether it is open would read every product now).
+    if (!ProductListQ.opensWhenUsed() && ProductListQ.isActive())
         m_productPickListStale = true;
 }
 
