@@ -2,16 +2,17 @@
 // order its rows always had, by walking an index instead of sorting every product: each name
 // carries its sort key (PRODUCTDESCRIPTION.NAMEKEY, the bytes of HungarianCollation's key, which
 // compare as the names do). A new name or a changed one loses its key in the database (a
-// trigger); the list writes the missing keys of the default language before it opens.
-// The item number and the barcode, free texts the list orders the same way, carry theirs in
-// PRODUCT.ARTICLENRKEY and PRODUCT.BARCODEKEY: the list's own key of the value, an empty value
-// first and a missing one before it.
+// trigger). The item number and the barcode, free texts the list orders the same way, carry
+// theirs in PRODUCT.ARTICLENRKEY and PRODUCT.BARCODEKEY: the list's own key of the value, an
+// empty value first and a missing one before it. The upgrade that adds the key columns writes
+// every product's keys (DataSetSortKey's, the same as these); the list writes the keys still
+// missing (new and changed values, a database whose keys an older program left to the list)
+// before it opens, each kind read once and written by one statement in one transaction.
 
 #include "webshop/wsdataform.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/datasetsortkey.h"
-#include "foundation/dataset/hungariancollation.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 
@@ -25,19 +26,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcProductNameKeys, "ledgora.webshop.namekeys")
 
-// The column's length; a longer key is cut, which only leaves names alike over their first
-// 250 key bytes in the order the engine finds them.
-constexpr qsizetype NameKeyBytes = 250;
-
 struct UnkeyedName
 {
     int product = 0;
     QString name;
 };
-
-// The item number's and the barcode's key columns are this long; their values (15 and 13
-// characters) give shorter keys.
-constexpr qsizetype ProductKeyBytes = 100;
 
 struct UnkeyedValue
 {
@@ -49,7 +42,7 @@ struct UnkeyedValue
 
 QByteArray TWSDataForm::productNameKey(const QString &name)
 {
-    return HungarianCollation::sortKey(name).left(NameKeyBytes);
+    return DataSetSortKey::productNameKey(name);
 }
 
 QByteArray TWSDataForm::valueSortKey(const QVariant &value, qsizetype width)
@@ -59,7 +52,10 @@ QByteArray TWSDataForm::valueSortKey(const QVariant &value, qsizetype width)
 
 QByteArray TWSDataForm::productValueKey(const QVariant &value)
 {
-    return valueSortKey(value, ProductKeyBytes);
+    // The item number's and the barcode's key columns are as wide.
+    static_assert(DataSetSortKey::ProductKeyColumns[0].width ==
+                  DataSetSortKey::ProductKeyColumns[1].width);
+    return valueSortKey(value, DataSetSortKey::ProductKeyColumns[0].width);
 }
 
 bool TWSDataForm::productSortKeyStored(const QString &table, const QString &column)

@@ -7,6 +7,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listlocate.h"
 #include "data/lists/listorder.h"
+#include "foundation/dataset/datasetsortkey.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/tconfig.h"
@@ -219,7 +220,9 @@ void boundBeyondKey(ListAroundStatements &around, const QString &column, const Q
     if (value.isEmpty())
         return;
     // The bounds fit the column (the name's key column is the wider).
-    const qsizetype width = column.endsWith(u"NAMEKEY"_s) ? 250 : 100;
+    const qsizetype width = column.endsWith(u"NAMEKEY"_s)
+                                ? DataSetSortKey::ProductNameKeyWidth
+                                : DataSetSortKey::ProductKeyColumns[0].width;
     const QString param = u":LISTKEY0"_s;
     if (value.size() + 2 <= width) {
         for (QString &statement : around.from)
@@ -407,8 +410,9 @@ bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &
 void TWSDataForm::RefreshProductListQuery(bool Locate)
 {
     RefilterProductList(Locate);
-    // Products may have changed: the pick list is read again when it is next used.
-    if (ProductListQ.isActive())
+    // Products may have changed: the pick list is read again when it is next used. One not
+    // read yet is left waiting (asking whether it is open would read every product now).
+    if (!ProductListQ.opensWhenUsed() && ProductListQ.isActive())
         m_productPickListStale = true;
 }
 

@@ -380,3 +380,74 @@ void UpgradeRun::writeCustomerSortKeys()
     }
     scope.commit();
 }
+
+// Every product's sort keys for the products page's orders (the default language's names, the
+// item numbers and the barcodes), written while the upgrade holds the database, before the keys'
+// indexes are made: the page's first opening after the upgrade finds them written. Each table
+// read once and written by one statement prepared once, all in one transaction.
+void UpgradeRun::writeProductSortKeys()
+{
+    const QVariant defaultLocale =
+        m_db.scalar(u"SELECT LOCALE FROM LANGUAGE WHERE ISDEFAULT=1"_s);
+    const QString locale = defaultLocale.isValid() ? defaultLocale.toString() : u"hu"_s;
+    struct UnkeyedName
+    {
+        QVariant product;
+        QString name;
+    };
+    std::vector<UnkeyedName> names;
+    {
+        Cursor cursor = m_db.openCursor(u"SELECT PRODUCTID, NAME FROM PRODUCTDESCRIPTION WHERE "
+                                        "LOCALE=? AND NAMEKEY IS NULL AND NAME IS NOT NULL"_s,
+                                        {locale});
+        while (cursor.next())
+            names.push_back({cursor.value(0), cursor.toString(1)});
+    }
+    QStringList values, missing, sets;
+    for (const auto &column : DataSetSortKey::ProductKeyColumns) {
+        values.append(QLatin1StringView(column.value));
+        missing.append(QLatin1StringView(column.key) + u" IS NULL"_s);
+        sets.append(QLatin1StringView(column.key) + u"=?"_s);
+    }
+    struct UnkeyedProduct
+    {
+        QVariant id;
+        QVariantList values;
+    };
+    std::vector<UnkeyedProduct> products;
+    {
+        Cursor cursor = m_db.openCursor(u"SELECT ID, "_s + values.join(u", "_s) +
+                                        u" FROM PRODUCT WHERE "_s + missing.join(u" OR "_s));
+        while (cursor.next()) {
+            UnkeyedProduct row{cursor.value(0), {}};
+            for (int c = 0; c < values.size(); ++c)
+                row.values.append(cursor.value(c + 1));
+            products.push_back(std::move(row));
+        }
+    }
+    if (names.empty() && products.empty())
+        return;
+    TransactionScope scope(m_db);
+    if (!names.empty()) {
+        // A product may carry more than one name in a language: each gets the key of its own.
+        Statement update = m_db.prepare(u"UPDATE PRODUCTDESCRIPTION SET NAMEKEY=? WHERE "
+                                        "PRODUCTID=? AND LOCALE=? AND NAME=?"_s);
+        for (const UnkeyedName &row : names)
+            update.execute({DataSetSortKey::productNameKey(row.name), row.product, locale,
+                            row.name});
+    }
+    if (!products.empty()) {
+        Statement update =
+            m_db.prepare(u"UPDATE PRODUCT SET "_s + sets.join(u", "_s) + u" WHERE ID=?"_s);
+        QVariantList params;
+        for (const UnkeyedProduct &row : products) {
+            params.clear();
+            int c = 0;
+            for (const auto &column : DataSetSortKey::ProductKeyColumns)
+                params.append(DataSetSortKey::storedKey(row.values.at(c++), column.width));
+            params.append(row.id);
+            update.execute(params);
+        }
+    }
+    scope.commit();
+}

@@ -251,6 +251,7 @@ const QHash<QString, UpgradeRun::Action> &UpgradeRun::actions()
         {u"SetConverseVatPayText"_s, plain(&R::setConverseVatPayText)},
         {u"SetInvoiceBookDefaultTemplate"_s, plain(&R::setInvoiceBookDefaultTemplate)},
         {u"WriteCustomerSortKeys"_s, plain(&R::writeCustomerSortKeys)},
+        {u"WriteProductSortKeys"_s, plain(&R::writeProductSortKeys)},
         {u"InsertBarcodeTemplates"_s, plain(&R::insertBarcodeTemplates)},
         {u"InsertProviderBankData"_s, plain(&R::insertProviderBankData)},
         {u"InsertEnvelopeTemplates"_s, plain(&R::insertEnvelopeTemplates)},

@@ -65,6 +65,7 @@ private:
     void setConverseVatPayText();
     void setInvoiceBookDefaultTemplate();
     void writeCustomerSortKeys();
+    void writeProductSortKeys();
 
     // Secrets kept before sealing (upgradesecrets.cpp).
     void sealStoredSecrets();

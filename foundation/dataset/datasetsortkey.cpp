@@ -110,3 +110,8 @@ QByteArray DataSetSortKey::storedKey(const QVariant &value, qsizetype width)
     appendValue(key, value, FieldType::String, false, false);
     return QByteArray(key.data(), qsizetype(key.size())).left(width);
 }
+
+QByteArray DataSetSortKey::productNameKey(QStringView name)
+{
+    return HungarianCollation::sortKey(name).left(ProductNameKeyWidth);
+}

@@ -3,6 +3,7 @@
 #include "foundation/dataset/dataset.h"
 
 #include <QByteArray>
+#include <QStringView>
 #include <QVariant>
 
 #include <cstddef>
@@ -24,8 +25,8 @@ void appendValue(std::string &key, const QVariant &value, FieldType type, bool c
 // in the list's own order: the value's key as a text field's, cut to the key column's width.
 QByteArray storedKey(const QVariant &value, qsizetype width);
 
-// A value column of the customers and the column its stored key is kept in, with that
-// column's width; the customer page walks the keys' indexes in its orders.
+// A value column and the column its stored key is kept in, with that column's width; the
+// customer and products pages walk the keys' indexes in their orders.
 struct StoredKeyColumn
 {
     const char *value;
@@ -39,5 +40,15 @@ inline constexpr StoredKeyColumn CustomerKeyColumns[] = {{"NAME", "NAMEKEY", 400
                                                          {"TAXNR", "TAXNRKEY", 60},
                                                          {"EMAIL", "EMAILKEY", 300},
                                                          {"COUNTRY", "COUNTRYKEY", 100}};
+
+// The products page's stored keys: the default language's names carry the name's Hungarian
+// collation key (PRODUCTDESCRIPTION.NAMEKEY), cut to the column's width; a longer key only
+// leaves names alike over their first bytes in the order the engine finds them.
+inline constexpr qsizetype ProductNameKeyWidth = 250;
+QByteArray productNameKey(QStringView name);
+// The item number and the barcode carry the stored key of their value, in these columns of
+// PRODUCT (the values, 15 and 13 characters, give shorter keys).
+inline constexpr StoredKeyColumn ProductKeyColumns[] = {{"ARTICLENR", "ARTICLENRKEY", 100},
+                                                        {"BARCODE", "BARCODEKEY", 100}};
 
 } // namespace DataSetSortKey

@@ -27,8 +27,11 @@ TEST_F(WebshopTest, ThePickListIsReadAtItsFirstUseQuietly)
     ws().setListPage(pgInvoice, &invoicePage);
     addProduct(u"A"_s);
     addProduct(u"B"_s);
-    // Told of changed products before its first use, it still waits.
+    // Told of changed products before its first use, it still waits; so it does when the
+    // products page opens its list.
     ws().ProductPickListOutdated();
+    EXPECT_TRUE(ws().ProductListQ.opensWhenUsed());
+    ws().RefreshProductListQuery(true);
     EXPECT_TRUE(ws().ProductListQ.opensWhenUsed());
 
     EXPECT_EQ(ws().ProductPickList().recordCount(), 2);

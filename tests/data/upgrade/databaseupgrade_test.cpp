@@ -394,6 +394,97 @@ TEST_F(DatabaseUpgradeTest, TheCustomersSortKeysAreWrittenByTheUpgrade)
               u"PLAN (CUSTOMER ORDER CUSTOMER_CITYKEYORDER)"_s);
 }
 
+// The products page's sort keys are written by the upgrade: every default-language name's, item
+// number's and barcode's, so that the page's first opening after it has none to write; the keys'
+// indexes are made after them, walked in the list's order.
+TEST_F(DatabaseUpgradeTest, TheProductsSortKeysAreWrittenByTheUpgrade)
+{
+    OldDatabase old(u"84"_s);
+    struct OldProduct
+    {
+        int id;
+        const char16_t *name;
+        const char16_t *articleNr; // nullptr: none
+        const char16_t *barcode;
+    };
+    const OldProduct products[] = {{9101, u"Zsák", u"B-2", u"5990000000017"},
+                                   {9102, u"Csavar", u"a-10", nullptr},
+                                   {9103, u"cukor", nullptr, u""},
+                                   {9104, u"Öntöző", u"A-9", u"5990000000024"},
+                                   {9105, u"Ostor", u"", u"400"},
+                                   {9106, u"Ábra", u"b-1", u"5990000000017"},
+                                   {9107, u"Alma", u"C-3", nullptr}};
+    Statement product =
+        old.db().prepare(u"INSERT INTO PRODUCT (ID, ARTICLENR, BARCODE) VALUES (?, ?, ?)"_s);
+    Statement name = old.db().prepare(
+        u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, ?, ?)"_s);
+    auto text = [](const char16_t *value) {
+        return value ? QVariant(QString::fromUtf16(value)) : QVariant();
+    };
+    for (const OldProduct &row : products) {
+        product.execute({row.id, text(row.articleNr), text(row.barcode)});
+        name.execute({row.id, u"hu"_s, QString::fromUtf16(row.name)});
+    }
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failure());
+
+    // What the products page looks for before it opens: nothing left to write.
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE LOCALE='hu' AND NAMEKEY "
+                        "IS NULL AND NAME IS NOT NULL"_s),
+              0);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM PRODUCT WHERE ARTICLENRKEY IS NULL OR BARCODEKEY "
+                        "IS NULL"_s),
+              0);
+    Cursor keys = old.db().openCursor(
+        u"SELECT PRODUCTDESCRIPTION.NAME, PRODUCTDESCRIPTION.NAMEKEY, ARTICLENR, ARTICLENRKEY, "
+        "BARCODE, BARCODEKEY FROM PRODUCT JOIN PRODUCTDESCRIPTION ON PRODUCTID=PRODUCT.ID WHERE "
+        "PRODUCT.ID BETWEEN 9101 AND 9107"_s);
+    int keyed = 0;
+    while (keys.next()) {
+        ++keyed;
+        EXPECT_EQ(keys.value(1).toByteArray(), DataSetSortKey::productNameKey(keys.toString(0)))
+            << qPrintable(keys.toString(0));
+        int c = 2;
+        for (const auto &column : DataSetSortKey::ProductKeyColumns) {
+            EXPECT_EQ(keys.value(c + 1).toByteArray(),
+                      DataSetSortKey::storedKey(keys.value(c), column.width))
+                << column.key << ' ' << qPrintable(keys.toString(0));
+            c += 2;
+        }
+    }
+    EXPECT_EQ(keyed, 7);
+
+    auto walked = [&](const QString &sql) {
+        QStringList names;
+        Cursor cursor = old.db().openCursor(sql);
+        while (cursor.next())
+            names.append(cursor.toString(0));
+        return names;
+    };
+    // Hungarian order: Á with A, Cs after C and after every word of C, Ö after O.
+    EXPECT_EQ(walked(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE LOCALE='hu' AND PRODUCTID "
+                     "BETWEEN 9101 AND 9107 ORDER BY NAMEKEY"_s),
+              (QStringList{u"Ábra"_s, u"Alma"_s, u"cukor"_s, u"Csavar"_s, u"Ostor"_s,
+                           u"Öntöző"_s, u"Zsák"_s}));
+    EXPECT_EQ(old.db()
+                  .prepare(u"SELECT PRODUCTID FROM PRODUCTDESCRIPTION ORDER BY "
+                           "LOCALE, NAMEKEY"_s)
+                  .plan()
+                  .toStdString(),
+              "PLAN (PRODUCTDESCRIPTION ORDER PD_LOCALE_NAMEKEY)");
+    // The item numbers and the barcodes by their keys: a missing value first, then an empty
+    // one, then the texts in the list's order (case last), equal ones by ID.
+    EXPECT_EQ(walked(u"SELECT ID FROM PRODUCT WHERE ID BETWEEN 9101 AND 9107 ORDER BY "
+                     "ARTICLENRKEY, ID"_s),
+              (QStringList{u"9103"_s, u"9105"_s, u"9102"_s, u"9104"_s, u"9106"_s, u"9101"_s,
+                           u"9107"_s}));
+    EXPECT_EQ(old.db().prepare(u"SELECT ID FROM PRODUCT ORDER BY ARTICLENRKEY, ID"_s).plan(),
+              u"PLAN (PRODUCT ORDER PRODUCT_ARTICLENRKEY)"_s);
+    EXPECT_EQ(walked(u"SELECT ID FROM PRODUCT WHERE ID BETWEEN 9101 AND 9107 ORDER BY "
+                     "BARCODEKEY, ID"_s),
+              (QStringList{u"9102"_s, u"9107"_s, u"9103"_s, u"9105"_s, u"9101"_s, u"9106"_s,
+                           u"9104"_s}));
+}
+
 // A product's stock movements are read by the product from each line table, and the
 // delivery-note and stock lists walk an index of their order from either end.
 TEST_F(DatabaseUpgradeTest, TheProductLookUpsAndTheListOrdersGetTheirIndexes)

@@ -1,0 +1,163 @@
+// The upgrade from 84 to 85 of a database holding many products (each with its default-language
+// name, an item number and most with a barcode), and the products page's first openings after
+// it: the page's list opened in name order, then in item-number and barcode order (an order's
+// first opening writes the keys of that order still missing), then each once more (nothing left
+// to write), and the page's first opening at the program's next start. Each with its wall and
+// the process's CPU time (the embedded engine runs in the process) and the machine's load.
+// docs/PERFORMANCE.md has the figures (the old form: the same program built without the upgrade
+// step's @WriteProductSortKeys).
+//   productkeysupgrade_bench [products]   (default 100000)
+
+#include "benchmarks/benchpairs.h"
+#include "tests/data/upgrade/upgradetesting.h"
+#include "tests/webshop/webshoptesting.h"
+
+#include "foundation/db/connection.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int s_products = 100000;
+
+void printSample(const char *what, const BenchPairs::Sample &sample)
+{
+    std::printf("%-58s %9.0f ms wall  %9.0f ms CPU   load %.1f\n", what, sample.wallMs,
+                sample.cpuMs, BenchPairs::loadAverage());
+    std::fflush(stdout);
+}
+
+// The data module and the webshop data module started over the database the test puts in the
+// program folder.
+class ProductKeysUpgradeBench : public DataModuleTest
+{
+protected:
+    void TearDown() override
+    {
+        m_ws.reset();
+        DataModuleTest::TearDown();
+    }
+
+    TWSDataForm &startWebshop()
+    {
+        // The upgraded database is its owner's, as the upgrade made it.
+        writeConnectionFile(databaseFileName(), u"SYSDBA"_s, u"masterkey"_s);
+        TDataForm &data = startedDataForm();
+        m_dataNeighbours.db = &data.DataBase;
+        data.setMasterDataNeighbours(&m_dataNeighbours);
+        m_ws = std::make_unique<TWSDataForm>(data, m_shell, m_dialogs, m_provider);
+        m_ws->setNeighbours(&m_wsNeighbours);
+        data.setWebshopDataModule(m_ws.get());
+        data.setProductEnvFeeRows(m_ws.get());
+        m_ws->DataModuleCreate();
+        return *m_ws;
+    }
+
+    FakeWebshopNeighbours m_wsNeighbours;
+    FakeNeighbours m_dataNeighbours;
+    std::unique_ptr<TWSDataForm> m_ws;
+};
+
+TEST_F(ProductKeysUpgradeBench, UpgradeThenFirstOpenings)
+{
+    std::optional<OldDatabase> old;
+    old.emplace(u"84"_s);
+    {
+        Connection &db = old->db();
+        TransactionScope scope(db);
+        Statement product = db.prepare(
+            u"INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTTYPE, ACTIVEITEM, CURRENCYID, DISCOUNT, "
+            "STATUS, WSPRODUCT, ARTICLENR, BARCODE, QUANTITY) VALUES (?, ?, ?, 1, 0, 0, 0, 0, ?, "
+            "?, ?)"_s);
+        Statement name = db.prepare(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s);
+        for (int i = 1; i <= s_products; ++i) {
+            const int id = 1000000 + i;
+            const QVariant barcode =
+                i % 4 == 0 ? QVariant()
+                           : QVariant(QString::number(5990000000000LL + (i * 7919LL) % 99991));
+            product.execute({id, 100.0 + i % 5000, 1 + i % 2,
+                             (i % 2 ? u"C-%1"_s : u"c-%1"_s).arg(i), barcode, double(i % 300)});
+            name.execute({id, u"Termék %1 %2"_s.arg((i * 7919) % s_products).arg(i)});
+        }
+        scope.commit();
+    }
+    std::printf("%d products at version 84\n", s_products);
+    bool upgraded = false;
+    printSample("upgrade 84 to 85", BenchPairs::timed([&] { upgraded = old->run(); }));
+    ASSERT_TRUE(upgraded) << qPrintable(old->upgrade().failure());
+    std::printf("keys missing after it: names %d, item numbers %d, barcodes %d\n",
+                old->count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAMEKEY IS NULL"_s),
+                old->count(u"SELECT COUNT(*) FROM PRODUCT WHERE ARTICLENRKEY IS NULL"_s),
+                old->count(u"SELECT COUNT(*) FROM PRODUCT WHERE BARCODEKEY IS NULL"_s));
+
+    // The upgraded database becomes the program folder's.
+    const QString upgradedPath = old->path();
+    old->db().close();
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    ASSERT_TRUE(QFile::copy(upgradedPath, databasePath()));
+    old.reset();
+
+    TWSDataForm &ws = startWebshop();
+    ASSERT_FALSE(HasFailure());
+    DataSet &list = ws.FilteredProductQ();
+    const struct
+    {
+        const char *title;
+        QString field;
+    } orders[] = {{"name", u"PRODUCTDESCRIPTION.NAME"_s},
+                  {"item number", u"ARTICLENR"_s},
+                  {"barcode", u"BARCODE"_s}};
+    // The page opens in name order; each other order's first choice writes its missing keys.
+    bool pageOpen = false;
+    for (const char *when : {"first opening", "again"}) {
+        for (const auto &order : orders) {
+            ws.ProductListOrderField = order.field;
+            const QByteArray what = "products page, " + QByteArray(order.title) + " order, " + when;
+            printSample(what.constData(), BenchPairs::timed([&] {
+                            if (pageOpen)
+                                ws.RefilterProductList(true);
+                            else
+                                ws.RefreshProductListQuery(true);
+                        }));
+            pageOpen = true;
+            ASSERT_TRUE(list.isActive());
+        }
+    }
+    // The program started again over the same database: the page's first opening as at any
+    // later start, with every key in place.
+    m_ws.reset();
+    resetDataForm();
+    TWSDataForm &again = startWebshop();
+    ASSERT_FALSE(HasFailure());
+    again.ProductListOrderField = orders[0].field;
+    printSample("next start: products page, name order, first opening",
+                BenchPairs::timed([&] { again.RefreshProductListQuery(true); }));
+    ASSERT_TRUE(again.FilteredProductQ().isActive());
+    EXPECT_EQ(
+        dataForm()
+            .DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAMEKEY IS NULL"_s)
+            .toInt(),
+        0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        s_products = std::max(1, std::atoi(argv[1]));
+    return RUN_ALL_TESTS();
+}
