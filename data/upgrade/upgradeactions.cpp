@@ -19,6 +19,61 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The rows of a table missing one of their stored sort keys, read once with the keyed values;
+// write() stores every key as the lists key them, by one statement prepared once, inside the
+// caller's transaction.
+class UnkeyedRows
+{
+public:
+    template <std::size_t N>
+    UnkeyedRows(Connection &db, const QString &table,
+                const DataSetSortKey::StoredKeyColumn (&columns)[N])
+        : m_table(table)
+        , m_columns(columns, columns + N)
+    {
+        QStringList values, missing;
+        for (const auto &column : m_columns) {
+            values.append(QLatin1StringView(column.value));
+            missing.append(QLatin1StringView(column.key) + u" IS NULL"_s);
+        }
+        Cursor cursor = db.openCursor(u"SELECT ID, "_s + values.join(u", "_s) + u" FROM "_s +
+                                      m_table + u" WHERE "_s + missing.join(u" OR "_s));
+        while (cursor.next()) {
+            QVariantList row{cursor.value(0)};
+            for (qsizetype c = 0; c < values.size(); ++c)
+                row.append(cursor.value(int(c) + 1));
+            m_rows.push_back(std::move(row));
+        }
+    }
+
+    bool empty() const { return m_rows.empty(); }
+
+    void write(Connection &db) const
+    {
+        if (m_rows.empty())
+            return;
+        QStringList sets;
+        for (const auto &column : m_columns)
+            sets.append(QLatin1StringView(column.key) + u"=?"_s);
+        Statement update =
+            db.prepare(u"UPDATE "_s + m_table + u" SET "_s + sets.join(u", "_s) + u" WHERE ID=?"_s);
+        QVariantList params;
+        for (const QVariantList &row : m_rows) {
+            params.clear();
+            for (std::size_t c = 0; c < m_columns.size(); ++c)
+                params.append(
+                    DataSetSortKey::storedKey(row.at(qsizetype(c) + 1), m_columns[c].width));
+            params.append(row.at(0));
+            update.execute(params);
+        }
+    }
+
+private:
+    QString m_table;
+    std::vector<DataSetSortKey::StoredKeyColumn> m_columns;
+    std::vector<QVariantList> m_rows; // the id, then the keyed values
+};
+
 struct OpenDocumentKind
 {
     QString header;
@@ -342,42 +397,11 @@ void UpgradeRun::setInvoiceBookDefaultTemplate()
 // statement prepared once, one transaction.
 void UpgradeRun::writeCustomerSortKeys()
 {
-    QStringList values, missing, sets;
-    for (const auto &column : DataSetSortKey::CustomerKeyColumns) {
-        values.append(QLatin1StringView(column.value));
-        missing.append(QLatin1StringView(column.key) + u" IS NULL"_s);
-        sets.append(QLatin1StringView(column.key) + u"=?"_s);
-    }
-    struct Unkeyed
-    {
-        QVariant id;
-        QVariantList values;
-    };
-    std::vector<Unkeyed> rows;
-    {
-        Cursor cursor = m_db.openCursor(u"SELECT ID, "_s + values.join(u", "_s) +
-                                        u" FROM CUSTOMER WHERE "_s + missing.join(u" OR "_s));
-        while (cursor.next()) {
-            Unkeyed row{cursor.value(0), {}};
-            for (int c = 0; c < values.size(); ++c)
-                row.values.append(cursor.value(c + 1));
-            rows.push_back(std::move(row));
-        }
-    }
-    if (rows.empty())
+    UnkeyedRows customers(m_db, u"CUSTOMER"_s, DataSetSortKey::CustomerKeyColumns);
+    if (customers.empty())
         return;
     TransactionScope scope(m_db);
-    Statement update =
-        m_db.prepare(u"UPDATE CUSTOMER SET "_s + sets.join(u", "_s) + u" WHERE ID=?"_s);
-    QVariantList params;
-    for (const Unkeyed &row : rows) {
-        params.clear();
-        int c = 0;
-        for (const auto &column : DataSetSortKey::CustomerKeyColumns)
-            params.append(DataSetSortKey::storedKey(row.values.at(c++), column.width));
-        params.append(row.id);
-        update.execute(params);
-    }
+    customers.write(m_db);
     scope.commit();
 }
 
@@ -387,8 +411,7 @@ void UpgradeRun::writeCustomerSortKeys()
 // read once and written by one statement prepared once, all in one transaction.
 void UpgradeRun::writeProductSortKeys()
 {
-    const QVariant defaultLocale =
-        m_db.scalar(u"SELECT LOCALE FROM LANGUAGE WHERE ISDEFAULT=1"_s);
+    const QVariant defaultLocale = m_db.scalar(u"SELECT LOCALE FROM LANGUAGE WHERE ISDEFAULT=1"_s);
     const QString locale = defaultLocale.isValid() ? defaultLocale.toString() : u"hu"_s;
     struct UnkeyedName
     {
@@ -403,28 +426,7 @@ void UpgradeRun::writeProductSortKeys()
         while (cursor.next())
             names.push_back({cursor.value(0), cursor.toString(1)});
     }
-    QStringList values, missing, sets;
-    for (const auto &column : DataSetSortKey::ProductKeyColumns) {
-        values.append(QLatin1StringView(column.value));
-        missing.append(QLatin1StringView(column.key) + u" IS NULL"_s);
-        sets.append(QLatin1StringView(column.key) + u"=?"_s);
-    }
-    struct UnkeyedProduct
-    {
-        QVariant id;
-        QVariantList values;
-    };
-    std::vector<UnkeyedProduct> products;
-    {
-        Cursor cursor = m_db.openCursor(u"SELECT ID, "_s + values.join(u", "_s) +
-                                        u" FROM PRODUCT WHERE "_s + missing.join(u" OR "_s));
-        while (cursor.next()) {
-            UnkeyedProduct row{cursor.value(0), {}};
-            for (int c = 0; c < values.size(); ++c)
-                row.values.append(cursor.value(c + 1));
-            products.push_back(std::move(row));
-        }
-    }
+    UnkeyedRows products(m_db, u"PRODUCT"_s, DataSetSortKey::ProductKeyColumns);
     if (names.empty() && products.empty())
         return;
     TransactionScope scope(m_db);
@@ -433,21 +435,9 @@ void UpgradeRun::writeProductSortKeys()
         Statement update = m_db.prepare(u"UPDATE PRODUCTDESCRIPTION SET NAMEKEY=? WHERE "
                                         "PRODUCTID=? AND LOCALE=? AND NAME=?"_s);
         for (const UnkeyedName &row : names)
-            update.execute({DataSetSortKey::productNameKey(row.name), row.product, locale,
-                            row.name});
+            update.execute(
+                {DataSetSortKey::productNameKey(row.name), row.product, locale, row.name});
     }
-    if (!products.empty()) {
-        Statement update =
-            m_db.prepare(u"UPDATE PRODUCT SET "_s + sets.join(u", "_s) + u" WHERE ID=?"_s);
-        QVariantList params;
-        for (const UnkeyedProduct &row : products) {
-            params.clear();
-            int c = 0;
-            for (const auto &column : DataSetSortKey::ProductKeyColumns)
-                params.append(DataSetSortKey::storedKey(row.values.at(c++), column.width));
-            params.append(row.id);
-            update.execute(params);
-        }
-    }
+    products.write(m_db);
     scope.commit();
 }
