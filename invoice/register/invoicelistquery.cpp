@@ -1,6 +1,7 @@
 #include "invoice/register/invoicelistquery.h"
 
 #include "data/lists/listorder.h"
+#include "data/lists/listweights.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -394,27 +395,18 @@ void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
     }
     // The first invoices each way of the walk, read by the order's index alone; then how many
     // of them each condition passes.
-    QStringList passed;
-    for (const QString &condition : conditions)
-        passed.append(u"SUM(IIF("_s + condition + u", 1, 0))"_s);
     const QString terms = listOrderTerms(plain.order, false);
     const auto sample = [&](bool reversed) {
-        return u"SELECT COUNT(*), "_s + passed.join(u", "_s) + u" FROM (SELECT FIRST "_s +
-               QString::number(SampledInvoices) +
+        return u"SELECT FIRST "_s + QString::number(SampledInvoices) +
                u" VALUTAID, SZAMLATIP, INVOICECAST, ROGZDAT, TELJDAT, FIZHATIDO, FIZETVEDATUM, "
                u"FIZETVE FROM SZLAKIF"_s +
                (bound.isEmpty() ? QString() : u" WHERE "_s + bound) + u" PLAN (SZLAKIF ORDER "_s +
                orderIndex(plain.order, false, reversed) + u") ORDER BY "_s +
-               (reversed ? reversedOrderTerms(terms) : terms) + u")"_s;
+               (reversed ? reversedOrderTerms(terms) : terms);
     };
-    std::vector<bool> broad(marks.size(), true);
+    QList<bool> broad;
     try {
-        Cursor samples = db.openCursor(sample(false) + u" UNION ALL "_s + sample(true));
-        while (samples.next()) {
-            const qint64 read = samples.toInt(0);
-            for (size_t i = 0; i < marks.size(); ++i)
-                broad[i] = broad[i] && samples.toInt(int(i) + 1) * BroadShare >= read;
-        }
+        broad = broadAlongTheWalk(db, {sample(false), sample(true)}, conditions, BroadShare);
     } catch (const DbError &) {
         // A database without an order's index: every condition left to the engine's indexes.
         return;
