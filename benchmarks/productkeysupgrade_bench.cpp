@@ -51,9 +51,9 @@ void printPlan(TWSDataForm &ws)
     for (const QString &sql : statements) {
         if (sql.isEmpty())
             continue;
-        std::printf("  plan%s: %s\n", &sql == statements ? "" : " (last rows)",
-                    qPrintable(
-                        db.prepare(NamedParameters::translate(sql, nullptr)).plan().simplified()));
+        std::printf(
+            "  plan%s: %s\n", &sql == statements ? "" : " (last rows)",
+            qPrintable(db.prepare(NamedParameters::translate(sql, nullptr)).plan().simplified()));
     }
     std::fflush(stdout);
 }
@@ -181,8 +181,7 @@ TEST_F(ProductKeysUpgradeBench, UpgradeThenFirstOpenings)
     for (const auto &order : boxOrders) {
         again.ProductListOrderField = order.field;
         const QByteArray what = "next start: order box, " + QByteArray(order.title) + " order";
-        printSample(what.constData(),
-                    BenchPairs::timed([&] { again.RefilterProductList(false); }));
+        printSample(what.constData(), BenchPairs::timed([&] { again.RefilterProductList(false); }));
         ASSERT_TRUE(again.FilteredProductQ().isActive());
         printSample("  its last rows", BenchPairs::timed([&] { again.FilteredProductQ().last(); }));
         printPlan(again);

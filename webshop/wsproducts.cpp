@@ -237,6 +237,16 @@ void boundBeyondKey(ListAroundStatements &around, const QString &column, const Q
     around.params.insert(u"LISTKEYBELOW"_s, below);
 }
 
+// The plan of the page's statement (from: its rows from the FROM on) given the plan of the
+// products and their names: the manufacturer, joined in the webshop lists, found by its key.
+QString listPlan(const QString &productsAndNames, const QString &from)
+{
+    return u" PLAN "_s + (from.contains(u" MANUFACTURER ON "_s)
+                              ? u"JOIN ("_s + productsAndNames +
+                                    u", MANUFACTURER INDEX (MANUFACTURER_PK))"_s
+                              : productsAndNames);
+}
+
 } // namespace
 
 void TWSDataForm::buildFilteredProductQuery()
@@ -407,15 +417,12 @@ bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &
     if (namesFirst) {
         // The names' walk is named: with the indexes' statistics of a real catalogue (after an
         // upgrade or a restore) the engine read every name of the language by PD_LOCALE_PRODUCT
-        // and sorted them all before the first row (1.2-2 s at 100,000 products), as it weighs
+        // and sorted them all before the first row (0.6-2 s at 100,000 products), as it weighs
         // a walk of every name dearer than one sort.
         const auto plan = [this](const QString &index) {
-            const QString names = u"JOIN (PRODUCTDESCRIPTION ORDER "_s + index +
-                                  u", PRODUCT INDEX (PRODUCT_PK))"_s;
-            return u" PLAN "_s + (m_filteredProductFrom.contains(u" MANUFACTURER ON "_s)
-                                      ? u"JOIN ("_s + names +
-                                            u", MANUFACTURER INDEX (MANUFACTURER_PK))"_s
-                                      : names);
+            return listPlan(u"JOIN (PRODUCTDESCRIPTION ORDER "_s + index +
+                                u", PRODUCT INDEX (PRODUCT_PK))"_s,
+                            m_filteredProductFrom);
         };
         m_filteredProductPlan = plan(u"PD_LOCALE_NAMEKEY"_s);
         m_filteredProductPlanReversed = plan(u"PD_LOCALE_NAMEKEY_DESC"_s);
@@ -456,12 +463,9 @@ ListRowPlace TWSDataForm::filteredProductPlace() const
         const auto tiePlan = [this](const QString &index) {
             if (m_filteredProductIndex.isEmpty())
                 return QString();
-            const QString products = u"JOIN (PRODUCT ORDER "_s + index +
-                                     u", PRODUCTDESCRIPTION INDEX (PD_LOCALE_PRODUCT))"_s;
-            return u" PLAN "_s + (m_filteredProductFrom.contains(u" MANUFACTURER ON "_s)
-                                      ? u"JOIN ("_s + products +
-                                            u", MANUFACTURER INDEX (MANUFACTURER_PK))"_s
-                                      : products);
+            return listPlan(u"JOIN (PRODUCT ORDER "_s + index +
+                                u", PRODUCTDESCRIPTION INDEX (PD_LOCALE_PRODUCT))"_s,
+                            m_filteredProductFrom);
         };
         // The names' walk is named in every statement around the product (the plans above).
         place.around = [rows = m_filteredProductRows, terms = m_filteredProductTerms,

@@ -96,8 +96,7 @@ TEST_F(ProductsPageWeightsTest, EveryOrderWalksItsIndexOverACatalogueWithStatist
         ASSERT_TRUE(query->readsBackward());
         for (const QString &sql : {query->commandText(), query->reversedCommandText()}) {
             const QString plan = db().prepare(NamedParameters::translate(sql, nullptr)).plan();
-            const QString walk =
-                order.walk + (sql == query->commandText() ? u","_s : u"_DESC,"_s);
+            const QString walk = order.walk + (sql == query->commandText() ? u","_s : u"_DESC,"_s);
             EXPECT_TRUE(plan.contains(walk)) << qPrintable(plan);
             EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
         }
