@@ -2,8 +2,10 @@
 // name, an item number and most with a barcode), and the products page's first openings after
 // it: the page's list opened in name order, then in item-number and barcode order (an order's
 // first opening writes the keys of that order still missing), then each once more (nothing left
-// to write), and the page's first opening at the program's next start. Each with its wall and
-// the process's CPU time (the embedded engine runs in the process) and the machine's load.
+// to write), and the page's first opening at the program's next start, then each order of the
+// page's order box as the box opens it and its last rows. Each with its wall and the process's
+// CPU time (the embedded engine runs in the process) and the machine's load, and the plans of
+// the page's statement and of its reverse.
 // docs/PERFORMANCE.md has the figures (the old form: the same program built without the upgrade
 // step's @WriteProductSortKeys).
 //   productkeysupgrade_bench [products]   (default 100000)
@@ -12,6 +14,7 @@
 #include "tests/data/upgrade/upgradetesting.h"
 #include "tests/webshop/webshoptesting.h"
 
+#include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 
 #include <QCoreApplication>
@@ -34,6 +37,24 @@ void printSample(const char *what, const BenchPairs::Sample &sample)
 {
     std::printf("%-58s %9.0f ms wall  %9.0f ms CPU   load %.1f\n", what, sample.wallMs,
                 sample.cpuMs, BenchPairs::loadAverage());
+    std::fflush(stdout);
+}
+
+// The plan of the page's statement as the list runs it.
+void printPlan(TWSDataForm &ws)
+{
+    const auto *query = dynamic_cast<const QueryProvider *>(ws.FilteredProductQ().provider());
+    if (!query)
+        return;
+    Connection &db = query->connection();
+    const QString statements[] = {query->commandText(), query->reversedCommandText()};
+    for (const QString &sql : statements) {
+        if (sql.isEmpty())
+            continue;
+        std::printf(
+            "  plan%s: %s\n", &sql == statements ? "" : " (last rows)",
+            qPrintable(db.prepare(NamedParameters::translate(sql, nullptr)).plan().simplified()));
+    }
     std::fflush(stdout);
 }
 
@@ -132,6 +153,7 @@ TEST_F(ProductKeysUpgradeBench, UpgradeThenFirstOpenings)
                         }));
             pageOpen = true;
             ASSERT_TRUE(list.isActive());
+            printPlan(ws);
         }
     }
     // The program started again over the same database: the page's first opening as at any
@@ -144,6 +166,39 @@ TEST_F(ProductKeysUpgradeBench, UpgradeThenFirstOpenings)
     printSample("next start: products page, name order, first opening",
                 BenchPairs::timed([&] { again.RefreshProductListQuery(true); }));
     ASSERT_TRUE(again.FilteredProductQ().isActive());
+    printPlan(again);
+    // Each order of the page's order box as the box opens it (at its first row), then its last
+    // rows (read from the other end).
+    const struct
+    {
+        const char *title;
+        QString field;
+    } boxOrders[] = {{"name", u"PRODUCTDESCRIPTION.NAME"_s},
+                     {"unit price", u"LISTPRICE"_s},
+                     {"item number", u"ARTICLENR"_s},
+                     {"barcode", u"BARCODE"_s},
+                     {"stock", u"QUANTITY"_s}};
+    for (const auto &order : boxOrders) {
+        again.ProductListOrderField = order.field;
+        const QByteArray what = "next start: order box, " + QByteArray(order.title) + " order";
+        printSample(what.constData(), BenchPairs::timed([&] { again.RefilterProductList(false); }));
+        ASSERT_TRUE(again.FilteredProductQ().isActive());
+        printSample("  its last rows", BenchPairs::timed([&] { again.FilteredProductQ().last(); }));
+        printPlan(again);
+    }
+    // The refresh of the page in name order with the current product in the middle of the
+    // names: the list opens at the product by the statements around its key.
+    again.ProductListOrderField = boxOrders[0].field;
+    again.RefilterProductList(false);
+    const int middle = dataForm()
+                           .DataBase
+                           .scalar(u"SELECT FIRST 1 SKIP %1 PRODUCTID FROM PRODUCTDESCRIPTION "
+                                   "WHERE LOCALE='hu' ORDER BY NAMEKEY"_s.arg(s_products / 2))
+                           .toInt();
+    ASSERT_TRUE(again.FilteredProductQ().locate(u"ID"_s, middle));
+    printSample("next start: name order, refresh at the middle product",
+                BenchPairs::timed([&] { again.RefilterProductList(true); }));
+    EXPECT_EQ(again.FilteredProductQ().fieldByName(u"ID"_s).asInteger(), middle);
     EXPECT_EQ(
         dataForm()
             .DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAMEKEY IS NULL"_s)

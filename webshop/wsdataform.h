@@ -437,6 +437,9 @@ private:
     QString m_filteredProductFrom, m_filteredProductId, m_filteredProductTerms;
     bool m_filteredProductSorted = false; // few products read apart and sorted, no index walked
     QString m_filteredProductIndex; // the products' index the order walks (none: the names')
+    // The statement's rows without its plan and order (the statements around a product add to
+    // them), and the plans walking the names' index each way (empty: the engine chooses).
+    QString m_filteredProductRows, m_filteredProductPlan, m_filteredProductPlanReversed;
     bool m_filteredProductBuilt = false; // the statement is built: the open keeps it
     QHash<QString, bool> m_sortKeysStored; // "TABLE.COLUMN" of a sort-key column: it exists
     QTimer ImageLoadTimer;

@@ -237,6 +237,16 @@ void boundBeyondKey(ListAroundStatements &around, const QString &column, const Q
     around.params.insert(u"LISTKEYBELOW"_s, below);
 }
 
+// The plan of the page's statement (from: its rows from the FROM on) given the plan of the
+// products and their names: the manufacturer, joined in the webshop lists, found by its key.
+QString listPlan(const QString &productsAndNames, const QString &from)
+{
+    return u" PLAN "_s + (from.contains(u" MANUFACTURER ON "_s)
+                              ? u"JOIN ("_s + productsAndNames +
+                                    u", MANUFACTURER INDEX (MANUFACTURER_PK))"_s
+                              : productsAndNames);
+}
+
 } // namespace
 
 void TWSDataForm::buildFilteredProductQuery()
@@ -345,6 +355,9 @@ void TWSDataForm::buildFilteredProductQuery()
     // One product among these rows is found by its key from the stream read first.
     m_filteredProductId = namesFirst ? u"PRODUCTDESCRIPTION.PRODUCTID"_s : u"PRODUCT.ID"_s;
     m_filteredProductTerms.clear();
+    m_filteredProductRows.clear();
+    m_filteredProductPlan.clear();
+    m_filteredProductPlanReversed.clear();
     m_filteredProductSorted = !namesFirst && ProductListOrderField == u"PRODUCTDESCRIPTION.NAME"_s;
     if (!orderFilteredProductQuery(rows, ProductListOrderField, namesFirst))
         m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + ProductListOrderField +
@@ -400,10 +413,25 @@ bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &
         {u"PRODUCT.BARCODEKEY"_s, u"PRODUCT_BARCODEKEY"_s}};
     m_filteredProductIndex = orderIndexes.value(orderBy); // none in name order
     m_filteredProductTerms = namesFirst ? orderBy : orderBy + u", PRODUCT.ID"_s;
-    m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + m_filteredProductTerms +
-                                              u';');
+    m_filteredProductRows = rows;
+    if (namesFirst) {
+        // The names' walk is named: with the indexes' statistics of a real catalogue (after an
+        // upgrade or a restore) the engine read every name of the language by PD_LOCALE_PRODUCT
+        // and sorted them all before the first row (0.6-2 s at 100,000 products), as it weighs
+        // a walk of every name dearer than one sort.
+        const auto plan = [this](const QString &index) {
+            return listPlan(u"JOIN (PRODUCTDESCRIPTION ORDER "_s + index +
+                                u", PRODUCT INDEX (PRODUCT_PK))"_s,
+                            m_filteredProductFrom);
+        };
+        m_filteredProductPlan = plan(u"PD_LOCALE_NAMEKEY"_s);
+        m_filteredProductPlanReversed = plan(u"PD_LOCALE_NAMEKEY_DESC"_s);
+    }
+    m_filteredProductProvider->setCommandText(rows + m_filteredProductPlan + u" ORDER BY "_s +
+                                              m_filteredProductTerms + u';');
     m_filteredProductProvider->setReversedCommandText(
-        rows + u" ORDER BY "_s + reversedOrderTerms(m_filteredProductTerms) + u';');
+        rows + m_filteredProductPlanReversed + u" ORDER BY "_s +
+        reversedOrderTerms(m_filteredProductTerms) + u';');
     return true;
 }
 
@@ -428,8 +456,6 @@ ListRowPlace TWSDataForm::filteredProductPlace() const
     // Few products read apart and sorted are read on up to the product: each statement around
     // it would sort them all again.
     if (!m_filteredProductTerms.isEmpty() && !m_filteredProductSorted) {
-        const qsizetype orderBy =
-            m_filteredProductProvider->commandText().lastIndexOf(u" ORDER BY "_s);
         // The products of the product's key beyond its id are walked in the order's index from
         // the key and the id: with the indexes' statistics of an empty table (a catalogue that
         // came in after the installation) the engine took the primary key's range of every
@@ -437,23 +463,23 @@ ListRowPlace TWSDataForm::filteredProductPlace() const
         const auto tiePlan = [this](const QString &index) {
             if (m_filteredProductIndex.isEmpty())
                 return QString();
-            const QString products = u"JOIN (PRODUCT ORDER "_s + index +
-                                     u", PRODUCTDESCRIPTION INDEX (PD_LOCALE_PRODUCT))"_s;
-            return u" PLAN "_s + (m_filteredProductFrom.contains(u" MANUFACTURER ON "_s)
-                                      ? u"JOIN ("_s + products +
-                                            u", MANUFACTURER INDEX (MANUFACTURER_PK))"_s
-                                      : products);
+            return listPlan(u"JOIN (PRODUCT ORDER "_s + index +
+                                u", PRODUCTDESCRIPTION INDEX (PD_LOCALE_PRODUCT))"_s,
+                            m_filteredProductFrom);
         };
-        place.around = [rows = m_filteredProductProvider->commandText().left(orderBy),
-                        terms = m_filteredProductTerms,
-                        from = tiePlan(m_filteredProductIndex),
-                        before = tiePlan(m_filteredProductIndex + u"_DESC"_s)](
-                           const QVariantList &key) {
+        // The names' walk is named in every statement around the product (the plans above).
+        place.around = [rows = m_filteredProductRows, terms = m_filteredProductTerms,
+                        from = m_filteredProductPlan.isEmpty() ? tiePlan(m_filteredProductIndex)
+                                                               : m_filteredProductPlan,
+                        before = m_filteredProductPlan.isEmpty()
+                                     ? tiePlan(m_filteredProductIndex + u"_DESC"_s)
+                                     : m_filteredProductPlanReversed,
+                        idRanges = m_filteredProductPlan.isEmpty()](const QVariantList &key) {
             ListAroundStatements around = listAroundStatements(rows, terms, key);
-            const auto planned = [](QStringList &side, const QString &idRange,
-                                    const QString &plan) {
+            const auto planned = [idRanges](QStringList &side, const QString &idRange,
+                                            const QString &plan) {
                 for (QString &statement : side)
-                    if (!plan.isEmpty() && statement.contains(idRange))
+                    if (!plan.isEmpty() && (!idRanges || statement.contains(idRange)))
                         statement.insert(statement.lastIndexOf(u" ORDER BY "_s), plan);
             };
             planned(around.from, u"PRODUCT.ID >= "_s, from);

@@ -142,6 +142,7 @@ public:
     // The same rows in the opposite order (every ORDER BY term reversed), so that Last reads the
     // last rows first instead of every row. Rows of equal order may come in another order.
     void setReversedCommandText(const QString &sql);
+    const QString &reversedCommandText() const { return m_reversedSql; }
     // The rows from a place in the middle on, and the rows before it in the opposite order
     // (nearest first), for DataSet::openAround: each side reads its statements one after
     // another. The place's values go in as parameters; setCommandText clears them.

@@ -102,14 +102,8 @@ protected:
         const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
         EXPECT_NE(query, nullptr);
         EXPECT_TRUE(query->readsBackward());
-        const QString forward = query->commandText();
-        const qsizetype orderBy = forward.lastIndexOf(u" ORDER BY "_s);
-        QStringList terms = forward.mid(orderBy + 10).chopped(1).split(u", "_s);
-        for (QString &term : terms)
-            term += u" DESC"_s;
-        const QString backward = forward.left(orderBy) + u" ORDER BY "_s + terms.join(u", "_s);
         QStringList found;
-        for (const QString &sql : {forward, backward})
+        for (const QString &sql : {query->commandText(), query->reversedCommandText()})
             found.append(db().prepare(NamedParameters::translate(sql, nullptr)).plan());
         return found;
     }
