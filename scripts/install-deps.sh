@@ -24,6 +24,9 @@ PACKAGES=(
     qt6-translations-l10n
     # Metric-compatible with Arial, the font the printed documents are laid out in.
     fonts-liberation
+    # A desktop's other fonts: the tests walk every page and window once more with Nimbus Sans
+    # as the default font (tests/CMakeLists.txt, pagewalk_secondfont); fc-match tells it is there.
+    fonts-urw-base35 fontconfig
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libcurl4-openssl-dev libssl-dev libbz2-dev bzip2 libxml2-dev libxml2-utils libqpdf-dev
     # The system's CA store, which the service connections verify their peers against.
@@ -51,7 +54,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     # Only installing needs root. An ordinary user without sudo (a clean Debian has none) is told
     # the one command to run as root; with every package present nothing here needs root.
     if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
-        echo "Ledgora needs ${#missing[@]} Debian packages that are not installed" \
+        if [ ${#missing[@]} -eq 1 ]; then packages="Debian package that is"; else packages="Debian packages that are"; fi
+        echo "Ledgora needs ${#missing[@]} $packages not installed" \
             "(${missing[*]:0:5} ...). Install them once as root, from this folder:" \
             "su -c ./scripts/install-deps.sh   then run this command again as yourself." >&2
         exit 1

@@ -185,6 +185,12 @@ bool InvoicePrintingHost::SaveInvoicesPdf(const QList<int> &InvoiceIDs,
         [&] { writeReportsPdf(Reports, file, u"Korvana Invoice PDF export"_s, u"Korvana"_s); });
 }
 
+QString InvoicePrintingHost::ChoosePdfFile(const QString &ProposedName)
+{
+    return choosePdfFile(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                             .filePath(ProposedName));
+}
+
 bool InvoicePrintingHost::pdfWritten(const std::function<void()> &write)
 {
     try {

@@ -38,6 +38,7 @@ public:
     bool SaveInvoicesPdf(const QList<int> &InvoiceIDs,
                          const QList<PreparedReport> &Reports) override;
     void PreviewInvoices(std::function<QList<PreparedReport>()> Build) override;
+    QString ChoosePdfFile(const QString &ProposedName) override;
 
     // The PDF file the user names, the proposed path given; empty: none. A save dialog unless
     // set otherwise.

@@ -13,6 +13,7 @@
 #include "foundation/ui/dateboxformats.h"
 #include "foundation/ui/filedialoglocale.h"
 #include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/hinttiming.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
@@ -122,6 +123,8 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     m_application.OwnSpecial = false;
 
     fProgramUptimeStart.start();
+    // Hints appear soon after the pointer stops.
+    HintTiming::setWakeUpDelay(HintTiming::StartWakeUpDelay);
     fAppDir = m_application.options().programFolder;
     fSysTrayDir = GetMonitorDir();
     const QScreen *screen = this->screen();

@@ -347,6 +347,7 @@ public:
     QAction *MiAbout = nullptr;
     QAction *MiSystemCheck = nullptr;
     QAction *MiHelp = nullptr;
+    QAction *MiNewsletter = nullptr;
     QAction *MiQuickTip = nullptr;
     QAction *MiClose = nullptr;
     // Applies the chosen style once the user's settings are loaded (1000 ms).

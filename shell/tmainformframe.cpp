@@ -14,6 +14,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
+#include "foundation/ui/hinttiming.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tcolordesigner.h"
 #include "foundation/ui/tservicedesignform.h"
@@ -138,6 +139,8 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     MiDefaultPosition = item(u"MiDefaultPosition"_s, [this] { DefaultWindowPosition(); });
     PmMain->addSeparator()->setObjectName(u"N3"_s);
     MiHelp = item(u"MiHelp"_s, [this] { BuHelpClick(); });
+    // The header's newsletter button, while it shows.
+    MiNewsletter = item(u"MiNewsletter"_s, [this] { BuNewsletterClick(); });
     MiQuickTip = item(u"MiQuickTip"_s, [this] { MiQuickTipClick(); });
     MiQuickTip->setCheckable(true);
     PmMain->addSeparator()->setObjectName(u"N4"_s);
@@ -192,6 +195,7 @@ void TMainForm::ProviderNeedSetFrame()
     const QString position = text(u"DefaultWindowPositionCaption"_s);
     MiDefaultPosition->setText(position.isEmpty() ? u"Default window position"_s : position);
     MiHelp->setText(text(u"HelpCaption"_s));
+    MiNewsletter->setText(text(u"NewsLetterCaption"_s));
     MiQuickTip->setText(text(u"QuickTipMenuCaption"_s));
     MiClose->setText(text(u"ExitButton"_s));
     BuHelp->setToolTip(text(u"HelpCaption"_s));
@@ -208,6 +212,7 @@ void TMainForm::PmMainPopup()
     MiChangeUser->setVisible(user);
     if (QAction *line = PmMain->findChild<QAction *>(u"N1"_s))
         line->setVisible(user);
+    MiNewsletter->setVisible(!BuNewsletter->isHidden());
 }
 
 void TMainForm::ShowMainMenu(const QPoint &globalPosition)
@@ -240,10 +245,14 @@ void TMainForm::MiChangeUserClick()
 
 void TMainForm::MiQuickTipClick()
 {
-    if (MiQuickTip->isChecked())
+    // While checked, hints appear at once; unchecked, after half a second.
+    if (MiQuickTip->isChecked()) {
         QApplication::setOverrideCursor(Qt::WhatsThisCursor);
-    else
+        HintTiming::setWakeUpDelay(0);
+    } else {
         QApplication::restoreOverrideCursor();
+        HintTiming::setWakeUpDelay(500);
+    }
 }
 
 bool TMainForm::SetProgramStyle(const QString &name)
@@ -251,7 +260,7 @@ bool TMainForm::SetProgramStyle(const QString &name)
     const QString style = name == ProgramStyleName ? u"Fusion"_s : name;
     if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
         return false;
-    return QApplication::setStyle(style) != nullptr;
+    return HintTiming::setApplicationStyle(style);
 }
 
 void TMainForm::ApplyStyle()
@@ -294,7 +303,7 @@ void TMainForm::StyleChangeTimerTimer()
 
 QString TMainForm::activeStyleName() const
 {
-    const QString active = QApplication::style()->name();
+    const QString active = HintTiming::applicationStyleName();
     for (const QString &key : QStyleFactory::keys()) {
         if (key.compare(active, Qt::CaseInsensitive) == 0)
             return key;

@@ -12,6 +12,7 @@
 #include "documents/editor/ui/tdraftpageframe.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
+#include "foundation/translation/tkorvlanguage.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -259,7 +261,19 @@ void TMainForm::BuHelpClick()
 void TMainForm::ShowHelpTopic(const QString &topic)
 {
     const qsizetype hash = topic.indexOf(u'#');
-    QUrl url = QUrl::fromLocalFile(QDir(fAppDir).filePath(u"Help/"_s + topic.left(hash)));
+    // The topic in the program's language where there is one ("Help/english/…" beside
+    // "KVI_english.lng"), else the Hungarian one.
+    QString path = QDir(fAppDir).filePath(u"Help/"_s + topic.left(hash));
+    QString language = QFileInfo(m_language->Filename()).completeBaseName();
+    if (language.startsWith(u"KVI_"_s))
+        language = language.mid(4);
+    if (!language.isEmpty()) {
+        const QString translated =
+            QDir(fAppDir).filePath(u"Help/"_s + language + u'/' + topic.left(hash));
+        if (QFileInfo(translated).isFile())
+            path = translated;
+    }
+    QUrl url = QUrl::fromLocalFile(path);
     if (hash >= 0)
         url.setFragment(topic.mid(hash + 1));
     openWebPage(url);

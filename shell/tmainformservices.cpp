@@ -252,8 +252,10 @@ void TMainForm::LoadLanguage()
 {
     const QString fileName = Config->GetLanguage();
     loadLanguageFile(fileName);
-    // The next start-up window speaks it before the database is open.
-    StartLanguage::remember(fileName);
+    // The next start-up window speaks it before the database is open; a name that is no file of
+    // the language folder is not kept.
+    if (fileName == QFileInfo(fileName).fileName())
+        StartLanguage::remember(fileName);
 }
 
 void TMainForm::LoadStartLanguage()
@@ -274,8 +276,10 @@ void TMainForm::loadLanguageFile(const QString &fileName)
             .translate(QApplication::topLevelWidgets(),
                        [this](const QString &key) { return m_language->getvalue(key); });
     };
+    // Only a file of the program's own language folder: the name comes from a setting.
     const QString file = QDir(fAppDir).filePath(u"Language/"_s + fileName);
-    if (!QFileInfo(file).isFile()) {
+    if (fileName.isEmpty() || fileName != QFileInfo(fileName).fileName() ||
+        !QFileInfo(file).isFile()) {
         m_language->loaddeflanguage();
         return;
     }

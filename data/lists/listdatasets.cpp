@@ -366,8 +366,11 @@ void ListDataSets::defineInvoiceList()
             {u"SUMNETTO", &InvoiceSums::net},
             {u"SUMAFA", &InvoiceSums::vat},
             {u"SUMBRUTTO", &InvoiceSums::gross}};
-        for (const auto &[name, amount] : cells) {
-            Field *field = ds.findField(QString::fromUtf16(name));
+        // Named apart (not a structured binding): a lambda's capture of a binding is C++20 that
+        // clang 14, the fuzz build's compiler, does not take.
+        for (const auto &cell : cells) {
+            double InvoiceSums::*const amount = cell.second;
+            Field *field = ds.findField(QString::fromUtf16(cell.first));
             if (!field)
                 continue;
             field->onGetText = [n = &m_neighbours, invoiceRounding, invoiceSums,

@@ -76,8 +76,8 @@ int main(int argc, char *argv[])
         switch (SchemaInstaller::installProgramDatabase(folder)) {
         case SchemaInstaller::ProgramDatabaseResult::Created:
             created = true;
-            out << "Created " << path << " (schema version " << SchemaInstaller::SchemaVersion
-                << ")\n";
+            // The schema's number is the developers' own: a user reads only that it was made.
+            out << "Created " << path << "\n";
             break;
         case SchemaInstaller::ProgramDatabaseResult::AlreadyExists:
             out << "Kept the existing " << path << "\n";

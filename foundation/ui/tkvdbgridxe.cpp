@@ -3,6 +3,7 @@
 
 #include "foundation/shared/silentabort.h"
 #include "foundation/ui/colorscheme.h"
+#include "foundation/ui/columntitlewidth.h"
 #include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/text/numberinput.h"
@@ -480,6 +481,15 @@ void TKvDBGridXE::setErrorHandler(std::function<void(const std::exception &error
     m_errorHandler = std::move(handler);
 }
 
+void TKvDBGridXE::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // Another font or style (a style sheet taking effect when the window is first shown, the
+    // desktop's font) measures the titles anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitTitles();
+}
+
 void TKvDBGridXE::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
@@ -600,9 +610,7 @@ void TKvDBGridXE::stretch()
 
 int TKvDBGridXE::titleWidth(int column) const
 {
-    if (m_model->headerData(column, Qt::Horizontal).toString().trimmed().isEmpty())
-        return 0;
-    return std::max(0, horizontalHeader()->sectionSizeHint(column));
+    return columnTitleWidth(horizontalHeader(), column);
 }
 
 void TKvDBGridXE::fitTitles()

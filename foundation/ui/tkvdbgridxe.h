@@ -104,6 +104,7 @@ public:
     void setErrorHandler(std::function<void(const std::exception &error)> handler);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

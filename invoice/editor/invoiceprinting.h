@@ -57,6 +57,13 @@ public:
     {
         (void)Build;
     }
+    // The PDF file the user names for a print written to a file, the file name proposed in the
+    // user's documents folder; empty: none (or no file can be chosen here).
+    virtual QString ChoosePdfFile(const QString &ProposedName)
+    {
+        (void)ProposedName;
+        return QString();
+    }
 };
 
 // The kind of a paper print of an issued invoice.

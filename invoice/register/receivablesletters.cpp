@@ -27,14 +27,92 @@ QString ReceivablesReminders::printFailureText(const TImperativeData &failed,
            failed.CustomerName + u'\r' + error;
 }
 
+ReceivablesReminders::LetterTarget ReceivablesReminders::askLetterTarget()
+{
+    ConfirmationRequest request;
+    request.text = m_text(u"PrintImperativeConfirmation"_s);
+    // Without a printer the letters can still be seen and kept on file.
+    request.enablePrinterList = true;
+    if (m_letterFiles.preview)
+        request.previewEntry = m_text(u"PrintPreviewShortCaption"_s);
+    if (m_letterFiles.choosePdfFile && m_letterFiles.writePdf)
+        request.pdfEntry = m_text(u"InvEdSaveToPdfCaption"_s);
+    switch (m_dialogs.Confirmation(request)) {
+    case crYes:
+        return LetterTarget::Printer;
+    case crPreview:
+        return LetterTarget::Preview;
+    case crPdf:
+        return LetterTarget::Pdf;
+    default:
+        return LetterTarget::None;
+    }
+}
+
+bool ReceivablesReminders::lettersToFile(LetterTarget target,
+                                         const QList<TImperativeData> &reminders, bool grouped)
+{
+    if (target != LetterTarget::Preview && target != LetterTarget::Pdf)
+        return false;
+    QString file;
+    if (target == LetterTarget::Pdf) {
+        file = m_letterFiles.choosePdfFile();
+        if (file.isEmpty())
+            return true;
+    }
+    QList<ReminderLetterContent> letters;
+    ReminderLetterPrinter made(m_data, *m_config(),
+                               {m_text(u"ProviderCaption"_s), m_text(u"BankCaption"_s),
+                                m_text(u"ReminderUnknownPlaceholderWarning"_s)},
+                               [&letters](const ReminderLetterContent &letter) {
+                                   letters.append(letter);
+                               });
+    made.setRecording(false);
+    ReminderRun run;
+    QString error;
+    if (grouped) {
+        if (!made.printGrouped(reminders, error))
+            run.failed = int(reminders.size()) - 1;
+    } else {
+        run = made.printEach(reminders);
+        error = run.error;
+    }
+    if (run.failed >= 0) {
+        m_dialogs.Information(printFailureText(reminders[run.failed], error), false, itError);
+        return true;
+    }
+    if (target == LetterTarget::Preview) {
+        m_letterFiles.preview(letters);
+        return true;
+    }
+    try {
+        m_letterFiles.writePdf(letters, file);
+    } catch (const std::exception &failed) {
+        m_dialogs.Information(
+            m_text(u"ReminderLetterPrintError"_s) + u'\r' + QString::fromUtf8(failed.what()),
+            false, itError);
+        return true;
+    }
+    // Written, the letters are made: recorded as printed ones are.
+    if (grouped)
+        recordReminders(m_data, 2, reminders);
+    else
+        for (const TImperativeData &reminder : reminders)
+            recordReminders(m_data, 2, {reminder});
+    return true;
+}
+
 ReceivablesReminders::Outcome ReceivablesReminders::printCurrent()
 {
     DataSet &rows = m_list.rows();
     if (!rows.isActive() || rows.isEmpty())
         return {};
     const TImperativeData data = m_data.GetImperativeDataFromCurrentCreditRecord();
-    if (!confirm(u"PrintImperativeConfirmation"_s))
+    const LetterTarget target = askLetterTarget();
+    if (target == LetterTarget::None)
         return {};
+    if (lettersToFile(target, {data}, false))
+        return {Refusal::None, target == LetterTarget::Pdf};
     ReminderRun run;
     {
         StaticProgressScope busy(m_dialogs, m_text(u"PrintCaption"_s) + u" ..."_s);
@@ -47,11 +125,14 @@ ReceivablesReminders::Outcome ReceivablesReminders::printCurrent()
 
 ReceivablesReminders::Outcome ReceivablesReminders::printMarked()
 {
-    if (!confirm(u"PrintImperativeConfirmation"_s))
+    const LetterTarget target = askLetterTarget();
+    if (target == LetterTarget::None)
         return {};
     QList<TImperativeData> reminders;
     for (const Marked &row : markedRows())
         reminders.append(row.data);
+    if (lettersToFile(target, reminders, false))
+        return {Refusal::None, target == LetterTarget::Pdf};
     ReminderRun run;
     {
         StaticProgressScope busy(m_dialogs, m_text(u"PrintCaption"_s) + u" ..."_s);
@@ -76,11 +157,14 @@ ReceivablesReminders::Outcome ReceivablesReminders::printGrouped()
 {
     if (!m_list.CheckCreditListSelection(true))
         return {Refusal::NotOneCustomer, false};
-    if (!confirm(u"PrintImperativeConfirmation"_s))
+    const LetterTarget target = askLetterTarget();
+    if (target == LetterTarget::None)
         return {};
     QList<TImperativeData> reminders;
     for (const Marked &row : markedRows())
         reminders.append(row.data);
+    if (lettersToFile(target, reminders, true))
+        return {Refusal::None, target == LetterTarget::Pdf};
     bool printed = false;
     QString error;
     {

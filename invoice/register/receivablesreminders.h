@@ -49,6 +49,18 @@ public:
     // one for the marked rows of one customer. Each asks first, records a letter only once it
     // was printed, and says where a run stopped; the list is then built again.
     void setLetterPrint(ReminderLetterPrinter::Print print) { m_letterPrint = std::move(print); }
+    // What the print question offers besides the printer: the letters in the preview window
+    // (recorded as nothing), or written into one PDF file (recorded as printed once written).
+    struct LetterFiles
+    {
+        std::function<void(const QList<ReminderLetterContent> &letters)> preview;
+        // The PDF file's name, asked before the letters are made; empty: none is written.
+        std::function<QString()> choosePdfFile;
+        // Throws when the file could not be written.
+        std::function<void(const QList<ReminderLetterContent> &letters, const QString &file)>
+            writePdf;
+    };
+    void setLetterFiles(LetterFiles files) { m_letterFiles = std::move(files); }
     Outcome printCurrent();
     Outcome printMarked();
     Outcome printGrouped();
@@ -62,6 +74,12 @@ private:
     QList<Marked> markedRows();
     void unmark(const QList<int> &invoiceIds);
     bool confirm(const QString &key);
+    enum class LetterTarget { None, Printer, Preview, Pdf };
+    LetterTarget askLetterTarget();
+    // The letters of a run made for the preview or the PDF file; true when the run ended there
+    // (so nothing goes to the printer).
+    bool lettersToFile(LetterTarget target, const QList<TImperativeData> &reminders,
+                       bool grouped);
     std::optional<Outcome> refuseRun(bool oneCustomer);
     QString failureText(const TImperativeData &failed, const QString &error) const;
 
@@ -72,6 +90,7 @@ private:
     std::function<TConfig *()> m_config;
     std::optional<QString> m_caFile;
     ReminderLetterPrinter::Print m_letterPrint;
+    LetterFiles m_letterFiles;
 
     ReminderLetterPrinter letterPrinter();
     QString printFailureText(const TImperativeData &failed, const QString &error) const;

@@ -76,7 +76,8 @@ bool ReminderLetterPrinter::printOne(const TImperativeData &letter,
         error = QString::fromUtf8(failed.what());
         return false;
     }
-    recordReminders(m_data, 2, records);
+    if (m_recording)
+        recordReminders(m_data, 2, records);
     return true;
 }
 

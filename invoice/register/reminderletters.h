@@ -43,6 +43,8 @@ public:
     // One letter for several invoices of one customer; every invoice recorded once it was
     // printed, none when it was not. False with the reason.
     bool printGrouped(const QList<TImperativeData> &reminders, QString &error);
+    // Off: the letters are made (for a preview, a file) and nothing is recorded.
+    void setRecording(bool on) { m_recording = on; }
 
 private:
     bool printOne(const TImperativeData &letter, const QList<TImperativeData> &records,
@@ -52,4 +54,5 @@ private:
     const TConfig &m_config;
     ReminderLetterTexts m_texts;
     Print m_print;
+    bool m_recording = true;
 };

@@ -82,3 +82,16 @@ PreparedReport reminderLetterReport(const ReminderLetterContent &letter)
         report.pages.append(page);
     return report;
 }
+
+PreparedReport reminderLettersReport(const QList<ReminderLetterContent> &letters)
+{
+    PreparedReport joined;
+    for (const ReminderLetterContent &letter : letters) {
+        PreparedReport one = reminderLetterReport(letter);
+        if (joined.pages.isEmpty() && joined.name.isEmpty())
+            joined = std::move(one);
+        else
+            joined.pages.append(one.pages);
+    }
+    return joined;
+}

@@ -151,7 +151,9 @@ PreparedReport printDeliveryNoteList(TReportForm &form, DataSet &rows, const QSt
 namespace {
 
 // The goods receipts' columns under a report's name and title.
-ListLayout goodsReceiptLayout(TReportForm &form, const QString &name, const QString &titleKey,
+// The list and the summary share the title; the list heads the date "document date", the
+// summary "issue date".
+ListLayout goodsReceiptLayout(TReportForm &form, const QString &name, const QString &dateKey,
                               const QString &filter)
 {
     ReportEnvironment &env = form.environment();
@@ -173,14 +175,13 @@ ListLayout goodsReceiptLayout(TReportForm &form, const QString &name, const QStr
         return [number, name](const DataSet &r) { return number(amount(r, name)); };
     };
 
-    ListLayout layout = documentLayout(form, name, titleKey, filter);
+    ListLayout layout = documentLayout(form, name, u"BejovoBizListCaption"_s, filter);
     layout.columns = {
         {u"Msorszam"_s, text(u"OtherSorszamCaption"_s), 30, Qt::AlignLeft,
          [](const DataSet &r) { return field(r, u"FULLSORSZAM"_s); }, {}, deleted},
         {u"Memo3"_s, text(u"EredetiSzamlaCaption"_s), 30, Qt::AlignLeft,
          [](const DataSet &r) { return field(r, u"RENDELESSZAM"_s); }},
-        {u"Mszlakelt"_s, text(u"BizonylatKelteCaption"_s), 21, Qt::AlignCenter,
-         dated(u"ROGZDAT"_s), {}, deleted},
+        {u"Mszlakelt"_s, text(dateKey), 21, Qt::AlignCenter, dated(u"ROGZDAT"_s), {}, deleted},
         {u"Teljdate"_s, text(u"TeljkeltCaption"_s), 21, Qt::AlignCenter, dated(u"TELJDAT"_s), {},
          deleted},
         {u"Mfizhatido"_s, text(u"FizhatCaption"_s), 21, Qt::AlignCenter, dated(u"FIZHATIDO"_s),
@@ -206,7 +207,7 @@ ListLayout goodsReceiptLayout(TReportForm &form, const QString &name, const QStr
 PreparedReport printGoodsReceiptList(TReportForm &form, DataSet &rows, const QString &filter)
 {
     return ColumnListReport(
-               rows, goodsReceiptLayout(form, u"FRbebizlist"_s, u"BejovoBizListCaption"_s, filter))
+               rows, goodsReceiptLayout(form, u"FRbebizlist"_s, u"BizonylatKelteCaption"_s, filter))
         .prepare();
 }
 
@@ -214,7 +215,7 @@ PreparedReport printGoodsReceiptSummary(TReportForm &form, DataSet &rows, const 
                                         const QStringList &totals)
 {
     ListLayout layout =
-        goodsReceiptLayout(form, u"FRbebizosszesites"_s, u"OsszegzesCaption"_s, filter);
+        goodsReceiptLayout(form, u"FRbebizosszesites"_s, u"SzlakeltCaption"_s, filter);
     layout.closingLines = [totals] { return totals; };
     return ColumnListReport(rows, std::move(layout)).prepare();
 }

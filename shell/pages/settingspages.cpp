@@ -23,6 +23,7 @@
 #include "data/users/userlist.h"
 #include "data/users/users.h"
 #include "foundation/shared/mainparams.h"
+#include "foundation/ui/hinttiming.h"
 #include "foundation/ui/uienvironment.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
@@ -66,7 +67,7 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
     services.applyStyle = [](const QString &styleName) {
         // A style this system does not have falls back to the plain one.
         if (!TMainForm::SetProgramStyle(styleName))
-            QApplication::setStyle(u"Windows"_s);
+            HintTiming::setApplicationStyle(u"Windows"_s);
     };
     services.styleColorsChanged = [&main](const TStyleColorData &colors) {
         auto *stock = qobject_cast<TStockFrame *>(main.StockFrame);

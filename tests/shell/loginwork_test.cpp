@@ -210,6 +210,14 @@ TEST_F(LoginWorkTest, TheNewsletterPanelOpensTheSubscriptionPageAndClosesForGood
     m_openedUrls.clear();
     main.BuNewsletter->click();
     EXPECT_EQ(m_openedUrls, QList<QUrl>{QUrl(u"https://hirlevel.pelda.hu/feliratkozas"_s)});
+    // The main menu (in place of the window's system menu) holds the same command.
+    main.PmMain->popup(QPoint(10, 10));
+    EXPECT_TRUE(main.MiNewsletter->isVisible());
+    EXPECT_EQ(main.MiNewsletter->text(), text(app, u"NewsLetterCaption"_s));
+    main.PmMain->hide();
+    m_openedUrls.clear();
+    main.MiNewsletter->trigger();
+    EXPECT_EQ(m_openedUrls, QList<QUrl>{QUrl(u"https://hirlevel.pelda.hu/feliratkozas"_s)});
     // The description at the mouse, not again within three seconds.
     main.LaNewsLetterMouseMove(main.LaNewsLetter->mapToGlobal(QPoint(2, 2)));
     ASSERT_NE(main.InformationBalloon(), nullptr);
@@ -223,6 +231,9 @@ TEST_F(LoginWorkTest, TheNewsletterPanelOpensTheSubscriptionPageAndClosesForGood
     EXPECT_TRUE(main.PaNewsLetter->isHidden());
     EXPECT_TRUE(main.BuNewsletter->isHidden());
     EXPECT_FALSE(main.config()->GetShowNewsletterButton());
+    main.PmMain->popup(QPoint(10, 10));
+    EXPECT_FALSE(main.MiNewsletter->isVisible());
+    main.PmMain->hide();
 }
 
 TEST_F(LoginWorkTest, AnAddressThatIsNoWebPageShowsNoPanelAndOpensNothing)

@@ -4,6 +4,7 @@
 #include "shelltesting.h"
 
 #include "shell/tmainform.h"
+#include "foundation/ui/hinttiming.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tcolordesigner.h"
@@ -13,6 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +26,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +39,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_style = QApplication::style()->name();
+        m_style = HintTiming::applicationStyleName();
         uiEnvironment().openUrl = [this](const QUrl &url) {
             m_opened.append(url);
             return true;
@@ -42,7 +48,7 @@ protected:
     void TearDown() override
     {
         uiEnvironment().openUrl = {};
-        QApplication::setStyle(m_style);
+        HintTiming::setApplicationStyle(m_style);
         ShellTest::TearDown();
     }
 
@@ -69,7 +75,7 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     EXPECT_EQ(
         menuEntries(*mainForm.PmMain),
         (QStringList{u"MiTreeMenu"_s, u"-"_s, u"MiUserInfo"_s, u"MiChangeUser"_s, u"-"_s,
-                     u"MiAbout"_s, u"MiSystemCheck"_s, u"MiDefaultPosition"_s, u"-"_s, u"MiHelp"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
+                     u"MiAbout"_s, u"MiSystemCheck"_s, u"MiDefaultPosition"_s, u"-"_s, u"MiHelp"_s, u"MiNewsletter"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
     EXPECT_EQ(mainForm.MiTreeMenu->text(), mainForm.Provider()->GetValue(u"MenuFormCaption"_s));
     EXPECT_EQ(mainForm.MiClose->text(), mainForm.Provider()->GetValue(u"ExitButton"_s));
     ASSERT_TRUE(mainForm.PaUsername->isHidden());
@@ -93,6 +99,64 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The help button opens the general topic the build puts beside the program, in the program's
+// language.
+TEST_F(MainFrameTest, TheHelpButtonOpensTheShippedTopicInTheProgramsLanguage)
+{
+    const QDir built = QFileInfo(QStringLiteral(LEDGORA_PROGRAM)).dir();
+    const QString topic = u"altalanos_tudnivalok_sugo.htm"_s;
+    for (const QString &language : {QString(), u"english/"_s, u"germany/"_s}) {
+        QFile shipped(built.filePath(u"Help/"_s + language + topic));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
+        EXPECT_TRUE(shipped.readAll().contains("<h1>")) << shipped.fileName().toStdString();
+        QDir(folder()).mkpath(u"Help/"_s + language);
+        QFile::copy(shipped.fileName(), QDir(folder()).filePath(u"Help/"_s + language + topic));
+    }
+    LedgoraApplication &app = application();
+    app.start();
+    TMainForm &mainForm = *app.MainForm();
+    mainForm.Language().setFilename(
+        QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_english.lng"_s));
+    m_opened.clear();
+    mainForm.BuHelp->click();
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_TRUE(m_opened[0].isLocalFile());
+    EXPECT_EQ(m_opened[0].toLocalFile(), QDir(folder()).filePath(u"Help/english/"_s + topic));
+    EXPECT_TRUE(QFileInfo::exists(m_opened[0].toLocalFile()));
+}
+
+// Hints appear 360 ms after the pointer stops at start, at once while "What's this" is checked
+// and after half a second once it is unchecked; a style switched to keeps the timing.
+TEST_F(MainFrameTest, HintsAppearAfterTheDelayOfTheWhatsThisState)
+{
+    LedgoraApplication &app = application();
+    app.start();
+    TMainForm &mainForm = *app.MainForm();
+    const auto delay = [&mainForm] {
+        return mainForm.BuHelp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr,
+                                                    mainForm.BuHelp);
+    };
+    const auto whatsThis = [&mainForm] { mainForm.MiQuickTip->trigger(); };
+    const struct
+    {
+        const char *step;
+        std::function<void()> act;
+        int delay;
+    } steps[] = {
+        {"at start", [] {}, 360},
+        {"checked", whatsThis, 0},
+        {"unchecked", whatsThis, 500},
+        {"another style", [] { TMainForm::SetProgramStyle(u"Windows"_s); }, 500},
+        {"checked in it", whatsThis, 0},
+        {"unchecked in it", whatsThis, 500},
+    };
+    for (const auto &step : steps) {
+        step.act();
+        EXPECT_EQ(delay(), step.delay) << step.step;
+    }
+    EXPECT_EQ(HintTiming::applicationStyleName(), u"windows"_s);
+}
+
 // A stored style that does not exist falls back to the program's own, and the setting says so;
 // the icons of a dark style are white.
 TEST_F(MainFrameTest, AStyleThatDoesNotExistFallsBackToTheProgramsOwn)
@@ -104,12 +168,12 @@ TEST_F(MainFrameTest, AStyleThatDoesNotExistFallsBackToTheProgramsOwn)
 
     mainForm.ApplyStyle();
     EXPECT_EQ(config.GetStyleName(), u"(01) Korvana"_s);
-    EXPECT_EQ(QApplication::style()->name(), u"fusion"_s);
+    EXPECT_EQ(HintTiming::applicationStyleName(), u"fusion"_s);
     EXPECT_EQ(mainForm.activeStyleName(), u"Fusion"_s);
 
     config.SetStyleName(u"Windows"_s);
     mainForm.ApplyStyle();
-    EXPECT_EQ(QApplication::style()->name(), u"windows"_s);
+    EXPECT_EQ(HintTiming::applicationStyleName(), u"windows"_s);
     EXPECT_EQ(config.GetStyleName(), u"Windows"_s);
 
     mainForm.ChangeIcons(true);
@@ -127,11 +191,11 @@ TEST_F(MainFrameTest, TheStyleTimerAppliesTheUsersStyle)
     mainForm.StyleChangeTimer->start();
     mainForm.Config->SetUseCustomStyle(true);
     mainForm.Config->SetStyleName(u"Windows"_s);
-    QApplication::setStyle(u"Fusion"_s);
+    HintTiming::setApplicationStyle(u"Fusion"_s);
     m_dialogs.progressCaptions.clear();
     mainForm.StyleChangeTimerTimer();
     EXPECT_FALSE(mainForm.StyleChangeTimer->isActive());
-    EXPECT_EQ(QApplication::style()->name(), u"windows"_s);
+    EXPECT_EQ(HintTiming::applicationStyleName(), u"windows"_s);
     // Behind its own busy window, closed again.
     EXPECT_EQ(m_dialogs.progressCaptions.size(), 1);
     EXPECT_EQ(m_dialogs.progressDepth, 0);

@@ -152,3 +152,25 @@ TEST_F(ShellTest, ALanguageChosenAfterTheStartIsKeptForTheNextStartUpWindow)
     main.LoadLanguage();
     EXPECT_EQ(StartLanguage::remembered(), u"KVI_english.lng"_s);
 }
+
+// The language setting names a file of the program's language folder only: a name reaching
+// elsewhere loads nothing from there and is not kept for the next start.
+TEST_F(ShellTest, ALanguageSettingReachingOutsideTheLanguageFolderLoadsNothingFromThere)
+{
+    QSettings(u"Korvana"_s, u"Ledgora"_s).remove(u"Language"_s);
+    TMainForm &main = *startedAsAdministrator().MainForm();
+    QDir(folder()).mkpath(u"elsewhere"_s);
+    QFile english(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_english.lng"_s));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(english.readAll())
+                .replace(u"ExitButton=Close"_s, u"ExitButton=Planted caption"_s);
+    QFile planted(QDir(folder()).filePath(u"elsewhere/x.lng"_s));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write(lines.toUtf8());
+    planted.close();
+
+    main.config()->SetLanguage(u"../elsewhere/x.lng"_s);
+    main.LoadLanguage();
+    EXPECT_NE(main.Provider()->GetValue(u"ExitButton"_s), u"Planted caption"_s);
+    EXPECT_EQ(StartLanguage::remembered(), u"KVI_hungarian.lng"_s);
+}

@@ -235,8 +235,9 @@ TEST_F(StockListTest, CodeItemNumberAndBarcodeOrdersWalkTheirIndex)
             const QString plan = database().prepare(sql).plan();
             EXPECT_TRUE(plan.contains(u"ORDER PRODUCT_%1ORDER"_s.arg(column))) << qPrintable(plan);
             EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
-            if (filter == 0 || filter == 1) // the stock tested on each product met
+            if (filter == 0 || filter == 1) { // the stock tested on each product met
                 EXPECT_FALSE(plan.contains(u"PRODUCT_QUANTITY"_s)) << qPrintable(plan);
+            }
 
             // The same products sorted by the engine (an expression has no index).
             QList<int> sorted;
@@ -250,8 +251,9 @@ TEST_F(StockListTest, CodeItemNumberAndBarcodeOrdersWalkTheirIndex)
             for (list.first(); !list.eof(); list.next())
                 listed.append(rowInt(list, u"ID"_s));
             EXPECT_EQ(listed, sorted);
-            if (filter == -1)
+            if (filter == -1) {
                 EXPECT_EQ(listed.size(), 6);
+            }
         }
     }
 }

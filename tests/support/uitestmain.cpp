@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontInfo>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -61,6 +62,17 @@ int main(int argc, char **argv)
         return 1;
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, userSettings.path());
+    // A run under a font set of its own names the font it expects the windows to show in: a run
+    // that silently fell back to another font would test nothing.
+    const QString expectedFont = qEnvironmentVariable("LEDGORA_EXPECTED_FONT");
+    // (Qt may add the foundry: "Nimbus Sans [urw]".)
+    if (!expectedFont.isEmpty() &&
+        !QFontInfo(QApplication::font()).family().startsWith(expectedFont)) {
+        std::fprintf(stderr, "The windows show in \"%s\", not in the expected \"%s\".\n",
+                     qPrintable(QFontInfo(QApplication::font()).family()),
+                     qPrintable(expectedFont));
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LeftQuitRequest);
     return RUN_ALL_TESTS();

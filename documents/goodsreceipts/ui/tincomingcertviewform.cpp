@@ -92,7 +92,9 @@ TIncomingCertViewForm::TIncomingCertViewForm(TDataForm &data, QWidget *parent)
     layout->addLayout(bottom);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     translate();
-    setMinimumSize(640, 480);
+    // Resizable (it has a size grip); no lower than its rows need in the font it shows them in.
+    setUserResizable();
+    setMinimumWidth(640);
     resize(960, 640);
 }
 

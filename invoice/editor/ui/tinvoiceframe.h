@@ -184,6 +184,8 @@ public:
     // The line grid (tinvoiceframegrid.cpp): columns and fee controls by the settings, row moves,
     // the pickers, the cell buttons, the per-line fee panel and the total weight.
     void SetEnvFeeDisplay();
+    // The fee box or the total weight shows otherwise than the settings now say.
+    bool feeDisplayOutdated() const;
     // The customer entry of an editor (tinvoiceframecustomer.cpp): the input panel opens on the
     // customer list under the editor's customer name (0 invoice, 1 deposit invoice).
     void OpenCustomerPanel(const QString &startText, int editor = 0);

@@ -305,6 +305,13 @@ void TInvoiceFrame::setupLineGridColumns()
     placeCellButton();
 }
 
+bool TInvoiceFrame::feeDisplayOutdated() const
+{
+    return ui.ChbEnvFeePresence->isHidden() == m_editor->fees().display().feePanel ||
+           ui.PaSumWeightDisplay->isHidden() ==
+               m_services.config().GetSumWeightCalculateEnabled();
+}
+
 void TInvoiceFrame::SetEnvFeeDisplay()
 {
     const InvoiceFees::Display shown = m_editor->fees().display();

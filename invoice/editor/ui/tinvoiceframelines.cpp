@@ -43,10 +43,12 @@ void TInvoiceFrame::showEvent(QShowEvent *event)
     // The data module's line rules act on the active page's draft.
     if (m_services.setActivePage)
         m_services.setActivePage(pgInvoice);
-    // The columns follow the settings pages (data-erasing codes, discount) at once, also on
-    // the open invoice.
+    // The columns, the fee box and the total weight follow the settings pages (data-erasing
+    // codes, discount, fee and weight options) at once, also on the open invoice.
     runGuarded(this, [this] {
-        if (lineGridColumnsOutdated())
+        if (feeDisplayOutdated())
+            SetEnvFeeDisplay();
+        else if (lineGridColumnsOutdated())
             setupLineGridColumns();
     });
 }

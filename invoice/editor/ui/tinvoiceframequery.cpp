@@ -12,6 +12,8 @@
 #include "invoice/register/ui/tpayhandlerform.h"
 #include "invoice/register/ui/tsentreminderspanel.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "printing/documents/reminderletterprint.h"
+#include "printing/engine/reportoutput.h"
 #include "printing/lists/registerreports.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -21,6 +23,9 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "webshop/wsdataform.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
 #include <QLayout>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +102,25 @@ void TInvoiceFrame::buildReceivablesPanel()
             if (m_receivablesPanel)
                 m_receivablesPanel->CreateCreditList();
         });
+    };
+    // The reminder letters without a printer: in the preview window, or in one PDF file.
+    services.letterFiles.preview = [this](const QList<ReminderLetterContent> &letters) {
+        if (InvoicePrinting *printing = m_editor->printing())
+            printing->PreviewListReport(
+                [letters](TReportForm &) { return reminderLettersReport(letters); });
+    };
+    services.letterFiles.choosePdfFile = [this] {
+        InvoicePrinting *printing = m_editor->printing();
+        return printing ? printing->ChoosePdfFile(
+                              exportFileStem(Provider()->GetValue(u"InvRegLetterButtonCaption"_s) +
+                                             u'_' + QDate::currentDate().toString(Qt::ISODate)) +
+                              u".pdf"_s)
+                        : QString();
+    };
+    services.letterFiles.writePdf = [](const QList<ReminderLetterContent> &letters,
+                                       const QString &file) {
+        writeReportPdf(reminderLettersReport(letters), file, QFileInfo(file).completeBaseName(),
+                       QCoreApplication::applicationName());
     };
     services.previewReport = [this](std::function<PreparedReport(TReportForm &)> build) {
         if (InvoicePrinting *printing = m_editor->printing())

@@ -51,6 +51,7 @@ TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget 
             printDocumentRun(QString(),
                              [&] { return QList<PreparedReport>{reminderLetterReport(letter)}; });
         });
+    m_reminders.setLetterFiles(m_services.letterFiles);
     buildUi();
     showStoredControls();
     connectControls();

@@ -62,6 +62,9 @@ struct ReceivablesPanelServices
     // Prints a reminder letter (throws when it did not go out); unset: the system's default
     // printer.
     std::function<void(const ReminderLetterContent &letter)> printLetter = {};
+    // The letters in the preview window or in a PDF file in place of the printer; unset: the
+    // print question offers the printer only.
+    ReceivablesReminders::LetterFiles letterFiles = {};
     // Shows a report in the preview window; unset: the letter template's preview is off.
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
 };

@@ -114,11 +114,12 @@ TEST_F(Books, NextSerialFollowsTheDocumentsOfTheBookOrElseItsCounter)
                 insertDocument(kind.documentTable, kind.bookColumn, document.id, document.bookId,
                                document.prefix, document.serial, thisYear() - document.yearsBack);
             EXPECT_EQ(majorNumber(kind.type, row.ownId, 1) + 1, row.nextSerial);
-            if (kind.type == ctInvoice)
+            if (kind.type == ctInvoice) {
                 EXPECT_EQ(form().GetInvoiceBookUse(row.ownId, form().GetInvoiceBookDataByID(1))
                                   .MajorNumber +
                               1,
                           row.nextSerial);
+            }
         }
     }
 }

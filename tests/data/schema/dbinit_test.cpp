@@ -255,8 +255,9 @@ TEST(Dbinit, AnswersHelpAndRefusesAnUnknownOptionWithoutMakingAFolder)
         const QString err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_EQ(out.startsWith(u"Usage: ledgora-dbinit <program-folder>"_s), c.usageOnStdout)
             << out.toStdString();
-        if (!c.saidOnStderr.isEmpty())
+        if (!c.saidOnStderr.isEmpty()) {
             EXPECT_TRUE(err.contains(c.saidOnStderr)) << err.toStdString();
+        }
         EXPECT_TRUE(QDir(workingFolder.path())
                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                         .isEmpty());

@@ -358,8 +358,9 @@ TEST_P(ListOrderTest, EachOrderWalksItsIndexFromEitherEndAndListsEveryRowInOrder
                 QList<int> listed;
                 for (Cursor rows = m_old.db().openCursor(book.sql); rows.next();)
                     listed.append(rows.value(rows.indexOf(u"ID"_s)).toInt());
-                if (!currencyFirst)
+                if (!currencyFirst) {
                     EXPECT_EQ(listed, byKey[c.orderKeys[order]]);
+                }
             }
         }
 

@@ -392,6 +392,12 @@ TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceipt
     EXPECT_TRUE(text.contains(texts.GetValue(u"TotalNettoCaption"_s) + u": "_s))
         << text.toStdString();
     EXPECT_TRUE(text.contains(u"200,00"_s) || text.contains(u"200.00"_s)) << text.toStdString();
+    // Titled as the receipts' list, its dates headed as the receipts' issue dates.
+    EXPECT_TRUE(text.contains(texts.GetValue(u"BejovoBizListCaption"_s) + u':'))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(texts.GetValue(u"OsszegzesCaption"_s))) << text.toStdString();
+    EXPECT_TRUE(text.contains(texts.GetValue(u"SzlakeltCaption"_s))) << text.toStdString();
+    EXPECT_FALSE(text.contains(texts.GetValue(u"BizonylatKelteCaption"_s))) << text.toStdString();
 }
 
 TEST_F(GoodsReceiptPageTest, TheDueListAtStartUpShowsOnlyWhenSomethingIsExpiredWithItsCounts)

@@ -315,8 +315,9 @@ TEST_F(DocumentSettingsPageTest, TheBookGridsShowTheirLastColumnWholeToTheRightE
             int last = grid.model()->columnCount() - 1;
             while (last > 0 && grid.isColumnHidden(last))
                 --last;
-            if (position == Delivery || position == Quotation)
+            if (position == Delivery || position == Quotation) {
                 EXPECT_EQ(grid.model()->headerData(last, Qt::Horizontal).toString(), u"B"_s);
+            }
             EXPECT_EQ(grid.columnViewportPosition(last) + grid.columnWidth(last),
                       grid.viewport()->width());
             EXPECT_GE(grid.columnWidth(last), grid.horizontalHeader()->sectionSizeHint(last));

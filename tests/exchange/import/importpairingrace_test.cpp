@@ -116,8 +116,9 @@ TEST_F(ImportPairingRaceTest, PairingsOfOverlappingRowsLeaveTheBitsOfAFullCheck)
                                 QLatin1StringView(table)),
                             {key}),
                       done ? 1 : 0);
-            if (!done)
+            if (!done) {
                 EXPECT_TRUE(ImportData(check).createPairing(kind, key, u"Név"_s, 1));
+            }
         }
     }
     EXPECT_EQ(rowsOffTheCheck(check), 0);

@@ -171,8 +171,9 @@ TEST(FormatFloat, KeepsThePrintedDigitsOfEveryValue)
         SCOPED_TRACE(::testing::Message() << double(value));
         // Past 18 digits before the point the integer part is all digits printed, then zeros.
         EXPECT_EQ(formatFloat(allDecimals, value, hungarianFormat), printedFixed(value, 18));
-        if (std::fabs(value) >= 1e-4L && std::fabs(value) < 1e14L)
+        if (std::fabs(value) >= 1e-4L && std::fabs(value) < 1e14L) {
             EXPECT_EQ(generalFloatText(value, hungarianFormat), printedFixed(value, 15));
+        }
     }
 }
 

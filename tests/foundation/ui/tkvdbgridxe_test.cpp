@@ -1,4 +1,5 @@
 #include "foundation/ui/colorscheme.h"
+#include "foundation/ui/columntitlewidth.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "uitesting.h"
 
@@ -8,6 +9,8 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,33 @@ TEST_F(KvDBGridTest, ColumnsWithoutAGivenWidthFitTheirFieldNamesWideUnitsNarrow)
     grid.setColumnWidths({0, 0, 0, 0, 4});
     EXPECT_GE(grid.columnWidth(4), grid.horizontalHeader()->sectionSizeHint(4));
     EXPECT_LT(grid.columnWidth(4), 20 * character + 4);
+}
+
+// Each title keeps the room its header needs to draw it in the header's own font (as a style
+// measures a header section), also after the grid's font changed under the columns.
+TEST_F(KvDBGridTest, ColumnsKeepTheirTitlesWholeInTheFontTheHeaderDrawsIn)
+{
+    m_cities.fieldByName(u"CITY"_s).setDisplayLabel(u"SWIFT/BIC code"_s);
+    m_grid.setColumns({{u"ID"_s, u"Sorszám a listában"_s, 2}, {u"NAME"_s}, {u"CITY"_s, {}, 3}});
+    const auto needed = [this](int column) {
+        QStyleOptionHeader option;
+        option.initFrom(m_grid.horizontalHeader());
+        option.text = m_grid.model()->headerData(column, Qt::Horizontal).toString();
+        option.section = column;
+        return m_grid.horizontalHeader()
+            ->style()
+            ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), m_grid.horizontalHeader())
+            .width();
+    };
+    for (const int column : {0, 2})
+        EXPECT_GE(m_grid.columnWidth(column), needed(column)) << column;
+    QFont larger = m_grid.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.6);
+    m_grid.setFont(larger);
+    for (const int column : {0, 2}) {
+        EXPECT_GE(m_grid.columnWidth(column), needed(column)) << column;
+        EXPECT_GE(m_grid.columnWidth(column), columnTitleWidth(m_grid.horizontalHeader(), column));
+    }
 }
 
 TEST_F(KvDBGridTest, FollowsTheCursorBothWaysUnderTheModelTester)

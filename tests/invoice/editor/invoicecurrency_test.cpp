@@ -412,8 +412,9 @@ TEST_F(InvoiceCurrencyTest, RefreshPriceRewritesEachStalePriceOfALine)
         lines.post();
         lines.Tag = 0;
         ASSERT_EQ(lines.fieldByName(stale).isNull(), value.isNull());
-        if (!value.isNull())
+        if (!value.isNull()) {
             ASSERT_NEAR(shownNumber(discounted, stale), 7, 1e-9);
+        }
 
         currency().refreshPrice();
         for (qsizetype i = 0; i < fields.size(); ++i)

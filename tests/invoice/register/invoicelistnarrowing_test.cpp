@@ -101,8 +101,9 @@ TEST_F(InvoiceListQueryTest, AProductCategoryOrGroupOfFewOrManyInvoicesListsTheS
                         EXPECT_EQ(firstIds(InvoiceListQuery::listBlockSql(filter, grouped,
                                                                           reversed)),
                                   statement);
-                        if (QByteArray(c.name).startsWith("product 9301"))
+                        if (QByteArray(c.name).startsWith("product 9301")) {
                             EXPECT_GE(statement.size(), expectedAtLeast);
+                        }
                     }
                 }
             }

@@ -598,9 +598,10 @@ TEST_F(InvoiceQueryPageTest, TheQueryTreeKeepsItsStoredWidthOnAScreenOf1360)
     EXPECT_TRUE(grid->isVisible());
     // Every title of the list shows whole, the narrow marks' columns ("€", "[!]", "+/-") too.
     for (int column = 0; column < grid->model()->columnCount(); ++column)
-        if (!grid->isColumnHidden(column))
+        if (!grid->isColumnHidden(column)) {
             EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
                 << grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+        }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
+#include "tests/printing/documents/pdftext.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -16,6 +17,8 @@
 #include "invoice/register/ui/treceivablespanel.h"
 #include "foundation/ui/tselectform.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/uienvironment.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/engine/printers.h"
 #include "shell/tmainform.h"
 #include "tests/support/smtptestserver.h"
@@ -24,6 +27,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -544,4 +550,46 @@ TEST_F(PayHandlerFormTest, TheLetterPreviewUsesTheWindowsUnsavedText)
     });
     templates->click();
     EXPECT_TRUE(opened);
+}
+
+// On a machine without a printer the letter's question offers the preview and the PDF file:
+// the preview shows the letter and records nothing, the PDF file holds it and records it.
+TEST_F(PayHandlerFormTest, WithoutAPrinterTheReminderLetterIsPreviewedOrWrittenToAPdfFile)
+{
+    uiEnvironment().printerNames = [] { return QStringList(); };
+    const auto restore = qScopeGuard([] { uiEnvironment().printerNames = {}; });
+    const QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(u"letter.pdf"_s);
+    m_adjustOptions = [&file](LedgoraApplication::Options &options) {
+        options.choosePdfFile = [&file](const QString &) { return file; };
+    };
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    auto *letter = control<QPushButton>(panel, u"BuPrintImperativePmail"_s);
+    ASSERT_TRUE(panel.list().rows().locate(u"NEV"_s, u"Kovács Kft."_s));
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+
+    m_dialogs.confirmationAnswers = {crPreview};
+    letter->click();
+    ASSERT_FALSE(m_dialogs.requests.isEmpty());
+    const ConfirmationRequest &question = m_dialogs.requests.last();
+    EXPECT_TRUE(question.enablePrinterList);
+    EXPECT_EQ(question.previewEntry, texts.GetValue(u"PrintPreviewShortCaption"_s));
+    EXPECT_EQ(question.pdfEntry, texts.GetValue(u"InvEdSaveToPdfCaption"_s));
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    ASSERT_FALSE(app.PrintPreviewForm()->Report().pages.isEmpty());
+    EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(u"Kovács Kft."_s))
+        << app.PrintPreviewForm()->Report().pageText(0).toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 0);
+
+    ASSERT_TRUE(panel.list().rows().locate(u"NEV"_s, u"Kovács Kft."_s));
+    m_dialogs.confirmationAnswers = {crPdf};
+    letter->click();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QStringList pages = pdfPageTexts(file);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(pages.first().contains(u"Kovács Kft."_s)) << pages.first().toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 1);
+    for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
+        EXPECT_NE(shown.type, itError) << shown.text.toStdString();
 }

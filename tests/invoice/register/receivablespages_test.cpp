@@ -401,8 +401,9 @@ TEST_F(ReceivablesPagesTest, FeesChargedBesideThePricesCountAndAnInvoiceWithoutI
         ASSERT_FALSE(list().complete());
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
-            if (c.dueInDays < 0)
+            if (c.dueInDays < 0) {
                 EXPECT_DOUBLE_EQ(dueOn(c.id), c.due);
+            }
         }
         if (atOnce) {
             list().completeNow();

@@ -144,8 +144,9 @@ TEST_F(RemoteDeliveryListTest, TheListOpensAtADeliveredInvoiceAndReadsBothWaysIn
                 std::unique_ptr<DataSet> list = listOf(filter);
                 ASSERT_TRUE(openListAt(*list, RemoteDeliveries::listPlace(filter), expected[row]));
                 EXPECT_EQ(currentId(*list), expected[row]);
-                if (expected.size() > 150)
+                if (expected.size() > 150) {
                     EXPECT_LT(list->fetchedRecordCount(), expected.size());
+                }
                 QList<int> listed{currentId(*list)};
                 for (list->prior(); !list->bof(); list->prior())
                     listed.prepend(currentId(*list));

@@ -260,3 +260,36 @@ TEST_F(InvoicePageDisplaysTest, WithoutAWebshopStockServiceNothingIsSent)
 }
 
 } // namespace
+
+// The total weight and the fee box follow the certificates settings page as soon as the page
+// shows again, with no draft open and without a restart.
+TEST_F(InvoicePageDisplaysTest, TheTotalWeightAndTheFeeBoxFollowTheCertificatesPageAtOnce)
+{
+    TMainForm &main = mainForm();
+    main.show();
+    main.tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    TInvoiceFrame &page = invoicePage();
+    auto *weight = on<QWidget>(page, u"PaSumWeightDisplay"_s);
+    auto *fee = on<QCheckBox>(page, u"ChbEnvFeePresence"_s);
+    ASSERT_TRUE(weight->isHidden()); // both off on a new installation
+    ASSERT_TRUE(fee->isHidden());
+
+    QWidget &certificates = *main.SettingsPage()->Page(u"Certificate"_s);
+    const auto tick = [&](const QString &name) {
+        main.tabSheetHandler(true, u"MTsSettings"_s, true);
+        on<QCheckBox>(certificates, name)->click();
+        main.tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    };
+    tick(u"ChbSumWeightCalculateEnabled"_s);
+    EXPECT_FALSE(weight->isHidden());
+    EXPECT_TRUE(fee->isHidden());
+    tick(u"ChbEnvFeeEnabled"_s);
+    EXPECT_FALSE(fee->isHidden());
+    EXPECT_FALSE(weight->isHidden());
+
+    // Unticked, both go as the page comes back.
+    tick(u"ChbSumWeightCalculateEnabled"_s);
+    tick(u"ChbEnvFeeEnabled"_s);
+    EXPECT_TRUE(weight->isHidden());
+    EXPECT_TRUE(fee->isHidden());
+}

@@ -8,11 +8,14 @@
 #include "foundation/formats/tcsvparser.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
+#include "tests/support/environmentoverride.h"
 #include "tests/support/ftptestserver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -52,19 +55,18 @@ protected:
     void ownTempFolder()
     {
         ASSERT_TRUE(m_temp.isValid());
-        m_oldTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        // The run's own TMPDIR (or none) comes back when the test ends.
+        m_ownTemp.emplace("TMPDIR", QFile::encodeName(m_temp.path()));
     }
     void TearDown() override
     {
-        if (!m_oldTemp.isNull())
-            qputenv("TMPDIR", m_oldTemp);
+        m_ownTemp.reset();
         WebshopTest::TearDown();
     }
 
     QTemporaryDir m_server;
     QTemporaryDir m_temp;
-    QByteArray m_oldTemp;
+    std::optional<EnvironmentOverride> m_ownTemp;
 };
 
 } // namespace
