@@ -75,8 +75,10 @@ void restore(QSplitter *splitter, int width)
     if (!tree)
         return;
     // The tree may be narrower than its own liking: the stored width rules (a minimum of 0
-    // would leave the widget's own hint in force).
-    tree->setMinimumWidth(1);
+    // would leave the widget's own hint in force), down to the tree's longest word, which its
+    // captions keep as its least width (a panel holding the tree takes it from its layout).
+    if (!tree->layout())
+        tree->setMinimumWidth(std::max(1, tree->minimumWidth()));
     splitter->setCollapsible(0, true);
     const int total = std::max(splitter->width(), width + 400);
     const bool folded = width <= Least;
@@ -87,7 +89,7 @@ void restore(QSplitter *splitter, int width)
 void keep(QSplitter *splitter, std::function<int()> stored, std::function<void(int width)> store)
 {
     restore(splitter, stored());
-    // The tree keeps its width; a caption wider than it shows whole as its hint.
+    // The tree keeps its width; a caption wider than it wraps onto more lines.
     QWidget *part = splitter->widget(0);
     auto *tree = qobject_cast<QTreeWidget *>(part);
     if (!tree && part)

@@ -1,12 +1,46 @@
 #include "foundation/ui/treecaptionhints.h"
 
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace {
 
+// A row as high as its caption wrapped at the column's width (the tree asks its delegate
+// without telling it the width).
+class WrappedRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit WrappedRowDelegate(QTreeWidget *tree)
+        : QStyledItemDelegate(tree)
+        , m_tree(tree)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem placed = option;
+        int depth = 0;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            ++depth;
+        const int indent = m_tree->indentation() * (depth + (m_tree->rootIsDecorated() ? 1 : 0));
+        // The style wraps only in a valid place: one with a height as well.
+        placed.rect.setSize(QSize(std::max(1, m_tree->columnWidth(index.column()) - indent),
+                                  std::max(1, placed.rect.height())));
+        return QStyledItemDelegate::sizeHint(placed, index);
+    }
+
+private:
+    QTreeWidget *m_tree;
+};
+
 void copyCaptionsToHints(QTreeWidget *tree)
 {
     QList<QTreeWidgetItem *> items;
+    int widest = 0;
     for (int index = 0; index < tree->topLevelItemCount(); ++index)
         items.append(tree->topLevelItem(index));
     while (!items.isEmpty()) {
@@ -16,14 +50,31 @@ void copyCaptionsToHints(QTreeWidget *tree)
         // Setting a hint changes the item again: only one that differs is set.
         if (item->toolTip(0) != item->text(0))
             item->setToolTip(0, item->text(0));
+        int depth = 0;
+        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
+            ++depth;
+        const int indent = tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+        for (const QString &word : item->text(0).split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, indent + tree->fontMetrics().horizontalAdvance(word));
     }
+    // Never narrower than its longest word (a tree folded away is shown at none of its width).
+    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                        tree) + 1) + 2 * tree->frameWidth() + 2;
+    tree->setMinimumWidth(std::max(1, widest > 0 ? widest + margins : 1));
 }
 
 } // namespace
 
 void keepWholeCaptionsAsHints(QTreeWidget *tree)
 {
+    // Captions wrap at their spaces; only a single word wider than the tree is elided.
+    tree->setWordWrap(true);
     tree->setTextElideMode(Qt::ElideRight);
+    tree->setUniformRowHeights(false);
+    tree->setItemDelegate(new WrappedRowDelegate(tree));
+    // A new width wraps the captions anew.
+    QObject::connect(tree->header(), &QHeaderView::sectionResized, tree,
+                     [tree] { tree->doItemsLayout(); });
     copyCaptionsToHints(tree);
     QObject::connect(tree->model(), &QAbstractItemModel::dataChanged, tree,
                      [tree] { copyCaptionsToHints(tree); });

@@ -153,7 +153,7 @@ void TInvoiceQueryPage::buildTree()
         ui.TvQuery->addTopLevelItem(new QTreeWidgetItem());
     connect(ui.TvQuery, &QTreeWidget::currentItemChanged, this,
             [this] { runGuarded(this, [this] { TvQueryChange(); }); });
-    // The tree keeps its width; a caption wider than it shows whole as its hint.
+    // The tree keeps its width; a caption wider than it wraps onto more lines.
     keepWholeCaptionsAsHints(ui.TvQuery);
 }
 
