@@ -1,5 +1,7 @@
 #include "foundation/ui/treecaptionhints.h"
 
+#include "foundation/ui/accentroom.h"
+
 #include <algorithm>
 
 #include <QHeaderView>
@@ -30,7 +32,10 @@ public:
         // The style wraps only in a valid place: one with a height as well.
         placed.rect.setSize(QSize(std::max(1, m_tree->columnWidth(index.column()) - indent),
                                   std::max(1, placed.rect.height())));
-        return QStyledItemDelegate::sizeHint(placed, index);
+        // With room above and below for the accents of capitals ("Ö"), which stand above the
+        // font's ascent.
+        return QStyledItemDelegate::sizeHint(placed, index) +
+               QSize(0, 2 * accentRoom(placed.font));
     }
 
 private:

@@ -69,6 +69,9 @@ QStringList textsCutInCells(const QTableView &table)
             const int alignment = aligned.metaType() == QMetaType::fromType<Qt::Alignment>()
                                       ? int(aligned.value<Qt::Alignment>())
                                       : aligned.toInt();
+            // A yes/no field's cells are drawn as a mark or a picture, not as its text.
+            if (text == u"True"_s || text == u"False"_s)
+                continue;
             if (table.isColumnHidden(column) || cell.isEmpty() || text.trimmed().isEmpty() ||
                 text.contains(u'\n') || (alignment & Qt::AlignRight) ||
                 !index.data(Qt::DecorationRole).isNull() ||

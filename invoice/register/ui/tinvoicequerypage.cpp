@@ -294,7 +294,7 @@ void TInvoiceQueryPage::buildGrid(QWidget *parent)
         bool centred;
     };
     static const Column columns[] = {
-        {u"EXPORTSZAMLA", u"€", 13, false},      {u"FullSorSzam", nullptr, 100, true},
+        {u"EXPORTSZAMLA", u"€", 13, false},      {u"FullSorSzam", nullptr, 110, true},
         {u"ROGZDAT", nullptr, 75, true},         {u"RogztimeDisplay", nullptr, 60, true},
         {u"TeljDateDisplay", nullptr, 75, true}, {u"SENTIMPERATIVE", u"[!]", 14, false},
         {u"VEVONEV", nullptr, 319, false},       {u"SUMNETTO", nullptr, 100, false},
