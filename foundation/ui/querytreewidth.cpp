@@ -75,10 +75,8 @@ void restore(QSplitter *splitter, int width)
     if (!tree)
         return;
     // The tree may be narrower than its own liking: the stored width rules (a minimum of 0
-    // would leave the widget's own hint in force), down to the tree's longest word, which its
-    // captions keep as its least width (a panel holding the tree takes it from its layout).
-    if (!tree->layout())
-        tree->setMinimumWidth(std::max(1, tree->minimumWidth()));
+    // would leave the widget's own hint in force).
+    tree->setMinimumWidth(1);
     splitter->setCollapsible(0, true);
     const int total = std::max(splitter->width(), width + 400);
     const bool folded = width <= Least;

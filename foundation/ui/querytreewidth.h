@@ -12,7 +12,8 @@ class QWidget;
 // shows the tree folded away, and pulling it open again gives it 150; every move of the splitter
 // stores the width, at least 46. The panels beside the tree give way to it: a page too narrow for
 // them scrolls them sideways instead of squeezing the tree. A caption wider than the tree wraps
-// onto more lines (and shows whole as its item's hint).
+// onto more lines (a word wider than the tree is elided; every caption shows whole as its
+// item's hint).
 namespace QueryTreeWidth {
 
 constexpr int Least = 46;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include <QHeaderView>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -45,7 +44,6 @@ private:
 void copyCaptionsToHints(QTreeWidget *tree)
 {
     QList<QTreeWidgetItem *> items;
-    int widest = 0;
     for (int index = 0; index < tree->topLevelItemCount(); ++index)
         items.append(tree->topLevelItem(index));
     while (!items.isEmpty()) {
@@ -55,17 +53,7 @@ void copyCaptionsToHints(QTreeWidget *tree)
         // Setting a hint changes the item again: only one that differs is set.
         if (item->toolTip(0) != item->text(0))
             item->setToolTip(0, item->text(0));
-        int depth = 0;
-        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
-            ++depth;
-        const int indent = tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
-        for (const QString &word : item->text(0).split(u' ', Qt::SkipEmptyParts))
-            widest = std::max(widest, indent + tree->fontMetrics().horizontalAdvance(word));
     }
-    // Never narrower than its longest word (a tree folded away is shown at none of its width).
-    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                                        tree) + 1) + 2 * tree->frameWidth() + 2;
-    tree->setMinimumWidth(std::max(1, widest > 0 ? widest + margins : 1));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // The query tree's width and the invoice list's popup menu with its optional columns.
-#include <algorithm>
 #include "invoice/register/ui/tinvoicequerypage.h"
 
 #include "data/lists/listmarks.h"
@@ -35,9 +34,8 @@ constexpr int VatColumn = 8;
 void TInvoiceQueryPage::RestoreQueryTreeWidth()
 {
     const int width = m_services.config().GetInvoiceQueryTreeWidth();
-    // The stored width rules down to the tree's longest word, which its captions keep as its
-    // least width.
-    ui.TvQuery->setMinimumWidth(std::max(1, ui.TvQuery->minimumWidth()));
+    // The stored width rules, however narrow: not the tree's own least width.
+    ui.TvQuery->setMinimumWidth(1);
     ui.SplQuery->setCollapsible(0, true);
     if (width < MinQueryTreeWidth) {
         // Collapsed; opening it again gives the tree its usual width.
