@@ -42,8 +42,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int InvoiceCount = 100000;
 constexpr int LinesPerInvoice = 10;
+
+// 100,000 invoices, or as many as LEDGORA_INVOICELIST_INVOICES asks for (the growth of the list's
+// first rows is measured at 10,000, 100,000 and 1,000,000 on the same layout).
+int invoiceCount()
+{
+    static const int count = [] {
+        bool ok = false;
+        const int asked = qEnvironmentVariableIntValue("LEDGORA_INVOICELIST_INVOICES", &ok);
+        return ok && asked > 0 ? asked : 100000;
+    }();
+    return count;
+}
 
 const QString GroupFields =
     u"szlakif.id, INVOICECAST, Exportszamla, Elotag, sorszam, Utotag, VevoAzo, VevoNev, VevoCim, "
@@ -72,7 +83,7 @@ void fill(Connection &db)
     Statement line = db.prepare(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
                                 u"EGYSEGAR, AFA) VALUES (?, ?, ?, ?, ?, ?, 27)"_s);
     int lineId = 1000000;
-    for (int id = 1; id <= InvoiceCount; ++id) {
+    for (int id = 1; id <= invoiceCount(); ++id) {
         const QDateTime issued(QDate(2023, 1, 1).addDays(id % 730), QTime(10, 0));
         header.execute({id, id, 1000 + id % 5000, u"Ügyfél %1 Kft."_s.arg(id % 5000),
                         id % 10 == 0 ? 900000 : s_huf, s_huf, id % 20 == 0 ? 1 : 0, issued,
@@ -250,7 +261,7 @@ void oneInvoiceByKeys(benchmark::State &state, bool indexed)
     setKeyIndexes(db, indexed);
     int id = 1;
     for (auto _ : state) {
-        id = id % InvoiceCount + 7919;
+        id = id % invoiceCount() + 7919;
         Cursor header = db.openCursor(u"SELECT * FROM SZLAKIF WHERE ID=?"_s, {id});
         int rows = header.next() ? 1 : 0;
         Cursor lines = db.openCursor(u"SELECT * FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {id});

@@ -140,7 +140,10 @@ TXMLValidationResult TQuilmoHandler::IsValidXMLFromInvoice(int invoiceID, QStrin
     return InvoiceDataValidation::IsValidXMLFromInvoice(
         *m_invoiceProvider, m_xsdValidator, m_baseDir, invoiceID, errorText, fromTMP, secondary,
         [this](int hint) { return m_gui ? m_gui->GetQuilmoXSDValidationErrorByLanguage(hint)
-                                        : QString(); });
+                                        : QString(); },
+        [this](const QString &key, const QString &fallback) {
+            return m_gui ? m_gui->GetQuilmoTextByLanguage(key, fallback) : fallback;
+        });
 }
 
 bool TQuilmoHandler::LastOperationOlderThanLimit(const QDateTime &now) const

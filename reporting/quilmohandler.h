@@ -34,6 +34,12 @@ public:
     virtual void GetQuilmoBusinessValidationResultByLanguage(TQuilmoBusinessValidationResult result,
                                                              QString &text) = 0;
     virtual QString GetQuilmoXSDValidationErrorByLanguage(int hint) = 0;
+    // The language's text of the key; the fallback when it has none.
+    virtual QString GetQuilmoTextByLanguage(const QString &key, const QString &fallback)
+    {
+        (void)key;
+        return fallback;
+    }
     virtual TQuilmoAuthData GetCurrentQuilmoAuthData() = 0;
     virtual QString GetCurrentTaxNumber() = 0;
     virtual void AddQuilmoErrorToSystemLog(const QString &text) = 0;

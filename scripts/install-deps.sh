@@ -43,9 +43,13 @@ PACKAGES=(
     libqt6opengl6-dev
 )
 
+# One question to dpkg for the whole list (one per package took seconds at every start).
+# Unknown packages are left out of its answer; they count as missing.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+    awk '$2 == "install" && $3 == "ok" && $4 == "installed" { printf "%s ", $1 }' || true) "
 missing=()
 for p in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    if [[ "$installed" != *" $p "* ]]; then
         missing+=("$p")
     fi
 done

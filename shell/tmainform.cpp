@@ -620,6 +620,9 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 void TMainForm::ExitProgram(int ExitType)
 {
     ExitOnProgressSemafor = true;
+    // However the exit ends, abandoned on the way (a refusal, a "no", an error) included, the
+    // flag is cleared: a later close of the window enters the exit again.
+    const auto leftExit = qScopeGuard([this] { ExitOnProgressSemafor = false; });
     // The administration page refreshes only while it shows (TNetworkAdminPanel): nothing to stop.
     DialogService &dialogs = m_application.Dialogs();
     const auto refuse = [this, &dialogs](const QString &key) {
@@ -655,12 +658,22 @@ void TMainForm::ExitProgram(int ExitType)
         }
     };
     if (data) {
-        // The draft is kept for the next start: what is being typed goes in first.
+        // The draft is kept for the next start: what is being typed goes in first. A line its
+        // checks refuse (one left incomplete) is dropped as it was typed, and the exit goes on.
         attempt("The invoice draft", [data] {
             for (DataSet *draft : {&data->SzlakitT_TMP, &data->SzlakifT_TMP}) {
-                const DataSetState state = draft->state();
-                if (state == DataSetState::Edit || state == DataSetState::Insert)
+                const auto editing = [draft] {
+                    return draft->state() == DataSetState::Edit ||
+                           draft->state() == DataSetState::Insert;
+                };
+                if (!editing())
+                    continue;
+                try {
                     draft->post();
+                } catch (const SilentAbort &) {
+                    if (editing())
+                        draft->cancel();
+                }
             }
         });
         if (ExitType == 0 && data->SzlakifT_TMP.isActive() && !m_serverUnreachable) {

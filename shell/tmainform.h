@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 class BalloonWidget;
+class DbError;
 class TRegisterMonitor;
 struct OuterRequest;
 class InvoiceQuilmoReporting;
@@ -400,7 +402,10 @@ public:
     // window is left as it is and the connection is tried again every reattachIntervalMs.
     bool ServerUnreachable(std::exception_ptr error);
     // One attempt to attach again while the server is unreachable; once it answers, the work
-    // goes on with a new attachment (the login mark renewed) and the user is told so.
+    // goes on with a new attachment (the login mark renewed) and the user is told so. An
+    // attempt the server turns away (the database shut down, the login or the connection's
+    // encryption refused, too many attachments) is said once in its own words, and the
+    // attempts go on.
     void ReattachDatabase();
     bool DatabaseServerUnreachable() const { return m_serverUnreachable; }
     int reattachIntervalMs = 5000;
@@ -466,6 +471,16 @@ public:
     bool fActivated = false;
     bool m_suspended = false;
     bool m_serverUnreachable = false;
+    // Why the database cannot be used: each is said once an outage, in its own words.
+    enum class Outage { Unreachable, ShutDown, Refused };
+    static Outage outageOf(const DbError &error);
+    QString outageText(Outage outage, const DbError &error) const;
+    // The outage noted (and the attempts started); said when tell and not yet said.
+    void databaseAway(const DbError &error, bool tell);
+    // One attempt to attach again; true once attached (the outage over).
+    bool reattachOnce(TDataForm &data, bool tell);
+    QSet<int> m_outagesSaid;
+    bool m_outageMessageShown = false; // the outage's message is up
     bool m_unwrittenAtExit = false; // something the exit should have written could not be
     QTimer *m_reattachTimer = nullptr;
     QTimer *m_attachmentTimer = nullptr;

@@ -17,6 +17,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -94,6 +95,75 @@ void TMainForm::PowerManagerBroadcast(int event)
     logSystemEvent(3, u"Database opened because of system wakeup."_s, source);
 }
 
+namespace {
+
+// Engine codes of an attachment the server turned away although it answered.
+constexpr int DatabaseShutDownCode = 335544528;   // isc_shutdown
+constexpr int LoginRefusedCode = 335544472;       // isc_login
+constexpr int TooManyAttachmentsCode = 335544744; // isc_max_att_exceeded
+constexpr int WireCryptMismatchCode = 335545064;  // isc_wirecrypt_incompatible
+
+} // namespace
+
+TMainForm::Outage TMainForm::outageOf(const DbError &error)
+{
+    if (error.gdsCode() == DatabaseShutDownCode)
+        return Outage::ShutDown;
+    if (error.isConnectionLost())
+        return Outage::Unreachable;
+    return Outage::Refused;
+}
+
+QString TMainForm::outageText(Outage outage, const DbError &error) const
+{
+    const QString kept =
+        textOr(u"ShellDatabaseOutageKeptInformation"_s,
+               u"A képernyőn lévő munka megmarad: a program néhány másodpercenként újra "
+               "próbál kapcsolódni, és amint sikerül, folytatható a munka. Amit most mentene, "
+               "azt a kapcsolat helyreállása után mentse újra."_s);
+    switch (outage) {
+    case Outage::Unreachable:
+        break;
+    case Outage::ShutDown:
+        return textOr(u"ShellDatabaseShutDownInformation"_s,
+                      u"Az adatbázist a rendszergazda lezárta (karbantartás miatt leállította), "
+                      "ezért most nem lehet hozzá kapcsolódni."_s) +
+               u' ' + kept;
+    case Outage::Refused: {
+        QString reason;
+        switch (error.gdsCode()) {
+        case LoginRefusedCode:
+            reason = textOr(u"ShellDatabaseLoginRefusedReason"_s,
+                            u"nem fogadja el a bejelentkezést: a kapcsolati fájl felhasználója "
+                            "vagy jelszava nem érvényes"_s);
+            break;
+        case WireCryptMismatchCode:
+            reason = textOr(u"ShellDatabaseWireCryptReason"_s,
+                            u"a kapcsolat titkosításának beállítása (WireCrypt) a szerveren "
+                            "nem egyezik a programéval"_s);
+            break;
+        case TooManyAttachmentsCode:
+            reason = textOr(u"ShellDatabaseTooManyAttachmentsReason"_s,
+                            u"túl sok a kapcsolat az adatbázishoz"_s);
+            break;
+        default:
+            reason = textOr(u"ShellDatabaseRefusedReason"_s, u"a szerver válasza: %1"_s)
+                         .arg(error.message().section(u'\n', 0, 0).trimmed());
+            break;
+        }
+        return textOr(u"ShellDatabaseRefusedInformation"_s,
+                      u"Az adatbázis-szerver most nem fogad kapcsolatot (%1)."_s)
+                   .arg(reason) +
+               u' ' + kept;
+    }
+    }
+    return textOr(u"ShellDatabaseServerUnreachableInformation"_s,
+                  u"Az adatbázis-szerver nem érhető el (leállt, vagy megszakadt a hálózati "
+                  "kapcsolat). A képernyőn lévő munka megmarad: a program néhány másodpercenként "
+                  "újra kapcsolódik, és utána folytatható a munka. Amit most mentene, azt a "
+                  "kapcsolat helyreállása után mentse újra."_s);
+}
+
 bool TMainForm::ServerUnreachable(std::exception_ptr error)
 {
     TDataForm *data = m_application.DataForm();
@@ -102,15 +172,28 @@ bool TMainForm::ServerUnreachable(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const DbError &e) {
-        // While the server is away, the connection is closed between the attempts.
-        if (!e.isConnectionLost() && !(m_serverUnreachable && !data->DataBase.isOpen()))
-            return false;
-        if (m_serverUnreachable)
-            return true; // said once; the attempts go on
-        logSystemEvent(sekError, u"The database server cannot be reached.\r"_s + e.message(),
-                       ProgramIdentity::eventSource());
+        if (e.isConnectionLost()) {
+            databaseAway(e, true);
+            return true;
+        }
+        // While the server is away, the connection is closed between the attempts: what fails
+        // on it is the outage already said.
+        return m_serverUnreachable && !data->DataBase.isOpen();
     } catch (...) {
         return false;
+    }
+}
+
+void TMainForm::databaseAway(const DbError &error, bool tell)
+{
+    const Outage outage = outageOf(error);
+    if (!m_serverUnreachable) {
+        logSystemEvent(sekError,
+                       (outage == Outage::Unreachable
+                            ? u"The database server cannot be reached.\r"_s
+                            : u"The database server refused the attachment.\r"_s) +
+                           error.message(),
+                       ProgramIdentity::eventSource());
     }
     m_serverUnreachable = true;
     if (!m_reattachTimer) {
@@ -118,18 +201,21 @@ bool TMainForm::ServerUnreachable(std::exception_ptr error)
         connect(m_reattachTimer, &QTimer::timeout, this,
                 [this] { runGuarded(this, [this] { ReattachDatabase(); }); });
     }
-    m_reattachTimer->start(reattachIntervalMs);
+    if (!m_reattachTimer->isActive())
+        m_reattachTimer->start(reattachIntervalMs);
+    if (!tell || m_outagesSaid.contains(int(outage)))
+        return; // said once; the attempts go on
+    m_outagesSaid.insert(int(outage));
     SetVisualCaption(m_application.Title.trimmed() + u" - "_s +
-                   textOr(u"ShellDatabaseServerUnreachableCaption"_s,
-                          u"az adatbázis-szerver nem érhető el"_s));
-    m_application.Dialogs().Information(
-        textOr(u"ShellDatabaseServerUnreachableInformation"_s,
-               u"Az adatbázis-szerver nem érhető el (leállt, vagy megszakadt a hálózati "
-               "kapcsolat). A képernyőn lévő munka megmarad: a program néhány másodpercenként "
-               "újra kapcsolódik, és utána folytatható a munka. Amit most mentene, azt a "
-               "kapcsolat helyreállása után mentse újra."_s),
-        false, itWarning);
-    return true;
+                     textOr(u"ShellDatabaseServerUnreachableCaption"_s,
+                            u"az adatbázis-szerver nem érhető el"_s));
+    // The timer's attempts go on while the message is up; one that attaches again says so in
+    // the same window.
+    const auto shown = qScopeGuard([this, before = m_outageMessageShown] {
+        m_outageMessageShown = before;
+    });
+    m_outageMessageShown = true;
+    m_application.Dialogs().Information(outageText(outage, error), false, itWarning);
 }
 
 void TMainForm::attachAgain(TDataForm &data)
@@ -164,11 +250,17 @@ void TMainForm::watchAttachment()
 bool TMainForm::CheckAttachment(bool tellWhenAway)
 {
     TDataForm *data = m_application.DataForm();
-    // Before the login, while the server is known to be away (the reattach timer tries), while
-    // the system sleeps, and in the middle of work that holds a transaction, nothing is asked.
-    if (!data || !fActivated || m_serverUnreachable || m_suspended || !data->DataBase.isOpen() ||
-        data->DataBase.inTransaction())
+    if (!data || !fActivated || m_suspended)
         return !m_serverUnreachable;
+    if (m_serverUnreachable) {
+        // The close makes one attempt of its own: a server back since the last one is used.
+        if (!tellWhenAway)
+            reattachOnce(*data, false);
+        return !m_serverUnreachable;
+    }
+    // In the middle of work that holds a transaction nothing is asked.
+    if (!data->DataBase.isOpen() || data->DataBase.inTransaction())
+        return true;
     try {
         data->DataBase.ping();
         return true;
@@ -179,14 +271,9 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
     try {
         attachAgain(*data);
     } catch (const DbError &e) {
-        if (!e.isConnectionLost())
-            throw;
-        if (!tellWhenAway) {
-            m_serverUnreachable = true;
-            return false;
-        }
-        // Still away: said once, and the attempts go on.
-        ServerUnreachable(std::current_exception());
+        // Away, or turned away (the database shut down, the login refused): said once, in
+        // words, and the attempts go on.
+        databaseAway(e, tellWhenAway);
         return false;
     }
     logSystemEvent(sekInformation,
@@ -196,28 +283,39 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
     return true;
 }
 
-void TMainForm::ReattachDatabase()
+bool TMainForm::reattachOnce(TDataForm &data, bool tell)
 {
-    TDataForm *data = m_application.DataForm();
-    if (!m_serverUnreachable || !data)
-        return;
     try {
-        attachAgain(*data);
+        attachAgain(data);
     } catch (const DbError &e) {
-        if (e.isConnectionLost())
-            return; // still away: the next attempt follows
-        throw;
+        // Still away, or turned away for another reason, which is said once.
+        databaseAway(e, tell);
+        return false;
     }
     m_serverUnreachable = false;
+    m_outagesSaid.clear();
     if (m_reattachTimer)
         m_reattachTimer->stop();
     SetVisualCaption(m_application.Title.trimmed());
     logSystemEvent(sekInformation, u"The database server answers again: attached again."_s,
                    ProgramIdentity::eventSource());
-    ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!',
-                           textOr(u"ShellDatabaseServerBackInformation"_s,
-                                  u"Az adatbázis-szerver újra elérhető, a munka folytatható."_s),
-                           this, 0);
+    return true;
+}
+
+void TMainForm::ReattachDatabase()
+{
+    TDataForm *data = m_application.DataForm();
+    if (!m_serverUnreachable || !data || !reattachOnce(*data, true))
+        return;
+    const QString back = textOr(u"ShellDatabaseServerBackInformation"_s,
+                                u"Az adatbázis-szerver újra elérhető, a munka folytatható."_s);
+    if (m_outageMessageShown) {
+        // The outage's message is still up: it says now that the server is back.
+        m_application.Dialogs().Information(back, false, itInformation);
+        return;
+    }
+    ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!', back, this,
+                           0);
 }
 
 void TMainForm::DefaultWindowPosition()

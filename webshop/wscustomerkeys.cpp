@@ -2,12 +2,14 @@
 // order the customer table's own indexes give (Hungarian alphabetical order, equal values by
 // name and id), by walking an index of the database instead of reading and sorting every
 // customer: each of these values carries its sort key (CUSTOMER.NAMEKEY, CITYKEY, TAXNRKEY,
-// EMAILKEY, COUNTRYKEY: the list's own key of the value). A new customer or a changed value loses
-// its key in the database (a trigger); the list writes the missing keys before it opens.
+// EMAILKEY, COUNTRYKEY: the list's own key of the value). The upgrade that added the keys wrote
+// them; a new customer or a changed value loses its key in the database (a trigger), and the
+// list writes the missing keys before it opens.
 
 #include "webshop/wsdataform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/datasetsortkey.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 
@@ -27,19 +29,24 @@ struct UnkeyedCustomer
     QVariantList values; // NAME, CITY, TAXNR, EMAIL, COUNTRY
 };
 
-const QStringList KeyedColumns{u"NAME"_s, u"CITY"_s, u"TAXNR"_s, u"EMAIL"_s, u"COUNTRY"_s};
+QStringList keyedColumns()
+{
+    QStringList columns;
+    for (const auto &column : DataSetSortKey::CustomerKeyColumns)
+        columns.append(QLatin1StringView(column.value));
+    return columns;
+}
 
 } // namespace
 
 const QList<std::pair<QString, int>> &TWSDataForm::customerSortKeyColumns()
 {
-    // Wide enough for the whole key of nearly every value; a longer key is cut, which only
-    // leaves values alike over their first bytes in the order of their names.
-    static const QList<std::pair<QString, int>> columns{{u"NAMEKEY"_s, 400},
-                                                        {u"CITYKEY"_s, 200},
-                                                        {u"TAXNRKEY"_s, 60},
-                                                        {u"EMAILKEY"_s, 300},
-                                                        {u"COUNTRYKEY"_s, 100}};
+    static const QList<std::pair<QString, int>> columns = [] {
+        QList<std::pair<QString, int>> keys;
+        for (const auto &column : DataSetSortKey::CustomerKeyColumns)
+            keys.append({QLatin1StringView(column.key), int(column.width)});
+        return keys;
+    }();
     return columns;
 }
 
@@ -49,16 +56,17 @@ bool TWSDataForm::fillCustomerSortKeys()
         return false;
     Connection &db = m_data.DataBase;
     const auto &columns = customerSortKeyColumns();
+    const QStringList keyed = keyedColumns();
     QStringList missing;
     for (const auto &[column, width] : columns)
         missing.append(column + u" IS NULL"_s);
     const QString unkeyed = u" FROM CUSTOMER WHERE "_s + missing.join(u" OR "_s);
     std::vector<UnkeyedCustomer> rows;
     try {
-        Cursor cursor = db.openCursor(u"SELECT ID, "_s + KeyedColumns.join(u", "_s) + unkeyed);
+        Cursor cursor = db.openCursor(u"SELECT ID, "_s + keyed.join(u", "_s) + unkeyed);
         while (cursor.next()) {
             UnkeyedCustomer row{int(cursor.toInt(0)), {}};
-            for (int c = 0; c < KeyedColumns.size(); ++c)
+            for (int c = 0; c < keyed.size(); ++c)
                 row.values.append(cursor.value(c + 1));
             rows.push_back(std::move(row));
         }
@@ -69,7 +77,7 @@ bool TWSDataForm::fillCustomerSortKeys()
         QStringList sets, same;
         for (int c = 0; c < columns.size(); ++c) {
             sets.append(columns.at(c).first + u"=?"_s);
-            same.append(KeyedColumns.at(c) + u" IS NOT DISTINCT FROM ?"_s);
+            same.append(keyed.at(c) + u" IS NOT DISTINCT FROM ?"_s);
         }
         TransactionScope scope(db, LockResolution::NoWait);
         Statement update = db.prepare(u"UPDATE CUSTOMER SET "_s + sets.join(u", "_s) +

@@ -54,9 +54,7 @@ QByteArray TWSDataForm::productNameKey(const QString &name)
 
 QByteArray TWSDataForm::valueSortKey(const QVariant &value, qsizetype width)
 {
-    std::string key;
-    DataSetSortKey::appendValue(key, value, FieldType::String, false, false);
-    return QByteArray(key.data(), qsizetype(key.size())).left(width);
+    return DataSetSortKey::storedKey(value, width);
 }
 
 QByteArray TWSDataForm::productValueKey(const QVariant &value)

@@ -5,9 +5,11 @@
 #include "draftlines.h"
 
 #include "datasetrules.h"
+#include "documentrounding.h"
 #include "documenttables.h"
 #include "draftlinesupport.h"
 #include "fieldreaders.h"
+#include "invoicesums.h"
 #include "tdataform.h"
 
 #include "foundation/numbers/rounding.h"
@@ -162,6 +164,18 @@ void DraftLines::cikkBeirInvoice(DataSet &line, DataSet &header, DataSet &produc
     line.fieldByName(u"KEDVEZMENY"_s).setAsFloat(price.discount);
 
     const double sensitivity = roundDataFor(ctInvoice).Sensitivity;
+    // A price converted from the product's currency keeps the unit-price decimals of the
+    // invoice's currency, as a typed price does (5 000 Ft is 12,48 €, not 12,4843945...).
+    const int documentCurrency = fieldInt(header, u"VALUTAID"_s);
+    if (const Field *productCurrency = product.findField(u"CURRENCYID"_s);
+        productCurrency && int(productCurrency->asInteger()) != documentCurrency) {
+        const quint8 decimals =
+            roundDataInCurrency(roundDataFor(ctInvoice),
+                                currencyDecimals(m_data.DataBase, documentCurrency))
+                .UnitPriceData.Precision;
+        for (double *value : {&price.origin, &price.discounted})
+            *value = KvRoundToCurrency(Currency::fromValue(*value), decimals);
+    }
     line.fieldByName(u"Egysegar_Origin"_s).setAsFloat(KvRoundLongFrac(price.origin, sensitivity));
     line.fieldByName(u"EGYSEGAR"_s).setAsFloat(KvRoundLongFrac(price.discounted, sensitivity));
 

@@ -87,10 +87,14 @@ void TDataForm::attachDepositRules()
     Elo_SzlakitT_TMP.beforeCancel = [this](DataSet &) { KitoltSemafor = false; };
     Elo_SzlakitT_TMP.onCalcFields = [this](DataSet &lines) {
         KitoltSemafor = false;
-        double value =
-            fieldOf(lines, u"Egysegar_Calc"_s).asFloat() * fieldOf(lines, u"MENNYISEG"_s).asFloat();
-        if (!fUnitPriceInBrutto)
-            value *= vatMultiplier(lines);
+        // The line's gross: the gross price shown, or the stored net price with its VAT (not the
+        // net shown, which is rounded for the eye), as the close counts it.
+        const double value =
+            fUnitPriceInBrutto
+                ? fieldOf(lines, u"Egysegar_Calc"_s).asFloat() *
+                      fieldOf(lines, u"MENNYISEG"_s).asFloat()
+                : fieldOf(lines, u"EGYSEGAR"_s).asFloat() *
+                      fieldOf(lines, u"MENNYISEG"_s).asFloat() * vatMultiplier(lines);
         fieldOf(lines, u"Ertek"_s).setAsFloat(value);
         KitoltSemafor = true;
     };

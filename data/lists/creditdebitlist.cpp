@@ -3,6 +3,7 @@
 
 #include "listdatasets.h"
 
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/invoicesums.h"
 #include "data/datamodule/querytext.h"
 #include "data/datamodule/tdataform.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -147,10 +149,11 @@ void ListDataSets::defineMemoryTables()
             for (const auto &[name, label] : labels)
                 ds.fieldByName(name).setDisplayLabel(label);
             if (table == &m_data.IncomingListT) {
-                ds.fieldByName(u"SUMBRUTTO"_s).onGetText = [n = &m_neighbours](const Field &f,
-                                                                               bool) {
-                    return KvFormatFloat(n->BaseRoundData().TotalData, f.asFloat(),
-                                         n->ProgramNumberFormat());
+                // What is due keeps the decimals of its invoice: a euro invoice its cents.
+                ds.fieldByName(u"SUMBRUTTO"_s).onGetText = [this](const Field &f, bool) {
+                    return KvFormatFloat(receivablesRounding(receivableDecimals(f.dataSet()))
+                                             .TotalData,
+                                         f.asFloat(), m_neighbours.ProgramNumberFormat());
                 };
             }
         };
@@ -171,6 +174,8 @@ void ListDataSets::defineMemoryTables()
     sums.addField(u"SUMBRUTTO"_s, FieldType::Float);
     sums.addField(u"LEFTSYMBOL"_s, FieldType::String, 4);
     sums.addField(u"RIGHTSYMBOL"_s, FieldType::String, 4);
+    // The most decimals of the currency's rows, which its sum keeps.
+    sums.addField(u"DECIMALS"_s, FieldType::Integer).setVisible(false);
     sums.addField(u"SumDisplay"_s, FieldType::String, 60, FieldKind::Calculated);
     sums.addIndex(u"Symbol_idx"_s, u"LEFTSYMBOL;RIGHTSYMBOL"_s);
     sums.setIndexName(u"Symbol_idx"_s);
@@ -181,7 +186,9 @@ void ListDataSets::defineMemoryTables()
         const bool receivables = table == &sums;
         table->onCalcFields = [this, receivables](DataSet &ds) {
             const TRoundDataStorage rounding =
-                receivables ? m_neighbours.BaseRoundData() : m_neighbours.InvoiceRoundData();
+                receivables
+                    ? receivablesRounding(quint8(ds.fieldByName(u"DECIMALS"_s).asInteger()))
+                    : m_neighbours.InvoiceRoundData();
             const QString shown =
                 ds.fieldByName(u"LEFTSYMBOL"_s).asString() + u' ' +
                 KvFormatFloat(rounding.TotalData, ds.fieldByName(u"SUMBRUTTO"_s).asFloat(),
@@ -227,8 +234,33 @@ std::unique_ptr<ReceivablesBuild> ListDataSets::IncomingListBuild(const Receivab
                                               query, QDate::currentDate());
 }
 
+TRoundDataStorage ListDataSets::receivablesRounding(quint8 decimals) const
+{
+    return roundDataInCurrency(m_neighbours.BaseRoundData(), decimals);
+}
+
+quint8 ListDataSets::receivableDecimals(const DataSet &row) const
+{
+    const Field *book = row.findField(u"CERTBOOKID"_s);
+    const Field *currency = row.findField(u"CURRENCYID"_s);
+    return receivableDecimals(book ? int(book->asInteger()) : 0,
+                              currency ? int(currency->asInteger()) : 0);
+}
+
+quint8 ListDataSets::receivableDecimals(int bookId, int currencyId) const
+{
+    const std::pair<int, int> key{bookId, currencyId};
+    auto found = m_receivableDecimals.constFind(key);
+    if (found == m_receivableDecimals.cend())
+        found = m_receivableDecimals.insert(
+            key, invoiceTotalDecimals(m_data.DataBase, key.first, key.second));
+    return *found;
+}
+
 void ListDataSets::IncomingListLoaded(int orderType)
 {
+    // The books' roundings as they are now.
+    m_receivableDecimals.clear();
     CalcIncomingSum();
     const std::vector<ReceivablesOrderIndex> &indexes = receivablesOrderIndexes();
     // Loaded in this order already: set again, it would sort every row once more.
@@ -326,6 +358,7 @@ void ListDataSets::CalcIncomingSum()
     {
         double amount = 0;
         QVariant left, right;
+        quint8 decimals = 0;
     };
     QMap<qint64, Sum> byCurrency;
     // The rows that show, in their order, read in place (the current row stays).
@@ -333,11 +366,15 @@ void ListDataSets::CalcIncomingSum()
               amountAt = list.fieldByName(u"SUMBRUTTO"_s).index(),
               leftAt = list.fieldByName(u"LEFTSYMBOL"_s).index(),
               rightAt = list.fieldByName(u"RIGHTSYMBOL"_s).index();
+    const int bookAt = list.fieldByName(u"CERTBOOKID"_s).index();
     for (int row = 0, rows = list.fetchedRecordCount(); row < rows; ++row) {
         Sum &sum = byCurrency[list.valueAt(row, currencyAt).toLongLong()];
         sum.amount += list.valueAt(row, amountAt).toDouble();
         sum.left = list.valueAt(row, leftAt);
         sum.right = list.valueAt(row, rightAt);
+        sum.decimals = std::max(sum.decimals,
+                                receivableDecimals(list.valueAt(row, bookAt).toInt(),
+                                                   list.valueAt(row, currencyAt).toInt()));
     }
     for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it) {
         sums.append();
@@ -346,6 +383,7 @@ void ListDataSets::CalcIncomingSum()
         sums.fieldByName(u"SUMBRUTTO"_s).setAsFloat(roundedToDecimals(it->amount, 4));
         sums.fieldByName(u"LEFTSYMBOL"_s).setValue(it->left);
         sums.fieldByName(u"RIGHTSYMBOL"_s).setValue(it->right);
+        sums.fieldByName(u"DECIMALS"_s).setAsInteger(it->decimals);
         sums.post();
     }
 }

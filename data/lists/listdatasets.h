@@ -119,7 +119,16 @@ private:
     DialogService &m_dialogs;
     TKorvProvider &m_provider;
     ListNeighbours &m_neighbours;
+    // The rounding of a receivables amount: the base rounding, never below the decimals given.
+    TRoundDataStorage receivablesRounding(quint8 decimals) const;
+    // The decimals of a receivables row's amounts: its invoice's total decimals (its book's
+    // rounding, never fewer than its currency's), read once per book and currency while the
+    // list stands.
+    quint8 receivableDecimals(const DataSet &row) const;
+    quint8 receivableDecimals(int bookId, int currencyId) const;
+
     QHash<int, int> m_customerGroupColors;
+    mutable QHash<std::pair<int, int>, quint8> m_receivableDecimals;
     std::vector<std::pair<DataSet *, std::function<void(DataSet &)>>> m_onOpen;
     std::vector<std::pair<DataSet *, std::function<void(DataSet &)>>> m_labelled;
     // The code of the currency the fee list was last opened in, named in its amounts' labels.

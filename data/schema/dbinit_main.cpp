@@ -56,7 +56,8 @@ int main(int argc, char *argv[])
     // it (Ledgora would not open one either).
     if (QFile file(connectionFile);
         QFileInfo(connectionFile).isFile() && !file.open(QIODevice::ReadOnly)) {
-        err << "No local database is made: "
+        // Said in the program's words, as Ledgora's own window says it: one language.
+        err << u"Nem készül helyi adatbázis. "_s
             << UnreadableFileReason(u"A kapcsolati fájl (Halvrid.ini)"_s, connectionFile,
                                     file.errorString())
             << "\n";

@@ -2729,3 +2729,9 @@ CREATE TRIGGER SZLEVF_TMP_DRAFTSOURCES FOR SZLEVF_TMP AFTER DELETE AS
 BEGIN
     DELETE FROM DRAFTSOURCES WHERE DRAFTID = OLD.ID;
 END;
+-- A delivery note's and a quotation's count of closed modifications, and the count an invoice
+-- draft saw of each document it was made from: its close refuses a document modified since
+-- (the draft holds the old version's lines).
+ALTER TABLE SZLEVF ADD MODIFYCOUNT INTEGER DEFAULT 0;
+ALTER TABLE AJANLF ADD MODIFYCOUNT INTEGER DEFAULT 0;
+ALTER TABLE DRAFTSOURCES ADD SEENMODIFICATIONS INTEGER DEFAULT 0 NOT NULL;

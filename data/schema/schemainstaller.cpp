@@ -102,7 +102,10 @@ namespace {
 // A column added by one statement with others names the first of them.
 const QStringList LaterColumnsOfThisVersion = {u"SZLAKIF.GROSSTOTAL"_s, u"SZLAKIF.DUEAMOUNT"_s,
                                                u"SENTIMPERATIVES.VOUCHERUTOTAG"_s,
-                                               u"CUSTOMER.NAMEKEY"_s};
+                                               u"CUSTOMER.NAMEKEY"_s,
+                                               u"SZLEVF.MODIFYCOUNT"_s,
+                                               u"AJANLF.MODIFYCOUNT"_s,
+                                               u"DRAFTSOURCES.SEENMODIFICATIONS"_s};
 const QStringList LaterTablesOfThisVersion = {u"DRAFTSOURCES"_s};
 const QStringList LaterIndexesOfThisVersion = {
     u"SZLAKIF_OPENNUMBERORDER"_s,

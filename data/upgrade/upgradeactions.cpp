@@ -5,12 +5,15 @@
 #include "databaseupgrade.h"
 #include "upgradehost.h"
 
+#include "foundation/dataset/datasetsortkey.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
 
 #include <QStringList>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -330,4 +333,50 @@ void UpgradeRun::setInvoiceBookDefaultTemplate()
     if (templateId > 0)
         ExecuteSQL(
             u"UPDATE INVOICEBOOKS SET TEMPLATEID = %1 WHERE TEMPLATEID IS NULL;"_s.arg(templateId));
+}
+
+// Every customer's sort keys, written while the upgrade holds the database, before the keys'
+// indexes are made (built from the written keys at once, instead of each key's entry added to
+// five long-keyed indexes one customer after the other and the entries of the missing keys left
+// for the engine's collector): the first login after the upgrade finds them written. One
+// statement prepared once, one transaction.
+void UpgradeRun::writeCustomerSortKeys()
+{
+    QStringList values, missing, sets;
+    for (const auto &column : DataSetSortKey::CustomerKeyColumns) {
+        values.append(QLatin1StringView(column.value));
+        missing.append(QLatin1StringView(column.key) + u" IS NULL"_s);
+        sets.append(QLatin1StringView(column.key) + u"=?"_s);
+    }
+    struct Unkeyed
+    {
+        QVariant id;
+        QVariantList values;
+    };
+    std::vector<Unkeyed> rows;
+    {
+        Cursor cursor = m_db.openCursor(u"SELECT ID, "_s + values.join(u", "_s) +
+                                        u" FROM CUSTOMER WHERE "_s + missing.join(u" OR "_s));
+        while (cursor.next()) {
+            Unkeyed row{cursor.value(0), {}};
+            for (int c = 0; c < values.size(); ++c)
+                row.values.append(cursor.value(c + 1));
+            rows.push_back(std::move(row));
+        }
+    }
+    if (rows.empty())
+        return;
+    TransactionScope scope(m_db);
+    Statement update =
+        m_db.prepare(u"UPDATE CUSTOMER SET "_s + sets.join(u", "_s) + u" WHERE ID=?"_s);
+    QVariantList params;
+    for (const Unkeyed &row : rows) {
+        params.clear();
+        int c = 0;
+        for (const auto &column : DataSetSortKey::CustomerKeyColumns)
+            params.append(DataSetSortKey::storedKey(row.values.at(c++), column.width));
+        params.append(row.id);
+        update.execute(params);
+    }
+    scope.commit();
 }

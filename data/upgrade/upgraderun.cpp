@@ -250,6 +250,7 @@ const QHash<QString, UpgradeRun::Action> &UpgradeRun::actions()
         {u"DropProductViews"_s, plain(&R::dropProductViews)},
         {u"SetConverseVatPayText"_s, plain(&R::setConverseVatPayText)},
         {u"SetInvoiceBookDefaultTemplate"_s, plain(&R::setInvoiceBookDefaultTemplate)},
+        {u"WriteCustomerSortKeys"_s, plain(&R::writeCustomerSortKeys)},
         {u"InsertBarcodeTemplates"_s, plain(&R::insertBarcodeTemplates)},
         {u"InsertProviderBankData"_s, plain(&R::insertProviderBankData)},
         {u"InsertEnvelopeTemplates"_s, plain(&R::insertEnvelopeTemplates)},

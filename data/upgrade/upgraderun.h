@@ -64,6 +64,7 @@ private:
     void dropProductViews();
     void setConverseVatPayText();
     void setInvoiceBookDefaultTemplate();
+    void writeCustomerSortKeys();
 
     // Secrets kept before sealing (upgradesecrets.cpp).
     void sealStoredSecrets();

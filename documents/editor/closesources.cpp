@@ -32,6 +32,15 @@ QString headTable(CloseSource::Kind kind)
     return {};
 }
 
+// The head's count of closed modifications, as a column of a query of the kind's head table
+// (0 for a kind that cannot be modified).
+QString modificationsColumn(CloseSource::Kind kind)
+{
+    return kind == CloseSource::DeliveryNote || kind == CloseSource::Quotation
+               ? u"COALESCE(MODIFYCOUNT,0)"_s
+               : u"0"_s;
+}
+
 QString rowNumber(const Cursor &row, int first)
 {
     return DocumentNumbering::numberText(row.toString(first),
@@ -171,8 +180,9 @@ void lockSource(Connection &db, const CloseSourceSeen &seen)
             throw CloseSourceChanged(source, CloseSourceChange::Deleted, number);
     } else {
         // The state under the row's lock: what the draft saw may be stale.
-        Cursor head = db.openCursor(u"SELECT COALESCE(SZAMLATIP,0), ELOTAG, SORSZAM, UTOTAG "
-                                    "FROM %1 WHERE ID=? WITH LOCK"_s.arg(headTable(source.kind)),
+        Cursor head = db.openCursor(u"SELECT COALESCE(SZAMLATIP,0), ELOTAG, SORSZAM, UTOTAG, %1 "
+                                    "FROM %2 WHERE ID=? WITH LOCK"_s.arg(
+                                        modificationsColumn(source.kind), headTable(source.kind)),
                                     {source.id});
         if (!head.next())
             throw CloseSourceChanged(source, CloseSourceChange::Deleted, number);
@@ -189,6 +199,10 @@ void lockSource(Connection &db, const CloseSourceSeen &seen)
         default: // cancelled, or a cancelling copy
             throw CloseSourceChanged(source, CloseSourceChange::Cancelled, number);
         }
+        // The draft holds the lines of the version it saw: invoiced again or not, a later
+        // version is not invoiced with them.
+        if (head.toInt(4) != seen.modifications)
+            throw CloseSourceChanged(source, CloseSourceChange::Modified, number);
     }
     if (const std::optional<OtherInvoice> other = unseenConsumer(db, seen))
         throw CloseSourceChanged(source, CloseSourceChange::Invoiced, number, other->id,
@@ -202,12 +216,16 @@ CloseSourceSeen seeSource(Connection &db, const CloseSource &source)
     case CloseSource::DeliveryNote:
     case CloseSource::Quotation:
     case CloseSource::DepositInvoice:
-    case CloseSource::Invoice:
-        seen.state = db.scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM %1 WHERE ID=?"_s.arg(
-                                   headTable(source.kind)),
-                               {source.id})
-                         .toInt();
+    case CloseSource::Invoice: {
+        Cursor head = db.openCursor(u"SELECT COALESCE(SZAMLATIP,0), %1 FROM %2 WHERE ID=?"_s.arg(
+                                        modificationsColumn(source.kind), headTable(source.kind)),
+                                    {source.id});
+        if (head.next()) {
+            seen.state = int(head.toInt(0));
+            seen.modifications = int(head.toInt(1));
+        }
         break;
+    }
     case CloseSource::TillReceipt:
     case CloseSource::ReceiptStock: {
         Cursor receipt = db.openCursor(
@@ -247,6 +265,7 @@ CloseSourceSeen seenOf(const QList<CloseSourceSeen> &recorded,
         if (kept.source == source) {
             seen.state = kept.state;
             seen.invoices += kept.invoices;
+            seen.modifications = kept.modifications;
         }
     }
     for (const CloseSourceSeen &again : invoicedAgain) {
@@ -261,7 +280,7 @@ CloseSourceSeen seenOf(const QList<CloseSourceSeen> &recorded,
 CloseSourceChanged::CloseSourceChanged(CloseSource source, CloseSourceChange change, QString number,
                                        int otherInvoiceId, QString otherInvoice)
     : std::runtime_error("A document the close consumes or marks was invoiced, cancelled, "
-                         "deleted or used up meanwhile. Nothing was stored.")
+                         "deleted, used up or modified meanwhile. Nothing was stored.")
     , source(source)
     , change(change)
     , number(std::move(number))
@@ -295,8 +314,9 @@ void recordDraftSources(Connection &db, int draftId, const QList<CloseSourceSeen
         const QList<int> invoices = source.invoices.isEmpty() ? QList<int>{0} : source.invoices;
         for (const int invoice : invoices)
             db.execute(u"INSERT INTO DRAFTSOURCES (DRAFTID, SOURCEKIND, SOURCEID, SEENSTATE, "
-                       "INVOICEID) VALUES (?, ?, ?, ?, ?)"_s,
-                       {draftId, int(source.source.kind), source.source.id, source.state, invoice});
+                       "INVOICEID, SEENMODIFICATIONS) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                       {draftId, int(source.source.kind), source.source.id, source.state, invoice,
+                        source.modifications});
     }
     together.commit();
 }
@@ -304,13 +324,14 @@ void recordDraftSources(Connection &db, int draftId, const QList<CloseSourceSeen
 QList<CloseSourceSeen> draftSources(Connection &db, int draftId)
 {
     QList<CloseSourceSeen> seen;
-    Cursor rows = db.openCursor(u"SELECT SOURCEKIND, SOURCEID, SEENSTATE, INVOICEID FROM "
-                                "DRAFTSOURCES WHERE DRAFTID=? ORDER BY SOURCEKIND, SOURCEID"_s,
+    Cursor rows = db.openCursor(u"SELECT SOURCEKIND, SOURCEID, SEENSTATE, INVOICEID, "
+                                "SEENMODIFICATIONS FROM DRAFTSOURCES WHERE DRAFTID=? ORDER BY "
+                                "SOURCEKIND, SOURCEID"_s,
                                 {draftId});
     while (rows.next()) {
         const CloseSource source{CloseSource::Kind(rows.toInt(0)), int(rows.toInt(1))};
         if (seen.isEmpty() || !(seen.last().source == source))
-            seen.append({source, int(rows.toInt(2)), {}});
+            seen.append({source, int(rows.toInt(2)), {}, int(rows.toInt(4))});
         if (rows.toInt(3) != 0)
             seen.last().invoices.append(int(rows.toInt(3)));
     }
@@ -436,6 +457,12 @@ QString closeSourceChangedText(const TKorvProvider &texts, const CloseSourceChan
         return textOr(texts, u"InvEdCloseSourceUsedUp"_s,
                       u"%1 időközben felhasználásra került: a maradéka már nem fedezi a "
                       "levonást."_s)
+            .arg(document);
+    case CloseSourceChange::Modified:
+        return textOr(texts, u"InvEdCloseSourceModified"_s,
+                      u"%1 időközben módosult, a tervezet még a korábbi tételeit tartalmazza. "
+                      "Semmi nem került tárolásra: törölje a tervezetet, és készítse el újra a "
+                      "módosított bizonylatból."_s)
             .arg(document);
     case CloseSourceChange::StockMoved:
         return textOr(texts, u"InvEdCloseSourceStockMoved"_s,

@@ -33,25 +33,28 @@ struct CloseSource
 };
 
 // What became of a source since its draft was made (StockMoved: another document moved a till
-// receipt's stock).
-enum class CloseSourceChange { Invoiced, Cancelled, Deleted, UsedUp, StockMoved };
+// receipt's stock; Modified: a modification of the delivery note or quotation was closed, so the
+// draft holds its old lines).
+enum class CloseSourceChange { Invoiced, Cancelled, Deleted, UsedUp, StockMoved, Modified };
 
 // What a draft saw of one of its sources when it was made from it: the source's state (a note's,
 // quotation's or invoice's SZAMLATIP, a till receipt's RECEIPTOK, 1 for an imported invoice
 // already made into an invoice) and the invoices that had consumed it then (a till receipt: the
-// invoice it was tied to). A source the draft recorded nothing of counts as seen in state 0 and
-// consumed by none.
+// invoice it was tied to), and how many modifications of a delivery note or quotation had been
+// closed then (MODIFYCOUNT). A source the draft recorded nothing of counts as seen in state 0,
+// consumed by none and never modified.
 struct CloseSourceSeen
 {
     CloseSource source;
     int state = 0;
     QList<int> invoices;
+    int modifications = 0;
 
     friend bool operator==(const CloseSourceSeen &, const CloseSourceSeen &) = default;
 };
 
-// A source of the close was invoiced, cancelled, deleted, used up or had its stock moved since
-// the draft was made (at another workstation or at this one). Nothing was stored and the draft
+// A source of the close was invoiced, cancelled, deleted, used up, modified or had its stock
+// moved since the draft was made (at another workstation or at this one). Nothing was stored and the draft
 // is as it was.
 class CloseSourceChanged : public std::runtime_error
 {
@@ -89,8 +92,9 @@ QList<CloseSourceSeen> draftSources(Connection &db, int draftId);
 // kinds, then ids (a cancellation of one of them waits here, or this close waits for it), and
 // its state read again under that lock and compared with what the draft saw of it
 // (recordDraftSources), never with ids that other open transactions may hold. A source
-// cancelled or deleted, a deposit invoice gone, a note, quotation or order consumed by an invoice
-// the draft did not see (nor the user accepted in invoicedAgain), a till receipt reversed or tied
+// cancelled or deleted, a note or quotation modified since the draft saw it (whatever else
+// became of it), a deposit invoice gone, a note, quotation or order consumed by an invoice the
+// draft did not see (nor the user accepted in invoicedAgain), a till receipt reversed or tied
 // to a valid invoice the draft did not see (or, its stock being moved, its stock no longer
 // waiting for a document), an invoice a note was made from cancelled since the draft saw it, or
 // an imported invoice made into an invoice since, fails with CloseSourceChanged before anything

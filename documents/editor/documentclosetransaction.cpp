@@ -69,15 +69,20 @@ int DocumentCloseTransaction::lockBook(DocumentCloseStored &stored)
 }
 
 QList<DocumentCloseTransaction::StockMove>
-DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
+DocumentCloseTransaction::lockModified(DocumentCloseStored &stored, ModifiedMarks &kept)
 {
     bool moved = false;
     StockCounter counter = StockCounter::Program;
+    // The marks as other closes left them, read under the lock that makes them wait for this one.
+    QString marks;
+    for (const QString &column : m_kind.keptMarks)
+        marks += u", "_s + column;
     try {
         Cursor head = m_db.openCursor(
             u"SELECT ELOTAG, SORSZAM, UTOTAG, COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0), "
-            "%1, %2 FROM %3 WHERE ID=? WITH LOCK"_s.arg(
+            "%1, %2, %3%4 FROM %5 WHERE ID=? WITH LOCK"_s.arg(
                 m_kind.storesStockCounter ? u"COALESCE(STOCKID,0)"_s : u"0"_s, m_kind.bookColumn,
+                m_kind.countsModifications ? u"COALESCE(MODIFYCOUNT,0)"_s : u"0"_s, marks,
                 m_kind.headTable),
             {stored.documentId});
         if (!head.next())
@@ -91,6 +96,10 @@ DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
         moved = head.toInt(4) == 1;
         counter = stockCounterOf(int(head.toInt(5)));
         stored.bookId = intOrZero(head, 6);
+        kept.modifications = intOrZero(head, 7);
+        kept.marks.clear();
+        for (int column = 0; column < m_kind.keptMarks.size(); ++column)
+            kept.marks.append(head.value(8 + column));
     } catch (const DbError &e) {
         if (e.isConflict())
             throw DocumentBookBusy(WorkstationBusy::Held::Document, m_kind.headTable,
@@ -106,6 +115,27 @@ DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
             lines.append({int(rows.toInt(0)), counter, -m_kind.stockDirection * rows.toDouble(1)});
     }
     return lines;
+}
+
+void DocumentCloseTransaction::restoreMarks(int documentId, const ModifiedMarks &kept)
+{
+    QStringList assignments;
+    QVariantList values;
+    for (int column = 0; column < m_kind.keptMarks.size(); ++column) {
+        assignments.append(m_kind.keptMarks.at(column) + u"=?"_s);
+        values.append(kept.marks.value(column));
+    }
+    if (m_kind.countsModifications) {
+        assignments.append(u"MODIFYCOUNT=?"_s);
+        values.append(kept.modifications + 1);
+    }
+    if (assignments.isEmpty())
+        return;
+    values.append(documentId);
+    expectRows(m_db.execute(u"UPDATE %1 SET %2 WHERE ID=?"_s.arg(m_kind.headTable,
+                                                                 assignments.join(u", "_s)),
+                            values),
+               1);
 }
 
 int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
@@ -191,10 +221,11 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     }
 
     QList<StockMove> givenBack;
+    ModifiedMarks kept;
     const int counter = lockBook(stored);
     if (stored.modification) {
         stored.documentId = setup.modifiedId;
-        givenBack = lockModified(stored);
+        givenBack = lockModified(stored, kept);
     }
     // Before anything is written: a document this close marks, taken or withdrawn meanwhile,
     // stops it here.
@@ -251,6 +282,10 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     step(u"remove"_s);
 
     const int lines = copyDraft(draftId, stored.documentId);
+    // The draft's copy of the marks is as old as the modification: what other closes set on the
+    // document since stays.
+    if (stored.modification)
+        restoreMarks(stored.documentId, kept);
     step(u"copy"_s);
 
     if (setup.fromInvoiceId > 0)

@@ -40,6 +40,8 @@ const DocumentPageKind &deliveryNoteKind()
         k.editRight = AccessRight::NewDelivery;
         k.listRight = AccessRight::DeliveryList;
         k.modifyClaimKey = u"ModSzlev_ID"_s;
+        k.keptMarks = {u"INVOICEFROMTHIS"_s};
+        k.countsModifications = true;
         k.moveStockKey = u"Szlev_ModifyKeszlet"_s;
         k.confirmMoveStockKey = u"Confirm_ModifyKeszlet"_s;
         k.captionKey = u"DeliveryCaption"_s;
@@ -59,6 +61,7 @@ const DocumentPageKind &goodsReceiptKind()
         k.editRight = AccessRight::NewIncoming;
         k.listRight = AccessRight::IncomingList;
         k.modifyClaimKey = u"ModBebiz_ID"_s;
+        // Its paid mark and date are edited in its draft: no mark of it is kept.
         k.confirmMoveStockKey = u"Confirm_ModifyKeszlet"_s;
         k.captionKey = u"IncomingCertificateCaption"_s;
         k.currencyControl.clear(); // the goods receipt's currency has no balloon
@@ -75,6 +78,9 @@ const DocumentPageKind &quotationKind()
         k.editRight = AccessRight::NewQuotation;
         k.listRight = AccessRight::QuotationList;
         k.modifyClaimKey = u"ModAjanlat_ID"_s;
+        // FIZETVE: 1 paid, 2 a deposit paid; INVOICEFROMTHIS: 1 invoiced, 2 a deposit made.
+        k.keptMarks = {u"INVOICEFROMTHIS"_s, u"FIZETVE"_s, u"FIZETVEDATUM"_s, u"SENTIMPERATIVE"_s};
+        k.countsModifications = true;
         k.captionKey = u"QuotationCaption"_s;
         k.rateControl = u"EAjanlSzorzo"_s;
         return k;

@@ -3,6 +3,7 @@
 #include "foundation/shared/mainparams.h"
 
 #include <QString>
+#include <QStringList>
 
 // What a document page with lines (delivery note, quotation, goods receipt) is made of, in one
 // descriptor: its tables and drafts, its books, the rights that guard its tabs, the table locks
@@ -21,6 +22,14 @@ struct DocumentPageKind
     int stockDirection = -1;
     // The stored head records which stock counter its lines moved (STOCKID).
     bool storesStockCounter = false;
+    // The stored head's marks that other documents' closes and the lists set while the document
+    // may be under modification (invoiced, paid and its date, reminders sent) and that its editor
+    // never changes: a modification's close keeps what they hold under its lock, not the copy its
+    // draft took when the modification began.
+    QStringList keptMarks;
+    // Invoices are made from the stored document: its head counts the closed modifications
+    // (MODIFYCOUNT), so that an invoice draft made before one is not closed with the old lines.
+    bool countsModifications = false;
 
     // The rights of the editor tab (it also guards the writing operations) and of the list tab.
     int editRight = 0;

@@ -207,7 +207,15 @@ bool DraftLineEntry::newLine()
         lines.open();
     if (lineEditing(lines) && !saveLine())
         return false;
-    lines.append();
+    try {
+        lines.append();
+    } catch (...) {
+        // A line whose defaults could not be given (the server away) is not left half made:
+        // the next line starts whole.
+        if (lines.state() == DataSetState::Insert)
+            lines.cancel();
+        throw;
+    }
     return true;
 }
 

@@ -117,9 +117,21 @@ QString WorkstationWait::question(const WorkstationBusy &busy) const
         .arg(waitedSeconds());
 }
 
+int WorkstationWait::waitedSeconds() const
+{
+    if (!m_started)
+        return 0;
+    return int(std::chrono::duration_cast<std::chrono::seconds>(m_clock() - *m_started).count());
+}
+
 bool WorkstationWait::waitOn(const WorkstationBusy &busy, std::chrono::milliseconds tried)
 {
-    m_waited += tried;
+    const auto every = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max(m_questionEvery, std::chrono::seconds(1)));
+    if (!m_started) {
+        m_started = m_clock() - tried;
+        m_nextQuestion = every;
+    }
     // Shown from the first try that met the held row, named again when another row holds it up.
     const QString shown = caption(busy);
     if (!m_shown || shown != m_caption) {
@@ -130,20 +142,19 @@ bool WorkstationWait::waitOn(const WorkstationBusy &busy, std::chrono::milliseco
     }
     if (m_dialogs.WaitingCancelled())
         return false;
-    const auto every = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::max(m_questionEvery, std::chrono::seconds(1)));
-    if (m_waited < every * (m_questions + 1))
+    if (m_clock() - *m_started < m_nextQuestion)
         return true;
     // Asked while nothing is held here: the window gives way to the question.
-    ++m_questions;
     stopWindow();
     ConfirmationRequest request;
     request.text = question(busy);
     request.focusedButton = 1;
     if (m_dialogs.Confirmation(request) != crYes)
         return false;
-    // The questions keep their distance however long this one stayed open.
-    m_waited = every * m_questions;
+    // The next question comes a whole interval after this one was answered, however long it
+    // stayed open.
+    m_nextQuestion = std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - *m_started) +
+                     every;
     m_dialogs.StartWaiting(shown);
     m_shown = true;
     m_caption = shown;

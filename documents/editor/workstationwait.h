@@ -12,6 +12,8 @@
 #include <QThread>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 class DialogService;
@@ -90,13 +92,18 @@ public:
     static constexpr std::chrono::seconds QuestionEvery{10};
     void setQuestionEvery(std::chrono::seconds every) { m_questionEvery = every; }
     std::chrono::seconds questionEvery() const { return m_questionEvery; }
+    // The clock the wait is measured by (a steady clock unless a test gives another).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // After a try that met a held row was rolled back (tried: how long that try took): shows or
     // names again the waiting window, lets events through and asks the question when its time
     // has come. True: try again; false: the user pressed Cancel or answered no.
     bool waitOn(const WorkstationBusy &busy, std::chrono::milliseconds tried);
-    // How long the writer has waited so far, in whole seconds.
-    int waitedSeconds() const { return int(m_waited.count() / 1000); }
+    // How long the writer has waited so far by the clock, from the start of its first try that
+    // met a held row (the tries, the pauses between them and the questions alike), in whole
+    // seconds.
+    int waitedSeconds() const;
 
     // What is held as the user knows it (e.g. "book SZ/2026", "product Alma"), read outside any
     // transaction; the caption of the waiting window and the question.
@@ -112,8 +119,11 @@ private:
     DialogService &m_dialogs;
     const TKorvProvider &m_texts;
     std::chrono::seconds m_questionEvery = QuestionEvery;
-    std::chrono::milliseconds m_waited{0};
-    int m_questions = 0;
+    Clock m_clock = [] { return std::chrono::steady_clock::now(); };
+    // When the first try that met a held row began (unset before it), and how long after it the
+    // next question is due.
+    std::optional<std::chrono::steady_clock::time_point> m_started;
+    std::chrono::milliseconds m_nextQuestion{0};
     bool m_shown = false;
     QString m_caption;
 };

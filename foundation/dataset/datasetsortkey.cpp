@@ -103,3 +103,10 @@ void DataSetSortKey::appendValue(std::string &key, const QVariant &value, FieldT
             key[i] = char(~uchar(key[i]));
     }
 }
+
+QByteArray DataSetSortKey::storedKey(const QVariant &value, qsizetype width)
+{
+    std::string key;
+    appendValue(key, value, FieldType::String, false, false);
+    return QByteArray(key.data(), qsizetype(key.size())).left(width);
+}

@@ -2,6 +2,11 @@
 
 #include "foundation/ui/tbaseform.h"
 
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +25,17 @@ int roundHalfEven(double value)
 int informationLabelHeight(bool showLink, double dpiFactor)
 {
     return roundHalfEven((showLink ? 27 : 56) * dpiFactor);
+}
+
+int messageLabelGrowth(const QLabel &label, int windowHeight)
+{
+    const int needed = label.heightForWidth(label.width());
+    const QScreen *screen = label.screen() ? label.screen() : QGuiApplication::primaryScreen();
+    // The window's frame and title take about this much beside the client area.
+    constexpr int FrameAllowance = 60;
+    const int room = screen ? screen->availableGeometry().height() - FrameAllowance - windowHeight
+                            : needed;
+    return std::clamp(needed - label.height(), 0, std::max(room, 0));
 }
 
 int informationOkLeft(bool ownTitle, bool otherButton)

@@ -13,6 +13,11 @@ int roundHalfEven(double value);
 
 // The message label's height in the message window: 27 beside the link, 56 without, scaled.
 int informationLabelHeight(bool showLink, double dpiFactor);
+// How much taller than its height a word-wrapped message label must grow to show its whole text
+// at its width: 0 when the text fits, at most the room the window's screen leaves for a window
+// of windowHeight (a longer text then shows as much as fits).
+class QLabel;
+int messageLabelGrowth(const QLabel &label, int windowHeight);
 // The OK button's left edge in the message window; an own title moves it to the left.
 int informationOkLeft(bool ownTitle, bool otherButton);
 // The OK button's caption while the window closes itself: "OK (3)".

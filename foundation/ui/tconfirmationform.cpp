@@ -26,6 +26,11 @@ namespace {
 Q_LOGGING_CATEGORY(lcConfirmation, "ledgora.ui.confirmation", QtWarningMsg)
 
 constexpr int ButtonPanelTop = 80;
+constexpr int MessageHeight = 55;
+// The rows under the question: the printer, the language, the second language.
+constexpr int PrinterRowTop = 138;
+constexpr int LanguageRowTop = 173;
+constexpr int SecondLanguageRowTop = 208;
 constexpr int RowLeft = 11;
 constexpr int RowCaptionWidth = 193;
 constexpr int RowWideCaptionWidth = 472;
@@ -99,7 +104,7 @@ void TConfirmationForm::buildUi()
 
     ui.LaMessage = new QLabel(PaMain());
     ui.LaMessage->setObjectName(u"LaMessage"_s);
-    ui.LaMessage->setGeometry(48, 11, 411, 55);
+    ui.LaMessage->setGeometry(48, 11, 411, MessageHeight);
     ui.LaMessage->setAlignment(Qt::AlignCenter);
     ui.LaMessage->setWordWrap(true);
     QFont bold = ui.LaMessage->font();
@@ -138,23 +143,24 @@ void TConfirmationForm::buildUi()
 
     // The printers show whether they can be opened, the languages their flags.
     ui.PaPrinter = createCaptionPanel(PaMain(), u"PaPrinter"_s, 3);
-    ui.PaPrinter->setGeometry(RowLeft, 138, RowCaptionWidth, RowHeight);
-    ui.CoBprinterlist = createList(PaMain(), u"CoBprinterlist"_s, 138);
+    ui.PaPrinter->setGeometry(RowLeft, PrinterRowTop, RowCaptionWidth, RowHeight);
+    ui.CoBprinterlist = createList(PaMain(), u"CoBprinterlist"_s, PrinterRowTop);
     connect(ui.CoBprinterlist, &QComboBox::activated, this,
             [this] { runGuarded(this, [this] { CoBprinterlistChange(); }); });
 
     ui.PaLanguage = createCaptionPanel(PaMain(), u"PaLanguage"_s, 0);
-    ui.PaLanguage->setGeometry(RowLeft, 173, RowCaptionWidth, RowHeight);
-    ui.CobLanguage = createList(PaMain(), u"CobLanguage"_s, 173);
+    ui.PaLanguage->setGeometry(RowLeft, LanguageRowTop, RowCaptionWidth, RowHeight);
+    ui.CobLanguage = createList(PaMain(), u"CobLanguage"_s, LanguageRowTop);
     connect(ui.CobLanguage, &QComboBox::activated, this,
             [this] { runGuarded(this, [this] { CobLanguageChange(); }); });
 
     ui.ChbEnableSecondLanguage = new QCheckBox(PaMain());
     ui.ChbEnableSecondLanguage->setObjectName(u"ChbEnableSecondLanguage"_s);
-    ui.ChbEnableSecondLanguage->setGeometry(RowLeft, 208, RowCaptionWidth, RowHeight);
+    ui.ChbEnableSecondLanguage->setGeometry(RowLeft, SecondLanguageRowTop, RowCaptionWidth,
+                                            RowHeight);
     connect(ui.ChbEnableSecondLanguage, &QCheckBox::clicked, this,
             [this] { runGuarded(this, [this] { ChbEnableSecondLanguageClick(); }); });
-    ui.CobSecondLanguage = createList(PaMain(), u"CobSecondLanguage"_s, 208);
+    ui.CobSecondLanguage = createList(PaMain(), u"CobSecondLanguage"_s, SecondLanguageRowTop);
     ui.CobSecondLanguage->setEnabled(false);
     connect(ui.CobSecondLanguage, &QComboBox::activated, this,
             [this] { runGuarded(this, [this] { CobSecondLanguageChange(); }); });
@@ -215,8 +221,21 @@ int TConfirmationForm::Confirm(const QString &ConfirmText, bool EnableCancel,
     const ConfirmationLayout layout = confirmationLayout(
         EnableCancel, EnablePrinterList, EnableLanguageList, EnableSecondLanguageList,
         OtherButton1Type, OtherButton2Type, allowance, dpiFactor());
-    ui.PaGombok->move(layout.buttonPanelLeft, ButtonPanelTop);
-    setClientSize(width(), layout.height);
+    // A long question makes the window taller: the buttons and the rows go below its text.
+    ui.LaMessage->resize(ui.LaMessage->width(), MessageHeight);
+    const int growth = messageLabelGrowth(*ui.LaMessage, layout.height);
+    ui.LaMessage->resize(ui.LaMessage->width(), MessageHeight + growth);
+    ui.PaGombok->move(layout.buttonPanelLeft, ButtonPanelTop + growth);
+    for (QWidget *row : {static_cast<QWidget *>(ui.PaPrinter),
+                         static_cast<QWidget *>(ui.CoBprinterlist)})
+        row->move(row->x(), PrinterRowTop + growth);
+    for (QWidget *row : {static_cast<QWidget *>(ui.PaLanguage),
+                         static_cast<QWidget *>(ui.CobLanguage)})
+        row->move(row->x(), LanguageRowTop + growth);
+    for (QWidget *row : {static_cast<QWidget *>(ui.ChbEnableSecondLanguage),
+                         static_cast<QWidget *>(ui.CobSecondLanguage)})
+        row->move(row->x(), SecondLanguageRowTop + growth);
+    setClientSize(width(), layout.height + growth);
 
     // Window flags can change only while the window is hidden.
     setWindowFlag(Qt::WindowStaysOnTopHint, m_topMost);

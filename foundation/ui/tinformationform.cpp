@@ -158,9 +158,26 @@ void TInformationForm::prepare(const QString &text, bool showLink, TInformationT
         setWindowTitle(kind.title);
 
     ui.ASLink->setVisible(showLink);
-    ui.LaMessage->resize(ui.LaMessage->width(), informationLabelHeight(showLink, dpiFactor()));
-    ui.BuOK->move(informationOkLeft(ownTitle, otherButton != iobtDisabled), ui.BuOK->y());
+    m_showLink = showLink;
+    m_ownTitle = ownTitle;
     ui.LaMessage->setText(text);
+    fitText();
+}
+
+void TInformationForm::fitText()
+{
+    constexpr int ClientWidth = 553;
+    constexpr int ClientHeight = 123;
+    constexpr int LinkTop = 45;
+    constexpr int ButtonTop = 83;
+    ui.LaMessage->resize(ui.LaMessage->width(), informationLabelHeight(m_showLink, dpiFactor()));
+    const int growth = messageLabelGrowth(*ui.LaMessage, ClientHeight);
+    ui.LaMessage->resize(ui.LaMessage->width(), ui.LaMessage->height() + growth);
+    ui.ASLink->move(ui.ASLink->x(), LinkTop + growth);
+    ui.BuOK->move(informationOkLeft(m_ownTitle, m_otherButtonType != iobtDisabled),
+                  ButtonTop + growth);
+    ui.BuOther->move(ui.BuOther->x(), ButtonTop + growth);
+    setClientSize(ClientWidth, ClientHeight + growth);
 }
 
 void TInformationForm::showMessage()
@@ -193,6 +210,7 @@ QString TInformationForm::okCaption() const
 void TInformationForm::FormActivate()
 {
     TBaseForm::FormActivate();
+    fitText(); // in the font the shown window has
     if (!m_titleText.isEmpty())
         setWindowTitle(m_titleText);
     switch (m_otherButtonType) {

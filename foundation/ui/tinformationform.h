@@ -41,6 +41,8 @@ private:
     void prepare(const QString &text, bool showLink, TInformationType type,
                  TOtherButtonType otherButton, bool ownTitle);
     void showMessage();
+    // The label as tall as the text needs, the link and the buttons below it, the window around.
+    void fitText();
     void ProviderNeedSet();
     void BuOtherClick();
     QString okCaption() const;
@@ -48,6 +50,8 @@ private:
     QString m_titleText; // fTitleText
     TOtherButtonType m_otherButtonType = iobtDisabled;
     int m_delayTime = 0;
+    bool m_showLink = false;
+    bool m_ownTitle = false;
 
     struct
     {

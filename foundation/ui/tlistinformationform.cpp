@@ -1,5 +1,7 @@
 #include "foundation/ui/tlistinformationform.h"
 
+#include "foundation/ui/dialoglayout.h"
+
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/dialogimages.h"
 #include "foundation/ui/slotguard.h"
@@ -142,6 +144,19 @@ void TListInformationForm::prepare(const QString &text, TListInformationType typ
         break;
     }
     ui.LaMessage->setText(text);
+    // A long text makes the window taller: the list and the buttons go below it.
+    constexpr int MessageHeight = 50;
+    constexpr int ClientHeight = 253;
+    ui.LaMessage->resize(ui.LaMessage->width(), MessageHeight);
+    const int growth = messageLabelGrowth(*ui.LaMessage, ClientHeight);
+    ui.LaMessage->resize(ui.LaMessage->width(), MessageHeight + growth);
+    for (QWidget *list : {static_cast<QWidget *>(ui.LbInfoList),
+                          static_cast<QWidget *>(ui.MeInformation)})
+        list->move(list->x(), 64 + growth);
+    ui.AlNAVOffline->move(ui.AlNAVOffline->x(), 212 + growth);
+    ui.BuCopyToClipboard->move(ui.BuCopyToClipboard->x(), 208 + growth);
+    ui.BuOk->move(ui.BuOk->x(), 208 + growth);
+    setClientSize(587, ClientHeight + growth);
 }
 
 void TListInformationForm::showMessage()

@@ -215,12 +215,8 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
                 // Invoiced again only when the user says so, over that invoice and no other.
                 if (e.mayInvoiceAgain() && !setup.invoicedAgain.contains(e.seenNow())) {
                     waiting.reset();
-                    ConfirmationRequest request;
-                    request.text = result.error + u'\r' + invoiceAgainQuestion(m_env);
-                    request.confirmationType = ctWarning;
-                    again = m_env.dialogs.Confirmation(request) == crYes;
+                    again = askInvoiceAgain(m_env, result.error, e, setup);
                     userDeclined = !again;
-                    setup.invoicedAgain.append(e.seenNow());
                     if (again) {
                         result.error.clear();
                         // A wait of the next try starts afresh.

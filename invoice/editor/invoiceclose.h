@@ -28,6 +28,10 @@ class CloseSourceChanged;
 
 // The question whether a document invoiced meanwhile is invoiced again all the same.
 QString invoiceAgainQuestion(const InvoiceEditorEnvironment &env);
+// Asks it over the close's refusal (its words in refusal) and remembers in invoicedAgain that it
+// was asked about that invoice; true when the user says yes.
+bool askInvoiceAgain(InvoiceEditorEnvironment &env, const QString &refusal,
+                     const CloseSourceChanged &changed, InvoiceCloseSetup &setup);
 
 // What every close writes on the invoice of its currencies: the default currency with its
 // symbols, the forint factor, and whether the payable is rounded to 0 or 5 (by the draft's

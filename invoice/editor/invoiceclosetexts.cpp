@@ -5,8 +5,10 @@
 #include "invoiceclose.h"
 #include "documents/editor/closesources.h"
 #include "invoiceeditorenvironment.h"
+#include "invoiceclosetransaction.h"
 #include "data/datamodule/issueraddress.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
 
 #include <QString>
 #include <QStringList>
@@ -134,4 +136,15 @@ QString invoiceAgainQuestion(const InvoiceEditorEnvironment &env)
 {
     return env.textOr(u"InvEdCloseSourceInvoiceAgainConfirm"_s,
                       u"Ennek ellenére újra kiszámlázza?"_s);
+}
+
+bool askInvoiceAgain(InvoiceEditorEnvironment &env, const QString &refusal,
+                     const CloseSourceChanged &changed, InvoiceCloseSetup &setup)
+{
+    ConfirmationRequest request;
+    request.text = refusal + u'\r' + invoiceAgainQuestion(env);
+    request.confirmationType = ctWarning;
+    const bool again = env.dialogs.Confirmation(request) == crYes;
+    setup.invoicedAgain.append(changed.seenNow());
+    return again;
 }

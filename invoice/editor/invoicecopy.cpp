@@ -375,8 +375,9 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     data.GetDefaultCurrencyData(base);
     env.view.showCurrency(0, currency.Title, InvoiceCurrency::factorCaption(currency.Title,
                                                                             base.Title));
-    // The book's currency, when the draft is in another one: the lines converted.
-    if (m_editor.header().takeBookCurrency(0)) {
+    // A plain copy takes its book's currency, when the draft is in another one: the lines
+    // converted. A correction stays in the corrected invoice's currency and at its factor.
+    if (!correcting && m_editor.header().takeBookCurrency(0)) {
         data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
         env.view.showCurrency(0, currency.Title,
                               InvoiceCurrency::factorCaption(currency.Title, base.Title));

@@ -3,6 +3,7 @@
 
 #include "foundation/shared/silentabort.h"
 
+#include "invoiceclose.h"
 #include "invoiceclosesteps.h"
 #include "invoiceeditorenvironment.h"
 #include "invoicenumbering.h"
@@ -185,28 +186,58 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
         setup.sources.append({CloseSource::ImportedInvoice, importId});
 
     InvoiceCloseStored stored;
+    bool userDeclined = false;
     try {
         result.customerId = recordNewCustomer(id);
-        // Another workstation holding the book, the quotation or a row it needs: waited for as
-        // long as the user wants (the window names it from the first second and offers Cancel).
-        WorkstationWait waiting(db, m_env.dialogs, m_env.texts);
-        if (m_questionEvery.count() > 0)
-            waiting.setQuestionEvery(m_questionEvery);
-        InvoiceCloseTransaction transaction(db);
-        transaction.setStepObserver(m_stepObserver);
-        transaction.setWait(&waiting);
-        stored = transaction.close(id, setup);
     } catch (const SilentAbort &) {
-        // A rule of the master data refused the new customer and said why, or the user gave
-        // up waiting for another workstation: nothing was stored.
+        // A rule of the master data refused the new customer and said why: nothing was stored.
         return result;
-    } catch (const CloseSourceChanged &e) {
-        result.error = closeSourceChangedText(m_env.texts, e);
     } catch (const DbError &e) {
         result.error = e.message();
     } catch (const std::exception &e) {
         result.error = QString::fromUtf8(e.what());
     }
+    for (bool again = result.error.isEmpty(); again;) {
+        again = false;
+        try {
+            // Another workstation holding the book, the quotation or a row it needs: waited for
+            // as long as the user wants (the window names it from the first second and offers
+            // Cancel; it closes with the try).
+            WorkstationWait waiting(db, m_env.dialogs, m_env.texts);
+            if (m_questionEvery.count() > 0)
+                waiting.setQuestionEvery(m_questionEvery);
+            InvoiceCloseTransaction transaction(db);
+            transaction.setStepObserver(m_stepObserver);
+            transaction.setWait(&waiting);
+            stored = transaction.close(id, setup);
+        } catch (const SilentAbort &) {
+            // The user gave up waiting for another workstation: nothing was stored.
+            return result;
+        } catch (const CloseSourceChanged &e) {
+            result.error = closeSourceChangedText(m_env.texts, e);
+            if (e.mayInvoiceAgain() && !setup.invoicedAgain.contains(e.seenNow())) {
+                // The quotation invoiced meanwhile (another deposit of it, say), or before a
+                // draft kept what it saw: made again only when the user says so, over that
+                // invoice and no other, as the invoice page asks.
+                again = askInvoiceAgain(m_env, result.error, e, setup);
+                userDeclined = !again;
+                if (again)
+                    result.error.clear();
+            } else if (!e.mayInvoiceAgain()) {
+                // The quotation cancelled or deleted, the imported invoice made into an invoice:
+                // no later close gets further.
+                result.error += u'\r' + textOr(u"InvEdDepositDraftOnlyDiscarded"_s,
+                                               u"Ez a piszkozat így nem zárható le, csak "
+                                               "elvethető."_s);
+            }
+        } catch (const DbError &e) {
+            result.error = e.message();
+        } catch (const std::exception &e) {
+            result.error = QString::fromUtf8(e.what());
+        }
+    }
+    if (userDeclined)
+        return result; // the question named the quotation and its invoice; the draft stays
     if (!result.error.isEmpty()) {
         // Rolled back: no number taken, the book's counter and the draft as they were.
         m_env.dialogs.Information(closeFailureMessage(m_env, id, depositCaption, result.error),

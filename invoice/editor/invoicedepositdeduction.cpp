@@ -4,6 +4,8 @@
 #include "invoicenumbering.h"
 #include "invoicetotals.h"
 
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
@@ -93,6 +95,10 @@ AmountState amountState(std::optional<double> amount, double maxGross, double us
 std::optional<double> typedAmount(const QString &text)
 {
     QString plain = text.trimmed();
+    // Thousands are grouped by blanks on the screen.
+    plain.remove(u' ');
+    plain.remove(QChar(0x00a0));
+    plain.remove(QChar(0x202f));
     if (plain.isEmpty())
         return std::nullopt;
     plain.replace(QLocale().decimalPoint(), u"."_s);
@@ -173,9 +179,11 @@ QDate retentionStartDate(const QDate &stored, const QDate &today)
 } // namespace DepositRules
 
 InvoiceDepositDeduction::InvoiceDepositDeduction(InvoiceEditorEnvironment &env,
-                                                 InvoiceTotals &totals)
+                                                 InvoiceTotals &totals,
+                                                 std::function<void()> linePrices)
     : m_env(env)
     , m_totals(totals)
+    , m_linePrices(std::move(linePrices))
 {}
 
 QString InvoiceDepositDeduction::textOr(const QString &key, const QString &fallback) const
@@ -215,6 +223,10 @@ bool InvoiceDepositDeduction::selectDeposit(const QString &customerNameShown, in
     request.customerName = header.fieldByName(u"VEVONEV"_s).asString();
     request.currencyId = int(header.fieldByName(u"VALUTAID"_s).asInteger());
     request.exportVatKeyId = exportVatKeyId;
+    request.amountFormat =
+        roundDataInCurrency(m_env.rounding.RoundData(ctInvoice),
+                            currencyDecimals(data.DataBase, request.currencyId))
+            .TotalData.FormatString;
     const TItemPriceSum fees = data.GetItemEnvFeeSum(1, draftId, true);
     double net = 0;
     request.maxGross = data.GetMaxDepositThisInvoice(draftId, net) + fees.SumBrutto;
@@ -265,15 +277,21 @@ bool InvoiceDepositDeduction::addDeductionLine(const Choice &choice, int exportV
                     {DepositProductId})
             .toString();
     const int lineId = data.GetNewID();
+    // No product fee rides on a deduction: its fee price is 0, which the draft's print adds to
+    // the unit price.
     data.DataBase.execute(
         u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MEID, MENNYISEG, EGYSEGAR, "
-        "AFA, AFAAZO, MEGJEGYZES, DEPOSITID, FELHASZNALHATO, KEDVEZMENY, ROWNR) VALUES "
-        "(?, ?, ?, ?, 'X', -1, -1, ?, ?, ?, ?, ?, 0, 0, ?)"_s,
+        "AFA, AFAAZO, MEGJEGYZES, DEPOSITID, FELHASZNALHATO, KEDVEZMENY, ENVFEEADDED, "
+        "ENVFEEPRICE, ROWNR) VALUES (?, ?, ?, ?, 'X', -1, -1, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?)"_s,
         {lineId, draftId, DepositProductId, productName.left(160), line.netPrice, line.vatRate,
          line.vatId, line.note.left(250), choice.deposit.id,
          data.GetNewRowNr(ctInvoice, draftId, true)});
-    if (data.SzlakitT_TMP.isActive())
+    if (data.SzlakitT_TMP.isActive()) {
         data.SzlakitT_TMP.refresh();
+        // The deduction's shown price and value, as the close will count them.
+        if (m_linePrices)
+            m_linePrices();
+    }
     if (line.aamInformation)
         m_env.dialogs.Information(textOr(u"AttentionCaption"_s, u"Figyelem!"_s),
                                   textOr(u"DepositAamCodeInformation"_s, AamInformation), false,

@@ -101,7 +101,10 @@ QDate retentionStartDate(const QDate &stored, const QDate &today);
 class InvoiceDepositDeduction
 {
 public:
-    InvoiceDepositDeduction(InvoiceEditorEnvironment &env, InvoiceTotals &totals);
+    // linePrices shows the prices of the draft's lines as read (the shown unit prices and the
+    // line values that are not stored): run after the deduction line is read in.
+    InvoiceDepositDeduction(InvoiceEditorEnvironment &env, InvoiceTotals &totals,
+                            std::function<void()> linePrices = {});
 
     // What the deposit choice window is opened with.
     struct ChoiceRequest
@@ -112,6 +115,8 @@ public:
         int exportVatKeyId = 0;
         double maxGross = 0;
         double maxNet = 0;
+        // The display pattern of the amounts (the invoice's totals in its currency).
+        QString amountFormat;
     };
     struct Choice
     {
@@ -134,4 +139,5 @@ private:
 
     InvoiceEditorEnvironment &m_env;
     InvoiceTotals &m_totals;
+    std::function<void()> m_linePrices;
 };

@@ -73,6 +73,10 @@ public:
     void GetQuilmoBusinessValidationResultByLanguage(TQuilmoBusinessValidationResult result,
                                                      QString &text) override;
     QString GetQuilmoXSDValidationErrorByLanguage(int hint) override;
+    QString GetQuilmoTextByLanguage(const QString &key, const QString &fallback) override
+    {
+        return Text(key, fallback);
+    }
     TQuilmoAuthData GetCurrentQuilmoAuthData() override;
     QString GetCurrentTaxNumber() override;
     void AddQuilmoErrorToSystemLog(const QString &text) override;

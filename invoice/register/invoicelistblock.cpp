@@ -142,8 +142,38 @@ QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
 QString headerRows(const InvoiceListFilter &filter)
 {
     return InvoiceListQuery::listHead() +
-           u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF WHERE (LEZARVA=1)"_s +
+           u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF WHERE (LEZARVA+0=1)"_s +
            InvoiceListQuery::headerFragments(filter);
+}
+
+// The list grouped by currency, ordered by the date its filter ranges over: one walk of the
+// grouped order's index would step over every invoice of the currencies before the range's days
+// (or mark the range in a bitmap of the date's index first). Each currency's invoices are read
+// instead by their own range of the index, bounded by the currency and the days, the engine
+// told to walk it alone (it would add a bitmap of the currency's index, as many steps as the
+// currency has invoices); the currencies come one after the other in the list's order, each
+// found by one step of the currency's index (every invoice has one).
+QString currencyWalkBlock(const InvoiceListFilter &filter, bool reversed)
+{
+    const BlockColumns columns = blockColumns();
+    const QString sums = blockRowSums(filter);
+    const QString order = InvoiceListQuery::listOrder(filter.order, true, reversed);
+    const QString plan =
+        u" PLAN (SZLAKIF ORDER "_s + InvoiceListQuery::orderIndex(filter.order, true, reversed) +
+        u")"_s;
+    const QString direction = reversed ? u" DESC"_s : QString();
+    const QString next = reversed ? u"VALUTAID<=:CURRENCYROW-1"_s : u"VALUTAID>=:CURRENCYROW+1"_s;
+    const QString currencies =
+        u"CURRENCYROW=NULL; SELECT FIRST 1 VALUTAID FROM SZLAKIF ORDER BY VALUTAID"_s +
+        direction + u" INTO :CURRENCYROW; WHILE (CURRENCYROW IS NOT NULL) DO BEGIN FOR "_s +
+        headerRows(filter) + u" AND (VALUTAID=:CURRENCYROW)"_s + plan + order + u" INTO "_s +
+        columns.into.join(u", "_s) + u" DO BEGIN "_s + sums +
+        u" END NEXTCURRENCY=NULL; SELECT FIRST 1 VALUTAID FROM SZLAKIF WHERE "_s + next +
+        u" ORDER BY VALUTAID"_s + direction +
+        u" INTO :NEXTCURRENCY; CURRENCYROW=NEXTCURRENCY; END "_s;
+    return blockOf(columns.returns, {},
+                   u"DECLARE CURRENCYROW INTEGER; DECLARE NEXTCURRENCY INTEGER; "_s,
+                   currencies);
 }
 
 // A filter that names its invoices through another table (a product's lines, the lines of a
@@ -206,7 +236,7 @@ QString pickedRows(const InvoiceListFilter &filter, const Narrowing &narrow,
     others.remove(narrow.fragment);
     return u"SELECT "_s + columns + u" FROM ("_s + narrow.picked +
            u") PICKED JOIN SZLAKIF ON SZLAKIF."_s + narrow.headColumn +
-           u"=PICKED.PICKEDID WHERE (LEZARVA=1)"_s + others;
+           u"=PICKED.PICKEDID WHERE (LEZARVA+0=1)"_s + others;
 }
 
 // The block that reads the list's rows through a narrowing, each statement of a side in turn:
@@ -267,9 +297,21 @@ QString countRows(const InvoiceListFilter &filter)
 QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
                                        bool reversed)
 {
+    if (reversed && filter.weighed && descendingWalkCostly(filter.order))
+        return listBlockSql(unweighed(filter), needValutaGroup, true);
     const QString order =
         listOrder(filter.order, groupsByCurrency(filter, needValutaGroup), reversed);
     const std::optional<Narrowing> narrow = narrowing(filter);
+    if (!narrow && walkedAlone(filter)) {
+        // Every condition tested on each invoice the walk meets: the walk named to the engine.
+        const bool grouped = groupsByCurrency(filter, needValutaGroup);
+        if (grouped && dateBoundsTheWalk(filter) && !dateFragment(filter).isEmpty())
+            return currencyWalkBlock(filter, reversed);
+        return listBlock(filter,
+                         {headerRows(filter) + u" PLAN (SZLAKIF ORDER "_s +
+                          orderIndex(filter.order, grouped, reversed) + u")"_s + order},
+                         {});
+    }
     if (!narrow)
         return listBlock(filter, {headerRows(filter) + order}, {});
     // A filter naming its invoices through another table is tested on each header the walk of
@@ -291,6 +333,9 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
                                                         bool needValutaGroup,
                                                         const QVariantList &key)
 {
+    // The rows before the invoice are read backwards: in the number order, the engine's own plan.
+    if (filter.weighed && descendingWalkCostly(filter.order))
+        return listAroundBlocks(unweighed(filter), needValutaGroup, key);
     const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
     ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
     // The row's values enter the block as its parameters.

@@ -2,9 +2,13 @@
 
 #include "data/lists/listorder.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
 
 #include <QDateTime>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -158,27 +162,73 @@ QString InvoiceListQuery::bookFragment(const InvoiceListFilter &filter)
     return u" AND (INVOICEBOOKID IN (%1)) "_s.arg(ids.join(u','));
 }
 
-QString InvoiceListQuery::dateFragment(const InvoiceListFilter &filter)
+namespace {
+
+const char *const DateColumns[] = {"ROGZDAT", "TELJDAT", "FIZHATIDO", "FIZETVEDATUM"};
+
+// The date filter's column and range ("BETWEEN ... AND ..."); empty when the filter is off.
+QString dateRange(const InvoiceListFilter &filter, QString *column)
 {
-    static const char *const columns[] = {"ROGZDAT", "TELJDAT", "FIZHATIDO", "FIZETVEDATUM"};
     if (!filter.dateOn || filter.dateKind < 0 || filter.dateKind > 3 ||
         !filter.dateFrom.isValid() || !filter.dateTo.isValid())
         return {};
     // A range typed backwards means the same days.
     const QDate from = std::min(filter.dateFrom, filter.dateTo);
     const QDate to = std::max(filter.dateFrom, filter.dateTo);
-    return u" AND (%1 BETWEEN %2 AND %3) "_s.arg(QLatin1StringView(columns[filter.dateKind]),
-                                                 dayStart(from), dayEnd(to));
+    *column = QLatin1StringView(DateColumns[filter.dateKind]);
+    return u"BETWEEN %1 AND %2"_s.arg(dayStart(from), dayEnd(to));
+}
+
+// A condition's column as the engine reads it: "+0" makes the condition one it tests on each
+// row instead of one it looks up in the column's index.
+QString tested(const QString &column, bool broad)
+{
+    return broad ? column + u"+0"_s : column;
+}
+
+// The first stored type the type filter's entry lists.
+int typeCounted(int typeIndex)
+{
+    switch (typeIndex) {
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool InvoiceListQuery::dateBoundsTheWalk(const InvoiceListFilter &filter)
+{
+    return (filter.dateKind == 0 && filter.order == 0) ||
+           (filter.dateKind == 1 && filter.order == 3) ||
+           (filter.dateKind == 2 && filter.order == 4);
+}
+
+QString InvoiceListQuery::dateFragment(const InvoiceListFilter &filter)
+{
+    QString column;
+    const QString range = dateRange(filter, &column);
+    if (range.isEmpty())
+        return {};
+    return u" AND (%1 %2) "_s.arg(
+        tested(column, filter.dateBroad && !dateBoundsTheWalk(filter)), range);
 }
 
 QString InvoiceListQuery::paidFragment(const InvoiceListFilter &filter, bool productList)
 {
     if (!filter.paidOn)
         return {};
+    const QString column = tested(productList ? u"FIZETVE"_s : u"fizetve"_s, filter.paidBroad);
     if (filter.paidIndex == 0)
-        return productList ? u" AND (FIZETVE=1)"_s : u" AND (fizetve=1)"_s;
+        return u" AND (%1=1)"_s.arg(column);
     if (filter.paidIndex == 1)
-        return productList ? u" AND (FIZETVE=0)"_s : u" AND (fizetve=0)"_s;
+        return u" AND (%1=0)"_s.arg(column);
     return {};
 }
 
@@ -193,24 +243,28 @@ QString InvoiceListQuery::typeFragment(const InvoiceListFilter &filter, bool pro
 {
     if (!filter.typeOn)
         return {};
+    const QString type = tested(u"SzamlaTip"_s, filter.typeBroad);
     switch (filter.typeIndex) {
     case 0:
-        return u" AND (SzamlaTip IN (0)) "_s;
-    case 1:
-        return productList ? u" AND (SzamlaTip IN (0,4)) AND (INVOICECAST in (1,2))"_s
-                           : u" AND (SzamlaTip IN (0,4,2)) AND (INVOICECAST in (1,2))"_s;
+        return u" AND (%1 IN (0)) "_s.arg(type);
+    case 1: {
+        // Either way of issue: a condition of every invoice but those of another kind.
+        const QString cast = tested(u"INVOICECAST"_s, filter.typeBroad);
+        return productList ? u" AND (%1 IN (0,4)) AND (%2 in (1,2))"_s.arg(type, cast)
+                           : u" AND (%1 IN (0,4,2)) AND (%2 in (1,2))"_s.arg(type, cast);
+    }
     case 2:
-        return u" AND (SzamlaTip IN (1)) "_s;
+        return u" AND (%1 IN (1)) "_s.arg(type);
     case 3:
-        return u" AND (SzamlaTip IN (2)) "_s;
+        return u" AND (%1 IN (2)) "_s.arg(type);
     case 4:
-        return u" AND (SzamlaTip IN (4)) "_s;
+        return u" AND (%1 IN (4)) "_s.arg(type);
     case 5:
-        return u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) "_s;
+        return u" AND (%1 IN (0)) AND (INVOICECAST=2) "_s.arg(type);
     case 6:
     case 7:
         // Which lines count is the line fragment's.
-        return productList ? QString() : u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) "_s;
+        return productList ? QString() : u" AND (%1 IN (0)) AND (INVOICECAST=2) "_s.arg(type);
     default:
         return {};
     }
@@ -220,7 +274,8 @@ QString InvoiceListQuery::currencyFragment(const InvoiceListFilter &filter)
 {
     if (!filter.currencyOn || filter.currencyId <= 0)
         return {};
-    return u" AND (VALUTAID="_s + SqlLiteral::integer(filter.currencyId) + u") "_s;
+    return u" AND ("_s + tested(u"VALUTAID"_s, filter.currencyBroad) + u'=' +
+           SqlLiteral::integer(filter.currencyId) + u") "_s;
 }
 
 QString InvoiceListQuery::customerFragment(const InvoiceListFilter &filter, bool productList)
@@ -313,10 +368,110 @@ QList<int> InvoiceListQuery::groupCustomers(Connection &db, const InvoiceListFil
     return ids;
 }
 
+QString InvoiceListQuery::orderIndex(int order, bool grouped, bool reversed)
+{
+    static const char *const plain[] = {"SZLAKIF_ROGZDAT",      "SZLAKIF_NUMBERORDER",
+                                        "SZLAKIF_VEVOROGZTIME", "SZLAKIF_TELJDAT",
+                                        "SZLAKIF_FIZHATIDO",    "SZLAKIF_NOTEORDER"};
+    static const char *const byCurrency[] = {
+        "SZLAKIF_CUR_DATEORDER", "SZLAKIF_CUR_NUMBERORDER", "SZLAKIF_CUR_CUSTOMERORDER",
+        "SZLAKIF_CUR_TELJDAT",   "SZLAKIF_CUR_DUEORDER",    "SZLAKIF_CUR_NOTEORDER"};
+    const int index = order >= 0 && order <= 5 ? order : 0;
+    return QLatin1StringView(grouped ? byCurrency[index] : plain[index]) +
+           (reversed ? u"_DESC"_s : QString());
+}
+
+void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
+{
+    filter.weighed = filter.currencyBroad = filter.typeBroad = filter.dateBroad =
+        filter.paidBroad = false;
+    InvoiceListFilter plain = filter;
+    // The conditions as the statement writes them on the index (" AND (...) " without AND).
+    QStringList conditions;
+    std::vector<bool *> marks;
+    const auto weigh = [&](const QString &fragment, bool *broad) {
+        if (fragment.isEmpty())
+            return;
+        conditions.append(fragment.trimmed().mid(4));
+        marks.push_back(broad);
+    };
+    weigh(currencyFragment(plain), &filter.currencyBroad);
+    weigh(typeFragment(plain), &filter.typeBroad);
+    QString bound;
+    if (dateBoundsTheWalk(plain))
+        bound = dateFragment(plain).trimmed().mid(4);
+    else
+        weigh(dateFragment(plain), &filter.dateBroad);
+    weigh(paidFragment(plain), &filter.paidBroad);
+    if (conditions.isEmpty()) {
+        filter.weighed = true;
+        return;
+    }
+    // The first invoices each way of the walk, read by the order's index alone; then how many
+    // of them each condition passes.
+    QStringList passed;
+    for (const QString &condition : conditions)
+        passed.append(u"SUM(IIF("_s + condition + u", 1, 0))"_s);
+    const QString terms = listOrderTerms(plain.order, false);
+    const auto sample = [&](bool reversed) {
+        return u"SELECT COUNT(*), "_s + passed.join(u", "_s) + u" FROM (SELECT FIRST "_s +
+               QString::number(SampledInvoices) +
+               u" VALUTAID, SZAMLATIP, INVOICECAST, ROGZDAT, TELJDAT, FIZHATIDO, FIZETVEDATUM, "
+               u"FIZETVE FROM SZLAKIF"_s +
+               (bound.isEmpty() ? QString() : u" WHERE "_s + bound) + u" PLAN (SZLAKIF ORDER "_s +
+               orderIndex(plain.order, false, reversed) + u") ORDER BY "_s +
+               (reversed ? reversedOrderTerms(terms) : terms) + u")"_s;
+    };
+    std::vector<bool> broad(marks.size(), true);
+    try {
+        Cursor samples = db.openCursor(descendingWalkCostly(plain.order)
+                                           ? sample(false)
+                                           : sample(false) + u" UNION ALL "_s + sample(true));
+        while (samples.next()) {
+            const qint64 read = samples.toInt(0);
+            for (size_t i = 0; i < marks.size(); ++i)
+                broad[i] = broad[i] && samples.toInt(int(i) + 1) * BroadShare >= read;
+        }
+    } catch (const DbError &) {
+        // A database without an order's index: every condition left to the engine's indexes.
+        return;
+    }
+    for (size_t i = 0; i < marks.size(); ++i)
+        *marks[i] = broad[i];
+    filter.weighed = true;
+}
+
+InvoiceListFilter InvoiceListQuery::unweighed(const InvoiceListFilter &filter)
+{
+    InvoiceListFilter plain = filter;
+    plain.weighed = plain.currencyBroad = plain.typeBroad = plain.dateBroad = plain.paidBroad =
+        false;
+    return plain;
+}
+
+bool InvoiceListQuery::walkedAlone(const InvoiceListFilter &filter)
+{
+    if (!filter.weighed || !productFragment(filter).isEmpty() || !bookFragment(filter).isEmpty() ||
+        !payModeFragment(filter).isEmpty() || !customerFragment(filter).isEmpty() ||
+        !categoryFragment(filter).isEmpty() || !numberRangeFragment(filter).isEmpty() ||
+        !ossFragment(filter).isEmpty() || !printKindFragment(filter).isEmpty() ||
+        !groupFragment(filter).isEmpty())
+        return false;
+    const auto tested = [](const QString &fragment, bool broad) {
+        return fragment.isEmpty() || broad;
+    };
+    return tested(currencyFragment(filter), filter.currencyBroad) &&
+           // The deposit entries' cast (INVOICECAST=2) stays on its index.
+           tested(typeFragment(filter), filter.typeBroad && filter.typeIndex <= 4) &&
+           tested(dateFragment(filter), filter.dateBroad || dateBoundsTheWalk(filter)) &&
+           tested(paidFragment(filter), filter.paidBroad);
+}
+
 QString InvoiceListQuery::listWhere(const InvoiceListFilter &filter)
 {
-    // An invoice without lines (that count) is not listed.
-    return u"WHERE (LEZARVA=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE "_s
+    // An invoice without lines (that count) is not listed. Nearly every invoice is closed: the
+    // engine tests it on each one.
+    return u"WHERE (LEZARVA+0=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE "_s
            u"(SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s + lineFragment(filter) + u")"_s +
            headerFragments(filter);
 }

@@ -60,6 +60,18 @@ struct InvoiceListFilter
     QList<int> groupCustomers;
 
     int order = 0; // 0 issue date, 1 number, 2 customer, 3 fulfilment, 4 due date, 5 note
+
+    // The filters on a column of its own index that pass many of the invoices the walk of the
+    // order's index meets, as weighed for the list (InvoiceListQuery::weighFilters): their
+    // conditions are written so that the engine tests them on each invoice the walk meets,
+    // instead of first marking every invoice they pass in a bitmap of their index (which costs
+    // as many steps as they pass invoices, before the first row, and narrows the walk little).
+    // Not weighed: each is left to the engine's index.
+    bool weighed = false; // weighFilters ran on this filter
+    bool currencyBroad = false;
+    bool typeBroad = false;
+    bool dateBroad = false;
+    bool paidBroad = false;
 };
 
 // The statements of the invoice list and of the invoiced-products list. Every value enters the
@@ -139,6 +151,34 @@ public:
     // index, so that the walk of an order's index skips the others without reading them.
     static QList<int> groupCustomers(Connection &db, const InvoiceListFilter &filter);
     static constexpr int FewGroupCustomers = 1000;
+    // Weighs the filters on the currency, the type, the date and the payment along the walk of
+    // the order's index: the first and the last SampledInvoices invoices the walk meets (within
+    // the date range where the order is by the filtered date) are read, and each filter that
+    // passes at least one in BroadShare of both is marked broad. In an order whose descending
+    // walk is costly (descendingWalkCostly) only the first invoices of the ascending walk are
+    // read, and the weights hold for the ascending statements alone.
+    static void weighFilters(Connection &db, InvoiceListFilter &filter);
+    static constexpr int SampledInvoices = 500;
+    static constexpr int BroadShare = 10;
+    // Whether the filter was weighed and every condition of it on the heads is one the engine
+    // tests on each invoice (none, weighed broad, or the date range that bounds the walk): the
+    // walk of the order's
+    // index is then named to the engine, which would else add bitmaps of the indexes of the
+    // conditions (even of the order's index's twin over the date range that bounds it).
+    static bool walkedAlone(const InvoiceListFilter &filter);
+    // The index of the order's walk: grouped by currency, the one that starts with it; reversed,
+    // the descending twin.
+    static QString orderIndex(int order, bool grouped, bool reversed);
+    // The number order: its keys share a long prefix and suffix, and the descending twin of its
+    // index costs the engine very many page reads a step. The statements reading it backwards
+    // keep the engine's own plan (the filters' bitmaps, unweighed), and the weighing never
+    // reads that end.
+    static bool descendingWalkCostly(int order) { return order == 1; }
+    // The filter as it was before the weighing: every condition left to the engine's indexes.
+    static InvoiceListFilter unweighed(const InvoiceListFilter &filter);
+    // Whether the walk of the list's order is bounded by the date filter's range (the order is
+    // by the filtered date): the date's condition then stays on its index.
+    static bool dateBoundsTheWalk(const InvoiceListFilter &filter);
 
     // The book ids of the filter that are whole numbers above 0; empty when every book is shown.
     static QList<int> chosenBooks(const InvoiceListFilter &filter);

@@ -34,4 +34,7 @@ struct CodeTableServices
     std::function<QList<double>()> registerTaxRates = []() -> QList<double> {
         throw std::runtime_error("No cash register is connected");
     };
+    // Why the cash register cannot be called at all (its library is not installed), in the
+    // program's language; empty when it can.
+    std::function<QString()> registerMissing = [] { return QString(); };
 };

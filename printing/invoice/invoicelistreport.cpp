@@ -4,6 +4,8 @@
 #include "treportform.h"
 
 #include "data/datamodule/datasetrules.h"
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/numbers/rounding.h"
@@ -13,6 +15,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,54 @@ double listAmount(const DataSet &list, const QString &name)
     return field ? field->asFloat() : 0.0;
 }
 
+int listInt(const DataSet &list, const QString &name)
+{
+    const Field *field = list.findField(name);
+    return field && !field->isNull() ? int(field->asInteger()) : 0;
+}
+
+// The rows of the list, those of one currency after the other in the order the currencies first
+// appear, each currency's rows in the list's order: one group per currency. The list stands on
+// the row being printed.
+class CurrencyGroupedRows : public ReportDataSource
+{
+public:
+    CurrencyGroupedRows(DataSet &list, QList<int> rows)
+        : m_list(list)
+        , m_rows(std::move(rows))
+    {}
+
+    void first() override
+    {
+        m_at = 0;
+        position();
+    }
+    bool eof() const override { return m_at >= m_rows.size(); }
+    void next() override
+    {
+        ++m_at;
+        position();
+    }
+    QVariant value(const QString &column) const override
+    {
+        if (eof())
+            return {};
+        const Field *field = m_list.findField(column);
+        return field ? field->value() : QVariant();
+    }
+
+private:
+    void position()
+    {
+        if (!eof())
+            m_list.setRecNo(m_rows.at(m_at));
+    }
+
+    DataSet &m_list;
+    QList<int> m_rows;
+    qsizetype m_at = 0;
+};
+
 } // namespace
 
 InvoiceListReport::InvoiceListReport(TReportForm &form, DataSet &list, QString filterCaption,
@@ -41,16 +92,80 @@ InvoiceListReport::InvoiceListReport(TReportForm &form, DataSet &list, QString f
     , m_list(list)
     , m_filterCaption(std::move(filterCaption))
     , m_bookCaption(std::move(bookCaption))
+    , m_byCurrency(form.data().DataBase, [&form] { return form.environment().invoiceRounding(); })
 {}
 
 PreparedReport InvoiceListReport::prepare()
 {
     m_sums.clear();
+    m_linesOf.clear();
     QuietListWalk quiet(m_list);
     ReportEngine engine(TReportForm::LoadReportTemplate(FRszamlalista), *this);
-    DataSetSource rows(m_list);
+    // The rows by currency, and the invoices' lines read for all of them at once.
+    QList<qint64> currencies;
+    QList<QList<int>> rowsOf;
+    QList<int> invoices;
+    const bool byCurrency = m_list.findField(u"VALUTAID"_s) != nullptr;
+    const bool withIds = m_list.findField(u"ID"_s) != nullptr;
+    if (m_list.isActive())
+        for (m_list.first(); !m_list.eof(); m_list.next()) {
+            const qint64 currency = byCurrency ? listInt(m_list, u"VALUTAID"_s) : 0;
+            qsizetype group = currencies.indexOf(currency);
+            if (group < 0) {
+                currencies.append(currency);
+                rowsOf.append(QList<int>());
+                group = currencies.size() - 1;
+            }
+            rowsOf[group].append(m_list.recNo());
+            if (withIds)
+                invoices.append(listInt(m_list, u"ID"_s));
+        }
+    QList<int> order;
+    for (const QList<int> &rows : std::as_const(rowsOf))
+        order.append(rows);
+    // Only the invoices' own lines: the product fees are a column of their own.
+    constexpr qsizetype Batch = 200;
+    for (qsizetype from = 0; from < invoices.size(); from += Batch) {
+        const QList<int> batch = invoices.mid(from, Batch);
+        QVariantList ids;
+        for (const int id : batch)
+            ids.append(id);
+        QStringList marks(batch.size(), u"?"_s);
+        m_linesOf.insert(storedInvoicesVatGroups(m_form.data().DataBase,
+                                                 u"ID IN (%1)"_s.arg(marks.join(u',')), ids,
+                                                 QList<int>()));
+    }
+    CurrencyGroupedRows rows(m_list, order);
     engine.addDataSource(u"SzlalistQ"_s, &rows);
     return engine.prepare();
+}
+
+TRoundDataStorage InvoiceListReport::rounding(int currencyId) const
+{
+    return m_byCurrency(currencyId);
+}
+
+InvoiceListReport::RowAmounts InvoiceListReport::rowAmounts() const
+{
+    const TRoundDataStorage round = rounding(listInt(m_list, u"VALUTAID"_s));
+    const quint8 decimals = std::min<quint8>(round.TotalData.Precision, 4);
+    const long double listedNet = listAmount(m_list, u"SUMNETTO"_s);
+    const long double listedVat = listAmount(m_list, u"SUMAFA"_s);
+    // A whole invoice as its VAT table gives it, each rate rounded by itself; a row whose lines a
+    // filter narrowed by its own sums.
+    const auto lines = m_linesOf.constFind(listInt(m_list, u"ID"_s));
+    if (lines != m_linesOf.cend()) {
+        long double net = 0;
+        for (const InvoiceVatGroup &group : *lines)
+            net += group.net;
+        if (std::fabs(double(net - listedNet)) <= 1e-6 * std::max(1.0, std::fabs(double(net)))) {
+            const InvoiceSums sums = invoiceSums(*lines, decimals);
+            return {sums.net, sums.vat, sums.gross};
+        }
+    }
+    const double net = roundedToDecimals(listedNet, decimals);
+    const double vat = roundedToDecimals(listedVat, decimals);
+    return {net, vat, roundedToDecimals(static_cast<long double>(net) + vat, decimals)};
 }
 
 QString InvoiceListReport::typeKey(int invoiceCast, int invoiceType)
@@ -69,11 +184,11 @@ QString InvoiceListReport::typeKey(int invoiceCast, int invoiceType)
     }
 }
 
-QString InvoiceListReport::money(long double value, const QString &symbol) const
+QString InvoiceListReport::money(long double value, const QString &symbol, int currencyId) const
 {
-    ReportEnvironment &env = m_form.environment();
-    return (KvFormatFloat(env.invoiceRounding().TotalData, value, env.numberFormat()) + u' ' +
-            symbol)
+    return (KvFormatFloat(rounding(currencyId).TotalData, value,
+                          m_form.environment().numberFormat()) +
+            u' ' + symbol)
         .trimmed();
 }
 
@@ -161,25 +276,27 @@ void InvoiceListReport::startReport(ReportTemplate &report)
 void InvoiceListReport::beforePrintBand(Band &band)
 {
     if (band.kind == BandKind::GroupHeader)
-        m_group = {shown(m_list, u"SymbolDisplay"_s)};
+        m_group = {shown(m_list, u"SymbolDisplay"_s), listInt(m_list, u"VALUTAID"_s)};
     if (band.kind != BandKind::MasterData)
         return;
-    m_group.net += listAmount(m_list, u"SUMNETTO"_s);
-    m_group.vat += listAmount(m_list, u"SUMAFA"_s);
-    m_group.gross += listAmount(m_list, u"SUMBRUTTO"_s);
+    // The row being printed is the list's current row. The sums add its amounts as it prints
+    // them: the gross is net and VAT, the product fee is summed in its own column.
+    m_row = rowAmounts();
+    m_group.net += m_row.net;
+    m_group.vat += m_row.vat;
+    m_group.gross += m_row.gross;
     m_group.fee +=
         listAmount(m_list, u"EnvFeeSum_netto"_s) + listAmount(m_list, u"EnvFeeSum_afa"_s);
-    // The row being printed is the list's current row.
     const QString symbol = shown(m_list, u"SymbolDisplay"_s);
     auto it = std::find_if(m_sums.begin(), m_sums.end(),
                            [&symbol](const CurrencySums &sums) { return sums.symbol == symbol; });
     if (it == m_sums.end()) {
-        m_sums.append({symbol});
+        m_sums.append({symbol, listInt(m_list, u"VALUTAID"_s)});
         it = m_sums.end() - 1;
     }
-    it->net += listAmount(m_list, u"SUMNETTO"_s);
-    it->vat += listAmount(m_list, u"SUMAFA"_s);
-    it->gross += listAmount(m_list, u"SUMBRUTTO"_s);
+    it->net += m_row.net;
+    it->vat += m_row.vat;
+    it->gross += m_row.gross;
 }
 
 QStringList InvoiceListReport::sumLines() const
@@ -191,7 +308,9 @@ QStringList InvoiceListReport::sumLines() const
     };
     QStringList lines;
     for (const CurrencySums &sums : m_sums) {
-        const auto money = [&](long double value) { return this->money(value, sums.symbol); };
+        const auto money = [&](long double value) {
+            return this->money(value, sums.symbol, sums.currencyId);
+        };
         lines.append(text(u"TotalNettoCaption"_s, u"Nettó"_s) + u": "_s + money(sums.net) +
                      u"   "_s + text(u"TotalAfaCaption"_s, u"ÁFA"_s) + u": "_s + money(sums.vat) +
                      u"   "_s + text(u"TotalBruttoCaption"_s, u"Bruttó"_s) + u": "_s +
@@ -205,11 +324,21 @@ void InvoiceListReport::beforePrint(ReportObject &object)
     const auto is = [&object](const QString &name) {
         return object.name.compare(name, Qt::CaseInsensitive) == 0;
     };
+    ReportEnvironment &env = m_form.environment();
+    const std::pair<const char16_t *, double RowAmounts::*> amounts[] = {
+        {u"F_SUMNETTO", &RowAmounts::net},
+        {u"F_SUMAFA", &RowAmounts::vat},
+        {u"F_SUMBRUTTO", &RowAmounts::gross}};
+    for (const auto &[name, amount] : amounts)
+        if (is(QString::fromUtf16(name))) {
+            object.text = KvFormatFloat(rounding(listInt(m_list, u"VALUTAID"_s)).TotalData,
+                                        m_row.*amount, env.numberFormat());
+            return;
+        }
     if (object.name.startsWith(u"F_"_s, Qt::CaseInsensitive) && !is(u"F_FizetveDisplay"_s)) {
         object.text = shown(m_list, object.name.mid(2));
         return;
     }
-    ReportEnvironment &env = m_form.environment();
     if (is(u"Mstorno"_s)) {
         const Field *cast = m_list.findField(u"INVOICECAST"_s);
         const Field *type = m_list.findField(u"SZAMLATIP"_s);
@@ -225,7 +354,7 @@ void InvoiceListReport::beforePrint(ReportObject &object)
         if (flag(u"ENVFEE_ENABLED"_s) == 1) {
             object.text = money(listAmount(m_list, u"EnvFeeSum_netto"_s) +
                                     listAmount(m_list, u"EnvFeeSum_afa"_s),
-                                QString());
+                                QString(), listInt(m_list, u"VALUTAID"_s));
             // Grey where the fee is only shown: inside the product price or switched off.
             const bool own = flag(u"ENVFEEINPRODUCTPRICE"_s) != 1 && flag(u"ENVFEEFUNCTION"_s) != 0;
             object.textColor = own ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
@@ -238,7 +367,7 @@ void InvoiceListReport::beforePrint(ReportObject &object)
                           ? env.shortDate(day->asDateTime().date())
                           : QString();
     } else if (is(u"MeGroupEnvFee"_s)) {
-        object.text = money(m_group.fee, m_group.symbol);
+        object.text = money(m_group.fee, m_group.symbol, m_group.currencyId);
     } else if (is(u"Mrendeleszam"_s)) {
         object.text = shown(m_list, u"RENDELESSZAM"_s);
     } else if (is(u"Mstorno_caption"_s)) {
@@ -255,11 +384,11 @@ void InvoiceListReport::beforePrint(ReportObject &object)
     } else if (is(u"Msumbrutto_caption"_s)) {
         object.text = env.text(u"TotalBruttoCaption"_s) + u':';
     } else if (is(u"Mgroupnetto"_s)) {
-        object.text = money(m_group.net, m_group.symbol);
+        object.text = money(m_group.net, m_group.symbol, m_group.currencyId);
     } else if (is(u"Mgroupafa"_s)) {
-        object.text = money(m_group.vat, m_group.symbol);
+        object.text = money(m_group.vat, m_group.symbol, m_group.currencyId);
     } else if (is(u"Mgroupbrutto"_s)) {
-        object.text = money(m_group.gross, m_group.symbol);
+        object.text = money(m_group.gross, m_group.symbol, m_group.currencyId);
     } else if (object.name.compare(u"MSums"_s, Qt::CaseInsensitive) == 0)
         object.text = sumLines().join(u'\r');
     else if (object.name.compare(u"MFilter"_s, Qt::CaseInsensitive) == 0)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
+#include "foundation/shared/mainparams.h"
 #include "printing/engine/reportengine.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -9,10 +13,11 @@ class DataSet;
 class TReportForm;
 
 // The printed invoice list (template FRszamlalista): the rows of the invoice list in their order
-// and filter, each column as the list shows it with the document's type and order number, a
-// group per currency (its title, a new page, its net, VAT and gross sums) and the sums per
-// currency at the end; with the product fee switched on, a column of each invoice's gross fee
-// and its sum per currency.
+// and filter, each column as the list shows it with the document's type and order number, one
+// group per currency (its title, a new page, its rows in the list's order, its net, VAT and gross
+// sums) and the sums per currency at the end; with the product fee switched on, a column of each
+// invoice's gross fee and its sum per currency. Every amount keeps its currency's decimals; a
+// row's gross is its net and VAT, without the fee.
 class InvoiceListReport : public ReportHandlers
 {
 public:
@@ -41,15 +46,29 @@ private:
     struct CurrencySums
     {
         QString symbol;
+        int currencyId = 0;
         long double net = 0, vat = 0, gross = 0, fee = 0;
+    };
+    // A row's net, VAT and gross as it prints them, each in its currency's decimals; its gross is
+    // its net and VAT, without the product fee.
+    struct RowAmounts
+    {
+        double net = 0, vat = 0, gross = 0;
     };
 
     TReportForm &m_form;
     DataSet &m_list;
     QString m_filterCaption;
     QString m_bookCaption;
-    QString money(long double value, const QString &symbol) const;
+    // An amount of the currency in the invoice rounding, never below the currency's decimals.
+    QString money(long double value, const QString &symbol, int currencyId) const;
+    // The invoice rounding, never below the currency's decimals.
+    TRoundDataStorage rounding(int currencyId) const;
+    RowAmounts rowAmounts() const;
 
     QList<CurrencySums> m_sums;
     CurrencySums m_group; // the sums of the currency group being printed
+    RowAmounts m_row;     // the amounts of the row being printed
+    QHash<int, QList<InvoiceVatGroup>> m_linesOf; // the listed invoices' lines by VAT rate
+    RoundingByCurrency m_byCurrency;
 };

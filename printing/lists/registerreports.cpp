@@ -4,6 +4,7 @@
 #include "printing/lists/listreport.h"
 
 #include "data/datamodule/datasetrules.h"
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/numbers/rounding.h"
@@ -92,12 +93,20 @@ PreparedReport printInvoiceSummary(TReportForm &form, DataSet &rows, const QStri
 {
     ReportEnvironment &env = form.environment();
     const auto text = [&env](const QString &key) { return env.text(key); };
-    const TRoundData total = env.invoiceRounding().TotalData;
     const NumberFormat numbers = env.numberFormat();
-    const auto number = [&](double value) { return KvFormatFloat(total, value, numbers); };
+    // Each invoice's amounts in the invoices' rounding, never below its currency's decimals: a
+    // euro invoice among whole forints keeps its cents.
+    const RoundingByCurrency byCurrency(form.data().DataBase,
+                                        [&env] { return env.invoiceRounding(); });
+    const auto total = [byCurrency](const DataSet &row) {
+        return byCurrency(whole(row, u"VALUTAID"_s)).TotalData;
+    };
+    const auto number = [total, numbers](const DataSet &row, double value) {
+        return KvFormatFloat(total(row), value, numbers);
+    };
     const auto date = [&env](const QDate &d) { return d.isValid() ? env.shortDate(d) : QString(); };
     const auto gross = [total](const DataSet &row) {
-        return GetBruttoByNettoAfa(total.FormatString, amount(row, u"SUMNETTO"_s),
+        return GetBruttoByNettoAfa(total(row).FormatString, amount(row, u"SUMNETTO"_s),
                                    amount(row, u"SUMAFA"_s));
     };
 
@@ -128,13 +137,18 @@ PreparedReport printInvoiceSummary(TReportForm &form, DataSet &rows, const QStri
         {u"Mvevonev"_s, text(u"VevoCaption"_s), 62, Qt::AlignLeft,
          [](const DataSet &r) { return field(r, u"VEVONEV"_s); }},
         {u"Mnetto"_s, text(u"TotalNettoCaption"_s), 28, Qt::AlignRight,
-         [number](const DataSet &r) { return withSymbols(r, number(amount(r, u"SUMNETTO"_s))); },
+         [number](const DataSet &r) {
+             return withSymbols(r, number(r, amount(r, u"SUMNETTO"_s)));
+         },
          [](const DataSet &r) { return amount(r, u"SUMNETTO"_s); }},
         {u"Mafaertek"_s, text(u"TotalAfaCaption"_s), 26, Qt::AlignRight,
-         [number](const DataSet &r) { return withSymbols(r, number(amount(r, u"SUMAFA"_s))); },
+         [number](const DataSet &r) {
+             return withSymbols(r, number(r, amount(r, u"SUMAFA"_s)));
+         },
          [](const DataSet &r) { return amount(r, u"SUMAFA"_s); }},
         {u"Mbruttoertek"_s, text(u"TotalBruttoCaption"_s), 28, Qt::AlignRight,
-         [number, gross](const DataSet &r) { return withSymbols(r, number(gross(r))); }, gross},
+         [number, gross](const DataSet &r) { return withSymbols(r, number(r, gross(r))); },
+         gross},
         {u"Mstorno"_s, text(u"TypeCaption"_s), 18, Qt::AlignCenter,
          [text](const DataSet &r) {
              return invoiceTypeText(whole(r, u"INVOICECAST"_s), whole(r, u"SZAMLATIP"_s), text);
@@ -151,7 +165,7 @@ PreparedReport printInvoiceSummary(TReportForm &form, DataSet &rows, const QStri
     };
     layout.sumCaption = text(u"TotalBruttoCaption"_s) + u':';
     layout.sumText = [number](double value, const DataSet &r) {
-        return withSymbols(r, number(value));
+        return withSymbols(r, number(r, value));
     };
     layout.pageCaption = text(u"OldalCaption"_s);
     layout.footer = env.programLine();
@@ -201,8 +215,12 @@ PreparedReport creditDebitList(TReportForm &form, DataSet &rows, DataSet &sumsBy
              return expired && expired->asBoolean() ? u"!"_s : QString();
          }},
         {u"MeSumbrutto"_s, text(u"BruttoErtekCaption"_s), 23.5, Qt::AlignRight,
-         [total, numbers](const DataSet &r) {
-             return withSymbols(r, KvFormatFloat(total, amount(r, u"SUMBRUTTO"_s), numbers));
+         [total, numbers, payables](const DataSet &r) {
+             // A receivable as the list shows it, in its invoice's decimals.
+             const Field *gross = payables ? nullptr : r.findField(u"SUMBRUTTO"_s);
+             return withSymbols(r, gross ? gross->displayText()
+                                         : KvFormatFloat(total, amount(r, u"SUMBRUTTO"_s),
+                                                         numbers));
          }},
     };
     layout.closingLines = [&sumsByCurrency, total, numbers, text, payables] {
@@ -212,10 +230,15 @@ PreparedReport creditDebitList(TReportForm &form, DataSet &rows, DataSet &sumsBy
         if (!sumsByCurrency.isActive())
             return lines;
         QuietListWalk quiet(sumsByCurrency);
-        for (sumsByCurrency.first(); !sumsByCurrency.eof(); sumsByCurrency.next())
-            lines.append(withSymbols(sumsByCurrency,
-                                     KvFormatFloat(total, amount(sumsByCurrency, u"SUMBRUTTO"_s),
-                                                   numbers)));
+        for (sumsByCurrency.first(); !sumsByCurrency.eof(); sumsByCurrency.next()) {
+            // The receivables' sums as the list shows them, in their currency's decimals.
+            const Field *shown = payables ? nullptr : sumsByCurrency.findField(u"SumDisplay"_s);
+            lines.append(shown ? shown->displayText()
+                               : withSymbols(sumsByCurrency,
+                                             KvFormatFloat(total,
+                                                           amount(sumsByCurrency, u"SUMBRUTTO"_s),
+                                                           numbers)));
+        }
         return lines;
     };
     layout.pageCaption = text(u"OldalCaption"_s) + u':';

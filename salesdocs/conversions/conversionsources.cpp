@@ -1,5 +1,6 @@
 #include "conversionsources.h"
 
+#include "documents/editor/documentnumbering.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
@@ -115,12 +116,15 @@ ConversionDocuments readConversionDocuments(Connection &db, ConversionSource sou
         source == ConversionSource::Quotation ? CloseSource::Quotation : CloseSource::DeliveryNote;
     // One row per document and invoice that consumed it: its number and date for the draft's
     // text, what the checks compare (a customer chosen by id, else the name typed, whatever its
-    // case and edge spaces), its state and mark, and the invoices the draft sees.
+    // case and edge spaces), its state and mark, and the invoices and the version the draft sees
+    // (read before the lines: a modification closed in between refuses the close, never the
+    // other way round).
     Cursor rows = db.openCursor(
         u"SELECT H.ID, H.ELOTAG, H.SORSZAM, H.UTOTAG, H.ROGZDAT, CASE WHEN "
         "COALESCE(H.VEVOAZO,0)>0 THEN CAST(H.VEVOAZO AS VARCHAR(20)) ELSE '0:' || "
         "UPPER(TRIM(COALESCE(H.VEVONEV,''))) END, COALESCE(H.VALUTAID,0), "
-        "COALESCE(H.SZAMLATIP,0), COALESCE(H.INVOICEFROMTHIS,0), S.INVOICEID FROM %1 H "
+        "COALESCE(H.SZAMLATIP,0), COALESCE(H.INVOICEFROMTHIS,0), S.INVOICEID, "
+        "COALESCE(H.MODIFYCOUNT,0) FROM %1 H "
         "LEFT JOIN INVOICESOURCES S ON S.SOURCEKIND=%2 AND S.SOURCEID=H.ID "
         "WHERE %3"_s.arg(head, SqlLiteral::integer(int(kind)),
                          // One document's statement is the same for every document.
@@ -143,7 +147,7 @@ ConversionDocuments readConversionDocuments(Connection &db, ConversionSource sou
         const int id = int(rows.toInt(0));
         CloseSourceSeen &document = seen[id];
         if (document.source.id == 0) {
-            document = {{kind, id}, int(number(7)), {}};
+            document = {{kind, id}, int(number(7)), {}, int(number(10))};
             read.documents.insert(
                 id, {TDataForm::CertNumberText(text(1), number(2), number(3)), rows.toDateTime(4)});
             customers.insert(text(5));
@@ -167,6 +171,32 @@ ConversionDocuments readConversionDocuments(Connection &db, ConversionSource sou
     else if (currencies.size() != 1)
         read.refusal = u"ConversionCurrenciesDifferWarning"_s;
     return read;
+}
+
+ConversionInvoices readConversionInvoices(Connection &db, const ConversionDocuments &read, int id)
+{
+    ConversionInvoices made;
+    made.mark = db.scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM %1 WHERE ID=?"_s.arg(
+                              SqlLiteral::identifier(conversionTables(read.source).head)),
+                          {id})
+                    .toInt();
+    QList<int> invoiceIds;
+    for (const CloseSourceSeen &seen : read.seen) {
+        if (seen.source.id == id)
+            invoiceIds += seen.invoices;
+    }
+    if (invoiceIds.isEmpty())
+        return made;
+    Cursor rows = db.openCursor(
+        u"SELECT ELOTAG, SORSZAM, UTOTAG, COALESCE(INVOICECAST,1) FROM SZLAKIF WHERE ID IN (%1) "
+        "AND COALESCE(SZAMLATIP,0)<>2 ORDER BY ID"_s.arg(idLiterals(invoiceIds)));
+    while (rows.next()) {
+        const QString number = DocumentNumbering::numberText(
+            rows.toString(0), rows.isNull(1) ? 0 : int(rows.toInt(1)),
+            rows.isNull(2) ? 0 : int(rows.toInt(2)));
+        (rows.toInt(3) == 2 ? made.deposits : made.invoices).append(number);
+    }
+    return made;
 }
 
 bool convertibleState(Connection &db, ConversionSource source, int id)

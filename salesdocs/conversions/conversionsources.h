@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -71,6 +72,19 @@ struct ConversionDocuments
 };
 ConversionDocuments readConversionDocuments(Connection &db, ConversionSource source,
                                             const QList<int> &ids);
+
+// What a conversion's warning names of the invoices made from a document already, among those
+// the draft sees (ConversionDocuments::seen of the document): the deposit invoices and the other
+// invoices by number, cancelled ones left out; and the document's mark (INVOICEFROMTHIS: 1 an
+// invoice, 2 a quotation's deposit invoice was made), which alone speaks for invoices made before
+// they were recorded.
+struct ConversionInvoices
+{
+    QStringList deposits;
+    QStringList invoices;
+    int mark = 0;
+};
+ConversionInvoices readConversionInvoices(Connection &db, const ConversionDocuments &read, int id);
 
 // Whether a stored document may be turned into a new document: stored, not deleted, not
 // cancelled (a delivery note's cancelling copy neither).

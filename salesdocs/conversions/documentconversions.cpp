@@ -12,6 +12,8 @@
 
 #include "data/datamodule/booksheld.h"
 #include "data/datamodule/documentcopies.h"
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/invoicedraftchecks.h"
 #include "data/datamodule/tdataform.h"
@@ -233,6 +235,36 @@ bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fi
     return true;
 }
 
+QString DocumentConversions::invoicedWarning(const ConversionDocuments &read, int id)
+{
+    if (read.source != ConversionSource::Quotation)
+        return text(u"WarnInvoiceFromThis"_s);
+    const ConversionInvoices made = readConversionInvoices(m_invoice.environment().data.DataBase,
+                                                           read, id);
+    QStringList warnings;
+    if (!made.deposits.isEmpty())
+        warnings.append(text(u"QuotationDepositsMadeWarning"_s).arg(made.deposits.join(u", "_s)));
+    if (!made.invoices.isEmpty())
+        warnings.append(text(u"QuotationInvoicesMadeWarning"_s).arg(made.invoices.join(u", "_s)));
+    // Made before the invoices were recorded with their sources (or cancelled since): the mark
+    // tells which kind.
+    if (warnings.isEmpty())
+        warnings.append(text(made.mark == 2 ? u"QuotationDepositedWarning"_s
+                                            : u"QuotationInvoicedWarning"_s));
+    return warnings.join(u' ');
+}
+
+QString DocumentConversions::quotationAmountFormat(int quotationId)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    const int currencyId =
+        env.data.DataBase.scalar(u"SELECT VALUTAID FROM AJANLF WHERE ID=?"_s, {quotationId})
+            .toInt();
+    return roundDataInCurrency(env.rounding.RoundData(ctQuotation),
+                               currencyDecimals(env.data.DataBase, currencyId))
+        .TotalData.FormatString;
+}
+
 bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
 {
     InvoiceEditorEnvironment &env = m_invoice.environment();
@@ -264,7 +296,7 @@ bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
         quotation ? text(paid ? u"CreatePaidInvoiceConfirmation"_s : u"CreateszlaComfirmAjanlat"_s)
                   : text(u"CreateszlaComfirmSzlev"_s);
     if (read.invoiced)
-        question = text(u"WarnInvoiceFromThis"_s) + u' ' + question;
+        question = invoicedWarning(read, id) + u' ' + question;
     if (!asked(question))
         return false;
     return openFilledInvoiceDraft([&] { fillInvoiceDraft(read, id, paid); },

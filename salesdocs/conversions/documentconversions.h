@@ -55,6 +55,9 @@ public:
     // A quotation to a deposit-invoice draft over the amount asked (gross; full: the whole price
     // of the quotation). An amount of 0 is refused.
     bool toDepositInvoice(int quotationId, double amount, bool full);
+    // The display pattern of a quotation's amounts: the quotations' total rounding, never below
+    // the decimals of its currency.
+    QString quotationAmountFormat(int quotationId);
 
     // The quotation list's hand-set mark, for a quotation whose mark a close missed or set
     // wrongly: 1 an invoice, 2 a deposit invoice was made from it, 0 none (cleared only while
@@ -78,6 +81,9 @@ private:
     bool invoiceDraftsOpen();
     bool deliveryDraftOpen();
     bool asked(const QString &text);
+    // The warning before the question of a document invoiced already, naming its kind (and, for
+    // a quotation, the deposit and final invoices made from it), read from the database now.
+    QString invoicedWarning(const ConversionDocuments &read, int id);
     void showInvoiceDraft();
     // Runs the fill and opens the draft (a partly filled one too, so that it can be dropped);
     // openInventories as the checks read it.

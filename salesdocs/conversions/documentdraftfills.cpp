@@ -225,7 +225,13 @@ bool DocumentConversions::toDepositInvoice(int quotationId, double amount, bool 
         warn(u"DepositAmountMissingWarning"_s);
         return false;
     }
-    if (!asked(text(u"CreateDepositInvoiceConfirmation"_s)))
+    // Another deposit or the final invoice made from it already (at another workstation a moment
+    // ago, say) is named before the question; the draft then sees it, and a later one stops its
+    // close with the question whether to invoice again.
+    QString question = text(u"CreateDepositInvoiceConfirmation"_s);
+    if (read.invoiced)
+        question = invoicedWarning(read, quotationId) + u' ' + question;
+    if (!asked(question))
         return false;
     fillDepositDraft(read, amount, full);
     env.view.showTab(1);
@@ -260,6 +266,10 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
     DataSet &header = data.Elo_SzlakifT_TMP;
     DataSet &lines = data.Elo_SzlakitT_TMP;
     const int draftId = deposit.draftId();
+    // The draft's currency as the new draft took it: the quotation's is taken below, at its
+    // current factor, by the currency change (which converts and shows what follows it).
+    const QVariant draftCurrency = header.fieldByName(u"VALUTAID"_s).value();
+    const QVariant draftFactor = header.fieldByName(u"EUROSZORZO"_s).value();
     data.documentCopies().CopySqlToTable(source, header, 0, false);
     InvoiceDraftSources::set(config, draftId, InvoiceDraftSources::Quotations, {quotationId});
     recordDraftSources(data.DataBase, draftId, read.seen);
@@ -274,11 +284,13 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
         header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
     }
     header.fieldByName(u"ROGZTIME"_s).clear();
+    header.fieldByName(u"VALUTAID"_s).setValue(draftCurrency);
+    header.fieldByName(u"EUROSZORZO"_s).setValue(draftFactor);
     header.post();
     // The quotation's currency, at its current factor.
     TCurrencyData currency;
     data.GetCurrencyDataByID(currencyId, currency);
-    if (currencyId != int(header.fieldByName(u"VALUTAID"_s).asInteger()))
+    if (currencyId != draftCurrency.toInt())
         deposit.currencyChanged(currency.Title);
     data.GetCurrencyDataByID(currencyId, currency);
 
@@ -299,9 +311,10 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
             }
         }
     }
-    double price = amount;
-    if (!config.GetEgysegar_In_Brutto())
-        price /= 1 + lines.fieldByName(u"AFA"_s).asFloat() / 100;
+    // The amount asked is the deposit's gross: the line's net price is what gives it at the
+    // line's VAT rate, whether prices are shown net or gross (shown gross, the line's rules show
+    // the amount again).
+    double price = amount / (1 + lines.fieldByName(u"AFA"_s).asFloat() / 100);
     price = sourceFactor != 0 ? price / sourceFactor * currency.Value : 0;
     lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(price);
     const QString caption =
@@ -317,6 +330,8 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
     lines.post();
     InvoiceDeposit::RefreshPrice_DepInv(env);
     m_invoice.totals().recompute(1, int(lines.fieldByName(u"ID"_s).asInteger()));
+    // The tab shows the quotation's customer and currency the draft now holds.
+    env.view.showDraftHeader(1);
     return draftId;
 }
 

@@ -158,6 +158,7 @@ TBaseFrame *makeMaintenancePage(PageWiring &wiring)
                 products->refresh();
         }
     };
+    installTaxPageRegister(wiring, *services);
     OtherMaintenancePages others;
     if (TWSDataForm *ws = app.WSDataForm()) {
         others.category = [&main, &app, data, ws](QWidget *parent) -> TBaseSettingsFrame * {

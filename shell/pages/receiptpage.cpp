@@ -21,6 +21,7 @@
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/invoiceheader.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "masterdata/codetables/codetableservices.h"
 #include "stock/registers/cashregistersession.h"
 #include "stock/registers/plutransfer.h"
 #include "stock/registers/salesimport.h"
@@ -266,6 +267,11 @@ void wireCashRegisterSettings(PageWiring &wiring)
             services.programFolder = wiring.application().options().programFolder;
             services.dialogs = &host.dialogs;
             services.listening = [session] { return session && session->isListening(); };
+            services.missingLibrary = [&main](int registerType) {
+                return registerLibraryMissingText(registerType, [&main](const QString &key) {
+                    return main.Provider()->GetValue(key);
+                });
+            };
             services.stopListening = [session] {
                 if (session)
                     session->stopListening();
@@ -326,6 +332,12 @@ void installProductRegisterActions(PageWiring &wiring, TProductListFrame &page)
         }
         if (!taxesAssigned())
             return false;
+        if (const QString missing = registerLibraryMissingText(1, text); !missing.isEmpty()) {
+            dialogs.Information(text(u"ProductToPluError"_s) + u"\r"_s + missing, false,
+                                itWarning);
+            parts->session->registerFailed(missing);
+            return false;
+        }
         TConfig &config = *main.config();
         if (!config.GetUpdatePLUFirstWarning_Done()) {
             if (dialogs.Confirmation(text(u"UpdatePLUFirstWarning"_s), false) != crYes)
@@ -349,6 +361,27 @@ void installProductRegisterActions(PageWiring &wiring, TProductListFrame &page)
         return true;
     };
     page.setRegisterActions(std::move(actions));
+}
+
+void installTaxPageRegister(PageWiring &wiring, CodeTableServices &services)
+{
+    TMainForm &main = wiring.mainForm();
+    services.registerListening = [&wiring] {
+        RegisterParts *parts = registerParts(wiring);
+        return parts && parts->session->isListening();
+    };
+    services.registerMissing = [&main] {
+        return registerLibraryMissingText(1, [&main](const QString &key) {
+            return main.Provider()->GetValue(key);
+        });
+    };
+    services.registerTaxRates = [&wiring]() -> QList<double> {
+        RegisterParts *parts = registerParts(wiring);
+        if (!parts)
+            throw std::runtime_error("No cash register is connected");
+        const RegisterStatus status = parts->session->fileExchangeRegister().getStatus();
+        return QList<double>(status.taxRates.begin(), status.taxRates.end());
+    };
 }
 
 void startRegisterAfterLogin(TMainForm &main)

@@ -1,5 +1,6 @@
 #pragma once
 
+class CodeTableServices;
 class PageWiring;
 class TBaseFrame;
 class TMainForm;
@@ -11,6 +12,8 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring);
 void wireCashRegisterSettings(PageWiring &wiring);
 // The products page's cash-register menu over the register link.
 void installProductRegisterActions(PageWiring &wiring, TProductListFrame &page);
+// The VAT page's register button over the register link.
+void installTaxPageRegister(PageWiring &wiring, CodeTableServices &services);
 // After a login: the open-PLU register connected starts listening.
 void startRegisterAfterLogin(TMainForm &main);
 // The invoice close marks the receipts list stale once it used a receipt.

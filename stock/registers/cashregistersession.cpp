@@ -15,6 +15,27 @@ RegisterLibraries &registerLibraries()
     return libraries;
 }
 
+QString missingRegisterLibrary(int registerType)
+{
+    const RegisterLibraries &libraries = registerLibraries();
+    if (registerType == 2)
+        return libraries.openPlu ? QString() : u"MicraEcoOpenedPLU (Micra Eco Max)"_s;
+    return libraries.fileExchange ? QString() : u"WinIP (Micra Eco Prof)"_s;
+}
+
+QString registerLibraryMissingText(int registerType,
+                                   const std::function<QString(const QString &key)> &text)
+{
+    const QString library = missingRegisterLibrary(registerType);
+    if (library.isEmpty())
+        return {};
+    QString message = text ? text(u"ECR_LibraryMissingError"_s) : QString();
+    if (message.isEmpty())
+        message = u"A pénztárgép kommunikációs könyvtára nincs telepítve: %s. Enélkül a program "
+                  "nem tud a pénztárgéppel kapcsolatot teremteni."_s;
+    return message.replace(u"%s"_s, library);
+}
+
 CashRegisterSession::CashRegisterSession(SalesImport &import, QString programFolder,
                                          QString exchangeFolder, Links links)
     : m_import(import)
@@ -53,6 +74,10 @@ CashRegisterSession::ReadResult CashRegisterSession::readSales()
         return ReadResult::Refused;
     }
     m_import.importBufferFiles();
+    if (const QString missing = registerLibraryMissingText(1, m_links.text); !missing.isEmpty()) {
+        failed(missing);
+        return ReadResult::RegisterFailed;
+    }
     FileExchangeRegister cashRegister = fileExchangeRegister();
     QStringList answer;
     try {
@@ -104,6 +129,13 @@ bool CashRegisterSession::startListening()
     if (!m_import.registerTaxesAssigned()) {
         m_links.dialogs.Information(m_links.text(u"ECR_TaxUnassignedError"_s), false,
                                     itInformation);
+        return false;
+    }
+    if (const QString missing = registerLibraryMissingText(2, m_links.text);
+        !m_link && !missing.isEmpty()) {
+        failed(missing);
+        if (m_links.listeningChanged)
+            m_links.listeningChanged(false);
         return false;
     }
     if (!m_link) {

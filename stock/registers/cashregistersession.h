@@ -23,6 +23,14 @@ struct RegisterLibraries
 };
 RegisterLibraries &registerLibraries();
 
+// The vendor library a register type needs (1 the file-exchange register, 2 the open-PLU
+// register), named for the user, when none is installed for it; empty when one is.
+QString missingRegisterLibrary(int registerType);
+// The message that the register type's library is not installed, naming it, from the texts of
+// the program's language; empty when the library is installed.
+QString registerLibraryMissingText(int registerType,
+                                   const std::function<QString(const QString &key)> &text);
+
 // The register link of the running program (one, owned by the main window's side): reads the
 // file-exchange register's sales, starts and stops listening to the open-PLU register, and
 // tells the main window the register's state. Runs on the window thread.

@@ -528,9 +528,11 @@ TEST_F(InvoiceDataTest, ValidationResultsAndHints)
     EXPECT_EQ(InvoiceDataValidation::IsValidXMLFromInvoice(provider, validator, program, 13, error,
                                                            false, QString(), hint),
               TXMLValidationResult::ValidationError);
-    EXPECT_TRUE(error.startsWith(u"hint 2\r"_s)) << error.toStdString();
-    EXPECT_TRUE(error.endsWith(u"differs from the allowed length of '8'."_s))
+    // The hint, then the refused datum in words; the schema's own text is not shown.
+    EXPECT_EQ(error, u"hint 2\rHibás adat: az adószám (a szállítóé vagy a vevőé)."_s)
         << error.toStdString();
+    EXPECT_TRUE(validator.ErrorReason.endsWith(u"differs from the allowed length of '8'."_s))
+        << validator.ErrorReason.toStdString();
     EXPECT_FALSE(validator.ErrorSource.isEmpty());
 
     db().execute(u"UPDATE SZLAKIF SET SZALLITOADOSZAM = '12345676-2-41' WHERE ID = 13"_s);
@@ -543,6 +545,50 @@ TEST_F(InvoiceDataTest, ValidationResultsAndHints)
     EXPECT_THROW(InvoiceDataValidation::IsValidXMLFromInvoice(provider, validator, program, 13,
                                                               error, false, QString(), hint),
                  QuilmoError);
+}
+
+TEST(InvoiceDataHints, TheSchemasRefusalIsToldInWords)
+{
+    const QString data = u"{http://schemas.nav.gov.hu/OSA/3.0/data}"_s;
+    const QString base = u"{http://schemas.nav.gov.hu/OSA/3.0/base}"_s;
+    const struct
+    {
+        QString reason;
+        QString words;
+    } cases[] = {
+        {u"Element '%1customerName': [facet 'minLength'] The value has a length of '0'; this "
+         "underruns the allowed minimum length of '1'."_s.arg(data),
+         u"Hiányzó adat: a vevő neve."_s},
+        {u"Element '%1customerInfo': Missing child element(s). Expected is ( %1customerName )."_s
+             .arg(data),
+         u"Hiányzó adat: a vevő neve."_s},
+        {u"Element '%1postalCode': This element is not expected. Expected is one of ( %1city, "
+         "%1additionalAddressDetail )."_s.arg(base),
+         u"Hiányzó adat: a település (a szállító vagy a vevő címében)."_s},
+        {u"Element '%1postalCode': [facet 'pattern'] The value '6' is not accepted by the pattern "
+         "'[A-Z0-9][A-Z0-9\\s\\-]{1,8}[A-Z0-9]'."_s.arg(base),
+         u"Hibás adat: az irányítószám (a szállító vagy a vevő címében)."_s},
+        {u"Element '%1invoiceCategory': [facet 'enumeration'] The value 'X' is not an element of "
+         "the set {'NORMAL'}."_s.arg(data),
+         u"Hibás adat: a számla egyik adata (a szállító, a vevő, a tételek vagy a fizetés adatai "
+         "között)."_s},
+        {u"The document is not valid."_s,
+         u"Hibás adat: a számla egyik adata (a szállító, a vevő, a tételek vagy a fizetés adatai "
+         "között)."_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(InvoiceDataValidation::ReasonInWords(c.reason, {}), c.words)
+            << c.reason.toStdString();
+        EXPECT_FALSE(InvoiceDataValidation::ReasonInWords(c.reason, {}).contains(u"Element"_s));
+    }
+    // The language's words where it has them.
+    const auto english = [](const QString &key, const QString &fallback) {
+        if (key == u"RepSchemaMissingData"_s)
+            return u"Missing"_s;
+        return key == u"RepSchemaCustomerName"_s ? u"the customer's name"_s : fallback;
+    };
+    EXPECT_EQ(InvoiceDataValidation::ReasonInWords(cases[0].reason, english),
+              u"Missing: the customer's name."_s);
 }
 
 TEST(InvoiceDataHints, FragmentsInOrderAndCaseSensitive)

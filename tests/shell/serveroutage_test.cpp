@@ -258,3 +258,227 @@ TEST_F(ServerOutageTest, ASignalAfterAnOutageEndsTheProgramQuietly)
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join(u" | "_s).toStdString();
     m_application.reset(); // and the program's end does not wait on the server
 }
+
+// The server comes back while the user has not yet closed the outage's message: the message
+// says so in its place (the window shows one message at a time, the last), and nothing more is
+// asked of the user.
+TEST_F(ServerOutageTest, AMessageStillOpenWhenTheServerComesBackSaysSo)
+{
+    TMainForm &mainForm = started();
+    m_dialogs.shown.clear();
+    m_server.kill();
+    m_dialogs.whileNextInformationOpen = [&] {
+        ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+        act(mainForm, [&] { mainForm.ReattachDatabase(); }); // as the timer does meanwhile
+    };
+
+    act(mainForm, [&] { mainForm.CheckAttachment(); });
+
+    EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
+    ASSERT_EQ(m_dialogs.texts().size(), 2) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(m_dialogs.texts()[0].contains(Unreachable));
+    EXPECT_EQ(m_dialogs.texts()[1], u"Az adatbázis-szerver újra elérhető, a munka folytatható."_s);
+}
+
+// A line left incomplete in the invoice draft (as one started while the server was away): its
+// checks refuse it at the close, which drops it and ends the program with the logout written;
+// no second close is needed, and none leaves the program running without its window.
+TEST_F(ServerOutageTest, AnIncompleteDraftLineDoesNotKeepTheProgramOpen)
+{
+    TMainForm &mainForm = started();
+    mainForm.tabSheetHandler(true, u"MTsNewInvoice"_s, true); // the lines are the invoice's
+    TDataForm &data = *m_application->DataForm();
+    DataSet &lines = data.SzlakitT_TMP;
+    if (!lines.isActive())
+        lines.open();
+    lines.append();
+    lines.fieldByName(u"CIKKNEV"_s).setAsString(u"Félkész"_s);
+    lines.fieldByName(u"ME"_s).clear(); // no unit: the line is not complete
+    data.KitoltSemafor = true; // the line's checks are on, as after typing into it
+    m_dialogs.confirmationAnswers = {crYes}; // leaving the invoice draft for the next start
+
+    mainForm.close();
+
+    EXPECT_TRUE(m_application->terminated());
+    EXPECT_EQ(m_application->exitCode(), 0);
+    EXPECT_FALSE(mainForm.ExitOnProgressSemafor);
+    Connection other;
+    other.open(m_remote);
+    EXPECT_EQ(other.scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKNEV='Félkész'"_s).toInt(),
+              0);
+    EXPECT_EQ(other
+                  .scalar(u"SELECT COUNT(*) FROM USERLOG WHERE USERID=0 AND "
+                          "LOGTEXT='User logout (exit)'"_s)
+                  .toInt(),
+              1);
+}
+
+namespace {
+
+// What makes the database unusable for a while.
+enum class OutageCause {
+    ServerStopped,     // the server killed, then started again
+    DatabaseShutDown,  // gfix -shut full -force 0, then gfix -online
+    AttachmentRefused, // the server restarted refusing the program's encrypted attachment, then
+                       // restarted accepting it
+};
+
+// When the program finds out: sitting idle (its check of the attachment), or in the middle of
+// work (the user saves).
+enum class OutageMoment { Idle, Working };
+
+struct OutageCase
+{
+    const char *name;
+    OutageCause cause;
+    OutageMoment moment;
+    QString words; // what the user reads about it
+};
+
+void PrintTo(const OutageCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const QString ShutDownWords = u"Az adatbázist a rendszergazda lezárta"_s;
+const QString RefusedWords = u"(WireCrypt)"_s;
+const QString KeepsTryingWords = u"néhány másodpercenként"_s;
+
+class ServerOutageCaseTest : public ServerOutageTest,
+                             public ::testing::WithParamInterface<OutageCase>
+{
+protected:
+    void beginOutage()
+    {
+        switch (GetParam().cause) {
+        case OutageCause::ServerStopped:
+            m_server.kill();
+            break;
+        case OutageCause::DatabaseShutDown:
+            ASSERT_TRUE(m_server.shutDown(databasePath())) << m_server.error().toStdString();
+            break;
+        case OutageCause::AttachmentRefused:
+            m_server.setWireCrypt(u"Disabled"_s);
+            ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+            break;
+        }
+    }
+
+    void endOutage()
+    {
+        switch (GetParam().cause) {
+        case OutageCause::ServerStopped:
+            ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+            break;
+        case OutageCause::DatabaseShutDown:
+            ASSERT_TRUE(m_server.bringOnline(databasePath())) << m_server.error().toStdString();
+            break;
+        case OutageCause::AttachmentRefused:
+            m_server.setWireCrypt(u"Required"_s);
+            ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+            break;
+        }
+    }
+
+    QString databasePath() const { return m_remote.database.section(u':', 1); }
+
+    int liveLogins(Connection &other)
+    {
+        return other
+            .scalar(u"SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE "
+                    "MON$VARIABLE_NAME='LEDGORA_LOGIN' AND MON$VARIABLE_VALUE='0'"_s)
+            .toInt();
+    }
+};
+
+} // namespace
+
+// The server or the database goes away, or the server turns the attachment away, while the
+// user sits idle or works: the user reads once, in words, what happened and that the program
+// keeps trying; it keeps trying; once the server takes it again, it is attached with its login
+// mark, the work on screen goes on, and the close writes the logout.
+TEST_P(ServerOutageCaseTest, IsSaidInWordsTriedAgainAndOverWithTheWorkKept)
+{
+    const OutageCase &row = GetParam();
+    TMainForm &mainForm = started();
+    TDataForm &data = *m_application->DataForm();
+    DataSet &draft = data.SzlakifT_TMP;
+    if (!draft.isActive())
+        draft.open();
+    ASSERT_EQ(draft.fieldByName(u"ID"_s).asInteger(), 77);
+    draft.edit();
+    draft.fieldByName(u"VEVONEV"_s).setValue(u"Második Kft."_s);
+    m_dialogs.shown.clear();
+
+    beginOutage();
+    if (HasFatalFailure())
+        return;
+
+    if (row.moment == OutageMoment::Idle) {
+        // As the check's timer does.
+        act(mainForm, [&] { EXPECT_FALSE(mainForm.CheckAttachment()); });
+    } else {
+        // Saving fails; the draft stays as typed.
+        act(mainForm, [&] { draft.post(); });
+        EXPECT_EQ(draft.pendingCount(), 1);
+    }
+    EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
+    EXPECT_TRUE(mainForm.windowTitle().contains(u"nem érhető el"_s));
+
+    // Attempts while it lasts: each finds it still away, and nothing is said twice.
+    for (int attempt = 0; attempt < 3; ++attempt)
+        act(mainForm, [&] { mainForm.ReattachDatabase(); });
+    act(mainForm, [&] { data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s); });
+    EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
+    EXPECT_EQ(shownWith(row.words), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_GE(shownWith(KeepsTryingWords), 1);
+    EXPECT_EQ(shownWith(u"tamogatas"_s), 0) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(draft.fieldByName(u"VEVONEV"_s).asString(), u"Második Kft."_s);
+
+    endOutage();
+    if (HasFatalFailure())
+        return;
+    act(mainForm, [&] { mainForm.ReattachDatabase(); });
+
+    EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
+    EXPECT_FALSE(mainForm.windowTitle().contains(u"nem érhető el"_s));
+    if (row.moment == OutageMoment::Idle)
+        act(mainForm, [&] { draft.post(); });
+    EXPECT_EQ(draft.pendingCount(), 0);
+    Connection other; // another workstation
+    other.open(m_remote);
+    EXPECT_EQ(other.scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP WHERE ID=77"_s).toString(),
+              u"Második Kft."_s);
+    EXPECT_EQ(liveLogins(other), 1);
+    EXPECT_EQ(shownWith(u"tamogatas"_s), 0) << m_dialogs.texts().join(u" | "_s).toStdString();
+
+    m_dialogs.confirmationAnswers = {crYes}; // leaving the invoice draft for the next start
+    mainForm.close();
+
+    EXPECT_TRUE(m_application->terminated());
+    EXPECT_EQ(m_application->exitCode(), 0);
+    EXPECT_EQ(shownWith(u"nem minden menthető"_s), 0);
+    EXPECT_EQ(other.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=0"_s).toString(), QString());
+    EXPECT_EQ(other
+                  .scalar(u"SELECT COUNT(*) FROM USERLOG WHERE USERID=0 AND "
+                          "LOGTEXT='User logout (exit)'"_s)
+                  .toInt(),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outages, ServerOutageCaseTest,
+    ::testing::Values(
+        OutageCase{"ServerStoppedWhileIdle", OutageCause::ServerStopped, OutageMoment::Idle,
+                   Unreachable},
+        OutageCase{"ServerStoppedWhileWorking", OutageCause::ServerStopped,
+                   OutageMoment::Working, Unreachable},
+        OutageCase{"DatabaseShutDownWhileIdle", OutageCause::DatabaseShutDown,
+                   OutageMoment::Idle, ShutDownWords},
+        OutageCase{"DatabaseShutDownWhileWorking", OutageCause::DatabaseShutDown,
+                   OutageMoment::Working, ShutDownWords},
+        OutageCase{"AttachmentRefusedWhileIdle", OutageCause::AttachmentRefused,
+                   OutageMoment::Idle, RefusedWords},
+        OutageCase{"AttachmentRefusedWhileWorking", OutageCause::AttachmentRefused,
+                   OutageMoment::Working, RefusedWords}),
+    [](const ::testing::TestParamInfo<OutageCase> &info) { return std::string(info.param.name); });

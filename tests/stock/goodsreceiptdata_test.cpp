@@ -2,6 +2,7 @@
 
 #include "tests/stock/stocktesting.h"
 
+#include "foundation/dataset/displayformat.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/silentabort.h"
@@ -230,5 +231,5 @@ TEST_F(GoodsReceipts, TheListShowsFullNumbersAndPaymentDatesOfPaidVouchersOnly)
     EXPECT_EQ(list.fieldByName(u"FIZETVEDATUM"_s).displayText(), u"-"_s);
     ASSERT_TRUE(list.locate(u"FIZETVE"_s, 1));
     EXPECT_EQ(list.fieldByName(u"FIZETVEDATUM"_s).displayText(),
-              QLocale().toString(QDate(2024, 5, 6), QLocale::ShortFormat));
+              DisplayFormat::screenDate(QDate(2024, 5, 6)));
 }

@@ -13,6 +13,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "invoice/editor/invoiceclose.h"
+#include "masterdata/codetables/ui/ttaxserviceframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "webshop/wsdataform.h"
 
@@ -662,4 +663,108 @@ TEST(ReceiptCellLookTest, AReversedReceiptIsStruckOutAndTheDocumentColumnShowsOn
         EXPECT_EQ(look.documentMark, c.expected.documentMark);
         EXPECT_EQ(look.plain, c.expected.plain);
     }
+}
+
+// What the shipped program has: no vendor library for either register type. The settings page
+// says beside the register switch which library the chosen type lacks, and every register call
+// says so instead of trying, in the program's language.
+TEST_F(ReceiptPageTest, WithoutItsLibraryEveryRegisterCallSaysWhichLibraryIsMissing)
+{
+    registerLibraries() = {};
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TConfig &config = *mainForm.config();
+    TReceiptFrame &receipts = openReceiptPage(mainForm);
+    auto *products = qobject_cast<TProductListFrame *>(mainForm.PageOf(u"MTsProducts"_s));
+    ASSERT_NE(products, nullptr);
+    auto *copy = products->findChild<QAction *>(u"MiPLUUpdate"_s);
+    ASSERT_NE(copy, nullptr);
+    TCashRegisterSettingsFrame &settings = openRegisterSettings(mainForm);
+    settings.ui.ChbECRConnect->click();
+    ASSERT_TRUE(config.GetECR_Micra_Connected());
+    mainForm.tabSheetHandler(true, u"MTsMaintenance"_s, true);
+    mainForm.selectSettingsEntry(1);
+    QApplication::processEvents();
+    auto *taxes = mainForm.findChild<TTaxServiceFrame *>();
+    ASSERT_NE(taxes, nullptr);
+    auto *taxButton = taxes->findChild<QPushButton *>(u"BuECR"_s);
+    ASSERT_NE(taxButton, nullptr);
+    const QString prof = u"WinIP (Micra Eco Prof)"_s;
+    const QString max = u"MicraEcoOpenedPLU (Micra Eco Max)"_s;
+
+    struct Call
+    {
+        const char *name;
+        QRadioButton *type;
+        QString library;
+        std::function<QString()> shown;
+    };
+    const QList<Call> calls{
+        {"reading the sales", settings.ui.RbEcoProf, prof,
+         [&] {
+             receipts.ui.BuECRRefresh->click();
+             return mainForm.PaECRMonitor->lastError();
+         }},
+        {"copying the products", settings.ui.RbEcoProf, prof,
+         [&] {
+             m_dialogs.shown.clear();
+             copy->trigger();
+             return m_dialogs.texts().value(0);
+         }},
+        {"the VAT page's register button", settings.ui.RbEcoProf, prof,
+         [&] {
+             m_dialogs.shown.clear();
+             taxButton->click();
+             return m_dialogs.texts().value(0);
+         }},
+        {"listening to the open-PLU register", settings.ui.RbEcoMax, max,
+         [&] {
+             receipts.ui.BuECREventHandler->click();
+             return mainForm.PaECRMonitor->lastError();
+         }},
+    };
+    const struct
+    {
+        QString file;
+        QString phrase;
+    } languages[] = {
+        {QString(), u"kommunikációs könyvtára nincs telepítve: "_s},
+        {u"KVI_english.lng"_s, u"communication library is not installed: "_s},
+        {u"KVI_germany.lng"_s, u"Registrierkasse ist nicht installiert: "_s},
+    };
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.file.toStdString());
+        if (!language.file.isEmpty()) {
+            mainForm.Language().setFilename(
+                QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(language.file));
+            mainForm.Language().loadlanguage();
+        }
+        for (const Call &call : calls) {
+            SCOPED_TRACE(call.name);
+            call.type->click();
+            ASSERT_EQ(config.GetECR_Micra_EcoType(), call.type == settings.ui.RbEcoMax ? 2 : 1);
+            EXPECT_TRUE(settings.ui.LaLibraryMissing->isVisibleTo(&settings));
+            EXPECT_TRUE(settings.ui.LaLibraryMissing->text().contains(language.phrase + call.library))
+                << settings.ui.LaLibraryMissing->text().toStdString();
+            const QString shown = call.shown();
+            EXPECT_TRUE(shown.contains(language.phrase + call.library)) << shown.toStdString();
+        }
+        EXPECT_FALSE(receipts.ui.BuECREventHandler->text().isEmpty());
+    }
+
+    // With the library installed the note goes and the register is called.
+    registerLibraries().fileExchange = [this] {
+        return std::make_unique<SimulatorLibrary>(m_register);
+    };
+    settings.ui.RbEcoProf->click();
+    EXPECT_FALSE(settings.ui.LaLibraryMissing->isVisibleTo(&settings));
+    settings.ui.RbEcoMax->click();
+    EXPECT_TRUE(settings.ui.LaLibraryMissing->isVisibleTo(&settings));
+    settings.ui.RbEcoProf->click();
+    m_register.calls.clear();
+    receipts.ui.BuECRRefresh->click();
+    EXPECT_FALSE(m_register.calls.isEmpty());
+    m_register.calls.clear();
+    taxButton->click();
+    EXPECT_EQ(m_register.calls, QList<int>{6});
 }

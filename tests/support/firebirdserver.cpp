@@ -33,7 +33,11 @@ namespace {
 const QString PackageRoot = u"/usr/lib/x86_64-linux-gnu/firebird/3.0"_s;
 const QString ServerProgram = u"/usr/sbin/firebird"_s;
 const QString IsqlProgram = u"/usr/bin/isql-fb"_s;
+const QString GfixProgram = u"/usr/bin/gfix"_s;
 const QString PackageSecurityDatabase = u"/var/lib/firebird/3.0/system/security3.fdb"_s;
+
+// isc_wirecrypt_incompatible: the server answered and turned the client's encryption away.
+constexpr int WireCryptMismatchCode = 335545064;
 
 constexpr auto StartTimeout = std::chrono::seconds(60);
 constexpr unsigned long PollInterval = 25; // milliseconds
@@ -196,7 +200,7 @@ FirebirdServer::~FirebirdServer()
 
 QString FirebirdServer::unavailableReason()
 {
-    for (const QString &path : {ServerProgram, IsqlProgram, PackageRoot + u"/plugins"_s,
+    for (const QString &path : {ServerProgram, IsqlProgram, GfixProgram, PackageRoot + u"/plugins"_s,
                                 PackageRoot + u"/intl/libfbintl.so"_s}) {
         if (!QFileInfo::exists(path))
             return u"The Firebird 3 server package is not installed (%1 is missing)."_s.arg(path);
@@ -266,11 +270,12 @@ bool FirebirdServer::prepareRoot()
     return true;
 }
 
-bool FirebirdServer::writeConfiguration()
+bool FirebirdServer::writeConfiguration(bool keepPort)
 {
     const QDir root(m_root.path());
     const QString securityDatabase = root.filePath(u"security3.fdb"_s);
-    m_port = freePort();
+    if (!keepPort)
+        m_port = freePort();
     if (m_port == 0) {
         m_error = u"No free port on 127.0.0.1"_s;
         return false;
@@ -304,7 +309,9 @@ bool FirebirdServer::createUser()
     const QDir root(m_root.path());
     const QString script = root.filePath(u"create-user.sql"_s);
     const QString output = root.filePath(u"create-user.log"_s);
-    writeFile(script, u"CREATE USER %1 PASSWORD '%2';\nCOMMIT;\n"_s.arg(m_user, m_password));
+    // SYSDBA gets the same password: the administrator's tools (gfix) work as SYSDBA.
+    writeFile(script, u"CREATE USER %1 PASSWORD '%2';\nCREATE OR ALTER USER SYSDBA PASSWORD "
+                      "'%2';\nCOMMIT;\n"_s.arg(m_user, m_password));
     const pid_t pid = spawn(IsqlProgram,
                             {u"-q"_s, u"-b"_s, u"-user"_s, u"SYSDBA"_s, u"-i"_s, script,
                              root.filePath(u"security3.fdb"_s)},
@@ -361,7 +368,35 @@ void FirebirdServer::kill()
 bool FirebirdServer::restart()
 {
     kill();
-    return launch() && waitUntilListening() && waitUntilServing();
+    // The configuration is written again: a test may have changed a setting.
+    return writeConfiguration(true) && launch() && waitUntilListening() && waitUntilServing();
+}
+
+bool FirebirdServer::runGfix(const QStringList &arguments)
+{
+    const QDir root(m_root.path());
+    const QString output = root.filePath(u"gfix.log"_s);
+    const pid_t pid = spawn(GfixProgram,
+                            arguments + QStringList{u"-user"_s, u"SYSDBA"_s, u"-password"_s,
+                                                    m_password},
+                            serverEnvironment(m_root.path()), output);
+    const int exitCode = pid > 0 ? waitForExit(pid, StartTimeout) : -1;
+    if (exitCode != 0) {
+        m_error = u"gfix %1 failed (%2): %3"_s.arg(arguments.join(u' ')).arg(exitCode).arg(
+            readAll(output));
+        return false;
+    }
+    return true;
+}
+
+bool FirebirdServer::shutDown(const QString &path)
+{
+    return runGfix({u"-shut"_s, u"full"_s, u"-force"_s, u"0"_s, paramsFor(path).database});
+}
+
+bool FirebirdServer::bringOnline(const QString &path)
+{
+    return runGfix({u"-online"_s, u"normal"_s, paramsFor(path).database});
 }
 
 bool FirebirdServer::waitUntilServing()
@@ -391,6 +426,10 @@ bool FirebirdServer::waitUntilServing()
             probeConnection.close();
             return true;
         } catch (const DbError &e) {
+            // A server set not to encrypt answers the client that requires it with the
+            // mismatch: it serves, and turns this client away.
+            if (e.gdsCode() == WireCryptMismatchCode)
+                return true;
             lastError = e.message();
         }
         QThread::msleep(PollInterval);

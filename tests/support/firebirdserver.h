@@ -23,8 +23,9 @@ public:
 
     // Why no server can run on this machine (its package is missing); empty when one can.
     static QString unavailableReason();
-    // The server's WireCrypt setting, before start(): "Required" (as the README's network steps
-    // have it) unless a test sets another.
+    // The server's WireCrypt setting, before start() or restart(): "Required" (as the README's
+    // network steps have it) unless a test sets another. With "Disabled" the program's
+    // attachments (which require encryption) are turned away.
     void setWireCrypt(const QString &setting) { m_wireCrypt = setting; }
     // False, with the reason in error(), when the server cannot be set up or does not listen.
     bool start();
@@ -36,6 +37,12 @@ public:
     // administrator restarting it would. False, with the reason in error(), when it does not
     // listen again or takes no attachment in time.
     bool restart();
+
+    // The database shut down as an administrator does for maintenance (gfix -shut full -force 0:
+    // every attachment ended, new ones refused), and brought online again. False, with the
+    // reason in error(), when the tool fails.
+    bool shutDown(const QString &path);
+    bool bringOnline(const QString &path);
 
     quint16 port() const { return m_port; }
     QString user() const { return m_user; }
@@ -65,7 +72,8 @@ private:
     QList<ListeningSocket> listeningSockets() const;
     bool listensItself() const;
     bool prepareRoot();
-    bool writeConfiguration();
+    bool writeConfiguration(bool keepPort = false);
+    bool runGfix(const QStringList &arguments);
     bool createUser();
     bool launch();
     bool waitUntilListening();

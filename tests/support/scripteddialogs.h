@@ -30,10 +30,14 @@ public:
     QStringList progressCaptions; // of the progress windows without steps, as started
     // Runs once, at the next confirmation, while it is open (what happens meanwhile elsewhere).
     std::function<void()> whileNextConfirmationOpen;
+    // The same for the next information message.
+    std::function<void()> whileNextInformationOpen;
 
     void Information(const QString &text, bool, TInformationType type, TOtherButtonType) override
     {
         shown.append({QStringLiteral("Information"), text, type});
+        if (const std::function<void()> meanwhile = std::exchange(whileNextInformationOpen, {}))
+            meanwhile();
     }
     void Information(const QString &, const QString &text, bool, TInformationType type,
                      TOtherButtonType) override

@@ -18,13 +18,38 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString amountText(double value)
+// An amount as the screen shows it: by the pattern of the document's totals (decimal comma,
+// grouped thousands), two decimals without one.
+QString amountText(double value, const QString &format = {})
 {
-    return QString::number(value, 'f', 2);
+    return DisplayFormat::formatNumber(value, format.isEmpty() ? u"#,##0.00"_s : format);
+}
+
+// An amount proposed in an amount field: as shown, unless the pattern would round it; then with
+// the decimals that keep it (the amount is checked against limits to four decimals).
+QString editableAmountText(double value, const QString &format)
+{
+    const QString shown = amountText(value, format);
+    const std::optional<double> read = DepositRules::typedAmount(shown);
+    if (read && std::abs(*read - value) < 0.00005)
+        return shown;
+    return DisplayFormat::formatNumber(value, u"#,##0.00##"_s);
+}
+
+// Wide enough for its title, which the window's frame would otherwise cut.
+void fitTitle(QDialog &dialog)
+{
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(),
+                                    dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) +
+                                        120));
 }
 
 // A label of these windows: the key's text with a colon after it.
@@ -129,15 +154,27 @@ void TSelectCustomerDepositForm::Prepare(const InvoiceDepositDeduction::ChoiceRe
     m_deposits = deposits;
     setWindowTitle(mainText(u"UsableDepositsOfCustomerCaption"_s) + u" ( "_s +
                    request.customerName + u" )"_s);
-    PaMaxDeposit->setText(amountText(request.maxGross) + u' ');
+    const QString &format = request.amountFormat;
+    PaMaxDeposit->setText(amountText(request.maxGross, format) + u' ');
     DepositQ->setRowCount(int(deposits.size()));
     for (int row = 0; row < deposits.size(); ++row) {
         const UsableDeposit &deposit = deposits[row];
         DepositQ->setItem(row, 0, new QTableWidgetItem(deposit.fullNumber()));
-        DepositQ->setItem(row, 1, new QTableWidgetItem(amountText(deposit.usableNet)));
-        DepositQ->setItem(row, 2, new QTableWidgetItem(amountText(deposit.usableGross)));
+        for (const auto &[column, amount] :
+             {std::pair{1, deposit.usableNet}, std::pair{2, deposit.usableGross}}) {
+            auto *item = new QTableWidgetItem(amountText(amount, format));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DepositQ->setItem(row, column, item);
+        }
         DepositQ->setItem(row, 3, new QTableWidgetItem(DisplayFormat::screenDate(deposit.issued)));
     }
+    // The headings and amounts whole, and the window wide enough for them and its title.
+    DepositQ->resizeColumnsToContents();
+    int tableWidth = 2 * DepositQ->frameWidth() + 4;
+    for (int column = 0; column < DepositQ->columnCount(); ++column)
+        tableWidth += DepositQ->columnWidth(column);
+    setMinimumWidth(tableWidth + 40);
+    fitTitle(*this);
     if (!deposits.isEmpty())
         DepositQ->setCurrentCell(0, 0);
     rowChanged();
@@ -153,10 +190,11 @@ void TSelectCustomerDepositForm::rowChanged()
         return;
     }
     const UsableDeposit &deposit = m_deposits[row];
-    PaUseableDeposit->setText(amountText(deposit.usableGross) + u' ');
+    PaUseableDeposit->setText(amountText(deposit.usableGross, m_request.amountFormat) + u' ');
     m_proposing = true;
-    EdDeposit->setText(amountText(DepositRules::proposedAmount(m_request.maxGross,
-                                                                deposit.usableGross)));
+    EdDeposit->setText(editableAmountText(
+        DepositRules::proposedAmount(m_request.maxGross, deposit.usableGross),
+        m_request.amountFormat));
     m_proposing = false;
     // A darker shade: the program proposed it.
     EdDeposit->setStyleSheet(u"background: rgb(225,225,225);"_s);
@@ -234,10 +272,13 @@ TDepositInputForm::TDepositInputForm(QWidget *parent)
     connect(BuCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TDepositInputForm::Prepare(const QString &currencyCode, double fullPrice)
+void TDepositInputForm::Prepare(const QString &currencyCode, double fullPrice,
+                                const QString &amountFormat)
 {
     m_fullPrice = fullPrice;
-    LaFullPrice->setText(amountText(fullPrice) + u' ' + currencyCode + u' ');
+    m_amountFormat = amountFormat;
+    fitTitle(*this);
+    LaFullPrice->setText(amountText(fullPrice, amountFormat) + u' ' + currencyCode + u' ');
     ChbFullPrice->setChecked(true);
     fullPriceToggled(true);
 }
@@ -246,7 +287,7 @@ void TDepositInputForm::fullPriceToggled(bool full)
 {
     EdDeposit->setEnabled(!full);
     if (full)
-        EdDeposit->setText(amountText(m_fullPrice));
+        EdDeposit->setText(amountText(m_fullPrice, m_amountFormat));
     else
         EdDeposit->clear();
 }
@@ -257,9 +298,10 @@ double TDepositInputForm::Result(bool accepted) const
                                             EdDeposit->text());
 }
 
-double TDepositInputForm::DepositInput(const QString &currencyCode, double fullPrice)
+double TDepositInputForm::DepositInput(const QString &currencyCode, double fullPrice,
+                                       const QString &amountFormat)
 {
-    Prepare(currencyCode, fullPrice);
+    Prepare(currencyCode, fullPrice, amountFormat);
     return Result(exec() == QDialog::Accepted);
 }
 

@@ -63,14 +63,18 @@ public:
     explicit TDepositInputForm(QWidget *parent = nullptr);
 
     // Modal: the amount to bill; 0 when cancelled or unreadable.
-    double DepositInput(const QString &currencyCode, double fullPrice);
-    void Prepare(const QString &currencyCode, double fullPrice);
+    // amountFormat: the display pattern of the amounts (the quotation's totals in its currency;
+    // empty: two decimals).
+    double DepositInput(const QString &currencyCode, double fullPrice,
+                        const QString &amountFormat = {});
+    void Prepare(const QString &currencyCode, double fullPrice, const QString &amountFormat = {});
     double Result(bool accepted) const;
 
 private:
     void fullPriceToggled(bool full);
 
     double m_fullPrice = 0;
+    QString m_amountFormat;
     QLabel *LaFullPrice = nullptr;
     QCheckBox *ChbFullPrice = nullptr;
     QLineEdit *EdDeposit = nullptr;

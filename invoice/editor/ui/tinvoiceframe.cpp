@@ -630,6 +630,8 @@ void TInvoiceFrame::showDraftHeader(int editor)
 {
     if (editor == 0)
         showHeaderFields();
+    else if (editor == 1)
+        DepositSheet()->showDraftHeader();
 }
 
 void TInvoiceFrame::setIssueDateMinimum(const QDate &minimum)

@@ -72,6 +72,9 @@ public:
     void showNumber(const QString &text);
     void showSums(const QString &net, const QString &vat, const QString &gross);
     void showCurrency(const QString &title);
+    // The draft's parties, currency and texts shown as the draft holds them, after it was filled
+    // away from the tab (a conversion).
+    void showDraftHeader();
     QDate issueDate() const;
     void setIssueDate(const QDate &date);
     void setFulfilmentDate(const QDate &date, bool enabled);

@@ -114,6 +114,21 @@ void TInvoiceDepositSheet::showHeaderFields()
     ui.DbeVoucherData_DepositInvoice->setText(text(u"VOUCHERDATA"_s));
     ui.DbeFactor_DepInv->setText(
         open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10) : QString());
+    // The list shows the draft's currency, not the one chosen last.
+    if (open) {
+        TCurrencyData currency;
+        data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
+        if (!currency.Title.isEmpty())
+            ui.CbCurrencyList_NewDepositInvoice->setCurrentText(currency.Title);
+    }
+}
+
+void TInvoiceDepositSheet::showDraftHeader()
+{
+    if (!headerOpen())
+        return;
+    fillLists();
+    showHeaderFields();
 }
 
 void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)

@@ -1,6 +1,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/namedwidget.h"
 
+#include "invoice/editor/invoicecurrency.h"
 #include "invoice/editor/invoicedepositdeduction.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tdepositforms.h"
@@ -19,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 void TInvoiceFrame::buildSelectDepositButton()
 {
-    m_deduction = std::make_unique<InvoiceDepositDeduction>(m_editor->environment(),
-                                                            m_editor->totals());
+    m_deduction = std::make_unique<InvoiceDepositDeduction>(
+        m_editor->environment(), m_editor->totals(), [this] { m_editor->currency().refreshPrice(); });
     ui.BuSelectDeposit = namedWidget<QPushButton>(ui.PaInvoiceEditor, u"BuSelectDeposit"_s);
     m_texts.caption(ui.BuSelectDeposit, u"DepositCaption"_s);
     ui.BuSelectDeposit->hide();

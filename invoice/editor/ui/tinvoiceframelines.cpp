@@ -24,10 +24,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTimer>
@@ -274,10 +275,15 @@ void TInvoiceFrame::buildPickPanel(QWidget *editor)
 
 void TInvoiceFrame::OpenInputPanel(const QString &startText)
 {
-    // The line-leave check waits while the panel is open.
+    // The line-leave check waits while the panel is open; a panel that does not open (the
+    // server away) leaves it as it was.
     m_services.data.TetelExitSemafor = false;
-    if (!ui.PaInputValue->openProducts(startText, ui.DbgInvoiceItem->geometry()))
-        m_services.data.TetelExitSemafor = true;
+    bool opened = false;
+    const auto notOpened = qScopeGuard([&] {
+        if (!opened)
+            m_services.data.TetelExitSemafor = true;
+    });
+    opened = ui.PaInputValue->openProducts(startText, ui.DbgInvoiceItem->geometry());
 }
 
 void TInvoiceFrame::PickPanelClosed(const DraftPickPanel::Result &result)

@@ -464,6 +464,9 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
         // A group of few customers named by their ids: the walk of the order's index skips the
         // other customers' invoices without reading them.
         filter.groupCustomers = InvoiceListQuery::groupCustomers(m_services.data.DataBase, filter);
+        // A currency, type, date range or payment most of the invoices the walk of the order's
+        // index meets have is tested on each of them, not marked first over its whole index.
+        InvoiceListQuery::weighFilters(m_services.data.DataBase, filter);
         auto *provider = dynamic_cast<QueryProvider *>(list.provider());
         if (!provider)
             throw std::logic_error("the invoice list has no query");

@@ -3,6 +3,7 @@
 #include "masterdata/codetables/numbertext.h"
 #include "masterdata/codetables/ui/codetableballoon.h"
 
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
@@ -255,6 +256,8 @@ void TCurrencyEditForm::chooseCode(const QString &caption)
     }
     ui.EdCode->setText(caption.left(3));
     m_currencyT.fieldByName(u"CODE"_s).setAsString(caption.left(3));
+    // A known currency takes its decimals: cents for the euro, none for the forint.
+    ui.SeDecimalPlaces->setValue(currencyDecimals(caption.left(3)));
     m_currencyT.fieldByName(u"OUTSIDEMNB"_s).setAsInteger(0);
     chooseBankPicture();
     showRateLines();

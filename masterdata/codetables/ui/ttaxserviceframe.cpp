@@ -164,6 +164,10 @@ void TTaxServiceFrame::BuECRClick()
                                        false, itWarning);
         return;
     }
+    if (const QString missing = m_services.registerMissing(); !missing.isEmpty()) {
+        m_services.dialogs.Information(missing, false, itError);
+        return;
+    }
     try {
         m_rates.assignRegisterGroups(m_services.registerTaxRates());
         dataSet().cancelUpdates();

@@ -11,7 +11,7 @@ bool quotationToDepositInvoice(QWidget *parent, DocumentConversions &conversions
                                const QString &currencySymbol, double grossTotal)
 {
     TDepositInputForm dialog(parent);
-    dialog.Prepare(currencySymbol, grossTotal);
+    dialog.Prepare(currencySymbol, grossTotal, conversions.quotationAmountFormat(quotationId));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const auto *full = dialog.findChild<QCheckBox *>(u"ChbFullPrice"_s);

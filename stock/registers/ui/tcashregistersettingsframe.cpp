@@ -60,6 +60,9 @@ void TCashRegisterSettingsFrame::buildUi()
         member->setRange(low, high);
     };
     ui.ChbECRConnect = namedWidget<QCheckBox>(this, u"ChbECRConnect"_s);
+    ui.LaLibraryMissing = namedWidget<QLabel>(this, u"LaLibraryMissing"_s);
+    ui.LaLibraryMissing->setWordWrap(true);
+    ui.LaLibraryMissing->setVisible(false);
     ui.PaSettings = namedWidget<QFrame>(this, u"PaSettings"_s);
     spin(ui.SeID, u"SeID"_s, 1, 99);
     spin(ui.SePort, u"SePort"_s, 1, 99);
@@ -126,6 +129,7 @@ void TCashRegisterSettingsFrame::buildUi()
     guide->insertWidget(guide->count() - 1, trySale);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ui.ChbECRConnect);
+    layout->addWidget(ui.LaLibraryMissing);
     layout->addWidget(ui.PaSettings);
     layout->addLayout(guide);
     layout->addStretch();
@@ -159,7 +163,17 @@ void TCashRegisterSettingsFrame::ProviderNeedSet()
             link->setText(u"<a href=\"#\">%1</a>"_s.arg(text(key).toHtmlEscaped()));
     for (const auto &[label, key] : std::as_const(m_labels))
         label->setText(text(key));
+    showMissingLibrary();
     SetAccessDeniedText();
+}
+
+void TCashRegisterSettingsFrame::showMissingLibrary()
+{
+    const QString missing = m_services.missingLibrary
+                                ? m_services.missingLibrary(ui.RbEcoMax->isChecked() ? 2 : 1)
+                                : QString();
+    ui.LaLibraryMissing->setText(missing);
+    ui.LaLibraryMissing->setVisible(!missing.isEmpty());
 }
 
 void TCashRegisterSettingsFrame::Load()
@@ -176,6 +190,7 @@ void TCashRegisterSettingsFrame::Load()
     ui.CobOperationType->setEnabled(type == 2);
     if (connected)
         LoadCommunicationConfig();
+    showMissingLibrary();
 }
 
 void TCashRegisterSettingsFrame::LoadCommunicationConfig()
@@ -246,6 +261,7 @@ void TCashRegisterSettingsFrame::typeClicked()
     const bool max = ui.RbEcoMax->isChecked();
     ui.CobOperationType->setEnabled(max);
     config.SetECR_Micra_EcoType(max ? 2 : 1);
+    showMissingLibrary();
     if (!max && m_services.listening && m_services.listening() && m_services.stopListening)
         m_services.stopListening();
     if (m_services.monitor)

@@ -30,6 +30,9 @@ struct CashRegisterSettingsServices
     std::function<void(bool visible, int status)> monitor;
     // The register settings changed: the receipts page's buttons and captions follow.
     std::function<void()> registerSettingsChanged;
+    // The message that the register type's library is not installed (1 the file-exchange
+    // register, 2 the open-PLU register); empty when it is.
+    std::function<QString(int registerType)> missingLibrary;
     // The guide's links: a tab sheet of the main window, with an item of its tree (-1: none).
     std::function<void(const QString &sheet, int treeItem)> openPage;
 };
@@ -54,6 +57,7 @@ public:
     struct
     {
         QCheckBox *ChbECRConnect = nullptr;
+        QLabel *LaLibraryMissing = nullptr; // beside the switch: the type's library is missing
         QFrame *PaSettings = nullptr;
         QSpinBox *SeID = nullptr;
         QSpinBox *SePort = nullptr;
@@ -76,6 +80,7 @@ private:
     void typeClicked();
     void modeChanged(int index);
     void settingsChanged();
+    void showMissingLibrary();
 
     CashRegisterSettingsServices m_services;
     QList<std::pair<QLabel *, QString>> m_labels;

@@ -184,7 +184,10 @@ TEST(Dbinit, MakesNothingBesideAConnectionFileItCannotRead)
 
     EXPECT_EQ(process.exitCode(), 1);
     const QString said = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_TRUE(said.contains(u"Halvrid.ini"_s)) << said.toStdString();
+    // In one language, the program's.
+    EXPECT_TRUE(said.startsWith(u"Nem készül helyi adatbázis. A kapcsolati fájl (Halvrid.ini) "
+                                "nem olvasható"_s))
+        << said.toStdString();
     EXPECT_TRUE(said.contains(u"chmod 600"_s)) << said.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath(u"GDBDatabase"_s)));
     EXPECT_FALSE(QFile::exists(folder.filePath(u"installation.key"_s)));

@@ -110,7 +110,10 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         {u"SZLAKIF"_s, -2, u"GROSSTOTAL DOUBLE PRECISION"_s}, // kept for the receivables
         {u"SZLAKIF"_s, -1, u"DUEAMOUNT DOUBLE PRECISION"_s},
         {u"SZLEVF_TMP"_s, 35, u"ROGZDAT TIMESTAMP"_s}, // after VALLIGSZAMAZO, not first
-        {u"AJANLF"_s, -1, u"PARTNERTEL VARCHAR(80)"_s},
+        {u"AJANLF"_s, -2, u"PARTNERTEL VARCHAR(80)"_s},
+        {u"AJANLF"_s, -1, u"MODIFYCOUNT INTEGER DEFAULT 0"_s}, // what invoice drafts saw of it
+        {u"SZLEVF"_s, -1, u"MODIFYCOUNT INTEGER DEFAULT 0"_s},
+        {u"DRAFTSOURCES"_s, -1, u"SEENMODIFICATIONS INTEGER DEFAULT 0 NOT NULL"_s},
         {u"SZLAKIT"_s, 16, u"ME VARCHAR(8)"_s}, // re-typed: after the columns of 3.2
         {u"SZLAKIT_TMP"_s, -1, u"DRSKIND SMALLINT DEFAULT 0"_s},
         {u"KIPENZTARBIZ"_s, -1, u"CERTTYPE SMALLINT DEFAULT 0"_s},
@@ -149,7 +152,7 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         int columns;
     };
     const Count counts[] = {
-        {u"SZLAKIF"_s, 111}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 63},
+        {u"SZLAKIF"_s, 111}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 64},
         {u"SZLAKIT"_s, 25},  {u"PRODUCT"_s, 51},     {u"CUSTOMER"_s, 52},
         {u"ORDERS"_s, 33},   {u"SZLAIMPORT"_s, 59},  {u"ENVELOPETEMPLATES"_s, 22},
     };
@@ -256,6 +259,22 @@ TEST_F(SchemaTables, ANewDatabaseHasEveryLaterObjectAndAMissingOneIsMadeAgain)
     EXPECT_EQ(columns(u"CUSTOMER"_s).size(), 52);
     db().execute(u"INSERT INTO CUSTOMER (ID, NAME, NAMEKEY) VALUES (77, 'Béla', 'x')"_s);
     EXPECT_TRUE(db().scalar(u"SELECT NAMEKEY FROM CUSTOMER WHERE ID=77"_s).isNull());
+    EXPECT_EQ(SchemaInstaller::completeCurrentVersion(db()), QStringList{});
+
+    // A database made before the documents counted their modifications, with a quotation and
+    // what a draft saw of it: the columns come, the draft's row reads as never modified.
+    db().execute(u"ALTER TABLE SZLEVF DROP MODIFYCOUNT"_s);
+    db().execute(u"ALTER TABLE AJANLF DROP MODIFYCOUNT"_s);
+    db().execute(u"ALTER TABLE DRAFTSOURCES DROP SEENMODIFICATIONS"_s);
+    db().execute(u"INSERT INTO AJANLF (ID, VALUTAID, ALAPVALUTAID) VALUES (78, 1, 1)"_s);
+    db().execute(u"INSERT INTO DRAFTSOURCES (DRAFTID, SOURCEKIND, SOURCEID) VALUES (5, 2, 78)"_s);
+    EXPECT_EQ(SchemaInstaller::completeCurrentVersion(db()),
+              (QStringList{u"SZLEVF.MODIFYCOUNT"_s, u"AJANLF.MODIFYCOUNT"_s,
+                           u"DRAFTSOURCES.SEENMODIFICATIONS"_s}));
+    EXPECT_EQ(db().scalar(u"SELECT COALESCE(MODIFYCOUNT,0) FROM AJANLF WHERE ID=78"_s).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT SEENMODIFICATIONS FROM DRAFTSOURCES WHERE DRAFTID=5"_s).toInt(),
+              0);
+    EXPECT_EQ(columns(u"AJANLF"_s).size(), 64);
     EXPECT_EQ(SchemaInstaller::completeCurrentVersion(db()), QStringList{});
 }
 

@@ -1,6 +1,7 @@
 #include "upgradetesting.h"
 
 #include "data/users/quilmoauthdata.h"
+#include "foundation/dataset/datasetsortkey.h"
 #include "foundation/db/dberror.h"
 #include "foundation/formats/tsymencoder.h"
 #include "foundation/settings/installationkey.h"
@@ -352,6 +353,45 @@ TEST_F(DatabaseUpgradeTest, RemindersSentBeforeCarryTheirInvoicesNumber)
     EXPECT_EQ(old.text(u"SELECT VOUCHERUTOTAG || '|' || VOUCHERELOTAG || '|' || VOUCHERSORSZAM "
                        "FROM SENTIMPERATIVES WHERE ID=900"_s),
               number);
+}
+
+// The customer page's sort keys are written by the upgrade, every customer's, so that the first
+// login after it has none to write; the keys' indexes are made after them, walked in the list's
+// order.
+TEST_F(DatabaseUpgradeTest, TheCustomersSortKeysAreWrittenByTheUpgrade)
+{
+    OldDatabase old(u"84"_s);
+    old.db().execute(u"INSERT INTO CUSTOMER (ID, NAME, CITY, TAXNR, EMAIL, COUNTRY) VALUES "
+                     "(9001, 'Ábel Kft.', 'Szeged', '123', NULL, 'Magyarország')"_s);
+    old.db().execute(u"INSERT INTO CUSTOMER (ID, NAME, CITY) VALUES (9002, 'Zsák Bt.', 'Eger')"_s);
+    old.db().execute(u"INSERT INTO CUSTOMER (ID, NAME, CITY) VALUES (9003, 'Csiga Zrt.', "
+                     "'Cegléd')"_s);
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failure());
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM CUSTOMER WHERE NAMEKEY IS NULL OR CITYKEY IS NULL "
+                        "OR TAXNRKEY IS NULL OR EMAILKEY IS NULL OR COUNTRYKEY IS NULL"_s),
+              0);
+    Cursor keys = old.db().openCursor(u"SELECT NAME, CITY, TAXNR, EMAIL, COUNTRY, NAMEKEY, "
+                                      "CITYKEY, TAXNRKEY, EMAILKEY, COUNTRYKEY FROM CUSTOMER "
+                                      "WHERE ID=9001"_s);
+    ASSERT_TRUE(keys.next());
+    int c = 0;
+    for (const auto &column : DataSetSortKey::CustomerKeyColumns) {
+        EXPECT_EQ(keys.value(c + 5).toByteArray(),
+                  DataSetSortKey::storedKey(keys.value(c), column.width))
+            << column.key;
+        ++c;
+    }
+    // Hungarian order: Cs after C, Á with A.
+    QStringList names;
+    Cursor byName = old.db().openCursor(u"SELECT NAME FROM CUSTOMER WHERE ID IN (9001, 9002, "
+                                        "9003) ORDER BY NAMEKEY, NAME, ID"_s);
+    while (byName.next())
+        names.append(byName.toString(0));
+    EXPECT_EQ(names, (QStringList{u"Ábel Kft."_s, u"Csiga Zrt."_s, u"Zsák Bt."_s}));
+    EXPECT_EQ(old.db()
+                  .prepare(u"SELECT ID FROM CUSTOMER ORDER BY CITYKEY, NAME, ID"_s)
+                  .plan(),
+              u"PLAN (CUSTOMER ORDER CUSTOMER_CITYKEYORDER)"_s);
 }
 
 // A product's stock movements are read by the product from each line table, and the

@@ -1,4 +1,5 @@
 #include "foundation/settings/installationkey.h"
+#include "foundation/settings/installationkeycheck.h"
 #include "foundation/ui/captionpanel.h"
 #include "foundation/ui/tconfirmationform.h"
 #include "foundation/ui/windowdialogservice.h"
@@ -283,6 +284,54 @@ TEST_F(ConfirmationTest, OnlyTheAskedRowsShowAndNoneIsCutByTheWindowsLowerEdge)
                             << control->objectName().toStdString();
                     }
                 }
+                form.done(mrNo);
+            });
+    }
+}
+
+// A long question shows whole: the label is as tall as its text needs, and the buttons and the
+// asked rows lie below it inside the window. The text is the start-up's own question that binds
+// an unbound database to the installation key.
+TEST_F(ConfirmationTest, ALongQuestionShowsWholeWithTheButtonsAndRowsBelowIt)
+{
+    useLanguages();
+    printers = {u"Számlanyomtató"_s};
+    const QString question =
+        InstallationKeyCheck::bindingQuestion(u"/opt/ledgora/installation.key"_s);
+    struct Row
+    {
+        const char *name;
+        QString text;
+        bool lists;
+    };
+    const Row rows[] = {
+        {"binding question", question, false},
+        {"long question with every list", question + u' ' + question, true},
+        {"short question", u"Menti?"_s, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TConfirmationForm form(dialogs);
+        whileModal(
+            [&] {
+                form.Confirm(row.text, false, row.lists, row.lists, row.lists, u"Kétnyelvű"_s,
+                             false, cobtDisabled, cobtDisabled, ctWarning);
+            },
+            [&](QWidget *) {
+                const auto *label = child<QLabel>(&form, u"LaMessage"_s);
+                ASSERT_TRUE(label);
+                EXPECT_EQ(label->text(), row.text);
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                const QRect client = form.rect();
+                for (const char *name : {"PaGombok", "PaPrinter", "PaLanguage",
+                                         "ChbEnableSecondLanguage"}) {
+                    const QWidget *control = child(&form, QLatin1StringView(name));
+                    if (!control || !control->isVisible())
+                        continue;
+                    EXPECT_GT(control->y(), label->geometry().bottom()) << name;
+                    EXPECT_LE(control->geometry().bottom(), client.bottom()) << name;
+                }
+                EXPECT_TRUE(button(&form, u"BuYes"_s)->isVisible());
                 form.done(mrNo);
             });
     }

@@ -1,3 +1,4 @@
+#include "foundation/text/filehelpers.h"
 #include "foundation/ui/tinformationform.h"
 #include "foundation/ui/tlistinformationform.h"
 #include "foundation/ui/windowdialogservice.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -94,6 +96,62 @@ TEST_F(InformationFormTest, OwnTitleStaysAndMovesTheOkButton)
                    EXPECT_TRUE(child<QPushButton>(&form, u"BuOther"_s)->isHidden());
                    form.done(mrOk);
                });
+}
+
+// Whatever the text's length, the window shows it whole: the label is as tall as its text needs
+// at its width, and the link and the buttons lie below it inside the window. The long text is the
+// start-up's own about a connection file it cannot read (six lines with the command to mend it).
+TEST_F(InformationFormTest, TheWholeTextShowsWithTheLinkAndTheButtonsBelowIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString connectionFile = folder.filePath(u"Halvrid.ini"_s);
+    {
+        QFile file(connectionFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(connectionFile, QFileDevice::Permissions());
+    const QString unreadable =
+        UnreadableFileReason(u"A kapcsolati fájl (Halvrid.ini)"_s, connectionFile,
+                             u"Permission denied"_s);
+    struct Row
+    {
+        const char *name;
+        QString text;
+        bool showLink;
+        TOtherButtonType otherButton;
+    };
+    const Row rows[] = {
+        {"short", u"Kész"_s, false, iobtDisabled},
+        {"unreadable connection file", unreadable, false, iobtDisabled},
+        {"long with the link and another button", unreadable + u' ' + unreadable, true,
+         iobtReleaseNews},
+        {"short again after a long one", u"Kész"_s, true, iobtDisabled},
+    };
+    TInformationForm form;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        whileModal(
+            [&] { form.Information(row.text, row.showLink, itError, row.otherButton); },
+            [&](QWidget *) {
+                const auto *label = child<QLabel>(&form, u"LaMessage"_s);
+                ASSERT_TRUE(label);
+                EXPECT_EQ(label->text(), row.text);
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                const QRect client = form.rect();
+                EXPECT_LE(label->geometry().bottom(), client.bottom());
+                for (const char *name : {"ASLink", "BuOK", "BuOther"}) {
+                    const auto *control = child<QWidget>(&form, QLatin1StringView(name));
+                    if (!control || control->isHidden())
+                        continue;
+                    EXPECT_GT(control->y(), label->geometry().bottom()) << name;
+                    EXPECT_LE(control->geometry().bottom(), client.bottom()) << name;
+                }
+                form.done(mrOk);
+            });
+    }
+    // A short text keeps the window's usual height.
+    EXPECT_LT(form.height(), 200);
 }
 
 TEST_F(InformationFormTest, LinkShortensTheMessageAndTheScreenScaleAppliesToIt)

@@ -652,6 +652,23 @@ TEST_F(InvoiceCopyTest, ABookOfItsOwnCurrencyTakesTheCopyIntoThatCurrency)
                 10 / 0.0025 * factorOf(u"HUF"_s), 1e-6);
 }
 
+// A correction corrects the invoice in its own currency and at its own rate, whatever the book's.
+TEST_F(InvoiceCopyTest, ACorrectionKeepsTheCorrectedInvoicesCurrencyAndRate)
+{
+    const int euro = form().GetNewID();
+    insertCurrency(euro, u"Euró"_s, u"EUR"_s, 0.0025, QString(), u"EUR"_s);
+    db().execute(u"UPDATE INVOICEBOOKS SET CURRENCYID=?"_s, {forintId()});
+    const int invoice = addInvoice(addCustomer(u"Vevő"_s), 12,
+                                   {{u"VALUTAID"_s, euro}, {u"EUROSZORZO"_s, 0.0025}});
+    addLine(invoice, 0, u"Munka"_s, 2, 10);
+
+    ASSERT_TRUE(copy(invoice, true));
+
+    EXPECT_EQ(draftValue(u"VALUTAID"_s).toInt(), euro);
+    EXPECT_NEAR(draftValue(u"EUROSZORZO"_s).toDouble(), 0.0025, 1e-12);
+    EXPECT_EQ(draftLines(), QStringList{u"Munka|-2|10|1"_s});
+}
+
 TEST_F(InvoiceCopyTest, FindsAStoredInvoiceByItsFullNumber)
 {
     const int invoice = addInvoice(addCustomer(u"Vevő"_s), 12);

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QComboBox>
 #include <QLabel>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -231,6 +232,39 @@ TEST_F(InvoiceGridPageTest, AUserTypesAWholeInvoiceAndTheDraftSaysWhatTheGridSho
     goTo(*items, 0, u"CIKKNEV"_s);
     QTest::keyClick(items, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(storedLines(), (QStringList{u"Csavar M6 x1"_s, u"Tipli x2"_s, u"Kabel x3"_s}));
+}
+
+// A product priced in forints scanned into a euro invoice: its converted price shows and is
+// stored with the euro's cents, as a price typed in euros would be.
+TEST_F(InvoiceGridPageTest, AForintPriceConvertedIntoAEuroLineKeepsTheCents)
+{
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (9801, 'Euro', 'EUR', ?, '', '€', 0, "
+                 "0, 2)"_s,
+                 {1 / 400.5});
+    LedgoraApplication &app = startedAsAdministrator();
+    const int planning = product(app, u"Tervezés"_s, 5000, u"5990005"_s);
+    db().execute(u"UPDATE PRODUCT SET CURRENCYID=(SELECT ID FROM CURRENCY WHERE ISDEFAULT=1) "
+                 "WHERE ID=?"_s,
+                 {planning});
+    if (app.WSDataForm()->ProductT().isActive())
+        app.WSDataForm()->ProductT().refresh();
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *currencies = find<QComboBox>(page, u"CbCurrencyList_NewInvoice"_s);
+    currencies->setCurrentIndex(currencies->findText(u"Euro"_s));
+    ASSERT_EQ(db().scalar(u"SELECT VALUTAID FROM SZLAKIF_TMP"_s).toInt(), 9801);
+    find<QPushButton>(page, u"BuBarcodeInit"_s)->click();
+    auto *scan = find<QLineEdit>(page, u"EdBarcodeInput"_s);
+    QTest::keyClicks(scan, u"5990005"_s);
+    QTest::keyClick(scan, Qt::Key_Return);
+    find<QPushButton>(page, u"BuBarcodeInit"_s)->click();
+
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_EQ(items->dataModel()->rowCount(), 1);
+    EXPECT_EQ(items->dataModel()->index(0, column(*items, u"Egysegar_Origin"_s)).data().toString(),
+              u"12,48"_s);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EGYSEGAR FROM SZLAKIT_TMP"_s).toDouble(), 12.48);
 }
 
 TEST_F(InvoiceGridPageTest, ANameWithQuotesBecomesANewCustomerAndAnUnknownBarcodeChangesNothing)

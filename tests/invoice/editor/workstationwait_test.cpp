@@ -473,4 +473,42 @@ TEST_F(WorkstationWaitTest, AHeldSourceDocumentIsNamedAndWaitedFor)
         << dialogs.requests.constFirst().text.toStdString();
 }
 
+// The seconds the question names are the clock's since the first held try began: the tries,
+// the pauses between them and the time a question stayed open all count, and the next question
+// comes a whole interval after the last one was answered.
+TEST(WorkstationWaitClock, TheQuestionNamesTheSecondsTheClockShows)
+{
+    using namespace std::chrono_literals;
+    Connection unused; // a row not named is never read
+    TKorvProvider texts;
+    WaitDialogs dialogs;
+    WorkstationWait wait(unused, dialogs, texts);
+    const auto start = std::chrono::steady_clock::time_point{} + 1h;
+    auto now = start;
+    wait.setClock([&now] { return now; });
+    QList<int> askedAt; // whole seconds since the start, when each question came
+    dialogs.answer = [&](int) {
+        askedAt.append(int(std::chrono::duration_cast<std::chrono::seconds>(now - start).count()));
+        now += 30s; // the question stays open half a minute
+        return int(crYes);
+    };
+    const WorkstationBusy held{WorkstationBusy::Held::Row, {}, 0};
+
+    // Tries of a second each, half a second between them, until two questions were asked.
+    for (int tries = 0; dialogs.asked < 2 && tries < 100; ++tries) {
+        now += 1s;
+        ASSERT_TRUE(wait.waitOn(held, 1s));
+        now += 500ms;
+    }
+
+    // The first at 10 s (7 tries and 6 pauses), the next 10 s after the answer at 40 s.
+    EXPECT_EQ(askedAt, (QList<int>{10, 50}));
+    ASSERT_EQ(dialogs.requests.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(dialogs.requests[i].text.contains(u" %1 másodperce "_s.arg(askedAt[i])))
+            << dialogs.requests[i].text.toStdString();
+    EXPECT_EQ(wait.waitedSeconds(),
+              int(std::chrono::duration_cast<std::chrono::seconds>(now - start).count()));
+}
+
 } // namespace WorkstationWaitTesting

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString NoFilterWhere =
-    u"WHERE (LEZARVA=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID))"_s;
+    u"WHERE (LEZARVA+0=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID))"_s;
 
 TEST(InvoiceListQuery, WithoutFiltersTheWhereIsClosedWithLinesAndTheSumsAreReadPerInvoice)
 {
@@ -148,7 +148,7 @@ TEST(InvoiceListQuery, TheDepositEntriesCountTheirLinesInTheTestForLinesAndInEve
         EXPECT_EQ(InvoiceListQuery::lineFragment(filter), c.line);
         const QString lines = u"(SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s + c.line + u")"_s;
         EXPECT_EQ(InvoiceListQuery::listWhere(filter),
-                  u"WHERE (LEZARVA=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE "_s + lines +
+                  u"WHERE (LEZARVA+0=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE "_s + lines +
                       u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) "_s);
         // The seven sums, each over the lines that count.
         EXPECT_EQ(InvoiceListQuery::listSums(filter).count(lines), 7);

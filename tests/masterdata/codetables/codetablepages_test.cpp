@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,6 +185,31 @@ TEST_F(CodeTablePagesTest, ACurrencyFromTheCodeMenuIsSavedWithoutAnotherQuestion
     EXPECT_EQ(scalarInt(u"SELECT STATUS FROM CURRENCY WHERE CODE='USD'"_s), 0);
     for (const auto &shown : m_dialogs.shown)
         EXPECT_NE(shown.kind, u"Confirmation"_s) << shown.text.toStdString();
+}
+
+// A currency chosen from the code menu takes its decimals: cents for the euro and the dollar,
+// none for the forint and the yen.
+TEST_F(CodeTablePagesTest, ACurrencyFromTheCodeMenuTakesItsDecimals)
+{
+    TCurrencyServiceFrame currencies(services());
+    const struct
+    {
+        QString item;
+        int decimals;
+    } cases[] = {{u"EUR  -  euro"_s, 2}, {u"USD  -  USA dollár"_s, 2},
+                 {u"HUF  -  magyar forint"_s, 0}, {u"JPY  -  japán jen"_s, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        int shown = -1;
+        whileModal([&] { currencies.BuNewClick(); },
+                   [&](QDialog *editor) {
+                       child<QSpinBox>(editor, u"SeDecimalPlaces"_s)->setValue(4);
+                       menuItem(child<QMenu>(editor, u"PmCurrencyCodes"_s), c.item)->trigger();
+                       shown = child<QSpinBox>(editor, u"SeDecimalPlaces"_s)->value();
+                       click(editor, u"BuCancel"_s);
+                   });
+        EXPECT_EQ(shown, c.decimals);
+    }
 }
 
 // On a Hungarian screen a typed rate keeps its digits and the decimal comma in the editor and in

@@ -203,12 +203,12 @@ TEST_F(InvoicePrintTest, PrintedListGroupsByCurrencyAndNamesEachDocumentsType)
     EXPECT_GT(built.pages[0].find(u"H_VEVONEV"_s)->rect.top(),
               built.pages[0].find(u"MTitle"_s)->rect.top());
     EXPECT_EQ(cells(1, u"Mgrouptitle"_s), QStringList{u"Currency: Euró"_s});
-    // Each group's own sums: forint 10+11+12+13 hundreds, euro 14+15.
+    // Each group's own sums: forint 10+11+12+13 hundreds, euro 14+15, in the euro's cents.
     const auto spaced = [](QString text) { return text.replace(u'_', QChar(0xA0)); };
     EXPECT_EQ(cells(0, u"Mgroupnetto"_s), QStringList{spaced(u"4_600 Ft"_s)});
     EXPECT_EQ(cells(0, u"Mgroupbrutto"_s), QStringList{spaced(u"5_842 Ft"_s)});
-    EXPECT_EQ(cells(1, u"Mgroupnetto"_s), QStringList{spaced(u"2_900 EUR"_s)});
-    EXPECT_EQ(cells(1, u"Mgroupafa"_s), QStringList{u"783 EUR"_s});
+    EXPECT_EQ(cells(1, u"Mgroupnetto"_s), QStringList{spaced(u"2_900,00 EUR"_s)});
+    EXPECT_EQ(cells(1, u"Mgroupafa"_s), QStringList{u"783,00 EUR"_s});
     EXPECT_EQ(cells(1, u"Msumnetto_caption"_s), QStringList{u"Total net:"_s});
     // The product fee: each invoice's gross fee, grey where it is inside the product price, and
     // the group's sum; the gross column makes room for it.

@@ -69,12 +69,15 @@ TEST_F(RegisterReportsTest, SummaryPrintsRowsPerCurrencyWithGrossThatAddsUp)
                           {u"RIGHTSYMBOL"_s, u"EUR"_s}});
     insertRow(u"CURRENCY"_s, {{u"ID"_s, 9100}, {u"TITLE"_s, u"Euró"_s}, {u"CODE"_s, u"EUR"_s}});
     // Each row's net and VAT are rounded before they are added: 1000.4 + 270.4 prints 1 270
-    // where their exact sum would print 1 271.
+    // where their exact sum would print 1 271. The euro invoice (3 × 12,50 at 5 %) keeps its
+    // cents in the forints' whole rounding.
     DataSet rows;
     rows.setProvider(std::make_shared<QueryProvider>(
         db(), u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT, TELJDAT, FIZHATIDO, VEVONEV, "
-              u"1000.4 SUMNETTO, 270.4 SUMAFA, 1270.8 SUMBRUTTO, INVOICECAST, SZAMLATIP, "
-              u"FIZETVE, FIZETVEDATUM, VALUTAID, LEFTSYMBOL, RIGHTSYMBOL FROM SZLAKIF "
+              u"CASE WHEN VALUTAID=9100 THEN 37.5 ELSE 1000.4 END SUMNETTO, "
+              u"CASE WHEN VALUTAID=9100 THEN 1.875 ELSE 270.4 END SUMAFA, "
+              u"CASE WHEN VALUTAID=9100 THEN 39.375 ELSE 1270.8 END SUMBRUTTO, INVOICECAST, "
+              u"SZAMLATIP, FIZETVE, FIZETVEDATUM, VALUTAID, LEFTSYMBOL, RIGHTSYMBOL FROM SZLAKIF "
               u"ORDER BY VALUTAID, ID"_s));
     rows.open();
     rows.setRecNo(2);
@@ -95,10 +98,17 @@ TEST_F(RegisterReportsTest, SummaryPrintsRowsPerCurrencyWithGrossThatAddsUp)
     EXPECT_TRUE(forint.contains(u"2024.03.09"_s)) << forint.toStdString();
     EXPECT_TRUE(forint.contains(withBlanks(u"1_270 Ft"_s))) << forint.toStdString();
     EXPECT_FALSE(forint.contains(withBlanks(u"1_271"_s)));
-    EXPECT_TRUE(pages[1].contains(u"Euró Zrt."_s));
-    EXPECT_FALSE(pages[1].contains(u"Első Kft."_s));
+    const QString euro = pages[1];
+    EXPECT_TRUE(euro.contains(u"Euró Zrt."_s));
+    EXPECT_FALSE(euro.contains(u"Első Kft."_s));
     // The group's gross is the sum of the printed gross values.
     EXPECT_TRUE(forint.contains(withBlanks(u"2_540 Ft"_s))) << forint.toStdString();
+    // The euro row and its group's sum in cents, never in whole euros.
+    for (const QString &cents : {u"37,50 EUR"_s, u"1,88 EUR"_s, u"39,38 EUR"_s})
+        EXPECT_GE(euro.count(cents), 2) << cents.toStdString() << '\n' << euro.toStdString();
+    // Whole euros would print 38 / 2 / 40.
+    for (const QString &whole : {u"2 EUR"_s, u"40 EUR"_s})
+        EXPECT_FALSE(euro.contains(whole)) << whole.toStdString() << '\n' << euro.toStdString();
     ASSERT_EQ(report.pages.size(), 2);
 }
 

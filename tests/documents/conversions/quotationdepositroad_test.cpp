@@ -1,0 +1,455 @@
+// A quotation's deposit in the real main window, offscreen, on a new installation's database with
+// the stand-in tax authority on 127.0.0.1: the deposit draft made from the quotation list shows
+// the quotation's customer and currency and the amount asked, and closes, is reported and stored
+// without an edit; a close the authority's schema would refuse names the missing data in words
+// before anything is numbered or sent; the deposit then deducted on the invoice made from the
+// quotation shows on the page and in the draft's preview what its close stores.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/quilmoauthdata.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "invoice/editor/invoicequilmoreporting.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+#include "printing/invoice/invoiceprint.h"
+#include "reporting/quilmohandler.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "salesdocs/quotations/ui/tquotationframe.h"
+#include "invoice/editor/ui/tdepositforms.h"
+#include "invoice/editor/invoiceclose.h"
+#include "shell/startlanguage.h"
+#include "shell/tmainform.h"
+#include "tests/printing/documents/pdftext.h"
+#include "tests/reporting/schemafolder.h"
+#include "tests/support/quilmotestauthority.h"
+#include "tests/support/testcertificates.h"
+#include "webshop/wsdataform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QuilmoTestAuthority::User depositAuthorityUser()
+{
+    return {u"techuser01"_s, u"Jelszó-123"_s, u"sig-key-0123456789abcdef"_s,
+            u"ExKey0123456789A"_s, u"12345676"_s};
+}
+
+// A print's text with its blanks plain (the thousands are grouped by non-breaking ones).
+QString plainBlanks(QString text)
+{
+    text.replace(QChar(0x00a0), u' ');
+    text.replace(QChar(0x202f), u' ');
+    return text;
+}
+
+// The digits, sign and decimal comma of a shown amount.
+QString digits(QString text)
+{
+    text.remove(QRegularExpression(u"[^0-9,\\-]"_s));
+    return text;
+}
+
+class QuotationDepositRoadTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_certFolder.isValid());
+        m_caFile = m_certFolder.filePath(u"test-ca.pem"_s);
+        m_ca.writeCertificate(m_caFile);
+        const QString schemas = taxAuthoritySchemaFolder();
+        ASSERT_FALSE(schemas.isEmpty()) << "the tax authority's schema files were not found";
+        for (const QString &file : QDir(schemas).entryList({u"*.xsd"_s}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(schemas).filePath(file), QDir(folder()).filePath(file)));
+        m_authority = std::make_unique<QuilmoTestAuthority>(m_ca, depositAuthorityUser());
+        // The program speaks Hungarian, as it starts on a Hungarian desk.
+        ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LEDGORA_LANGUAGE_DIR "/KVI_hungarian.lng"),
+                                QDir(folder()).filePath(u"Language/KVI_hungarian.lng"_s)));
+        StartLanguage::remember(u"KVI_hungarian.lng"_s);
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        m_authority.reset();
+        StartLanguage::remember(QString());
+    }
+
+    static TInvoiceFrame *invoicePage(TMainForm &main)
+    {
+        return qobject_cast<TInvoiceFrame *>(main.PageOf(u"MTsInvoice"_s));
+    }
+
+    // The administrator logged in with the reporting credentials; the firm's data complete.
+    LedgoraApplication &started()
+    {
+        LedgoraApplication &app = application([this](TMainForm &main) {
+            loginAsAdministrator(main);
+            TConfig &config = *main.config();
+            config.SetProviderSepAddr(true);
+            config.SetSzallito_nev(u"Eladó Bt."_s);
+            config.SetSzallito_irszam(u"1111"_s);
+            config.SetSzallito_varos(u"Budapest"_s);
+            config.SetSzallito_cim(u"Fő"_s);
+            config.SetSzallito_KozterJelleg(u"utca"_s);
+            config.SetSzallito_Hazszam(u"5"_s);
+            config.SetSzallito_adoszam(u"12345676-2-41"_s);
+            config.SetCheckTaxNumberOnline(false);
+            config.SetChangeCalculatorEnabled(false);
+            const QuilmoTestAuthority::User user = depositAuthorityUser();
+            const InstallationKey &key = main.Application().installationKey();
+            db().execute(u"UPDATE USERLIST SET QUILMO_LOGIN=?, QUILMO_PASSWORD=?, "
+                         "QUILMO_SIGNATUREKEY=?, QUILMO_EXCHANGEKEY=? WHERE ID=0"_s,
+                         {user.login, QuilmoSecrets::passwordHash(user.password),
+                          QuilmoSecrets::sealKey(user.signatureKey,
+                                                 u"USERLIST.QUILMO_SIGNATUREKEY"_s, key),
+                          QuilmoSecrets::sealKey(user.exchangeKey,
+                                                 u"USERLIST.QUILMO_EXCHANGEKEY"_s, key)});
+            if (TInvoiceFrame *page = invoicePage(main))
+                if (auto *quilmo =
+                        dynamic_cast<InvoiceQuilmoReporting *>(&page->Editor().reporting())) {
+                    quilmo->handler().SetServiceHost(m_authority->host());
+                    quilmo->handler().SetCAFile(m_caFile);
+                }
+            return true;
+        });
+        app.start();
+        return app;
+    }
+
+    // A stored forint quotation of a listed domestic customer: four of a product at 5 % VAT,
+    // 5 000 net each (21 000 gross). Its id.
+    int storedQuotation(LedgoraApplication &app)
+    {
+        TDataForm &data = *app.DataForm();
+        const int customer = data.GetNewID();
+        db().execute(u"INSERT INTO CUSTOMER (ID, ACTIVEITEM, NAME, TAXNR, ZIP, CITY, ADDRESS, "
+                     "ADDRESSTYPE, HOUSENR, SEPADDR, TAXPAYERTYPE, COUNTRYCODE) VALUES (?, 1, "
+                     "'Belföldi Kft', '87654321-2-13', '6000', 'Kecskemét', 'Fő', 'utca', '2.', 1, "
+                     "1, 'HU')"_s,
+                     {customer});
+        const int forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt();
+        const int vat5 = db().scalar(u"SELECT ID FROM TAX WHERE NAME = '5%'"_s).toInt();
+        const int transfer =
+            db().scalar(u"SELECT ID FROM FIZMOD WHERE NAVPAYMENTMETHODID = 1"_s).toInt();
+        const int quotation = data.GetNewID();
+        const QDateTime today(QDate::currentDate(), QTime(0, 0));
+        db().execute(u"INSERT INTO AJANLF (ID, QUOTATIONBOOKID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, "
+                     "SZAMLATIP, VEVOAZO, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, VEVOADOSZAM, "
+                     "VALUTAID, ALAPVALUTAID, EUROSZORZO, FIZETVE, INVOICEFROMTHIS, FIZMOD, "
+                     "ROGZDAT, TELJDAT, FIZHATIDO, LEFTSYMBOL, RIGHTSYMBOL, DEFAULTLEFTSYMBOL, "
+                     "DEFAULTRIGHTSYMBOL) VALUES (?, (SELECT MIN(ID) FROM QUOTATIONBOOKS), 'AJ', "
+                     "7, ?, 1, 0, ?, 'Belföldi Kft', '6000', 'Kecskemét', 'Fő utca 2.', "
+                     "'87654321-2-13', ?, ?, 1, 0, 0, (SELECT FIZMOD FROM FIZMOD WHERE ID=?), "
+                     "?, ?, ?, '', 'Ft', '', 'Ft')"_s,
+                     {quotation, QDate::currentDate().year(), customer, forint, forint, transfer,
+                      today, today, today});
+        db().execute(u"INSERT INTO AJANLT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                     "AFA, AFAAZO, ME) VALUES (?, ?, 0, 'Tervezés', 4, 5000, 5, ?, 'db')"_s,
+                     {data.GetNewID(), quotation, vat5});
+        return quotation;
+    }
+
+    TQuotationFrame &quotationList(LedgoraApplication &app, int quotation)
+    {
+        app.MainForm()->tabSheetHandler(true, u"MTsQuotation"_s, true);
+        auto *page = app.MainForm()->findChild<TQuotationFrame *>(u"QuotationFrame"_s);
+        EXPECT_NE(page, nullptr);
+        page->CreateQuotationList();
+        EXPECT_TRUE(app.DataForm()->AjanlatlistaQ.locate(u"ID"_s, quotation));
+        return *page;
+    }
+
+    // "Elő.szla" on the quotation's row: the deposit amount window answered with the amount
+    // (the full-price box unticked), yes to the question. What the window showed (its title and
+    // the full price).
+    QStringList depositFromList(LedgoraApplication &app, int quotation, const QString &amount)
+    {
+        TQuotationFrame &page = quotationList(app, quotation);
+        QStringList seen;
+        QTimer::singleShot(0, [&seen, amount] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen << dialog->windowTitle()
+                 << dialog->findChild<QLabel *>(u"LaFullPrice"_s)->text()
+                 << QString::number(dialog->width() >=
+                                    dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()));
+            dialog->findChild<QCheckBox *>(u"ChbFullPrice"_s)->setChecked(false);
+            dialog->findChild<QLineEdit *>(u"EdDeposit"_s)->setText(amount);
+            dialog->accept();
+        });
+        m_dialogs.confirmationAnswers = {crYes};
+        page.findChild<QPushButton *>(u"BuQuotationToDepositInvoice"_s)->click();
+        return seen;
+    }
+
+    template <typename T>
+    T *depositControl(LedgoraApplication &app, const QString &name)
+    {
+        TInvoiceFrame *page = invoicePage(*app.MainForm());
+        page->DepositSheet();
+        T *found = page->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    // The text a grid shows in the cell of the field on the row.
+    static QString cellText(TKvDBGridXE &grid, const QString &field, int row = 0)
+    {
+        const DataSetModel *model = grid.dataModel();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->fieldAt(column)->name() == field)
+                return model->index(row, column).data().toString();
+        return u"<no column %1>"_s.arg(field);
+    }
+
+    // The deposit draft made from the list closed: yes to the close, no to the print.
+    int closedDeposit(LedgoraApplication &app, int quotation, const QString &amount)
+    {
+        depositFromList(app, quotation, amount);
+        m_dialogs.confirmationAnswers = {crYes, crNo};
+        depositControl<QPushButton>(app, u"BuCloseDepositInvoice"_s)->click();
+        return db().scalar(u"SELECT MAX(ID) FROM SZLAKIF WHERE INVOICECAST=2"_s).toInt();
+    }
+
+    int requests(const QString &operation) const
+    {
+        int n = 0;
+        for (const auto &r : m_authority->received())
+            n += r.operation == operation ? 1 : 0;
+        return n;
+    }
+    QString shownTexts() const
+    {
+        QStringList texts;
+        for (const auto &s : m_dialogs.shown)
+            texts << s.kind + u": "_s + s.text;
+        return texts.join(u" | "_s);
+    }
+
+    QTemporaryDir m_certFolder;
+    QString m_caFile;
+    TestCertificateAuthority m_ca;
+    std::unique_ptr<QuilmoTestAuthority> m_authority;
+};
+
+TEST_F(QuotationDepositRoadTest, ADepositDraftShowsTheQuotationsCustomerAndCurrencyAndCloses)
+{
+    LedgoraApplication &app = started();
+    const int quotation = storedQuotation(app);
+    const QString forint =
+        db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ISDEFAULT=1"_s).toString();
+
+    const QStringList window = depositFromList(app, quotation, u"5000"_s);
+
+    ASSERT_EQ(window.size(), 3) << "the deposit amount window was not shown";
+    EXPECT_EQ(window[0], u"Előlegszámlára kerülő előleg értéke"_s);
+    EXPECT_EQ(window[1].trimmed(), u"21 000 Ft"_s);
+    EXPECT_EQ(window[2], u"1"_s) << "the window's title is cut";
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt(), 1);
+    EXPECT_EQ(depositControl<QLineEdit>(app, u"DbeCustomerName_DepInv"_s)->text(),
+              u"Belföldi Kft"_s);
+    EXPECT_EQ(depositControl<QLineEdit>(app, u"DbeCustomerCity_DepInv"_s)->text(),
+              u"Kecskemét"_s);
+    EXPECT_EQ(depositControl<QComboBox>(app, u"CbCurrencyList_NewDepositInvoice"_s)->currentText(),
+              forint);
+    auto *grid = depositControl<TKvDBGridXE>(app, u"DbgDepositInvoiceItem"_s);
+    EXPECT_EQ(digits(cellText(*grid, u"Ertek"_s)), u"5000"_s);
+    EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumBrutto_DepInv"_s)->text()), u"5000"_s);
+
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
+    depositControl<QPushButton>(app, u"BuCloseDepositInvoice"_s)->click();
+
+    Cursor stored = db().openCursor(
+        u"SELECT F.ID, F.VEVONEV, F.VALUTAID, SUM(T.MENNYISEG*T.EGYSEGAR*(1+T.AFA/100)) "
+        "FROM SZLAKIF F JOIN SZLAKIT T ON T.SZAMLAAZO=F.ID WHERE F.INVOICECAST=2 "
+        "GROUP BY F.ID, F.VEVONEV, F.VALUTAID"_s);
+    ASSERT_TRUE(stored.next()) << shownTexts().toStdString();
+    const int deposit = stored.toInt(0);
+    EXPECT_EQ(stored.toString(1), u"Belföldi Kft"_s);
+    EXPECT_EQ(stored.toInt(2),
+              db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt());
+    EXPECT_NEAR(stored.toDouble(3), 5000, 0.005);
+    EXPECT_EQ(requests(u"manageInvoice"_s), 1) << shownTexts().toStdString();
+    for (const auto &r : m_authority->received())
+        EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u"; "_s).toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=?"_s, {quotation}).toInt(),
+              2);
+    // The paper says the same.
+    const QString pdf = folder() + u"/deposit.pdf"_s;
+    InvoicePrint(*app.ReportForm()).writePdf(deposit, false, pdf, false);
+    const QString printed = plainBlanks(pdfPageTexts(pdf).join(u'\n'));
+    EXPECT_TRUE(printed.contains(u"Belföldi Kft"_s)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"5 000"_s)) << printed.toStdString();
+}
+
+// A close whose document the authority's schema would refuse stops before anything is numbered
+// or sent, and names the datum in words, never in the schema's text.
+TEST_F(QuotationDepositRoadTest, ARefusedCloseNamesTheMissingDatumBeforeAnythingIsSent)
+{
+    LedgoraApplication &app = started();
+    const int quotation = storedQuotation(app);
+    depositFromList(app, quotation, u"5000"_s);
+    const int draft =
+        db().scalar(u"SELECT ID FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt();
+    ASSERT_GT(draft, 0);
+    const QString books = db().scalar(u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s).toString();
+    const struct
+    {
+        const char *field;
+        QString typed;
+        QString told;
+    } cases[] = {
+        {"DbeCustomerName_DepInv", QString(), u"Hiányzó adat: a vevő neve."_s},
+        {"DbeCustomerZip_DepInv", u"6"_s,
+         u"Hibás adat: az irányítószám (a szállító vagy a vevő címében)."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        auto *edit = depositControl<QLineEdit>(app, QString::fromLatin1(c.field));
+        const QString kept = edit->text();
+        edit->setText(c.typed);
+        Q_EMIT edit->editingFinished();
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = {crYes, crNo};
+
+        depositControl<QPushButton>(app, u"BuCloseDepositInvoice"_s)->click();
+
+        QString listed;
+        for (const auto &shown : m_dialogs.shown)
+            if (shown.kind == u"ListInformation"_s)
+                listed = shown.text;
+        EXPECT_TRUE(listed.contains(c.told)) << shownTexts().toStdString();
+        EXPECT_FALSE(listed.contains(u"Element"_s)) << listed.toStdString();
+        EXPECT_FALSE(listed.contains(u"{http"_s)) << listed.toStdString();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
+        EXPECT_EQ(db().scalar(u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s).toString(), books);
+        EXPECT_EQ(requests(u"manageInvoice"_s), 0);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=?"_s, {draft}).toInt(), 1);
+        edit->setText(kept);
+        Q_EMIT edit->editingFinished();
+    }
+}
+
+// The invoice made from the quotation deducts the deposit: the deposit window shows its amounts as
+// the screen shows money and its headings whole; the deduction line on the page and in the
+// draft's preview shows what the close then stores and prints.
+TEST_F(QuotationDepositRoadTest, TheDeductedDepositShowsOnThePageAndInThePreviewAsItIsStored)
+{
+    LedgoraApplication &app = started();
+    const int quotation = storedQuotation(app);
+    const int deposit = closedDeposit(app, quotation, u"5000"_s);
+    ASSERT_GT(deposit, 0) << shownTexts().toStdString();
+    const double depositVat =
+        db().scalar(u"SELECT MAX(AFA) FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {deposit}).toDouble();
+    const double net = 5000 / (1 + depositVat / 100);
+
+    TQuotationFrame &list = quotationList(app, quotation);
+    m_dialogs.confirmationAnswers = {crYes};
+    list.findChild<QPushButton *>(u"BuQuotationToInvoice"_s)->click();
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST<>2"_s).toInt(), 1);
+    TInvoiceFrame *page = invoicePage(*app.MainForm());
+    auto *depositButton = page->findChild<QPushButton *>(u"BuSelectDeposit"_s);
+    EXPECT_FALSE(depositButton->isHidden());
+    QStringList seen;
+    bool headingsWhole = false;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TSelectCustomerDepositForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        auto *table = form->findChild<QTableWidget *>(u"DepositQ"_s);
+        seen << form->findChild<QLabel *>(u"PaMaxDeposit"_s)->text().trimmed()
+             << table->item(0, 1)->text() << table->item(0, 2)->text()
+             << form->findChild<QLineEdit *>(u"EdDeposit"_s)->text();
+        headingsWhole = true;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QString heading = table->horizontalHeaderItem(column)->text();
+            headingsWhole = headingsWhole &&
+                            table->columnWidth(column) >=
+                                table->horizontalHeader()->fontMetrics().horizontalAdvance(heading);
+        }
+        headingsWhole = headingsWhole && form->width() >= form->fontMetrics().horizontalAdvance(
+                                                              form->windowTitle());
+        form->findChild<QPushButton *>(u"BuOK"_s)->click();
+    });
+    depositButton->click();
+
+    EXPECT_EQ(seen, (QStringList{u"21 000"_s, QString::number(std::round(net)).insert(1, u' '),
+                                 u"5 000"_s, u"5 000"_s}));
+    EXPECT_TRUE(headingsWhole);
+    const int draft = db().scalar(u"SELECT ID FROM SZLAKIF_TMP WHERE INVOICECAST<>2"_s).toInt();
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE SZAMLAAZO=?"_s, {draft}).toInt(),
+              2);
+    // The grid: one row for each line, the deduction with its price and its negative value.
+    auto *grid = page->findChild<TKvDBGridXE *>(u"DbgInvoiceItem"_s);
+    ASSERT_EQ(grid->dataModel()->rowCount(), 2);
+    int deduction = -1;
+    for (int row = 0; row < 2; ++row)
+        if (cellText(*grid, u"MENNYISEG"_s, row).startsWith(u'-'))
+            deduction = row;
+    ASSERT_GE(deduction, 0);
+    EXPECT_EQ(digits(cellText(*grid, u"Egysegar_Origin"_s, deduction)),
+              QString::number(std::round(net)));
+    EXPECT_EQ(digits(cellText(*grid, u"Ertek"_s, deduction)), u"-5000"_s);
+    EXPECT_EQ(digits(page->findChild<QLabel *>(u"PaSumBrutto"_s)->text()), u"16000"_s);
+
+    // The draft's preview prints the deduction as the close will.
+    page->findChild<QPushButton *>(u"BuPreview"_s)->click();
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    const QString previewed = plainBlanks(preview->Report().pageText(0));
+    preview->close();
+    EXPECT_TRUE(previewed.contains(u"-5 000"_s)) << previewed.toStdString();
+    EXPECT_FALSE(previewed.contains(u" 0 Ft"_s)) << previewed.toStdString();
+
+    m_dialogs.confirmationAnswers = {crYes};
+    page->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+    const int invoice =
+        db().scalar(u"SELECT MAX(ID) FROM SZLAKIF WHERE INVOICECAST<>2"_s).toInt();
+    ASSERT_GT(invoice, 0) << shownTexts().toStdString();
+    EXPECT_NEAR(db().scalar(u"SELECT SUM(MENNYISEG*EGYSEGAR*(1+AFA/100)) FROM SZLAKIT WHERE "
+                            "SZAMLAAZO=? AND DEPOSITID=?"_s,
+                            {invoice, deposit})
+                    .toDouble(),
+                -5000, 0.005);
+    const QString pdf = folder() + u"/invoice.pdf"_s;
+    InvoicePrint(*app.ReportForm()).writePdf(invoice, false, pdf, false);
+    const QString printed = plainBlanks(pdfPageTexts(pdf).join(u'\n'));
+    EXPECT_TRUE(printed.contains(u"-5 000"_s)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"16 000"_s)) << printed.toStdString();
+}
+
+} // namespace
