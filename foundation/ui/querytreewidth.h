@@ -12,8 +12,9 @@ class QWidget;
 // shows the tree folded away, and pulling it open again gives it 150; every move of the splitter
 // stores the width, at least 46. The panels beside the tree give way to it: a page too narrow for
 // them scrolls them sideways instead of squeezing the tree. A caption wider than the tree wraps
-// onto more lines (a word wider than the tree is elided; every caption shows whole as its
-// item's hint).
+// onto more lines; a tree narrower than its widest word needs (a narrow stored width, long
+// words of another language or a wider font) is shown as wide as that word needs, its stored
+// width kept (every caption shows whole as its item's hint too).
 namespace QueryTreeWidth {
 
 constexpr int Least = 46;

@@ -153,7 +153,8 @@ void TInvoiceQueryPage::buildTree()
         ui.TvQuery->addTopLevelItem(new QTreeWidgetItem());
     connect(ui.TvQuery, &QTreeWidget::currentItemChanged, this,
             [this] { runGuarded(this, [this] { TvQueryChange(); }); });
-    // The tree keeps its width; a caption wider than it wraps onto more lines.
+    // The tree keeps its width; a caption wider than it wraps onto more lines, and the tree is
+    // never narrower than its widest word.
     keepWholeCaptionsAsHints(ui.TvQuery);
 }
 
