@@ -3,8 +3,10 @@
 #include "foundation/ui/accentroom.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -143,7 +145,9 @@ void copyCaptionsToHints(QTreeWidget *tree)
 
 int wholeWordsWidth(const QTreeWidget *tree)
 {
-    const QFontMetrics metrics = tree->fontMetrics();
+    // Measured to the fraction of a pixel the style lays the line out in (a whole-pixel width
+    // rounded down elides the word).
+    const QFontMetricsF metrics(tree->font(), tree);
     const int margins = textMargins(tree);
     int widest = 0;
     QList<const QTreeWidgetItem *> items;
@@ -157,7 +161,8 @@ int wholeWordsWidth(const QTreeWidget *tree)
             tree->indentation() * (depthOf(item) + (tree->rootIsDecorated() ? 1 : 0));
         const int icon = item->icon(0).isNull() ? 0 : tree->iconSize().width() + 4;
         for (const QString &word : item->text(0).split(u' ', Qt::SkipEmptyParts))
-            widest = std::max(widest, indent + icon + metrics.horizontalAdvance(word) + margins);
+            widest = std::max(widest, indent + icon + margins +
+                                          int(std::ceil(metrics.horizontalAdvance(word))));
     }
     if (widest == 0)
         return 1;

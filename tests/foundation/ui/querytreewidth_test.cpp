@@ -3,6 +3,7 @@
 #include "tests/support/qstringprinting.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSplitter>
@@ -60,9 +61,9 @@ struct QueryTreeBench
 
     int shown() const { return splitter->sizes().value(0); }
 
-    // The captions shown cut, measured as the page walk does: each caption's widest word on a
-    // line of its cell with 4 pixels at either side, and the row as high as the wrapped
-    // caption.
+    // The captions shown cut, measured as the page walk does but to the fraction of a pixel
+    // the style lays a line out in: each caption's widest word on a line of its cell with 4
+    // pixels at either side, and the row as high as the wrapped caption.
     QStringList cutCaptions() const
     {
         QStringList cut;
@@ -74,9 +75,9 @@ struct QueryTreeBench
             const QRect cell = tree->visualItemRect(item);
             const int width = std::min(cell.right() + 1, room) - cell.left();
             const QString text = item->text(0);
-            int widest = 0;
+            qreal widest = 0;
             for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
-                widest = std::max(widest, tree->fontMetrics().horizontalAdvance(word));
+                widest = std::max(widest, QFontMetricsF(tree->font()).horizontalAdvance(word));
             const int high =
                 tree->fontMetrics()
                     .boundingRect(QRect(0, 0, width - 8, 10000), Qt::TextWordWrap, text)
