@@ -54,9 +54,9 @@ public:
             ++depth;
         const int indent = m_tree->indentation() * (depth + (m_tree->rootIsDecorated() ? 1 : 0));
         // The style wraps only in a valid place: one with a height as well.
-        placed.rect.setSize(QSize(std::max(1, m_tree->columnWidth(index.column()) - indent -
-                                                  2 * textInset(m_tree)),
-                                  std::max(1, placed.rect.height())));
+        placed.rect.setSize(
+            QSize(std::max(1, m_tree->columnWidth(index.column()) - indent - 2 * textInset(m_tree)),
+                  std::max(1, placed.rect.height())));
         // With room above and below for the accents of capitals ("Ö"), which stand above the
         // font's ascent.
         return QStyledItemDelegate::sizeHint(placed, index) +

@@ -111,8 +111,8 @@ TEST(QueryTreeWidth, TheTreeIsNeverNarrowerThanItsWidestWord)
         int shown; // -1: the tree's least width, wider than the stored one
     };
     const Case cases[] = {
-        {60, false, -1}, {60, true, -1}, {400, false, 400}, {400, true, 400},
-        {40, false, 0},  {40, true, 0},
+        {60, false, -1},  {60, true, -1}, {400, false, 400},
+        {400, true, 400}, {40, false, 0}, {40, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << (c.inPanel ? " in a panel" : ""));
