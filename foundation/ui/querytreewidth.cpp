@@ -74,9 +74,9 @@ void restore(QSplitter *splitter, int width)
     QWidget *tree = splitter->widget(0);
     if (!tree)
         return;
-    // The tree may be narrower than its own liking: the stored width rules (a minimum of 0
-    // would leave the widget's own hint in force).
-    tree->setMinimumWidth(1);
+    // The stored width rules down to the tree's least width, the room its widest word needs
+    // (kept by the tree as its minimum; the splitter widens a narrower tree to it, and the
+    // stored width stays as the user left it).
     splitter->setCollapsible(0, true);
     const int total = std::max(splitter->width(), width + 400);
     const bool folded = width <= Least;
@@ -87,7 +87,8 @@ void restore(QSplitter *splitter, int width)
 void keep(QSplitter *splitter, std::function<int()> stored, std::function<void(int width)> store)
 {
     restore(splitter, stored());
-    // The tree keeps its width; a caption wider than it shows whole as its hint.
+    // The tree keeps its width; a caption wider than it wraps onto more lines, and the tree is
+    // never narrower than its widest word.
     QWidget *part = splitter->widget(0);
     auto *tree = qobject_cast<QTreeWidget *>(part);
     if (!tree && part)

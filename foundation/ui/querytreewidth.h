@@ -11,8 +11,10 @@ class QWidget;
 // it: the stored width (its setting, 120 by default) at the first showing; 46 pixels or less
 // shows the tree folded away, and pulling it open again gives it 150; every move of the splitter
 // stores the width, at least 46. The panels beside the tree give way to it: a page too narrow for
-// them scrolls them sideways instead of squeezing the tree. A caption wider than the tree shows
-// whole as its item's hint.
+// them scrolls them sideways instead of squeezing the tree. A caption wider than the tree wraps
+// onto more lines; a tree narrower than its widest word needs (a narrow stored width, long
+// words of another language or a wider font) is shown as wide as that word needs, its stored
+// width kept (every caption shows whole as its item's hint too).
 namespace QueryTreeWidth {
 
 constexpr int Least = 46;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QRect>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -49,4 +50,47 @@ QStringList accentsCutInCells(const QTableView &table)
         }
     }
     return found;
+}
+
+QStringList textsCutInCells(const QTableView &table)
+{
+    QStringList found;
+    const QAbstractItemModel *model = table.model();
+    if (!model || table.textElideMode() == Qt::ElideNone || table.wordWrap())
+        return found;
+    // The delegate's margin on either side of the text.
+    const int margin = table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    for (int row = 0; row < std::min(model->rowCount(), 30); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            const QRect cell = table.visualRect(index);
+            const QVariant aligned = index.data(Qt::TextAlignmentRole);
+            const int alignment = aligned.metaType() == QMetaType::fromType<Qt::Alignment>()
+                                      ? int(aligned.value<Qt::Alignment>())
+                                      : aligned.toInt();
+            // A yes/no field's cells are drawn as a mark or a picture, not as its text.
+            if (text == u"True"_s || text == u"False"_s)
+                continue;
+            if (table.isColumnHidden(column) || cell.isEmpty() || text.trimmed().isEmpty() ||
+                text.contains(u'\n') || (alignment & Qt::AlignRight) ||
+                !index.data(Qt::DecorationRole).isNull() ||
+                !index.data(Qt::CheckStateRole).isNull())
+                continue;
+            const QVariant font = index.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isNull() ? table.font() : font.value<QFont>());
+            const int needed = metrics.horizontalAdvance(text) + 2 * margin;
+            if (needed > cell.width())
+                found.append(table.objectName() + u": "_s + text +
+                             u" (%1 of %2 pixels)"_s.arg(cell.width()).arg(needed));
+        }
+    }
+    return found;
+}
+
+QString widestWord(const QString &text)
+{
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    return words.isEmpty() ? text : *std::max_element(words.begin(), words.end(),
+        [](const QString &a, const QString &b) { return a.size() < b.size(); });
 }

@@ -20,3 +20,11 @@ int inkAboveTop(const QFontMetrics &metrics, const QString &line, const QRect &p
 // The cells of the grid's first rows whose capitals' accents stand above the cell (the row above
 // paints over them), as "object name: text accents cut at the top (pixels)".
 QStringList accentsCutInCells(const QTableView &table);
+
+// The cells of the grid's first rows in its text columns (those not aligned right) that are
+// narrower than their text and show it elided, as "object name: text (pixels of pixels)": the
+// text measured in the grid's own font, with the margins its delegate leaves.
+QStringList textsCutInCells(const QTableView &table);
+
+// The widest of the text's words (as a wrapped line needs room for it).
+QString widestWord(const QString &text);

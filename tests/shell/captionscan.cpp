@@ -705,8 +705,10 @@ QStringList cutTexts(const QWidget &window)
         }
         // The rows of a grid high enough for the accents of their capitals ("Átutalás"), or the
         // row above paints over them.
-        if (const auto *table = qobject_cast<const QTableView *>(view))
+        if (const auto *table = qobject_cast<const QTableView *>(view)) {
             found.append(accentsCutInCells(*table));
+            found.append(textsCutInCells(*table));
+        }
         const auto *tree = qobject_cast<const QTreeWidget *>(view);
         const auto *list = qobject_cast<const QListWidget *>(view);
         if ((!tree && !list) || view->horizontalScrollBar()->isVisible())
@@ -714,19 +716,29 @@ QStringList cutTexts(const QWidget &window)
         const int room = view->viewport()->width();
         const auto check = [&](const QModelIndex &index) {
             const QString text = index.data().toString();
-            // An elided caption that shows whole as its hint is read whole.
-            if (text.trimmed().isEmpty() || index.data(Qt::ToolTipRole).toString() == text)
+            // Elided, a caption is cut even where its hint shows it whole.
+            if (text.trimmed().isEmpty())
                 return;
             const QRect cell = view->visualRect(index);
             if (cell.isEmpty())
                 return;
             const bool icon = !index.data(Qt::DecorationRole).isNull();
-            const int needed = view->fontMetrics().horizontalAdvance(text) +
-                               (icon ? view->iconSize().width() + 4 : 0) + 8;
+            const int extra = (icon ? view->iconSize().width() + 4 : 0) + 8;
             const int width = std::min(cell.right() + 1, room) - cell.left();
+            // A wrapping tree needs its widest word on a line and the row high enough for all.
+            const bool wraps = tree ? tree->wordWrap() : list->wordWrap();
+            const QString widest = wraps ? widestWord(text) : text;
+            const int needed = view->fontMetrics().horizontalAdvance(widest) + extra;
+            const int high = view->fontMetrics()
+                                 .boundingRect(QRect(0, 0, width - extra, 10000),
+                                               Qt::TextWordWrap, text)
+                                 .height();
             if (needed > width)
                 found.append(view->objectName() + u": "_s + text +
                              u" (%1 of %2 pixels)"_s.arg(width).arg(needed));
+            else if (wraps && high > cell.height())
+                found.append(view->objectName() + u": "_s + text +
+                             u" (%1 of %2 pixels high)"_s.arg(cell.height()).arg(high));
             if (hasAccentedCapital(text)) {
                 const int above =
                     inkAboveTop(view->fontMetrics(), text, cell, Qt::AlignVCenter, cell.top());

@@ -33,7 +33,7 @@ void TGoodsReceiptFrame::setUpListLook(QLabel *counter)
                         column(u"SymbolDisplay"_s, u"\u00a4"_s), column(u"FIZMOD"_s),
                         column(u"FIZHATIDO"_s), column(u"FIZETVEDATUM"_s),
                         column(u"MEGJEGYZES"_s), column(u"MODKESZLET"_s, u"+/-"_s)});
-    m_list->setColumnWidths({13, 90, 100, 480, 97, 30, 100, 90, 90, 250, 17});
+    m_list->setColumnWidths({13, 110, 100, 480, 97, 30, 100, 90, 90, 250, 17});
     m_list->setStrechedColumnIndex(3);
     m_list->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
         drawGoodsReceiptListCell(cell, toQColor(m_services.config().GetUnpayedIncomingCertColor()));

@@ -153,7 +153,8 @@ void TInvoiceQueryPage::buildTree()
         ui.TvQuery->addTopLevelItem(new QTreeWidgetItem());
     connect(ui.TvQuery, &QTreeWidget::currentItemChanged, this,
             [this] { runGuarded(this, [this] { TvQueryChange(); }); });
-    // The tree keeps its width; a caption wider than it shows whole as its hint.
+    // The tree keeps its width; a caption wider than it wraps onto more lines, and the tree is
+    // never narrower than its widest word.
     keepWholeCaptionsAsHints(ui.TvQuery);
 }
 
@@ -294,7 +295,7 @@ void TInvoiceQueryPage::buildGrid(QWidget *parent)
         bool centred;
     };
     static const Column columns[] = {
-        {u"EXPORTSZAMLA", u"€", 13, false},      {u"FullSorSzam", nullptr, 100, true},
+        {u"EXPORTSZAMLA", u"€", 13, false},      {u"FullSorSzam", nullptr, 110, true},
         {u"ROGZDAT", nullptr, 75, true},         {u"RogztimeDisplay", nullptr, 60, true},
         {u"TeljDateDisplay", nullptr, 75, true}, {u"SENTIMPERATIVE", u"[!]", 14, false},
         {u"VEVONEV", nullptr, 319, false},       {u"SUMNETTO", nullptr, 100, false},

@@ -34,8 +34,8 @@ constexpr int VatColumn = 8;
 void TInvoiceQueryPage::RestoreQueryTreeWidth()
 {
     const int width = m_services.config().GetInvoiceQueryTreeWidth();
-    // The stored width rules, however narrow: not the tree's own least width.
-    ui.TvQuery->setMinimumWidth(1);
+    // The stored width rules down to the tree's least width, the room its widest word needs
+    // (which the tree keeps as its minimum: the splitter shows a narrower tree that wide).
     ui.SplQuery->setCollapsible(0, true);
     if (width < MinQueryTreeWidth) {
         // Collapsed; opening it again gives the tree its usual width.

@@ -98,8 +98,7 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
            {ui.ChbRemotePrintListDateFilter, ui.DtpRemotePrintListBegin, ui.DtpRemotePrintListEnd,
             ui.ChbRemotePrintStatusFilter, ui.CobRemotePrintStatusFilter,
             ui.ChbCustomerFilter_RPList, ui.EdCustomerFilter_RPList, ui.BuCustomerFilter_RPList,
-            ui.CobOrder_RemotePrintList, ui.EdSearch_RemotePrintList,
-            ui.ChbOnlineRefreshAfterReprint_RPList});
+            ui.CobOrder_RemotePrintList, ui.EdSearch_RemotePrintList});
 
     ui.DbgRemotePrintList = grid(u"DbgRemotePrintList"_s);
     setColumns(ui.DbgRemotePrintList,
@@ -138,7 +137,8 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     addRow(layout, {printButton(u"BuRemotePrintListPrint"_s, m_services.data.RemotePrintListQ,
                                 [this](TReportForm &form) { return printList(form); }),
                     ui.BuRemotePrintListOnlineRefresh, ui.BuRefreshRemotePrinteList,
-                    ui.BuRemoteRePrint, ui.BuExportRemotePrintList});
+                    ui.BuRemoteRePrint, ui.ChbOnlineRefreshAfterReprint_RPList,
+                    ui.BuExportRemotePrintList});
     ui.BuRemotePrintListOnlineRefresh->setEnabled(bool(m_services.remoteCommand));
     ui.BuRemoteRePrint->setEnabled(bool(m_services.reSend));
 

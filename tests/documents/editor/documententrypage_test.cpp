@@ -25,6 +25,8 @@
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -477,7 +479,8 @@ TEST_F(DocumentEntryPageTest, ThePostalCodeBringsItsCityOnEveryPage)
 namespace {
 
 // The query tree beside the list tab's panels: one node per panel, the width of the page's
-// setting, folded away at 46 pixels or less and brought back at 150, every move stored.
+// setting but never narrower than its widest word needs (a narrower setting is kept as it was),
+// folded away at 46 pixels or less and brought back at 150, every move stored.
 TEST_F(DocumentEntryPageTest, TheQueryTreeStandsBesideTheListsWithItsKeptWidth)
 {
     LedgoraApplication &app = startedAsAdministrator();
@@ -506,13 +509,24 @@ TEST_F(DocumentEntryPageTest, TheQueryTreeStandsBesideTheListsWithItsKeptWidth)
         auto *splitter = control<QSplitter>(page, u"SplQuery"_s);
         ASSERT_EQ(tree->topLevelItemCount(), c.nodes);
         EXPECT_FALSE(tree->topLevelItem(0)->text(0).isEmpty());
-        EXPECT_EQ(splitter->sizes().value(0), c.width);
-        // Pulled open from folded it comes back at 150; a narrow tree is stored as 46.
+        // The tree's least width: its widest caption word with the room around it.
+        const int least = tree->minimumWidth();
+        int widest = 0;
+        for (int node = 0; node < c.nodes; ++node) {
+            for (const QString &word : tree->topLevelItem(node)->text(0).split(u' '))
+                widest = std::max(widest, tree->fontMetrics().horizontalAdvance(word));
+        }
+        EXPECT_GE(least, widest + 8);
+        EXPECT_GT(least, 47);
+        EXPECT_EQ(splitter->sizes().value(0), c.width == 0 ? 0 : std::max(c.width, least));
+        EXPECT_EQ(c.stored(), c.width == 0 ? 40 : c.width);
+        // Pulled open from folded it comes back at 150; squeezed, the tree stops at its least
+        // width, which is stored.
         const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
         splitter->setSizes({20, total - 20});
         Q_EMIT splitter->splitterMoved(20, 1);
-        EXPECT_EQ(splitter->sizes().value(0), c.width == 0 ? 150 : 20);
-        EXPECT_EQ(c.stored(), c.width == 0 ? 150 : 46);
+        EXPECT_EQ(splitter->sizes().value(0), c.width == 0 ? std::max(150, least) : least);
+        EXPECT_EQ(c.stored(), c.width == 0 ? 150 : least);
         if (c.nodes > 1) {
             // The receivables' node brings their panel to the front.
             tree->setCurrentItem(tree->topLevelItem(1));
