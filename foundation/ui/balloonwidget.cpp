@@ -189,6 +189,7 @@ void BalloonWidget::setPointsDown(bool down)
         return;
     m_pointsDown = down;
     layout()->setContentsMargins(10, down ? 8 : 8 + tailHeight, 6, down ? 8 + tailHeight : 8);
+    layout()->activate();
     update();
 }
 
