@@ -496,7 +496,9 @@ void TKvDBGridXE::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     // Another font or style (a style sheet taking effect when the window is first shown, the
     // desktop's font) measures the titles anew.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    // The program's language changes the locale: the dates are written anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LocaleChange)
         fitTitles();
 }
 

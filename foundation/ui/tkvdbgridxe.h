@@ -129,6 +129,8 @@ private:
     // The stretched column is never narrower than that, however narrow the grid: the grid
     // scrolls sideways instead.
     int stretchedMinimum() const;
+    // The width the column's samples (its own, a date field's) need.
+    int samplesWidth(int column) const;
     // The width the header needs to show the column's title whole.
     int titleWidth(int column) const;
     // Columns narrower than their titles widened (new titles), the others left as they are.

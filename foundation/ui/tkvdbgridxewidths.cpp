@@ -14,14 +14,15 @@ void TKvDBGridXE::fitTitles()
         return;
     // A column the grid sized follows its title both ways (a title shown before the fields had
     // their labels, a field's name, leaves no width behind); one sized otherwise (stretched
-    // before, by the page, by the user) is only widened to its title.
+    // before, by the page, by the user) is only widened to its title and its samples.
     for (int i = 0; i < m_model->columnCount(); ++i) {
         const bool ours = isColumnHidden(i) || m_appliedWidths.value(i, -1) == columnWidth(i);
         if (const int width = ours ? columnWidthFor(i) : 0; width > 0) {
             setColumnWidth(i, width);
             m_appliedWidths.insert(i, width);
-        } else if (columnWidth(i) < titleWidth(i)) {
-            setColumnWidth(i, titleWidth(i));
+        } else if (const int needed = std::max(titleWidth(i), samplesWidth(i));
+                   columnWidth(i) < needed) {
+            setColumnWidth(i, needed);
         }
     }
     stretch();
@@ -47,25 +48,27 @@ int TKvDBGridXE::columnWidthFor(int column) const
     }
     if (width <= 0)
         return 0;
-    QStringList samples = m_columnSamples.value(column);
-    if (field)
-        samples.append(fieldSampleTexts(*field));
     // A column is never narrower than its title.
-    return std::max({width, titleWidth(column), cellTextRoom(*this, samples)});
+    return std::max({width, titleWidth(column), samplesWidth(column)});
+}
+
+int TKvDBGridXE::samplesWidth(int column) const
+{
+    QStringList samples = m_columnSamples.value(column);
+    if (const Field *field = m_model->fieldAt(column))
+        samples.append(fieldSampleTexts(*field));
+    return cellTextRoom(*this, samples);
 }
 
 int TKvDBGridXE::stretchedMinimum() const
 {
     const int column = m_strechedColumnIndex;
-    QStringList samples = m_columnSamples.value(column);
-    if (const Field *field = m_model->fieldAt(column))
-        samples.append(fieldSampleTexts(*field));
     // A short name whole: twenty characters of the grid's font, or the width it is given when
     // that is less.
     constexpr int NameCharacters = 20;
     const int name = NameCharacters * fontMetrics().averageCharWidth() + 4;
     const int given = columnWidthFor(column);
-    return std::max({titleWidth(column), cellTextRoom(*this, samples),
+    return std::max({titleWidth(column), samplesWidth(column),
                      given > 0 ? std::min(given, name) : name});
 }
 
@@ -77,8 +80,9 @@ void TKvDBGridXE::applyColumnWidths()
         if (const int width = columnWidthFor(i); width > 0) {
             setColumnWidth(i, width);
             m_appliedWidths.insert(i, width);
-        } else if (columnWidth(i) < titleWidth(i)) {
-            setColumnWidth(i, titleWidth(i));
+        } else if (const int needed = std::max(titleWidth(i), samplesWidth(i));
+                   columnWidth(i) < needed) {
+            setColumnWidth(i, needed);
         }
     }
 }
