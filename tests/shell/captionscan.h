@@ -47,7 +47,3 @@ QStringList cutTexts(const QWidget &window);
 // (a row wider than the panel that scrolls), as "object name: text shown only scrolled sideways,
 // clipped by … (shown of needed pixels)".
 QStringList sidewaysScrolledTexts(const QWidget &window);
-
-// The entries of the window's shown choices (not editable) wider than the place the chosen
-// entry's text takes, as "object name: entry (width of needed pixels)".
-QStringList cutChoices(const QWidget &window);

@@ -4,6 +4,7 @@
 // is a failure here.
 
 #include "tests/shell/settings/pagetextstesting.h"
+#include "tests/shell/accentscan.h"
 #include "tests/shell/captionscan.h"
 #include "tests/shell/settings/languagescan.h"
 #include "tests/shell/shelltesting.h"
