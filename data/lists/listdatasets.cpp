@@ -247,7 +247,8 @@ void ListDataSets::defineInvoiceList()
                                 u"FizetveDisplay"_s, u"SymbolDisplay"_s})
         addCalculated(list, name);
     addCalculated(list, u"SUMBRUTTO"_s, FieldType::Float);
-    addCalculated(list, u"RogztimeDisplay"_s, FieldType::DateTime);
+    // The time of day the invoice was recorded (its date is the issue date beside it).
+    addCalculated(list, u"RogztimeDisplay"_s, FieldType::Time);
     // The row mark of group actions: held in the list only, never written back, gone when the
     // list is built again.
     if (!list.findField(u"SELECTED"_s))

@@ -155,12 +155,27 @@ void BalloonWidget::setAutoHideDelay(int milliseconds)
 
 void BalloonWidget::showAt(const QPoint &globalAnchor)
 {
+    showAt(globalAnchor, globalAnchor.y());
+}
+
+void BalloonWidget::showAt(const QPoint &globalAnchor, int aboveAt)
+{
+    const QScreen *screen = QApplication::screenAt(globalAnchor);
+    if (!screen)
+        screen = QApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    // Below the point, unless the screen ends before the balloon does.
+    setPointsDown(false);
     adjustSize();
-    QPoint topLeft(globalAnchor.x() - 16, globalAnchor.y());
-    if (const QScreen *screen = QApplication::screenAt(globalAnchor)) {
-        const QRect area = screen->availableGeometry();
+    if (!area.isEmpty() && globalAnchor.y() + height() > area.bottom() + 1 &&
+        aboveAt - height() >= area.top())
+        setPointsDown(true);
+    QPoint topLeft(globalAnchor.x() - 16, m_pointsDown ? aboveAt - height() : globalAnchor.y());
+    if (!area.isEmpty()) {
         topLeft.setX(
             std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
+        topLeft.setY(std::clamp(topLeft.y(), area.top(),
+                                std::max(area.top(), area.bottom() + 1 - height())));
     }
     move(topLeft);
     show();
@@ -168,17 +183,32 @@ void BalloonWidget::showAt(const QPoint &globalAnchor)
     m_hideTimer->start();
 }
 
+void BalloonWidget::setPointsDown(bool down)
+{
+    if (down == m_pointsDown)
+        return;
+    m_pointsDown = down;
+    layout()->setContentsMargins(10, down ? 8 : 8 + tailHeight, 6, down ? 8 + tailHeight : 8);
+    layout()->activate();
+    update();
+}
+
 void BalloonWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(rect()).adjusted(0.5, tailHeight + 0.5, -0.5, -0.5);
+    // The tail above the body, or below it when the balloon stands above its point.
+    const qreal top = m_pointsDown ? 0.5 : tailHeight + 0.5;
+    const qreal bottom = m_pointsDown ? -tailHeight - 0.5 : -0.5;
+    const QRectF body = QRectF(rect()).adjusted(0.5, top, -0.5, bottom);
     QPainterPath path;
     path.addRoundedRect(body, radius, radius);
     QPainterPath tail;
-    tail.moveTo(12, tailHeight + 1);
-    tail.lineTo(16, 0.5);
-    tail.lineTo(28, tailHeight + 1);
+    const qreal base = m_pointsDown ? height() - tailHeight - 1 : tailHeight + 1;
+    const qreal tip = m_pointsDown ? height() - 0.5 : 0.5;
+    tail.moveTo(12, base);
+    tail.lineTo(16, tip);
+    tail.lineTo(28, base);
     tail.closeSubpath();
     path = path.united(tail);
     painter.setBrush(m_background);

@@ -30,8 +30,13 @@ public:
     int maxWidth() const { return m_maxWidth; }
     void setAutoHideDelay(int milliseconds);
 
-    // Shows the balloon with its tail's tip at the point (global coordinates).
+    // Shows the balloon with its tail's tip at the point (global coordinates), below it; where
+    // the screen has no room below, above the height given (a control's top, the point's own
+    // by default) with its tail pointing down; always on the screen.
     void showAt(const QPoint &globalAnchor);
+    void showAt(const QPoint &globalAnchor, int aboveAt);
+    // Shown above its anchor, the tail at its bottom.
+    bool pointsDown() const { return m_pointsDown; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +44,7 @@ protected:
 
 private:
     void applyColors();
+    void setPointsDown(bool down);
     // The icon's picture, made when the balloon is shown: the first standard picture reads the
     // desktop's icon theme, which a balloon never shown does not need.
     void makeIconPicture();
@@ -54,5 +60,6 @@ private:
     int m_icon = 0;
     bool m_iconPictureMade = true;
     int m_maxWidth = 350;
+    bool m_pointsDown = false;
     QString m_message; // as given: its line breaks may be carriage returns
 };

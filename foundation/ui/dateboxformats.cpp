@@ -22,8 +22,17 @@ void DateBoxFormats::follow(QDateTimeEdit &box, const QLocale &locale, const QSt
 {
     const QString format = box.displayFormat();
     const QString screen = DisplayFormat::screenDateFormat();
-    for (const QString &date : {locale.dateFormat(QLocale::ShortFormat), screenBefore}) {
-        if (date.isEmpty() || !format.startsWith(date))
+    // The date the format begins with: the whole of it ("dd.MM.yy" is not the date of
+    // "dd.MM.yyyy", whose year runs on), the longer form first.
+    const auto begins = [&format](const QString &date) {
+        return !date.isEmpty() && format.startsWith(date) &&
+               (format.size() == date.size() || format.at(date.size()) != date.back());
+    };
+    QStringList dates{locale.dateFormat(QLocale::ShortFormat), screenBefore};
+    if (dates.first().size() < dates.last().size())
+        dates.swapItemsAt(0, 1);
+    for (const QString &date : std::as_const(dates)) {
+        if (!begins(date))
             continue;
         const QString wanted = screen + format.mid(date.size());
         if (wanted != format)

@@ -49,12 +49,18 @@ void show(QWidget *window, const BalloonMessage &message)
 
 void showAtControl(QWidget *control, const BalloonMessage &message)
 {
-    QPoint anchor;
-    if (control) {
-        const QRect area = control->rect();
-        anchor = control->mapToGlobal(QPoint(area.width() / 2, area.height() - 2));
+    if (!control) {
+        showAtPoint(QPoint(), message);
+        return;
     }
-    showAtPoint(anchor, message);
+    // Under the control, or over it where the screen ends below it (a button at the window's
+    // bottom edge).
+    const QRect area = control->rect();
+    BalloonWidget &hint = balloon();
+    hint.setTitle(message.title, iconOf(message.icon));
+    hint.setMessage(message.text);
+    hint.showAt(control->mapToGlobal(QPoint(area.width() / 2, area.height() - 2)),
+                control->mapToGlobal(QPoint(0, 2)).y());
 }
 
 void showAtPoint(const QPoint &globalPoint, const BalloonMessage &message)

@@ -278,7 +278,10 @@ TKvDBGridXE::TKvDBGridXE(QWidget *parent)
     // stand above the font's ascent: without it the row above paints over them.
     verticalHeader()->setDefaultSectionSize(
         fontMetrics().height() + std::max(4, 2 * accentRoom(font())));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Columns keep their widths: wider together than the grid, they scroll sideways rather than
+    // shrink under their texts.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
@@ -396,6 +399,13 @@ void TKvDBGridXE::setColumnWidths(const QList<int> &widths)
     stretch();
 }
 
+void TKvDBGridXE::setColumnSamples(int column, const QStringList &texts)
+{
+    m_columnSamples.insert(column, texts);
+    applyColumnWidths();
+    stretch();
+}
+
 void TKvDBGridXE::setTitleAlignments(const QList<Qt::Alignment> &alignments)
 {
     m_titleAlignments = alignments;
@@ -486,7 +496,9 @@ void TKvDBGridXE::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     // Another font or style (a style sheet taking effect when the window is first shown, the
     // desktop's font) measures the titles anew.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    // The program's language changes the locale: the dates are written anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LocaleChange)
         fitTitles();
 }
 
@@ -604,48 +616,12 @@ void TKvDBGridXE::stretch()
     const std::optional<int> width = stretchedColumnWidth(
         layout, m_strechedColumnIndex, contentsRect().width(), false, m_options & dgIndicator);
     if (width)
-        setColumnWidth(m_strechedColumnIndex,
-                       std::max({0, *width, titleWidth(m_strechedColumnIndex)}));
+        setColumnWidth(m_strechedColumnIndex, std::max(*width, stretchedMinimum()));
 }
 
 int TKvDBGridXE::titleWidth(int column) const
 {
     return columnTitleWidth(horizontalHeader(), column);
-}
-
-void TKvDBGridXE::fitTitles()
-{
-    if (!m_model)
-        return;
-    for (int i = 0; i < m_model->columnCount(); ++i) {
-        if (columnWidth(i) < titleWidth(i))
-            setColumnWidth(i, titleWidth(i));
-    }
-    stretch();
-}
-
-void TKvDBGridXE::applyColumnWidths()
-{
-    if (!m_model)
-        return;
-    for (int i = 0; i < m_model->columnCount(); ++i) {
-        // A column is never narrower than its title.
-        if (i < m_columnWidths.size() && m_columnWidths.at(i) > 0) {
-            setColumnWidth(i, std::max(m_columnWidths.at(i), titleWidth(i)));
-            continue;
-        }
-        const Field *field = m_model->fieldAt(i);
-        int characters = i < m_model->columns().size() && m_model->columns().at(i).width > 0
-                             ? m_model->columns().at(i).width
-                             : (field ? field->displayWidth() : 0);
-        if (characters <= 0 && field)
-            characters = defaultColumnCharacters(
-                field->type(), field->size(),
-                int(m_model->headerData(i, Qt::Horizontal).toString().size()) + 1);
-        if (characters > 0)
-            setColumnWidth(
-                i, std::max(characters * fontMetrics().averageCharWidth() + 4, titleWidth(i)));
-    }
 }
 
 void TKvDBGridXE::applyHeaderColors()

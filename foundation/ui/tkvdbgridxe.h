@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QHash>
 #include <QList>
 #include <QTableView>
 
@@ -53,7 +54,8 @@ struct TKvGridDrawCell
 };
 
 // The data grid painted in the program's colour scheme: alternate row colours, the current row
-// and the marked rows in the scheme's selection colours, one column that absorbs the free width,
+// and the marked rows in the scheme's selection colours, one column that absorbs the free width
+// (the others keep theirs; columns wider than the grid scroll sideways),
 // the row-marking multi-selection and in-grid editing that appends and cancels rows like the
 // platform's data grid.
 class TKvDBGridXE : public QTableView
@@ -76,6 +78,10 @@ public:
     void setColumnTitle(int column, const QString &title);
     // Pixel widths by column position; re-applied whenever the rows are rebuilt.
     void setColumnWidths(const QList<int> &widths);
+    // Texts the column shows whole (the longest entry of a list, a number's longest form): it is
+    // never narrower than the widest of them needs in the grid's font. A date column holds its
+    // dates whole without them.
+    void setColumnSamples(int column, const QStringList &texts);
     // Title alignments by column position; left where none is given.
     void setTitleAlignments(const QList<Qt::Alignment> &alignments);
     Qt::Alignment titleAlignment(int column) const;
@@ -117,6 +123,14 @@ private:
 
     void stretch();
     void applyColumnWidths();
+    // The width a column takes: the width given it (in pixels, or in characters of the grid's
+    // font), never narrower than its title and than its samples need.
+    int columnWidthFor(int column) const;
+    // The stretched column is never narrower than that, however narrow the grid: the grid
+    // scrolls sideways instead.
+    int stretchedMinimum() const;
+    // The width the column's samples (its own, a date field's) need.
+    int samplesWidth(int column) const;
     // The width the header needs to show the column's title whole.
     int titleWidth(int column) const;
     // Columns narrower than their titles widened (new titles), the others left as they are.
@@ -135,6 +149,8 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_columnWidths;
     QList<Qt::Alignment> m_titleAlignments;
+    QHash<int, QStringList> m_columnSamples;
+    QHash<int, int> m_appliedWidths; // the width the grid last gave each column
     TDBGridOptions m_options;
     int m_strechedColumnIndex = -1;
     ColorScheme *m_colorDesigner = nullptr;

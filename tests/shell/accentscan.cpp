@@ -1,6 +1,8 @@
 #include "tests/shell/accentscan.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QRect>
@@ -93,4 +95,27 @@ QString widestWord(const QString &text)
     const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
     return words.isEmpty() ? text : *std::max_element(words.begin(), words.end(),
         [](const QString &a, const QString &b) { return a.size() < b.size(); });
+}
+
+QStringList cutChoices(const QWidget &window)
+{
+    QStringList found;
+    for (const QComboBox *combo : window.findChildren<QComboBox *>()) {
+        if (!combo->isVisibleTo(&window) || combo->isEditable())
+            continue;
+        // Each entry whole in the place the chosen one's text takes.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, combo);
+        for (int index = 0; index < combo->count(); ++index) {
+            const QString text = combo->itemText(index);
+            const int needed = combo->fontMetrics().horizontalAdvance(text) +
+                               (combo->itemIcon(index).isNull() ? 0 : combo->iconSize().width() + 4);
+            if (!text.trimmed().isEmpty() && needed > room.width())
+                found.append(combo->objectName() + u": "_s + text +
+                             u" (%1 of %2 pixels)"_s.arg(room.width()).arg(needed));
+        }
+    }
+    return found;
 }

@@ -7,6 +7,7 @@
 class QFontMetrics;
 class QRect;
 class QTableView;
+class QWidget;
 
 // A line with a capital that carries its accent above the letter ("Ö", "Á").
 bool hasAccentedCapital(const QString &text);
@@ -28,3 +29,7 @@ QStringList textsCutInCells(const QTableView &table);
 
 // The widest of the text's words (as a wrapped line needs room for it).
 QString widestWord(const QString &text);
+
+// The entries of the window's shown choices (not editable) wider than the place the chosen
+// entry's text takes, as "object name: entry (width of needed pixels)".
+QStringList cutChoices(const QWidget &window);

@@ -619,7 +619,7 @@ QStringList cutTexts(const QWidget &window)
         const int needed = caption->needed;
         // A wrapped text needs the height of its lines at the label's width.
         if (caption->wrapped) {
-            if (!layoutOf(widget) && caption->place.height() > widget->height())
+            if (caption->place.height() > widget->height())
                 found.append(widget->objectName() + u": "_s + text +
                              u" (%1 of %2 pixels high)"_s.arg(widget->height())
                                  .arg(caption->place.height()));

@@ -112,6 +112,8 @@ void TInvoiceFrame::ApplyDisplaySettings()
     SetRetentionButton(config.GetRetentionFunctionEnabled());
     SetInvoiceImportDisplay(config.GetShowImportSzamlaButton());
     SetOnePageTwoChest(config.GetOnePageTwoChest());
+    if (m_queryPage)
+        m_queryPage->ShowRecordTimeColumn();
 }
 
 void TInvoiceFrame::SetRetentionButton(bool show)

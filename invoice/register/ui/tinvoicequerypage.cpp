@@ -1,5 +1,7 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 
+#include "foundation/dataset/displayformat.h"
+
 #include "invoice/editor/invoicepagesetup.h"
 #include "invoice/register/ui/invoicelistdelegate.h"
 #include "invoice/register/ui/paiddatefield.h"
@@ -175,6 +177,7 @@ void TInvoiceQueryPage::applyTexts()
     if (QTreeWidgetItem *current = ui.TvQuery->currentItem())
         ui.PaTreeDisplay->setText(current->text(0));
     applyControlTexts();
+    listColumnSamples();
     // The panels of the other nodes follow the language too.
     for (int node = 1; node < ui.Panels->count(); ++node) {
         QWidget *panel = ui.Panels->widget(node);
@@ -333,6 +336,7 @@ void TInvoiceQueryPage::buildGrid(QWidget *parent)
     grid->setColumnHidden(8, true);
     buildListMenu();
     showDepositColumns();
+    ShowRecordTimeColumn();
     grid->installEventFilter(this);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
         runGuarded(this, [this] {
@@ -539,6 +543,41 @@ void TInvoiceQueryPage::openListAtRemembered(const InvoiceListFilter &filter, bo
     if (list.isEmpty() || !atEnd)
         return;
     list.last();
+}
+
+void TInvoiceQueryPage::ShowRecordTimeColumn()
+{
+    if (!ui.DbgInvoiceList)
+        return;
+    ui.DbgInvoiceList->setColumnHidden(3, !m_services.config().GetShowInvoiceRogzTime());
+    ui.DbgInvoiceList->ForceResize();
+}
+
+// The texts the list's columns show whole in the current language, besides its dates.
+void TInvoiceQueryPage::listColumnSamples()
+{
+    TKvDBGridXE *grid = ui.DbgInvoiceList;
+    if (!grid)
+        return;
+    const auto texts = [this](std::initializer_list<const char16_t *> keys) {
+        QStringList found;
+        for (const char16_t *key : keys)
+            found << m_services.texts.GetValue(QString::fromUtf16(key));
+        return found;
+    };
+    const QString date = DisplayFormat::screenDate(QDate(2000, 12, 28));
+    // A number of the longest prefix.
+    grid->setColumnSamples(1, {u"SZLA000000/0000"_s});
+    // The fulfilment date, or "continuous".
+    grid->setColumnSamples(4, texts({u"FolyamatosCaption"}) << date);
+    // The date paid, "partly" or a retention.
+    grid->setColumnSamples(15, texts({u"PartlyCaption"}) << u"Visszatartás"_s << date);
+    // Each kind's name (a deposit's cancelling invoice marked as the active one).
+    QStringList kinds = texts({u"NormalCaption", u"StornoCaption", u"SztornozottCaption",
+                               u"HelyesbitoCaption", u"DepositInvoiceCaption"});
+    for (QString &kind : kinds)
+        kind += u" *"_s;
+    grid->setColumnSamples(16, kinds);
 }
 
 void TInvoiceQueryPage::showDepositColumns()

@@ -145,6 +145,8 @@ public:
                       std::function<void()> release = {});
     // Texts of the page in the current language.
     void applyTexts();
+    // The list's recording-time column, shown by the user's setting.
+    void ShowRecordTimeColumn();
     // The captions of the buttons, filters and choice boxes (applyTexts runs it).
     void applyControlTexts();
 
@@ -241,6 +243,7 @@ private:
     void applyRounding();
     void openListAtRemembered(const InvoiceListFilter &filter, bool needValutaGroup);
     void showDepositColumns();
+    void listColumnSamples();
     void refreshGlyph();
     QString text(const QString &key, const QString &fallback) const;
 

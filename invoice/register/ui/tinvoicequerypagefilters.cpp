@@ -148,20 +148,26 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     auto *numbers = new QHBoxLayout();
     numbers->addWidget(ui.EdInvNumberStart_InvoiceList);
     numbers->addWidget(ui.EdInvNumberEnd_InvoiceList);
-    column = 0;
-    grid->addWidget(ui.ChbInvNumberFilter_InvoiceList, 3, column++);
-    grid->addLayout(numbers, 3, column++);
+    grid->addWidget(ui.ChbInvNumberFilter_InvoiceList, 3, 0);
+    grid->addLayout(numbers, 3, 1);
+    // The OSS and issue-kind choices as wide as their longest entries (long in German), in a
+    // row of their own beside the columns above; the group filter after the category's.
+    auto *row = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.ChbOSSFilter_InvoiceList, ui.CbOSSFilter_InvoiceList,
-             ui.ChbPrintTypeFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList,
-             ui.ChbGroupFilter_InvoiceList})
-        grid->addWidget(widget, 3, column++);
+             ui.ChbPrintTypeFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList})
+        row->addWidget(widget);
+    row->addStretch();
+    for (QComboBox *choice : {ui.CbOSSFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList})
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    grid->addLayout(row, 3, 2, 1, 6);
+    grid->addWidget(ui.ChbGroupFilter_InvoiceList, 2, 6);
     auto *group = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
              m_listGroup.shape, ui.LaGroupFilter_InvoiceList, m_listGroup.popup})
         group->addWidget(widget);
     group->addStretch();
-    grid->addLayout(group, 3, column++);
+    grid->addLayout(group, 2, 7);
     grid->addWidget(ui.ChbValutaGroup, 0, 8);
     grid->addWidget(ui.BuRefreshInvoiceList, 1, 8, 3, 1);
     return panel;
@@ -190,6 +196,9 @@ void TInvoiceQueryPage::fillFilterBoxes()
           {text(u"InvRegPrintedOnPaperCaption"_s, u"Papír alapon nyomtatva"_s),
            text(u"InvRegRemotePrintedCaption"_s, u"Távnyomtatva"_s),
            text(u"ElectronicInvoiceCaption"_s, u"Elektronikus számla"_s)});
+    // Their entries whole in the language's words: the boxes of the rows above give way.
+    for (QComboBox *choice : {ui.CbOSSFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList})
+        choice->setMinimumWidth(choice->sizeHint().width());
     ui.EdSearch_InvoiceList->setToolTip(text(u"Kereses"_s, u"Keresés"_s));
     ui.DtpSearch_InvoiceList->setToolTip(text(u"Kereses"_s, u"Keresés"_s));
     items(ui.CobOrder_InvoiceList,

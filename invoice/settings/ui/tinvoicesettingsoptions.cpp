@@ -170,7 +170,8 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab2()
          &TConfig::SetWarningIfPaidDateIsLaterThanToday});
     add({u"ChbShowInvoiceRogzTime", u"ShowInvoiceRecordTimeCaption",
          u"Show the invoice's recording time in the list", &TConfig::GetShowInvoiceRogzTime,
-         &TConfig::SetShowInvoiceRogzTime});
+         &TConfig::SetShowInvoiceRogzTime},
+        [this](bool) { displaysChanged(); });
     add({u"ChbWarningIfPaidDateIsEarlierThanInvDate",
          u"PaidDateEarlierThanInvoiceDateWarningCaption",
          u"Warn when the \"paid\" date would be earlier than the invoice date",

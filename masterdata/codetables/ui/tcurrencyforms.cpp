@@ -84,13 +84,14 @@ TCurrencyEditForm::TCurrencyEditForm(Currencies &currencies, DataSet &currencyT,
     ui.BuCurrencyCodes->setAutoDefault(false);
     ui.ImBank = new QLabel(PaMain());
     ui.ImBank->setObjectName(u"ImBank"_s);
-    // The note runs onto further lines beside the code.
+    // The note under the code, as wide as the boxes, running onto a further line.
     ui.ImBank->setWordWrap(true);
     codeRow->addWidget(ui.EdCode);
     codeRow->addWidget(ui.BuCurrencyCodes);
-    codeRow->addWidget(ui.ImBank, 1);
+    codeRow->addStretch(1);
     ui.LaCode = new QLabel(PaMain());
     form->addRow(ui.LaCode, codeRow);
+    form->addRow(QString(), ui.ImBank);
     ui.EdLeftSymbol = new QLineEdit(PaMain());
     ui.EdLeftSymbol->setObjectName(u"EdLeftSymbol"_s);
     ui.EdLeftSymbol->setMaxLength(4);

@@ -123,8 +123,9 @@ TEST(QueryTreeWidth, TheTreeIsNeverNarrowerThanItsWidestWord)
         } else {
             EXPECT_EQ(bench.shown(), c.shown);
         }
-        if (c.shown != 0)
+        if (c.shown != 0) {
             EXPECT_EQ(bench.cutCaptions(), QStringList());
+        }
         EXPECT_EQ(bench.storedWidth, c.stored);
     }
 }

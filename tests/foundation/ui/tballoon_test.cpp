@@ -5,6 +5,7 @@
 #include "uitesting.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QStyle>
@@ -139,6 +140,29 @@ TEST(BalloonWidget, Screenshot)
     const QImage shot = UiTesting::saveScreenshot(balloon, u"balloon"_s);
     EXPECT_LE(shot.width(), 350 * balloon.devicePixelRatio());
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 4), toQColor(14219007));
+}
+
+// Below its point where the screen has room, above the given height (a control's top) with its
+// tail down where it has none; on the screen either way.
+TEST(BalloonWidget, StandsAboveAPointAtTheScreensBottomEdge)
+{
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    BalloonWidget balloon;
+    balloon.setTitle(u"Figyelmeztetés!"_s, 2);
+    balloon.setMessage(u"Nincs kijelölve egy rekord sem!"_s);
+    balloon.showAt(QPoint(100, area.top() + 40), area.top() + 20);
+    EXPECT_FALSE(balloon.pointsDown());
+    EXPECT_EQ(balloon.y(), area.top() + 40);
+
+    const int buttonTop = area.bottom() - 30;
+    balloon.showAt(QPoint(100, area.bottom() - 2), buttonTop);
+    EXPECT_TRUE(balloon.pointsDown());
+    EXPECT_EQ(balloon.geometry().bottom() + 1, buttonTop);
+    EXPECT_TRUE(area.contains(balloon.geometry()));
+    // The message still whole inside the body above the tail.
+    auto *label = balloon.findChild<QLabel *>(u"BalloonMessage"_s);
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->geometry().bottom(), balloon.rect().bottom() - 10);
 }
 
 TEST(BalloonWidgetText, ALongMessageWithCarriageReturnsShowsEveryLineWhole)

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTest>
@@ -77,6 +78,70 @@ TEST_F(KvDBGridTest, StretchedColumnFillsTheClientWidth)
     m_grid.ForceResize();
     EXPECT_EQ(m_grid.columnWidth(2), 500 - 2 * m_grid.frameWidth() - 100 - 209 - 11);
     EXPECT_EQ(rightEdge(), m_grid.viewport()->width());
+}
+
+// Columns wider together than the grid keep their widths: the stretched one keeps room for a
+// short name and its samples, and the grid scrolls sideways. A date column holds its dates and a
+// column its samples in the grid's font, whatever width it was given.
+TEST_F(KvDBGridTest, ColumnsWiderThanTheGridScrollSidewaysInsteadOfShrinking)
+{
+    DataSet invoices;
+    invoices.addField(u"NUMBER"_s, FieldType::String, 20);
+    invoices.addField(u"NAME"_s, FieldType::String, 100);
+    invoices.addField(u"ISSUED"_s, FieldType::DateTime);
+    invoices.addField(u"KIND"_s, FieldType::String, 30);
+    openWithRows(invoices, {{u"SZ000012/2026"_s, u"Első Vevő Kft."_s,
+                             QDateTime(QDate(2026, 12, 17), QTime(0, 0)), u"Anzahlungsrechnung"_s}});
+    TKvDBGridXE grid;
+    grid.setColumns({{u"NUMBER"_s}, {u"NAME"_s}, {u"ISSUED"_s}, {u"KIND"_s}});
+    grid.setColumnWidths({200, 319, 10, 20});
+    grid.setStrechedColumnIndex(1);
+    grid.setDataSet(&invoices);
+    grid.setColumnSamples(3, {u"Normal"_s, u"Anzahlungsrechnung *"_s});
+    grid.show();
+    grid.resize(300, 150);
+    QApplication::processEvents();
+
+    const auto needs = [&grid](int column) {
+        return cellTextRoom(grid, {grid.model()->index(0, column).data().toString()});
+    };
+    EXPECT_EQ(grid.columnWidth(0), 200);
+    EXPECT_GE(grid.columnWidth(1), needs(1));
+    EXPECT_GE(grid.columnWidth(1), 20 * grid.fontMetrics().averageCharWidth());
+    EXPECT_GE(grid.columnWidth(2), needs(2));
+    EXPECT_GE(grid.columnWidth(3), cellTextRoom(grid, {u"Anzahlungsrechnung *"_s}));
+    EXPECT_TRUE(grid.horizontalScrollBar()->isVisible());
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+
+    // Wide enough, the stretched column takes the free width and nothing scrolls.
+    grid.resize(2000, 150);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grid.columnViewportPosition(3) + grid.columnWidth(3), grid.viewport()->width());
+}
+
+// A title shown before the field had its label (the field's name, long) leaves no width behind
+// once the short label comes; a column the grid did not size keeps its width.
+TEST_F(KvDBGridTest, ColumnsFollowTheirTitlesBothWays)
+{
+    DataSet list;
+    list.addField(u"RecordedTimeOfTheDocumentDisplay"_s, FieldType::String, 8);
+    list.addField(u"NAME"_s, FieldType::String, 40);
+    openWithRows(list, {{u"09:00"_s, u"Kovács"_s}});
+    TKvDBGridXE grid;
+    grid.setColumns({{u"RecordedTimeOfTheDocumentDisplay"_s}, {u"NAME"_s}});
+    grid.setColumnWidths({40, 100});
+    grid.setDataSet(&list);
+    QApplication::processEvents();
+    const int long_ = grid.columnWidth(0);
+    EXPECT_GE(long_, columnTitleWidth(grid.horizontalHeader(), 0));
+    grid.setColumnWidth(1, 170); // as a user widens it
+
+    grid.setColumnTitle(0, u"Idő"_s);
+    QApplication::processEvents();
+    EXPECT_LT(grid.columnWidth(0), long_);
+    EXPECT_EQ(grid.columnWidth(0), std::max(40, columnTitleWidth(grid.horizontalHeader(), 0)));
+    EXPECT_EQ(grid.columnWidth(1), 170);
 }
 
 TEST_F(KvDBGridTest, ColumnsWithoutAGivenWidthFitTheirFieldNamesWideUnitsNarrow)

@@ -154,7 +154,7 @@ TEST_F(NetworkAdminTest, TheSummarysCaptionsLeaveRoomForTheAccentsOfCapitals)
         const QRect contents = label->contentsRect();
         const int baseline =
             contents.top() + (contents.height() - metrics.height()) / 2 + metrics.ascent();
-        for (const QString capital : {u"Ö"_s, u"Ő"_s, u"Á"_s})
+        for (const QString &capital : {u"Ö"_s, u"Ő"_s, u"Á"_s})
             EXPECT_GE(baseline + metrics.tightBoundingRect(capital).top(), 0)
                 << qPrintable(label->text()) << " " << qPrintable(capital);
         ++checked;

@@ -4,6 +4,7 @@
 // is a failure here.
 
 #include "tests/shell/settings/pagetextstesting.h"
+#include "tests/shell/accentscan.h"
 #include "tests/shell/captionscan.h"
 #include "tests/shell/settings/languagescan.h"
 #include "tests/shell/shelltesting.h"
@@ -467,6 +468,28 @@ TEST_P(PageTextsTest, TheCustomersNewDocumentMenuSpeaksTheProgramsLanguage)
         (QStringList{text(u"NewInvoiceItemCaption"_s), text(u"DepositInvoiceCaption"_s),
                      text(u"DeliveryNoteItemCaption"_s), text(u"QuotationProFormaItemCaption"_s),
                      text(u"NewIncomingCertItemCaption"_s)}));
+}
+
+// The invoice list's OSS and issue-kind filters (their entries long in German) show each entry
+// whole at the usual window size, and the filters still fit the page.
+TEST_P(PageTextsTest, TheInvoiceListsFilterChoicesShowTheirEntriesWhole)
+{
+    showOnSmallDesktop();
+    mainForm().tabSheetHandler(true, u"MTsInvoice"_s, true);
+    auto *frame = mainForm().findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    frame->findChild<QTabWidget *>(u"PcInvoice"_s)
+        ->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+    QApplication::processEvents();
+    auto *filters = frame->findChild<QWidget *>(u"PaFilter_InvoiceList"_s);
+    ASSERT_NE(filters, nullptr);
+    QStringList cut = cutChoices(*filters);
+    cut.removeIf([](const QString &fault) {
+        return !fault.startsWith(u"CbOSSFilter_InvoiceList"_s) &&
+               !fault.startsWith(u"CobPrintTypeFilter_InvoiceList"_s);
+    });
+    EXPECT_EQ(cut, QStringList());
+    EXPECT_EQ(sidewaysScrolledTexts(*frame), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, PageTextsTest,
