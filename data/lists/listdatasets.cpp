@@ -319,7 +319,7 @@ void ListDataSets::defineInvoiceList()
         } else if (integerOf(ds, u"PAYTYPE"_s) == 2) {
             paid = floatOf(ds, u"RETENTION_W_AMOUNT"_s) != 0 ||
                            floatOf(ds, u"RETENTION_P_AMOUNT"_s) != 0
-                       ? u"Visszatartás"_s
+                       ? text(u"InvRegRetentionPaidCaption"_s, u"Visszatartás"_s)
                        : text(u"PartlyCaption"_s);
         }
         setCalculated(ds, u"FizetveDisplay"_s, paid);

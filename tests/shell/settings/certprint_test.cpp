@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,12 @@ TEST_F(CertPrintTest, TheFontIsDownloadedAndInstalledAndAFailedDownloadInstallsN
     if (!QFile::exists(CertPrintFont))
         GTEST_SKIP() << "no TrueType font on this system";
     TCertSettingsFrame &page = documents();
+    // The stand-in for the downloaded font is a face of the desktop's own family: once installed
+    // it would take that family's place for the tests after this one.
+    struct FontsRemoved
+    {
+        ~FontsRemoved() { QFontDatabase::removeAllApplicationFonts(); }
+    } fontsRemoved;
     TestCertificateAuthority ca;
     ca.writeCertificate(QDir(folder()).filePath(u"ca.pem"_s));
     HttpsTestServer server(ca.issueServerCertificate());
