@@ -1,5 +1,7 @@
 #include "webshop/ui/torderframe.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -78,6 +80,7 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
     ui.CbSort = new QComboBox(this);
     ui.CbSort->setObjectName(u"CbSort"_s);
     ui.CbSort->addItems({QString(), QString(), QString()});
+    keepEntriesWhole(ui.CbSort);
     buttons->addWidget(ui.CbSort);
     ui.EdSearch = new QLineEdit(this);
     ui.EdSearch->setObjectName(u"EdSearch"_s);

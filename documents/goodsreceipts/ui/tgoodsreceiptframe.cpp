@@ -1,5 +1,7 @@
 #include "tgoodsreceiptframe.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "foundation/ui/accentroom.h"
 #include "foundation/dataset/displayformat.h"
 #include "documents/editor/documentlistcaption.h"
@@ -432,6 +434,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_debitFilter = namedWidget<QComboBox>(sheet, u"CobDebitFilter"_s);
     m_debitFilter->addItems({QString(), QString(), QString()});
     m_debitFilter->setCurrentIndex(2);
+    keepEntriesWhole(m_debitFilter);
     m_refreshDebits = namedWidget<QPushButton>(sheet, u"BuRefreshDebitList"_s);
     m_printDebits = namedWidget<QPushButton>(sheet, u"ColorButton6"_s);
     m_printDebits->setEnabled(bool(m_services.printDebits));

@@ -1,6 +1,8 @@
 // The product-fee list and the reverse-charge list of the register, with their CSV exports.
 #include "invoice/register/ui/registerlistpanels.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/ui/namedwidget.h"
@@ -69,6 +71,8 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
         u"CobOrder_EnvFeeList"_s,
         {{u"FeeCodeCaption"_s, u"Díjkód"_s}, {u"DenominationCaption"_s, u"Megnevezés"_s},
          {u"QuantityCaption"_s, u"Mennyiség"_s}, {u"ErtekCaption"_s, u"Érték"_s}});
+    for (QComboBox *choice : {ui.CobEnvFeeListTypeFilter, ui.CobOrder_EnvFeeList})
+        keepEntriesWhole(choice);
     addRow(layout,
            {ui.DtpEnvFeeQByCodeDateFilter, ui.DtpEnvFeeQByCodeBeginDate, ui.DtpEnvFeeQByCodeEndDate,
             ui.ChbEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeProductFilter,

@@ -1,6 +1,8 @@
 // The invoice list's filter panel: its controls, their restoring from the user's settings and
 // their handlers. A change is kept in the settings and marks the list as needing a rebuild.
 #include "invoice/register/ui/tinvoicequerypage.h"
+
+#include "foundation/ui/choicewidth.h"
 #include "invoice/register/ui/querypagecontrols.h"
 #include "invoice/register/ui/groupfiltercontrols.h"
 #include "foundation/ui/namedwidget.h"
@@ -81,6 +83,7 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     column++;
     grid->addWidget(ui.CBdatumhatar_szlalista, 0, column++);
     grid->addWidget(ui.CobDateFilterType, 0, column++);
+    keepEntriesWhole(ui.CobDateFilterType);
     grid->addWidget(ui.DTPszlalist_tol, 0, column++);
     grid->addWidget(ui.DTPszlalist_ig, 0, column++);
 

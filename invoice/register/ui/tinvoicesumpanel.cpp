@@ -2,6 +2,8 @@
 // and previewed as the printed summary.
 #include "invoice/register/ui/tsalesfigurepanels.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "invoice/register/statistics/invoicesummary.h"
 
 #include "data/datamodule/tdataform.h"
@@ -52,6 +54,7 @@ TInvoiceSumPanel::TInvoiceSumPanel(SalesFigureServices services, QWidget *parent
             if (config().GetDateLimitType_On_Osszesites() != i)
                 config().SetDateLimitType_On_Osszesites(i);
         });
+    keepEntriesWhole(ui.CobDateFilterType_ossz);
     ui.CobDateFilterType_ossz->setEnabled(common.datumhatar->isChecked());
     connect(common.datumhatar, &QCheckBox::toggled, ui.CobDateFilterType_ossz,
             &QWidget::setEnabled);

@@ -2,6 +2,8 @@
 // states, the re-sending of one, the CSV export.
 #include "invoice/register/ui/registerlistpanels.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "invoice/einvoice/tremoteprintcommand.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/invoicelistrows.h"
@@ -77,6 +79,7 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
                 {u"InvRegStatusCaption"_s, u"Státusz"_s},
                 {u"InvRegEmailAddressCaption"_s, u"E-mail cím"_s}},
                config.GetOrderBy_RPList());
+    keepEntriesWhole(ui.CobOrder_RemotePrintList);
     ui.EdSearch_RemotePrintList = namedWidget<QLineEdit>(this, u"EdSearch_RemotePrintList"_s);
     ui.EdSearch_RemotePrintList->setClearButtonEnabled(true);
     ui.EdSearch_RemotePrintList->setEnabled(

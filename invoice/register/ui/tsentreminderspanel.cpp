@@ -1,5 +1,7 @@
 #include "invoice/register/ui/tsentreminderspanel.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/settings/tconfig.h"
@@ -82,6 +84,7 @@ TSentRemindersPanel::TSentRemindersPanel(SentRemindersPanelServices services, QW
                          QString::fromUtf16(order));
         CobOrder_ImperativeList->addItem(text(QString::fromUtf16(order)));
     }
+    keepEntriesWhole(CobOrder_ImperativeList);
     EdSearch_ImperativeList = namedWidget<QLineEdit>(this, u"EdSearch_ImperativeList"_s);
     EdSearch_ImperativeList->setClearButtonEnabled(true);
     m_texts.hint(EdSearch_ImperativeList, u"Kereses"_s);

@@ -2,6 +2,8 @@
 // as a chart.
 #include "invoice/register/ui/tsalesfigurepanels.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "data/datamodule/tdataform.h"
 #include "data/lists/queries.h"
 #include "foundation/settings/tconfig.h"
@@ -277,6 +279,7 @@ TTopListPanel::TTopListPanel(SalesFigureServices services, QWidget *parent)
         u"CoBtoplist_order"_s,
         {{u"ErtekCaption"_s, u"Value"_s}, {u"NameCaption"_s, u"Name"_s}},
         c.GetOrderBy_On_Toplist(), [this](int i) { config().SetOrderBy_On_Toplist(i); });
+    keepEntriesWhole(ui.CoBtoplist_order);
     ui.BuCreatetoplist = button(u"BuCreatetoplist"_s,
                                 {u"CreateToplistButtonCaption"_s, u"Toplista készítése"_s},
                                 [this] { BuCreatetoplistClick(); });

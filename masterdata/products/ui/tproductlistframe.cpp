@@ -1,5 +1,7 @@
 #include "masterdata/products/ui/tproductlistframe.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
@@ -205,6 +207,7 @@ void TProductListFrame::buildUi()
             text(u"ProductTypeCaption"_s, u"Product"_s) + u" ["_s + productCode + u']',
             text(u"ServiceTypeCaption"_s, u"Service"_s) + u" ["_s + serviceCode + u']'};
     });
+    keepEntriesWhole(ui.CobProductTypeFilter);
     ui.LaSubtypeFilter = new QLabel(u"/"_s, this);
     ui.CobSubtypeFilter = combo(u"CobSubtypeFilter"_s, [this, all] {
         return QStringList{all(), text(u"NormalProductsCaption"_s),

@@ -1,5 +1,7 @@
 #include "tquotationcreditspanel.h"
 
+#include "foundation/ui/choicewidth.h"
+
 #include "salesdocs/quotations/ui/quotationlistpaint.h"
 #include "data/lists/listmarks.h"
 #include "invoice/register/receivableslist.h"
@@ -54,6 +56,7 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
     m_order = namedWidget<QComboBox>(this, u"CobCreditListOrder"_s);
     m_order->addItems({QString(), QString(), QString(), QString(), QString(), QString()});
     m_order->setCurrentIndex(5);
+    keepEntriesWhole(m_order);
     m_refresh = namedWidget<QPushButton>(this, u"BuRefreshCreditList"_s);
     m_search = namedWidget<QLineEdit>(this, u"EdSearch_CreditList"_s);
     m_search->setAutoFillBackground(true);

@@ -3,6 +3,7 @@
 // The fixture of the page walks: the real main window (offscreen) in one of the languages the
 // program ships, and what a walk of its pages and windows found.
 
+#include "tests/shell/accentscan.h"
 #include "tests/shell/captionscan.h"
 #include "tests/shell/settings/languagescan.h"
 #include "tests/shell/shelltesting.h"
@@ -222,6 +223,22 @@ protected:
         };
         note(unfinishedTexts(window, m_language), u"text"_s);
         note(cutTexts(window), u"cut"_s);
+        // A choice whose entry is wider than its closed box shows the chosen one elided. The
+        // boxes named here are still to be widened to their entries.
+        static const QRegularExpression narrowChoices(
+            u"^(CoB_KeszletFilter|CoB_KeszletOrderBy|CoBfizetve|CoBorder_DeliveryList|"
+            "CoBorder_IncomingCertList|CoBorder_QuotationList|CoBossz_rendezettseg|"
+            "CoBstat_szempont|CoBstorno_szlalist|CoBszlatip|CoBtoplistaszempont|CobChestOrder|"
+            "CobCreditFilter|CobDateFilterType_ossz|CobDiscountFilter|CobExcessInventoryType|"
+            "CobF\\d+|CobOrderBy|CobOrder_ConverseVatPayList|CobOrder_CreditList|"
+            "CobOrder_CustomerList|CobOrder_InvoiceList|CobOrder_ProductList|CobPrintPreference|"
+            "CobRemotePrintStatusFilter|CobSearchSourceList|CobTaxNumberType|CobTaxPayerType|"
+            "CobTypeFilter_DeliveryList|CobTypeFilter_IncomingCertList|"
+            "CobTypeFilter_QuotationList):"_s);
+        QStringList cutChoiceEntries = cutChoices(window);
+        cutChoiceEntries.removeIf(
+            [](const QString &fault) { return narrowChoices.match(fault).hasMatch(); });
+        note(cutChoiceEntries, u"cut"_s);
         note(otherFormDatesShown(window), u"date"_s);
         note(printedWordsWiderThanTheirPlace(window), u"cut print"_s);
         // A row wider than the page: at the window's usual size no control shows only when its

@@ -1,0 +1,95 @@
+#include "foundation/ui/choicewidth.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+// Watches the box's font and style; remembers the least width the box had of its own.
+class EntryWidthKeeper : public QObject
+{
+public:
+    EntryWidthKeeper(QComboBox *box)
+        : QObject(box), m_box(box), m_ownMinimum(box->minimumWidth())
+    {
+        box->installEventFilter(this);
+    }
+
+    void fit()
+    {
+        // The widest entry (with its icon) and the frame, arrow and margins the style draws
+        // around the place of the chosen entry's text; never less than the box's size hint.
+        QStyleOptionComboBox option;
+        option.initFrom(m_box);
+        option.rect.setWidth(1000);
+        const int around = 1000 - m_box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                 QStyle::SC_ComboBoxEditField,
+                                                                 m_box).width();
+        const QFontMetrics metrics = m_box->fontMetrics();
+        int widest = 0;
+        for (int index = 0; index < m_box->count(); ++index)
+            widest = std::max(widest, metrics.horizontalAdvance(m_box->itemText(index)) +
+                                          (m_box->itemIcon(index).isNull()
+                                               ? 0
+                                               : m_box->iconSize().width() + 4));
+        const int needed =
+            std::max({m_ownMinimum, m_box->sizeHint().width(), widest + around});
+        if (m_box->maximumWidth() < needed)
+            m_box->setMaximumWidth(needed);
+        if (m_box->minimumWidth() != needed)
+            m_box->setMinimumWidth(needed);
+    }
+
+    void follow(QAbstractItemModel *model)
+    {
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = model;
+        if (!model)
+            return;
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fit(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { fit(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { fit(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { fit(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { fit(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && (event->type() == QEvent::FontChange ||
+                                 event->type() == QEvent::StyleChange ||
+                                 event->type() == QEvent::Polish)) {
+            if (m_model != m_box->model())
+                follow(m_box->model());
+            // The box measures its entries anew once it has taken the change itself.
+            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QComboBox *m_box;
+    QAbstractItemModel *m_model = nullptr;
+    int m_ownMinimum;
+};
+
+} // namespace
+
+void keepEntriesWhole(QComboBox *box)
+{
+    static const char *const kept = "entriesKeptWhole";
+    if (!box || box->property(kept).toBool())
+        return;
+    box->setProperty(kept, true);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto *keeper = new EntryWidthKeeper(box);
+    keeper->follow(box->model());
+    keeper->fit();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class QComboBox;
+
+// Keeps a choice box at least as wide as its widest entry needs in the font it draws in (the
+// chosen entry is never shown elided), and keeps it so when its entries, their texts (a new
+// language) or its font change later. A width the box was given before stays its least width.
+void keepEntriesWhole(QComboBox *box);
