@@ -5,6 +5,7 @@
 #include "foundation/shared/shellservices.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/captionpanel.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -91,6 +92,7 @@ void TSelectForm::buildUi()
 
     ui.CobSearchSourceList = new QComboBox(PaMain());
     ui.CobSearchSourceList->setObjectName(u"CobSearchSourceList"_s);
+    keepEntriesWhole(ui.CobSearchSourceList);
     ui.CobSearchSourceList->setGeometry(42, 331, 124, 22);
     connect(ui.CobSearchSourceList, &QComboBox::currentIndexChanged, this,
             [this] { runGuarded(this, [this] { CobSearchSourceListChange(); }); });

@@ -4,6 +4,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -108,6 +109,7 @@ QWidget *TInventoryFrame::buildCountTab()
     check(ui.ChB_NullaValosKeszletUres, u"ChB_NullaValosKeszletUres"_s);
     check(ui.ChbServicesInInventory, u"ChbServicesInInventory"_s);
     ui.CobSearchSourceList = named(new QComboBox(tab), u"CobSearchSourceList"_s);
+    keepEntriesWhole(ui.CobSearchSourceList);
     ui.EdSearchItem = named(new QLineEdit(tab), u"EdSearchItem"_s);
     ui.DbgNewInventory = named(new TKvDBGridXE(tab), u"DbgNewInventory"_s);
     ui.DbgNewInventory->setOptions(dgEditing | dgTitles | dgColLines | dgRowLines);

@@ -7,6 +7,7 @@
 #include "foundation/shared/mainparams.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/colorschemeregistry.h"
@@ -124,6 +125,8 @@ QWidget *TStockFrame::buildStockListTab()
     ui.ChB_MinkeszLista = named(new QCheckBox(tab), u"ChB_MinkeszLista"_s);
     ui.CoB_KeszletFilter = named(new QComboBox(tab), u"CoB_KeszletFilter"_s);
     ui.CoB_KeszletOrderBy = named(new QComboBox(tab), u"CoB_KeszletOrderBy"_s);
+    keepEntriesWhole(ui.CoB_KeszletFilter);
+    keepEntriesWhole(ui.CoB_KeszletOrderBy);
     ui.ChbActiveFilter = named(new QCheckBox(tab), u"ChbActiveFilter"_s);
     ui.ChbValutaGroup = named(new QCheckBox(tab), u"ChbValutaGroup"_s);
     ui.EdSearch_StockList = named(new QLineEdit(tab), u"EdSearch_StockList"_s);

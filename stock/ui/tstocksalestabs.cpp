@@ -6,6 +6,7 @@
 #include "data/datamodule/fieldreaders.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -111,6 +112,7 @@ QWidget *TStockFrame::buildExcessInventoryTab()
     ui.EdExcessInventoryLimit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(u"[0-9]*[.,]?[0-9]*"_s), ui.EdExcessInventoryLimit));
     ui.CobExcessInventoryType = named(new QComboBox(tab), u"CobExcessInventoryType"_s);
+    keepEntriesWhole(ui.CobExcessInventoryType);
     ui.ChbExceptNullStock = named(new QCheckBox(tab), u"ChbExceptNullStock"_s);
     ui.BuRefreshExcessInventory = named(new QPushButton(tab), u"BuRefreshExcessInventory"_s);
     ui.BuExcessInventoryExport = named(new QPushButton(tab), u"BuExcessInventoryExport"_s);

@@ -13,6 +13,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/uienvironment.h"
@@ -139,6 +140,7 @@ void TCashVoucherListPanel::buildUi()
                                                            ui.ImGroupFilterPopUp_ChestList})
         group->setVisible(m_kind.incoming);
     ui.CobChestOrder = named(new QComboBox(this), u"CobChestOrder"_s);
+    keepEntriesWhole(ui.CobChestOrder);
     ui.EdSearch_ChestList = named(new QLineEdit(this), u"EdSearch_ChestList"_s);
     ui.EdSearch_ChestList->setClearButtonEnabled(true);
     ui.DtpSearch_ChestList =

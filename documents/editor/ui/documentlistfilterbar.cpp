@@ -6,6 +6,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/text/searchfilter.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
@@ -45,6 +46,8 @@ DocumentListFilterBar::DocumentListFilterBar(const DocumentListKind &kind,
     m_order = namedWidget<QComboBox>(this, u"CoBorder_"_s + listName);
     for (qsizetype i = 0; i < std::max<qsizetype>(4, kind.orderKeys.size()); ++i)
         m_order->addItem(QString());
+    for (QComboBox *choice : {m_type, m_order})
+        keepEntriesWhole(choice);
     m_search = namedWidget<QLineEdit>(this, u"EdSearch_"_s + listName);
     m_search->setClearButtonEnabled(true);
     m_refresh = namedWidget<QPushButton>(this, u"BuRefresh_"_s + listName);

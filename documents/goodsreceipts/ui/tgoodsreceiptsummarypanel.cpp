@@ -9,6 +9,7 @@
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
@@ -59,6 +60,7 @@ void TGoodsReceiptSummaryPanel::build()
     };
     m_dateOn = namedWidget<QCheckBox>(this, u"CeBossz_datumhatar"_s);
     m_dateKind = namedWidget<QComboBox>(this, u"CobDateFilterType_ossz"_s);
+    keepEntriesWhole(m_dateKind);
     m_dateKind->addItems({QString(), QString(), QString()});
     m_from = namedDatePicker(this, u"DTPossz_datum_tol"_s);
     m_to = namedDatePicker(this, u"DTPossz_datum_ig"_s);
@@ -89,6 +91,7 @@ void TGoodsReceiptSummaryPanel::build()
 
     m_orderCaption = namedWidget<QLabel>(this, u"LaOssz_rendezettseg"_s);
     m_order = namedWidget<QComboBox>(this, u"CoBossz_rendezettseg"_s);
+    keepEntriesWhole(m_order);
     m_order->addItems({QString(), QString(), QString(), QString()});
     line({m_orderCaption, m_order});
 

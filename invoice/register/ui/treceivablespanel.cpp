@@ -1,5 +1,6 @@
 #include "invoice/register/ui/treceivablespanel.h"
 
+#include "foundation/ui/choicewidth.h"
 #include "printing/documents/documentprint.h"
 #include "printing/documents/reminderletterprint.h"
 
@@ -167,6 +168,7 @@ void TReceivablesPanel::buildFilterRow()
 {
     ui.CobCreditFilter = new QComboBox(this);
     ui.CobCreditFilter->setObjectName(u"CobCreditFilter"_s);
+    keepEntriesWhole(ui.CobCreditFilter);
     addKeyedItems(ui.CobCreditFilter,
                   {{u"CreditFilterNotDueCaption"_s, u"Nem lejárt követelések"_s},
                    {u"CreditFilterOverdueCaption"_s, u"Lejárt követelések"_s},
@@ -292,6 +294,7 @@ void TReceivablesPanel::buildButtons()
 {
     ui.CobOrder_CreditList = new QComboBox(this);
     ui.CobOrder_CreditList->setObjectName(u"CobOrder_CreditList"_s);
+    keepEntriesWhole(ui.CobOrder_CreditList);
     addKeyedItems(ui.CobOrder_CreditList, {{u"InvRegOverdueDaysCaption"_s, u"Lejárt napok"_s},
                                            {u"DatumCaption"_s, u"Dátum"_s},
                                            {u"SorszamCaption"_s, u"Sorszám"_s},

@@ -1,6 +1,7 @@
 // The register's side lists: the shared export and list opening, and the online reporting list.
 #include "invoice/register/ui/registerlistpanels.h"
 
+#include "foundation/ui/choicewidth.h"
 #include "invoice/register/ui/invoicelistdelegate.h"
 
 #include "data/datamodule/fieldreaders.h"
@@ -99,6 +100,7 @@ QComboBox *RegisterListPanel::choice(const QString &name, const QStringList &ite
     auto *box = namedWidget<QComboBox>(this, name);
     box->addItems(items);
     box->setCurrentIndex(index >= 0 && index < items.size() ? index : 0);
+    keepEntriesWhole(box);
     return box;
 }
 

@@ -2,6 +2,7 @@
 // settings of its panel.
 #include "invoice/register/ui/tsalesfigurepanels.h"
 
+#include "foundation/ui/choicewidth.h"
 #include "invoice/editor/invoicepagesetup.h"
 
 #include "data/datamodule/tdataform.h"
@@ -154,6 +155,7 @@ QComboBox *TSalesFigurePanel::choice(const QString &name, const QStringList &ite
                 store(i);
         });
     });
+    keepEntriesWhole(box);
     return box;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/text/taxnumber.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -15,6 +16,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "webshop/wsdataform.h"
 
+#include <QAbstractItemModel>
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,12 +134,16 @@ void TCustomerServiceFrame::buildUi()
     ui.BuDelete = button(u"BuDelete"_s, u"DeleteCaption"_s);
     ui.CobOrder_CustomerList = new QComboBox(this);
     ui.CobOrder_CustomerList->setObjectName(u"CobOrder_CustomerList"_s);
+    keepEntriesWhole(ui.CobOrder_CustomerList);
     const QString orderKeys[] = {u"NameCaption"_s, u"CustomerOrderCityItem"_s,
                                  u"TaxNumberCaption"_s, u"EmailCaption"_s, u"CountryCaption"_s};
     for (const QString &key : orderKeys) {
         m_texts.listItem(ui.CobOrder_CustomerList, ui.CobOrder_CustomerList->count(), key);
         ui.CobOrder_CustomerList->addItem(QString());
     }
+    // Entries in a new language may widen the order box: the row is placed anew.
+    connect(ui.CobOrder_CustomerList->model(), &QAbstractItemModel::dataChanged, this,
+            [this] { placeControls(); }, Qt::QueuedConnection);
     ui.EdSearch_CustomerList = new QLineEdit(this);
     ui.EdSearch_CustomerList->setObjectName(u"EdSearch_CustomerList"_s);
     m_texts.placeholder(ui.EdSearch_CustomerList, u"SearchCaption"_s);
@@ -286,8 +292,10 @@ void TCustomerServiceFrame::placeControls()
     ui.BuNew->setGeometry(8, y, 90, 30);
     ui.BuModify->setGeometry(102, y, 90, 30);
     ui.BuDelete->setGeometry(196, y, 90, 30);
-    ui.CobOrder_CustomerList->setGeometry(300, y + 3, 110, 24);
-    ui.EdSearch_CustomerList->setGeometry(414, y + 3, 200, 24);
+    // The order box as wide as its longest entry; the search field gives up the room.
+    const int orderWidth = std::max(110, ui.CobOrder_CustomerList->minimumWidth());
+    ui.CobOrder_CustomerList->setGeometry(300, y + 3, orderWidth, 24);
+    ui.EdSearch_CustomerList->setGeometry(304 + orderWidth, y + 3, 310 - orderWidth, 24);
     ui.BuClearSearch->setGeometry(616, y + 3, 24, 24);
     ui.BuMark->setGeometry(650, y, 90, 30);
     ui.BuGroupBulk->setGeometry(744, y, 100, 30);

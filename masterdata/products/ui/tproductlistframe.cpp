@@ -179,6 +179,7 @@ void TProductListFrame::buildUi()
             text(u"CikkszamCaption"_s, u"Item number"_s), text(u"VonalkodCaption"_s, u"Barcode"_s),
             text(u"QuantityCaption"_s, u"Quantity"_s)};
     });
+    keepEntriesWhole(ui.CobOrder_ProductList);
     m_texts.hint(ui.CobOrder_ProductList, u"RendezettsegCaption"_s, u"Order"_s);
     m_texts.hint(ui.EdSearch_ProductList, u"Kereses"_s, u"Search"_s);
     ui.BuOtherFunctions =
@@ -207,7 +208,8 @@ void TProductListFrame::buildUi()
             text(u"ProductTypeCaption"_s, u"Product"_s) + u" ["_s + productCode + u']',
             text(u"ServiceTypeCaption"_s, u"Service"_s) + u" ["_s + serviceCode + u']'};
     });
-    keepEntriesWhole(ui.CobProductTypeFilter);
+    for (QComboBox *filter : {ui.CobDiscountFilter, ui.CobProductTypeFilter})
+        keepEntriesWhole(filter);
     ui.LaSubtypeFilter = new QLabel(u"/"_s, this);
     ui.CobSubtypeFilter = combo(u"CobSubtypeFilter"_s, [this, all] {
         return QStringList{all(), text(u"NormalProductsCaption"_s),

@@ -3,6 +3,7 @@
 #include "shell/settings/hotkeys.h"
 
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QComboBox>
@@ -33,6 +34,7 @@ void THotkeySettingsFrame::buildUi()
         auto *list = new QComboBox(this);
         list->setObjectName(u"CobF%1"_s.arg(i + 1));
         list->setMaxVisibleItems(26);
+        keepEntriesWhole(list);
         connect(list, &QComboBox::currentIndexChanged, this,
                 [this, i] { runGuarded(this, [this, i] { CobChange(i); }); });
         m_labels[size_t(i)] = label;

@@ -1,6 +1,7 @@
 // The till receipts page and its item view.
 
 #include "foundation/dataset/displayformat.h"
+#include "foundation/ui/choicewidth.h"
 #include "stock/registers/ui/treceiptframe.h"
 
 #include "data/datamodule/fieldreaders.h"
@@ -136,6 +137,7 @@ void TReceiptFrame::buildUi()
     ui.LaTotal = namedWidget<QLabel>(this, u"LaTotal"_s);
     ui.LaTotalValue = namedWidget<QLabel>(this, u"LaTotalValue"_s);
     ui.CobOrderBy = namedWidget<QComboBox>(this, u"CobOrderBy"_s);
+    keepEntriesWhole(ui.CobOrderBy);
     ui.DtpSearch = namedDatePicker(this, u"DtpSearch"_s);
     ui.BuReceiptToInvoice = button(u"BuReceiptToInvoice"_s);
     ui.BuECRRefresh = button(u"BuECRRefresh"_s);

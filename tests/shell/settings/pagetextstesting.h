@@ -226,15 +226,8 @@ protected:
         // A choice whose entry is wider than its closed box shows the chosen one elided. The
         // boxes named here are still to be widened to their entries.
         static const QRegularExpression narrowChoices(
-            u"^(CoB_KeszletFilter|CoB_KeszletOrderBy|CoBfizetve|CoBorder_DeliveryList|"
-            "CoBorder_IncomingCertList|CoBorder_QuotationList|CoBossz_rendezettseg|"
-            "CoBstat_szempont|CoBstorno_szlalist|CoBszlatip|CoBtoplistaszempont|CobChestOrder|"
-            "CobCreditFilter|CobDateFilterType_ossz|CobDiscountFilter|CobExcessInventoryType|"
-            "CobF\\d+|CobOrderBy|CobOrder_ConverseVatPayList|CobOrder_CreditList|"
-            "CobOrder_CustomerList|CobOrder_InvoiceList|CobOrder_ProductList|CobPrintPreference|"
-            "CobRemotePrintStatusFilter|CobSearchSourceList|CobTaxNumberType|CobTaxPayerType|"
-            "CobTypeFilter_DeliveryList|CobTypeFilter_IncomingCertList|"
-            "CobTypeFilter_QuotationList):"_s);
+            u"^(CoBstorno_szlalist|CobCreditFilter|CobOrder_InvoiceList|CobPrintPreference|"
+            "CobTaxNumberType|CobTaxPayerType):"_s);
         QStringList cutChoiceEntries = cutChoices(window);
         cutChoiceEntries.removeIf(
             [](const QString &fault) { return narrowChoices.match(fault).hasMatch(); });
