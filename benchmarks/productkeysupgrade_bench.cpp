@@ -11,6 +11,7 @@
 //   productkeysupgrade_bench [products]   (default 100000)
 
 #include "benchmarks/benchpairs.h"
+#include "benchmarks/productcatalogue.h"
 #include "tests/data/upgrade/upgradetesting.h"
 #include "tests/webshop/webshoptesting.h"
 
@@ -95,23 +96,7 @@ TEST_F(ProductKeysUpgradeBench, UpgradeThenFirstOpenings)
     old.emplace(u"84"_s);
     {
         Connection &db = old->db();
-        TransactionScope scope(db);
-        Statement product = db.prepare(
-            u"INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTTYPE, ACTIVEITEM, CURRENCYID, DISCOUNT, "
-            "STATUS, WSPRODUCT, ARTICLENR, BARCODE, QUANTITY) VALUES (?, ?, ?, 1, 0, 0, 0, 0, ?, "
-            "?, ?)"_s);
-        Statement name = db.prepare(
-            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s);
-        for (int i = 1; i <= s_products; ++i) {
-            const int id = 1000000 + i;
-            const QVariant barcode =
-                i % 4 == 0 ? QVariant()
-                           : QVariant(QString::number(5990000000000LL + (i * 7919LL) % 99991));
-            product.execute({id, 100.0 + i % 5000, 1 + i % 2,
-                             (i % 2 ? u"C-%1"_s : u"c-%1"_s).arg(i), barcode, double(i % 300)});
-            name.execute({id, u"Termék %1 %2"_s.arg((i * 7919) % s_products).arg(i)});
-        }
-        scope.commit();
+        writeProductCatalogue(db, s_products);
     }
     std::printf("%d products at version 84\n", s_products);
     bool upgraded = false;

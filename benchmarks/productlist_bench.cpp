@@ -20,6 +20,7 @@
 
 #include "benchmarks/benchpairs.h"
 #include "benchmarks/benchratio.h"
+#include "benchmarks/productcatalogue.h"
 #include "tests/webshop/webshoptesting.h"
 
 #include "foundation/db/connection.h"
@@ -63,24 +64,7 @@ protected:
         m_config = std::make_unique<TConfig>(data().DataBase, 0, *m_key);
         m_shell.currentConfig = m_config.get();
         Connection &db = data().DataBase;
-        TransactionScope scope(db);
-        Statement product = db.prepare(
-            u"INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTTYPE, ACTIVEITEM, CURRENCYID, DISCOUNT, "
-            "STATUS, WSPRODUCT, ARTICLENR, BARCODE, QUANTITY) VALUES (?, ?, ?, 1, 0, 0, 0, 0, ?, "
-            "?, ?)"_s);
-        Statement name = db.prepare(
-            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s);
-        for (int i = 1; i <= Products; ++i) {
-            const int id = 1000000 + i;
-            const QVariant barcode =
-                i % 4 == 0 ? QVariant()
-                           : QVariant(QString::number(5990000000000LL + (i * 7919LL) % 99991));
-            product.execute({id, 100.0 + i % 5000, 1 + i % 2,
-                             (i % 2 ? u"C-%1"_s : u"c-%1"_s).arg(i), barcode, double(i % 300)});
-            name.execute({id, u"Termék %1 %2"_s.arg((i * 7919) % Products).arg(i)});
-            m_ids.append(id);
-        }
-        scope.commit();
+        writeProductCatalogue(db, Products, [this](int id) { m_ids.append(id); });
     }
 
     // Every hundredth product discounted, every fiftieth inactive, every two-hundredth of the
