@@ -46,7 +46,9 @@ PACKAGES=(
 # One question to dpkg for the whole list (one per package took seconds at every start).
 # Unknown packages are left out of its answer; they count as missing.
 installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
-    awk '$2 == "install" && $3 == "ok" && $4 == "installed" { printf "%s ", $1 }' || true) "
+    awk '$2 == "install" && $3 == "ok" &&
+        ($4 == "installed" || $4 == "triggers-pending" || $4 == "triggers-awaited") { printf "%s ", $1 }' ||
+    true) "
 missing=()
 for p in "${PACKAGES[@]}"; do
     if [[ "$installed" != *" $p "* ]]; then
@@ -58,9 +60,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     # Only installing needs root. An ordinary user without sudo (a clean Debian has none) is told
     # the one command to run as root; with every package present nothing here needs root.
     if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
-        if [ ${#missing[@]} -eq 1 ]; then packages="Debian package that is"; else packages="Debian packages that are"; fi
-        echo "Ledgora needs ${#missing[@]} $packages not installed" \
-            "(${missing[*]:0:5} ...). Install them once as root, from this folder:" \
+        if [ ${#missing[@]} -eq 1 ]; then
+            packages="Debian package that is"; them="it"
+        else
+            packages="Debian packages that are"; them="them"
+        fi
+        named="${missing[*]:0:5}"
+        if [ ${#missing[@]} -gt 5 ]; then named="$named ..."; fi
+        echo "Ledgora needs ${#missing[@]} $packages not installed ($named)." \
+            "Install $them once as root, from this folder:" \
             "su -c ./scripts/install-deps.sh   then run this command again as yourself." >&2
         exit 1
     fi
