@@ -216,6 +216,30 @@ void InvoiceDeposit::issueDateChanged(const QDate &date)
     m_env.view.setDueDate(1, date);
 }
 
+void InvoiceDeposit::payModeChanged()
+{
+    if (!draftOpen())
+        return;
+    DataSet &header = m_env.data.Elo_SzlakifT_TMP;
+    editIfNeeded(header);
+    header.fieldByName(u"FIZMOD"_s).setAsString(m_env.view.payModeText(1));
+    m_header.applyPayMode(1, 0);
+    // A deposit invoice is due on its issue date whatever the pay mode's term.
+    const QDate issue = m_env.view.issueDate(1);
+    editIfNeeded(header);
+    header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(depositDay(issue));
+    header.post();
+    m_env.view.setDueDate(1, issue);
+    m_env.config().SetLastFizmod(
+        int(m_env.view.payModeItems(1).indexOf(m_env.view.payModeText(1))));
+}
+
+void InvoiceDeposit::takePayMode(const QString &name)
+{
+    m_env.view.selectPayMode(1, name);
+    payModeChanged();
+}
+
 void InvoiceDeposit::issueDateLeft()
 {
     if (!draftOpen())

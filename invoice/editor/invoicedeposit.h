@@ -119,6 +119,13 @@ public:
     bool refreshExchangeRates(const QString &title);
     // The issue date: ROGZDAT and the due date FIZHATIDO are that day.
     void issueDateChanged(const QDate &date);
+    // The pay-mode box chose a pay mode (DbcPaymode_DepInvChange): FIZMOD the box's text,
+    // FIZMODID its pay mode, due on the issue date; the box's item is remembered for the next
+    // invoice.
+    void payModeChanged();
+    // The draft takes the pay mode named: the box selects it and its change runs. A name the
+    // box does not list leaves the box's pay mode, so that page, paper and report name one.
+    void takePayMode(const QString &name);
     // Leaving the issue date: stored, and a date after today is told of.
     void issueDateLeft();
 

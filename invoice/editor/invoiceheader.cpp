@@ -261,8 +261,14 @@ bool InvoiceHeader::takeBookCurrency(int editor)
 {
     if ((editor != 0 && editor != 1) || !draftOpen(editor) || !m_currencyChange[editor])
         return false;
+    return takeCurrency(editor, bookCurrencyId(editor));
+}
+
+bool InvoiceHeader::takeCurrency(int editor, int currency)
+{
+    if ((editor != 0 && editor != 1) || !draftOpen(editor) || !m_currencyChange[editor])
+        return false;
     DataSet &dest = header(editor);
-    const int currency = bookCurrencyId(editor);
     if (currency <= 0 || currency == dest.fieldByName(u"VALUTAID"_s).asInteger())
         return false;
     TCurrencyData chosen;
@@ -313,9 +319,12 @@ void InvoiceHeader::applyPayMode(int editor, int deadline)
                                              : PayModeRules::depositEffect(modes, text, issue);
     ensureEditing(dest);
     m_env.view.setDueDate(editor, effect.dueDate);
+    // A deposit invoice stays paid as its paid box shows it: the advance it bills was received,
+    // whatever the pay mode it came by.
     if (effect.found) {
         dest.fieldByName(u"FIZMODID"_s).setAsInteger(effect.payModeId);
-        dest.fieldByName(u"FIZETVE"_s).setAsInteger(effect.paid ? 1 : 0);
+        if (editor == 0)
+            dest.fieldByName(u"FIZETVE"_s).setAsInteger(effect.paid ? 1 : 0);
     } else if (editor == 0) {
         dest.fieldByName(u"FIZETVE"_s).setAsInteger(0);
         dest.fieldByName(u"FIZETVEDATUM"_s).clear();

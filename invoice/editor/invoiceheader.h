@@ -70,13 +70,15 @@ public:
     // of the note and the bank-account check. A new draft, a copy and a book change all take it
     // so. True when the currency changed.
     bool takeBookCurrency(int editor);
+    // The same into the currency given (its CURRENCY id).
+    bool takeCurrency(int editor, int currencyId);
     // Set by the editors' currency controllers: the currency chosen by its title as the
     // editor's currency list chooses it; false when it did not change. Unset: the editor's
     // draft keeps its currency.
     void setCurrencyChange(int editor, std::function<bool(const QString &title)> change);
 
     // Applies the pay-mode box's text to the header (SetParamByFizmod); Deadline above 0 wins
-    // over the pay mode's own days.
+    // over the pay mode's own days. The deposit editor's draft keeps its paid mark.
     void applyPayMode(int editor, int deadline);
     // The book's rounding method becomes the invoice rounding of the main window, never below
     // the decimals of the currency of the editor's draft (0 invoice, 1 deposit invoice).

@@ -199,6 +199,44 @@ ConversionInvoices readConversionInvoices(Connection &db, const ConversionDocume
     return made;
 }
 
+QuotationDepositVat quotationDepositVat(Connection &db, int quotationId)
+{
+    QuotationDepositVat vat;
+    Cursor keys = db.openCursor(
+        u"SELECT L.AFAAZO, K.NAME, K.TAXVALUE, COALESCE(K.ISACTIVE,0), MAX(L.AFA), COUNT(*), "
+        "COALESCE(SUM(L.MENNYISEG*L.EGYSEGAR),0) FROM AJANLT L LEFT JOIN TAX K ON K.ID=L.AFAAZO "
+        "WHERE L.SZAMLAAZO=? GROUP BY L.AFAAZO, K.NAME, K.TAXVALUE, K.ISACTIVE "
+        "ORDER BY 6 DESC, 7 DESC, 5 DESC, 1"_s,
+        {quotationId});
+    while (keys.next()) {
+        const int id = keys.isNull(0) ? 0 : int(keys.toInt(0));
+        const QString name =
+            keys.isNull(1) ? QString::number(keys.toDouble(4)) + u'%' : keys.toString(1).trimmed();
+        if (vat.id == 0 && id > 0 && keys.toInt(3) == 1) {
+            vat.id = id;
+            vat.rate = keys.toDouble(2);
+            vat.name = name;
+            vat.names.prepend(name);
+        } else {
+            vat.names.append(name);
+        }
+    }
+    return vat;
+}
+
+int depositCurrencyOf(Connection &db, const ConversionDocuments &read)
+{
+    QList<int> invoiceIds;
+    for (const CloseSourceSeen &seen : read.seen)
+        invoiceIds += seen.invoices;
+    if (invoiceIds.isEmpty())
+        return 0;
+    return db
+        .scalar(u"SELECT FIRST 1 VALUTAID FROM SZLAKIF WHERE ID IN (%1) AND INVOICECAST=2 AND "
+                "COALESCE(SZAMLATIP,0)<>2 ORDER BY ID DESC"_s.arg(idLiterals(invoiceIds)))
+        .toInt();
+}
+
 bool convertibleState(Connection &db, ConversionSource source, int id)
 {
     return db.scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM %1 WHERE ID=?"_s.arg(

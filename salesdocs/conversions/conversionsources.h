@@ -86,6 +86,22 @@ struct ConversionInvoices
 };
 ConversionInvoices readConversionInvoices(Connection &db, const ConversionDocuments &read, int id);
 
+// The VAT a quotation's deposit invoice bills, that of the supply it prepays: the active VAT key
+// (above 0) of most of the quotation's lines; of keys on as many lines, that of the larger net
+// value, then of the higher rate. Without a line of an active key the id is 0.
+struct QuotationDepositVat
+{
+    int id = 0;
+    double rate = 0;
+    QString name;
+    QStringList names; // the keys of the quotation's lines, the one taken first
+};
+QuotationDepositVat quotationDepositVat(Connection &db, int quotationId);
+
+// The currency of the deposit invoices made from the documents as the draft sees them
+// (ConversionDocuments::seen), cancelled ones left out: the latest one's; 0 when none.
+int depositCurrencyOf(Connection &db, const ConversionDocuments &read);
+
 // Whether a stored document may be turned into a new document: stored, not deleted, not
 // cancelled (a delivery note's cancelling copy neither).
 bool convertibleState(Connection &db, ConversionSource source, int id);

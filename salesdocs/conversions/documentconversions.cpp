@@ -594,8 +594,15 @@ void DocumentConversions::showFilledDraft(const InvoiceFill &fill)
 {
     InvoiceEditorEnvironment &env = m_invoice.environment();
     const DataSet &header = env.data.SzlakifT_TMP;
-    // The book's currency, when the document is in another one: the lines converted.
-    m_invoice.header().takeBookCurrency(0);
+    // The book's currency, when the document is in another one: the lines converted. A
+    // quotation's invoice that a deposit was paid for stays in the deposit's currency, in which
+    // alone the deposit can be deducted on it.
+    const int depositCurrency =
+        fill.quotation ? depositCurrencyOf(env.data.DataBase, fill.read) : 0;
+    if (depositCurrency > 0)
+        m_invoice.header().takeCurrency(0, depositCurrency);
+    else
+        m_invoice.header().takeBookCurrency(0);
     env.view.showCustomerMarks(0, fill.customer.marks);
     // Reverse-charge lines for a customer who pays the VAT himself: the user is told to tick it.
     const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;

@@ -229,6 +229,12 @@ bool DocumentConversions::toDepositInvoice(int quotationId, double amount, bool 
     // ago, say) is named before the question; the draft then sees it, and a later one stops its
     // close with the question whether to invoice again.
     QString question = text(u"CreateDepositInvoiceConfirmation"_s);
+    // A quotation of several VAT rates: which one the deposit bills.
+    if (const QuotationDepositVat vat = quotationDepositVat(data.DataBase, quotationId);
+        vat.id > 0 && vat.names.size() > 1)
+        question =
+            text(u"QuotationDepositVatRateInformation"_s).arg(vat.names.join(u", "_s), vat.name) +
+            u' ' + question;
     if (read.invoiced)
         question = invoicedWarning(read, quotationId) + u' ' + question;
     if (!asked(question))
@@ -293,6 +299,20 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
     if (currencyId != draftCurrency.toInt())
         deposit.currencyChanged(currency.Title);
     data.GetCurrencyDataByID(currencyId, currency);
+    // The pay mode: the customer's own when he has one, else the quotation's, taken as the
+    // pay-mode box takes it, so that the page, the stored pay mode and the report name the one
+    // the paper prints.
+    QString payMode = header.fieldByName(u"FIZMOD"_s).asString();
+    TCustomerPaymentData customerPayment;
+    data.GetCustomerPaymentDataByID(int(header.fieldByName(u"VEVOAZO"_s).asInteger()),
+                                    customerPayment);
+    if (customerPayment.PaymentID != 0) {
+        TPaymentData own;
+        data.GetPaymentDataByID(customerPayment.PaymentID, own);
+        if (!own.Name.isEmpty())
+            payMode = own.Name;
+    }
+    deposit.takePayMode(payMode);
 
     if (!lines.isActive())
         lines.open();
@@ -300,16 +320,13 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
         throw std::runtime_error("The deposit line cannot be made.");
     lines.first();
     lines.edit();
-    if (!config.GetProductDataRefreshOnCopy()) {
-        const int vatId = data.GetMostCommonTaxIDInCert(ctQuotation, quotationId);
-        TVatData vat;
-        if (vatId > 0) {
-            data.GetVatDataByID(vatId, vat);
-            if (vat.IsActive) {
-                lines.fieldByName(u"AFAAZO"_s).setAsInteger(vatId);
-                lines.fieldByName(u"AFA"_s).setAsFloat(vat.Value);
-            }
-        }
+    // The advance bills the VAT of the supply it prepays, whether or not the copies refresh
+    // their lines from the products (the deposit line has no product of the quotation). Without
+    // an active key on the quotation the line keeps the draft's default.
+    if (const QuotationDepositVat vat = quotationDepositVat(data.DataBase, quotationId);
+        vat.id > 0) {
+        lines.fieldByName(u"AFAAZO"_s).setAsInteger(vat.id);
+        lines.fieldByName(u"AFA"_s).setAsFloat(vat.rate);
     }
     // The amount asked is the deposit's gross: the line's net price is what gives it at the
     // line's VAT rate, whether prices are shown net or gross (shown gross, the line's rules show

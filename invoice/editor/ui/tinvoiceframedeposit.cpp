@@ -324,19 +324,7 @@ void TInvoiceDepositSheet::buildUi()
     connect(ui.DbcPaymode_DepInv, &QComboBox::currentTextChanged, this, [this] {
         if (m_showing || !headerOpen())
             return;
-        runGuarded(this, [this] {
-            DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
-            editIfNeeded(header);
-            header.fieldByName(u"FIZMOD"_s).setAsString(ui.DbcPaymode_DepInv->currentText());
-            m_editor.header().applyPayMode(1, 0);
-            // A deposit invoice is due on its issue date whatever the pay mode's term.
-            editIfNeeded(header);
-            header.fieldByName(u"FIZHATIDO"_s)
-                .setAsDateTime(QDateTime(ui.DtpInvDate_DepInv->date(), QTime(0, 0)));
-            header.post();
-            setDueDate(ui.DtpInvDate_DepInv->date());
-            m_editor.environment().config().SetLastFizmod(ui.DbcPaymode_DepInv->currentIndex());
-        });
+        runGuarded(this, [this] { m_deposit->payModeChanged(); });
     });
     connect(ui.BuRefreshExchangeRate_Depinv, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuRefreshExchangeRate_DepinvClick(); }); });

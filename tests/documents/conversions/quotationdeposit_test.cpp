@@ -25,15 +25,18 @@ protected:
         DocumentConversionsTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_language.setItems(m_language.Items() + QStringList{
-            u"CreateDepositInvoiceConfirmation=Előlegszámlát készít?"_s,
-            u"DepositAmountMissingWarning=Nulla előleg!"_s,
-            u"DepositInvoiceCaption=Előlegszámla"_s,
-            u"QuotationInvoicedWarning=Ebből az árajánlatból már készült számla!"_s,
-            u"QuotationDepositedWarning=Ebből az árajánlatból már készült előlegszámla!"_s,
-            u"QuotationInvoicesMadeWarning=Ebből az árajánlatból már készült számla: %1!"_s,
-            u"QuotationDepositsMadeWarning=Ebből az árajánlatból már készült előlegszámla: %1!"_s,
-        });
+        m_language.setItems(
+            m_language.Items() +
+            QStringList{
+                u"CreateDepositInvoiceConfirmation=Előlegszámlát készít?"_s,
+                u"DepositAmountMissingWarning=Nulla előleg!"_s,
+                u"DepositInvoiceCaption=Előlegszámla"_s,
+                u"QuotationInvoicedWarning=Ebből az árajánlatból már készült számla!"_s,
+                u"QuotationDepositedWarning=Ebből az árajánlatból már készült előlegszámla!"_s,
+                u"QuotationInvoicesMadeWarning=Ebből az árajánlatból már készült számla: %1!"_s,
+                u"QuotationDepositsMadeWarning=Ebből az árajánlatból már készült előlegszámla: %1!"_s,
+                u"QuotationDepositVatRateInformation=Több kulcs (%1): %2."_s,
+            });
         m_deposit = std::make_unique<InvoiceDeposit>(editor().environment(), editor().header(),
                                                      editor().totals(), editor().lifecycle());
         ConversionPages pages;
@@ -105,6 +108,93 @@ TEST_F(QuotationDepositTest, APartDepositIsPricedNetFromTheAmountAndItsCloseMark
               u"2:2"_s);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(quotation)), 1);
     EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+}
+
+// The deposit bills the VAT of the quotation it prepays, whether or not copies refresh their
+// lines from the products: the key of most lines; of keys on as many lines, that of the larger net
+// value; an inactive key passed over. A quotation of several keys says in the question which one
+// the deposit takes.
+TEST_F(QuotationDepositTest, ADepositBillsTheVatOfMostOfTheQuotationsLinesAndSaysItOfSeveral)
+{
+    struct Line
+    {
+        const char *key;
+        double price;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<Line> lines;
+        const char *taken;
+        QString told; // before the question; empty: nothing
+    };
+    const QList<Case> cases{
+        {"one key", {{"5%", 5000}, {"5%", 1000}}, "5%", {}},
+        {"most lines",
+         {{"27%", 9000}, {"5%", 100}, {"5%", 100}},
+         "5%",
+         u"Több kulcs (5%, 27%): 5%."_s},
+        {"as many lines, the larger value",
+         {{"27%", 100}, {"5%", 900}, {"18%", 50}},
+         "5%",
+         u"Több kulcs (5%, 27%, 18%): 5%."_s},
+        {"an inactive key passed over",
+         {{"inactive", 100}, {"inactive", 100}, {"18%", 100}},
+         "18%",
+         u"Több kulcs (18%, 12%): 18%."_s},
+        // No active key on the quotation: the draft's default stays.
+        {"no active key", {{"inactive", 100}}, "27%", {}},
+    };
+    const int inactive = form().GetNewID();
+    insertRow(u"TAX"_s, {{u"ID"_s, inactive},
+                         {u"NAME"_s, u"12%"_s},
+                         {u"TAXVALUE"_s, 12},
+                         {u"ISACTIVE"_s, 0},
+                         {u"ISDEFAULT"_s, 0}});
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    int serial = 30;
+    for (const bool refresh : {true, false}) {
+        config().SetProductDataRefreshOnCopy(refresh);
+        for (const Case &row : cases) {
+            SCOPED_TRACE(std::string(row.name) + (refresh ? ", refreshed" : ", not refreshed"));
+            const int quotation = addDocument(u"AJANLF"_s, customer, ++serial);
+            for (const Line &line : row.lines) {
+                const QString key = QString::fromUtf8(line.key);
+                const int keyId = key == u"inactive"_s
+                                      ? inactive
+                                      : scalar(u"SELECT ID FROM TAX WHERE NAME='%1'"_s.arg(key));
+                insertRow(
+                    u"AJANLT"_s,
+                    {{u"ID"_s, form().GetNewID()},
+                     {u"SZAMLAAZO"_s, quotation},
+                     {u"CIKKAZO"_s, 0},
+                     {u"CIKKNEV"_s, u"Tervezés"_s},
+                     {u"MENNYISEG"_s, 1},
+                     {u"EGYSEGAR"_s, line.price},
+                     {u"AFAAZO"_s, keyId},
+                     {u"AFA"_s, db().scalar(u"SELECT TAXVALUE FROM TAX WHERE ID=?"_s, {keyId})},
+                     {u"ME"_s, u"db"_s}});
+            }
+            m_dialogs.requests.clear();
+            m_dialogs.confirmationAnswers = {crYes};
+
+            ASSERT_TRUE(m_conversions->toDepositInvoice(quotation, 1000, false));
+
+            ASSERT_EQ(m_dialogs.requests.size(), 1);
+            EXPECT_EQ(m_dialogs.requests.constFirst().text,
+                      row.told.isEmpty() ? u"Előlegszámlát készít?"_s
+                                         : row.told + u" Előlegszámlát készít?"_s);
+            Cursor line = db().openCursor(
+                u"SELECT T.AFA, K.NAME FROM SZLAKIT_TMP T JOIN TAX K ON K.ID=T.AFAAZO "
+                "WHERE T.SZAMLAAZO=?"_s,
+                {m_deposit->draftId()});
+            ASSERT_TRUE(line.next());
+            EXPECT_EQ(line.toString(1), QString::fromUtf8(row.taken));
+            EXPECT_EQ(line.toDouble(0), QString::fromUtf8(row.taken).chopped(1).toDouble());
+            line.close();
+            m_deposit->getCancelDepositInvoice();
+        }
+    }
 }
 
 TEST_F(QuotationDepositTest, ADepositOfNothingIsRefusedBeforeAnyDraft)

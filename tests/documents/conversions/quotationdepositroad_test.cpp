@@ -47,7 +47,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -74,6 +73,16 @@ QString digits(QString text)
 {
     text.remove(QRegularExpression(u"[^0-9,\\-]"_s));
     return text;
+}
+
+// The texts of an element (by its local name) in a reported document, in their order.
+QStringList elementTexts(const QByteArray &document, const QString &name)
+{
+    QStringList texts;
+    const QRegularExpression element(u"<(?:\\w+:)?%1>([^<]*)</"_s.arg(name));
+    for (auto match = element.globalMatch(QString::fromUtf8(document)); match.hasNext();)
+        texts.append(match.next().captured(1));
+    return texts;
 }
 
 class QuotationDepositRoadTest : public ShellTest
@@ -147,9 +156,28 @@ protected:
         return app;
     }
 
-    // A stored forint quotation of a listed domestic customer: four of a product at 5 % VAT,
-    // 5 000 net each (21 000 gross). Its id.
-    int storedQuotation(LedgoraApplication &app)
+    // The currency "Euro" (EUR, 400,5 forints), added once; its id.
+    int euro(LedgoraApplication &app)
+    {
+        int id = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='EUR'"_s).toInt();
+        if (id > 0)
+            return id;
+        TDataForm &data = *app.DataForm();
+        id = data.GetNewID();
+        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                     "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (?, 'Euro', 'EUR', ?, '', '€', 0, "
+                     "0, 2)"_s,
+                     {id, 1 / 400.5});
+        if (data.CurrencyT.isActive())
+            data.CurrencyT.refresh();
+        data.RefreshAllCurrencyList();
+        return id;
+    }
+
+    // A stored quotation of a listed domestic customer, to be paid by transfer: by default in
+    // forints, four of a product at 5 % VAT, 5 000 net each (21 000 gross); else in the currency
+    // given, at the unit price given. Its id.
+    int storedQuotation(LedgoraApplication &app, int currency = 0, double unitPrice = 5000)
     {
         TDataForm &data = *app.DataForm();
         const int customer = data.GetNewID();
@@ -159,6 +187,15 @@ protected:
                      "1, 'HU')"_s,
                      {customer});
         const int forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt();
+        if (currency == 0)
+            currency = forint;
+        Cursor symbols = db().openCursor(
+            u"SELECT LEFTSYMBOL, RIGHTSYMBOL, CVALUE FROM CURRENCY WHERE ID=?"_s, {currency});
+        EXPECT_TRUE(symbols.next());
+        const QString left = symbols.toString(0);
+        const QString right = symbols.toString(1);
+        const double factor = symbols.toDouble(2);
+        symbols.close();
         const int vat5 = db().scalar(u"SELECT ID FROM TAX WHERE NAME = '5%'"_s).toInt();
         const int transfer =
             db().scalar(u"SELECT ID FROM FIZMOD WHERE NAVPAYMENTMETHODID = 1"_s).toInt();
@@ -170,13 +207,13 @@ protected:
                      "ROGZDAT, TELJDAT, FIZHATIDO, LEFTSYMBOL, RIGHTSYMBOL, DEFAULTLEFTSYMBOL, "
                      "DEFAULTRIGHTSYMBOL) VALUES (?, (SELECT MIN(ID) FROM QUOTATIONBOOKS), 'AJ', "
                      "7, ?, 1, 0, ?, 'Belföldi Kft', '6000', 'Kecskemét', 'Fő utca 2.', "
-                     "'87654321-2-13', ?, ?, 1, 0, 0, (SELECT FIZMOD FROM FIZMOD WHERE ID=?), "
-                     "?, ?, ?, '', 'Ft', '', 'Ft')"_s,
-                     {quotation, QDate::currentDate().year(), customer, forint, forint, transfer,
-                      today, today, today});
+                     "'87654321-2-13', ?, ?, ?, 0, 0, (SELECT FIZMOD FROM FIZMOD WHERE ID=?), "
+                     "?, ?, ?, ?, ?, '', 'Ft')"_s,
+                     {quotation, QDate::currentDate().year(), customer, currency, forint, factor,
+                      transfer, today, today, today, left, right});
         db().execute(u"INSERT INTO AJANLT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
-                     "AFA, AFAAZO, ME) VALUES (?, ?, 0, 'Tervezés', 4, 5000, 5, ?, 'db')"_s,
-                     {data.GetNewID(), quotation, vat5});
+                     "AFA, AFAAZO, ME) VALUES (?, ?, 0, 'Tervezés', 4, ?, 5, ?, 'db')"_s,
+                     {data.GetNewID(), quotation, unitPrice, vat5});
         return quotation;
     }
 
@@ -267,6 +304,7 @@ protected:
 TEST_F(QuotationDepositRoadTest, ADepositDraftShowsTheQuotationsCustomerAndCurrencyAndCloses)
 {
     LedgoraApplication &app = started();
+    app.MainForm()->config()->SetProductDataRefreshOnCopy(true);
     const int quotation = storedQuotation(app);
     const QString forint =
         db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ISDEFAULT=1"_s).toString();
@@ -284,8 +322,13 @@ TEST_F(QuotationDepositRoadTest, ADepositDraftShowsTheQuotationsCustomerAndCurre
               u"Kecskemét"_s);
     EXPECT_EQ(depositControl<QComboBox>(app, u"CbCurrencyList_NewDepositInvoice"_s)->currentText(),
               forint);
+    // The quotation's 5 %, though copies refresh their lines from the products: 5 000 gross is
+    // 4 762 net and 238 VAT.
     auto *grid = depositControl<TKvDBGridXE>(app, u"DbgDepositInvoiceItem"_s);
+    EXPECT_EQ(cellText(*grid, u"AfaNev"_s), u"5%"_s);
     EXPECT_EQ(digits(cellText(*grid, u"Ertek"_s)), u"5000"_s);
+    EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumNetto_DepInv"_s)->text()), u"4762"_s);
+    EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumAfa_DepInv"_s)->text()), u"238"_s);
     EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumBrutto_DepInv"_s)->text()), u"5000"_s);
 
     m_dialogs.shown.clear();
@@ -302,6 +345,12 @@ TEST_F(QuotationDepositRoadTest, ADepositDraftShowsTheQuotationsCustomerAndCurre
     EXPECT_EQ(stored.toInt(2),
               db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt());
     EXPECT_NEAR(stored.toDouble(3), 5000, 0.005);
+    stored.close();
+    for (const QString &bound : {u"MIN"_s, u"MAX"_s})
+        EXPECT_EQ(
+            db().scalar(u"SELECT %1(AFA) FROM SZLAKIT WHERE SZAMLAAZO=?"_s.arg(bound), {deposit})
+                .toDouble(),
+            5);
     EXPECT_EQ(requests(u"manageInvoice"_s), 1) << shownTexts().toStdString();
     for (const auto &r : m_authority->received())
         EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u"; "_s).toStdString();
@@ -372,9 +421,6 @@ TEST_F(QuotationDepositRoadTest, TheDeductedDepositShowsOnThePageAndInThePreview
     const int quotation = storedQuotation(app);
     const int deposit = closedDeposit(app, quotation, u"5000"_s);
     ASSERT_GT(deposit, 0) << shownTexts().toStdString();
-    const double depositVat =
-        db().scalar(u"SELECT MAX(AFA) FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {deposit}).toDouble();
-    const double net = 5000 / (1 + depositVat / 100);
 
     TQuotationFrame &list = quotationList(app, quotation);
     m_dialogs.confirmationAnswers = {crYes};
@@ -406,8 +452,8 @@ TEST_F(QuotationDepositRoadTest, TheDeductedDepositShowsOnThePageAndInThePreview
     });
     depositButton->click();
 
-    EXPECT_EQ(seen, (QStringList{u"21 000"_s, QString::number(std::round(net)).insert(1, u' '),
-                                 u"5 000"_s, u"5 000"_s}));
+    // 5 000 gross at the quotation's 5 %: 4 762 net.
+    EXPECT_EQ(seen, (QStringList{u"21 000"_s, u"4 762"_s, u"5 000"_s, u"5 000"_s}));
     EXPECT_TRUE(headingsWhole);
     const int draft = db().scalar(u"SELECT ID FROM SZLAKIF_TMP WHERE INVOICECAST<>2"_s).toInt();
     ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE SZAMLAAZO=?"_s, {draft}).toInt(),
@@ -420,8 +466,10 @@ TEST_F(QuotationDepositRoadTest, TheDeductedDepositShowsOnThePageAndInThePreview
         if (cellText(*grid, u"MENNYISEG"_s, row).startsWith(u'-'))
             deduction = row;
     ASSERT_GE(deduction, 0);
-    EXPECT_EQ(digits(cellText(*grid, u"Egysegar_Origin"_s, deduction)),
-              QString::number(std::round(net)));
+    // The net price of 5 000 gross at 5 %, whatever decimals the cell shows.
+    EXPECT_NEAR(
+        digits(cellText(*grid, u"Egysegar_Origin"_s, deduction)).replace(u',', u'.').toDouble(),
+        4762, 0.5);
     EXPECT_EQ(digits(cellText(*grid, u"Ertek"_s, deduction)), u"-5000"_s);
     EXPECT_EQ(digits(page->findChild<QLabel *>(u"PaSumBrutto"_s)->text()), u"16000"_s);
 
@@ -450,6 +498,123 @@ TEST_F(QuotationDepositRoadTest, TheDeductedDepositShowsOnThePageAndInThePreview
     const QString printed = plainBlanks(pdfPageTexts(pdf).join(u'\n'));
     EXPECT_TRUE(printed.contains(u"-5 000"_s)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(u"16 000"_s)) << printed.toStdString();
+}
+
+// A quotation to be paid by transfer, in forints and in euros at 5 %: its deposit closed without
+// an edit names the transfer on the page, in the stored row, in the report and on the paper, and
+// bills the quotation's VAT in the quotation's currency all along.
+TEST_F(QuotationDepositRoadTest, ADepositNamesTheQuotationsPayModeAndVatFromPageToReport)
+{
+    struct Road
+    {
+        const char *name;
+        bool euro;
+        double unitPrice;
+        QString amount;
+        // The deposit's net, VAT and gross worked out by hand: the page shows and the paper
+        // prints them.
+        QString net;
+        QString vat;
+        QString gross;
+        QString printedNet;
+        QString currencyCode;
+    };
+    const Road roads[] = {
+        {"forint", false, 5000, u"5000"_s, u"4762"_s, u"238"_s, u"5000"_s, u"4 762"_s, u"HUF"_s},
+        // 20,00 € at 5 %: 19,05 € net and 0,95 € VAT.
+        {"euro", true, 12.5, u"20"_s, u"19,05"_s, u"0,95"_s, u"20,00"_s, u"19,05"_s, u"EUR"_s},
+    };
+    LedgoraApplication &app = started();
+    const int transfer =
+        db().scalar(u"SELECT ID FROM FIZMOD WHERE NAVPAYMENTMETHODID = 1"_s).toInt();
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        const int currency = road.euro ? euro(app) : 0;
+        const int quotation = storedQuotation(app, currency, road.unitPrice);
+        depositFromList(app, quotation, road.amount);
+
+        EXPECT_EQ(depositControl<QComboBox>(app, u"DbcPaymode_DepInv"_s)->currentText(),
+                  u"Átutalás"_s);
+        auto *grid = depositControl<TKvDBGridXE>(app, u"DbgDepositInvoiceItem"_s);
+        EXPECT_EQ(cellText(*grid, u"AfaNev"_s), u"5%"_s);
+        EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumNetto_DepInv"_s)->text()), road.net);
+        EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumAfa_DepInv"_s)->text()), road.vat);
+        EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumBrutto_DepInv"_s)->text()), road.gross);
+
+        const int reported = requests(u"manageInvoice"_s);
+        m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
+        depositControl<QPushButton>(app, u"BuCloseDepositInvoice"_s)->click();
+        const int deposit =
+            db().scalar(u"SELECT MAX(ID) FROM SZLAKIF WHERE INVOICECAST=2"_s).toInt();
+        ASSERT_GT(deposit, 0) << shownTexts().toStdString();
+        Cursor stored = db().openCursor(
+            u"SELECT FIZMOD, FIZMODID, FIZETVE FROM SZLAKIF WHERE ID=?"_s, {deposit});
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(stored.toString(0), u"Átutalás"_s);
+        EXPECT_EQ(stored.toInt(1), transfer);
+        EXPECT_EQ(stored.toInt(2), 1) << "a deposit invoice bills an advance received";
+        stored.close();
+
+        ASSERT_EQ(requests(u"manageInvoice"_s), reported + 1) << shownTexts().toStdString();
+        const QByteArray document = m_authority->received().constLast().invoiceData.value(0);
+        EXPECT_EQ(elementTexts(document, u"paymentMethod"_s), QStringList{u"TRANSFER"_s});
+        EXPECT_EQ(elementTexts(document, u"currencyCode"_s), QStringList{road.currencyCode});
+        EXPECT_EQ(elementTexts(document, u"vatPercentage"_s).value(0).toDouble(), 0.05);
+        for (const auto &r : m_authority->received())
+            EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u"; "_s).toStdString();
+
+        const QString pdf = folder() + u"/deposit-%1.pdf"_s.arg(deposit);
+        InvoicePrint(*app.ReportForm()).writePdf(deposit, false, pdf, false);
+        const QString printed = plainBlanks(pdfPageTexts(pdf).join(u'\n'));
+        EXPECT_TRUE(printed.contains(u"Átutalás"_s)) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(road.printedNet)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(u"Készpénz"_s)) << printed.toStdString();
+    }
+}
+
+// On an installation whose one invoice book is in forints, the invoice made from a euro quotation
+// that a deposit was paid for stays in euros, and its deposit window offers the deposit.
+TEST_F(QuotationDepositRoadTest, AEuroQuotationsInvoiceStaysInItsDepositsCurrencyAndOffersIt)
+{
+    LedgoraApplication &app = started();
+    const int currency = euro(app);
+    // 4 × 12,50 € at 5 %: 52,50 €.
+    const int quotation = storedQuotation(app, currency, 12.5);
+    const int deposit = closedDeposit(app, quotation, u"20"_s);
+    ASSERT_GT(deposit, 0) << shownTexts().toStdString();
+    ASSERT_EQ(db().scalar(u"SELECT VALUTAID FROM SZLAKIF WHERE ID=?"_s, {deposit}).toInt(),
+              currency);
+
+    TQuotationFrame &list = quotationList(app, quotation);
+    m_dialogs.confirmationAnswers = {crYes};
+    list.findChild<QPushButton *>(u"BuQuotationToInvoice"_s)->click();
+
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST<>2"_s).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT VALUTAID FROM SZLAKIF_TMP WHERE INVOICECAST<>2"_s).toInt(),
+              currency);
+    TInvoiceFrame *page = invoicePage(*app.MainForm());
+    EXPECT_EQ(page->findChild<QComboBox *>(u"CbCurrencyList_NewInvoice"_s)->currentText(),
+              u"Euro"_s);
+    EXPECT_EQ(digits(page->findChild<QLabel *>(u"PaSumBrutto"_s)->text()), u"52,50"_s);
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TSelectCustomerDepositForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        auto *table = form->findChild<QTableWidget *>(u"DepositQ"_s);
+        for (int row = 0; row < table->rowCount(); ++row)
+            offered << table->item(row, 2)->text();
+        offered << form->findChild<QLineEdit *>(u"EdDeposit"_s)->text();
+        // Nothing to choose: the window is left as the user leaves it.
+        if (table->rowCount() == 0)
+            form->reject();
+        else
+            form->findChild<QPushButton *>(u"BuOK"_s)->click();
+    });
+    page->findChild<QPushButton *>(u"BuSelectDeposit"_s)->click();
+
+    EXPECT_EQ(offered, (QStringList{u"20,00"_s, u"20,00"_s})) << shownTexts().toStdString();
+    EXPECT_EQ(digits(page->findChild<QLabel *>(u"PaSumBrutto"_s)->text()), u"32,50"_s);
 }
 
 } // namespace
