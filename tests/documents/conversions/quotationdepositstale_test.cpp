@@ -3,13 +3,13 @@
 // refused with one message that says the draft can only be discarded, never that it may be
 // closed again once an error is put right.
 
+#include "tests/invoice/editor/passingreportinggate.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/invoicedeposit.h"
-#include "invoice/editor/invoicedepositgate.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "salesdocs/quotations/ui/tquotationframe.h"
@@ -30,20 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace stalequotationdeposit {
-
-// The deposit needs no report here: the close's refusal is what is tried.
-class NoReportGate : public DepositReportingGate
-{
-public:
-    bool vatThresholdOverrun(int) override { return false; }
-    bool providerDataComplete(int) override { return true; }
-    bool vatCodesStop(int, int) override { return false; }
-    bool reportingRequired(int) override { return false; }
-    bool authDataExists() override { return true; }
-    void handleAuthDataNotExists() override {}
-    TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
-    bool taxNumberAccepted(const QString &) override { return true; }
-};
 
 struct Language
 {
@@ -148,7 +134,7 @@ TEST_P(StaleQuotationDepositTest, TheRefusalSaysOnlyThatTheDraftCanBeDiscarded)
 
     auto *page = qobject_cast<TInvoiceFrame *>(app.MainForm()->PageOf(u"MTsInvoice"_s));
     ASSERT_NE(page, nullptr);
-    NoReportGate gate;
+    NoDepositReportGate gate;
     page->DepositSheet()->Deposit().setReportingGate(&gate);
     m_dialogs.shown.clear();
     m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
