@@ -8,6 +8,7 @@
 #include "data/lists/listdatasets.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/fieldvalue.h"
 #include "foundation/db/connection.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/shared/silentabort.h"
@@ -34,6 +35,49 @@ QString DocumentAmountText::of(const QString &left, const QString &amount, const
 {
     return (left + u' ' + amount + u' ' + right).trimmed() + u' ';
 }
+
+struct LineAmountTexts::Shown
+{
+    const DataSet &header;
+    RoundingByCurrency rounding;
+};
+
+LineAmountTexts::LineAmountTexts(DataSet &lines, const QStringList &unitPriceFields,
+                                 const QStringList &valueFields, const DataSet &header,
+                                 Connection &db, std::function<TRoundDataStorage()> kindRounding)
+    // Each currency's decimals are read once: the cells are drawn again and again.
+    : m_shown(
+          std::make_shared<Shown>(Shown{header, RoundingByCurrency(db, std::move(kindRounding))}))
+{
+    const std::weak_ptr<Shown> shown = m_shown;
+    const auto show = [&](const QString &name, bool value) {
+        Field *field = lines.findField(name);
+        if (!field || (field->type() != FieldType::Float && field->type() != FieldType::Bcd))
+            return;
+        field->onGetText = [shown, value](const Field &f, bool displayText) {
+            const std::shared_ptr<Shown> kept = shown.lock();
+            if (!displayText || !kept)
+                return displayText ? FieldValue::displayText(f.value(), f.type(), f.displayFormat())
+                                   : f.asString();
+            if (f.isNull())
+                return QString();
+            const DataSet &header = kept->header;
+            const Field *currencyField = header.findField(u"VALUTAID"_s);
+            const int currency = currencyField && header.isActive() && !header.isEmpty()
+                                     ? int(currencyField->asInteger())
+                                     : 0;
+            const TRoundDataStorage round = kept->rounding(currency);
+            return KvFormatFloat(value ? round.SubtotalData : round.UnitPriceData, f.asFloat(),
+                                 NumberFormat());
+        };
+    };
+    for (const QString &name : unitPriceFields)
+        show(name, false);
+    for (const QString &name : valueFields)
+        show(name, true);
+}
+
+LineAmountTexts::~LineAmountTexts() = default;
 
 DocumentTotalsText documentTotals(TDataForm &data, DocumentRounding &rounding,
                                   const DocumentPageKind &kind, int sumsKind, DataSet &header,

@@ -3,8 +3,10 @@
 #include "foundation/shared/mainparams.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Connection;
@@ -38,6 +40,26 @@ private:
     const TRoundDataStorage &m_round;
     QString m_left, m_right;
 };
+// The amount cells of a draft's line grid in the decimals its footer and its print use, while the
+// object lives: the unit-price fields in the rounding's unit-price format, the value fields in
+// its subtotal format, the rounding being the kind's, never below the decimals of the currency of
+// the draft (the header's VALUTAID). Only what is shown changes: the values and what a cell
+// offers for editing keep every digit.
+class LineAmountTexts
+{
+public:
+    LineAmountTexts(DataSet &lines, const QStringList &unitPriceFields,
+                    const QStringList &valueFields, const DataSet &header, Connection &db,
+                    std::function<TRoundDataStorage()> kindRounding);
+    ~LineAmountTexts();
+    LineAmountTexts(const LineAmountTexts &) = delete;
+    LineAmountTexts &operator=(const LineAmountTexts &) = delete;
+
+private:
+    struct Shown;
+    std::shared_ptr<Shown> m_shown;
+};
+
 // The draft's totals as the footer shows them (the line being edited counts with its unposted
 // values); sumsKind is the data module's kind of GetItemPriceSum. By default net and VAT are the
 // sums of all lines, each rounded; perVatRate rounds each rate's net and VAT by themselves and

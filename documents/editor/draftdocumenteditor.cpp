@@ -58,6 +58,9 @@ DraftDocumentEditor::DraftDocumentEditor(DraftEditorEnvironment env, const Docum
     , m_lines(lines)
     , m_stored(stored)
     , m_storedLines(storedLines)
+    , m_amountTexts(std::make_unique<LineAmountTexts>(
+          m_lines, QStringList{u"Egysegar_Origin"_s, u"Egysegar_Calc"_s}, QStringList{u"Ertek"_s},
+          m_header, m_env.data.DataBase, [this] { return m_env.rounding.RoundData(m_kind.type); }))
 {}
 
 DraftDocumentEditor::~DraftDocumentEditor() = default;

@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DataSet;
+class LineAmountTexts;
 class TDataForm;
 struct TCertificateBookData;
 
@@ -183,6 +185,7 @@ private:
     DataSet &m_lines;
     DataSet &m_stored;
     DataSet &m_storedLines;
+    std::unique_ptr<LineAmountTexts> m_amountTexts;
     std::function<void(const QString &)> m_stepObserver;
     std::chrono::seconds m_waitQuestionEvery{0};
 };

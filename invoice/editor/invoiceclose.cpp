@@ -194,6 +194,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     InvoiceCloseResult result;
     InvoiceCloseStored stored;
     bool userDeclined = false;
+    std::optional<CloseSourceChanged> refused;
     {
         // The wait for another workstation: its window from the first second, Cancel, and the
         // question whether to wait on.
@@ -212,6 +213,9 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
                 userDeclined = true; // the user gave up the wait; the draft is as it was
             } catch (const CloseSourceChanged &e) {
                 result.error = closeSourceChangedText(m_env.texts, e);
+                // A modified source stops every later close of this draft as well.
+                if (e.change == CloseSourceChange::Modified)
+                    refused = e;
                 // Invoiced again only when the user says so, over that invoice and no other.
                 if (e.mayInvoiceAgain() && !setup.invoicedAgain.contains(e.seenNow())) {
                     waiting.reset();
@@ -237,8 +241,9 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
         return result; // the question named the document; the draft is as it was
     if (!result.error.isEmpty()) {
         // The draft is as it was: the number shown stays the draft's.
-        m_env.dialogs.Information(closeFailureMessage(m_env, draftId, {}, result.error), false,
-                                  itError);
+        m_env.dialogs.Information(refused ? closeRefusedMessage(m_env, draftId, {}, *refused)
+                                          : closeFailureMessage(m_env, draftId, {}, result.error),
+                                  false, itError);
         return result;
     }
     result.closed = true;

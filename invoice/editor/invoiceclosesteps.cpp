@@ -54,8 +54,11 @@ QString closeStepError(const std::exception &e)
 
 } // namespace
 
-QString closeFailureMessage(const InvoiceEditorEnvironment &env, int draftId,
-                            const QString &kindCaption, const QString &error)
+namespace {
+
+// The draft as the editor names it: the kind's caption when given with its number, and its
+// customer.
+QString draftNames(const InvoiceEditorEnvironment &env, int draftId, const QString &kindCaption)
 {
     QStringList number{kindCaption};
     QString customer;
@@ -75,11 +78,34 @@ QString closeFailureMessage(const InvoiceEditorEnvironment &env, int draftId,
     }
     QStringList names{number.join(u' ').trimmed(), customer};
     names.removeAll(QString());
+    return names.join(u", "_s);
+}
+
+} // namespace
+
+QString closeFailureMessage(const InvoiceEditorEnvironment &env, int draftId,
+                            const QString &kindCaption, const QString &error)
+{
     QString text = env.text(u"InvoiceCloseExceptionError"_s);
     if (text.isEmpty())
         text = u"(%s)"_s;
-    text.replace(u"%s"_s, names.join(u", "_s));
+    text.replace(u"%s"_s, draftNames(env, draftId, kindCaption));
     return error.isEmpty() ? text : text + u'\r' + error;
+}
+
+QString closeRefusedMessage(const InvoiceEditorEnvironment &env, int draftId,
+                            const QString &kindCaption, const CloseSourceChanged &changed)
+{
+    QString text = env.textOr(u"InvoiceCloseRefusedError"_s,
+                              u"A számla (%s) nem került lezárásra: nem kapott sorszámot, és "
+                              "semmi sem tárolódott belőle."_s);
+    text.replace(u"%s"_s, draftNames(env, draftId, kindCaption));
+    text += u'\r' + closeSourceChangedText(env.texts, changed);
+    // A modified source's words already say to discard the draft and make it anew.
+    if (changed.change != CloseSourceChange::Modified)
+        text += u'\r' + env.textOr(u"InvEdDepositDraftOnlyDiscarded"_s,
+                                   u"Ez a piszkozat így nem zárható le, csak elvethető."_s);
+    return text;
 }
 
 InvoiceCloseSteps::InvoiceCloseSteps(InvoiceEditorEnvironment &env)

@@ -40,6 +40,12 @@ void offerCashInVoucher(InvoiceEditorEnvironment &env, int kind, int invoiceId, 
 // stored and the draft is kept as it was; then what went wrong.
 QString closeFailureMessage(const InvoiceEditorEnvironment &env, int draftId,
                             const QString &kindCaption, const QString &error);
+// The message of a close that a change of its source stops for good (the source modified,
+// cancelled or deleted meanwhile): the draft named the same way, that it was not closed and
+// nothing of it was stored, what happened to the source, and that the draft can only be
+// discarded; no promise that it may be closed later.
+QString closeRefusedMessage(const InvoiceEditorEnvironment &env, int draftId,
+                            const QString &kindCaption, const CloseSourceChanged &changed);
 
 // The steps of an invoice close that reach beyond the invoice: the master data matched before
 // it, the documents it is tied to (stored inside its transaction), and what follows the commit

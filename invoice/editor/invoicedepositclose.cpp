@@ -25,6 +25,7 @@
 #include <QDateTime>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 // The close of a deposit invoice: the final question, the output chosen, the draft stored as a
@@ -187,6 +188,7 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
 
     InvoiceCloseStored stored;
     bool userDeclined = false;
+    std::optional<CloseSourceChanged> refused;
     try {
         result.customerId = recordNewCustomer(id);
     } catch (const SilentAbort &) {
@@ -224,11 +226,9 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
                 if (again)
                     result.error.clear();
             } else if (!e.mayInvoiceAgain()) {
-                // The quotation cancelled or deleted, the imported invoice made into an invoice:
-                // no later close gets further.
-                result.error += u'\r' + textOr(u"InvEdDepositDraftOnlyDiscarded"_s,
-                                               u"Ez a piszkozat így nem zárható le, csak "
-                                               "elvethető."_s);
+                // The quotation cancelled, deleted or modified, the imported invoice made into
+                // an invoice: no later close gets further, and the message says only that.
+                refused = e;
             }
         } catch (const DbError &e) {
             result.error = e.message();
@@ -240,8 +240,10 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
         return result; // the question named the quotation and its invoice; the draft stays
     if (!result.error.isEmpty()) {
         // Rolled back: no number taken, the book's counter and the draft as they were.
-        m_env.dialogs.Information(closeFailureMessage(m_env, id, depositCaption, result.error),
-                                  false, itError);
+        m_env.dialogs.Information(
+            refused ? closeRefusedMessage(m_env, id, depositCaption, *refused)
+                    : closeFailureMessage(m_env, id, depositCaption, result.error),
+            false, itError);
         return result;
     }
     result.closed = true;

@@ -29,8 +29,9 @@ void InvoiceDeposit::showFactorOf(double factor, const QString &currencyTitle)
         return;
     TCurrencyData base;
     m_env.data.GetDefaultCurrencyData(base);
+    // The rate as the invoice page shows it, with the decimal comma.
     m_view->showFactor(u"1 "_s + currencyTitle + u" = x "_s + base.Title,
-                       factor > 0 ? QString::number(1 / factor, 'g', 10) : QString());
+                       DocumentCurrency::rateText(factor));
 }
 
 bool InvoiceDeposit::isBaseCurrency()

@@ -27,6 +27,14 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     , m_currency(m_env, m_header, m_totals)
     , m_vatKeys(m_env, m_header, m_lines, m_currency, m_totals)
     , m_reporting(std::make_unique<NotYetReportedHandler>(&m_env.texts))
+    , m_lineAmounts(
+          m_env.data.SzlakitT_TMP,
+          {u"Egysegar_Origin"_s, u"Egysegar_Kedv"_s, u"EnvFeePrice_Brutto"_s, u"Egysegar_Calc"_s},
+          {u"NettoErtek"_s, u"Ertek"_s}, m_env.data.SzlakifT_TMP, m_env.data.DataBase,
+          [this] { return m_env.rounding.RoundData(ctInvoice); })
+    , m_depositLineAmounts(m_env.data.Elo_SzlakitT_TMP, {u"Egysegar_Calc"_s}, {u"Ertek"_s},
+                           m_env.data.Elo_SzlakifT_TMP, m_env.data.DataBase,
+                           [this] { return m_env.rounding.RoundData(ctInvoice); })
 {
     m_close.setReporting([this] { return m_reporting.get(); });
     m_close.confirmPayMode = [this] { return m_lifecycle.confirmFizmod(); };

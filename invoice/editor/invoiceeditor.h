@@ -13,6 +13,8 @@
 #include "invoicetotals.h"
 #include "invoicevatkeys.h"
 
+#include "documents/editor/documentpageparts.h"
+
 #include "data/datamodule/documentpagestate.h"
 #include "data/datamodule/storeddocumentpages.h"
 
@@ -128,6 +130,9 @@ private:
     InvoiceCurrency m_currency;
     InvoiceVatKeys m_vatKeys;
     std::unique_ptr<InvoiceReportingHandler> m_reporting;
+    // The amounts of the invoice's and the deposit invoice's line grids in their decimals.
+    LineAmountTexts m_lineAmounts;
+    LineAmountTexts m_depositLineAmounts;
     InvoicePrinting *m_printing = nullptr;
     bool m_totalsHeld = false;
     bool m_totalsMissed = false;

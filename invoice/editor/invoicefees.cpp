@@ -7,10 +7,12 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/numbers/numberformat.h"
+#include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 
 #include <QList>
+#include <QLocale>
 
 #include <cmath>
 
@@ -301,6 +303,11 @@ QString InvoiceFees::weightText(double weight)
     const int decimals = whole <= 99 ? 2 : (whole <= 999 ? 1 : 0);
     return QString::number(weight, 'f', decimals)
         .replace(u'.', NumberFormat().decimalSeparator);
+}
+
+QString InvoiceFees::sumWeightText(double weight)
+{
+    return KvFormatFloat(u"0.0"_s, 1, weight, NumberFormat::fromLocale(QLocale())) + u" kg"_s;
 }
 
 int InvoiceFees::refreshEnvFeeLinesFromProducts()

@@ -76,6 +76,9 @@ public:
     // The line's fee weight as its label shows it (decimal comma): two decimals up to 99, one
     // up to 999, else none.
     static QString weightText(double weight);
+    // The total weight as its label shows it: one decimal and " kg", the decimal separator of the
+    // program's language.
+    static QString sumWeightText(double weight);
 
     // Rebuilds every draft line's fee lines from its product's current fee codes, the charges in
     // the draft's currency, and sets the lines' fee count and, in fee mode 1, their fee price.

@@ -41,6 +41,9 @@ public:
         (void)net, (void)vat, (void)gross, (void)lineWeight;
     }
 
+    // The total weight of the invoice editor's products.
+    virtual void showSumWeight(const QString &weight) { (void)weight; }
+
     // The date pickers of the editor.
     virtual void setIssueDateMinimum(const QDate &minimum) = 0;
     virtual QDate issueDate(int editor) const = 0;

@@ -9,6 +9,7 @@
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listdatasets.h"
+#include "foundation/settings/tconfig.h"
 
 #include <algorithm>
 
@@ -38,6 +39,12 @@ void InvoiceTotals::showFees(double net, double vat, double lineWeight)
     m_env.view.showEnvFeeSums(shown(net), shown(vat),
                               shown(ListDataSets::GetBruttoByNettoAfa(rounding, vat, net)),
                               InvoiceFees::weightText(lineWeight));
+}
+
+void InvoiceTotals::showSumWeight(double weight)
+{
+    if (m_env.config().GetSumWeightCalculateEnabled())
+        m_env.view.showSumWeight(InvoiceFees::sumWeightText(weight));
 }
 
 int InvoiceTotals::currentLine(int editor, int lineId) const
@@ -106,6 +113,7 @@ double InvoiceTotals::recompute(int editor, int lineId)
         const InvoiceFees::Sums fees = InvoiceFees(m_env).sums(current);
         if (fees.panelsVisible)
             showFees(fees.net, fees.vat, fees.lineWeight);
+        showSumWeight(InvoiceFees(m_env).sumWeight());
         m_invoiceTotal = {double(net), double(vat), double(net + vat)};
     }
     return double(net + vat);
@@ -116,6 +124,7 @@ void InvoiceTotals::showZeros(int editor)
     show(editor, 0, 0, 0);
     if (editor == 0) {
         showFees(0, 0, 0);
+        showSumWeight(0);
         m_invoiceTotal = {};
     }
 }

@@ -37,6 +37,8 @@ private:
     quint8 totalDecimals(const DataSet &header) const;
     void show(int editor, double net, double vat, double gross);
     void showFees(double net, double vat, double lineWeight);
+    // The total weight of the invoice's products, shown while the setting asks for it.
+    void showSumWeight(double weight);
 
     InvoiceEditorEnvironment &m_env;
     TItemPriceSum m_invoiceTotal;

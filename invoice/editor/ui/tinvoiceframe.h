@@ -263,6 +263,7 @@ public:
     void showDraftHeader(int editor) override;
     void showEnvFeeSums(const QString &net, const QString &vat, const QString &gross,
                         const QString &lineWeight) override;
+    void showSumWeight(const QString &weight) override;
     void setIssueDateMinimum(const QDate &minimum) override;
     QDate issueDate(int editor) const override;
     void setIssueDate(int editor, const QDate &date) override;
@@ -511,7 +512,7 @@ private:
         QFrame *PaEnvFeeForItem = nullptr;
         QLabel *LaEnvFeeCounterForItem = nullptr;
         QFrame *PaSumWeightDisplay = nullptr;
-        QLabel *LaSumWeight = nullptr;
+        QLabel *LaSumWeightDisplay = nullptr;
         QPushButton *BuSumWeightDisplayRefresh = nullptr;
         ProductPickFilters *PaSelectProductFilter_NewInvoice = nullptr;
         QSpinBox *SpeBarcodeQuantity = nullptr;

@@ -167,13 +167,28 @@ void TInvoiceDepositSheet::buildUi()
     ui.BuRefreshExchangeRate_Depinv =
         namedWidget<QPushButton>(ui.PaDepositEditor, u"BuRefreshExchangeRate_Depinv"_s);
     m_texts.caption(ui.BuRefreshExchangeRate_Depinv, u"ExchangeRateCaption"_s);
+    // A caption before a box, with a colon, as the invoice tab writes it.
+    const auto captionOf = [this](QWidget *box, const QString &name, const QString &key) {
+        auto *label = namedWidget<QLabel>(ui.PaDepositEditor, name);
+        m_texts.text(label, key, [label](const QString &value) { label->setText(value + u':'); });
+        label->setBuddy(box);
+        return label;
+    };
+    // The order number and the pay mode; under them the currency with its rate and factor.
+    auto *payment = new QHBoxLayout();
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             captionOf(ui.DbeOrderNr_DepInv, u"LaOrderNr_DepInv"_s, u"MegrSzamCaption"_s),
+             ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv})
+        payment->addWidget(widget);
+    payment->addStretch();
+    grid->addLayout(payment, row++, 0, 1, 4);
     auto *money = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
-             ui.LaCurrFactor_DepInv, ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv,
-             ui.LaFactor_DepInv, ui.DbeFactor_DepInv, ui.BuChangeFactor_DepInv,
-             ui.BuRefreshExchangeRate_Depinv})
+             ui.CbCurrencyList_NewDepositInvoice, ui.LaCurrFactor_DepInv, ui.EdCurrFactor_DepInv,
+             ui.BuChangeCurrFactor_DepInv, ui.LaFactor_DepInv, ui.DbeFactor_DepInv,
+             ui.BuChangeFactor_DepInv, ui.BuRefreshExchangeRate_Depinv})
         money->addWidget(widget);
+    money->addStretch();
     grid->addLayout(money, row++, 0, 1, 4);
 
     ui.DtpInvDate_DepInv = namedDatePicker(ui.PaDepositEditor, u"DtpInvDate_DepInv"_s);
@@ -202,26 +217,29 @@ void TInvoiceDepositSheet::buildUi()
         namedWidget<QCheckBox>(ui.PaDepositEditor, u"DbchbConverseVatPay_DepInv"_s);
     m_texts.caption(ui.DbchbConverseVatPay_DepInv, u"ReverseChargeVatPayCaption"_s);
     auto *dates = new QHBoxLayout();
-    // Each date after its caption, as on the invoice.
-    const auto dateCaption = [this](QWidget *box, const QString &name, const QString &key) {
-        auto *label = namedWidget<QLabel>(ui.PaDepositEditor, name);
-        m_texts.text(label, key, [label](const QString &value) { label->setText(value + u':'); });
-        label->setBuddy(box);
-        return label;
-    };
+    // Each date after its caption, as on the invoice; a date box never narrower than its date.
+    for (QDateEdit *box :
+         {ui.DtpInvDate_DepInv, ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv, ui.DtpPaid_DepInv})
+        box->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             dateCaption(ui.DtpInvDate_DepInv, u"LaInvDate_DepInv"_s, u"SzlakeltCaption"_s),
+             captionOf(ui.DtpInvDate_DepInv, u"LaInvDate_DepInv"_s, u"SzlakeltCaption"_s),
              ui.DtpInvDate_DepInv,
-             dateCaption(ui.DtpFulfilmentDate, u"LaFulfilmentDate_DepInv"_s,
-                         u"TeljkeltCaption"_s),
+             captionOf(ui.DtpFulfilmentDate, u"LaFulfilmentDate_DepInv"_s, u"TeljkeltCaption"_s),
              ui.DtpFulfilmentDate,
-             dateCaption(ui.DtpPayDueDate_DepInv, u"LaPayDueDate_DepInv"_s, u"FizhatCaption"_s),
-             ui.DtpPayDueDate_DepInv, ui.DBCBfizetve_elo, ui.DtpPaid_DepInv, ui.BuVoucherData_DepositInvoice,
-             ui.PaVoucherData_DepositInvoice, ui.DbchbExpInv_DepInv,
-             ui.DbchbConverseVatPay_DepInv})
+             captionOf(ui.DtpPayDueDate_DepInv, u"LaPayDueDate_DepInv"_s, u"FizhatCaption"_s),
+             ui.DtpPayDueDate_DepInv})
         dates->addWidget(widget);
     dates->addStretch();
     grid->addLayout(dates, row++, 0, 1, 4);
+    // The payment and the VAT ticks on a row of their own: beside the dates they squeezed the
+    // date boxes.
+    auto *paid = new QHBoxLayout();
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.DBCBfizetve_elo, ui.DtpPaid_DepInv, ui.BuVoucherData_DepositInvoice,
+             ui.PaVoucherData_DepositInvoice, ui.DbchbExpInv_DepInv, ui.DbchbConverseVatPay_DepInv})
+        paid->addWidget(widget);
+    paid->addStretch();
+    grid->addLayout(paid, row++, 0, 1, 4);
 
     buildLines(ui.PaDepositEditor, grid, row);
     layout->addWidget(ui.PaDepositEditor, 1);

@@ -10,6 +10,7 @@
 #include "data/datamodule/datasetrules.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/numberinput.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
@@ -21,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 // The deposit tab's header fields: shown from the draft and stored as they are edited, the
 // VAT ticks, the paid controls, the pay-mode and currency lists, the book menu and templates.
@@ -65,7 +68,9 @@ void TInvoiceDepositSheet::vatTickClicked(QCheckBox *box, const QString &field)
 
 void TInvoiceDepositSheet::showPaidControls(bool paid)
 {
-    ui.DtpPaid_DepInv->setFixedWidth(paid ? 80 : 103);
+    // Narrower while the voucher button stands beside it, yet never narrower than its date.
+    const int whole = ui.DtpPaid_DepInv->sizeHint().width();
+    ui.DtpPaid_DepInv->setFixedWidth(paid ? std::max(80, whole) : std::max(103, whole + 23));
     ui.BuVoucherData_DepositInvoice->setVisible(paid);
     if (!paid) {
         ui.BuVoucherData_DepositInvoice->setChecked(false);
@@ -113,7 +118,7 @@ void TInvoiceDepositSheet::showHeaderFields()
         open && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
     ui.DbeVoucherData_DepositInvoice->setText(text(u"VOUCHERDATA"_s));
     ui.DbeFactor_DepInv->setText(
-        open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10) : QString());
+        open ? numberInputText(header.fieldByName(u"EUROSZORZO"_s).asFloat()) : QString());
     // The list shows the draft's currency, not the one chosen last.
     if (open) {
         TCurrencyData currency;

@@ -10,6 +10,7 @@
 #include "invoice/editor/invoiceeditor.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/ui/accentroom.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
@@ -49,8 +50,22 @@ void TInvoiceDepositSheet::buildLines(QWidget *editor, QGridLayout *grid, int &r
     ui.PaSumAfa_DepInv = namedWidget<QLabel>(editor, u"PaSumAfa_DepInv"_s);
     ui.PaSumBrutto_DepInv = namedWidget<QLabel>(editor, u"PaSumBrutto_DepInv"_s);
     sums->addStretch();
-    for (QLabel *sum : {ui.PaSumNetto_DepInv, ui.PaSumAfa_DepInv, ui.PaSumBrutto_DepInv})
+    // Each total after its caption.
+    const std::pair<QLabel *, const char16_t *> totals[] = {
+        {ui.PaSumNetto_DepInv, u"NettoCaption"},
+        {ui.PaSumAfa_DepInv, u"AfaCaption"},
+        {ui.PaSumBrutto_DepInv, u"BruttoCaption"}};
+    for (const auto &[sum, key] : totals) {
+        // "Áfa": room above for the accent of its capital.
+        QLabel *caption =
+            m_texts.caption(namedWidget<QLabel>(editor, u"La"_s + sum->objectName().mid(2)),
+                            QString::fromUtf16(key));
+        caption->setBuddy(sum);
+        leaveRoomForAccents(caption);
+        leaveRoomForAccents(sum);
+        sums->addWidget(caption);
         sums->addWidget(sum);
+    }
     grid->addLayout(sums, row++, 0, 1, 4);
 
     connect(ui.DbmNote_DepInv, &QPlainTextEdit::textChanged, this, [this] {

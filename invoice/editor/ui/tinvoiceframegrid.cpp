@@ -13,6 +13,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "webshop/wsdataform.h"
@@ -103,28 +104,41 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     items->setOptions(dgEditing | dgAlwaysShowEditor | dgTitles | dgColLines | dgRowLines |
                       dgTabs | dgCancelOnExit);
     setupLineGridColumns();
-    items->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+    items->OnDrawColumnCell = [this, items](const TKvGridDrawCell &cell) {
         if (!cell.field || !cell.dataSet)
             return;
-        const QString name = cell.field->name();
-        if (name.compare(u"ENVFEEADDED"_s, Qt::CaseInsensitive) == 0 &&
-            cell.value(u"ENVFEEADDED"_s).toInt() > 0) {
+        const bool feeMark =
+            cell.field->name().compare(u"ENVFEEADDED"_s, Qt::CaseInsensitive) == 0;
+        const bool deposit = cell.value(u"DEPOSITID"_s).toInt() > 0;
+        if (!feeMark && !deposit)
+            return;
+        // These cells are drawn here alone: what the grid drew is covered first.
+        QPainter &painter = *cell.painter;
+        painter.fillRect(cell.rect, cell.background);
+        if (feeMark) {
+            if (cell.value(u"ENVFEEADDED"_s).toInt() <= 0)
+                return;
             // The fee mark: green while the invoice shows its fee, grey otherwise.
-            cell.painter->setRenderHint(QPainter::Antialiasing);
-            cell.painter->setBrush(ui.ChbEnvFeePresence->isChecked() ? QColor(0, 150, 60)
-                                                                      : QColor(150, 150, 150));
-            cell.painter->setPen(Qt::NoPen);
-            cell.painter->drawEllipse(cell.rect.adjusted(3, 3, -3, -3));
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(ui.ChbEnvFeePresence->isChecked() ? QColor(0, 150, 60)
+                                                               : QColor(150, 150, 150));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(cell.rect.adjusted(3, 3, -3, -3));
+            return;
         }
-        if (cell.value(u"DEPOSITID"_s).toInt() > 0) {
-            // A deposit line: its text grey and bold over the cell.
-            QFont font = cell.painter->font();
-            font.setBold(true);
-            cell.painter->setFont(font);
-            cell.painter->setPen(QColor(128, 128, 128));
-            cell.painter->drawText(cell.rect.adjusted(2, 2, -2, 0),
-                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell.text);
-        }
+        // A deposit line: its text grey and bold, placed as the grid places a cell's text.
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(128, 128, 128));
+        const QModelIndex index = items->model()->index(cell.row, cell.column);
+        const bool focused = index == items->currentIndex() && items->hasFocus();
+        const int width = painter.fontMetrics().horizontalAdvance(cell.text);
+        const int x = kvGridTextOffset(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()),
+                                       cell.rect.width(), width, focused);
+        painter.drawText(QRect(cell.rect.left() + x, cell.rect.top() + 2,
+                               std::max(cell.rect.width() - x, width), cell.rect.height() - 2),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell.text);
     };
 
     ui.PmRowNr = new QMenu(this);
@@ -231,9 +245,9 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     weight->setContentsMargins(4, 0, 4, 0);
     weight->addWidget(
         m_texts.caption(new QLabel(ui.PaSumWeightDisplay), u"TotalWeightCaption"_s));
-    ui.LaSumWeight = gridControl<QLabel>(ui.PaSumWeightDisplay, u"LaSumWeight"_s);
-    ui.LaSumWeight->setText(u"0 kg"_s);
-    weight->addWidget(ui.LaSumWeight);
+    ui.LaSumWeightDisplay = gridControl<QLabel>(ui.PaSumWeightDisplay, u"LaSumWeightDisplay"_s);
+    ui.LaSumWeightDisplay->setText(InvoiceFees::sumWeightText(0));
+    weight->addWidget(ui.LaSumWeightDisplay);
     ui.BuSumWeightDisplayRefresh =
         gridControl<QPushButton>(ui.PaSumWeightDisplay, u"BuSumWeightDisplayRefresh"_s);
     ui.BuSumWeightDisplayRefresh->setText(u"?"_s);
@@ -542,8 +556,14 @@ void TInvoiceFrame::RefreshSumWeight()
 {
     if (!m_editor->header().draftOpen(0))
         return;
+    // The totals show the weight.
     m_editor->lines().saveLine();
     m_editor->totals().recompute(0, -1);
-    ui.LaSumWeight->setText(QLocale().toString(m_editor->fees().sumWeight(), 'f', 2) + u" kg"_s);
+}
+
+void TInvoiceFrame::showSumWeight(const QString &weight)
+{
+    if (ui.LaSumWeightDisplay)
+        ui.LaSumWeightDisplay->setText(weight);
 }
 

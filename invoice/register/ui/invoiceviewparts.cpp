@@ -4,7 +4,9 @@
 #include "invoice/register/invoiceviews.h"
 #include "invoice/register/ui/invoicelistdelegate.h"
 
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
@@ -265,6 +267,13 @@ void TInvoiceViewBaseForm::openLines(const QString &sql)
     m_lines->close();
     dynamic_cast<QueryProvider &>(*m_lines->provider()).setCommandText(sql);
     m_lines->open();
+}
+
+void TInvoiceViewBaseForm::roundInListedCurrency()
+{
+    m_settings.rounding = roundDataInCurrency(
+        m_settings.rounding,
+        currencyDecimals(m_data.DataBase, rowInt(m_data.SzlalistQ, u"VALUTAID"_s)));
 }
 
 #include "moc_invoiceviewparts.cpp"

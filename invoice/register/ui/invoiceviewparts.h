@@ -126,6 +126,9 @@ protected:
     QString textOr(const QString &key, const QString &fallback) const;
     // Reads the lines of the statement, all of them.
     void openLines(const QString &sql);
+    // The rounding of the listed invoice: the invoice rounding, never below the decimals of the
+    // invoice's currency (a euro invoice keeps its cents whatever book the list shows).
+    void roundInListedCurrency();
 
     TDataForm &m_data;
     InvoiceViewSettings m_settings;

@@ -101,6 +101,7 @@ void TDepositInvoiceViewForm::ProviderNeedSet()
 
 void TDepositInvoiceViewForm::Prepare(const InvoiceViewArgs &args)
 {
+    roundInListedCurrency();
     const DataSet &list = m_data.SzlalistQ;
     // Export and reverse-charge deposit invoices are both shown without VAT.
     const bool withoutVat = args.exportInvoice || args.converseVatPay;

@@ -179,6 +179,7 @@ void TInvoiceViewForm::ProviderNeedSet()
 void TInvoiceViewForm::InitInvoiceView(const InvoiceViewArgs &args)
 {
     m_args = args;
+    roundInListedCurrency();
     const DataSet &list = m_data.SzlalistQ;
     const QDate recorded = rowValue(list, u"ROGZDAT"_s).toDateTime().date();
     m_withoutVat = InvoiceViews::isOldExportInvoice(args.exportInvoice, recorded);

@@ -12,6 +12,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "salesdocs/delivery/ui/tdeliveryframe.h"
 #include "salesdocs/quotations/ui/tquotationframe.h"
 #include "shell/tmainform.h"
@@ -49,6 +50,8 @@ struct AmountCase
     QStringList printed;    // texts the PDF holds
     QStringList notPrinted; // texts it must not hold
     QString listGross;      // the list's gross cell; empty: not checked
+    // The first line's unit price and gross as the line grid shows them; empty: not checked.
+    QStringList gridCells = {};
 };
 
 class DocumentAmountsPageTest : public ShellTest
@@ -110,7 +113,8 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
          {u"12,50"_s, u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s,
           u"(1 Euro = 400,5 Forint => 39,38 Euro = 15 772 Forint)"_s},
          {u":40 €"_s, u":38 €"_s, u"15 771,69"_s},
-         u"39,38"_s},
+         u"39,38"_s,
+         {u"12,50"_s, u"39,38"_s}},
         {"euro quotation",
          Kind::Quotation,
          true,
@@ -119,7 +123,8 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
          {u"12,50"_s, u"37,50 €"_s, u"1,88 €"_s, u"39,38 €"_s,
           u"(1 Euro = 400,5 Forint => 39,38 Euro = 15 772 Forint)"_s},
          {u":40 €"_s, u":38 €"_s, u"15 771,69"_s},
-         u"39,38"_s},
+         u"39,38"_s,
+         {u"12,50"_s, u"39,38"_s}},
         // The pro forma's VAT table and its amount in words in cents as well.
         {"euro pro forma",
          Kind::ProForma,
@@ -138,7 +143,9 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
          u"3 240 Ft"_s,
          {u"3 086 Ft"_s, u"154 Ft"_s, u"3 240 Ft"_s},
          {u"3 086,25"_s, u"154,31"_s},
-         u"3 240"_s},
+         u"3 240"_s,
+         // 1 234,5 and 2,5 × 1 234,5 × 1,05 = 3 240,5625 in whole forints.
+         {u"1 235"_s, u"3 241"_s}},
         // Two rates, each rounded by itself as the VAT table prints it: 10 + 3 at 27 % and
         // 1 + 0 at 5 % make 14, where the sums of all lines would make 12 + 3 = 15.
         {"pro forma with two VAT rates",
@@ -192,11 +199,34 @@ TEST_F(DocumentAmountsPageTest, EveryAmountOfTheDocumentKeepsItsCurrencysDecimal
         if (delivery) {
             auto &note = static_cast<TDeliveryFrame &>(shown);
             note.Editor().lineSet().refresh();
+            note.Editor().refreshPrice();
             note.Editor().recomputeTotals();
         } else {
             auto &quotation = static_cast<TQuotationFrame &>(shown);
             quotation.Editor().lineSet().refresh();
+            quotation.Editor().refreshPrice();
             quotation.Editor().recomputeTotals();
+        }
+        // The line grid writes the line as the footer and the paper do.
+        if (!c.gridCells.isEmpty()) {
+            const DataSet &lines = delivery
+                                       ? static_cast<TDeliveryFrame &>(shown).Editor().lineSet()
+                                       : static_cast<TQuotationFrame &>(shown).Editor().lineSet();
+            QStringList cells;
+            for (const TKvDBGridXE *grid : shown.findChildren<TKvDBGridXE *>()) {
+                if (grid->dataSet() != &lines || !grid->dataModel())
+                    continue;
+                const DataSetModel &model = *grid->dataModel();
+                for (const QString &field : {u"Egysegar_Calc"_s, u"Ertek"_s})
+                    for (int column = 0; column < model.columnCount(); ++column)
+                        if (model.fieldAt(column)->name() == field)
+                            cells << model.index(0, column)
+                                         .data()
+                                         .toString()
+                                         .replace(QChar(0x00A0), u' ')
+                                         .trimmed();
+            }
+            EXPECT_EQ(cells, c.gridCells);
         }
         auto *gross = DocumentPageTesting::control<QLabel>(shown, delivery ? u"LaBrutto"_s
                                                                            : u"PaSumBrutto"_s);

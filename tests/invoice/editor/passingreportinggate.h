@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoice/editor/invoicedepositgate.h"
 #include "invoice/editor/invoicereportinggate.h"
 
 // The close's online-reporting checks for page tests whose subject is not reporting: everything
@@ -13,4 +14,19 @@ public:
         required = true;
         return true;
     }
+};
+
+// The deposit invoice close's reporting checks for page tests whose subject is not reporting:
+// the deposit needs no report and its data pass.
+class NoDepositReportGate final : public DepositReportingGate
+{
+public:
+    bool vatThresholdOverrun(int) override { return false; }
+    bool providerDataComplete(int) override { return true; }
+    bool vatCodesStop(int, int) override { return false; }
+    bool reportingRequired(int) override { return false; }
+    bool authDataExists() override { return true; }
+    void handleAuthDataNotExists() override {}
+    TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
+    bool taxNumberAccepted(const QString &) override { return true; }
 };

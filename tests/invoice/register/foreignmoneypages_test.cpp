@@ -12,6 +12,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/receivableslist.h"
@@ -278,6 +279,55 @@ TEST_F(ForeignMoneyPagesTest, ACorrectionAndACancellationKeepTheInvoicesCurrency
         // Not the euro amounts turned into forints.
         for (const QString &forints : {u"-5 006"_s, u"-15 019"_s, u"-15 770 Ft"_s})
             EXPECT_FALSE(text.contains(forints)) << text.toStdString();
+    }
+}
+
+// "Sztornózás" on the list: the window where the user checks what he cancels shows the lines in
+// the invoice's decimals, as its totals do, whatever book the list shows.
+TEST_F(ForeignMoneyPagesTest, TheInvoiceToCancelIsShownWithItsLinesInTheCurrencysDecimals)
+{
+    struct Case
+    {
+        const char *name;
+        bool euro;
+        double unitPrice;
+        QString unit, value, gross; // the line's cells (either sign) and the window's gross
+    };
+    // 3 × 12,50 € at 5 %: the line's gross 39,375 € is written 39,38, as the total.
+    const Case cases[] = {
+        {"euro", true, 12.5, u"12,50"_s, u"39,38"_s, u"39,38 €"_s},
+        {"forint", false, 1250, u"1 250"_s, u"3 938"_s, u"3 938 Ft"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int invoice = issue(c.euro, {{3, c.unitPrice, 5}});
+        TInvoiceQueryPage &page = chosenInList(invoice);
+        QStringList cells;
+        QString gross;
+        QTimer::singleShot(0, [&cells, &gross] {
+            auto *view = qobject_cast<TInvoiceViewForm *>(QApplication::activeModalWidget());
+            if (!view)
+                return;
+            const QStringList rows =
+                moneyGridRows(*view->findChild<TKvDBGridXE *>(u"DbgInvoiceItem"_s)->model());
+            cells = rows.value(0).split(u'|');
+            cells.append(QString::number(rows.size()));
+            gross = unspaced(view->findChild<QLabel *>(u"PaBrutto"_s)->text()).trimmed();
+            view->close();
+        });
+        m_dialogs.confirmationAnswers = {crYes}; // not reported yet: go on
+        page.findChild<QPushButton *>(u"BuStorno"_s)->click();
+        ASSERT_FALSE(cells.isEmpty()) << "no view window";
+        EXPECT_EQ(cells.takeLast(), u"1"_s);
+        EXPECT_TRUE(cells.contains(c.unit) || cells.contains(u'-' + c.unit))
+            << cells.join(u'|').toStdString();
+        EXPECT_TRUE(cells.contains(c.value) || cells.contains(u'-' + c.value))
+            << cells.join(u'|').toStdString();
+        EXPECT_TRUE(gross.endsWith(c.gross)) << gross.toStdString();
+        // Closed without cancelling: nothing was issued over it.
+        EXPECT_EQ(
+            db().scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE REFERENCEID=?"_s, {invoice}).toInt(),
+            0);
     }
 }
 
