@@ -648,6 +648,9 @@ private:
     void ProviderNeedDefaultsBehindFile();
     // The texts of a language file of the program's Language folder (the built-in ones without it).
     void loadLanguageFile(const QString &fileName);
+    // The language file of that bare name in the program's Language folder; empty for a name with
+    // a path (a setting reaching elsewhere) or one that is no file there. Both languages load so.
+    QString ownLanguageFile(const QString &fileName) const;
     // The locale of the program's language: the default one, Qt's translation, every window.
     void useProgramLocale(const QLocale &locale);
     void storeGeometry();

@@ -276,10 +276,8 @@ void TMainForm::loadLanguageFile(const QString &fileName)
             .translate(QApplication::topLevelWidgets(),
                        [this](const QString &key) { return m_language->getvalue(key); });
     };
-    // Only a file of the program's own language folder: the name comes from a setting.
-    const QString file = QDir(fAppDir).filePath(u"Language/"_s + fileName);
-    if (fileName.isEmpty() || fileName != QFileInfo(fileName).fileName() ||
-        !QFileInfo(file).isFile()) {
+    const QString file = ownLanguageFile(fileName);
+    if (file.isEmpty()) {
         m_language->loaddeflanguage();
         return;
     }
@@ -321,14 +319,27 @@ bool TMainForm::IsValidNewLanguage(const QString &FileName)
     return FileName.left(4).toUpper() == u"KVI_"_s;
 }
 
+QString TMainForm::ownLanguageFile(const QString &fileName) const
+{
+    // Only a file of the program's own language folder: the name comes from a setting.
+    if (fileName.isEmpty() || fileName != QFileInfo(fileName).fileName())
+        return QString();
+    const QString file = QDir(fAppDir).filePath(u"Language/"_s + fileName);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
 void TMainForm::InitSecondLanguage(const QString &FileName)
 {
-    const QString file = QDir(fAppDir).filePath(u"Language/"_s + FileName);
-    m_secondLanguage->setFilename(file);
-    if (QFileInfo(file).isFile())
-        m_secondLanguage->loadlanguage();
-    else
+    const QString file = ownLanguageFile(FileName);
+    if (file.isEmpty()) {
+        // The built-in texts, as for a language file that is gone.
+        m_secondLanguage->setFilename(QDir(fAppDir).filePath(u"Language/"_s +
+                                                             QFileInfo(FileName).fileName()));
         m_secondLanguage->loaddeflanguage();
+        return;
+    }
+    m_secondLanguage->setFilename(file);
+    m_secondLanguage->loadlanguage();
 }
 
 void TMainForm::setReportPrinter(const QString &printerName)

@@ -428,11 +428,11 @@ void insertLetterTemplates(Writer &w)
              {1, u"Default"_s, 0, 0, 0, 0, invoiceLine, 0, invoiceLine, 0, u""_s, u""_s});
     w.insert(u"IMPERATIVE_PMAIL_TEMPLATES"_s,
              {u"ID"_s, u"TITLE"_s, u"HEADER"_s, u"CONTENT"_s, u"LOGO"_s, u"SUPPLIER"_s},
-             {1, u"Fizetési felszólítás"_s, defaultText(u"reminderletterheader.html"_s),
+             {1, QString::fromUtf16(DefaultReminderTitle), defaultText(u"reminderletterheader.html"_s),
               defaultText(u"reminderlettercontent.html"_s), 1, 1});
     w.insert(u"IMPERATIVE_EMAIL_TEMPLATES"_s,
              {u"ID"_s, u"CONTENTTYPE"_s, u"SUBJECT"_s, u"CONTENT"_s},
-             {1, 0, u"Fizetési felszólítás"_s, defaultText(u"reminderemail.html"_s)});
+             {1, 0, QString::fromUtf16(DefaultReminderTitle), defaultText(u"reminderemail.html"_s)});
     w.insert(u"PROFORMA_EMAIL_TEMPLATES"_s, {u"ID"_s, u"CONTENTTYPE"_s, u"SUBJECT"_s, u"CONTENT"_s},
              {1, 0, u"Díjbekérő - Fizetési emlékeztető"_s, defaultText(u"proformaemail.html"_s)});
 }

@@ -40,3 +40,6 @@ const std::vector<DefaultBarcodeLabel> &defaultBarcodeLabels();
 
 // A built-in default text (templates, letters, messages) by its file name; throws when missing.
 QString defaultText(const QString &name);
+
+// The title and subject the reminder templates ship with.
+inline constexpr char16_t DefaultReminderTitle[] = u"Fizetési felszólítás";

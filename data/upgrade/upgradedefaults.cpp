@@ -309,13 +309,13 @@ void UpgradeRun::insertReminderTemplates()
     if (!existsRow(u"SELECT ID FROM IMPERATIVE_PMAIL_TEMPLATES WHERE ID=1"_s)) {
         m_db.execute(u"INSERT INTO IMPERATIVE_PMAIL_TEMPLATES (ID, TITLE, HEADER, CONTENT, LOGO) "
                      "VALUES (1, ?, ?, ?, 1)"_s,
-                     {u"Fizetési felszólítás"_s, defaultText(u"reminderletterheader.html"_s),
+                     {QString::fromUtf16(DefaultReminderTitle), defaultText(u"reminderletterheader.html"_s),
                       defaultText(u"reminderlettercontent.html"_s)});
     }
     if (!existsRow(u"SELECT ID FROM IMPERATIVE_EMAIL_TEMPLATES WHERE ID=1"_s)) {
         m_db.execute(u"INSERT INTO IMPERATIVE_EMAIL_TEMPLATES (ID, CONTENTTYPE, SUBJECT, CONTENT) "
                      "VALUES (1, 0, ?, ?)"_s,
-                     {u"Fizetési felszólítás"_s, defaultText(u"reminderemail.html"_s)});
+                     {QString::fromUtf16(DefaultReminderTitle), defaultText(u"reminderemail.html"_s)});
     }
 }
 

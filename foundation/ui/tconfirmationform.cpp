@@ -106,6 +106,8 @@ void TConfirmationForm::buildUi()
     ui.LaMessage->setObjectName(u"LaMessage"_s);
     ui.LaMessage->setGeometry(48, 11, 411, MessageHeight);
     ui.LaMessage->setAlignment(Qt::AlignCenter);
+    // Messages carry stored texts (a customer's name): shown as they stand, never as markup.
+    ui.LaMessage->setTextFormat(Qt::PlainText);
     ui.LaMessage->setWordWrap(true);
     QFont bold = ui.LaMessage->font();
     bold.setBold(true);

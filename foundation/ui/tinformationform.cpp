@@ -45,6 +45,8 @@ void TInformationForm::buildUi()
     ui.LaMessage->setObjectName(u"LaMessage"_s);
     ui.LaMessage->setGeometry(45, 12, 485, 33);
     ui.LaMessage->setAlignment(Qt::AlignCenter);
+    // Messages carry stored texts (a customer's name): shown as they stand, never as markup.
+    ui.LaMessage->setTextFormat(Qt::PlainText);
     ui.LaMessage->setWordWrap(true);
     QFont bold = ui.LaMessage->font();
     bold.setBold(true);

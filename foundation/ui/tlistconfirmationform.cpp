@@ -19,6 +19,8 @@ TListConfirmationForm::TListConfirmationForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     m_text = namedWidget<QLabel>(this, u"LaConfirmation"_s);
     m_text->setWordWrap(true);
+    // Stored texts in the question are shown as they stand, never as markup.
+    m_text->setTextFormat(Qt::PlainText);
     m_list = namedWidget<QListWidget>(this, u"LbConfirmList"_s);
     layout->addWidget(m_text);
     layout->addWidget(m_list, 1);

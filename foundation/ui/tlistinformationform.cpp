@@ -49,6 +49,8 @@ void TListInformationForm::buildUi()
     ui.LaMessage->setObjectName(u"LaMessage"_s);
     ui.LaMessage->setGeometry(48, 8, 527, 50);
     ui.LaMessage->setAlignment(Qt::AlignCenter);
+    // Messages carry stored texts (a customer's name): shown as they stand, never as markup.
+    ui.LaMessage->setTextFormat(Qt::PlainText);
     ui.LaMessage->setWordWrap(true);
     QFont bold = ui.LaMessage->font();
     bold.setBold(true);

@@ -156,6 +156,8 @@ bool WindowDialogService::InformationOkCancel(const QString &text, TInformationT
         box.setWindowTitle(mainText(u"InformationCaption"_s));
         break;
     }
+    // Stored texts in the message are shown as they stand, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
@@ -167,7 +169,9 @@ bool WindowDialogService::InformationOkCancel(const QString &text, TInformationT
 void WindowDialogService::KVShowMessage(const QString &caption, const QString &text,
                                         TMsgDlgType type)
 {
-    QMessageBox box(boxIcon(type), caption, text, QMessageBox::Ok);
+    QMessageBox box(boxIcon(type), caption, QString(), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }

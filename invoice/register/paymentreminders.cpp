@@ -132,6 +132,18 @@ QString htmlCurrencySymbol(const QString &currencyCode, const QString &leftSymbo
     return currencyCode;
 }
 
+QString letterDate(const QLocale &locale, const QDate &date)
+{
+    // The program's own form, in Hungarian and where no language is set.
+    if (locale.language() == QLocale::Hungarian || locale.language() == QLocale::C)
+        return locale.toString(date, u"yyyy. MMMM dd."_s);
+    // Another language's long form without the day of the week: "17 December 2026".
+    static const QRegularExpression weekday(u"\\s*,?\\s*dddd\\s*,?\\s*"_s);
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.replace(weekday, u" "_s);
+    return locale.toString(date, format.trimmed());
+}
+
 QString replaceLetterVariables(const LetterVariables &values, bool html, QString text,
                                const QDate &today)
 {
@@ -151,7 +163,7 @@ QString replaceLetterVariables(const LetterVariables &values, bool html, QString
     tokens.append({u"#lejartnap#"_s, values.expiredDay});
     tokens.append({u"#szamlaszam#"_s, values.voucherNumber});
     tokens.append({u"#email#"_s, values.email});
-    tokens.append({u"#datum#"_s, QLocale().toString(today, u"yyyy. MMMM dd."_s)});
+    tokens.append({u"#datum#"_s, letterDate(QLocale(), today)});
     // In an HTML letter the customer's texts are text, never markup (a name with "<" or "&").
     const QSet<QString> markup{u"#penznem#"_s, u"#datum#"_s};
     for (const auto &[token, value] : std::as_const(tokens))

@@ -4,6 +4,7 @@
 #include "foundation/net/smtpclient.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,9 @@ struct LetterVariables
 // The currency's sign in an HTML text.
 QString htmlCurrencySymbol(const QString &currencyCode, const QString &leftSymbol,
                            const QString &rightSymbol);
+// Today's date as a letter writes it ("#datum#"): "2026. december 17." in Hungarian, the
+// language's long form without the day of the week in another ("17 December 2026").
+QString letterDate(const QLocale &locale, const QDate &date);
 // Every placeholder of the text replaced (case-sensitive), in HTML mode or as plain text.
 QString replaceLetterVariables(const LetterVariables &values, bool html, QString text,
                                const QDate &today);

@@ -14,9 +14,7 @@ ReminderLetterPrinter ReceivablesReminders::letterPrinter()
 {
     if (!m_letterPrint)
         throw std::logic_error("the reminder letters have no printer");
-    return ReminderLetterPrinter(m_data, *m_config(),
-                                 {m_text(u"ProviderCaption"_s), m_text(u"BankCaption"_s),
-                                  m_text(u"ReminderUnknownPlaceholderWarning"_s)},
+    return ReminderLetterPrinter(m_data, *m_config(), ReminderLetterTexts::of(m_text),
                                  m_letterPrint);
 }
 
@@ -61,9 +59,7 @@ bool ReceivablesReminders::lettersToFile(LetterTarget target,
             return true;
     }
     QList<ReminderLetterContent> letters;
-    ReminderLetterPrinter made(m_data, *m_config(),
-                               {m_text(u"ProviderCaption"_s), m_text(u"BankCaption"_s),
-                                m_text(u"ReminderUnknownPlaceholderWarning"_s)},
+    ReminderLetterPrinter made(m_data, *m_config(), ReminderLetterTexts::of(m_text),
                                [&letters](const ReminderLetterContent &letter) {
                                    letters.append(letter);
                                });

@@ -1,9 +1,85 @@
 #include "invoice/register/reminderletters.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/schema/defaultdata.h"
 #include "foundation/settings/tconfig.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A stored text compared with a shipped one: line ends and trailing blanks aside.
+QString comparable(QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+bool isShipped(const QString &stored, const QString &shipped)
+{
+    return comparable(stored) == comparable(shipped);
+}
+
+// The reminder's texts as a letter holds them: text, never markup.
+LetterVariables escaped(LetterVariables values)
+{
+    for (QString *text : {&values.contactName, &values.address, &values.customerName,
+                          &values.debit, &values.totalPrice, &values.leftSymbol,
+                          &values.rightSymbol, &values.payDueDate, &values.expiredDay,
+                          &values.voucherNumber, &values.email})
+        *text = text->toHtmlEscaped();
+    return values;
+}
+
+} // namespace
+
+ReminderLetterWording
+ReminderLetterWording::of(const std::function<QString(const QString &key)> &text)
+{
+    return {text(u"ImperativeCaption"_s),
+            text(u"ReminderLetterContactCaption"_s),
+            text(u"ReminderLetterSubjectCaption"_s),
+            text(u"ReminderLetterInvoiceCaption"_s),
+            text(u"ReminderLetterAmountCaption"_s),
+            text(u"ReminderLetterDueDateCaption"_s),
+            text(u"ReminderLetterGreeting"_s),
+            text(u"ReminderLetterOverdueText"_s),
+            text(u"ReminderLetterSettledText"_s),
+            text(u"ReminderLetterClosing"_s),
+            text(u"ReminderLetterPlaceStandIn"_s),
+            text(u"ReminderLetterSenderStandIn"_s)};
+}
+
+LetterTemplate ownReminderLetter(const ReminderLetterWording &words)
+{
+    const auto word = [](const QString &text) { return text.toHtmlEscaped(); };
+    const auto with = [&word](const QString &text, const QString &placeholder) {
+        return word(text).replace(u"%s"_s, placeholder);
+    };
+    LetterTemplate letter;
+    letter.title = words.title;
+    letter.header = u"<b>#cegnev#</b>\n#cim#\n\n"_s + word(words.contact) +
+                    u": #kapcsolat#\n\n"_s + word(words.subject) + u": <b>"_s +
+                    word(words.title) + u"</b>\n"_s + word(words.invoice) +
+                    u": #szamlaszam#\n"_s;
+    letter.content = with(words.greeting, u"#cegnev#"_s) + u"\n\n"_s +
+                     with(words.overdue, u"#lejartnap#"_s) + u"\n\n"_s + word(words.invoice) +
+                     u": #szamlaszam#\n"_s + word(words.amount) +
+                     u": <font color=\"red\"><b>#osszeg# #penznem#</b></font>\n"_s +
+                     word(words.dueDate) + u": #hatarido#\n\n"_s + word(words.settled) +
+                     u"\n\n"_s + word(words.place) + u", #datum#\n\n"_s + word(words.closing) +
+                     u"\n\n"_s + word(words.senderName) + u'\n';
+    return letter;
+}
+
+ReminderLetterTexts ReminderLetterTexts::of(const std::function<QString(const QString &key)> &text)
+{
+    return {text(u"ProviderCaption"_s), text(u"BankCaption"_s),
+            text(u"ReminderUnknownPlaceholderWarning"_s), ReminderLetterWording::of(text)};
+}
 
 QString reminderBankAccountNumber(TDataForm &data, int invoiceBookId)
 {
@@ -20,20 +96,35 @@ ReminderLetterContent reminderLetter(const LetterTemplate &stored, const TImpera
                                      const TConfig &config, const QString &bankAccount,
                                      const ReminderLetterTexts &texts, const QDate &today)
 {
-    const LetterVariables values = LetterVariables::of(data);
+    // What the firm left of the shipped letter speaks the print's language.
+    LetterTemplate used = stored;
+    QString placeStandIn = QString::fromUtf16(DefaultPlaceStandIn);
+    QString senderStandIn = QString::fromUtf16(DefaultSenderNameStandIn);
+    if (!texts.ownLetter.title.isEmpty()) {
+        const LetterTemplate own = ownReminderLetter(texts.ownLetter);
+        if (isShipped(stored.title, QString::fromUtf16(DefaultReminderTitle)))
+            used.title = own.title;
+        if (isShipped(stored.header, defaultText(u"reminderletterheader.html"_s)))
+            used.header = own.header;
+        if (isShipped(stored.content, defaultText(u"reminderlettercontent.html"_s))) {
+            used.content = own.content;
+            placeStandIn = texts.ownLetter.place.toHtmlEscaped() + u", "_s;
+            senderStandIn = texts.ownLetter.senderName.toHtmlEscaped();
+        }
+    }
+    const LetterVariables values = escaped(LetterVariables::of(data));
     ReminderLetterContent letter;
-    letter.title = stored.title;
-    letter.header = replaceLetterVariables(values, false, stored.header, today);
-    letter.content = replaceLetterVariables(values, false, stored.content, today);
+    letter.title = used.title;
+    letter.header = replaceLetterVariables(values, false, used.header, today);
+    letter.content = replaceLetterVariables(values, false, used.content, today);
     // The shipped letter's stand-ins for the sender's town and name, filled with the firm's.
     const QString town = config.GetSzallito_varos().trimmed().isEmpty()
                              ? config.GetSzallito_Posta_Varos().trimmed()
                              : config.GetSzallito_varos().trimmed();
     if (!town.isEmpty())
-        letter.content.replace(QString::fromUtf16(DefaultPlaceStandIn), town + u", "_s);
+        letter.content.replace(placeStandIn, town.toHtmlEscaped() + u", "_s);
     if (!config.GetSzallito_nev().trimmed().isEmpty())
-        letter.content.replace(QString::fromUtf16(DefaultSenderNameStandIn),
-                               config.GetSzallito_nev().trimmed());
+        letter.content.replace(senderStandIn, config.GetSzallito_nev().trimmed().toHtmlEscaped());
     const QStringList unknown = leftPlaceholders(letter.header + u' ' + letter.content);
     if (!unknown.isEmpty())
         throw LetterEmailError(QString(texts.unknownPlaceholder).replace(
@@ -41,11 +132,14 @@ ReminderLetterContent reminderLetter(const LetterTemplate &stored, const TImpera
                                u" ("_s + data.CustomerName + u')');
     if (stored.supplier) {
         constexpr QChar CR = u'\r';
+        const auto setting = [](const QString &value) { return value.toHtmlEscaped(); };
         letter.supplierCaption = texts.supplierCaption + u':';
-        letter.supplierData = config.GetSzallito_nev() + CR + config.GetSzallito_Posta_Irszam() +
-                              u' ' + config.GetSzallito_Posta_Varos() + CR +
-                              config.GetSzallito_Posta_Cim() + CR + config.GetSzallito_tel_fax() +
-                              CR + texts.bankCaption + u": "_s + bankAccount;
+        letter.supplierData = setting(config.GetSzallito_nev()) + CR +
+                              setting(config.GetSzallito_Posta_Irszam()) + u' ' +
+                              setting(config.GetSzallito_Posta_Varos()) + CR +
+                              setting(config.GetSzallito_Posta_Cim()) + CR +
+                              setting(config.GetSzallito_tel_fax()) + CR +
+                              setting(texts.bankCaption) + u": "_s + setting(bankAccount);
     }
     if (stored.logo)
         letter.logoPath = config.GetLogoPath();

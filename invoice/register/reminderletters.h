@@ -6,12 +6,44 @@
 
 #include <functional>
 
-// The captions and refusals of printed reminder letters (the user's language).
+// The words of the program's own reminder letter in one language: what the shipped letter says
+// in Hungarian. "%s" in the greeting stands for the customer, in the overdue text for the days.
+struct ReminderLetterWording
+{
+    QString title;      // "Fizetési felszólítás"
+    QString contact;    // "Kapcsolattartó"
+    QString subject;    // "Tárgy"
+    QString invoice;    // "Számla"
+    QString amount;     // "Összeg"
+    QString dueDate;    // "Fizetési határidő"
+    QString greeting;   // "Tisztelt %s!"
+    QString overdue;    // "... a fizetési határidő után %s nappal sem érkezett meg ..."
+    QString settled;    // "Amennyiben a tartozást időközben rendezte, ..."
+    QString closing;    // "Tisztelettel:"
+    QString place;      // "Település": the sender's town until it is known
+    QString senderName; // "Feladó neve": the sender's name until it is known
+
+    // The words of the language that text answers from.
+    static ReminderLetterWording of(const std::function<QString(const QString &key)> &text);
+};
+
+// The program's own letter in those words: its placeholders left in, the place and the sender's
+// name as the words' stand-ins, only the tags a letter prints (<b>, <font>), a line a row.
+LetterTemplate ownReminderLetter(const ReminderLetterWording &words);
+
+// The captions and refusals of printed reminder letters (the print's language).
 struct ReminderLetterTexts
 {
     QString supplierCaption;    // "Supplier"
     QString bankCaption;        // "Bank"
     QString unknownPlaceholder; // "%s": the placeholders
+    // The program's own letter in the print's language: printed in place of the shipped one
+    // (title, header, body each) while the firm has not changed it. Empty: the stored letter as
+    // it stands.
+    ReminderLetterWording ownLetter = {};
+
+    // All of them in the language that text answers from.
+    static ReminderLetterTexts of(const std::function<QString(const QString &key)> &text);
 };
 
 // The account a reminder names: the bank account of the invoice's book when it has one, else
@@ -19,9 +51,11 @@ struct ReminderLetterTexts
 QString reminderBankAccountNumber(TDataForm &data, int invoiceBookId);
 
 // The letter of one reminder from the stored template: the placeholders of the header and the
-// body replaced as plain text (the title stays as stored), the sender's block when the
-// template asks for it, the logo when it asks for it, two copies with the setting on. Throws
-// LetterEmailError naming the customer when a placeholder is not known.
+// body replaced by the reminder's texts, escaped (a name is text, never markup; the title stays
+// as stored), the sender's block when the template asks for it, the logo when it asks for it,
+// two copies with the setting on. The parts of the shipped template the firm left as they are
+// speak the print's language. Throws LetterEmailError naming the customer when a placeholder
+// is not known.
 ReminderLetterContent reminderLetter(const LetterTemplate &stored, const TImperativeData &data,
                                      const TConfig &config, const QString &bankAccount,
                                      const ReminderLetterTexts &texts, const QDate &today);

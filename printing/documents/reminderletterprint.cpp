@@ -1,9 +1,131 @@
 #include "printing/documents/reminderletterprint.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The characters a letter's entities stand for ("&amp;", "&#8364;"); an unknown one stays.
+QString decodedEntities(const QString &text)
+{
+    static const QHash<QString, QString> named{
+        {u"lt"_s, u"<"_s},      {u"gt"_s, u">"_s},      {u"amp"_s, u"&"_s},
+        {u"quot"_s, u"\""_s},   {u"apos"_s, u"'"_s},    {u"nbsp"_s, QString(QChar(0xA0))},
+        {u"euro"_s, u"€"_s},    {u"pound"_s, u"£"_s},   {u"yen"_s, u"¥"_s},
+        {u"copy"_s, u"©"_s},
+    };
+    static const QRegularExpression entity(u"&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z]+);"_s);
+    QString result;
+    qsizetype at = 0;
+    for (auto matches = entity.globalMatch(text); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        const QString name = match.captured(1);
+        QString character;
+        if (name.startsWith(u'#')) {
+            bool ok = false;
+            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+            const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (ok && code >= 0x20 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const char32_t point = code;
+                character = QString::fromUcs4(&point, 1);
+            }
+        } else {
+            character = named.value(name);
+        }
+        result += text.mid(at, match.capturedStart() - at);
+        result += character.isEmpty() ? match.captured() : character;
+        at = match.capturedEnd();
+    }
+    return result + text.mid(at);
+}
+
+// The output ends with that many line breaks at least (nothing at its start).
+void breakLines(QString &out, int count)
+{
+    while (out.endsWith(u' '))
+        out.chop(1);
+    if (out.isEmpty())
+        return;
+    int ending = 0;
+    while (ending < out.size() && out[out.size() - 1 - ending] == u'\n')
+        ++ending;
+    for (; ending < count; ++ending)
+        out += u'\n';
+}
+
+} // namespace
+
+QString reminderLetterReportText(const QString &letterText)
+{
+    QString text = letterText;
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    static const QRegularExpression tag(
+        u"<(/?)([A-Za-z][A-Za-z0-9]*)((?:[^<>\"']|\"[^\"]*\"|'[^']*')*)>"_s);
+    static const QRegularExpression lineTag(u"<\\s*/?\\s*(p|br|div)\\b"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression colour(
+        u"\\bcolor\\s*=\\s*[\"']?\\s*(#[0-9A-Fa-f]{3,6}|[A-Za-z]+)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blanks(u"\\s+"_s);
+    // A letter written as HTML (with paragraphs or line breaks) breaks its lines where its tags
+    // say; one without them breaks them where its lines end.
+    const bool htmlLines = lineTag.match(text).hasMatch();
+    QString out;
+    QList<bool> fonts; // each open <font>: whether it was printed
+    const auto appendText = [&](QString run) {
+        run = decodedEntities(run);
+        if (htmlLines)
+            run.replace(blanks, u" "_s);
+        // A "<" of the text is printed, never taken for a tag.
+        run.replace(u"<"_s, u"<\u200B"_s);
+        out += run;
+    };
+    qsizetype at = 0;
+    for (auto matches = tag.globalMatch(text); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        appendText(text.mid(at, match.capturedStart() - at));
+        at = match.capturedEnd();
+        const bool closing = !match.captured(1).isEmpty();
+        const QString name = match.captured(2).toLower();
+        if (name == u"b"_s || name == u"i"_s || name == u"u"_s) {
+            out += (closing ? u"</"_s : u"<"_s) + name + u'>';
+        } else if (name == u"font"_s) {
+            if (closing) {
+                if (!fonts.isEmpty() && fonts.takeLast())
+                    out += u"</font>"_s;
+            } else {
+                const QRegularExpressionMatch colourMatch = colour.match(match.captured(3));
+                fonts.append(colourMatch.hasMatch());
+                if (colourMatch.hasMatch())
+                    out += u"<font color=\""_s + colourMatch.captured(1) + u"\">"_s;
+            }
+        } else if (name == u"br"_s) {
+            while (out.endsWith(u' '))
+                out.chop(1);
+            out += u'\n';
+        } else if (name == u"p"_s || name == u"div"_s) {
+            breakLines(out, 2);
+        }
+        // Any other tag is left out: a letter prints no markup.
+    }
+    appendText(text.mid(at));
+    if (htmlLines) {
+        static const QRegularExpression lineEnd(u" *\n *"_s);
+        static const QRegularExpression emptyLines(u"\n{3,}"_s);
+        out.replace(lineEnd, u"\n"_s);
+        out.replace(emptyLines, u"\n\n"_s);
+        while (!out.isEmpty() && out.front().isSpace())
+            out.remove(0, 1);
+    }
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out;
+}
 
 namespace {
 
@@ -54,13 +176,13 @@ PreparedReport reminderLetterReport(const ReminderLetterContent &letter)
         top = qMax(top, LetterMargin + 28);
     }
     // The addressee on the left half, the sender on the right half.
-    const int headerLines = int(letter.header.count(u'\r') + letter.header.count(u'\n')) + 1;
-    const int supplierLines = letter.supplierData.isEmpty()
-                                  ? 0
-                                  : int(letter.supplierData.count(u'\r')) + 2;
+    const QString header = reminderLetterReportText(letter.header);
+    const QString supplierData = reminderLetterReportText(letter.supplierData);
+    const int headerLines = int(header.count(u'\n')) + 1;
+    const int supplierLines = supplierData.isEmpty() ? 0 : int(supplierData.count(u'\n')) + 2;
     const double blockHeight = qMax(headerLines, supplierLines) * 5.0 + 4;
     page.objects.append(letterText(u"MeHeader"_s, QRectF(left, top, LetterWidth / 2, blockHeight),
-                                   letter.header, 10, 0x0001 | 0x0020));
+                                   header, 10, 0x0001 | 0x0020));
     ReportObject caption =
         letterText(u"MeSupplierCaption"_s, QRectF(left + LetterWidth / 2, top, LetterWidth / 2, 5),
                    letter.supplierCaption, 10, 0x0002 | 0x0020);
@@ -71,11 +193,12 @@ PreparedReport reminderLetterReport(const ReminderLetterContent &letter)
     page.objects.append(letterText(u"MeSupplierData"_s,
                                    QRectF(left + LetterWidth / 2, top + 5, LetterWidth / 2,
                                           blockHeight - 5),
-                                   letter.supplierData, 10, 0x0002 | 0x0020));
+                                   supplierData, 10, 0x0002 | 0x0020));
     top += blockHeight + 8;
     ReportObject content = letterText(u"MeContent"_s,
                                       QRectF(left, top, LetterWidth, 297 - LetterMargin - top),
-                                      letter.content, 11, 0x0008 | 0x0020);
+                                      reminderLetterReportText(letter.content), 11,
+                                      0x0008 | 0x0020);
     content.fontFamily = u"Times New Roman"_s;
     page.objects.append(content);
     for (int copy = 0; copy < qMax(1, letter.copies); ++copy)

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QtMath>
 
 #include <algorithm>
@@ -68,6 +69,10 @@ void paintText(QPainter &painter, const ReportObject &object, const QRectF &rect
         QTextDocument document;
         document.setDefaultFont(font);
         document.setDocumentMargin(0);
+        // The object's alignment, as its plain text has it (right, centred, justified).
+        QTextOption option = document.defaultTextOption();
+        option.setAlignment(Qt::Alignment(object.alignment) & Qt::AlignHorizontal_Mask);
+        document.setDefaultTextOption(option);
         document.setHtml(safeReportHtml(object.text));
         document.setTextWidth(rect.width());
         painter.save();

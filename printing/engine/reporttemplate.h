@@ -42,7 +42,7 @@ struct ReportObject
     double cornerRadius = 0;         // mm, shapes only
     int alignment = 0x0001 | 0x0020; // Qt::AlignLeft | Qt::AlignTop
     bool wordWrap = true;
-    bool html = false;       // the text holds simple tags (<b>, <i>, <u>, <s>, <br>)
+    bool html = false;       // simple tags (<b>, <i>, <u>, <s>, <br>, <font color=...>)
     bool expressions = true; // false: square brackets print as they stand
     bool canGrow = false;    // the object and its band grow to the text's height
     bool visible = true;

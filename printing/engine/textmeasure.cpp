@@ -50,6 +50,12 @@ QString safeReportHtml(const QString &text)
     static const QRegularExpression allowed(u"&lt;(/?)(b|i|u|s|br)\\s*/?&gt;"_s,
                                             QRegularExpression::CaseInsensitiveOption);
     html.replace(allowed, u"<\\1\\2>"_s);
+    // A colour, by name or number, and nothing else of a font.
+    static const QRegularExpression colour(
+        u"&lt;font\\s+color\\s*=\\s*(?:&quot;|')?(#[0-9a-f]{3,6}|[a-z]+)(?:&quot;|')?\\s*&gt;"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    html.replace(colour, u"<font color=\"\\1\">"_s);
+    html.replace(u"&lt;/font&gt;"_s, u"</font>"_s, Qt::CaseInsensitive);
     html.replace(u"</br>"_s, QString(), Qt::CaseInsensitive);
     html.replace(u'\n', u"<br>"_s);
     return html;

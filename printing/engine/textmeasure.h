@@ -14,8 +14,9 @@ QFont reportFont(const ReportObject &object);
 // The object's text as the display shows it: carriage returns become line breaks.
 QString plainReportText(const QString &text);
 
-// The object's text as rich text: everything escaped, then only <b>, <i>, <u>, their closing
-// tags and <br> let through; carriage returns become <br>.
+// The object's text as rich text: everything escaped, then only <b>, <i>, <u>, <s>, their
+// closing tags, <br> and <font color="..."> (a colour's name or number) with </font> let
+// through; carriage returns become <br>.
 QString safeReportHtml(const QString &text);
 
 // The height the object's text needs at the object's width.

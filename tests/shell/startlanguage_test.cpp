@@ -11,10 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -153,24 +156,59 @@ TEST_F(ShellTest, ALanguageChosenAfterTheStartIsKeptForTheNextStartUpWindow)
     EXPECT_EQ(StartLanguage::remembered(), u"KVI_english.lng"_s);
 }
 
-// The language setting names a file of the program's language folder only: a name reaching
-// elsewhere loads nothing from there and is not kept for the next start.
+// The language settings name a file of the program's language folder only: a name reaching
+// elsewhere ("../elsewhere/x.lng", which the folder does resolve) loads nothing from there, for
+// the program's language (nor is it kept for the next start) and for the second language of
+// bilingual prints.
 TEST_F(ShellTest, ALanguageSettingReachingOutsideTheLanguageFolderLoadsNothingFromThere)
 {
     QSettings(u"Korvana"_s, u"Ledgora"_s).remove(u"Language"_s);
     TMainForm &main = *startedAsAdministrator().MainForm();
-    QDir(folder()).mkpath(u"elsewhere"_s);
-    QFile english(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_english.lng"_s));
+    const QDir program(folder());
+    const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
+    ASSERT_TRUE(program.mkpath(u"Language"_s));
+    ASSERT_TRUE(program.mkpath(u"elsewhere"_s));
+    for (const QString &name : {u"KVI_hungarian.lng"_s, u"KVI_english.lng"_s})
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), program.filePath(u"Language/"_s + name)));
+    QFile english(shipped.filePath(u"KVI_english.lng"_s));
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(english.readAll())
-                .replace(u"ExitButton=Close"_s, u"ExitButton=Planted caption"_s);
-    QFile planted(QDir(folder()).filePath(u"elsewhere/x.lng"_s));
+                              .replace(u"ExitButton=Close"_s, u"ExitButton=Planted caption"_s);
+    QFile planted(program.filePath(u"elsewhere/x.lng"_s));
     ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
     planted.write(lines.toUtf8());
     planted.close();
+    const QString reaching = u"../elsewhere/x.lng"_s;
+    // The name does reach the planted file from the language folder.
+    ASSERT_TRUE(QFileInfo(program.filePath(u"Language/"_s + reaching)).isFile());
 
-    main.config()->SetLanguage(u"../elsewhere/x.lng"_s);
-    main.LoadLanguage();
-    EXPECT_NE(main.Provider()->GetValue(u"ExitButton"_s), u"Planted caption"_s);
-    EXPECT_EQ(StartLanguage::remembered(), u"KVI_hungarian.lng"_s);
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &fileName)> load;
+        std::function<QString()> exitCaption;
+    };
+    const Case cases[] = {
+        {"the program's language",
+         [&main](const QString &fileName) {
+             main.config()->SetLanguage(fileName);
+             main.LoadLanguage();
+         },
+         [&main] { return main.Provider()->GetValue(u"ExitButton"_s); }},
+        {"the second language",
+         [&main](const QString &fileName) {
+             main.config()->SetSecondLanguage(fileName);
+             main.InitSecondLanguage(main.config()->GetSecondLanguage());
+         },
+         [&main] { return main.GetAsSecondLanguage(u"ExitButton"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file of the folder loads.
+        c.load(u"KVI_english.lng"_s);
+        EXPECT_EQ(c.exitCaption(), u"Close"_s);
+        c.load(reaching);
+        EXPECT_NE(c.exitCaption(), u"Planted caption"_s);
+    }
+    EXPECT_EQ(StartLanguage::remembered(), u"KVI_english.lng"_s);
 }

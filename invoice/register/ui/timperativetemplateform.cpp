@@ -314,8 +314,7 @@ ReminderLetterContent TImperativeTemplateForm::PreviewLetter() const
                            MePmailContent->toPlainText(), ChbPmailLogo->isChecked(),
                            ChbPmailSupplier->isChecked()},
                           data, m_config(), reminderBankAccountNumber(m_data, data.VoucherBookID),
-                          {text(u"ProviderCaption"_s), text(u"BankCaption"_s),
-                           text(u"ReminderUnknownPlaceholderWarning"_s)},
+                          ReminderLetterTexts::of([this](const QString &key) { return text(key); }),
                           QDate::currentDate());
 }
 

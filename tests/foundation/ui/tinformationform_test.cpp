@@ -1,4 +1,5 @@
 #include "foundation/text/filehelpers.h"
+#include "foundation/ui/tconfirmationform.h"
 #include "foundation/ui/tinformationform.h"
 #include "foundation/ui/tlistinformationform.h"
 #include "foundation/ui/windowdialogservice.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -384,4 +387,57 @@ TEST_F(InformationFormTest, ScreenshotsOfTheMessageWindows)
             EXPECT_EQ(list.size(), QSize(587, 253));
             list.done(mrOk);
         });
+}
+
+// A message joins stored texts (a customer's name, which a web-shop buyer chooses) into its
+// words: the information, confirmation and list windows show them as they stand, markup and
+// all, never as a heading, a hidden text or a picture.
+TEST_F(InformationFormTest, AStoredNameWithMarkupShowsAsItsCharacters)
+{
+    const QString message =
+        u"A vevőnek nincs e-mail címe!\r<h1>KIFIZETVE</h1> <img src=\"/tmp/x.png\"> "
+        "<span style=\"font-size:1px\">rejtett</span>"_s;
+    TInformationForm information;
+    TListInformationForm list;
+    TConfirmationForm confirmation(dialogs);
+    struct Window
+    {
+        const char *name;
+        QWidget *form;
+        std::function<void()> show;
+    };
+    const Window windows[] = {
+        {"information", &information,
+         [&] { information.Information(message, false, itWarning, iobtDisabled); }},
+        {"list", &list,
+         [&] { list.ListInformation(message, QStringList{u"sor"_s}, litWarning, false); }},
+        {"confirmation", &confirmation,
+         [&] {
+             confirmation.Confirm(message, false, false, false, false, QString(), false,
+                                  cobtDisabled, cobtDisabled, ctConfirmation);
+         }},
+    };
+    for (const Window &window : windows) {
+        SCOPED_TRACE(window.name);
+        whileModal(window.show, [&](QWidget *shown) {
+            EXPECT_EQ(shown, window.form);
+            auto *label = child<QLabel>(window.form, u"LaMessage"_s);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), message);
+            // Laid out as the plain characters are: the heading would make it taller.
+            QLabel plain;
+            plain.setFont(label->font());
+            plain.setWordWrap(true);
+            plain.setTextFormat(Qt::PlainText);
+            plain.setText(message);
+            QLabel rich;
+            rich.setFont(label->font());
+            rich.setWordWrap(true);
+            rich.setText(message);
+            const int width = label->width();
+            ASSERT_NE(rich.heightForWidth(width), plain.heightForWidth(width));
+            EXPECT_EQ(label->heightForWidth(width), plain.heightForWidth(width));
+            shown->close();
+        });
+    }
 }

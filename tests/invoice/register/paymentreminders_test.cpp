@@ -14,6 +14,7 @@
 #include "foundation/text/codepage.h"
 #include "printing/documents/reminderletterprint.h"
 #include "printing/engine/printers.h"
+#include "printing/engine/textmeasure.h"
 #include "tests/invoice/register/receivablestesting.h"
 #include "tests/support/smtptestserver.h"
 #include "tests/support/testcertificates.h"
@@ -569,4 +570,111 @@ TEST_F(ReminderLettersTest, AGroupedLetterIsRecordedPerInvoiceOnlyWhenPrintedAnd
     EXPECT_TRUE(run.error.contains(u"#osszegg#"_s)) << run.error.toStdString();
     EXPECT_TRUE(run.error.contains(u"Alfa Kft"_s));
     EXPECT_EQ(letterCount(), 2);
+}
+
+// The shipped letter speaks the print's language part by part while the firm leaves it as it
+// is; a part the firm wrote prints as written. The reminder's texts are text in the letter: a
+// name with tags prints its characters.
+TEST_F(PaymentRemindersTest, TheShippedLetterSpeaksThePrintsLanguageAndTheFirmsOwnStaysAsWritten)
+{
+    TConfig &c = config();
+    c.SetSzallito_nev(u"Kovács & Fia Kft."_s);
+    c.SetSzallito_varos(u"Szentendre"_s);
+    ReminderLetterTexts texts{u"Supplier"_s, u"Bank"_s, u"Unknown: %s"_s};
+    texts.ownLetter = {u"Payment reminder"_s, u"Contact person"_s, u"Subject"_s, u"Invoice"_s,
+                       u"Amount"_s,           u"Payment due date"_s, u"Dear %s,"_s,
+                       u"Still unpaid %s days after its due date."_s, u"Ignore if paid."_s,
+                       u"Yours faithfully,"_s, u"Town"_s, u"Sender's name"_s};
+    const TImperativeData data = reminder(1, 1, u"<h1>Alfa</h1> & Társa"_s, QString());
+    const LetterTemplate shipped = readLetterTemplate(db());
+
+    const ReminderLetterContent english =
+        reminderLetter(shipped, data, c, u"11111111"_s, texts, QDate(2024, 3, 5));
+    EXPECT_EQ(english.title, u"Payment reminder"_s);
+    EXPECT_EQ(english.header, u"<b>&lt;h1&gt;Alfa&lt;/h1&gt; &amp; Társa</b>\n"
+                              "1111 Budapest, Fő utca 1.\n\nContact person: Kiss Anna\n\n"
+                              "Subject: <b>Payment reminder</b>\nInvoice: SZ-1/2024\n"_s);
+    EXPECT_TRUE(english.content.startsWith(u"Dear &lt;h1&gt;Alfa&lt;/h1&gt; &amp; Társa,\n\n"
+                                           "Still unpaid 12 days after its due date.\n\n"
+                                           "Invoice: SZ-1/2024\nAmount: <font color=\"red\"><b>"
+                                           "1 270 Ft</b></font>\nPayment due date: 2024.05.10"_s))
+        << english.content.toStdString();
+    // The firm's town and name in place of the stand-ins, the sender's block escaped too.
+    EXPECT_TRUE(english.content.endsWith(u"Szentendre, "_s +
+                                         letterDate(QLocale(), QDate(2024, 3, 5)) +
+                                         u"\n\nYours faithfully,\n\nKovács &amp; Fia Kft.\n"_s))
+        << english.content.toStdString();
+    EXPECT_TRUE(english.supplierData.startsWith(u"Kovács &amp; Fia Kft.\r"_s));
+    // Printed, the name is its characters; the shipped tags are not.
+    const QString printed = reminderLetterReportText(english.content);
+    EXPECT_TRUE(printed.startsWith(u"Dear <\u200Bh1>Alfa<\u200B/h1> & Társa,\n\n"_s))
+        << printed.toStdString();
+
+    // The firm's own body and title print as written; the header it left speaks English.
+    LetterTemplate own = shipped;
+    own.title = u"Felszólítás"_s;
+    own.content = u"Kedves #cegnev#, fizessen!"_s;
+    const ReminderLetterContent mixed =
+        reminderLetter(own, data, c, u"11111111"_s, texts, QDate(2024, 3, 5));
+    EXPECT_EQ(mixed.title, u"Felszólítás"_s);
+    EXPECT_EQ(mixed.content, u"Kedves &lt;h1&gt;Alfa&lt;/h1&gt; &amp; Társa, fizessen!"_s);
+    EXPECT_EQ(mixed.header, english.header);
+
+    // Without the words of a language the stored letter prints as it stands.
+    texts.ownLetter = {};
+    EXPECT_EQ(reminderLetter(shipped, data, c, u"1"_s, texts, QDate(2024, 3, 5)).title,
+              shipped.title);
+}
+
+// A letter's text as the report prints it: the tags a letter prints kept, breaks made line
+// breaks, every other tag left out, entities made characters, a "<" of the text kept as text.
+TEST(ReminderLetterReportText, PrintsTheLettersTagsAndNoOtherMarkup)
+{
+    constexpr char16_t zw = 0x200B;
+    struct Case
+    {
+        const char *name;
+        QString letter;
+        QString printed;
+    };
+    const Case cases[] = {
+        {"allowed tags", u"<B>Összeg</B>: <font color=\"red\"><i>21,84 €</i></font> <u>x</u>"_s,
+         u"<b>Összeg</b>: <font color=\"red\"><i>21,84 €</i></font> <u>x</u>"_s},
+        {"a font without a colour, a colour that is no colour",
+         u"<font size=3>a</font><font color=\"red;x:y\">b</font>"_s,
+         u"a<font color=\"red\">b</font>"_s},
+        {"lines of a plain letter", u"Tisztelt Vevő!\r\n\r\nFizessen.\r"_s,
+         u"Tisztelt Vevő!\n\nFizessen."_s},
+        {"paragraphs and breaks of an HTML letter",
+         u"<p>Tisztelt\nVevő!</p>\n<p>Számla: 1<br>\nÖsszeg: 2</p>"_s,
+         u"Tisztelt Vevő!\n\nSzámla: 1\nÖsszeg: 2"_s},
+        {"unknown tags", u"<h1>KIFIZETVE</h1><span style=\"font-size:1px\">x</span><img src=a>"_s,
+         u"KIFIZETVEx"_s},
+        {"entities", u"A &amp; B &lt;b&gt; &#8364; &euro; &unknown;"_s,
+         u"A & B <"_s + zw + u"b> € € &unknown;"_s},
+        {"a lone angle bracket", u"1 < 2 > 0"_s, u"1 <"_s + zw + u" 2 > 0"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reminderLetterReportText(c.letter), c.printed);
+    }
+    // Printed, the engine keeps the colour and the bold, and shows the text's "<" as a "<".
+    ReportObject object;
+    object.html = true;
+    object.text = reminderLetterReportText(u"<font color=\"red\"><b>1</b></font> &lt;b&gt;"_s);
+    const QString html = safeReportHtml(object.text);
+    EXPECT_TRUE(html.startsWith(u"<font color=\"red\"><b>1</b></font> &lt;"_s)) << html.toStdString();
+    EXPECT_FALSE(html.contains(u"<b>1</b></font> <b>"_s));
+}
+
+// "#datum#": the program's own form in Hungarian, another language's own long form, never the
+// day of the week.
+TEST(LetterDate, EachLanguageWritesTodayItsOwnWay)
+{
+    const QDate date(2026, 12, 7);
+    EXPECT_EQ(letterDate(QLocale(QLocale::Hungarian, QLocale::Hungary), date),
+              u"2026. december 07."_s);
+    EXPECT_EQ(letterDate(QLocale(QLocale::English, QLocale::UnitedKingdom), date),
+              u"7 December 2026"_s);
+    EXPECT_EQ(letterDate(QLocale(QLocale::German, QLocale::Germany), date), u"7. Dezember 2026"_s);
 }
