@@ -165,6 +165,23 @@ TEST_F(MainFrameTest, TheHelpButtonShowsTheShippedTopicInTheProgramsLanguageInIt
     // One window serves every topic.
     mainForm.BuHelp->click();
     EXPECT_EQ(mainForm.findChildren<THelpForm *>().size(), 1);
+    EXPECT_EQ(mainForm.HelpForm()->windowModality(), Qt::NonModal);
+    // Asked for from a window that holds the input (the login's help), the help stands above
+    // it and takes the input; asked for from the main window again, it stays beside the work.
+    {
+        QDialog holding(&mainForm);
+        holding.setWindowModality(Qt::ApplicationModal);
+        holding.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &holding);
+        mainForm.ShowHelpTopic(topic);
+        EXPECT_TRUE(mainForm.HelpForm()->isVisible());
+        EXPECT_EQ(mainForm.HelpForm()->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), mainForm.HelpForm());
+        mainForm.HelpForm()->close();
+    }
+    mainForm.BuHelp->click();
+    EXPECT_TRUE(mainForm.HelpForm()->isVisible());
+    EXPECT_EQ(mainForm.HelpForm()->windowModality(), Qt::NonModal);
 
     // Without the page the user is told so, in the program's language, with the path.
     QFile::remove(QDir(folder()).filePath(u"Help/"_s + topic));
