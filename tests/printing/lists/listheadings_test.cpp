@@ -2,6 +2,7 @@
 // against their columns: no word wider than its column, no more lines than its box holds, in type
 // that can still be read, and no Hungarian heading left on an English or German list. The German
 // invoice list read back from its PDF file.
+#include "tests/printing/lists/headingroom.h"
 #include "tests/printing/lists/listreporttesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -11,7 +12,6 @@
 #include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvlanguage.h"
-#include "printing/engine/textmeasure.h"
 #include "printing/invoice/invoicelistreport.h"
 #include "printing/lists/documentlistreports.h"
 #include "printing/lists/registerreports.h"
@@ -20,8 +20,6 @@
 #include "printing/stock/stockreports.h"
 
 #include <QDir>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QRegularExpression>
 
 #include <functional>
@@ -32,52 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What a heading needs, measured here at the resolution of the PDF files.
-struct HeadingRoom
-{
-    double widestWord = 0; // mm
-    double height = 0;     // mm, its lines at the box's width
-};
-
-HeadingRoom roomOf(const ReportObject &heading)
-{
-    QImage device(1, 1, QImage::Format_ARGB32);
-    device.setDotsPerMeterX(qRound(300 / 0.0254));
-    device.setDotsPerMeterY(qRound(300 / 0.0254));
-    QFont font(heading.fontFamily);
-    font.setPointSizeF(heading.fontSize);
-    font.setBold(heading.bold);
-    const QFontMetricsF metrics(font, &device);
-    const double pixelsPerMm = 300 / 25.4;
-    const QString text = QString(heading.text).replace(u'\r', u'\n');
-    HeadingRoom room;
-    static const QRegularExpression blanks(u"\\s+"_s);
-    const QStringList words = heading.wordWrap ? text.split(blanks, Qt::SkipEmptyParts)
-                                               : text.split(u'\n');
-    for (const QString &word : words)
-        room.widestWord = std::max(room.widestWord, metrics.horizontalAdvance(word) / pixelsPerMm);
-    const QRectF box(0, 0, heading.rect.width() * pixelsPerMm, 1e6);
-    room.height = metrics.boundingRect(box, heading.wordWrap ? int(Qt::TextWordWrap) : 0, text)
-                      .height() /
-                  pixelsPerMm;
-    return room;
-}
-
-bool isHeading(const ReportObject &object)
-{
-    return object.kind == ObjectKind::Text && object.visible && !object.text.isEmpty() &&
-           (object.name.startsWith(u"H_"_s, Qt::CaseInsensitive) ||
-            object.name.startsWith(u"H1_"_s, Qt::CaseInsensitive) ||
-            object.name.contains(u"caption"_s, Qt::CaseInsensitive));
-}
-
-// Letters that Hungarian writes and English and German do not.
-bool hasHungarianLetters(const QString &text)
-{
-    static const QRegularExpression letters(u"[áéíóőúűÁÉÍÓŐÚŰ]"_s);
-    return text.contains(letters);
-}
 
 // The lists' rounding and formats as the report environment of the tests gives them.
 class HeadingListNeighbours : public ListNeighbours
