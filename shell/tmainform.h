@@ -30,6 +30,7 @@ class ProgramQuilmoSoftware;
 class SettingsQuilmoProxy;
 class TInvoiceOutputHost;
 class TSettingsFrame;
+class THelpForm;
 class AutoProductExporter;
 class LedgoraApplication;
 class PageNavigation;
@@ -333,8 +334,11 @@ public:
     QTimer *HotkeyTimer = nullptr;
     // The help: the general topic of the program's help pages.
     void BuHelpClick();
-    // Opens a topic of the help pages ("page.html#anchor").
+    // Opens a topic of the help pages ("page.html#anchor") in the program's help window (one,
+    // kept open beside the main window), in the program's language where the folder has it; a
+    // page that is not there is said so, with the path looked in.
     void ShowHelpTopic(const QString &topic);
+    THelpForm *HelpForm() const;
 
     // The window's frame: the header's picture and buttons, the popup menu, the user panel, the
     // style and the icon set (tmainformframe.cpp).
@@ -715,4 +719,5 @@ private:
     // window lives.
     std::vector<std::shared_ptr<void>> m_areaParts;
     QPointer<AutoProductExporter> m_productExporter;
+    QPointer<THelpForm> m_helpForm;
 };

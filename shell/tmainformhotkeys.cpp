@@ -3,6 +3,7 @@
 // keeps a held or repeated key from starting the same work twice.
 
 #include "shell/tmainform.h"
+#include "shell/info/thelpform.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/duelistwiring.h"
@@ -16,7 +17,6 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
-#include "foundation/ui/uienvironment.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
@@ -258,6 +258,11 @@ void TMainForm::BuHelpClick()
     ShowHelpTopic(u"altalanos_tudnivalok_sugo.htm"_s);
 }
 
+THelpForm *TMainForm::HelpForm() const
+{
+    return m_helpForm;
+}
+
 void TMainForm::ShowHelpTopic(const QString &topic)
 {
     const qsizetype hash = topic.indexOf(u'#');
@@ -273,8 +278,33 @@ void TMainForm::ShowHelpTopic(const QString &topic)
         if (QFileInfo(translated).isFile())
             path = translated;
     }
+    // The page is read by the program's own window: a desktop without a browser shows it too.
+    if (!QFileInfo(path).isFile()) {
+        QString missing = text(u"HelpPageMissingError"_s);
+        if (missing.isEmpty())
+            missing = u"A súgó oldala nem található: %1"_s;
+        m_application.Dialogs().Information(missing.arg(QDir::toNativeSeparators(path)), false,
+                                            itWarning);
+        return;
+    }
     QUrl url = QUrl::fromLocalFile(path);
     if (hash >= 0)
         url.setFragment(topic.mid(hash + 1));
-    openWebPage(url);
+    if (!m_helpForm)
+        m_helpForm = new THelpForm(text(u"HelpCaption"_s), this);
+    m_helpForm->setWindowTitle(text(u"HelpCaption"_s));
+    m_helpForm->showPage(url);
+    // Asked for from a window that holds the input (the login, a settings window), the help
+    // stands above it and takes the input itself; else it stays open beside the work.
+    const Qt::WindowModality modality =
+        QApplication::activeModalWidget() && QApplication::activeModalWidget() != m_helpForm
+            ? Qt::ApplicationModal
+            : Qt::NonModal;
+    if (m_helpForm->windowModality() != modality) {
+        m_helpForm->hide();
+        m_helpForm->setWindowModality(modality);
+    }
+    m_helpForm->show();
+    m_helpForm->raise();
+    m_helpForm->activateWindow();
 }

@@ -150,9 +150,7 @@ void GoodsReceiptFill::fillDocument(ReportObject &object)
             object.text = showRounding ? money(total, difference) : QString();
     }
     if (is(object, {u"Mpeldanyszam"}))
-        object.text = c.text(u"PeldanyCaption"_s) + u": "_s +
-                      QString::number(m_form.ALL_OsszPeldanySzam) + u"/"_s +
-                      QString::number(m_form.ALL_ActPeldanyszam) + u"."_s;
+        object.text = c.copyCount(m_form.ALL_ActPeldanyszam, m_form.ALL_OsszPeldanySzam);
     if (is(object, {u"Mjogszabaly"}))
         object.text = config.GetEnableLawOnInvoice() ? c.text(u"Jogszabaly1Caption"_s) + u" "_s +
                                                            c.text(u"Jogszabaly2Caption"_s)

@@ -382,9 +382,7 @@ void QuotationFill::fillDocument(ReportObject &object)
                                                            c.text(u"Jogszabaly2Caption"_s)
                                                      : QString();
     if (is(object, {u"Mpeldanyszam"}))
-        object.text = c.inlinePair(u"PeldanyCaption"_s) + u": "_s +
-                      QString::number(m_form.ALL_OsszPeldanySzam) + u"/"_s +
-                      QString::number(m_form.ALL_ActPeldanyszam) + u"."_s;
+        object.text = c.copyCount(m_form.ALL_ActPeldanyszam, m_form.ALL_OsszPeldanySzam);
     if (is(object, {u"Mfooterlabel"}))
         object.text = c.footer(true);
     if (is(object, {u"Mpagecount"}))

@@ -146,6 +146,14 @@ struct ReportEngine::Impl
                 object.text = expandExpressions(
                     object.text, [this](const QString &n) { return resolve(n); },
                     object.displayFormat);
+            if (object.kind == ObjectKind::Text && object.shrinkToFit && object.visible &&
+                !object.text.isEmpty()) {
+                // The page count, put in once every page is built, measured as two digits.
+                ReportObject measured = object;
+                measured.text.replace(TotalPagesMarker, u"99"_s, Qt::CaseInsensitive);
+                fitTextToBox(measured);
+                object.fontSize = measured.fontSize;
+            }
             // An empty growing text takes no room: its band shrinks to the other objects.
             const bool collapsed =
                 object.kind == ObjectKind::Text && object.canGrow && object.text.isEmpty();

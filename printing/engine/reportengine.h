@@ -74,7 +74,8 @@ struct PreparedReport
 // per row of its data source with group headers and footers around changes of the group
 // column; the master footer and the summary; the page footer at the bottom of every page. A
 // band's child prints right after it. Text objects are filled by the handlers, then their
-// [expressions] are expanded: [Page#] and [TotalPages#], [source."COLUMN"] and variables.
+// [expressions] are expanded: [Page#] and [TotalPages#], [source."COLUMN"] and variables; a
+// text that shrinks to fit then gets the type size its box holds.
 class ReportEngine
 {
 public:

@@ -130,6 +130,7 @@ ReportObject objectOf(const QJsonObject &json, const QString &templateName)
     object.html = json.value(u"html"_s).toBool(false);
     object.expressions = json.value(u"expressions"_s).toBool(true);
     object.canGrow = json.value(u"canGrow"_s).toBool(false);
+    object.shrinkToFit = json.value(u"shrinkToFit"_s).toBool(false);
     object.visible = json.value(u"visible"_s).toBool(true);
     object.displayFormat = json.value(u"format"_s).toString();
     return object;

@@ -45,6 +45,9 @@ struct ReportObject
     bool html = false;       // simple tags (<b>, <i>, <u>, <s>, <br>, <font color=...>)
     bool expressions = true; // false: square brackets print as they stand
     bool canGrow = false;    // the object and its band grow to the text's height
+    // Text objects: a text that does not fit its box (a word wider than the box, or more lines
+    // than its height holds) prints in smaller type, down to 5 pt: the column headings.
+    bool shrinkToFit = false;
     bool visible = true;
     // Degrees counter-clockwise, in steps of 90: the object is drawn turned inside its box
     // (a quarter turn swaps its width and height).

@@ -90,3 +90,34 @@ double measureTextWidth(const ReportObject &object)
         widest = qMax(widest, metrics.horizontalAdvance(line));
     return pixelsToMm(widest, MeasureDpi);
 }
+
+double measureWidestWord(const ReportObject &object)
+{
+    static const QRegularExpression blanks(u"\\s+"_s);
+    const QFontMetricsF metrics(reportFont(object), &measureDevice());
+    double widest = 0;
+    for (const QString &word : plainReportText(object.text).split(blanks, Qt::SkipEmptyParts))
+        widest = qMax(widest, metrics.horizontalAdvance(word));
+    return pixelsToMm(widest, MeasureDpi);
+}
+
+namespace {
+
+// A text painted at another resolution rounds its type to whole pixels: up to a few per cent
+// wider than measured here.
+constexpr double RoundingAllowance = 0.97;
+
+} // namespace
+
+bool textFitsBox(const ReportObject &object)
+{
+    const double width = object.rect.width() * RoundingAllowance;
+    const double wide = object.wordWrap ? measureWidestWord(object) : measureTextWidth(object);
+    return wide <= width && measureTextHeight(object) <= object.rect.height();
+}
+
+void fitTextToBox(ReportObject &object, double smallest)
+{
+    while (object.fontSize > smallest && !textFitsBox(object))
+        object.fontSize = qMax(smallest, object.fontSize - 0.5);
+}

@@ -23,6 +23,16 @@ QString safeReportHtml(const QString &text);
 double measureTextHeight(const ReportObject &object);
 // The width the object's plain text needs on one line (its widest line).
 double measureTextWidth(const ReportObject &object);
+// The width of the object's widest word.
+double measureWidestWord(const ReportObject &object);
+
+// Whether the object's text fits its box: with word wrap no word wider than the box, without it
+// no line wider than the box; its lines no taller than the box. A small allowance is kept in
+// the width for the rounding of the type's size on screens and printers.
+bool textFitsBox(const ReportObject &object);
+// Makes the object's type smaller in half points until its text fits its box, not below
+// smallest points.
+void fitTextToBox(ReportObject &object, double smallest = 5);
 
 // Millimetres to device pixels at a resolution, and back.
 inline double mmToPixels(double mm, double dpi)

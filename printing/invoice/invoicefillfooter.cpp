@@ -80,13 +80,9 @@ void InvoiceFill::fillFooterObject(ReportObject &object)
             lines.append(inlinePair(u"EInvoiceValidityInformation"_s));
         object.text = joined(lines);
     }
-    if (is(object, {u"Mpeldanyszam", u"Mpeldanyszam_Caption"})) {
-        const QString caption = inlinePair(u"PeldanyCaption"_s) + u": "_s;
-        object.text = m_form.SZLA_RemotePrint
-                          ? caption + QString::number(m_form.ALL_ActPeldanyszam) + u"."_s
-                          : caption + QString::number(m_form.ALL_OsszPeldanySzam) + u"/"_s +
-                                QString::number(m_form.ALL_ActPeldanyszam) + u"."_s;
-    }
+    if (is(object, {u"Mpeldanyszam", u"Mpeldanyszam_Caption"}))
+        object.text = m_conventions.copyCount(
+            m_form.ALL_ActPeldanyszam, m_form.SZLA_RemotePrint ? 0 : m_form.ALL_OsszPeldanySzam);
     if (is(object, {u"Mpagecount"}))
         object.text = m_conventions.pageCount(object.text);
     if (is(object, {u"Mfooterlabel"}))

@@ -3,7 +3,6 @@
 #include "printing/engine/textmeasure.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -54,18 +53,7 @@ QString amountText(const QString &LeftSymbol, const QString &Number, const QStri
 
 void fitWords(ReportObject &object)
 {
-    const auto widestWord = [&object] {
-        static const QRegularExpression blanks(u"\\s+"_s);
-        double widest = 0;
-        ReportObject word = object;
-        for (const QString &part :
-             plainReportText(object.text).split(blanks, Qt::SkipEmptyParts)) {
-            word.text = part;
-            widest = std::max(widest, measureTextWidth(word));
-        }
-        return widest;
-    };
-    while (object.fontSize > 5 && widestWord() > object.rect.width())
+    while (object.fontSize > 5 && measureWidestWord(object) > object.rect.width())
         object.fontSize = std::max(5.0, object.fontSize - 0.5);
 }
 

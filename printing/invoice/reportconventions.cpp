@@ -186,11 +186,42 @@ QString ReportConventions::footer(bool withUser) const
     return line;
 }
 
+QString ReportConventions::countInWords(const QString &key, const QString &number,
+                                        const QString &total) const
+{
+    const auto words = [&](const QString &format) {
+        return total.isEmpty() ? format.arg(number) : format.arg(number, total);
+    };
+    const QString first = text(key);
+    if (!m_bilingual)
+        return first.isEmpty() ? QString() : words(first);
+    const QString second = secondText(key);
+    return first.isEmpty() || second.isEmpty() ? QString()
+                                               : words(first) + u" / "_s + words(second);
+}
+
 QString ReportConventions::pageCount(const QString &memoText) const
 {
+    const QString words =
+        countInWords(u"DocumentPageOfPagesText"_s, u"[Page#]"_s, u"[TotalPages#]"_s);
+    if (!words.isEmpty())
+        return words;
     return m_bilingual ? GetOldalszam_SecondLng(memoText, text(u"OldalCaption"_s),
                                                 secondText(u"OldalCaption"_s))
                        : GetOldalszam(memoText, m_env.languageFile(), text(u"OldalCaption"_s));
+}
+
+QString ReportConventions::copyCount(int copy, int copies) const
+{
+    const QString words =
+        copies > 0 ? countInWords(u"InvoiceCopyOfCopiesText"_s, QString::number(copy),
+                                  QString::number(copies))
+                   : countInWords(u"InvoiceCopyNumberText"_s, QString::number(copy), {});
+    if (!words.isEmpty())
+        return words;
+    return inlinePair(u"PeldanyCaption"_s) + u": "_s +
+           (copies > 0 ? QString::number(copies) + u'/' : QString()) + QString::number(copy) +
+           u'.';
 }
 
 QString ReportConventions::discountText(double discount) const

@@ -77,8 +77,14 @@ public:
     // The footer line: the program's name and version; withUser adds the creating user's line
     // when a user is logged in and the setting asks for it.
     QString footer(bool withUser) const;
-    // The page number around the memo's own "[TotalPages#]/[Page#]".
+    // The page number: "Page [Page#] of [TotalPages#]" in the language's words, both languages'
+    // in a bilingual template; a language without such words puts its caption around the memo's
+    // own "[TotalPages#]/[Page#]".
     QString pageCount(const QString &memoText) const;
+    // The copy's number among the copies printed ("Copy 1 of 3"); copies 0: the number alone
+    // (a copy printed by itself). Both languages' in a bilingual template; a language without
+    // such words says "copy: 3/1.".
+    QString copyCount(int copy, int copies) const;
 
     // The issuer's closing lines of a supplier block: the phone, fax and e-mail/web settings,
     // the registration number of the header (VALLIGSZAM by VALLIGSZAMAZO: none, "A" the
@@ -96,6 +102,10 @@ public:
     static QString shownText(const ReportObject &object, const DataSet &row);
 
 private:
+    // The language's count text of the key with its %1 (and %2) put in, both languages' in a
+    // bilingual template; empty when a language has no such text.
+    QString countInWords(const QString &key, const QString &number, const QString &total) const;
+
     TReportForm &m_form;
     ReportEnvironment &m_env;
     bool m_bilingual;

@@ -46,6 +46,9 @@ ReportTemplate ColumnListReport::buildTemplate(const ListLayout &layout)
         headings.append(textObject(u"H_"_s + column.field, {x, 0, column.width, LineHeight}, 8,
                                    true, column.align));
         headings.last().text = column.heading;
+        // A heading wider than its column takes two lines or smaller type.
+        headings.last().wordWrap = true;
+        headings.last().shrinkToFit = true;
         x += column.width;
     }
     ReportObject rule;

@@ -199,6 +199,30 @@ double StockReport::rowValue() const
     return floatOrZero(m_rows, u"QUANTITY"_s) * floatOrZero(m_rows, u"LASTINITIALCOST"_s);
 }
 
+// The headings of the language's texts; empty: the template's own (the currency sign).
+QString StockReport::heading(const QString &name) const
+{
+    static const QHash<QString, QString> keys{
+        {u"H_ARTICLENR"_s, u"CikkszamCaption"_s},
+        {u"H_CIKKSZAM"_s, u"CikkszamCaption"_s},
+        {u"H_NAME"_s, u"DenominationCaption"_s},
+        {u"H_CIKKNEV"_s, u"DenominationCaption"_s},
+        {u"H_QUANTITY"_s, u"KeszletCaption"_s},
+        {u"H_QU"_s, u"MEshortCaption"_s},
+        {u"H_PRODUCTQU"_s, u"MEshortCaption"_s},
+        {u"H_MINIMUMSTOCK"_s, u"MinKeszletCaption"_s},
+        {u"H_Egysegar_Display"_s, u"EgysegarCaption"_s},
+        {u"H_LastInitialCost_Display"_s, u"UtbeszarCaption"_s},
+        {u"H_StockValue"_s, u"StockPriceCaption"_s},
+        {u"H_Difference"_s, u"KulonbsegCaption"_s},
+    };
+    if (m_header)
+        if (const QString own = inventoryHeading(name); !own.isEmpty())
+            return own;
+    const auto key = keys.constFind(name);
+    return key == keys.cend() || !translate ? QString() : translate(*key);
+}
+
 // The headings of an inventory by its kind and valuation; empty: the template's own.
 QString StockReport::inventoryHeading(const QString &name) const
 {
@@ -292,9 +316,9 @@ void StockReport::beforePrint(ReportObject &object)
         else if (field == u"MEGJEGYZES"_s && !value.isEmpty())
             value = texts.value(u"Note"_s) + u": "_s + value;
         object.text = value;
-    } else if (object.name.startsWith(u"H_"_s) && m_header) {
-        if (const QString heading = inventoryHeading(object.name); !heading.isEmpty())
-            object.text = heading;
+    } else if (object.name.startsWith(u"H_"_s)) {
+        if (const QString own = heading(object.name); !own.isEmpty())
+            object.text = own;
     } else if (object.name.startsWith(u"F_"_s)) {
         const QString field = object.name.mid(2);
         if (m_header && field == u"BRUTTOAR"_s)

@@ -10,9 +10,10 @@
 class DataSet;
 
 // The printed stock list (template FRkeszletlista) and the full inventory (FRLeltarFull): the
-// rows of their dataset in its order, each "F_" cell with the field's text as the lists show it,
-// the title of an inventory by its kind (a cancelling copy and a cancelled inventory say so)
-// and the sums of the values per currency. The datasets' current rows are kept.
+// rows of their dataset in its order under headings in the language's texts (translate), each
+// "F_" cell with the field's text as the lists show it, the title of an inventory by its kind (a
+// cancelling copy and a cancelled inventory say so) and the sums of the values per currency.
+// The datasets' current rows are kept.
 class StockReport : public ReportHandlers
 {
 public:
@@ -62,6 +63,7 @@ private:
     double inventoryPrice() const;
     int inventoryType() const;
     QString text(const QString &key) const { return translate ? translate(key) : key; }
+    QString heading(const QString &name) const;
     QString inventoryHeading(const QString &name) const;
 
     QString m_template;

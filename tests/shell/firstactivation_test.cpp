@@ -4,6 +4,7 @@
 
 #include "shelltesting.h"
 
+#include "shell/info/thelpform.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
@@ -150,15 +151,15 @@ TEST_F(FirstActivationTest, AFailureAfterTheLoginDoesNotRepeatTheStart)
 }
 
 // The webshop wizard's page is offered at the first login only when the program folder has it:
-// without it no browser window opens on a missing file, and it is offered once it is there.
+// without it no help window opens on a missing file, and it is offered once it is there.
 TEST_F(FirstActivationTest, TheWebshopWizardIsOfferedOnlyWhenItsPageIsThere)
 {
     recordOpenedUrls();
     const auto wizardOpened = [this] {
-        for (const QUrl &url : std::as_const(m_openedUrls))
-            if (url.path().endsWith(u"/Help/wizard.html"_s))
-                return true;
-        return false;
+        const THelpForm *help = m_application->MainForm()->HelpForm();
+        return m_openedUrls.isEmpty() && help && help->isVisible() &&
+               help->page().path().endsWith(u"/Help/wizard.html"_s) &&
+               help->pageText().contains(u"Webáruház"_s);
     };
     ASSERT_TRUE(startWith({}).WebshopEnabled);
     EXPECT_FALSE(wizardOpened());
@@ -171,7 +172,6 @@ TEST_F(FirstActivationTest, TheWebshopWizardIsOfferedOnlyWhenItsPageIsThere)
     page.close();
     startWith({});
     EXPECT_TRUE(wizardOpened());
-    m_openedUrls.clear();
     m_application.reset();
 
     startWith({}); // offered once

@@ -78,10 +78,15 @@ TEST_F(HotkeyTest, F2TwiceGivesOneNewInvoice)
     EXPECT_EQ(data.SzlakifT_TMP.recordCount(), 1);
     EXPECT_NE(data.SzlakitT_TMP.state(), DataSetState::Insert);
 
-    // F1 runs while the guard holds.
+    // F1 runs while the guard holds: this program folder has no help, and the user is told
+    // where it was looked for.
+    const qsizetype shown = m_dialogs.shown.size();
     press(mainForm, Qt::Key_F1);
-    ASSERT_EQ(m_opened.size(), 1);
-    EXPECT_TRUE(m_opened[0].path().endsWith(u"/Help/altalanos_tudnivalok_sugo.htm"_s));
+    ASSERT_EQ(m_dialogs.shown.size(), shown + 1);
+    EXPECT_TRUE(m_dialogs.shown.last().text.contains(
+        QDir::toNativeSeparators(u"/Help/altalanos_tudnivalok_sugo.htm"_s)))
+        << m_dialogs.shown.last().text.toStdString();
+    EXPECT_TRUE(m_opened.isEmpty());
 
     mainForm.HotkeyTimer->setInterval(1);
     EXPECT_TRUE(QTest::qWaitFor([&mainForm] { return !mainForm.fHotkeySemafor; }, 10000));

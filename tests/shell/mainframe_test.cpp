@@ -3,10 +3,12 @@
 
 #include "shelltesting.h"
 
+#include "shell/info/thelpform.h"
 #include "shell/tmainform.h"
 #include "foundation/ui/hinttiming.h"
 
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvlanguage.h"
 #include "foundation/ui/tcolordesigner.h"
 #include "foundation/ui/tservicedesignform.h"
 #include "foundation/ui/uienvironment.h"
@@ -82,14 +84,18 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     mainForm.PmMainPopup();
     EXPECT_FALSE(mainForm.MiUserInfo->isVisible());
     EXPECT_FALSE(mainForm.MiChangeUser->isVisible());
-    // The about entry and button show; help does something.
+    // The about entry and button show; help does something: without a help folder it says
+    // where it looked.
     EXPECT_TRUE(mainForm.MiAbout->isVisible());
     EXPECT_FALSE(mainForm.BuAbout->isHidden());
     m_opened.clear();
+    const qsizetype shown = m_dialogs.shown.size();
     mainForm.BuHelp->click();
     mainForm.MiHelp->trigger();
-    ASSERT_EQ(m_opened.size(), 2);
-    EXPECT_TRUE(m_opened[1].path().endsWith(u"/Help/altalanos_tudnivalok_sugo.htm"_s));
+    ASSERT_EQ(m_dialogs.shown.size(), shown + 2);
+    EXPECT_TRUE(m_dialogs.shown.last().text.contains(
+        QDir::toNativeSeparators(u"/Help/altalanos_tudnivalok_sugo.htm"_s)));
+    EXPECT_TRUE(m_opened.isEmpty());
 
     // "What's this" shows the help cursor while checked.
     mainForm.MiQuickTip->trigger();
@@ -99,9 +105,10 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// The help button opens the general topic the build puts beside the program, in the program's
-// language.
-TEST_F(MainFrameTest, TheHelpButtonOpensTheShippedTopicInTheProgramsLanguage)
+// The help button shows the general topic the build puts beside the program in a window of
+// the program's own, in the program's language: no browser is needed. A topic missing from the
+// folder is said so in the program's language, with the path looked in.
+TEST_F(MainFrameTest, TheHelpButtonShowsTheShippedTopicInTheProgramsLanguageInItsOwnWindow)
 {
     const QDir built = QFileInfo(QStringLiteral(LEDGORA_PROGRAM)).dir();
     const QString topic = u"altalanos_tudnivalok_sugo.htm"_s;
@@ -115,14 +122,78 @@ TEST_F(MainFrameTest, TheHelpButtonOpensTheShippedTopicInTheProgramsLanguage)
     LedgoraApplication &app = application();
     app.start();
     TMainForm &mainForm = *app.MainForm();
-    mainForm.Language().setFilename(
-        QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_english.lng"_s));
-    m_opened.clear();
+    struct Case
+    {
+        const char *file;
+        QString heading; // the page's first heading
+    };
+    const Case cases[] = {{"KVI_english", u"General information"_s},
+                          {"KVI_germany", QString()},
+                          {"KVI_hungarian", QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TKorvLanguage &language = mainForm.Language();
+        language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                 .filePath(QString::fromLatin1(c.file) + u".lng"_s));
+        language.loadlanguage();
+        m_opened.clear();
+        mainForm.BuHelp->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(m_opened.isEmpty());
+        THelpForm *help = mainForm.HelpForm();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->windowTitle(), mainForm.Provider()->GetValue(u"HelpCaption"_s));
+        const QString folderOfLanguage =
+            QByteArrayView(c.file) == "KVI_hungarian"
+                ? QString()
+                : QString::fromLatin1(c.file).mid(4) + u'/';
+        EXPECT_EQ(help->page().toLocalFile(),
+                  QDir(folder()).filePath(u"Help/"_s + folderOfLanguage + topic));
+        QFile page(help->page().toLocalFile());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        const QString firstHeading =
+            html.mid(html.indexOf(u"<h1>"_s) + 4,
+                     html.indexOf(u"</h1>"_s) - html.indexOf(u"<h1>"_s) - 4);
+        ASSERT_FALSE(firstHeading.isEmpty());
+        if (!c.heading.isEmpty())
+            EXPECT_EQ(firstHeading, c.heading);
+        EXPECT_TRUE(help->pageText().startsWith(firstHeading)) << help->pageText().toStdString();
+        EXPECT_FALSE(help->pageText().contains(u"<p>"_s));
+    }
+    // One window serves every topic.
     mainForm.BuHelp->click();
-    ASSERT_EQ(m_opened.size(), 1);
-    EXPECT_TRUE(m_opened[0].isLocalFile());
-    EXPECT_EQ(m_opened[0].toLocalFile(), QDir(folder()).filePath(u"Help/english/"_s + topic));
-    EXPECT_TRUE(QFileInfo::exists(m_opened[0].toLocalFile()));
+    EXPECT_EQ(mainForm.findChildren<THelpForm *>().size(), 1);
+    EXPECT_EQ(mainForm.HelpForm()->windowModality(), Qt::NonModal);
+    // Asked for from a window that holds the input (the login's help), the help stands above
+    // it and takes the input; asked for from the main window again, it stays beside the work.
+    {
+        QDialog holding(&mainForm);
+        holding.setWindowModality(Qt::ApplicationModal);
+        holding.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &holding);
+        mainForm.ShowHelpTopic(topic);
+        EXPECT_TRUE(mainForm.HelpForm()->isVisible());
+        EXPECT_EQ(mainForm.HelpForm()->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), mainForm.HelpForm());
+        mainForm.HelpForm()->close();
+    }
+    mainForm.BuHelp->click();
+    EXPECT_TRUE(mainForm.HelpForm()->isVisible());
+    EXPECT_EQ(mainForm.HelpForm()->windowModality(), Qt::NonModal);
+
+    // Without the page the user is told so, in the program's language, with the path.
+    QFile::remove(QDir(folder()).filePath(u"Help/"_s + topic));
+    mainForm.HelpForm()->close();
+    const qsizetype shown = m_dialogs.shown.size();
+    mainForm.BuHelp->click();
+    ASSERT_EQ(m_dialogs.shown.size(), shown + 1);
+    EXPECT_EQ(m_dialogs.shown.last().text,
+              mainForm.Provider()->GetValue(u"HelpPageMissingError"_s)
+                  .arg(QDir::toNativeSeparators(QDir(folder()).filePath(u"Help/"_s + topic))));
+    EXPECT_TRUE(m_dialogs.shown.last().text.startsWith(u"A súgó oldala nem található"_s));
+    EXPECT_FALSE(mainForm.HelpForm()->isVisible());
 }
 
 // Hints appear 360 ms after the pointer stops at start, at once while "What's this" is checked

@@ -116,15 +116,19 @@ void TDiagramForm::guarded(const std::function<void()> &work)
 
 void TDiagramForm::buildControls()
 {
+    // The options on one row, the kind and the buttons on the next: on one row they made the
+    // window wider than a common screen.
     auto *layout = new QVBoxLayout(this);
+    auto *options = new QHBoxLayout();
+    layout->addLayout(options);
     auto *bar = new QHBoxLayout();
     layout->addLayout(bar);
-    const auto box = [this, bar](const QString &name, const QString &key, const QString &fallback,
-                                 ChartOption option) {
+    const auto box = [this, options](const QString &name, const QString &key,
+                                     const QString &fallback, ChartOption option) {
         auto *check = namedWidget<QCheckBox>(this, name);
         check->setText(text(key, fallback));
         check->setChecked(m_services.option(option));
-        bar->addWidget(check);
+        options->addWidget(check);
         connect(check, &QCheckBox::toggled, this, [this, option](bool on) {
             guarded([&] {
                 m_services.setOption(option, on);
@@ -145,6 +149,7 @@ void TDiagramForm::buildControls()
     ui.CBanimbegin =
         box(u"CBanimbegin"_s, u"LanimBeginCaption"_s, u"Animation"_s, ChartOption::Animation);
     ui.CBpattern = box(u"CBpattern"_s, u"LpatternCaption"_s, u"Patterns"_s, ChartOption::Patterns);
+    options->addStretch(1);
 
     ui.CoBdiagramtype = namedWidget<QComboBox>(this, u"CoBdiagramtype"_s);
     for (const Kind &kind : Kinds)
@@ -181,12 +186,12 @@ void TDiagramForm::buildControls()
                                        &TDiagramForm::Timer_animbegin_barTimer);
     ui.Timer_animbegin_pie = tickTimer(u"Timer_animbegin_pie"_s, AnimBeginIntervalMs,
                                        &TDiagramForm::Timer_animbegin_pieTimer);
+    bar->addStretch(1);
     ui.BuPrint =
         button(u"BuPrint"_s, text(u"PrintCaption"_s, u"Print"_s), [this] { BuPrintClick(); });
     ui.BuExportPng = button(u"BuExportPng"_s, u"PNG"_s, [this] { BuExportClick(u"png"_s); });
     ui.BuExportBmp = button(u"BuExportBmp"_s, u"BMP"_s, [this] { BuExportClick(u"bmp"_s); });
     ui.BuClose1 = button(u"BuClose1"_s, text(u"CloseCaption"_s, u"Close"_s), [this] { accept(); });
-    bar->addStretch(1);
 
     ui.DBCdiagram = namedWidget<QChartView>(this, u"DBCdiagram"_s);
     ui.DBCdiagram->setRenderHint(QPainter::Antialiasing);
@@ -204,6 +209,8 @@ void TDiagramForm::buildControls()
     ui.SHdisplay_color->setVisible(false);
     status->addWidget(ui.SHdisplay_color);
     ui.Lselectedseries = namedWidget<QLabel>(this, u"Lselectedseries"_s);
+    // A long point's text is cut at the window's edge rather than widening the window.
+    ui.Lselectedseries->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(ui.Lselectedseries, 1);
     ui.SpePointsPerPage = namedWidget<QSpinBox>(this, u"SpePointsPerPage"_s);
     ui.SpePointsPerPage->setRange(0, 99);

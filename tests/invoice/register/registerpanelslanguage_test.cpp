@@ -5,6 +5,7 @@
 // as they read when the program starts in that language.
 
 #include "tests/invoice/register/querypagetesting.h"
+#include "tests/printing/lists/headingroom.h"
 #include "tests/shell/shelltesting.h"
 
 #include "foundation/db/connection.h"
@@ -14,6 +15,7 @@
 #include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "printing/invoice/treportform.h"
 #include "invoice/register/ui/tsentreminderspanel.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
@@ -29,6 +31,9 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTableWidget>
+
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -367,4 +372,50 @@ TEST_F(RegisterPanelsLanguageTest, TheReceivablesGroupHintFollowsTheLanguage)
     EXPECT_EQ(group->toolTip(), u"Nagyker"_s);
     receivables->ShowGroupFilter(false, 0, {}, 0);
     EXPECT_EQ(group->toolTip(), hungarian);
+}
+
+// The register's side lists printed from their panels in each language the program ships: every
+// column heading within its column in type that can be read, none Hungarian in English or German.
+TEST_F(RegisterPanelsLanguageTest, TheSideListsPrintEveryHeadingWithinItsColumnInEveryLanguage)
+{
+    for (const QString &file : {u"KVI_hungarian.lng"_s, u"KVI_english.lng"_s, u"KVI_germany.lng"_s})
+        ship(file);
+    for (const QString &file : {u"KVI_hungarian.lng"_s, u"KVI_english.lng"_s, u"KVI_germany.lng"_s}) {
+        SCOPED_TRACE(file.toStdString());
+        m_application.reset();
+        startIn(file);
+        TInvoiceQueryPage &page = openedPanels();
+        TReportForm &form = *m_application->ReportForm();
+        const std::pair<const char *, std::function<PreparedReport()>> lists[] = {
+            {"online reporting",
+             [&] { return page.findChild<TReportingListPanel *>()->printList(form); }},
+            {"fee codes", [&] { return page.findChild<TFeeListPanel *>()->printList(form); }},
+            {"reverse charge",
+             [&] { return page.findChild<TReverseChargeListPanel *>()->printList(form); }},
+            {"remote delivery",
+             [&] { return page.findChild<TRemoteDeliveryListPanel *>()->printList(form); }},
+        };
+        for (const auto &[name, print] : lists) {
+            SCOPED_TRACE(name);
+            const PreparedReport report = print();
+            ASSERT_FALSE(report.pages.isEmpty());
+            int headings = 0;
+            for (const ReportObject &heading : report.pages.first().objects) {
+                if (!isHeading(heading) || heading.text == u"#"_s)
+                    continue;
+                ++headings;
+                const std::string what =
+                    heading.name.toStdString() + " \"" + heading.text.toStdString() + "\"";
+                const HeadingRoom room = roomOf(heading);
+                EXPECT_LE(room.widestWord, heading.rect.width()) << what;
+                EXPECT_LE(room.height, heading.rect.height()) << what;
+                EXPECT_GE(heading.fontSize, 5.5) << what;
+                EXPECT_NE(heading.text, heading.name.mid(2)) << what; // a label, not a field name
+                if (file != u"KVI_hungarian.lng"_s) {
+                    EXPECT_FALSE(hasHungarianLetters(heading.text)) << what;
+                }
+            }
+            EXPECT_GE(headings, 5);
+        }
+    }
 }

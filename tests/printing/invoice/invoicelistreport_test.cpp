@@ -10,8 +10,12 @@
 #include "printing/invoice/invoicelistreport.h"
 #include "printing/invoice/invoiceprint.h"
 #include "printing/invoice/ui/invoicepreview.h"
+#include "printing/engine/reportoutput.h"
+#include "tests/printing/documents/pdftext.h"
 
 #include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,48 @@ TEST_F(InvoicePrintTest, PreviewOfAnIssuedInvoiceShowsTheCopiesOfItsNextPrint)
     // The flags of the pass do not outlive it.
     EXPECT_FALSE(m_report->SZLA_Masolat);
     EXPECT_FALSE(m_report->SZLA_Preview);
+}
+
+// The copy and the page are counted in the words of each language the program ships, on the
+// preview and in the PDF file: "Copy 1 of 3", never "copy: 3/1." or "1/1.page".
+TEST_F(InvoicePrintTest, CopiesAndPagesAreCountedInTheWordsOfTheLanguage)
+{
+    insertInvoice(10, 1, {{u"PELDANYSZAM"_s, 3}});
+    insertLine(20, 10, u"Alma"_s, 1, 100);
+    insertInvoice(11, 2, {{u"PELDANYSZAM"_s, 3}, {u"NYOMTATVA"_s, 2}}); // delivered remotely
+    insertLine(21, 11, u"Körte"_s, 1, 100);
+    struct Case
+    {
+        const char *file;
+        QString copy, remote, page;
+    };
+    const Case cases[] = {
+        {"KVI_english", u"Copy 1 of 3"_s, u"Copy 1"_s, u"Page 1 of 1"_s},
+        {"KVI_germany", u"Exemplar 1 von 3"_s, u"Exemplar 1"_s, u"Seite 1 von 1"_s},
+        {"KVI_hungarian", u"Példány: 3/1."_s, u"Példány: 1."_s, u"1/1. oldal"_s},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TKorvLanguage language;
+        language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                 .filePath(QString::fromLatin1(c.file) + u".lng"_s));
+        language.loadlanguage();
+        m_environment->useLanguageTexts(language.Items());
+        InvoicePrint print(*m_report);
+        const PreparedReport report = print.preview(10, false, false).primary;
+        ASSERT_EQ(report.pages.size(), 1);
+        EXPECT_EQ(textOf(report.pages[0], u"Mpeldanyszam"_s), c.copy);
+        EXPECT_EQ(textOf(report.pages[0], u"Mpagecount"_s), c.page);
+        EXPECT_EQ(textOf(print.preview(11, false, false).primary.pages[0], u"Mpeldanyszam"_s),
+                  c.remote);
+        const QString file = dir.filePath(QString::fromLatin1(c.file) + u".pdf"_s);
+        writeReportPdf(report, file, u"SZ000001/2024"_s, u"Ledgora"_s);
+        const QStringList pages = pdfPageTexts(file);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].contains(c.copy)) << pages[0].toStdString();
+        EXPECT_TRUE(pages[0].contains(c.page)) << pages[0].toStdString();
+    }
 }
 
 TEST_F(InvoicePrintTest, ListPreviewShowsTheBilingualReportFirstWhenAsked)

@@ -8,6 +8,7 @@
 #include "printing/lists/ui/tdiagramform.h"
 
 #include <QAbstractBarSeries>
+#include <QAbstractButton>
 #include <QAreaSeries>
 #include <QBarSet>
 #include <QBarSeries>
@@ -18,6 +19,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHorizontalStackedBarSeries>
@@ -711,4 +713,40 @@ TEST_F(DiagramFormTest, MovingTheMouseOverTheChartFollowsThePoints)
     EXPECT_EQ(diagramValueShown(form).first,
               u"2024. február:  "_s + QLocale().toString(0.0, 'f', 0));
     EXPECT_EQ(diagramValueShown(form).second, form.pointColour(2));
+}
+
+// On a screen of 1360 by 768 the whole window shows in every language the program ships: the
+// options, the kind, the buttons up to "Close" and the chart, also while a long point's text
+// stands under the chart.
+TEST_F(DiagramFormTest, TheWholeWindowFitsASmallScreenInEveryLanguage)
+{
+    for (const char *file : {"KVI_hungarian", "KVI_english", "KVI_germany"}) {
+        SCOPED_TRACE(file);
+        m_language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                   .filePath(QString::fromLatin1(file) + u".lng"_s));
+        m_language.loadlanguage();
+        TDiagramForm form(services());
+        form.setSeries(ChartSource::Statistics,
+                       {u"Statisztika készítése"_s, u"2024.01.01 - 2024.12.31 (HUF)"_s}, months);
+        form.findChild<QLabel *>(u"Lselectedseries"_s)
+            ->setText(u"Egy nagyon hosszú nevű termék a statisztikában, "_s.repeated(4));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QSize least = form.minimumSizeHint();
+        EXPECT_LE(least.width(), 1360);
+        // The title bar and a panel of the desktop take some of the height.
+        EXPECT_LE(least.height(), 768 - 80);
+        EXPECT_LE(form.width(), 1360);
+        const QRect window = form.rect();
+        for (QWidget *control : form.findChildren<QWidget *>()) {
+            if (!control->isVisible() ||
+                !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)))
+                continue;
+            const QRect at(control->mapTo(&form, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window.contains(at)) << control->objectName().toStdString();
+        }
+        EXPECT_TRUE(form.findChild<QPushButton *>(u"BuClose1"_s)->isVisible());
+        EXPECT_EQ(form.findChild<QPushButton *>(u"BuClose1"_s)->text(),
+                  m_provider.GetValue(u"CloseCaption"_s));
+    }
 }
