@@ -102,11 +102,12 @@ public:
                                      m_grid->state() == TKvDBGridXE::EditingState;
             const int x = kvGridTextOffset(alignment, option.rect.width(),
                                            option.fontMetrics.horizontalAdvance(text), editingCell);
+            // Centred in the row, which leaves room above the line for the accents of capitals.
             painter->drawText(
-                QRect(option.rect.left() + x, option.rect.top() + 2,
+                QRect(option.rect.left() + x, option.rect.top(),
                       std::max(option.rect.width() - x, option.fontMetrics.horizontalAdvance(text)),
-                      option.rect.height() - 2),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+                      option.rect.height()),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
             painter->restore();
         } else {
             QStyleOptionViewItem marking(option);
@@ -274,10 +275,7 @@ TKvDBGridXE::TKvDBGridXE(QWidget *parent)
     m_indicator = new KvGridIndicator(this);
     setVerticalHeader(m_indicator);
     setHorizontalHeader(new KvGridTitles(this));
-    // A row holds its text centred with room for the accents of capitals ("Átutalás"), which
-    // stand above the font's ascent: without it the row above paints over them.
-    verticalHeader()->setDefaultSectionSize(
-        fontMetrics().height() + std::max(4, 2 * accentRoom(font())));
+    fitRowHeight();
     // Columns keep their widths: wider together than the grid, they scroll sideways rather than
     // shrink under their texts.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -498,8 +496,19 @@ void TKvDBGridXE::changeEvent(QEvent *event)
     // desktop's font) measures the titles anew.
     // The program's language changes the locale: the dates are written anew.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
-        event->type() == QEvent::LocaleChange)
+        event->type() == QEvent::LocaleChange) {
+        fitRowHeight();
         fitTitles();
+    }
+}
+
+void TKvDBGridXE::fitRowHeight()
+{
+    // A row holds its text centred with room for the accents of capitals ("Átutalás"), which
+    // stand above the font's ascent: without it the row above paints over them. The font may
+    // change after the grid was made (a page's font).
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() +
+                                            std::max(4, 2 * accentRoom(font())));
 }
 
 void TKvDBGridXE::resizeEvent(QResizeEvent *event)

@@ -122,6 +122,8 @@ private:
     class Link;
 
     void stretch();
+    // The rows as high as the font's line with room for accents above it.
+    void fitRowHeight();
     void applyColumnWidths();
     // The width a column takes: the width given it (in pixels, or in characters of the grid's
     // font), never narrower than its title and than its samples need.

@@ -22,6 +22,12 @@ TListConfirmationForm::TListConfirmationForm(QWidget *parent)
     // Stored texts in the question are shown as they stand, never as markup.
     m_text->setTextFormat(Qt::PlainText);
     m_list = namedWidget<QListWidget>(this, u"LbConfirmList"_s);
+    // A long item (the authority's message) wraps in the list's width, as the message windows
+    // show it, rather than running off the edge behind a sideways scroll bar.
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     layout->addWidget(m_text);
     layout->addWidget(m_list, 1);
     auto *buttons = new QHBoxLayout();

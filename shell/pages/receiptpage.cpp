@@ -276,6 +276,11 @@ void wireCashRegisterSettings(PageWiring &wiring)
                 if (session)
                     session->stopListening();
             };
+            // The header's monitor follows the page at once, not only after the next start.
+            services.monitor = [&main](bool visible, int status) {
+                main.PaECRMonitor->SetECRMonitor(visible,
+                                                 static_cast<CashRegisterSession::Status>(status));
+            };
             services.registerSettingsChanged = [&main] {
                 if (auto *page = qobject_cast<TReceiptFrame *>(main.ReceiptFrame))
                     page->ApplyRegisterSettings();

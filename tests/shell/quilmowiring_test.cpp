@@ -17,6 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +76,28 @@ TEST_F(ShellTest, InvoicePageReportingGetsTheProgramsSoftwareDataAndTheSettingsP
 TEST_F(ShellTest, AUserWithoutAReportingLoginIsAskedToSetItAfterTheLogin)
 {
     m_reportingInformationAnswer = true;
+    // Whether the main window was on the screen when the user's window came: the window system
+    // puts a window opened over one not shown yet under it when that one comes.
+    struct ShownOver : QObject
+    {
+        std::optional<bool> mainWindowExposed;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<TUserEditForm *>(watched)) {
+                QWidget *owner = qobject_cast<QWidget *>(watched)->parentWidget();
+                QWindow *main = owner ? owner->window()->windowHandle() : nullptr;
+                mainWindowExposed = main && main->isExposed();
+            }
+            return false;
+        }
+    } shownOver;
+    qApp->installEventFilter(&shownOver);
     LedgoraApplication &app = startedAsAdministrator();
+    const bool shown =
+        QTest::qWaitFor([&shownOver] { return shownOver.mainWindowExposed.has_value(); }, 10000);
+    qApp->removeEventFilter(&shownOver);
+    ASSERT_TRUE(shown) << "the user's window was not shown";
+    EXPECT_TRUE(*shownOver.mainWindowExposed);
     // The user's own record, on its reporting tab, opened without waiting for it.
     TUserEditForm *editor = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets()) {

@@ -444,6 +444,28 @@ TEST_F(ReceiptPageTest, TheSettingsPageWritesTheConnectionFileAndSetsTheReceiptB
     EXPECT_EQ(page.ui.SeID->value(), 2);
 }
 
+// The header's register monitor follows the settings page at once, without a new start.
+TEST_F(ReceiptPageTest, TheSettingsPageShowsAndHidesTheHeadersRegisterMonitorAtOnce)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TRegisterMonitor &monitor = *mainForm.PaECRMonitor;
+    startRegisterAfterLogin(mainForm);
+    ASSERT_FALSE(monitor.isVisibleTo(&mainForm));
+    TCashRegisterSettingsFrame &page = openRegisterSettings(mainForm);
+
+    page.ui.ChbECRConnect->click();
+    EXPECT_TRUE(monitor.isVisibleTo(&mainForm));
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Idle); // the file-exchange register
+    page.ui.RbEcoMax->click();
+    EXPECT_TRUE(monitor.isVisibleTo(&mainForm));
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Offline); // not listening yet
+    page.ui.RbEcoProf->click();
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Idle);
+    page.ui.ChbECRConnect->click();
+    EXPECT_FALSE(monitor.isVisibleTo(&mainForm));
+}
+
 TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
 {
     const int bread = addProduct(u"Kenyér"_s, u"AB5995"_s, 10);

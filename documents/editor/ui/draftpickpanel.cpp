@@ -178,13 +178,17 @@ void DraftPickPanel::translate(const TKorvProvider &texts)
     m_customerInfo = texts.GetValue(m_customerInfoKey);
     m_titles = {texts.GetValue(u"NameCaption"_s), texts.GetValue(u"CikkszamCaption"_s),
                 texts.GetValue(u"VonalkodCaption"_s)};
-    const QString captions[] = {texts.GetValue(u"BankAccountCaption"_s),
-                                texts.GetValue(u"TaxNumberCaption"_s),
-                                texts.GetValue(u"AddressCaption"_s),
-                                texts.GetValue(u"TelFaxCaption"_s).trimmed(),
-                                texts.GetValue(u"KedvezmenyCaption"_s) + u" (%)"_s};
-    for (qsizetype i = 0; i < m_customerFields.size(); ++i)
-        m_customerFields[i].first->setText(captions[i] + u':');
+    const QString captions[] = {
+        texts.GetValue(u"BankAccountCaption"_s), texts.GetValue(u"TaxNumberCaption"_s),
+        texts.GetValue(u"AddressCaption"_s), texts.GetValue(u"TelFaxCaption"_s),
+        texts.GetValue(u"KedvezmenyCaption"_s) + u" (%)"_s};
+    // Each caption ends in one colon, also where the language's text has its own ("Tel./Fax:").
+    for (qsizetype i = 0; i < m_customerFields.size(); ++i) {
+        QString caption = captions[i].trimmed();
+        while (caption.endsWith(u':'))
+            caption.chop(1);
+        m_customerFields[i].first->setText(caption + u':');
+    }
 }
 
 void DraftPickPanel::setCustomerInfoKey(const QString &key)

@@ -295,6 +295,7 @@ void TInvoiceFrame::setupLineGridColumns()
     QList<GridColumn> columns;
     QList<int> widths;
     QList<Qt::Alignment> alignments;
+    int nameColumn = -1;
     for (int i = 0; i < specs.size(); ++i) {
         const InvoiceGrid::ColumnSpec &spec = specs[i];
         GridColumn column;
@@ -308,6 +309,8 @@ void TInvoiceFrame::setupLineGridColumns()
         column.hasButton = spec.cellButton;
         columns.append(column);
         if (spec.visible) {
+            if (spec.field == u"CIKKNEV"_s)
+                nameColumn = int(widths.size());
             widths.append(spec.width > 0 ? spec.width : 40);
             alignments.append(spec.alignment);
         }
@@ -315,7 +318,9 @@ void TInvoiceFrame::setupLineGridColumns()
     ui.DbgInvoiceItem->setColumns(columns);
     ui.DbgInvoiceItem->setColumnWidths(widths);
     ui.DbgInvoiceItem->setTitleAlignments(alignments);
-    ui.DbgInvoiceItem->setStrechedColumnIndex(modelColumnOf(*ui.DbgInvoiceItem, u"CIKKNEV"_s));
+    // The name's place among the columns shown, known before the draft's fields are (no draft
+    // is open at the start): the name takes what the other columns leave of the grid.
+    ui.DbgInvoiceItem->setStrechedColumnIndex(nameColumn);
     placeCellButton();
 }
 

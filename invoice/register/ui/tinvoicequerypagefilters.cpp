@@ -65,27 +65,39 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
 {
     auto *panel = namedWidget<QFrame>(parent, u"PaFilter_InvoiceList"_s);
     ui.PaFilter = panel;
+    // Each row of filters takes the room its own controls need (in German the longest), so a
+    // long choice widens only its row; the rows' first boxes stand in a column, the grouping and
+    // the refresh button end the first row.
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
+    // A row's controls after its first box, which captions the row.
+    QHBoxLayout *rows[4];
+    for (QHBoxLayout *&row : rows)
+        row = new QHBoxLayout();
+    const auto lead = [grid, &rows](int row, QWidget *first) {
+        grid->addWidget(first, row, 0);
+        grid->addLayout(rows[row], row, 1);
+    };
+    grid->setColumnStretch(1, 1);
+    const auto add = [](QHBoxLayout *row, std::initializer_list<QWidget *> widgets) {
+        for (QWidget *widget : widgets)
+            row->addWidget(widget);
+    };
 
     ui.BuInvoiceBookFilter_InvoiceList = namedWidget<QPushButton>(panel, u"BuInvoiceBookFilter_InvoiceList"_s);
     ui.PmSelectInvoiceBooks = new QMenu(panel);
     ui.PmSelectInvoiceBooks->setObjectName(u"PmSelectInvoiceBooks"_s);
     ui.LaInvoiceBookFilter_InvoiceList = namedWidget<QLabel>(panel, u"LaInvoiceBookFilter_InvoiceList"_s);
+    ui.LaInvoiceBookFilter_InvoiceList->setMinimumWidth(150);
     ui.CBdatumhatar_szlalista =
         box(panel, u"CBdatumhatar_szlalista"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
     ui.CobDateFilterType = namedWidget<QComboBox>(panel, u"CobDateFilterType"_s);
+    keepEntriesWhole(ui.CobDateFilterType);
     ui.DTPszlalist_tol = namedDatePicker(panel, u"DTPszlalist_tol"_s);
     ui.DTPszlalist_ig = namedDatePicker(panel, u"DTPszlalist_ig"_s);
-    int column = 0;
-    grid->addWidget(ui.BuInvoiceBookFilter_InvoiceList, 0, column++);
-    grid->addWidget(ui.LaInvoiceBookFilter_InvoiceList, 0, column++, 1, 2);
-    column++;
-    grid->addWidget(ui.CBdatumhatar_szlalista, 0, column++);
-    grid->addWidget(ui.CobDateFilterType, 0, column++);
-    keepEntriesWhole(ui.CobDateFilterType);
-    grid->addWidget(ui.DTPszlalist_tol, 0, column++);
-    grid->addWidget(ui.DTPszlalist_ig, 0, column++);
+    lead(0, ui.BuInvoiceBookFilter_InvoiceList);
+    add(rows[0], {ui.LaInvoiceBookFilter_InvoiceList, ui.CBdatumhatar_szlalista,
+                  ui.CobDateFilterType, ui.DTPszlalist_tol, ui.DTPszlalist_ig});
 
     ui.CBfizetett_szlalista =
         box(panel, u"CBfizetett_szlalista"_s, text(u"FizetveCaption"_s, u"Fizetve"_s));
@@ -97,13 +109,13 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     ui.CoBstorno_szlalist = namedWidget<QComboBox>(panel, u"CoBstorno_szlalist"_s);
     ui.CBSzlaValuta = box(panel, u"CBSzlaValuta"_s, text(u"AccessPoint43Caption"_s, u"Valuta"_s));
     ui.CbCurrencyList_InvoiceList = namedWidget<QComboBox>(panel, u"CbCurrencyList_InvoiceList"_s);
-    column = 0;
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{ui.CBfizetett_szlalista, ui.CoBfizetve_szlalist,
-                                          ui.ChbPaymodeFilter, ui.CobPaymodeFilter,
-                                          ui.CBtype_szlalist, ui.CoBstorno_szlalist,
-                                          ui.CBSzlaValuta, ui.CbCurrencyList_InvoiceList})
-        grid->addWidget(widget, 1, column++);
+    for (QComboBox *choice : {ui.CoBfizetve_szlalist, ui.CobPaymodeFilter, ui.CoBstorno_szlalist,
+                              ui.CbCurrencyList_InvoiceList})
+        keepEntriesWhole(choice);
+    lead(1, ui.CBfizetett_szlalista);
+    add(rows[1],
+        {ui.CoBfizetve_szlalist, ui.ChbPaymodeFilter, ui.CobPaymodeFilter, ui.CBtype_szlalist,
+         ui.CoBstorno_szlalist, ui.CBSzlaValuta, ui.CbCurrencyList_InvoiceList});
 
     ui.CeBszlalist_vevo = box(panel, u"CeBszlalist_vevo"_s, text(u"VevoCaption"_s, u"Vevő"_s));
     ui.EdSzlalist_vevo = nameBox(panel, u"EdSzlalist_vevo"_s);
@@ -116,18 +128,10 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
         box(panel, u"ChbCategoryFilter_InvoiceList"_s, text(u"CategoryCaption"_s, u"Kategória"_s));
     ui.EdCategoryFilter_InvoiceList = nameBox(panel, u"EdCategoryFilter_InvoiceList"_s);
     ui.BuCategoryFilter_InvoiceList = selectButton(panel, u"BuCategoryFilter_InvoiceList"_s);
-    column = 0;
-    for (const auto &[check, name, button] :
-         {std::tuple{ui.CeBszlalist_vevo, ui.EdSzlalist_vevo, ui.BBszlalist_selectvevo},
-          {ui.CeBszlalist_cikk, ui.EdSzlalist_cikk, ui.BBszlalist_selectcikk},
-          {ui.ChbCategoryFilter_InvoiceList, ui.EdCategoryFilter_InvoiceList,
-           ui.BuCategoryFilter_InvoiceList}}) {
-        grid->addWidget(check, 2, column++);
-        auto *pair = new QHBoxLayout();
-        pair->addWidget(name, 1);
-        pair->addWidget(button);
-        grid->addLayout(pair, 2, column++);
-    }
+    lead(2, ui.CeBszlalist_vevo);
+    add(rows[2], {ui.EdSzlalist_vevo, ui.BBszlalist_selectvevo, ui.CeBszlalist_cikk,
+                  ui.EdSzlalist_cikk, ui.BBszlalist_selectcikk, ui.ChbCategoryFilter_InvoiceList,
+                  ui.EdCategoryFilter_InvoiceList, ui.BuCategoryFilter_InvoiceList});
 
     ui.ChbInvNumberFilter_InvoiceList =
         box(panel, u"ChbInvNumberFilter_InvoiceList"_s,
@@ -148,31 +152,19 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
         box(panel, u"ChbValutaGroup"_s,
             text(u"StockGroupByCurrencyHint"_s, u"Valuták szerint csoportosítva"_s));
     ui.BuRefreshInvoiceList = namedWidget<QPushButton>(panel, u"BuRefreshInvoiceList"_s);
-    auto *numbers = new QHBoxLayout();
-    numbers->addWidget(ui.EdInvNumberStart_InvoiceList);
-    numbers->addWidget(ui.EdInvNumberEnd_InvoiceList);
-    grid->addWidget(ui.ChbInvNumberFilter_InvoiceList, 3, 0);
-    grid->addLayout(numbers, 3, 1);
-    // The OSS and issue-kind choices as wide as their longest entries (long in German), in a
-    // row of their own beside the columns above; the group filter after the category's.
-    auto *row = new QHBoxLayout();
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.ChbOSSFilter_InvoiceList, ui.CbOSSFilter_InvoiceList,
-             ui.ChbPrintTypeFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList})
-        row->addWidget(widget);
-    row->addStretch();
+    // The group filter after the category's.
+    add(rows[2], {ui.ChbGroupFilter_InvoiceList, m_listGroup.shape, ui.LaGroupFilter_InvoiceList,
+                  m_listGroup.popup});
     for (QComboBox *choice : {ui.CbOSSFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList})
-        choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    grid->addLayout(row, 3, 2, 1, 6);
-    grid->addWidget(ui.ChbGroupFilter_InvoiceList, 2, 6);
-    auto *group = new QHBoxLayout();
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             m_listGroup.shape, ui.LaGroupFilter_InvoiceList, m_listGroup.popup})
-        group->addWidget(widget);
-    group->addStretch();
-    grid->addLayout(group, 2, 7);
-    grid->addWidget(ui.ChbValutaGroup, 0, 8);
-    grid->addWidget(ui.BuRefreshInvoiceList, 1, 8, 3, 1);
+        keepEntriesWhole(choice);
+    lead(3, ui.ChbInvNumberFilter_InvoiceList);
+    add(rows[3], {ui.EdInvNumberStart_InvoiceList, ui.EdInvNumberEnd_InvoiceList,
+                  ui.ChbOSSFilter_InvoiceList, ui.CbOSSFilter_InvoiceList,
+                  ui.ChbPrintTypeFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList});
+    rows[0]->addWidget(ui.ChbValutaGroup);
+    for (QHBoxLayout *row : rows)
+        row->addStretch();
+    rows[0]->addWidget(ui.BuRefreshInvoiceList);
     return panel;
 }
 
@@ -199,9 +191,6 @@ void TInvoiceQueryPage::fillFilterBoxes()
           {text(u"InvRegPrintedOnPaperCaption"_s, u"Papír alapon nyomtatva"_s),
            text(u"InvRegRemotePrintedCaption"_s, u"Távnyomtatva"_s),
            text(u"ElectronicInvoiceCaption"_s, u"Elektronikus számla"_s)});
-    // Their entries whole in the language's words: the boxes of the rows above give way.
-    for (QComboBox *choice : {ui.CbOSSFilter_InvoiceList, ui.CobPrintTypeFilter_InvoiceList})
-        choice->setMinimumWidth(choice->sizeHint().width());
     ui.EdSearch_InvoiceList->setToolTip(text(u"Kereses"_s, u"Keresés"_s));
     ui.DtpSearch_InvoiceList->setToolTip(text(u"Kereses"_s, u"Keresés"_s));
     items(ui.CobOrder_InvoiceList,

@@ -1,5 +1,7 @@
 // The invoice list's order box, its quick search by the ordered column and its date search.
 #include "invoice/register/ui/tinvoicequerypage.h"
+
+#include "foundation/ui/choicewidth.h"
 #include "invoice/register/ui/querypagecontrols.h"
 #include "foundation/ui/namedwidget.h"
 
@@ -61,6 +63,7 @@ QFrame *TInvoiceQueryPage::buildSearchBar(QWidget *parent)
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     ui.CobOrder_InvoiceList = namedWidget<QComboBox>(bar, u"CobOrder_InvoiceList"_s);
+    keepEntriesWhole(ui.CobOrder_InvoiceList);
     ui.EdSearch_InvoiceList = namedWidget<QLineEdit>(bar, u"EdSearch_InvoiceList"_s);
     ui.EdSearch_InvoiceList->setClearButtonEnabled(true);
     ui.DtpSearch_InvoiceList = namedDatePicker(bar, u"DtpSearch_InvoiceList"_s);

@@ -6,6 +6,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/editmask.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
@@ -14,11 +15,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -97,15 +101,17 @@ TCustomerEditForm::TCustomerEditForm(const CustomerPageServices &services, QWidg
     Provider()->setOnNeedSet([this](QObject *) {
         m_texts.apply(*Provider());
         fillAddressDownloadMenu();
+        placeTaxPanel();
     });
     m_texts.apply(*Provider());
+    placeTaxPanel();
 }
 
 void TCustomerEditForm::buildUi()
 {
     setObjectName(u"CustomerEditForm"_s);
     m_texts.text(this, u"VevoCaption"_s, [this](const QString &text) { setVisualCaption(text); });
-    setClientSize(1080, 650);
+    setClientSize(1120, 650);
     QWidget *p = PaMain();
     auto bold = [](QLabel *label) {
         QFont font = label->font();
@@ -117,7 +123,7 @@ void TCustomerEditForm::buildUi()
     // Billing address.
     bold(keyedCaption(m_texts, p, u"InvoiceAddressCaption"_s, u" "_s, u" "_s, 8, 8, 300));
     keyedCaption(m_texts, p, u"NameCaption"_s, {}, u":"_s, 8, 34);
-    ui.DBEvevo_nev = placed<QLineEdit>(p, u"DBEvevo_nev"_s, 215, 34, 310);
+    ui.DBEvevo_nev = placed<QLineEdit>(p, u"DBEvevo_nev"_s, 215, 34, 350);
     m_binder.bind(ui.DBEvevo_nev, u"NAME"_s);
     keyedCaption(m_texts, p, u"CountryZipCityCaption"_s, {}, u":"_s, 8, 62);
     QStringList countries = CustomerCountries();
@@ -128,12 +134,12 @@ void TCustomerEditForm::buildUi()
     m_binder.bind(ui.DBCvevo_orszagkod, u"COUNTRYCODE"_s);
     ui.DBEvevo_irszam = placed<QLineEdit>(p, u"DBEvevo_irszam"_s, 383, 62, 50);
     m_binder.bind(ui.DBEvevo_irszam, u"ZIP"_s);
-    ui.DBEvevo_varos = placed<QLineEdit>(p, u"DBEvevo_varos"_s, 437, 62, 88);
+    ui.DBEvevo_varos = placed<QLineEdit>(p, u"DBEvevo_varos"_s, 437, 62, 128);
     m_binder.bind(ui.DBEvevo_varos, u"CITY"_s);
     keyedCaption(m_texts, p, u"PublicAreaNameTypeCaption"_s, {}, u":"_s, 8, 90);
-    ui.DBEvevo_cim = placed<QLineEdit>(p, u"DBEvevo_cim"_s, 215, 90, 200);
+    ui.DBEvevo_cim = placed<QLineEdit>(p, u"DBEvevo_cim"_s, 215, 90, 240);
     m_binder.bind(ui.DBEvevo_cim, u"ADDRESS"_s);
-    ui.DbcAddressType = editableBox(p, u"DbcAddressType"_s, 419, 90, 106, CustomerAddressTypes());
+    ui.DbcAddressType = editableBox(p, u"DbcAddressType"_s, 459, 90, 106, CustomerAddressTypes());
     m_binder.bind(ui.DbcAddressType, u"ADDRESSTYPE"_s);
     keyedCaption(m_texts, p, u"HouseNrLotDistrictCaption"_s, {}, u":"_s, 8, 118);
     ui.DbeHouseNr = placed<QLineEdit>(p, u"DbeHouseNr"_s, 215, 118, 60);
@@ -149,36 +155,36 @@ void TCustomerEditForm::buildUi()
     m_binder.bind(ui.DbeStairway, u"STAIRWAYNR"_s);
     ui.DbeFloor = placed<QLineEdit>(p, u"DbeFloor"_s, 363, 146, 70);
     m_binder.bind(ui.DbeFloor, u"FLOOR"_s);
-    ui.DbeDoor = placed<QLineEdit>(p, u"DbeDoor"_s, 437, 146, 88);
+    ui.DbeDoor = placed<QLineEdit>(p, u"DbeDoor"_s, 437, 146, 128);
     m_binder.bind(ui.DbeDoor, u"DOORNR"_s);
     ui.DbcIsForeignAddr = placed<QCheckBox>(p, u"DbcIsForeignAddr"_s, 215, 174, 300);
     m_texts.caption(ui.DbcIsForeignAddr, u"SimplifiedAddressCaption"_s);
     m_binder.bind(ui.DbcIsForeignAddr, u"ISFOREIGNADDR"_s);
 
-    ui.PaSepAddr = placed<QFrame>(p, u"PaSepAddr"_s, 8, 200, 517, 92);
+    ui.PaSepAddr = placed<QFrame>(p, u"PaSepAddr"_s, 8, 200, 557, 92);
     ui.PaSepAddr->setFrameShape(QFrame::StyledPanel);
     auto *sepText = m_texts.caption(new QLabel(ui.PaSepAddr), u"AddressSplitForTaxAuditNote"_s);
     sepText->setWordWrap(true);
-    sepText->setGeometry(6, 4, 505, 52);
-    ui.BuSepAddr = placed<QPushButton>(ui.PaSepAddr, u"BuSepAddr"_s, 355, 60, 156, 26);
+    sepText->setGeometry(6, 4, 545, 52);
+    ui.BuSepAddr = placed<QPushButton>(ui.PaSepAddr, u"BuSepAddr"_s, 395, 60, 156, 26);
     m_texts.caption(ui.BuSepAddr, u"SeparateAddressCaption"_s);
-    ui.PaOldAddress = placed<QFrame>(p, u"PaOldAddress"_s, 8, 296, 517, 30);
+    ui.PaOldAddress = placed<QFrame>(p, u"PaOldAddress"_s, 8, 296, 557, 30);
     keyedCaption(m_texts, ui.PaOldAddress, u"OriginalAddressCaption"_s, {}, u":"_s, 4, 2, 90);
-    ui.EdOldAddress = placed<QLineEdit>(ui.PaOldAddress, u"EdOldAddress"_s, 96, 2, 385);
+    ui.EdOldAddress = placed<QLineEdit>(ui.PaOldAddress, u"EdOldAddress"_s, 96, 2, 425);
     ui.EdOldAddress->setReadOnly(true);
     ui.BuCloseOldAddress =
-        placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 485, 2, 26, 24);
+        placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 525, 2, 26, 24);
     ui.BuCloseOldAddress->setText(u"x"_s);
     m_texts.hint(ui.BuCloseOldAddress, u"CloseHelperPanelHint"_s);
-    ui.PaSepAddressInfo = placed<QLabel>(p, u"PaSepAddressInfo"_s, 8, 200, 517, 24);
+    ui.PaSepAddressInfo = placed<QLabel>(p, u"PaSepAddressInfo"_s, 8, 200, 557, 24);
     m_texts.caption(ui.PaSepAddressInfo, u"SeparatedAddressCaption"_s);
 
     // Postal address.
     bold(keyedCaption(m_texts, p, u"MailingAddressCaption"_s, u" "_s, u" "_s, 8, 334, 300));
     keyedCaption(m_texts, p, u"NameCaption"_s, {}, u":"_s, 8, 360);
-    ui.DBEvevo_lev_nev = placed<QLineEdit>(p, u"DBEvevo_lev_nev"_s, 215, 360, 280);
+    ui.DBEvevo_lev_nev = placed<QLineEdit>(p, u"DBEvevo_lev_nev"_s, 215, 360, 320);
     m_binder.bind(ui.DBEvevo_lev_nev, u"POSTNAME"_s);
-    ui.BuCopyAddress = placed<QPushButton>(p, u"BuCopyAddress"_s, 499, 360, 26, 24);
+    ui.BuCopyAddress = placed<QPushButton>(p, u"BuCopyAddress"_s, 539, 360, 26, 24);
     ui.BuCopyAddress->setText(u"⇩"_s);
     m_texts.hint(ui.BuCopyAddress, u"CopyBillingAddressHint"_s);
     keyedCaption(m_texts, p, u"CountryZipCityCaption"_s, {}, u":"_s, 8, 388);
@@ -186,14 +192,14 @@ void TCustomerEditForm::buildUi()
     m_binder.bind(ui.DBCvevo_lev_orszag, u"POSTCOUNTRY"_s);
     ui.DBEvevo_lev_irszam = placed<QLineEdit>(p, u"DBEvevo_lev_irszam"_s, 349, 388, 60);
     m_binder.bind(ui.DBEvevo_lev_irszam, u"POSTZIP"_s);
-    ui.DBEvevo_lev_varos = placed<QLineEdit>(p, u"DBEvevo_lev_varos"_s, 413, 388, 112);
+    ui.DBEvevo_lev_varos = placed<QLineEdit>(p, u"DBEvevo_lev_varos"_s, 413, 388, 152);
     m_binder.bind(ui.DBEvevo_lev_varos, u"POSTCITY"_s);
     keyedCaption(m_texts, p, u"AddressCaption"_s, {}, u":"_s, 8, 416);
-    ui.DBEvevo_lev_cim = placed<QLineEdit>(p, u"DBEvevo_lev_cim"_s, 215, 416, 310);
+    ui.DBEvevo_lev_cim = placed<QLineEdit>(p, u"DBEvevo_lev_cim"_s, 215, 416, 350);
     m_binder.bind(ui.DBEvevo_lev_cim, u"POSTADDRESS"_s);
 
     // Tax data.
-    ui.PaTaxData = placed<QFrame>(p, u"PaTaxData"_s, 8, 448, 517, 150);
+    ui.PaTaxData = placed<QFrame>(p, u"PaTaxData"_s, 8, 448, 557, 150);
     ui.PaTaxData->setFrameShape(QFrame::StyledPanel);
     QWidget *t = ui.PaTaxData;
     keyedCaption(m_texts, t, u"TaxPayerStatusCaption"_s, {}, u":"_s, 6, 4, 195);
@@ -202,11 +208,16 @@ void TCustomerEditForm::buildUi()
     m_texts.listItem(ui.CobTaxPayerType, 0, u"TaxPayerPrivatePersonItem"_s);
     m_texts.listItem(ui.CobTaxPayerType, 1, u"TaxPayerDomesticItem"_s);
     m_texts.listItem(ui.CobTaxPayerType, 2, u"TaxPayerOtherItem"_s);
+    keepEntriesWhole(ui.CobTaxPayerType);
     ui.CobTaxNumberType = placed<QComboBox>(t, u"CobTaxNumberType"_s, 6, 32, 195);
     ui.CobTaxNumberType->addItems(QStringList(2, QString()));
     m_texts.listItem(ui.CobTaxNumberType, 0, u"TaxNumberCaption"_s);
     m_texts.listItem(ui.CobTaxNumberType, 1, u"TaxIdentificationNumberCaption"_s);
     m_texts.hint(ui.CobTaxNumberType, u"TaxNumberKindsHint"_s);
+    keepEntriesWhole(ui.CobTaxNumberType);
+    // Their widths follow the language's words: the panel's rows are placed anew.
+    for (QComboBox *choice : {ui.CobTaxPayerType, ui.CobTaxNumberType})
+        choice->installEventFilter(this);
     ui.DBEvevo_adoszam = placed<QLineEdit>(t, u"DBEvevo_adoszam"_s, 205, 32, 150);
     m_binder.bindMasked(ui.DBEvevo_adoszam, u"TAXNR"_s);
     ui.ChbTaxNumberMask = placed<QCheckBox>(t, u"ChbTaxNumberMask"_s, 359, 60, 100);
@@ -236,7 +247,7 @@ void TCustomerEditForm::buildUi()
     m_binder.bind(ui.DbcConverseVat, u"CONVERSEVATPAY"_s);
 
     // Other data.
-    const int x = 545;
+    const int x = 585;
     bold(keyedCaption(m_texts, p, u"MoreDataCaption"_s, u" "_s, u" "_s, x, 8, 300));
     keyedCaption(m_texts, p, u"BankAccountCaption"_s, {}, u":"_s, x, 34, 120);
     ui.DBEvevo_bank_elotag = placed<QLineEdit>(p, u"DBEvevo_bank_elotag"_s, x + 124, 34, 50);
@@ -275,6 +286,7 @@ void TCustomerEditForm::buildUi()
     m_texts.listItem(ui.CobPrintPreference, 0, u"PrintPreferenceItem"_s);
     m_texts.listItem(ui.CobPrintPreference, 1, u"PaperInvoiceItem"_s);
     m_texts.listItem(ui.CobPrintPreference, 2, u"RemotePrintedInvoiceItem"_s);
+    keepEntriesWhole(ui.CobPrintPreference);
     ui.DbvEnvFeeEnabled = placed<QCheckBox>(p, u"DbvEnvFeeEnabled"_s, x, 260, 525);
     m_texts.caption(ui.DbvEnvFeeEnabled, u"ShowEnvFeeForCustomerCaption"_s);
     m_binder.bind(ui.DbvEnvFeeEnabled, u"ENVFEE_ENABLED"_s);
@@ -299,10 +311,10 @@ void TCustomerEditForm::buildUi()
     keyedCaption(m_texts, ui.LaNotTrusted, u"NotReliableCaption"_s, {}, u" "_s);
     ui.LaReliabilityCounter = placed<QLabel>(p, u"LaReliabilityCounter"_s, x + 180, 415, 40, 20);
 
-    ui.BuOK = placed<QPushButton>(p, u"BuOK"_s, 760, 610, 100, 30);
+    ui.BuOK = placed<QPushButton>(p, u"BuOK"_s, 800, 610, 100, 30);
     ui.BuOK->setText(u"OK"_s);
     ui.BuOK->setDefault(true);
-    ui.BuCancel = placed<QPushButton>(p, u"BuCancel"_s, 866, 610, 100, 30);
+    ui.BuCancel = placed<QPushButton>(p, u"BuCancel"_s, 906, 610, 100, 30);
     m_texts.caption(ui.BuCancel, u"CancelCaption"_s);
 
     const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
@@ -524,9 +536,44 @@ int TCustomerEditForm::showEditor()
     return exec();
 }
 
+bool TCustomerEditForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize &&
+        (watched == ui.CobTaxPayerType || watched == ui.CobTaxNumberType))
+        placeTaxPanel();
+    return TBaseForm::eventFilter(watched, event);
+}
+
+void TCustomerEditForm::placeTaxPanel()
+{
+    if (m_placingTaxPanel || !ui.ImAddressDownloadSettings)
+        return;
+    const QScopedValueRollback placing(m_placingTaxPanel, true);
+    // The fields start after the tax number's kind and the captions; the status fills its row
+    // up to the address download at the panel's right edge.
+    const int right = ui.PaTaxData->width() - 6;
+    const int kindWidth = std::max(195, ui.CobTaxNumberType->minimumWidth());
+    const int fields = std::max(205, 6 + kindWidth + 4);
+    const int download = right - 24 - 4 - 72;
+    ui.CobTaxPayerType->setGeometry(
+        fields, 4, std::max(ui.CobTaxPayerType->minimumWidth(), download - 4 - fields), 24);
+    ui.BuAddressDownload->setGeometry(download, 4, 72, 24);
+    ui.ImAddressDownloadSettings->setGeometry(right - 24, 4, 24, 24);
+    ui.CobTaxNumberType->setGeometry(6, 32, kindWidth, 24);
+    ui.DBEvevo_adoszam->setGeometry(fields, 32, 150, 24);
+    ui.BuTaxNumberCheck->setGeometry(fields + 154, 32, right - fields - 154, 24);
+    ui.DbeTaxGroupIDNumber->setGeometry(fields, 60, 150, 24);
+    ui.ChbTaxNumberMask->setGeometry(fields + 154, 60, right - fields - 154, 24);
+    ui.DBChbEUCommunityMember->setGeometry(6, 88, fields - 10, 24);
+    ui.DBEvevo_kozadoszam->setGeometry(fields, 88, 145, 24);
+    ui.DbeThirdStateTaxID->setGeometry(fields + 149, 88, right - fields - 149, 24);
+    ui.DbcConverseVat->setGeometry(6, 118, right - 6, 24);
+}
+
 void TCustomerEditForm::FormShow()
 {
     TBaseForm::FormShow();
+    placeTaxPanel();
     refreshFromRow();
     DataSet &rows = m_editor.customers();
     const bool split = rows.isActive() && rows.fieldByName(u"SEPADDR"_s).asInteger() == 1;

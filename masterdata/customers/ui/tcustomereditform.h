@@ -41,11 +41,14 @@ public:
 protected:
     void FormShow() override;
     void FormClose(TCloseAction &action) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
     // The download button and its settings menu beside the tax number check.
     void buildAddressDownload(QWidget *taxPanel);
+    // The tax panel's rows from the widths its choices need in the language.
+    void placeTaxPanel();
     void fillAddressDownloadMenu();
     void refreshFromRow();
     void showBalloon(const BalloonMessage &balloon);
@@ -59,6 +62,7 @@ private:
     FieldBinder m_binder;
     KeyedTexts m_texts;
     bool m_closingWithOk = false;
+    bool m_placingTaxPanel = false;
 
     struct {
         QLineEdit *DBEvevo_nev = nullptr;

@@ -52,6 +52,7 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
     m_expiry = namedWidget<QComboBox>(this, u"CobCreditFilter"_s);
     m_expiry->addItems({QString(), QString(), QString()});
     m_expiry->setCurrentIndex(2);
+    keepEntriesWhole(m_expiry);
     m_depositOnly = namedWidget<QCheckBox>(this, u"ChbCreditlistDepositFilter"_s);
     m_order = namedWidget<QComboBox>(this, u"CobCreditListOrder"_s);
     m_order->addItems({QString(), QString(), QString(), QString(), QString(), QString()});

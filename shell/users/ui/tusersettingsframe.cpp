@@ -16,7 +16,9 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
@@ -27,6 +29,36 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs the step once the window is on the screen: a window opened over one that the window
+// system has not shown yet would be put under it when it comes.
+class WhenExposed : public QObject
+{
+public:
+    WhenExposed(QWindow *window, std::function<void()> step)
+        : QObject(window)
+        , m_step(std::move(step))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // After the window has taken its own expose.
+            QTimer::singleShot(0, this, [this] {
+                m_step();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+};
 
 const QList<Qt::Alignment> ColumnAlignments = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft,
                                                Qt::AlignHCenter};
@@ -250,20 +282,27 @@ void TUserSettingsFrame::OpenReportingSheet(int userId)
         showBalloon(refusal);
         return;
     }
-    // Opened without waiting for it: the close or the login that asked goes on meanwhile.
-    auto *editor = new TUserEditForm(m_services, this);
+    // Opened without waiting for it: the close or the login that asked goes on meanwhile. Its
+    // owner is the main window, which it stays over.
+    QWidget *owner = window();
+    auto *editor = new TUserEditForm(m_services, owner);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->startOnReportingTab();
     editor->prepare(UserEditor::ModifyUser, m_page.selectedIsSupervisor());
-    editor->open();
-    // Asked for from a notice while the main window is being activated, it comes in front of
-    // that window once the activation is done.
-    const auto toFront = [editor] {
+    const auto show = [editor = QPointer<TUserEditForm>(editor)] {
+        if (!editor)
+            return;
+        editor->open();
         editor->raise();
         editor->activateWindow();
     };
-    toFront();
-    QTimer::singleShot(0, editor, toFront);
+    // Asked for by the notice after the login, which comes before the main window is on the
+    // screen: opened once it is there.
+    QWindow *ownerWindow = owner->windowHandle();
+    if (owner->isVisible() && ownerWindow && !ownerWindow->isExposed())
+        new WhenExposed(ownerWindow, show);
+    else
+        show();
 }
 
 void TUserSettingsFrame::BuDeleteClick()

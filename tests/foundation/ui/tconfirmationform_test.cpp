@@ -2,6 +2,7 @@
 #include "foundation/settings/installationkeycheck.h"
 #include "foundation/ui/captionpanel.h"
 #include "foundation/ui/tconfirmationform.h"
+#include "foundation/ui/tlistconfirmationform.h"
 #include "foundation/ui/windowdialogservice.h"
 
 #include "dialogtesting.h"
@@ -11,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -548,5 +551,35 @@ TEST_F(ConfirmationTest, ScreenshotOfTheConfirmationWithEveryRow)
             EXPECT_FALSE(image.isNull());
             EXPECT_EQ(form.size(), QSize(494, 269));
             form.done(mrNo);
+        });
+}
+
+// The authority's message in the list of a question (the tax-number check that failed during a
+// close) wraps in the list's width: every word of it is on screen, with no sideways scroll bar.
+TEST_F(ConfirmationTest, AListQuestionWrapsALongItemInTheListsWidth)
+{
+    const QString message =
+        u"Hiba történt az adószám ellenőrzésekor: a NAV szerver nem válaszolt időben, a "
+        "kapcsolat nem jött létre, kérjük ellenőrizze a hálózati kapcsolatot és a technikai "
+        "felhasználó adatait, majd próbálja újra."_s;
+    TListConfirmationForm form;
+    whileModal(
+        [&] {
+            form.ListConfirmation(u"Ennek ellenére folytatható?"_s, {message, u"X"_s}, 1, false);
+        },
+        [&](QWidget *) {
+            auto *list = child<QListWidget>(&form, u"LbConfirmList"_s);
+            ASSERT_TRUE(list);
+            QApplication::processEvents();
+            const int width = list->viewport()->width();
+            const QRect item = list->visualItemRect(list->item(0));
+            EXPECT_LE(item.right(), width);
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            // As tall as the message wrapped in the place it has.
+            const QRect wrapped = list->fontMetrics().boundingRect(
+                QRect(0, 0, item.width() - 8, 10000), Qt::TextWordWrap, message);
+            EXPECT_GE(item.height(), wrapped.height());
+            EXPECT_GT(wrapped.height(), 2 * list->fontMetrics().height());
+            form.done(QDialog::Rejected);
         });
 }

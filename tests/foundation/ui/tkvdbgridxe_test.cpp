@@ -1,3 +1,4 @@
+#include "foundation/ui/accentroom.h"
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/columntitlewidth.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -7,8 +8,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -502,4 +506,66 @@ TEST_F(KvDBGridTest, SchemeColoursRowsCursorAndTitles)
     EXPECT_EQ(colourOfRow(2), toQColor(clNavy));   // the current record
     EXPECT_EQ(colourOfRow(3), toQColor(clYellow)); // marked
     EXPECT_TRUE(m_grid.horizontalHeader()->styleSheet().contains(toQColor(clTeal).name()));
+}
+
+// A capital's accent ("Átutalás") is drawn whole in the scheme's rows, also in a font set after
+// the grid was made whose accents stand well above its ascent. The font is one of the machine's
+// with the most room above the ascent; with none such, the accents fit any row.
+TEST(KvDBGridAccentTest, TheAccentOfACapitalIsDrawnWholeInTheRow)
+{
+    const QString word = u"Átutalás"_s;
+    QFont font;
+    font.setPixelSize(40);
+    int room = accentRoom(font);
+    for (const QString &family : QFontDatabase::families()) {
+        QFont candidate(family);
+        candidate.setPixelSize(40);
+        const QFontMetrics metrics(candidate);
+        if (accentRoom(candidate) > room &&
+            QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin) &&
+            std::all_of(word.begin(), word.end(), [&](QChar c) { return metrics.inFont(c); })) {
+            font = candidate;
+            room = accentRoom(candidate);
+        }
+    }
+    DataSet modes;
+    modes.addField(u"FIZMOD"_s, FieldType::String, 30);
+    openWithRows(modes, {{u"Készpénz"_s}, {word}});
+    ColorScheme scheme;
+    scheme.setEditBoxColor(clWhite);
+    scheme.setGridInverseColor(clWhite);
+    TKvDBGridXE grid;
+    grid.setDataSet(&modes);
+    grid.setColumns({{u"FIZMOD"_s}});
+    grid.setColumnWidths({QFontMetrics(font).horizontalAdvance(word) + 40});
+    grid.setOptions(dgTitles);
+    grid.setColorDesigner(&scheme);
+    grid.setFont(font);
+    grid.resize(grid.columnWidth(0) + 40, 4 * QFontMetrics(font).height() + 80);
+    grid.show();
+    QApplication::processEvents();
+
+    // The dark pixels of the word in the cell, and of the word drawn alone without any edge.
+    const auto ink = [](const QImage &image, const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return count;
+    };
+    const QRect cell = grid.visualRect(grid.dataModel()->index(1, 0));
+    const QImage shown = grid.viewport()->grab().toImage();
+    QImage alone(cell.width(), 3 * cell.height(), QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+        QPainter painter(&alone);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, alone.width(), alone.height()), Qt::AlignCenter, word);
+    }
+    // The cell less its right and bottom lines; the edges of the letters may shade a little
+    // differently on the window than on the picture.
+    const int whole = ink(alone, alone.rect());
+    EXPECT_NEAR(ink(shown, cell.adjusted(0, 0, -1, -1)), whole, whole / 100 + 1)
+        << font.family().toStdString() << ", " << room << " pixels above the ascent";
 }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -633,3 +634,33 @@ TEST_F(InvoiceGridPageTest, TheCodeAndDiscountColumnsFollowTheSettingsPageAndThe
 }
 
 } // namespace
+
+// Started with the product fee charged on the invoice (two more price columns): the first new
+// invoice's line grid shows its last column ("Bruttó") at its right edge, the name giving way.
+TEST_F(InvoiceGridPageTest, AfterAStartInFeeModeOneTheNewInvoicesLinesFitTheGrid)
+{
+    int id = 990401;
+    for (const auto &[key, value] :
+         {std::pair{u"EnvFeeHandleEnabled"_s, u"1"_s}, std::pair{u"EnvFeeFunction"_s, u"1"_s}}) {
+        db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME=?"_s, {key});
+        db().execute(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
+                     "VALUES (?, 1, ?, ?, '')"_s,
+                     {id++, key, value});
+    }
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->setWindowState(Qt::WindowNoState);
+    app.MainForm()->resize(1360, 768);
+    app.MainForm()->show();
+    TInvoiceFrame &page = openPage(app);
+    QApplication::processEvents();
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    QApplication::processEvents();
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_TRUE(items);
+    const int last = items->model()->columnCount() - 1;
+    ASSERT_EQ(column(*items, u"Ertek"_s), last);           // the gross value
+    EXPECT_GE(column(*items, u"EnvFeePrice_Brutto"_s), 0); // the fee's price columns are shown
+    EXPECT_LE(items->columnViewportPosition(last) + items->columnWidth(last),
+              items->viewport()->width());
+    EXPECT_FALSE(items->horizontalScrollBar()->isVisible());
+}

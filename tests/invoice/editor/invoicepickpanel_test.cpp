@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +119,19 @@ TEST_F(InvoicePickPanelTest, ACustomerIsChosenByTypingItsNameWithItsDetailsBesid
     EXPECT_EQ(taxNumber->text(), u"11111111-2-06"_s);
     EXPECT_EQ(find<QLabel>(*panel, u"DbeCustomerFullAddress"_s)->text(),
               u"6720 Szeged Fő tér 1."_s);
+    // Each detail's caption ends in one colon, the phone's too, whose text has its own.
+    auto *detailRows = qobject_cast<QFormLayout *>(details->layout());
+    ASSERT_TRUE(detailRows);
+    auto *phoneCaption = qobject_cast<QLabel *>(
+        detailRows->labelForField(find<QLabel>(*panel, u"DbeCustomerPhone"_s)));
+    ASSERT_TRUE(phoneCaption);
+    EXPECT_EQ(phoneCaption->text(), u"Tel./Fax:"_s);
+    for (int row = 0; row < detailRows->rowCount(); ++row) {
+        QLayoutItem *item = detailRows->itemAt(row, QFormLayout::LabelRole);
+        if (auto *caption = item ? qobject_cast<QLabel *>(item->widget()) : nullptr) {
+            EXPECT_FALSE(caption->text().endsWith(u"::"_s)) << caption->text().toStdString();
+        }
+    }
     // Found: its row stands out, doubtful: its mark and its colours; the product filters are
     // not there over the customers.
     EXPECT_TRUE(list->selectionModel()->isRowSelected(list->currentIndex().row()));

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -241,4 +242,24 @@ TEST_F(EnglishScanTest, TheInvoiceBookTemplateAndExportWindowsSpeakTheChosenLang
     templates.Prepare(1, szrtKivalasztas);
     EXPECT_EQ(textOf<QPushButton>(templates, u"LaClearText"_s), u"Clear the text"_s);
     EXPECT_EQ(hungarianTexts(templates), QStringList());
+}
+
+// What customers owe the firm are its receivables, in the query tree as in its filters.
+TEST_F(EnglishScanTest, TheReceivablesNodeOfTheInvoiceQueriesNamesThemSo)
+{
+    chooseEnglish();
+    QWidget *page = mainForm().PageOf(u"MTsInvoice"_s);
+    ASSERT_NE(page, nullptr);
+    // The queries tab makes its tree when it is first shown.
+    page->findChild<QTabWidget *>(u"PcInvoice"_s)
+        ->setCurrentWidget(page->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+    QApplication::processEvents();
+    auto *tree = page->findChild<QTreeWidget *>(u"TvQuery"_s);
+    ASSERT_NE(tree, nullptr);
+    QStringList nodes;
+    for (int node = 0; node < tree->topLevelItemCount(); ++node)
+        nodes.append(tree->topLevelItem(node)->text(0));
+    EXPECT_TRUE(nodes.contains(u"Receivables (Send payment reminders)"_s))
+        << nodes.join(u" | "_s).toStdString();
+    EXPECT_EQ(nodes.filter(u"Credits"_s), QStringList());
 }

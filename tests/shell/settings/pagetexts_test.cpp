@@ -470,8 +470,9 @@ TEST_P(PageTextsTest, TheCustomersNewDocumentMenuSpeaksTheProgramsLanguage)
                      text(u"NewIncomingCertItemCaption"_s)}));
 }
 
-// The invoice list's OSS and issue-kind filters (their entries long in German) show each entry
-// whole at the usual window size, and the filters still fit the page.
+// The invoice list's filter and order choices (their entries long in German: the three kinds of
+// deposit invoice, OSS, issue kinds) show each entry whole at the usual window size, and the
+// filters still fit the page.
 TEST_P(PageTextsTest, TheInvoiceListsFilterChoicesShowTheirEntriesWhole)
 {
     showOnSmallDesktop();
@@ -481,14 +482,11 @@ TEST_P(PageTextsTest, TheInvoiceListsFilterChoicesShowTheirEntriesWhole)
     frame->findChild<QTabWidget *>(u"PcInvoice"_s)
         ->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
     QApplication::processEvents();
-    auto *filters = frame->findChild<QWidget *>(u"PaFilter_InvoiceList"_s);
-    ASSERT_NE(filters, nullptr);
-    QStringList cut = cutChoices(*filters);
-    cut.removeIf([](const QString &fault) {
-        return !fault.startsWith(u"CbOSSFilter_InvoiceList"_s) &&
-               !fault.startsWith(u"CobPrintTypeFilter_InvoiceList"_s);
-    });
-    EXPECT_EQ(cut, QStringList());
+    for (const QString &panel : {u"PaFilter_InvoiceList"_s, u"PaSearch_InvoiceList"_s}) {
+        auto *choices = frame->findChild<QWidget *>(panel);
+        ASSERT_NE(choices, nullptr) << panel.toStdString();
+        EXPECT_EQ(cutChoices(*choices), QStringList());
+    }
     EXPECT_EQ(sidewaysScrolledTexts(*frame), QStringList());
 }
 

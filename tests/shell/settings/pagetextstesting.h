@@ -223,15 +223,8 @@ protected:
         };
         note(unfinishedTexts(window, m_language), u"text"_s);
         note(cutTexts(window), u"cut"_s);
-        // A choice whose entry is wider than its closed box shows the chosen one elided. The
-        // boxes named here are still to be widened to their entries.
-        static const QRegularExpression narrowChoices(
-            u"^(CoBstorno_szlalist|CobCreditFilter|CobOrder_InvoiceList|CobPrintPreference|"
-            "CobTaxNumberType|CobTaxPayerType):"_s);
-        QStringList cutChoiceEntries = cutChoices(window);
-        cutChoiceEntries.removeIf(
-            [](const QString &fault) { return narrowChoices.match(fault).hasMatch(); });
-        note(cutChoiceEntries, u"cut"_s);
+        // A choice whose entry is wider than its closed box shows the chosen one elided.
+        note(cutChoices(window), u"cut"_s);
         note(otherFormDatesShown(window), u"date"_s);
         note(printedWordsWiderThanTheirPlace(window), u"cut print"_s);
         // A row wider than the page: at the window's usual size no control shows only when its
