@@ -9,13 +9,17 @@
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/embeddedengine.h"
+#include "foundation/db/serverwatch.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/shared/silentabort.h"
 #include "foundation/ui/slotguard.h"
 #include "shell/core/systemeventlog.h"
 #include "foundation/settings/tconfig.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QThread>
@@ -55,8 +59,9 @@ void TMainForm::PowerManagerBroadcast(int event)
                 stock->CloseTables();
             data->DataBase.close();
         } catch (const std::exception &e) {
-            logSystemEvent(3, u"Database close before system suspend failed.\r"_s +
-                                  QString::fromUtf8(e.what()),
+            logSystemEvent(3,
+                           u"Database close before system suspend failed.\r"_s +
+                               QString::fromUtf8(e.what()),
                            source);
             return;
         }
@@ -87,9 +92,9 @@ void TMainForm::PowerManagerBroadcast(int event)
         if (TStockDataForm *stock = m_application.StockDataForm())
             stock->OpenTables();
     } catch (const std::exception &e) {
-        logSystemEvent(3, u"Database open failed after system wakeup.\r"_s +
-                              QString::fromUtf8(e.what()),
-                       source);
+        logSystemEvent(
+            3, u"Database open failed after system wakeup.\r"_s + QString::fromUtf8(e.what()),
+            source);
         return;
     }
     logSystemEvent(3, u"Database opened because of system wakeup."_s, source);
@@ -102,6 +107,9 @@ constexpr int DatabaseShutDownCode = 335544528;   // isc_shutdown
 constexpr int LoginRefusedCode = 335544472;       // isc_login
 constexpr int TooManyAttachmentsCode = 335544744; // isc_max_att_exceeded
 constexpr int WireCryptMismatchCode = 335545064;  // isc_wirecrypt_incompatible
+// The client's code of a network failure (isc_network_error): what a server that stopped
+// answering is, as the watch finds it.
+constexpr int NetworkErrorCode = 335544721;
 
 } // namespace
 
@@ -173,18 +181,35 @@ bool TMainForm::ServerUnreachable(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const DbError &e) {
         if (e.isConnectionLost()) {
-            databaseAway(e, true);
+            if (!databaseAway(e, true))
+                actionRefusedMeanwhile();
             return true;
         }
         // While the server is away, the connection is closed between the attempts: what fails
         // on it is the outage already said.
-        return m_serverUnreachable && !data->DataBase.isOpen();
+        if (!m_serverUnreachable || data->DataBase.isOpen())
+            return false;
+        actionRefusedMeanwhile();
+        return true;
     } catch (...) {
         return false;
     }
 }
 
-void TMainForm::databaseAway(const DbError &error, bool tell)
+void TMainForm::actionRefusedMeanwhile()
+{
+    // The outage's message was said once; an action the user starts meanwhile is answered
+    // where the user works, without another window to close.
+    QWidget *focus = QApplication::focusWidget();
+    ShowInformationBalloon(
+        textOr(u"WarningCaption"_s, u"Figyelmeztetés"_s) + u'!',
+        textOr(u"ShellDatabaseActionRefusedInformation"_s,
+               u"Az adatbázis-szerver most nem érhető el, ezért ez a művelet nem történt meg. A "
+               "program néhány másodpercenként újra kapcsolódik; utána próbálja újra."_s),
+        focus && isAncestorOf(focus) ? focus : this, 1);
+}
+
+bool TMainForm::databaseAway(const DbError &error, bool tell)
 {
     const Outage outage = outageOf(error);
     if (!m_serverUnreachable) {
@@ -204,26 +229,38 @@ void TMainForm::databaseAway(const DbError &error, bool tell)
     if (!m_reattachTimer->isActive())
         m_reattachTimer->start(reattachIntervalMs);
     if (!tell || m_outagesSaid.contains(int(outage)))
-        return; // said once; the attempts go on
+        return false; // said once; the attempts go on
     m_outagesSaid.insert(int(outage));
-    SetVisualCaption(m_application.Title.trimmed() + u" - "_s +
-                     textOr(u"ShellDatabaseServerUnreachableCaption"_s,
-                            u"az adatbázis-szerver nem érhető el"_s));
+    SetVisualCaption(m_application.Title.trimmed() + u" - "_s + outageCaption(outage));
     // The timer's attempts go on while the message is up; one that attaches again says so in
     // the same window.
-    const auto shown = qScopeGuard([this, before = m_outageMessageShown] {
-        m_outageMessageShown = before;
-    });
+    const auto shown =
+        qScopeGuard([this, before = m_outageMessageShown] { m_outageMessageShown = before; });
     m_outageMessageShown = true;
     m_application.Dialogs().Information(outageText(outage, error), false, itWarning);
+    return true;
+}
+
+QString TMainForm::outageCaption(Outage outage) const
+{
+    switch (outage) {
+    case Outage::Unreachable:
+        break;
+    case Outage::ShutDown:
+        return textOr(u"ShellDatabaseShutDownCaption"_s,
+                      u"az adatbázist a rendszergazda lezárta"_s);
+    case Outage::Refused:
+        return textOr(u"ShellDatabaseRefusedCaption"_s,
+                      u"az adatbázis-szerver nem fogad kapcsolatot"_s);
+    }
+    return textOr(u"ShellDatabaseServerUnreachableCaption"_s,
+                  u"az adatbázis-szerver nem érhető el"_s);
 }
 
 void TMainForm::attachAgain(TDataForm &data)
 {
     data.DataBase.reattach();
-    const TLoginedUserData &user = LoginedUser();
-    if (Users *users = m_application.UserServices(); users && user.UserId >= 0)
-        users->RenewLoginMark(user.UserId);
+    renewLoginAfterAttaching();
     // What the windows saved while the server was away waits in their data: it is written now.
     QList<DataSet *> dataSets = data.dataSets();
     if (TWSDataForm *ws = m_application.WSDataForm())
@@ -236,22 +273,104 @@ void TMainForm::attachAgain(TDataForm &data)
     }
 }
 
+void TMainForm::renewLoginAfterAttaching()
+{
+    Users *users = m_application.UserServices();
+    TLoginedUserData &user = LoginedUser();
+    if (!users || user.UserId < 0)
+        return;
+    // An administrator may be logged in on several computers at once; any other user on one.
+    const std::optional<QString> takenOn =
+        user.Supervisor ? std::nullopt : users->LoginTakenElsewhere(user.UserId);
+    if (!takenOn) {
+        users->RenewLoginMark(user.UserId);
+        return;
+    }
+    logSystemEvent(
+        sekWarning,
+        u"The database server answers again, but the user %1 logged in on %2 "
+        "meanwhile: this program stays logged out and ends."_s.arg(user.UserName, *takenOn),
+        ProgramIdentity::eventSource());
+    // The login is the other program's now: this one writes nothing in the user's name (the
+    // drafts' unsaved changes, the logout) and does not take the mark over.
+    m_serverUnreachable = false;
+    if (m_reattachTimer)
+        m_reattachTimer->stop();
+    const QString userName = user.UserName;
+    user = TLoginedUserData{};
+    user.UserId = -1;
+    // A window of its own: an open outage message would only change its words, and the program
+    // ends right after.
+    m_application.Dialogs().KVShowMessage(
+        textOr(u"WarningCaption"_s, u"Figyelmeztetés"_s) + u'!',
+        textOr(u"ShellLoginTakenMeanwhileInformation"_s,
+               u"A(z) %1 felhasználó bejelentkezett a(z) %2 gépen, amíg ez a program nem érte el "
+               "az adatbázis-szervert. Egy felhasználó egyszerre csak egy gépen lehet "
+               "bejelentkezve, ezért ez a program nem jelentkezik be újra: kijelentkezve marad, "
+               "és bezáródik."_s)
+            .arg(userName, *takenOn),
+        mtWarning);
+    ExitProgram(2);
+    abortSilently();
+}
+
 void TMainForm::watchAttachment()
 {
+    // A repeating timer: a message that a check shows (the outage's, which the user may leave
+    // open) does not hold back the checks after it, which run in the message's own loop.
     m_attachmentTimer = new QTimer(this);
-    m_attachmentTimer->setSingleShot(true);
-    connect(m_attachmentTimer, &QTimer::timeout, this, [this] {
-        runGuarded(this, [this] { CheckAttachment(); });
-        m_attachmentTimer->start(attachmentCheckIntervalMs);
-    });
+    connect(m_attachmentTimer, &QTimer::timeout, this,
+            [this] { runGuarded(this, [this] { CheckAttachment(); }); });
     m_attachmentTimer->start(attachmentCheckIntervalMs);
+}
+
+void TMainForm::setAttachmentCheckInterval(int milliseconds)
+{
+    attachmentCheckIntervalMs = milliseconds;
+    if (m_attachmentTimer)
+        m_attachmentTimer->start(milliseconds);
+}
+
+void TMainForm::watchServer(TDataForm &data)
+{
+    if (m_serverWatch || !data.DataBase.isOpen() ||
+        !EmbeddedEngine::isRemote(data.DataBase.params().database))
+        return;
+    // The watch reports from its own threads; the window takes it up in its own turn.
+    m_serverWatch = std::make_unique<ServerWatch>(
+        data.DataBase.params(), data.DataBase.cutter(),
+        ServerWatch::Timing{std::chrono::milliseconds(serverPingIntervalMs),
+                            std::chrono::milliseconds(serverAnswerLimitMs)},
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { runGuarded(this, [this] { serverWatchChanged(); }); },
+                Qt::QueuedConnection);
+        });
+    m_lostAttachmentsSeen = m_serverWatch->lostAttachments();
+}
+
+bool TMainForm::serverSilent() const
+{
+    return m_serverWatch && m_serverWatch->silent();
+}
+
+void TMainForm::serverWatchChanged()
+{
+    if (!m_serverUnreachable) {
+        CheckAttachment();
+        return;
+    }
+    // The server answers again: attached at once, not at the next attempt.
+    if (!serverSilent())
+        ReattachDatabase();
 }
 
 bool TMainForm::CheckAttachment(bool tellWhenAway)
 {
     TDataForm *data = m_application.DataForm();
-    if (!data || !fActivated || m_suspended)
+    if (!data || !(fActivated || m_loggedIn) || m_suspended)
         return !m_serverUnreachable;
+    watchServer(*data);
     if (m_serverUnreachable) {
         // The close makes one attempt of its own: a server back since the last one is used.
         if (!tellWhenAway)
@@ -261,6 +380,23 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
     // In the middle of work that holds a transaction nothing is asked.
     if (!data->DataBase.isOpen() || data->DataBase.inTransaction())
         return true;
+    if (m_serverWatch) {
+        if (m_serverWatch->silent()) {
+            // The watch has cut the attachment off: what the window does now is refused at once.
+            databaseAway(DbError(NetworkErrorCode, 0,
+                                 u"The database server gave no answer within %1 ms."_s.arg(
+                                     serverAnswerLimitMs),
+                                 true),
+                         tellWhenAway);
+            return false;
+        }
+        // The server answers the watch: the program's own attachment is asked only after the
+        // watch's was lost (the server restarted, the database was shut down), and at the close.
+        const quint64 lost = m_serverWatch->lostAttachments();
+        if (lost == m_lostAttachmentsSeen && tellWhenAway)
+            return true;
+        m_lostAttachmentsSeen = lost;
+    }
     try {
         data->DataBase.ping();
         return true;
@@ -285,6 +421,10 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
 
 bool TMainForm::reattachOnce(TDataForm &data, bool tell)
 {
+    // An attempt while the server stays silent would wait for its time limit on the window's
+    // thread, for nothing: the watch says when it answers again.
+    if (serverSilent())
+        return false;
     try {
         attachAgain(data);
     } catch (const DbError &e) {
@@ -314,8 +454,7 @@ void TMainForm::ReattachDatabase()
         m_application.Dialogs().Information(back, false, itInformation);
         return;
     }
-    ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!', back, this,
-                           0);
+    ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!', back, this, 0);
 }
 
 void TMainForm::DefaultWindowPosition()

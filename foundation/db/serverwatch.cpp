@@ -34,8 +34,8 @@ struct ServerWatch::State
     std::thread guard;
 };
 
-ServerWatch::ServerWatch(const ConnectionParams &params, Connection::Cutter watched,
-                         Timing timing, std::function<void()> changed)
+ServerWatch::ServerWatch(const ConnectionParams &params, Connection::Cutter watched, Timing timing,
+                         std::function<void()> changed)
     : m_state(std::make_shared<State>())
 {
     m_state->params = params;
@@ -83,8 +83,7 @@ void ServerWatch::ask()
 {
     State &state = *m_state;
     const auto connectTimeout = std::max(
-        std::chrono::seconds(1),
-        std::chrono::ceil<std::chrono::seconds>(state.timing.answerLimit));
+        std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(state.timing.answerLimit));
     std::unique_lock lock(state.mutex);
     while (!state.stopping) {
         state.asking = true;

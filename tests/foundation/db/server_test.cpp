@@ -142,15 +142,15 @@ TEST_F(ServerTest, ALostAttachmentIsToldApartAndAttachesAgainWhenTheServerIsBack
     db.execute(u"INSERT INTO T VALUES (1)"_s);
     const QString count = u"SELECT COUNT(*) FROM T"_s;
     EXPECT_EQ(db.scalar(count), QVariant(1));
-    EXPECT_FALSE(serverErrorOf([&] { db.execute(u"INSERT INTO NOTABLE VALUES (1)"_s); })
-                     .isConnectionLost());
+    EXPECT_FALSE(
+        serverErrorOf([&] { db.execute(u"INSERT INTO NOTABLE VALUES (1)"_s); }).isConnectionLost());
     const quint64 prepared = db.preparedStatements();
 
     server().kill();
 
     EXPECT_TRUE(serverErrorOf([&] { db.scalar(count); }).isConnectionLost());
-    EXPECT_TRUE(serverErrorOf([&] { db.execute(u"INSERT INTO T VALUES (2)"_s); })
-                    .isConnectionLost());
+    EXPECT_TRUE(
+        serverErrorOf([&] { db.execute(u"INSERT INTO T VALUES (2)"_s); }).isConnectionLost());
     // While the server is away, attaching again fails for the same reason, and leaves the
     // connection closed.
     EXPECT_TRUE(serverErrorOf([&] { db.reattach(); }).isConnectionLost());
