@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datamodule/databaseoutage.h"
 #include "data/datamodule/documentrounding.h"
 #include "foundation/shared/mainparams.h"
 #include "foundation/shared/shellservices.h"
@@ -481,8 +482,7 @@ public:
     bool m_suspended = false;
     bool m_serverUnreachable = false;
     // Why the database cannot be used: each is said once an outage, in its own words.
-    enum class Outage { Unreachable, ShutDown, Refused };
-    static Outage outageOf(const DbError &error);
+    using Outage = DatabaseOutage::Kind;
     QString outageText(Outage outage, const DbError &error) const;
     // The outage noted (and the attempts started); said when tell and not yet said (true then).
     bool databaseAway(const DbError &error, bool tell);
@@ -493,7 +493,6 @@ public:
     // Whose login mark the new attachment carries: the user's, unless another program took the
     // user's login meanwhile, which is said and the program ended (exit type 2) without taking it.
     void renewLoginAfterAttaching();
-    QString outageCaption(Outage outage) const;
     // The watch of a database on a server, made once the user is logged in.
     void watchServer(TDataForm &data);
     void serverWatchChanged();

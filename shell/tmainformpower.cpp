@@ -5,6 +5,7 @@
 #include "shell/core/programidentity.h"
 #include "shell/ledgoraapplication.h"
 
+#include "data/datamodule/databaseoutage.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
@@ -13,6 +14,7 @@
 #include "foundation/db/serverwatch.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "shell/core/systemeventlog.h"
 #include "foundation/settings/tconfig.h"
@@ -102,74 +104,26 @@ void TMainForm::PowerManagerBroadcast(int event)
 
 namespace {
 
-// Engine codes of an attachment the server turned away although it answered.
-constexpr int DatabaseShutDownCode = 335544528;   // isc_shutdown
-constexpr int LoginRefusedCode = 335544472;       // isc_login
-constexpr int TooManyAttachmentsCode = 335544744; // isc_max_att_exceeded
-constexpr int WireCryptMismatchCode = 335545064;  // isc_wirecrypt_incompatible
 // The client's code of a network failure (isc_network_error): what a server that stopped
 // answering is, as the watch finds it.
 constexpr int NetworkErrorCode = 335544721;
 
 } // namespace
 
-TMainForm::Outage TMainForm::outageOf(const DbError &error)
-{
-    if (error.gdsCode() == DatabaseShutDownCode)
-        return Outage::ShutDown;
-    if (error.isConnectionLost())
-        return Outage::Unreachable;
-    return Outage::Refused;
-}
-
 QString TMainForm::outageText(Outage outage, const DbError &error) const
 {
-    const QString kept =
-        textOr(u"ShellDatabaseOutageKeptInformation"_s,
-               u"A képernyőn lévő munka megmarad: a program néhány másodpercenként újra "
-               "próbál kapcsolódni, és amint sikerül, folytatható a munka. Amit most mentene, "
-               "azt a kapcsolat helyreállása után mentse újra."_s);
-    switch (outage) {
-    case Outage::Unreachable:
-        break;
-    case Outage::ShutDown:
-        return textOr(u"ShellDatabaseShutDownInformation"_s,
-                      u"Az adatbázist a rendszergazda lezárta (karbantartás miatt leállította), "
-                      "ezért most nem lehet hozzá kapcsolódni."_s) +
-               u' ' + kept;
-    case Outage::Refused: {
-        QString reason;
-        switch (error.gdsCode()) {
-        case LoginRefusedCode:
-            reason = textOr(u"ShellDatabaseLoginRefusedReason"_s,
-                            u"nem fogadja el a bejelentkezést: a kapcsolati fájl felhasználója "
-                            "vagy jelszava nem érvényes"_s);
-            break;
-        case WireCryptMismatchCode:
-            reason = textOr(u"ShellDatabaseWireCryptReason"_s,
-                            u"a kapcsolat titkosításának beállítása (WireCrypt) a szerveren "
-                            "nem egyezik a programéval"_s);
-            break;
-        case TooManyAttachmentsCode:
-            reason = textOr(u"ShellDatabaseTooManyAttachmentsReason"_s,
-                            u"túl sok a kapcsolat az adatbázishoz"_s);
-            break;
-        default:
-            reason = textOr(u"ShellDatabaseRefusedReason"_s, u"a szerver válasza: %1"_s)
-                         .arg(error.message().section(u'\n', 0, 0).trimmed());
-            break;
-        }
-        return textOr(u"ShellDatabaseRefusedInformation"_s,
-                      u"Az adatbázis-szerver most nem fogad kapcsolatot (%1)."_s)
-                   .arg(reason) +
-               u' ' + kept;
+    if (outage == Outage::Unreachable) {
+        return textOr(u"ShellDatabaseServerUnreachableInformation"_s,
+                      u"Az adatbázis-szerver nem érhető el (leállt, vagy megszakadt a hálózati "
+                      "kapcsolat). A képernyőn lévő munka megmarad: a program néhány "
+                      "másodpercenként újra kapcsolódik, és utána folytatható a munka. Amit most "
+                      "mentene, azt a kapcsolat helyreállása után mentse újra."_s);
     }
-    }
-    return textOr(u"ShellDatabaseServerUnreachableInformation"_s,
-                  u"Az adatbázis-szerver nem érhető el (leállt, vagy megszakadt a hálózati "
-                  "kapcsolat). A képernyőn lévő munka megmarad: a program néhány másodpercenként "
-                  "újra kapcsolódik, és utána folytatható a munka. Amit most mentene, azt a "
-                  "kapcsolat helyreállása után mentse újra."_s);
+    return DatabaseOutage::reason(outage, error, *Provider()) + u' ' +
+           textOr(u"ShellDatabaseOutageKeptInformation"_s,
+                  u"A képernyőn lévő munka megmarad: a program néhány másodpercenként újra "
+                  "próbál kapcsolódni, és amint sikerül, folytatható a munka. Amit most mentene, "
+                  "azt a kapcsolat helyreállása után mentse újra."_s);
 }
 
 bool TMainForm::ServerUnreachable(std::exception_ptr error)
@@ -211,7 +165,7 @@ void TMainForm::actionRefusedMeanwhile()
 
 bool TMainForm::databaseAway(const DbError &error, bool tell)
 {
-    const Outage outage = outageOf(error);
+    const Outage outage = DatabaseOutage::kindOf(error);
     if (!m_serverUnreachable) {
         logSystemEvent(sekError,
                        (outage == Outage::Unreachable
@@ -231,7 +185,8 @@ bool TMainForm::databaseAway(const DbError &error, bool tell)
     if (!tell || m_outagesSaid.contains(int(outage)))
         return false; // said once; the attempts go on
     m_outagesSaid.insert(int(outage));
-    SetVisualCaption(m_application.Title.trimmed() + u" - "_s + outageCaption(outage));
+    SetVisualCaption(m_application.Title.trimmed() + u" - "_s +
+                     DatabaseOutage::caption(outage, *Provider()));
     // The timer's attempts go on while the message is up; one that attaches again says so in
     // the same window.
     const auto shown =
@@ -239,22 +194,6 @@ bool TMainForm::databaseAway(const DbError &error, bool tell)
     m_outageMessageShown = true;
     m_application.Dialogs().Information(outageText(outage, error), false, itWarning);
     return true;
-}
-
-QString TMainForm::outageCaption(Outage outage) const
-{
-    switch (outage) {
-    case Outage::Unreachable:
-        break;
-    case Outage::ShutDown:
-        return textOr(u"ShellDatabaseShutDownCaption"_s,
-                      u"az adatbázist a rendszergazda lezárta"_s);
-    case Outage::Refused:
-        return textOr(u"ShellDatabaseRefusedCaption"_s,
-                      u"az adatbázis-szerver nem fogad kapcsolatot"_s);
-    }
-    return textOr(u"ShellDatabaseServerUnreachableCaption"_s,
-                  u"az adatbázis-szerver nem érhető el"_s);
 }
 
 void TMainForm::attachAgain(TDataForm &data)
@@ -390,10 +329,12 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
                          tellWhenAway);
             return false;
         }
-        // The server answers the watch: the program's own attachment is asked only after the
-        // watch's was lost (the server restarted, the database was shut down), and at the close.
+        // The server answers the watch on its attachment: the program's own is asked only after
+        // the watch's was lost (the server restarted, the database was shut down), and at the
+        // close. A watch without an attachment (refused, or the server gone) tells nothing: the
+        // program's is asked, which the server answers at once.
         const quint64 lost = m_serverWatch->lostAttachments();
-        if (lost == m_lostAttachmentsSeen && tellWhenAway)
+        if (m_serverWatch->attached() && lost == m_lostAttachmentsSeen && tellWhenAway)
             return true;
         m_lostAttachmentsSeen = lost;
     }

@@ -27,7 +27,7 @@ struct ServerWatch::State
     Clock::time_point askedAt;
     bool questionTimedOut = false; // the question now asked got no answer in time
     bool silent = false;
-    bool answered = false;
+    bool attached = false; // the watch's own attachment stands, its last question answered
     quint64 lost = 0;
 
     std::thread asker;
@@ -73,10 +73,10 @@ quint64 ServerWatch::lostAttachments() const
     return m_state->lost;
 }
 
-bool ServerWatch::answered() const
+bool ServerWatch::attached() const
 {
     const std::lock_guard lock(m_state->mutex);
-    return m_state->answered;
+    return m_state->attached;
 }
 
 void ServerWatch::ask()
@@ -110,14 +110,15 @@ void ServerWatch::ask()
         state.asking = false;
         const bool timedOut = state.questionTimedOut;
         const bool wasSilent = state.silent;
+        const bool wasAttached = state.attached;
         // Refused or reset in time, the server (or its host) answered all the same; an attachment
         // that the guard cut off was not dropped by the server.
         lostNow = lostNow && !timedOut;
         if (lostNow)
             ++state.lost;
         state.silent = timedOut && !succeeded;
-        state.answered = state.answered || succeeded;
-        const bool change = lostNow || state.silent != wasSilent;
+        state.attached = succeeded;
+        const bool change = lostNow || state.silent != wasSilent || state.attached != wasAttached;
         lock.unlock();
         if (change && state.changed)
             state.changed();
@@ -141,8 +142,9 @@ void ServerWatch::guard()
             continue;
         }
         state.questionTimedOut = true;
-        const bool change = !state.silent;
+        const bool change = !state.silent || state.attached;
         state.silent = true;
+        state.attached = false;
         lock.unlock();
         // No answer in time: the program's attachment is useless as long as this lasts, and a call
         // waiting on it would wait on; the watch's own question is ended too.

@@ -25,7 +25,8 @@ public:
         std::chrono::milliseconds answerLimit{6000};
     };
 
-    // changed runs on a thread of the watch whenever silent() or lostAttachments() changes.
+    // changed runs on a thread of the watch whenever silent(), attached() or lostAttachments()
+    // changes.
     ServerWatch(const ConnectionParams &params, Connection::Cutter watched, Timing timing,
                 std::function<void()> changed);
     // Ends the threads; a question still waiting for the server is cut off.
@@ -38,8 +39,10 @@ public:
     // How often the watch's own attachment was lost while the server answered (it restarted, or
     // the database was shut down): the program's attachment was most likely lost with it.
     quint64 lostAttachments() const;
-    // Whether an answer came since the watch began; false while the first question waits.
-    bool answered() const;
+    // The watch's own attachment stands and answered its last question. While the server
+    // answers but the watch is not attached (it was refused, or the server stopped and the port
+    // is closed), nothing tells whether the program's attachment still stands.
+    bool attached() const;
 
 private:
     struct State;

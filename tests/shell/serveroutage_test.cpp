@@ -415,6 +415,43 @@ TEST_F(ServerOutageTest, AMessageLeftOpenHoldsNoCheckBackAndALoginTakenMeanwhile
     EXPECT_TRUE(desk.users.CheckUserLoginTo(ClerkId));
 }
 
+// A workstation started while the server is away is told so in the running program's words, and
+// offered no new connection file: nothing is wrong with it.
+TEST_F(ServerOutageTest, AStartWhileTheServerIsAwaySaysSoWithoutOfferingAnotherConnectionFile)
+{
+    const QString path = m_remote.database.section(u':', 1);
+    const struct
+    {
+        const char *name;
+        std::function<void()> begin;
+        QString words;
+    } outages[] = {
+        {"server stopped", [&] { m_server.kill(); }, u"Az adatbázis-szerver nem érhető el"_s},
+        {"database shut down",
+         [&] {
+             ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+             ASSERT_TRUE(m_server.shutDown(path)) << m_server.error().toStdString();
+         },
+         u"Az adatbázist a rendszergazda lezárta"_s},
+    };
+    for (const auto &outage : outages) {
+        SCOPED_TRACE(outage.name);
+        outage.begin();
+        m_dialogs.shown.clear();
+        m_dialogs.requests.clear();
+
+        EXPECT_EQ(application().run(), 1);
+
+        ASSERT_EQ(m_dialogs.texts().size(), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
+        EXPECT_TRUE(m_dialogs.texts()[0].startsWith(outage.words))
+            << m_dialogs.texts()[0].toStdString();
+        EXPECT_TRUE(m_dialogs.texts()[0].endsWith(
+            u"A program most nem indítható: indítsa el újra, amint az adatbázis ismét elérhető."_s));
+        EXPECT_TRUE(m_dialogs.requests.isEmpty()); // no offer to edit Halvrid.ini
+        m_application.reset();
+    }
+}
+
 namespace {
 
 // What makes the database unusable for a while.

@@ -241,7 +241,7 @@ TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhe
     ServerWatch watch(params(), db.cutter(),
                       {std::chrono::milliseconds(100), std::chrono::milliseconds(1500)},
                       [&] { ++changes; });
-    ASSERT_TRUE(eventually([&] { return watch.answered(); }));
+    ASSERT_TRUE(eventually([&] { return watch.attached(); }));
     EXPECT_FALSE(watch.silent());
 
     server().freeze();
@@ -249,10 +249,11 @@ TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhe
     const DbError error = serverErrorOf([&] { db.scalar(u"SELECT 2 FROM RDB$DATABASE"_s); });
     EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
     ASSERT_TRUE(eventually([&] { return watch.silent(); }));
+    EXPECT_FALSE(watch.attached());
     EXPECT_GE(changes.load(), 1);
 
     server().thaw();
-    ASSERT_TRUE(eventually([&] { return !watch.silent(); }));
+    ASSERT_TRUE(eventually([&] { return !watch.silent() && watch.attached(); }));
     db.reattach();
     EXPECT_EQ(db.scalar(u"SELECT 3 FROM RDB$DATABASE"_s).toInt(), 3);
     EXPECT_EQ(watch.lostAttachments(), 0u);
@@ -260,6 +261,6 @@ TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhe
     // A restarted server drops the watch's attachment: that is told, and the watch goes on.
     server().kill();
     ASSERT_TRUE(server().restart()) << qPrintable(server().error());
-    ASSERT_TRUE(eventually([&] { return watch.lostAttachments() == 1; }));
+    ASSERT_TRUE(eventually([&] { return watch.lostAttachments() == 1 && watch.attached(); }));
     EXPECT_FALSE(watch.silent());
 }
