@@ -4,6 +4,7 @@
 #include "data/lists/listdatasets.h"
 #include "invoice/einvoice/invoiceoutput.h"
 #include "data/users/users.h"
+#include "foundation/db/serverwatch.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -161,6 +162,8 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // Its threads end before the window goes: nothing reports to the window after it.
+    m_serverWatch.reset();
     // The pages go with the window: no tab change makes one now.
     m_pagesReleased = true;
     if (PcMain)
@@ -352,6 +355,10 @@ bool TMainForm::FirstActivation()
     // Once the user is logged in the start is not repeated, whatever fails after the login (it is
     // reported): a second login would find the user's own login mark and refuse him.
     const auto activated = qScopeGuard([this] { fActivated = true; });
+    // The attachment is watched from now on, through the notices and questions of the start too.
+    m_loggedIn = true;
+    if (TDataForm *data = m_application.DataForm())
+        watchServer(*data);
     CheckOpenedTabList();
     NewYearCheck();
     showDueListAtStartUp(*this);

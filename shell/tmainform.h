@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datamodule/databaseoutage.h"
 #include "data/datamodule/documentrounding.h"
 #include "foundation/shared/mainparams.h"
 #include "foundation/shared/shellservices.h"
@@ -34,6 +35,7 @@ class THelpForm;
 class AutoProductExporter;
 class LedgoraApplication;
 class PageNavigation;
+class ServerWatch;
 class QComboBox;
 class QAction;
 class QHBoxLayout;
@@ -413,14 +415,22 @@ public:
     void ReattachDatabase();
     bool DatabaseServerUnreachable() const { return m_serverUnreachable; }
     int reattachIntervalMs = 5000;
-    // While the program sits idle after the login, its attachment is asked every
-    // attachmentCheckIntervalMs whether it still stands: one that a server restart dropped is
-    // made again at once (the login mark renewed), so the next action works and other
-    // workstations see the user as attached; a server still away is said as above (or, with
-    // tellWhenAway false, only noted, for the exit to say). True when the attachment stands
-    // (again).
+    // From the login on, whatever message is open, the attachment is checked every
+    // attachmentCheckIntervalMs (and at once when the server's watch sees a change): one that a
+    // server restart dropped is made again at once (the login mark renewed), so the next action
+    // works and other workstations see the user as attached; a server still away, or one that
+    // stopped answering, is said as above (or, with tellWhenAway false, only noted, for the exit
+    // to say). True when the attachment stands (again).
+    // A database on a server is watched from threads of the program's own (ServerWatch), so the
+    // window never waits for a server that does not answer: the question is asked every
+    // serverPingIntervalMs, and a server silent for serverAnswerLimitMs is taken for away (the
+    // program's attachment cut off, so that what waits on it ends, and what the window does
+    // meanwhile is refused at once). No attempt to attach again is made while it stays silent.
     bool CheckAttachment(bool tellWhenAway = true);
     int attachmentCheckIntervalMs = 10000;
+    void setAttachmentCheckInterval(int milliseconds);
+    int serverPingIntervalMs = 2000;
+    int serverAnswerLimitMs = 6000;
     // The about window's declaration data and its balloons and file choice.
     TAboutForm::Declaration AboutDeclaration();
     void MiChangeUserClick();
@@ -476,13 +486,24 @@ public:
     bool m_suspended = false;
     bool m_serverUnreachable = false;
     // Why the database cannot be used: each is said once an outage, in its own words.
-    enum class Outage { Unreachable, ShutDown, Refused };
-    static Outage outageOf(const DbError &error);
+    using Outage = DatabaseOutage::Kind;
     QString outageText(Outage outage, const DbError &error) const;
-    // The outage noted (and the attempts started); said when tell and not yet said.
-    void databaseAway(const DbError &error, bool tell);
+    // The outage noted (and the attempts started); said when tell and not yet said (true then).
+    bool databaseAway(const DbError &error, bool tell);
+    // An action refused while the outage lasts, said in a balloon.
+    void actionRefusedMeanwhile();
     // One attempt to attach again; true once attached (the outage over).
     bool reattachOnce(TDataForm &data, bool tell);
+    // Whose login mark the new attachment carries: the user's, unless another program took the
+    // user's login meanwhile, which is said and the program ended (exit type 2) without taking it.
+    void renewLoginAfterAttaching();
+    // The watch of a database on a server, made once the user is logged in.
+    void watchServer(TDataForm &data);
+    void serverWatchChanged();
+    bool serverSilent() const;
+    std::unique_ptr<ServerWatch> m_serverWatch;
+    quint64 m_lostAttachmentsSeen = 0;
+    bool m_loggedIn = false; // the attachment is checked from the login on
     QSet<int> m_outagesSaid;
     bool m_outageMessageShown = false; // the outage's message is up
     bool m_unwrittenAtExit = false; // something the exit should have written could not be

@@ -5,17 +5,23 @@
 #include "shell/core/programidentity.h"
 #include "shell/ledgoraapplication.h"
 
+#include "data/datamodule/databaseoutage.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/embeddedengine.h"
+#include "foundation/db/serverwatch.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/shared/silentabort.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "shell/core/systemeventlog.h"
 #include "foundation/settings/tconfig.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QThread>
@@ -55,8 +61,9 @@ void TMainForm::PowerManagerBroadcast(int event)
                 stock->CloseTables();
             data->DataBase.close();
         } catch (const std::exception &e) {
-            logSystemEvent(3, u"Database close before system suspend failed.\r"_s +
-                                  QString::fromUtf8(e.what()),
+            logSystemEvent(3,
+                           u"Database close before system suspend failed.\r"_s +
+                               QString::fromUtf8(e.what()),
                            source);
             return;
         }
@@ -87,9 +94,9 @@ void TMainForm::PowerManagerBroadcast(int event)
         if (TStockDataForm *stock = m_application.StockDataForm())
             stock->OpenTables();
     } catch (const std::exception &e) {
-        logSystemEvent(3, u"Database open failed after system wakeup.\r"_s +
-                              QString::fromUtf8(e.what()),
-                       source);
+        logSystemEvent(
+            3, u"Database open failed after system wakeup.\r"_s + QString::fromUtf8(e.what()),
+            source);
         return;
     }
     logSystemEvent(3, u"Database opened because of system wakeup."_s, source);
@@ -97,71 +104,26 @@ void TMainForm::PowerManagerBroadcast(int event)
 
 namespace {
 
-// Engine codes of an attachment the server turned away although it answered.
-constexpr int DatabaseShutDownCode = 335544528;   // isc_shutdown
-constexpr int LoginRefusedCode = 335544472;       // isc_login
-constexpr int TooManyAttachmentsCode = 335544744; // isc_max_att_exceeded
-constexpr int WireCryptMismatchCode = 335545064;  // isc_wirecrypt_incompatible
+// The client's code of a network failure (isc_network_error): what a server that stopped
+// answering is, as the watch finds it.
+constexpr int NetworkErrorCode = 335544721;
 
 } // namespace
 
-TMainForm::Outage TMainForm::outageOf(const DbError &error)
-{
-    if (error.gdsCode() == DatabaseShutDownCode)
-        return Outage::ShutDown;
-    if (error.isConnectionLost())
-        return Outage::Unreachable;
-    return Outage::Refused;
-}
-
 QString TMainForm::outageText(Outage outage, const DbError &error) const
 {
-    const QString kept =
-        textOr(u"ShellDatabaseOutageKeptInformation"_s,
-               u"A képernyőn lévő munka megmarad: a program néhány másodpercenként újra "
-               "próbál kapcsolódni, és amint sikerül, folytatható a munka. Amit most mentene, "
-               "azt a kapcsolat helyreállása után mentse újra."_s);
-    switch (outage) {
-    case Outage::Unreachable:
-        break;
-    case Outage::ShutDown:
-        return textOr(u"ShellDatabaseShutDownInformation"_s,
-                      u"Az adatbázist a rendszergazda lezárta (karbantartás miatt leállította), "
-                      "ezért most nem lehet hozzá kapcsolódni."_s) +
-               u' ' + kept;
-    case Outage::Refused: {
-        QString reason;
-        switch (error.gdsCode()) {
-        case LoginRefusedCode:
-            reason = textOr(u"ShellDatabaseLoginRefusedReason"_s,
-                            u"nem fogadja el a bejelentkezést: a kapcsolati fájl felhasználója "
-                            "vagy jelszava nem érvényes"_s);
-            break;
-        case WireCryptMismatchCode:
-            reason = textOr(u"ShellDatabaseWireCryptReason"_s,
-                            u"a kapcsolat titkosításának beállítása (WireCrypt) a szerveren "
-                            "nem egyezik a programéval"_s);
-            break;
-        case TooManyAttachmentsCode:
-            reason = textOr(u"ShellDatabaseTooManyAttachmentsReason"_s,
-                            u"túl sok a kapcsolat az adatbázishoz"_s);
-            break;
-        default:
-            reason = textOr(u"ShellDatabaseRefusedReason"_s, u"a szerver válasza: %1"_s)
-                         .arg(error.message().section(u'\n', 0, 0).trimmed());
-            break;
-        }
-        return textOr(u"ShellDatabaseRefusedInformation"_s,
-                      u"Az adatbázis-szerver most nem fogad kapcsolatot (%1)."_s)
-                   .arg(reason) +
-               u' ' + kept;
+    if (outage == Outage::Unreachable) {
+        return textOr(u"ShellDatabaseServerUnreachableInformation"_s,
+                      u"Az adatbázis-szerver nem érhető el (leállt, vagy megszakadt a hálózati "
+                      "kapcsolat). A képernyőn lévő munka megmarad: a program néhány "
+                      "másodpercenként újra kapcsolódik, és utána folytatható a munka. Amit most "
+                      "mentene, azt a kapcsolat helyreállása után mentse újra."_s);
     }
-    }
-    return textOr(u"ShellDatabaseServerUnreachableInformation"_s,
-                  u"Az adatbázis-szerver nem érhető el (leállt, vagy megszakadt a hálózati "
-                  "kapcsolat). A képernyőn lévő munka megmarad: a program néhány másodpercenként "
-                  "újra kapcsolódik, és utána folytatható a munka. Amit most mentene, azt a "
-                  "kapcsolat helyreállása után mentse újra."_s);
+    return DatabaseOutage::reason(outage, error, *Provider()) + u' ' +
+           textOr(u"ShellDatabaseOutageKeptInformation"_s,
+                  u"A képernyőn lévő munka megmarad: a program néhány másodpercenként újra "
+                  "próbál kapcsolódni, és amint sikerül, folytatható a munka. Amit most mentene, "
+                  "azt a kapcsolat helyreállása után mentse újra."_s);
 }
 
 bool TMainForm::ServerUnreachable(std::exception_ptr error)
@@ -173,20 +135,37 @@ bool TMainForm::ServerUnreachable(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const DbError &e) {
         if (e.isConnectionLost()) {
-            databaseAway(e, true);
+            if (!databaseAway(e, true))
+                actionRefusedMeanwhile();
             return true;
         }
         // While the server is away, the connection is closed between the attempts: what fails
         // on it is the outage already said.
-        return m_serverUnreachable && !data->DataBase.isOpen();
+        if (!m_serverUnreachable || data->DataBase.isOpen())
+            return false;
+        actionRefusedMeanwhile();
+        return true;
     } catch (...) {
         return false;
     }
 }
 
-void TMainForm::databaseAway(const DbError &error, bool tell)
+void TMainForm::actionRefusedMeanwhile()
 {
-    const Outage outage = outageOf(error);
+    // The outage's message was said once; an action the user starts meanwhile is answered
+    // where the user works, without another window to close.
+    QWidget *focus = QApplication::focusWidget();
+    ShowInformationBalloon(
+        textOr(u"WarningCaption"_s, u"Figyelmeztetés"_s) + u'!',
+        textOr(u"ShellDatabaseActionRefusedInformation"_s,
+               u"Az adatbázis-szerver most nem érhető el, ezért ez a művelet nem történt meg. A "
+               "program néhány másodpercenként újra kapcsolódik; utána próbálja újra."_s),
+        focus && isAncestorOf(focus) ? focus : this, 1);
+}
+
+bool TMainForm::databaseAway(const DbError &error, bool tell)
+{
+    const Outage outage = DatabaseOutage::kindOf(error);
     if (!m_serverUnreachable) {
         logSystemEvent(sekError,
                        (outage == Outage::Unreachable
@@ -204,26 +183,23 @@ void TMainForm::databaseAway(const DbError &error, bool tell)
     if (!m_reattachTimer->isActive())
         m_reattachTimer->start(reattachIntervalMs);
     if (!tell || m_outagesSaid.contains(int(outage)))
-        return; // said once; the attempts go on
+        return false; // said once; the attempts go on
     m_outagesSaid.insert(int(outage));
     SetVisualCaption(m_application.Title.trimmed() + u" - "_s +
-                     textOr(u"ShellDatabaseServerUnreachableCaption"_s,
-                            u"az adatbázis-szerver nem érhető el"_s));
+                     DatabaseOutage::caption(outage, *Provider()));
     // The timer's attempts go on while the message is up; one that attaches again says so in
     // the same window.
-    const auto shown = qScopeGuard([this, before = m_outageMessageShown] {
-        m_outageMessageShown = before;
-    });
+    const auto shown =
+        qScopeGuard([this, before = m_outageMessageShown] { m_outageMessageShown = before; });
     m_outageMessageShown = true;
     m_application.Dialogs().Information(outageText(outage, error), false, itWarning);
+    return true;
 }
 
 void TMainForm::attachAgain(TDataForm &data)
 {
     data.DataBase.reattach();
-    const TLoginedUserData &user = LoginedUser();
-    if (Users *users = m_application.UserServices(); users && user.UserId >= 0)
-        users->RenewLoginMark(user.UserId);
+    renewLoginAfterAttaching();
     // What the windows saved while the server was away waits in their data: it is written now.
     QList<DataSet *> dataSets = data.dataSets();
     if (TWSDataForm *ws = m_application.WSDataForm())
@@ -236,22 +212,104 @@ void TMainForm::attachAgain(TDataForm &data)
     }
 }
 
+void TMainForm::renewLoginAfterAttaching()
+{
+    Users *users = m_application.UserServices();
+    TLoginedUserData &user = LoginedUser();
+    if (!users || user.UserId < 0)
+        return;
+    // An administrator may be logged in on several computers at once; any other user on one.
+    const std::optional<QString> takenOn =
+        user.Supervisor ? std::nullopt : users->LoginTakenElsewhere(user.UserId);
+    if (!takenOn) {
+        users->RenewLoginMark(user.UserId);
+        return;
+    }
+    logSystemEvent(
+        sekWarning,
+        u"The database server answers again, but the user %1 logged in on %2 "
+        "meanwhile: this program stays logged out and ends."_s.arg(user.UserName, *takenOn),
+        ProgramIdentity::eventSource());
+    // The login is the other program's now: this one writes nothing in the user's name (the
+    // drafts' unsaved changes, the logout) and does not take the mark over.
+    m_serverUnreachable = false;
+    if (m_reattachTimer)
+        m_reattachTimer->stop();
+    const QString userName = user.UserName;
+    user = TLoginedUserData{};
+    user.UserId = -1;
+    // A window of its own: an open outage message would only change its words, and the program
+    // ends right after.
+    m_application.Dialogs().KVShowMessage(
+        textOr(u"WarningCaption"_s, u"Figyelmeztetés"_s) + u'!',
+        textOr(u"ShellLoginTakenMeanwhileInformation"_s,
+               u"A(z) %1 felhasználó bejelentkezett a(z) %2 gépen, amíg ez a program nem érte el "
+               "az adatbázis-szervert. Egy felhasználó egyszerre csak egy gépen lehet "
+               "bejelentkezve, ezért ez a program nem jelentkezik be újra: kijelentkezve marad, "
+               "és bezáródik."_s)
+            .arg(userName, *takenOn),
+        mtWarning);
+    ExitProgram(2);
+    abortSilently();
+}
+
 void TMainForm::watchAttachment()
 {
+    // A repeating timer: a message that a check shows (the outage's, which the user may leave
+    // open) does not hold back the checks after it, which run in the message's own loop.
     m_attachmentTimer = new QTimer(this);
-    m_attachmentTimer->setSingleShot(true);
-    connect(m_attachmentTimer, &QTimer::timeout, this, [this] {
-        runGuarded(this, [this] { CheckAttachment(); });
-        m_attachmentTimer->start(attachmentCheckIntervalMs);
-    });
+    connect(m_attachmentTimer, &QTimer::timeout, this,
+            [this] { runGuarded(this, [this] { CheckAttachment(); }); });
     m_attachmentTimer->start(attachmentCheckIntervalMs);
+}
+
+void TMainForm::setAttachmentCheckInterval(int milliseconds)
+{
+    attachmentCheckIntervalMs = milliseconds;
+    if (m_attachmentTimer)
+        m_attachmentTimer->start(milliseconds);
+}
+
+void TMainForm::watchServer(TDataForm &data)
+{
+    if (m_serverWatch || !data.DataBase.isOpen() ||
+        !EmbeddedEngine::isRemote(data.DataBase.params().database))
+        return;
+    // The watch reports from its own threads; the window takes it up in its own turn.
+    m_serverWatch = std::make_unique<ServerWatch>(
+        data.DataBase.params(), data.DataBase.cutter(),
+        ServerWatch::Timing{std::chrono::milliseconds(serverPingIntervalMs),
+                            std::chrono::milliseconds(serverAnswerLimitMs)},
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { runGuarded(this, [this] { serverWatchChanged(); }); },
+                Qt::QueuedConnection);
+        });
+    m_lostAttachmentsSeen = m_serverWatch->lostAttachments();
+}
+
+bool TMainForm::serverSilent() const
+{
+    return m_serverWatch && m_serverWatch->silent();
+}
+
+void TMainForm::serverWatchChanged()
+{
+    if (!m_serverUnreachable) {
+        CheckAttachment();
+        return;
+    }
+    // The server answers again: attached at once, not at the next attempt.
+    if (!serverSilent())
+        ReattachDatabase();
 }
 
 bool TMainForm::CheckAttachment(bool tellWhenAway)
 {
     TDataForm *data = m_application.DataForm();
-    if (!data || !fActivated || m_suspended)
+    if (!data || !(fActivated || m_loggedIn) || m_suspended)
         return !m_serverUnreachable;
+    watchServer(*data);
     if (m_serverUnreachable) {
         // The close makes one attempt of its own: a server back since the last one is used.
         if (!tellWhenAway)
@@ -261,6 +319,25 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
     // In the middle of work that holds a transaction nothing is asked.
     if (!data->DataBase.isOpen() || data->DataBase.inTransaction())
         return true;
+    if (m_serverWatch) {
+        if (m_serverWatch->silent()) {
+            // The watch has cut the attachment off: what the window does now is refused at once.
+            databaseAway(DbError(NetworkErrorCode, 0,
+                                 u"The database server gave no answer within %1 ms."_s.arg(
+                                     serverAnswerLimitMs),
+                                 true),
+                         tellWhenAway);
+            return false;
+        }
+        // The server answers the watch on its attachment: the program's own is asked only after
+        // the watch's was lost (the server restarted, the database was shut down), and at the
+        // close. A watch without an attachment (refused, or the server gone) tells nothing: the
+        // program's is asked, which the server answers at once.
+        const quint64 lost = m_serverWatch->lostAttachments();
+        if (m_serverWatch->attached() && lost == m_lostAttachmentsSeen && tellWhenAway)
+            return true;
+        m_lostAttachmentsSeen = lost;
+    }
     try {
         data->DataBase.ping();
         return true;
@@ -285,6 +362,10 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
 
 bool TMainForm::reattachOnce(TDataForm &data, bool tell)
 {
+    // An attempt while the server stays silent would wait for its time limit on the window's
+    // thread, for nothing: the watch says when it answers again.
+    if (serverSilent())
+        return false;
     try {
         attachAgain(data);
     } catch (const DbError &e) {
@@ -314,8 +395,7 @@ void TMainForm::ReattachDatabase()
         m_application.Dialogs().Information(back, false, itInformation);
         return;
     }
-    ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!', back, this,
-                           0);
+    ShowInformationBalloon(textOr(u"InformationCaption"_s, u"Információ"_s) + u'!', back, this, 0);
 }
 
 void TMainForm::DefaultWindowPosition()

@@ -3,6 +3,7 @@
 #include "draftlines.h"
 
 #include "data/datamodule/connectionfile.h"
+#include "data/datamodule/databaseoutage.h"
 #include "data/datamodule/datamodulehalt.h"
 #include "data/datamodule/datasetrules.h"
 #include "data/datamodule/invoicesums.h"
@@ -10,6 +11,7 @@
 #include "foundation/text/filehelpers.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/embeddedengine.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/formats/tsymencoder.h"
 #include "foundation/settings/tconfig.h"
@@ -45,6 +47,8 @@ const QString MissingConnectionFileText =
 const QString ConnectionFailedText =
     u"Az adatbázishoz (%1) nem lehet kapcsolódni !\rVagy a leíró állomány (Halvrid.ini) "
     "tartalmaz hibás adatokat, vagy az adatbázis más okból nem elérhető!"_s;
+const QString ServerAwayAtStartText =
+    u"A program most nem indítható: indítsa el újra, amint az adatbázis ismét elérhető."_s;
 const QString ModifyConnectionFileQuestion =
     u"A rendszergazda módosíthatja a leíró állomány (Halvrid.ini) adatait. Módosítja most?"_s;
 const QString UpgradeRunningAdminText =
@@ -167,6 +171,18 @@ void TDataForm::readConnectionFile()
     try {
         DataBase.open(resolvedParams());
         return;
+    } catch (const DbError &e) {
+        qCDebug(lcDataModule) << "The connection file's database cannot be attached:" << e.what();
+        // A server that is away (stopped, unreachable, its database shut down) is no fault of
+        // the connection file: said as the running program says it, and nothing to edit.
+        const DatabaseOutage::Kind outage = DatabaseOutage::kindOf(e);
+        if (EmbeddedEngine::isRemote(values->database) && outage != DatabaseOutage::Kind::Refused) {
+            m_dialogs.Information(
+                DatabaseOutage::reason(outage, e, m_provider) + u' ' +
+                    text(u"DataModuleServerAwayAtStartInformation"_s, ServerAwayAtStartText),
+                false, itWarning);
+            DBHalt();
+        }
     } catch (const std::exception &e) {
         qCDebug(lcDataModule) << "The connection file's database cannot be attached:" << e.what();
     }

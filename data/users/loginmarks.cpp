@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString LoginVariable = u"LEDGORA_LOGIN"_s;
+const QString ProgramVariable = u"LEDGORA_PROGRAM"_s;
 const QString LoginMarkSource = u"Korvana Invoice 12.2.00"_s;
 
 } // namespace
@@ -45,16 +46,43 @@ void Users::RenewLoginMark(int userId)
     setLoginVariable(QString::number(userId));
 }
 
+std::optional<QString> Users::LoginTakenElsewhere(int userId)
+{
+    try {
+        const int others =
+            m_db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS A JOIN MON$CONTEXT_VARIABLES V"
+                        " ON V.MON$ATTACHMENT_ID=A.MON$ATTACHMENT_ID"
+                        " WHERE V.MON$VARIABLE_NAME=? AND V.MON$VARIABLE_VALUE=?"
+                        " AND NOT EXISTS (SELECT 1 FROM MON$CONTEXT_VARIABLES P"
+                        " WHERE P.MON$ATTACHMENT_ID=V.MON$ATTACHMENT_ID"
+                        " AND P.MON$VARIABLE_NAME=? AND P.MON$VARIABLE_VALUE=?)"_s,
+                        {LoginVariable, QString::number(userId), ProgramVariable, m_programMark})
+                .toInt();
+        if (others == 0)
+            return std::nullopt;
+        return m_db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=?"_s, {userId}).toString();
+    } catch (const DbError &e) {
+        if (e.isConnectionLost())
+            throw;
+        // Without the monitoring tables the login stays this program's, as it always did.
+        m_shell.logSystemEvent(1, u"The login marks could not be checked.\r"_s + e.message(),
+                               LoginMarkSource);
+        return std::nullopt;
+    }
+}
+
 void Users::setLoginVariable(const QVariant &value)
 {
     try {
-        m_db.scalar(u"SELECT RDB$SET_CONTEXT('USER_SESSION', ?, CAST(? AS VARCHAR(20)))"
+        m_db.scalar(u"SELECT RDB$SET_CONTEXT('USER_SESSION', ?, CAST(? AS VARCHAR(20))),"
+                    " RDB$SET_CONTEXT('USER_SESSION', ?, CAST(? AS VARCHAR(40)))"
                     " FROM RDB$DATABASE"_s,
-                    {LoginVariable, value});
+                    {LoginVariable, value, ProgramVariable,
+                     value.isNull() ? QVariant() : QVariant(m_programMark)});
     } catch (const DbError &e) {
-        m_shell.logSystemEvent(1, u"The login mark's session variable could not be set.\r"_s +
-                                      e.message(),
-                               LoginMarkSource);
+        m_shell.logSystemEvent(
+            1, u"The login mark's session variable could not be set.\r"_s + e.message(),
+            LoginMarkSource);
     }
 }
 
@@ -64,8 +92,7 @@ bool Users::loginMarkIsStale(int userId)
     // mark holds the user's id. A database user sees the attachments of its own user name only,
     // which every workstation of an installation shares.
     try {
-        return m_db
-                   .scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS A JOIN MON$CONTEXT_VARIABLES V"
+        return m_db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS A JOIN MON$CONTEXT_VARIABLES V"
                            " ON V.MON$ATTACHMENT_ID=A.MON$ATTACHMENT_ID"
                            " WHERE V.MON$VARIABLE_NAME=? AND V.MON$VARIABLE_VALUE=?"_s,
                            {LoginVariable, QString::number(userId)})

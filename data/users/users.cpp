@@ -12,6 +12,7 @@
 #include "foundation/text/codepage.h"
 
 #include <QCryptographicHash>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -137,6 +138,7 @@ Users::Users(Connection &db, ShellServices &shell, DialogService &dialogs,
     , m_texts(texts)
     , m_loginedUser(loginedUser)
     , m_clock(clock)
+    , m_programMark(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {}
 
 // The shell doubles apostrophes in the computer name for SQL text; values are bound here, so the

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 class Connection;
 class DialogService;
 class ShellServices;
@@ -101,6 +103,12 @@ public:
     void LogoutUser(int userId);
     // After the connection was made again: the new attachment carries the user's login mark.
     void RenewLoginMark(int userId);
+    // After the connection was made again, before the mark is renewed: the computer named in the
+    // user's LOGINTO when a live program other than this one carries the user's login mark (the
+    // user logged in there while this program's attachment was gone); nothing otherwise. An
+    // attachment of this program that the server still lists (it has not noticed yet that the
+    // network dropped it) is not another program.
+    std::optional<QString> LoginTakenElsewhere(int userId);
 
     // The answers of CheckUser and CheckLogin.
     static constexpr int Accepted = 0;
@@ -151,4 +159,6 @@ private:
     const TKorvProvider &m_texts;
     const TLoginedUserData &m_loginedUser;
     UserClock &m_clock;
+    // Set beside the login mark: which program's attachment carries it.
+    const QString m_programMark;
 };

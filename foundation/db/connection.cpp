@@ -265,7 +265,9 @@ void Connection::Private::rollbackQuietly(ITransaction *&transaction) noexcept
 
 Connection::Connection()
     : d(std::make_unique<Private>())
-{}
+{
+    d->cutHandle = std::make_shared<Cutter::Handle>();
+}
 
 Connection::~Connection()
 {
@@ -345,11 +347,12 @@ constexpr int ReattachTimeoutSeconds = 5;
 
 } // namespace
 
-void Connection::open(const ConnectionParams &params)
+void Connection::open(const ConnectionParams &params, std::chrono::seconds connectTimeout)
 {
     close();
-    d->attachment = attachTo(params, 0);
+    d->attachment = attachTo(params, int(connectTimeout.count()));
     d->params = params;
+    d->setCuttable(d->attachment);
 }
 
 void Connection::reattach()
@@ -357,6 +360,38 @@ void Connection::reattach()
     const ConnectionParams params = d->params;
     close();
     d->attachment = attachTo(params, ReattachTimeoutSeconds);
+    d->setCuttable(d->attachment);
+}
+
+void Connection::Private::setCuttable(IAttachment *current) noexcept
+{
+    const std::lock_guard lock(cutHandle->mutex);
+    cutHandle->attachment = current;
+}
+
+Connection::Cutter Connection::cutter() const
+{
+    Cutter cutter;
+    cutter.m_handle = d->cutHandle;
+    return cutter;
+}
+
+void Connection::Cutter::cut() const
+{
+    if (!m_handle)
+        return;
+    // Held while cutting: the connection's own thread cannot detach the attachment meanwhile.
+    const std::lock_guard lock(m_handle->mutex);
+    if (!m_handle->attachment)
+        return;
+    FbStatus status;
+    try {
+        // The client closes its end of the connection, which ends a wait for the server's answer.
+        m_handle->attachment->cancelOperation(&status, fb_cancel_abort);
+    } catch (const FbException &e) {
+        qCWarning(lcDb).noquote() << "The attachment could not be cut off:"
+                                  << statusText(e.getStatus()->getErrors());
+    }
 }
 
 void Connection::ping()
@@ -374,6 +409,7 @@ void Connection::close()
 {
     if (!d->attachment)
         return;
+    d->setCuttable(nullptr);
     d->abandonAll();
     Private::rollbackQuietly(d->scopeTransaction);
     Private::rollbackQuietly(d->readTransaction);

@@ -132,7 +132,9 @@ public:
     static void createDatabase(const ConnectionParams &params, int pageSize = 8192,
                                bool forcedWrites = true);
 
-    void open(const ConnectionParams &params);
+    // connectTimeout above zero ends the wait for a server that does not answer at all (a broken
+    // network) sooner than the client library's default.
+    void open(const ConnectionParams &params, std::chrono::seconds connectTimeout = {});
     // Attaches again with the parameters of the last open, after the attachment was lost (the
     // server restarted, the network broke): the old attachment goes as close() lets it, with
     // every statement prepared on it and the read-only transaction; the new one prepares and
@@ -144,6 +146,22 @@ public:
     // sat idle drops its attachments, which nothing else notices until the next statement.
     void ping();
     void close();
+    // Cuts the attachment off from another thread, as when its server stopped answering without
+    // closing the connection (it hangs, or the network was cut): a call waiting on the server
+    // ends with a lost connection (DbError, isConnectionLost()), and so does every later call
+    // until reattach() or open(). The cutter may outlive the connection; cutting a connection
+    // that is not open does nothing.
+    class Cutter
+    {
+    public:
+        void cut() const;
+        struct Handle; // the connection's attachment, shared with its cutters
+
+    private:
+        friend class Connection;
+        std::shared_ptr<Handle> m_handle;
+    };
+    Cutter cutter() const;
     bool isOpen() const;
     const ConnectionParams &params() const;
 

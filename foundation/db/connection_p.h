@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +102,12 @@ private:
     std::vector<Entry> m_entries;
 };
 
+struct Connection::Cutter::Handle
+{
+    std::mutex mutex;
+    Firebird::IAttachment *attachment = nullptr;
+};
+
 class Connection::Private
 {
 public:
@@ -153,6 +160,9 @@ public:
 
     ConnectionParams params;
     Firebird::IAttachment *attachment = nullptr;
+    // The attachment as other threads' cutters see it (set and cleared only under its lock).
+    std::shared_ptr<Connection::Cutter::Handle> cutHandle;
+    void setCuttable(Firebird::IAttachment *current) noexcept;
     Firebird::ITransaction *scopeTransaction = nullptr;
     int scopeDepth = 0;
     bool scopeDoomed = false; // an inner scope rolled back: the outermost may not commit

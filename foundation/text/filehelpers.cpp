@@ -10,6 +10,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include <cerrno>
+#include <cstring>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -182,6 +185,31 @@ TDateTime GetDateFromArchiveFilename(const QString &Prefix, const QString &FileN
     return DateTimeValue::fromDateTime(date, time);
 }
 
+namespace {
+
+// The system's reason for a failed open, which it gives in its own language (English unless the
+// system's locale says otherwise), in the Hungarian sentence's words where it is a usual one.
+QString systemReasonInHungarian(const QString &error)
+{
+    const struct
+    {
+        int code;
+        const char16_t *words;
+    } known[] = {
+        {EACCES, u"nincs hozzá olvasási jog"}, {EPERM, u"a rendszer nem engedi"},
+        {ENOENT, u"nincs ilyen fájl"},         {EISDIR, u"mappa, nem fájl"},
+        {EIO, u"olvasási hiba a lemezen"},     {EROFS, u"csak olvasható fájlrendszer"},
+    };
+    for (const auto &reason : known) {
+        if (error.compare(QString::fromLocal8Bit(::strerror(reason.code)), Qt::CaseInsensitive) ==
+            0)
+            return QString::fromUtf16(reason.words);
+    }
+    return error;
+}
+
+} // namespace
+
 QString UnreadableFileReason(const QString &what, const QString &filePath, const QString &error)
 {
     const QFileInfo info(filePath);
@@ -198,10 +226,11 @@ QString UnreadableFileReason(const QString &what, const QString &filePath, const
                      (permissions & QFileDevice::WriteGroup ? 020 : 0) |
                      (permissions & QFileDevice::ReadOther ? 04 : 0) |
                      (permissions & QFileDevice::WriteOther ? 02 : 0);
-    QString reason = u"%1 nem olvasható: %2 (%3). Tulajdonosa: %4, jogosultsága: %5; a program "
-                     "a(z) %6 felhasználó nevében fut."_s.arg(what, path, error, owner)
-                         .arg(mode, 4, 8, QChar(u'0'))
-                         .arg(runner);
+    QString reason =
+        u"%1 nem olvasható: %2 (%3). Tulajdonosa: %4, jogosultsága: %5; a program "
+        "a(z) %6 felhasználó nevében fut."_s.arg(what, path, systemReasonInHungarian(error), owner)
+            .arg(mode, 4, 8, QChar(u'0'))
+            .arg(runner);
     if (owner != runner) {
         reason += u" A fájlnak a programot futtató felhasználóé kell lennie. Rendszergazdaként "
                   "(root) futtassa: chown %1: %2 && chmod 600 %2"_s.arg(runner, path);

@@ -8,8 +8,13 @@
 #include "foundation/ui/tstaticprogressform.h"
 #include "foundation/ui/uienvironment.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +49,62 @@ QMessageBox::Icon boxIcon(TMsgDlgType type)
 
 namespace {
 
-template<class Form>
+// The program's window a question belongs to: the active one, else one on the screen (at the
+// start the splash window, before the main window shows). A question without one is placed by
+// the desktop, which may put it in the screen's corner, away from where the user looks.
+QWidget *ownerWindow(const QWidget *question)
+{
+    const auto fits = [question](const QWidget *window) {
+        return window && window != question && window->isVisible() && !window->isMinimized() &&
+               (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog ||
+                window->windowType() == Qt::SplashScreen);
+    };
+    if (QWidget *active = QApplication::activeWindow(); fits(active))
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::find_if(windows.cbegin(), windows.cend(), fits);
+    return found == windows.cend() ? nullptr : *found;
+}
+
+// Keeps a question centred over its owner window: the windows take their size only as they show.
+class OwnerCentring final : public QObject
+{
+public:
+    OwnerCentring(QWidget &question, QWidget &owner)
+        : QObject(&question)
+        , m_question(question)
+        , m_owner(&owner)
+    {
+        question.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_question && m_owner &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+            m_question.move(m_owner->geometry().center() -
+                            QPoint(m_question.width() / 2, m_question.height() / 2));
+        return false;
+    }
+
+private:
+    QWidget &m_question;
+    QPointer<QWidget> m_owner;
+};
+
+// The question shows centred over its owner window.
+void placeOverOwner(QWidget &question)
+{
+    if (question.parentWidget())
+        return;
+    if (QWidget *owner = ownerWindow(&question)) {
+        question.setParent(owner, question.windowFlags());
+        new OwnerCentring(question, *owner);
+    }
+}
+
+template <class Form>
 Form &madeWhenUsed(std::unique_ptr<Form> &form)
 {
     if (!form)
@@ -121,6 +181,7 @@ int WindowDialogService::Confirmation(const ConfirmationRequest &request)
     auto *form = new TConfirmationForm(*this);
     int answer = crCancel;
     try {
+        placeOverOwner(*form);
         form->setCustomButton1Caption(request.button1Caption);
         form->setCustomButton2Caption(request.button2Caption);
         form->setFileOutputs(request.previewEntry, request.pdfEntry);
@@ -142,6 +203,7 @@ int WindowDialogService::Confirmation(const ConfirmationRequest &request)
 bool WindowDialogService::InformationOkCancel(const QString &text, TInformationType type)
 {
     QMessageBox box;
+    placeOverOwner(box);
     switch (type) {
     case itWarning:
         box.setIcon(QMessageBox::Warning);
@@ -172,6 +234,7 @@ void WindowDialogService::KVShowMessage(const QString &caption, const QString &t
     QMessageBox box(boxIcon(type), caption, QString(), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    placeOverOwner(box);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }

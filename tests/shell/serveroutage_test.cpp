@@ -10,10 +10,16 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "data/users/passwordhash.h"
+#include "data/users/users.h"
+#include "tests/data/users/userstesting.h"
 #include "tests/support/firebirdserver.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +29,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Unreachable = u"Az adatbázis-szerver nem érhető el"_s;
+const QString UnreachableCaptionWords = u"nem érhető el"_s;
 
 class ServerOutageTest : public ShellTest
 {
@@ -43,20 +50,36 @@ protected:
                           "ALAPVALUTAID) VALUES (77, 0, 'Első Kft.', 1, 1)"_s);
             // The workstation builds its product view at start, as the database's owner of a
             // real installation may.
-            for (const QString &right :
-                 {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
+            for (const QString &right : {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
                 owner.execute(u"GRANT "_s + right + u" TO PUBLIC"_s);
         }
         m_remote = m_server.serveInstallationCopy(params(), u"ledgora.fdb"_s);
         ConnectionFile::write(folder(), m_remote.database, m_remote.user, m_remote.password);
     }
 
-    TMainForm &started()
+    TMainForm &started(const std::function<bool(TMainForm &)> &login = &loginAsAdministrator)
     {
-        TMainForm &mainForm = *startedAsAdministrator().MainForm();
+        LedgoraApplication &app = application([login](TMainForm &mainForm) {
+            // The server's watch asks often, and gives a server that hangs time enough that a
+            // busy machine cannot pass for one.
+            mainForm.serverPingIntervalMs = 250;
+            mainForm.serverAnswerLimitMs = AnswerLimitMs;
+            return login(mainForm);
+        });
+        app.start();
+        TMainForm &mainForm = *app.MainForm();
         // The test makes the attempts itself.
         mainForm.reattachIntervalMs = 3600 * 1000;
         return mainForm;
+    }
+
+    static constexpr int AnswerLimitMs = 12000;
+
+    // Lets the program run (its timers, its watch's reports) until the condition holds; false
+    // when a generous time passed without it.
+    static bool eventually(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor(condition, 120 * 1000);
     }
 
     // Started, then the server went and an action told the user so.
@@ -149,8 +172,9 @@ TEST_F(ServerOutageTest, ARestartedServerIsSaidInWordsAndTheWorkGoesOnWithoutARe
     EXPECT_EQ(other.scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP WHERE ID=77"_s).toString(),
               u"Második Kft."_s);
     // The new attachment carries the login mark, so nobody takes the login for a stale one.
-    EXPECT_EQ(other.scalar(u"SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE "
-                           "MON$VARIABLE_NAME='LEDGORA_LOGIN' AND MON$VARIABLE_VALUE='0'"_s)
+    EXPECT_EQ(other
+                  .scalar(u"SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE "
+                          "MON$VARIABLE_NAME='LEDGORA_LOGIN' AND MON$VARIABLE_VALUE='0'"_s)
                   .toInt(),
               1);
     EXPECT_EQ(shownWith(Unreachable), 1);
@@ -183,6 +207,8 @@ TEST_F(ServerOutageTest, AServerRestartedWhileTheProgramIsIdleIsAttachedAgainUnn
     };
     EXPECT_EQ(liveLogins(), 0); // the restart dropped the idle program's attachment
 
+    // Its watch finds its own attachment dropped, and the program attaches again.
+    EXPECT_TRUE(eventually([&] { return liveLogins() == 1; }));
     EXPECT_TRUE(mainForm.CheckAttachment()); // as its timer does
 
     int users = 0;
@@ -272,7 +298,8 @@ TEST_F(ServerOutageTest, AMessageStillOpenWhenTheServerComesBackSaysSo)
         act(mainForm, [&] { mainForm.ReattachDatabase(); }); // as the timer does meanwhile
     };
 
-    act(mainForm, [&] { mainForm.CheckAttachment(); });
+    // The program finds the server gone by itself (its watch, its checks).
+    ASSERT_TRUE(eventually([&] { return m_dialogs.texts().size() >= 2; }));
 
     EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
     ASSERT_EQ(m_dialogs.texts().size(), 2) << m_dialogs.texts().join(u" | "_s).toStdString();
@@ -293,8 +320,8 @@ TEST_F(ServerOutageTest, AnIncompleteDraftLineDoesNotKeepTheProgramOpen)
         lines.open();
     lines.append();
     lines.fieldByName(u"CIKKNEV"_s).setAsString(u"Félkész"_s);
-    lines.fieldByName(u"ME"_s).clear(); // no unit: the line is not complete
-    data.KitoltSemafor = true; // the line's checks are on, as after typing into it
+    lines.fieldByName(u"ME"_s).clear();      // no unit: the line is not complete
+    data.KitoltSemafor = true;               // the line's checks are on, as after typing into it
     m_dialogs.confirmationAnswers = {crYes}; // leaving the invoice draft for the next start
 
     mainForm.close();
@@ -313,6 +340,118 @@ TEST_F(ServerOutageTest, AnIncompleteDraftLineDoesNotKeepTheProgramOpen)
               1);
 }
 
+// A user leaves the outage's message open. The checks go on under it: the server back is said
+// in its place, and a second outage too. Meanwhile the same user logs in on another computer
+// (this program's login mark went with its attachment, so it counts as stale there); once the
+// server answers this program again, it finds the login taken by a live program: it says so and
+// ends without taking it over, and the user stays logged in once, on the other computer.
+TEST_F(ServerOutageTest, AMessageLeftOpenHoldsNoCheckBackAndALoginTakenMeanwhileIsNotTakenOver)
+{
+    constexpr int ClerkId = 7;
+    {
+        Connection server;
+        server.open(m_remote);
+        server.execute(u"INSERT INTO USERLIST (ID, USERNAME, FULLNAME, USERPASSWORD, SUPERVISOR, "
+                       "ACCESS, LOGINTO) VALUES (?, 'clerk', 'Kovács Anna', ?, 0, ?, '')"_s,
+                       {ClerkId, PasswordHash::make(u"pw"_s), QString(64, u'1')});
+    }
+    TMainForm &mainForm = started([](TMainForm &form) {
+        LedgoraApplication &app = form.Application();
+        app.LoginedUser = app.UserServices()->FillUserDataByLogin(u"clerk"_s, u"pw"_s);
+        app.UserServices()->LoginUser(app.LoginedUser.UserId);
+        return app.LoginedUser.UserId == ClerkId;
+    });
+    // The program's own timers make the checks and the attempts, the message open or not.
+    mainForm.setAttachmentCheckInterval(200);
+    mainForm.reattachIntervalMs = 300;
+    m_dialogs.shown.clear();
+    const QString title = mainForm.windowTitle();
+    Workstation desk(m_remote, u"DESK_B"_s); // the other computer, the same user's second start
+
+    m_dialogs.whileNextInformationOpen = [&] {
+        ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+        ASSERT_TRUE(eventually([&] { return !mainForm.DatabaseServerUnreachable(); }));
+        EXPECT_EQ(mainForm.windowTitle(), title);
+
+        m_server.kill();
+        ASSERT_TRUE(eventually([&] { return mainForm.DatabaseServerUnreachable(); }));
+        EXPECT_TRUE(mainForm.windowTitle().contains(UnreachableCaptionWords));
+
+        // Back for the other computer before this program's next attempt: the user logs in there.
+        ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+        desk.db.reattach();
+        TLoginedUserData account;
+        QString loginTo;
+        ASSERT_EQ(desk.users.CheckLogin(u"clerk"_s, u"pw"_s, account, loginTo), Users::Accepted);
+        desk.logIn(ClerkId);
+
+        ASSERT_TRUE(eventually([&] { return m_application->terminated(); }));
+    };
+    m_server.kill();
+
+    ASSERT_TRUE(eventually([&] { return m_application->terminated(); }))
+        << m_dialogs.texts().join(u" | "_s).toStdString();
+
+    EXPECT_EQ(m_application->exitCode(), 1); // the forced exit
+    const QStringList texts = m_dialogs.texts();
+    ASSERT_GE(texts.size(), 4) << texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(texts[0].contains(Unreachable));
+    EXPECT_EQ(texts[1], u"Az adatbázis-szerver újra elérhető, a munka folytatható."_s);
+    EXPECT_TRUE(texts[2].contains(Unreachable));
+    EXPECT_EQ(texts.last(),
+              u"A(z) clerk felhasználó bejelentkezett a(z) DESK_B gépen, amíg ez a program nem "
+              "érte el az adatbázis-szervert. Egy felhasználó egyszerre csak egy gépen lehet "
+              "bejelentkezve, ezért ez a program nem jelentkezik be újra: kijelentkezve marad, és "
+              "bezáródik."_s);
+    // Logged in once: on the other computer, whose mark this program's end left alone.
+    EXPECT_EQ(desk.db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=?"_s, {ClerkId}).toString(),
+              u"DESK_B"_s);
+    EXPECT_EQ(desk.db
+                  .scalar(u"SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE "
+                          "MON$VARIABLE_NAME='LEDGORA_LOGIN' AND MON$VARIABLE_VALUE=?"_s,
+                          {QString::number(ClerkId)})
+                  .toInt(),
+              1);
+    EXPECT_TRUE(desk.users.CheckUserLoginTo(ClerkId));
+}
+
+// A workstation started while the server is away is told so in the running program's words, and
+// offered no new connection file: nothing is wrong with it.
+TEST_F(ServerOutageTest, AStartWhileTheServerIsAwaySaysSoWithoutOfferingAnotherConnectionFile)
+{
+    const QString path = m_remote.database.section(u':', 1);
+    const struct
+    {
+        const char *name;
+        std::function<void()> begin;
+        QString words;
+    } outages[] = {
+        {"server stopped", [&] { m_server.kill(); }, u"Az adatbázis-szerver nem érhető el"_s},
+        {"database shut down",
+         [&] {
+             ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+             ASSERT_TRUE(m_server.shutDown(path)) << m_server.error().toStdString();
+         },
+         u"Az adatbázist a rendszergazda lezárta"_s},
+    };
+    for (const auto &outage : outages) {
+        SCOPED_TRACE(outage.name);
+        outage.begin();
+        m_dialogs.shown.clear();
+        m_dialogs.requests.clear();
+
+        EXPECT_EQ(application().run(), 1);
+
+        ASSERT_EQ(m_dialogs.texts().size(), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
+        EXPECT_TRUE(m_dialogs.texts()[0].startsWith(outage.words))
+            << m_dialogs.texts()[0].toStdString();
+        EXPECT_TRUE(m_dialogs.texts()[0].endsWith(
+            u"A program most nem indítható: indítsa el újra, amint az adatbázis ismét elérhető."_s));
+        EXPECT_TRUE(m_dialogs.requests.isEmpty()); // no offer to edit Halvrid.ini
+        m_application.reset();
+    }
+}
+
 namespace {
 
 // What makes the database unusable for a while.
@@ -321,6 +460,8 @@ enum class OutageCause {
     DatabaseShutDown,  // gfix -shut full -force 0, then gfix -online
     AttachmentRefused, // the server restarted refusing the program's encrypted attachment, then
                        // restarted accepting it
+    ServerHangs,       // the server stopped without closing a connection (SIGSTOP: as a server
+                       // that hangs, or a network cut, looks), then went on (SIGCONT)
 };
 
 // When the program finds out: sitting idle (its check of the attachment), or in the middle of
@@ -332,7 +473,28 @@ struct OutageCase
     const char *name;
     OutageCause cause;
     OutageMoment moment;
-    QString words; // what the user reads about it
+    QString words;   // what the user reads about it
+    QString caption; // what the window's title says meanwhile
+};
+
+// The longest time the window's thread took no event, from its making on.
+class WindowStalls
+{
+public:
+    WindowStalls()
+    {
+        m_since.start();
+        m_ticks.setInterval(50);
+        QObject::connect(&m_ticks, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_ticks.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
 };
 
 void PrintTo(const OutageCase &row, std::ostream *out)
@@ -342,6 +504,11 @@ void PrintTo(const OutageCase &row, std::ostream *out)
 
 const QString ShutDownWords = u"Az adatbázist a rendszergazda lezárta"_s;
 const QString RefusedWords = u"(WireCrypt)"_s;
+const QString UnreachableCaption = u"az adatbázis-szerver nem érhető el"_s;
+const QString ActionRefusedWords =
+    u"Az adatbázis-szerver most nem érhető el, ezért ez a művelet nem történt meg."_s;
+const QString ShutDownCaption = u"az adatbázist a rendszergazda lezárta"_s;
+const QString RefusedCaption = u"az adatbázis-szerver nem fogad kapcsolatot"_s;
 const QString KeepsTryingWords = u"néhány másodpercenként"_s;
 
 class ServerOutageCaseTest : public ServerOutageTest,
@@ -361,6 +528,9 @@ protected:
             m_server.setWireCrypt(u"Disabled"_s);
             ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
             break;
+        case OutageCause::ServerHangs:
+            m_server.freeze();
+            break;
         }
     }
 
@@ -376,6 +546,12 @@ protected:
         case OutageCause::AttachmentRefused:
             m_server.setWireCrypt(u"Required"_s);
             ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+            break;
+        case OutageCause::ServerHangs:
+            m_server.thaw();
+            // Its watch hears the server again, and the program attaches at once.
+            ASSERT_TRUE(eventually(
+                [this] { return !m_application->MainForm()->DatabaseServerUnreachable(); }));
             break;
         }
     }
@@ -409,13 +585,18 @@ TEST_P(ServerOutageCaseTest, IsSaidInWordsTriedAgainAndOverWithTheWorkKept)
     draft.edit();
     draft.fieldByName(u"VEVONEV"_s).setValue(u"Második Kft."_s);
     m_dialogs.shown.clear();
+    const QString title = mainForm.windowTitle();
 
     beginOutage();
     if (HasFatalFailure())
         return;
 
     if (row.moment == OutageMoment::Idle) {
-        // As the check's timer does.
+        // The program finds out by itself (its watch of the server, its checks), and the window
+        // takes events all along.
+        const WindowStalls stalls;
+        ASSERT_TRUE(eventually([&] { return mainForm.DatabaseServerUnreachable(); }));
+        EXPECT_LT(stalls.longestMs(), AnswerLimitMs / 2);
         act(mainForm, [&] { EXPECT_FALSE(mainForm.CheckAttachment()); });
     } else {
         // Saving fails; the draft stays as typed.
@@ -423,14 +604,26 @@ TEST_P(ServerOutageCaseTest, IsSaidInWordsTriedAgainAndOverWithTheWorkKept)
         EXPECT_EQ(draft.pendingCount(), 1);
     }
     EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
-    EXPECT_TRUE(mainForm.windowTitle().contains(u"nem érhető el"_s));
+    EXPECT_NE(mainForm.windowTitle(), title); // the title marks the outage at once
 
-    // Attempts while it lasts: each finds it still away, and nothing is said twice.
+    // Attempts while it lasts: each finds it still away, and nothing is said twice; nothing the
+    // window does waits on the server.
+    QElapsedTimer meanwhile;
+    meanwhile.start();
     for (int attempt = 0; attempt < 3; ++attempt)
         act(mainForm, [&] { mainForm.ReattachDatabase(); });
     act(mainForm, [&] { data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s); });
+    EXPECT_LT(meanwhile.elapsed(), AnswerLimitMs / 2);
     EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
+    // The refused action is answered where the user works, without another window.
+    ASSERT_NE(mainForm.InformationBalloon(), nullptr);
+    EXPECT_TRUE(mainForm.InformationBalloon()->isVisible());
+    EXPECT_TRUE(mainForm.InformationBalloon()->message().startsWith(ActionRefusedWords))
+        << mainForm.InformationBalloon()->message().toStdString();
     EXPECT_EQ(shownWith(row.words), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
+    // The title says what the last message said.
+    EXPECT_TRUE(mainForm.windowTitle().contains(row.caption))
+        << mainForm.windowTitle().toStdString();
     EXPECT_GE(shownWith(KeepsTryingWords), 1);
     EXPECT_EQ(shownWith(u"tamogatas"_s), 0) << m_dialogs.texts().join(u" | "_s).toStdString();
     EXPECT_EQ(draft.fieldByName(u"VEVONEV"_s).asString(), u"Második Kft."_s);
@@ -441,7 +634,7 @@ TEST_P(ServerOutageCaseTest, IsSaidInWordsTriedAgainAndOverWithTheWorkKept)
     act(mainForm, [&] { mainForm.ReattachDatabase(); });
 
     EXPECT_FALSE(mainForm.DatabaseServerUnreachable());
-    EXPECT_FALSE(mainForm.windowTitle().contains(u"nem érhető el"_s));
+    EXPECT_EQ(mainForm.windowTitle(), title);
     if (row.moment == OutageMoment::Idle)
         act(mainForm, [&] { draft.post(); });
     EXPECT_EQ(draft.pendingCount(), 0);
@@ -449,7 +642,8 @@ TEST_P(ServerOutageCaseTest, IsSaidInWordsTriedAgainAndOverWithTheWorkKept)
     other.open(m_remote);
     EXPECT_EQ(other.scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP WHERE ID=77"_s).toString(),
               u"Második Kft."_s);
-    EXPECT_EQ(liveLogins(other), 1);
+    // The attachment cut off from a server that hung goes once the server hears of it.
+    EXPECT_TRUE(eventually([&] { return liveLogins(other) == 1; }));
     EXPECT_EQ(shownWith(u"tamogatas"_s), 0) << m_dialogs.texts().join(u" | "_s).toStdString();
 
     m_dialogs.confirmationAnswers = {crYes}; // leaving the invoice draft for the next start
@@ -468,17 +662,20 @@ TEST_P(ServerOutageCaseTest, IsSaidInWordsTriedAgainAndOverWithTheWorkKept)
 
 INSTANTIATE_TEST_SUITE_P(
     Outages, ServerOutageCaseTest,
-    ::testing::Values(
-        OutageCase{"ServerStoppedWhileIdle", OutageCause::ServerStopped, OutageMoment::Idle,
-                   Unreachable},
-        OutageCase{"ServerStoppedWhileWorking", OutageCause::ServerStopped,
-                   OutageMoment::Working, Unreachable},
-        OutageCase{"DatabaseShutDownWhileIdle", OutageCause::DatabaseShutDown,
-                   OutageMoment::Idle, ShutDownWords},
-        OutageCase{"DatabaseShutDownWhileWorking", OutageCause::DatabaseShutDown,
-                   OutageMoment::Working, ShutDownWords},
-        OutageCase{"AttachmentRefusedWhileIdle", OutageCause::AttachmentRefused,
-                   OutageMoment::Idle, RefusedWords},
-        OutageCase{"AttachmentRefusedWhileWorking", OutageCause::AttachmentRefused,
-                   OutageMoment::Working, RefusedWords}),
+    ::testing::Values(OutageCase{"ServerStoppedWhileIdle", OutageCause::ServerStopped,
+                                 OutageMoment::Idle, Unreachable, UnreachableCaption},
+                      OutageCase{"ServerStoppedWhileWorking", OutageCause::ServerStopped,
+                                 OutageMoment::Working, Unreachable, UnreachableCaption},
+                      OutageCase{"DatabaseShutDownWhileIdle", OutageCause::DatabaseShutDown,
+                                 OutageMoment::Idle, ShutDownWords, ShutDownCaption},
+                      OutageCase{"DatabaseShutDownWhileWorking", OutageCause::DatabaseShutDown,
+                                 OutageMoment::Working, ShutDownWords, ShutDownCaption},
+                      OutageCase{"AttachmentRefusedWhileIdle", OutageCause::AttachmentRefused,
+                                 OutageMoment::Idle, RefusedWords, RefusedCaption},
+                      OutageCase{"AttachmentRefusedWhileWorking", OutageCause::AttachmentRefused,
+                                 OutageMoment::Working, RefusedWords, RefusedCaption},
+                      OutageCase{"ServerHangsWhileIdle", OutageCause::ServerHangs,
+                                 OutageMoment::Idle, Unreachable, UnreachableCaption},
+                      OutageCase{"ServerHangsWhileWorking", OutageCause::ServerHangs,
+                                 OutageMoment::Working, Unreachable, UnreachableCaption}),
     [](const ::testing::TestParamInfo<OutageCase> &info) { return std::string(info.param.name); });

@@ -365,6 +365,18 @@ void FirebirdServer::kill()
     m_pid = -1;
 }
 
+void FirebirdServer::freeze()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGSTOP);
+}
+
+void FirebirdServer::thaw()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
+}
+
 bool FirebirdServer::restart()
 {
     kill();

@@ -33,6 +33,11 @@ public:
     bool isRunning() const { return m_pid > 0; }
     // Ends the server abruptly, as a crash or a pulled cable would.
     void kill();
+    // Stops the server without closing a connection (SIGSTOP), as a server that hangs or a
+    // network cut looks to its clients: nothing answers, nothing is refused. thaw() lets it go on
+    // (SIGCONT). kill() ends a frozen server too.
+    void freeze();
+    void thaw();
     // Starts the server again after kill(), on the same port with the same databases, as an
     // administrator restarting it would. False, with the reason in error(), when it does not
     // listen again or takes no attachment in time.

@@ -1,8 +1,14 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/serverwatch.h"
 #include "tests/support/firebirdserver.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -136,15 +142,15 @@ TEST_F(ServerTest, ALostAttachmentIsToldApartAndAttachesAgainWhenTheServerIsBack
     db.execute(u"INSERT INTO T VALUES (1)"_s);
     const QString count = u"SELECT COUNT(*) FROM T"_s;
     EXPECT_EQ(db.scalar(count), QVariant(1));
-    EXPECT_FALSE(serverErrorOf([&] { db.execute(u"INSERT INTO NOTABLE VALUES (1)"_s); })
-                     .isConnectionLost());
+    EXPECT_FALSE(
+        serverErrorOf([&] { db.execute(u"INSERT INTO NOTABLE VALUES (1)"_s); }).isConnectionLost());
     const quint64 prepared = db.preparedStatements();
 
     server().kill();
 
     EXPECT_TRUE(serverErrorOf([&] { db.scalar(count); }).isConnectionLost());
-    EXPECT_TRUE(serverErrorOf([&] { db.execute(u"INSERT INTO T VALUES (2)"_s); })
-                    .isConnectionLost());
+    EXPECT_TRUE(
+        serverErrorOf([&] { db.execute(u"INSERT INTO T VALUES (2)"_s); }).isConnectionLost());
     // While the server is away, attaching again fails for the same reason, and leaves the
     // connection closed.
     EXPECT_TRUE(serverErrorOf([&] { db.reattach(); }).isConnectionLost());
@@ -179,4 +185,82 @@ TEST(ServerEncryption, AServerThatWillNotEncryptIsRefused)
     EXPECT_TRUE(error.message().contains(u"encryption"_s, Qt::CaseInsensitive))
         << error.message().toStdString();
     EXPECT_FALSE(db.isOpen());
+}
+
+namespace {
+
+// Waits, letting time pass, until the condition holds or the generous limit runs out.
+bool eventually(const std::function<bool()> &condition,
+                std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+} // namespace
+
+// A server that stops answering without closing the connection (it hangs, the network was cut):
+// a call waiting on it ends with a lost connection once another thread cuts the attachment off.
+TEST_F(ServerTest, ACallWaitingOnAServerThatHangsEndsWhenItsAttachmentIsCutOff)
+{
+    Connection db;
+    db.open(params());
+    const Connection::Cutter cutter = db.cutter();
+    server().freeze();
+    std::atomic<bool> cut = false;
+    std::thread cutting([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cut = true;
+        cutter.cut();
+    });
+
+    const DbError error = serverErrorOf([&] { db.scalar(u"SELECT 1 FROM RDB$DATABASE"_s); });
+    const bool endedByTheCut = cut;
+    cutting.join();
+
+    EXPECT_TRUE(endedByTheCut);
+    EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
+    // Every later call fails at once, without waiting on the server.
+    EXPECT_TRUE(serverErrorOf([&] { db.ping(); }).isConnectionLost());
+    db.close();
+    server().thaw();
+    db.open(params());
+    EXPECT_EQ(db.scalar(u"SELECT 1 FROM RDB$DATABASE"_s).toInt(), 1);
+}
+
+TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhenItAnswersAgain)
+{
+    Connection db;
+    db.open(params());
+    std::atomic<int> changes = 0;
+    ServerWatch watch(params(), db.cutter(),
+                      {std::chrono::milliseconds(100), std::chrono::milliseconds(1500)},
+                      [&] { ++changes; });
+    ASSERT_TRUE(eventually([&] { return watch.attached(); }));
+    EXPECT_FALSE(watch.silent());
+
+    server().freeze();
+    // A call made meanwhile waits until the watch cuts it off.
+    const DbError error = serverErrorOf([&] { db.scalar(u"SELECT 2 FROM RDB$DATABASE"_s); });
+    EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
+    ASSERT_TRUE(eventually([&] { return watch.silent(); }));
+    EXPECT_FALSE(watch.attached());
+    EXPECT_GE(changes.load(), 1);
+
+    server().thaw();
+    ASSERT_TRUE(eventually([&] { return !watch.silent() && watch.attached(); }));
+    db.reattach();
+    EXPECT_EQ(db.scalar(u"SELECT 3 FROM RDB$DATABASE"_s).toInt(), 3);
+    EXPECT_EQ(watch.lostAttachments(), 0u);
+
+    // A restarted server drops the watch's attachment: that is told, and the watch goes on.
+    server().kill();
+    ASSERT_TRUE(server().restart()) << qPrintable(server().error());
+    ASSERT_TRUE(eventually([&] { return watch.lostAttachments() == 1 && watch.attached(); }));
+    EXPECT_FALSE(watch.silent());
 }

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -189,11 +192,17 @@ TEST(InstallationKeyFile, AnUnreadableFileIsExplainedByItsOwnerAndMode)
     QTemporaryDir folder;
     const QString path = folder.path() + u"/installation.key"_s;
     InstallationKey::generate().writeNew(path);
-    const QString mine = InstallationKey::unreadableReason(path, u"Permission denied"_s);
+    // The system's words as the system gives them (Qt takes them from strerror).
+    const QString mine =
+        InstallationKey::unreadableReason(path, QString::fromLocal8Bit(::strerror(EACCES)));
     EXPECT_TRUE(mine.startsWith(u"A telepítési kulcs (installation.key) nem olvasható"_s))
         << mine.toStdString();
     EXPECT_TRUE(mine.contains(path)) << mine.toStdString();
-    EXPECT_TRUE(mine.contains(u"(Permission denied)"_s)) << mine.toStdString();
+    // In the sentence's language.
+    EXPECT_TRUE(mine.contains(u"(nincs hozzá olvasási jog)"_s)) << mine.toStdString();
+    // A reason the program does not know is given as the system gave it.
+    EXPECT_TRUE(InstallationKey::unreadableReason(path, u"Stale file handle"_s)
+                    .contains(u"(Stale file handle)"_s));
     EXPECT_TRUE(mine.contains(u"jogosultsága: 0600"_s)) << mine.toStdString();
     EXPECT_FALSE(mine.contains(u"chown"_s)) << mine.toStdString();
 

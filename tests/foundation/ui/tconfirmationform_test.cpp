@@ -269,19 +269,17 @@ TEST_F(ConfirmationTest, OnlyTheAskedRowsShowAndNoneIsCutByTheWindowsLowerEdge)
         TConfirmationForm form(dialogs);
         whileModal(
             [&] {
-                form.Confirm(u"Menti?"_s, false, row.printerList, row.languageList,
-                             row.secondList, u"Kétnyelvű"_s, false, cobtDisabled, cobtDisabled,
-                             ctConfirmation);
+                form.Confirm(u"Menti?"_s, false, row.printerList, row.languageList, row.secondList,
+                             u"Kétnyelvű"_s, false, cobtDisabled, cobtDisabled, ctConfirmation);
             },
             [&](QWidget *) {
                 EXPECT_EQ(child(&form, u"PaPrinter"_s)->isVisible(), row.printerRow);
                 EXPECT_EQ(child(&form, u"PaLanguage"_s)->isVisible(), row.languageRow);
                 EXPECT_EQ(child(&form, u"CobLanguage"_s)->isVisible(), row.languageRow);
-                EXPECT_EQ(child(&form, u"ChbEnableSecondLanguage"_s)->isVisible(),
-                          row.secondRow);
+                EXPECT_EQ(child(&form, u"ChbEnableSecondLanguage"_s)->isVisible(), row.secondRow);
                 const QRect client = form.rect();
-                for (QWidget *control : child(&form, u"PaMain"_s)->findChildren<QWidget *>(
-                         Qt::FindDirectChildrenOnly)) {
+                for (QWidget *control : child(&form, u"PaMain"_s)
+                                            ->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                     if (control->isVisible()) {
                         EXPECT_LE(control->geometry().bottom(), client.bottom())
                             << control->objectName().toStdString();
@@ -326,8 +324,8 @@ TEST_F(ConfirmationTest, ALongQuestionShowsWholeWithTheButtonsAndRowsBelowIt)
                 EXPECT_EQ(label->text(), row.text);
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()));
                 const QRect client = form.rect();
-                for (const char *name : {"PaGombok", "PaPrinter", "PaLanguage",
-                                         "ChbEnableSecondLanguage"}) {
+                for (const char *name :
+                     {"PaGombok", "PaPrinter", "PaLanguage", "ChbEnableSecondLanguage"}) {
                     const QWidget *control = child(&form, QLatin1StringView(name));
                     if (!control || !control->isVisible())
                         continue;
@@ -582,4 +580,25 @@ TEST_F(ConfirmationTest, AListQuestionWrapsALongItemInTheListsWidth)
             EXPECT_GT(wrapped.height(), 2 * list->fontMetrics().height());
             form.done(QDialog::Rejected);
         });
+}
+
+// A question asked at the start, before the main window shows (the installation key's binding),
+// stands over the splash window the user looks at, not in the screen's corner.
+TEST_F(ConfirmationTest, AQuestionWithoutAMainWindowStandsOverTheWindowOnTheScreen)
+{
+    QWidget splash(nullptr, Qt::SplashScreen);
+    splash.setGeometry(700, 420, 400, 260);
+    splash.show();
+    WindowDialogService service;
+    QPoint questionCentre;
+    whileModal([&] { service.Confirmation(u"Hozzáköti?"_s, false, ctConfirmation); },
+               [&](QWidget *shown) {
+                   questionCentre = shown->geometry().center();
+                   shown->close();
+               });
+
+    const QPoint splashCentre = splash.geometry().center();
+    EXPECT_LE((questionCentre - splashCentre).manhattanLength(), 4)
+        << questionCentre.x() << "," << questionCentre.y() << " vs " << splashCentre.x() << ","
+        << splashCentre.y();
 }

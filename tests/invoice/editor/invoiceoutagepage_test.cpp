@@ -49,8 +49,7 @@ protected:
             Connection owner;
             owner.open(params());
             // The workstation builds its product view at start.
-            for (const QString &right :
-                 {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
+            for (const QString &right : {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
                 owner.execute(u"GRANT "_s + right + u" TO PUBLIC"_s);
         }
         m_remote = m_server.serveInstallationCopy(params(), u"ledgora.fdb"_s);
@@ -105,8 +104,8 @@ TEST_F(InvoiceOutageLineChild, TypesALineThroughAnOutageAndCloses)
     // is the window's close, after which the loop must end by itself.
     QTimer::singleShot(0, &mainForm, [&] {
         m_server.kill();
-        act(mainForm, [&] { mainForm.CheckAttachment(); }); // the idle check finds it
-        ASSERT_TRUE(mainForm.DatabaseServerUnreachable());
+        // The program finds it by itself (its watch of the server, its idle check).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm.DatabaseServerUnreachable(); }, 120000));
 
         // A new line, a product's name and Enter while the server is away: nothing opens that
         // cannot show.
@@ -136,9 +135,10 @@ TEST_F(InvoiceOutageLineChild, TypesALineThroughAnOutageAndCloses)
     other.open(m_remote);
     if (finishLine) {
         // One line: the product with its unit, price and VAT (none missing).
-        EXPECT_EQ(other.scalar(u"SELECT LIST(CIKKNEV || '/' || ME || '/' || "
-                               "CAST(EGYSEGAR AS INTEGER) || '/' || IIF(AFA IS NULL, 'no VAT', "
-                               "'VAT')) FROM SZLAKIT_TMP"_s)
+        EXPECT_EQ(other
+                      .scalar(u"SELECT LIST(CIKKNEV || '/' || ME || '/' || "
+                              "CAST(EGYSEGAR AS INTEGER) || '/' || IIF(AFA IS NULL, 'no VAT', "
+                              "'VAT')) FROM SZLAKIT_TMP"_s)
                       .toString()
                       .trimmed(),
                   u"Csavar M5/db/20/VAT"_s);

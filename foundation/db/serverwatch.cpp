@@ -1,0 +1,157 @@
+#include "serverwatch.h"
+
+#include "connection_p.h"
+#include "dberror.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using Clock = std::chrono::steady_clock;
+
+struct ServerWatch::State
+{
+    ConnectionParams params;
+    Connection::Cutter watched;
+    Timing timing;
+    std::function<void()> changed;
+
+    Connection own; // used by the asking thread only; cut off by the guard's through ownCutter
+    Connection::Cutter ownCutter;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool asking = false;
+    Clock::time_point askedAt;
+    bool questionTimedOut = false; // the question now asked got no answer in time
+    bool silent = false;
+    bool attached = false; // the watch's own attachment stands, its last question answered
+    quint64 lost = 0;
+
+    std::thread asker;
+    std::thread guard;
+};
+
+ServerWatch::ServerWatch(const ConnectionParams &params, Connection::Cutter watched, Timing timing,
+                         std::function<void()> changed)
+    : m_state(std::make_shared<State>())
+{
+    m_state->params = params;
+    m_state->watched = std::move(watched);
+    m_state->timing = timing;
+    m_state->changed = std::move(changed);
+    m_state->ownCutter = m_state->own.cutter();
+    m_state->guard = std::thread([this] { guard(); });
+    m_state->asker = std::thread([this] { ask(); });
+}
+
+ServerWatch::~ServerWatch()
+{
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->wake.notify_all();
+    // A ping waiting for a server that hangs ends at once; an attempt to attach ends by its own
+    // time limit.
+    m_state->ownCutter.cut();
+    m_state->asker.join();
+    m_state->guard.join();
+}
+
+bool ServerWatch::silent() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->silent;
+}
+
+quint64 ServerWatch::lostAttachments() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->lost;
+}
+
+bool ServerWatch::attached() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->attached;
+}
+
+void ServerWatch::ask()
+{
+    State &state = *m_state;
+    const auto connectTimeout = std::max(
+        std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(state.timing.answerLimit));
+    std::unique_lock lock(state.mutex);
+    while (!state.stopping) {
+        state.asking = true;
+        state.askedAt = Clock::now();
+        state.questionTimedOut = false;
+        lock.unlock();
+        state.wake.notify_all();
+
+        bool succeeded = false;
+        bool lostNow = false;
+        try {
+            if (!state.own.isOpen())
+                state.own.open(state.params, connectTimeout);
+            state.own.ping();
+            succeeded = true;
+        } catch (const DbError &e) {
+            lostNow = state.own.isOpen() && e.isConnectionLost();
+            state.own.close();
+        } catch (const std::exception &) {
+            state.own.close();
+        }
+
+        lock.lock();
+        state.asking = false;
+        const bool timedOut = state.questionTimedOut;
+        const bool wasSilent = state.silent;
+        const bool wasAttached = state.attached;
+        // Refused or reset in time, the server (or its host) answered all the same; an attachment
+        // that the guard cut off was not dropped by the server.
+        lostNow = lostNow && !timedOut;
+        if (lostNow)
+            ++state.lost;
+        state.silent = timedOut && !succeeded;
+        state.attached = succeeded;
+        const bool change = lostNow || state.silent != wasSilent || state.attached != wasAttached;
+        lock.unlock();
+        if (change && state.changed)
+            state.changed();
+        lock.lock();
+        state.wake.wait_for(lock, state.timing.pingInterval, [&] { return state.stopping; });
+    }
+}
+
+void ServerWatch::guard()
+{
+    State &state = *m_state;
+    std::unique_lock lock(state.mutex);
+    while (!state.stopping) {
+        if (!state.asking || state.questionTimedOut) {
+            state.wake.wait(lock);
+            continue;
+        }
+        const Clock::time_point limit = state.askedAt + state.timing.answerLimit;
+        if (Clock::now() < limit) {
+            state.wake.wait_until(lock, limit);
+            continue;
+        }
+        state.questionTimedOut = true;
+        const bool change = !state.silent || state.attached;
+        state.silent = true;
+        state.attached = false;
+        lock.unlock();
+        // No answer in time: the program's attachment is useless as long as this lasts, and a call
+        // waiting on it would wait on; the watch's own question is ended too.
+        state.watched.cut();
+        state.ownCutter.cut();
+        if (change && state.changed)
+            state.changed();
+        lock.lock();
+    }
+}
