@@ -28,9 +28,9 @@ bool isPlainFile(const QString &path)
 
 } // namespace
 
-QString sharedTestFolderBelow(const QString &base, const QString &name)
+QString sharedTestFolderBelow(const QString &base, const QString &name, const QString &topName)
 {
-    const QString top = QDir(base).filePath(u"ledgora-tests"_s);
+    const QString top = QDir(base).filePath(topName);
     const QString folder = QDir(top).filePath(name);
     QString error;
     if (PrivateFolder::ensure(top, &error) && PrivateFolder::ensure(folder, &error))
@@ -45,8 +45,11 @@ QString sharedTestFolderBelow(const QString &base, const QString &name)
     return own;
 }
 
-QString sharedTestFolder(const QString &name)
+QString sharedTestFolder(const QString &name, SharedTestFolderLife life)
 {
+    if (life == SharedTestFolderLife::Run)
+        return sharedTestFolderBelow(QDir::tempPath(), name,
+                                     u"ledgora-tests-%1"_s.arg(::getuid()));
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     return sharedTestFolderBelow(
         !cache.isEmpty() && QDir::isAbsolutePath(cache) && QDir().mkpath(cache) ? cache

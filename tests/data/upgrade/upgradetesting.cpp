@@ -134,7 +134,7 @@ OldDatabaseFiles cachedOldDatabase(const QString &version, bool withDocuments)
                                  QCryptographicHash::Sha1)
             .toHex()
             .left(16));
-    const QDir cache(sharedTestFolder(u"upgrade"_s));
+    const QDir cache(sharedTestFolder(u"upgrade"_s, SharedTestFolderLife::Run));
     const QString base = cache.filePath(u"%1-%2-%3"_s.arg(buildKey, version,
                                                           withDocuments ? u"rows"_s : u"empty"_s));
     OldDatabaseFiles cached{base + u".fdb"_s, base + u".key"_s};

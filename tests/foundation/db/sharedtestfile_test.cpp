@@ -3,6 +3,7 @@
 // another user's is never used (the run keeps its files apart), and the clean-up drops only the
 // cache's own old files.
 
+#include "tests/support/environmentoverride.h"
 #include "tests/support/sharedtestfile.h"
 
 #include <QDateTime>
@@ -64,6 +65,17 @@ TEST(SharedTestFolderTest, IsMadeForTheOwnerAloneBelowTheBaseAndFoundAgain)
     EXPECT_EQ(modeOf(base.path() + u"/ledgora-tests"_s), mode_t(0700));
     EXPECT_EQ(modeOf(folder), mode_t(0700));
     EXPECT_EQ(sharedTestFolderBelow(base.path(), u"schema"_s), folder);
+
+    // Kept between runs below the user's cache folder; for the run in the temporary folder.
+    QTemporaryDir cache;
+    QTemporaryDir temporary;
+    ASSERT_TRUE(cache.isValid() && temporary.isValid());
+    const EnvironmentOverride cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const EnvironmentOverride temporaryFolder("TMPDIR", QFile::encodeName(temporary.path()));
+    EXPECT_EQ(sharedTestFolder(u"schema"_s), cache.path() + u"/ledgora-tests/schema"_s);
+    const QString run = temporary.path() + u"/ledgora-tests-%1/upgrade"_s.arg(::getuid());
+    EXPECT_EQ(sharedTestFolder(u"upgrade"_s, SharedTestFolderLife::Run), run);
+    EXPECT_EQ(modeOf(run), mode_t(0700));
 }
 
 TEST(SharedTestFolderTest, AFolderOpenToOthersIsClosedALinkOrAnotherUsersIsNeverUsed)
