@@ -69,20 +69,15 @@ int DocumentCloseTransaction::lockBook(DocumentCloseStored &stored)
 }
 
 QList<DocumentCloseTransaction::StockMove>
-DocumentCloseTransaction::lockModified(DocumentCloseStored &stored, ModifiedMarks &kept)
+DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
 {
     bool moved = false;
     StockCounter counter = StockCounter::Program;
-    // The marks as other closes left them, read under the lock that makes them wait for this one.
-    QString marks;
-    for (const QString &column : m_kind.keptMarks)
-        marks += u", "_s + column;
     try {
         Cursor head = m_db.openCursor(
             u"SELECT ELOTAG, SORSZAM, UTOTAG, COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0), "
-            "%1, %2, %3%4 FROM %5 WHERE ID=? WITH LOCK"_s.arg(
+            "%1, %2 FROM %3 WHERE ID=? WITH LOCK"_s.arg(
                 m_kind.storesStockCounter ? u"COALESCE(STOCKID,0)"_s : u"0"_s, m_kind.bookColumn,
-                m_kind.countsModifications ? u"COALESCE(MODIFYCOUNT,0)"_s : u"0"_s, marks,
                 m_kind.headTable),
             {stored.documentId});
         if (!head.next())
@@ -96,10 +91,6 @@ DocumentCloseTransaction::lockModified(DocumentCloseStored &stored, ModifiedMark
         moved = head.toInt(4) == 1;
         counter = stockCounterOf(int(head.toInt(5)));
         stored.bookId = intOrZero(head, 6);
-        kept.modifications = intOrZero(head, 7);
-        kept.marks.clear();
-        for (int column = 0; column < m_kind.keptMarks.size(); ++column)
-            kept.marks.append(head.value(8 + column));
     } catch (const DbError &e) {
         if (e.isConflict())
             throw DocumentBookBusy(WorkstationBusy::Held::Document, m_kind.headTable,
@@ -117,37 +108,46 @@ DocumentCloseTransaction::lockModified(DocumentCloseStored &stored, ModifiedMark
     return lines;
 }
 
-void DocumentCloseTransaction::restoreMarks(int documentId, const ModifiedMarks &kept)
+void DocumentCloseTransaction::replaceHead(int draftId, int documentId)
 {
+    // Every column the draft brings but the marks other documents set on the stored one. The
+    // stock counter, which only the stored head has, starts again from the program's as on a
+    // new document (the stock step records the one the new lines move).
+    QStringList skipped = m_kind.keptMarks + QStringList{u"ID"_s};
+    if (m_kind.countsModifications)
+        skipped.append(u"MODIFYCOUNT"_s);
+    const QStringList brought =
+        sharedColumns(m_db, m_kind.draftHeadTable, m_kind.headTable, skipped);
     QStringList assignments;
-    QVariantList values;
-    for (int column = 0; column < m_kind.keptMarks.size(); ++column) {
-        assignments.append(m_kind.keptMarks.at(column) + u"=?"_s);
-        values.append(kept.marks.value(column));
-    }
-    if (m_kind.countsModifications) {
-        assignments.append(u"MODIFYCOUNT=?"_s);
-        values.append(kept.modifications + 1);
-    }
-    if (assignments.isEmpty())
-        return;
-    values.append(documentId);
-    expectRows(m_db.execute(u"UPDATE %1 SET %2 WHERE ID=?"_s.arg(m_kind.headTable,
-                                                                 assignments.join(u", "_s)),
-                            values),
+    for (const QString &column : brought)
+        assignments.append(column + u"=D."_s + column);
+    if (m_kind.storesStockCounter && !brought.contains(u"STOCKID"_s))
+        assignments.append(u"STOCKID=%1"_s.arg(int(StockCounter::Program)));
+    if (m_kind.countsModifications)
+        assignments.append(u"MODIFYCOUNT=COALESCE(H.MODIFYCOUNT,0)+1"_s);
+    expectRows(m_db.execute(u"MERGE INTO %1 H USING (SELECT * FROM %2 WHERE ID=?) D ON H.ID=? "
+                            "WHEN MATCHED THEN UPDATE SET %3"_s.arg(m_kind.headTable,
+                                                                    m_kind.draftHeadTable,
+                                                                    assignments.join(u", "_s)),
+                            {draftId, documentId}),
                1);
 }
 
-int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
+int DocumentCloseTransaction::copyDraft(int draftId, int documentId, bool modification)
 {
     // The column lists are kept by the connection; the same texts at every close, so the
     // connection prepares each statement once and keeps it.
-    const QString headColumns =
-        sharedColumns(m_db, m_kind.draftHeadTable, m_kind.headTable, {u"ID"_s}).join(u", "_s);
-    expectRows(m_db.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
-                                m_kind.headTable, headColumns, m_kind.draftHeadTable),
-                            {documentId, draftId}),
-               1);
+    if (modification) {
+        replaceHead(draftId, documentId);
+    } else {
+        const QString headColumns =
+            sharedColumns(m_db, m_kind.draftHeadTable, m_kind.headTable, {u"ID"_s})
+                .join(u", "_s);
+        expectRows(m_db.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
+                                    m_kind.headTable, headColumns, m_kind.draftHeadTable),
+                                {documentId, draftId}),
+                   1);
+    }
     QList<int> draftLines;
     {
         Cursor lines = m_db.openCursor(
@@ -221,11 +221,10 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     }
 
     QList<StockMove> givenBack;
-    ModifiedMarks kept;
     const int counter = lockBook(stored);
     if (stored.modification) {
         stored.documentId = setup.modifiedId;
-        givenBack = lockModified(stored, kept);
+        givenBack = lockModified(stored);
     }
     // Before anything is written: a document this close marks, taken or withdrawn meanwhile,
     // stops it here.
@@ -272,20 +271,14 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
                      {stored.number.Sorszam, stored.bookId});
     step(u"book"_s);
 
-    if (stored.modification) {
+    // The stored lines go; the head stays and takes the draft's values (copy), so a writer of a
+    // mark waiting for this close finds its row when it commits.
+    if (stored.modification)
         m_db.execute(u"DELETE FROM %1 WHERE SZAMLAAZO=?"_s.arg(m_kind.lineTable),
                      {stored.documentId});
-        expectRows(
-            m_db.execute(u"DELETE FROM %1 WHERE ID=?"_s.arg(m_kind.headTable), {stored.documentId}),
-            1);
-    }
     step(u"remove"_s);
 
-    const int lines = copyDraft(draftId, stored.documentId);
-    // The draft's copy of the marks is as old as the modification: what other closes set on the
-    // document since stays.
-    if (stored.modification)
-        restoreMarks(stored.documentId, kept);
+    const int lines = copyDraft(draftId, stored.documentId, stored.modification);
     step(u"copy"_s);
 
     if (setup.fromInvoiceId > 0)

@@ -87,9 +87,10 @@ struct DocumentCloseStored
 // the till receipt whose stock it moves) locked and read again, in the order of kinds, then
 // ids; the number (the highest serial of the book's prefix and year plus one, or the book's
 // counter while it has none) and the book's counter (a new document only: a modification never
-// moves it); the stored rows of a modified document removed; the draft copied (under the
-// modified document's id, else a fresh one; a modification keeps the marks other documents set
-// on it, read under its lock, and counts itself on the kinds invoices are made from); the invoice it was made from and the till receipt
+// moves it); the stored lines of a modified document removed; the draft copied (a new document
+// under a fresh id; a modification updates the stored head in place, so its row is never gone
+// for a writer waiting on it, keeps the marks other documents set on it and counts itself on
+// the kinds invoices are made from); the invoice it was made from and the till receipt
 // marked; the stock (the old document's quantities given back when it had moved them, the new
 // ones taken when asked, netted per product and moved in the order of product ids); the user
 // log row; the draft removed.
@@ -128,17 +129,12 @@ private:
     DocumentCloseStored closeOnce(int draftId, const DocumentCloseSetup &setup);
     int lockBook(DocumentCloseStored &stored);
     using StockMove = DocumentStockMove;
-    // What the modified document holds under its lock that its draft's copy does not replace:
-    // the kind's kept marks (in their order) and its count of modifications.
-    struct ModifiedMarks
-    {
-        QVariantList marks;
-        int modifications = 0;
-    };
     // What giving back the modified document's stock moves takes, empty when it moved none.
-    QList<StockMove> lockModified(DocumentCloseStored &stored, ModifiedMarks &kept);
-    void restoreMarks(int documentId, const ModifiedMarks &kept);
-    int copyDraft(int draftId, int documentId);
+    QList<StockMove> lockModified(DocumentCloseStored &stored);
+    // The modified document's head takes the draft's values but the kept marks, its count of
+    // modifications goes up by one.
+    void replaceHead(int draftId, int documentId);
+    int copyDraft(int draftId, int documentId, bool modification);
     // The moves made, netted per product and counter.
     QList<StockMove> moveStock(const QList<StockMove> &givenBack, int documentId,
                                const DocumentCloseSetup &setup);

@@ -1,6 +1,7 @@
 #include "invoice/register/paymentreminders.h"
 
 #include "data/datamodule/tdataform.h"
+#include "documents/editor/documentmarks.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/tconfig.h"
@@ -215,22 +216,27 @@ EmailMessage letterEmail(const EmailTemplate &emailTemplate, const LetterVariabl
 
 void recordReminders(TDataForm &data, int type, const QList<TImperativeData> &reminders)
 {
-    TransactionScope scope(data.DataBase);
-    for (const TImperativeData &reminder : reminders) {
-        data.DataBase.execute(
-            u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, VOUCHERTYPE, SENTDATE, "
-            "IMPERATIVETYPE, CUSTOMERID, ADDRESS, NOTE) VALUES (?, ?, 1, ?, ?, ?, ?, ?)"_s,
-            {newId(data), reminder.VoucherID, QDateTime::currentDateTime(), type,
-             reminder.CustomerID, reminder.Email.left(RecordTextSize), recordNote(reminder)});
-        data.DivCustomerReliability(reminder.CustomerID);
-        data.SetImperativeCountToInvoice(reminder.VoucherID, 1);
-    }
-    scope.commit();
+    DocumentMarkWriter(data.DataBase).store([&] {
+        for (const TImperativeData &reminder : reminders) {
+            data.DataBase.execute(
+                u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, VOUCHERTYPE, SENTDATE, "
+                "IMPERATIVETYPE, CUSTOMERID, ADDRESS, NOTE) VALUES (?, ?, 1, ?, ?, ?, ?, ?)"_s,
+                {newId(data), reminder.VoucherID, QDateTime::currentDateTime(), type,
+                 reminder.CustomerID, reminder.Email.left(RecordTextSize), recordNote(reminder)});
+            data.DivCustomerReliability(reminder.CustomerID);
+            data.SetImperativeCountToInvoice(reminder.VoucherID, 1);
+        }
+    });
 }
 
-void recordProforma(TDataForm &data, int type, const TProformaData &request)
+namespace {
+
+// Inside the writer's transaction. The pro forma's row first: another workstation closing a
+// modification of it is waited for, and the count lands on the pro forma it left.
+void recordProformaIn(DocumentMarkWriter &writer, TDataForm &data, int type,
+                      const TProformaData &request)
 {
-    TransactionScope scope(data.DataBase);
+    writer.lockDocument(u"AJANLF"_s, request.VoucherID);
     data.DataBase.execute(
         u"INSERT INTO SENTPROFORMAS (ID, VOUCHERID, VOUCHERTYPE, SENTDATE, PROFORMATYPE, "
         "CUSTOMERID, ADDRESS, NOTE) VALUES (?, ?, 1, ?, ?, ?, ?, ?)"_s,
@@ -238,7 +244,14 @@ void recordProforma(TDataForm &data, int type, const TProformaData &request)
          request.Email.left(RecordTextSize), recordNote(request)});
     data.DivCustomerReliability(request.CustomerID);
     data.SetImperativeCountToProforma(request.VoucherID, 1);
-    scope.commit();
+}
+
+} // namespace
+
+void recordProforma(TDataForm &data, int type, const TProformaData &request)
+{
+    DocumentMarkWriter writer(data.DataBase);
+    writer.store([&] { recordProformaIn(writer, data, type, request); });
 }
 
 bool sendProformaRequest(TDataForm &data, SmtpClient &client,
@@ -316,10 +329,11 @@ TProformaData groupedReminder(const QList<TProformaData> &requests)
 
 void recordProformas(TDataForm &data, int type, const QList<TProformaData> &requests)
 {
-    TransactionScope scope(data.DataBase);
-    for (const TProformaData &request : requests)
-        recordProforma(data, type, request);
-    scope.commit();
+    DocumentMarkWriter writer(data.DataBase);
+    writer.store([&] {
+        for (const TProformaData &request : requests)
+            recordProformaIn(writer, data, type, request);
+    });
 }
 
 template <typename Letter>

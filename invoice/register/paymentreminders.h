@@ -106,9 +106,13 @@ EmailMessage letterEmail(const EmailTemplate &emailTemplate, const LetterVariabl
                          const QDate &today);
 
 // Records sent reminders (type 1 e-mail, 2 letter) in one transaction: a SENTIMPERATIVES row
-// each, the customer's reliability halved and the invoice's reminder count raised each time.
+// each, the customer's reliability halved and the invoice's reminder count raised each time. A
+// row another workstation holds is waited for and the transaction run again after a conflict
+// (DocumentMarkWriter): what was sent is recorded.
 void recordReminders(TDataForm &data, int type, const QList<TImperativeData> &reminders);
-// Records a sent pro forma request the same way in SENTPROFORMAS and the pro forma's count.
+// Records a sent pro forma request the same way in SENTPROFORMAS and the pro forma's count, the
+// pro forma's row locked first: a modification of it closing at another workstation is waited
+// for, and the count lands on the pro forma it left.
 void recordProforma(TDataForm &data, int type, const TProformaData &request);
 
 // Sends one pro forma payment request with the stored pro forma template over the client, and

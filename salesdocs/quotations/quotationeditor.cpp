@@ -1,5 +1,6 @@
 #include "quotationeditor.h"
 
+#include "documents/editor/documentmarks.h"
 #include "documents/editor/documentwithdrawal.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -280,18 +281,39 @@ bool QuotationEditor::PrintStored(int quotationId, bool secondLanguage)
 bool QuotationEditor::TogglePaid(int quotationId)
 {
     Connection &db = m_env.data.DataBase;
-    Cursor row = db.openCursor(
-        u"SELECT COALESCE(SZAMLATIP,0), COALESCE(FIZETVE,0) FROM AJANLF WHERE ID=?"_s,
-        {quotationId});
-    if (!row.next() || row.toInt(0) == 3)
-        return false;
-    const int paid = int(row.toInt(1));
+    {
+        Cursor row = db.openCursor(u"SELECT COALESCE(SZAMLATIP,0) FROM AJANLF WHERE ID=?"_s,
+                                   {quotationId});
+        if (!row.next() || row.toInt(0) == 3)
+            return false;
+    }
     ConfirmationRequest question;
     question.text = m_env.text(u"QuotationPaidToggleConfirmation"_s)
                         .replace(u"%s"_s, m_env.data.GetCertNumberByID(kind().headTable, quotationId));
     if (m_env.dialogs.Confirmation(question) != crYes)
         return false;
-    db.execute(u"UPDATE AJANLF SET FIZETVE=? WHERE ID=?"_s,
-               {paid == 1 || paid == 2 ? 0 : 1, quotationId});
+    // Changed from the state under the quotation's lock: another workstation closing a
+    // modification of it is waited for, and the mark lands on the quotation it left.
+    try {
+        WorkstationWait waiting(db, m_env.dialogs, m_env.texts);
+        DocumentMarkWriter writer(db);
+        writer.setWait(&waiting);
+        writer.store([&] {
+            const int state = writer.lockDocument(kind().headTable, quotationId);
+            if (state < 0 || state == 3)
+                throw DocumentAlreadyWithdrawn(DocumentAlreadyWithdrawn::State::Deleted);
+            const int paid = db.scalar(u"SELECT COALESCE(FIZETVE,0) FROM AJANLF WHERE ID=?"_s,
+                                       {quotationId})
+                                 .toInt();
+            db.execute(u"UPDATE AJANLF SET FIZETVE=? WHERE ID=?"_s,
+                       {paid == 1 || paid == 2 ? 0 : 1, quotationId});
+        });
+    } catch (const WaitGivenUp &) {
+        return false; // the user gave up the wait: nothing was stored
+    } catch (const DocumentAlreadyWithdrawn &) {
+        m_env.dialogs.Information(m_env.text(u"CantModifyDeletedItemWarning"_s), false,
+                                  itWarning);
+        return false;
+    }
     return true;
 }

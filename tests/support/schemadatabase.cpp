@@ -23,21 +23,21 @@ struct InstalledDatabase
     QString error;
 };
 
-// The installed database is kept between runs and shared by every test program: its name
-// carries the key of the schema files it was made from and the current year (a new database's
-// books are those of the year it is made in). Files of other keys are dropped once they are
-// some days old (another checkout may still be using its own).
+// The installed database is kept between runs in the user's test cache and shared by every test
+// program: its name carries the key of the schema files it was made from and the current year (a
+// new database's books are those of the year it is made in). Files of other keys are dropped once
+// they are some days old (another checkout may still be using its own).
 QString cachedDatabasePath()
 {
-    const QDir cache(QDir::temp().filePath(u"ledgora-test-schema"_s));
+    const QDir cache(sharedTestFolder(u"schema"_s));
     return cache.filePath(QString::fromLatin1(LEDGORA_SCHEMA_KEY).left(16) + u'-' +
                           QString::number(QDate::currentDate().year()) + u".fdb"_s);
 }
 
 void install(InstalledDatabase &installed)
 {
-    installed.path = cachedDatabasePath();
     try {
+        installed.path = cachedDatabasePath();
         makeSharedTestFile(installed.path, [](const QString &making) {
             SchemaInstaller::createDatabase(making);
         });

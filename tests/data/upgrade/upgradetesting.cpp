@@ -134,7 +134,7 @@ OldDatabaseFiles cachedOldDatabase(const QString &version, bool withDocuments)
                                  QCryptographicHash::Sha1)
             .toHex()
             .left(16));
-    const QDir cache(QDir::temp().filePath(u"ledgora-test-upgrade"_s));
+    const QDir cache(sharedTestFolder(u"upgrade"_s, SharedTestFolderLife::Run));
     const QString base = cache.filePath(u"%1-%2-%3"_s.arg(buildKey, version,
                                                           withDocuments ? u"rows"_s : u"empty"_s));
     OldDatabaseFiles cached{base + u".fdb"_s, base + u".key"_s};
@@ -150,7 +150,7 @@ OldDatabaseFiles cachedOldDatabase(const QString &version, bool withDocuments)
         if (!QFile::copy(made.folder() + u"/"_s + InstallationKeyFile, cached.key) ||
             !QFile::copy(made.path(), making))
             throw std::runtime_error("Cannot keep the old test database " + base.toStdString());
-    });
+    }, {u".key"_s});
     return cached;
 }
 

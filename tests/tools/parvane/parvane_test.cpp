@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -328,25 +330,23 @@ TEST_F(ParvaneTest, ThePackageIsCheckedAndUnpackedFromOneReading)
     announce(QString::fromLatin1(UpgradeTestSigning::digestOf(checked)));
 
     // The pipe's writer: the checked bytes at the first opening, other bytes at any later one.
+    // It only ever opens the pipe without waiting (ENXIO while nobody reads) and stops once the
+    // install has returned, so no order of the two threads can keep it, or the install, waiting.
     const auto previousHandler = ::signal(SIGPIPE, SIG_IGN);
     const QByteArray pipeName = QFile::encodeName(packageFile);
+    std::atomic<bool> installed{false};
     std::thread writer([&] {
-        for (int round = 0; round < 2; ++round) {
-            const QByteArray &bytes = round == 0 ? checked : swapped;
-            // A later reading opens the pipe anew: wait until the reader before has let go.
-            if (round > 0) {
-                for (;;) {
-                    const int probe = ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK);
-                    if (probe < 0 && errno == ENXIO)
-                        break;
-                    if (probe >= 0)
-                        ::close(probe);
-                    std::this_thread::yield();
-                }
+        const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        // The bytes to the reading that has the pipe open; false when the install returned
+        // without one.
+        const auto handOver = [&](const QByteArray &bytes) {
+            int fd = -1;
+            while ((fd = ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK)) < 0) {
+                if (installed)
+                    return false;
+                pause();
             }
-            const int fd = ::open(pipeName.constData(), O_WRONLY);
-            if (fd < 0)
-                return;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             for (qsizetype done = 0; done < bytes.size();) {
                 const ssize_t n =
                     ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -355,15 +355,29 @@ TEST_F(ParvaneTest, ThePackageIsCheckedAndUnpackedFromOneReading)
                 done += n;
             }
             ::close(fd);
+            return true;
+        };
+        if (!handOver(checked))
+            return;
+        // A later reading opens the pipe anew: first the one before lets go. A look that finds
+        // it still there writes nothing (a reading that has all bytes sees its end once the look
+        // closes, one that opened meanwhile reads nothing).
+        for (;;) {
+            const int probe = ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK);
+            if (probe < 0)
+                break;
+            ::close(probe);
+            if (installed)
+                return;
+            pause();
+        }
+        while (handOver(swapped)) {
         }
     });
     const ParvaneUpgrade::InstallResult result = ParvaneUpgrade::installPackage(
         db(), packageFile, TSetup(db()).GetUpgradePackageDigest(), folder(), u"12.2.00"_s);
-    // The writer waits for a second reader: one that takes whatever comes lets it end.
-    const int drain = ::open(QFile::encodeName(packageFile).constData(), O_RDONLY | O_NONBLOCK);
+    installed = true;
     writer.join();
-    if (drain >= 0)
-        ::close(drain);
     ::signal(SIGPIPE, previousHandler);
 
     ASSERT_TRUE(result.ok) << result.problem.toStdString();
