@@ -122,6 +122,45 @@ BENCHMARK(BM_InvoiceListGrowth_Last100)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 
+// The parts of the page's path after a filter change beside the block's first 100 rows by a
+// cursor: the weighing alone (InvoiceListQuery::weighFilters), and the list's dataset opened on
+// the weighed block and walked over its first 100 rows without the weighing.
+void BM_InvoiceListGrowth_PathParts(benchmark::State &state)
+{
+    Connection &db = InvoiceListBench::filledDatabase();
+    const int order = int(state.range(0));
+    const bool grouped = state.range(1) != 0;
+    const InvoiceListFilter plain = pageFilter(order, grouped);
+    InvoiceListFilter weighed = plain;
+    InvoiceListQuery::weighFilters(db, weighed);
+    const QString forwards = InvoiceListQuery::listBlockSql(weighed, grouped);
+    const QString backwards = InvoiceListQuery::listBlockSql(weighed, grouped, true);
+    std::vector<BenchPairs::Sample> weighing, dataSet, direct;
+    for (auto _ : state) {
+        weighing.push_back(BenchPairs::timed([&] {
+            InvoiceListFilter filter = plain;
+            InvoiceListQuery::weighFilters(db, filter);
+        }));
+        dataSet.push_back(BenchPairs::timed([&] {
+            DataSet list;
+            InvoiceListBench::setListQuery(list, db, forwards, backwards);
+            list.open();
+            for (int r = 1; r < 100 && !list.eof(); ++r)
+                list.next();
+        }));
+        direct.push_back(BenchPairs::timed([&] { cursorRows(db, forwards, 100); }));
+    }
+    const QString what =
+        u"order %1, %2"_s.arg(order).arg(grouped ? u"grouped"_s : u"one currency"_s);
+    BenchPairs::printSingle(qPrintable(u"  weighing: "_s + what), weighing);
+    BenchPairs::printSingle(qPrintable(u"  dataset, 100 rows: "_s + what), dataSet);
+    BenchPairs::printSingle(qPrintable(u"  direct, 100 rows: "_s + what), direct);
+}
+BENCHMARK(BM_InvoiceListGrowth_PathParts)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+
 // The page's return to the invoice that was current, after a filter change that keeps it (and
 // every refresh), in each order, with one currency chosen or grouped by currency. The invoices
 // returned to: the list's middle row; of the middle row's day (the order's date: the fulfilment
