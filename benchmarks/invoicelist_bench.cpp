@@ -409,6 +409,20 @@ InvoiceListFilter registerFilter(int order)
 
 enum RegisterForm { PerInvoice, Derived, Grouped, Products, Block };
 
+// The page's statements after a filter change: the filters weighed along the order's walk as the
+// page weighs them (InvoiceListQuery::weighFilters), then the block forwards and backwards.
+struct PageStatements
+{
+    QString forwards, backwards;
+};
+
+PageStatements pageStatements(Connection &db, InvoiceListFilter filter, bool grouped)
+{
+    InvoiceListQuery::weighFilters(db, filter);
+    return {InvoiceListQuery::listBlockSql(filter, grouped),
+            InvoiceListQuery::listBlockSql(filter, grouped, true)};
+}
+
 QString registerStatement(RegisterForm form, int order)
 {
     const InvoiceListFilter filter = registerFilter(order);
@@ -422,7 +436,7 @@ QString registerStatement(RegisterForm form, int order)
     case Products:
         return InvoiceListQuery::productListSql(filter, false);
     case Block:
-        return InvoiceListQuery::listBlockSql(filter, false);
+        return pageStatements(database(), filter, false).forwards;
     }
     return {};
 }
@@ -556,33 +570,41 @@ int walkFirstRows(Connection &db, const QString &sql, int count)
     return rows;
 }
 
-// The first 100 rows on screen after a filter change: the list's dataset (reading on demand, as
-// the data module's list does) opened on the statement and walked over its first 100 rows.
+// The first 100 rows on screen after a filter change, the page's own path: the filters weighed,
+// the block built, the list's dataset (reading on demand, as the data module's list does) opened
+// on it and walked over its first 100 rows.
 void BM_RegisterList_DataSet_First100(benchmark::State &state)
 {
     Connection &db = database();
-    const QString sql = registerStatement(Block, int(state.range(0)));
+    const InvoiceListFilter filter = registerFilter(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(walkFirstRows(db, sql, 100));
+        benchmark::DoNotOptimize(
+            walkFirstRows(db, pageStatements(db, filter, false).forwards, 100));
 }
 BENCHMARK(BM_RegisterList_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The list grouped by currency (a setting the page keeps), one year's normal invoices of every
 // currency: the list's dataset opened and walked over its first 100 rows, beside the statement's
 // first 100 rows read by a cursor.
-QString byCurrencyStatement(int order)
+InvoiceListFilter byCurrencyFilter(int order)
 {
     InvoiceListFilter filter = registerFilter(order);
     filter.currencyOn = false;
-    return InvoiceListQuery::listBlockSql(filter, true);
+    return filter;
+}
+
+QString byCurrencyStatement(int order)
+{
+    return pageStatements(database(), byCurrencyFilter(order), true).forwards;
 }
 
 void BM_RegisterList_ByCurrency_DataSet_First100(benchmark::State &state)
 {
     Connection &db = database();
-    const QString sql = byCurrencyStatement(int(state.range(0)));
+    const InvoiceListFilter filter = byCurrencyFilter(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(walkFirstRows(db, sql, 100));
+        benchmark::DoNotOptimize(
+            walkFirstRows(db, pageStatements(db, filter, true).forwards, 100));
 }
 BENCHMARK(BM_RegisterList_ByCurrency_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -607,9 +629,8 @@ void registerListLast(benchmark::State &state, bool reversed)
 {
     Connection &db = database();
     const InvoiceListFilter filter = registerFilter(int(state.range(0)));
-    const QString sql = InvoiceListQuery::listBlockSql(filter, false);
-    const QString backwards = InvoiceListQuery::listBlockSql(filter, false, true);
     for (auto _ : state) {
+        const auto [sql, backwards] = pageStatements(db, filter, false);
         DataSet list;
         auto provider = std::make_shared<QueryProvider>(db, sql);
         if (reversed)
@@ -625,8 +646,7 @@ void registerListLast(benchmark::State &state, bool reversed)
 void BM_RegisterList_Reversed_Cursor_First100(benchmark::State &state)
 {
     Connection &db = database();
-    const QString sql =
-        InvoiceListQuery::listBlockSql(registerFilter(int(state.range(0))), false, true);
+    const QString sql = pageStatements(db, registerFilter(int(state.range(0))), false).backwards;
     size_t rows = 0;
     for (auto _ : state) {
         rows = readRows(db, sql, 100).size();
@@ -648,54 +668,62 @@ void BM_RegisterList_DataSet_Last100_ReadWhole(benchmark::State &state)
 }
 BENCHMARK(BM_RegisterList_DataSet_Last100_ReadWhole)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The list rebuilt while an invoice in its middle was current: the page looks the invoice up and
-// opens the list's dataset at its place (openListAt, InvoiceListQuery::listRowPlace). The direct
-// form: the same look-up of the invoice's values and 100 rows each side read by cursors through
-// the same blocks. Interleaved runs, medians printed beside each other; "before": the dataset
-// read on up to the invoice (one run).
+// The list rebuilt while the invoice in its middle was current: the page's own path (the filters
+// weighed, both blocks built, the invoice looked up and the list's dataset opened at its place:
+// openListAt, InvoiceListQuery::listRowPlace). The direct form: the same look-up of the invoice's
+// values and 100 rows each side read by cursors through the same blocks, landing on the invoice.
+// Interleaved runs, medians printed beside each other; "before": the dataset read on up to the
+// invoice (one run).
 void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
 {
     Connection &db = database();
     const int order = int(state.range(0));
-    const InvoiceListFilter filter = registerFilter(order);
-    const QString sql = InvoiceListQuery::listBlockSql(filter, false);
-    const QString backwards = InvoiceListQuery::listBlockSql(filter, false, true);
-    const int middle =
-        db.scalar(u"SELECT SZLAKIF.ID FROM SZLAKIF "_s + InvoiceListQuery::listWhere(filter) +
-                  InvoiceListQuery::listOrder(order, false) + u" ROWS 22500 TO 22500"_s)
-            .toInt();
-    const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, false);
-    const auto openList = [&](DataSet &list) {
-        auto provider = std::make_shared<QueryProvider>(db, sql);
-        provider->setReversedCommandText(backwards);
-        list.setProvider(provider);
-        list.open();
-    };
+    const InvoiceListFilter plain = registerFilter(order);
+    // The middle of the list's rows, as many as there are.
+    const QString rows = u"FROM SZLAKIF "_s + InvoiceListQuery::listWhere(plain);
+    const int count = db.scalar(u"SELECT COUNT(*) "_s + rows).toInt();
+    const int middle = db.scalar(u"SELECT SZLAKIF.ID "_s + rows +
+                                 InvoiceListQuery::listOrder(order, false) +
+                                 u" ROWS %1 TO %1"_s.arg(std::max(count / 2, 1)))
+                           .toInt();
+    InvoiceListFilter weighed = plain;
+    InvoiceListQuery::weighFilters(db, weighed);
+    const ListRowPlace directPlace = InvoiceListQuery::listRowPlace(weighed, false);
     BenchPairs::Pair pair;
-    bool found = true;
+    bool found = true, landed = true;
     int read = 0;
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
+            InvoiceListFilter filter = plain;
+            InvoiceListQuery::weighFilters(db, filter);
             DataSet list;
-            InvoiceListBench::setListQuery(list, db, sql, backwards);
-            found = openListAt(list, place, middle) && found &&
-                    list.fieldByName(u"ID"_s).asInteger() == middle;
+            InvoiceListBench::setListQuery(list, db, InvoiceListQuery::listBlockSql(filter, false),
+                                           InvoiceListQuery::listBlockSql(filter, false, true));
+            found = openListAt(list, InvoiceListQuery::listRowPlace(filter, false), middle, true) &&
+                    found && list.fieldByName(u"ID"_s).asInteger() == middle;
             read = list.fetchedRecordCount();
         }));
-        pair.direct.push_back(BenchPairs::timed(
-            [&] { InvoiceListBench::readAroundDirectly(db, place, middle, 100); }));
+        pair.direct.push_back(BenchPairs::timed([&] {
+            landed = InvoiceListBench::readAroundDirectly(db, directPlace, middle, 100) && landed;
+        }));
     }
-    const QString what = u"return to the middle, order %1"_s.arg(order);
+    const QString what = u"return to the middle (row %1 of %2), order %3"_s.arg(count / 2)
+                             .arg(count)
+                             .arg(order);
     pair.print(qPrintable(what));
+    if (!found || !landed)
+        std::printf("  NOT ON THE INVOICE: program %d, direct %d\n", int(found), int(landed));
     if (order == 0) {
         std::vector<BenchPairs::Sample> before{BenchPairs::timed([&] {
             DataSet list;
-            openList(list);
+            InvoiceListBench::setListQuery(list, db, InvoiceListQuery::listBlockSql(plain, false),
+                                           InvoiceListQuery::listBlockSql(plain, false, true));
+            list.open();
             found = list.locate(u"ID"_s, middle, {}) && found;
         })};
         BenchPairs::printSingle("before: read on up to it, order 0", before);
     }
-    state.counters["found"] = found ? 1 : 0;
+    state.counters["found"] = found && landed ? 1 : 0;
     state.counters["read"] = read;
     using BenchPairs::Pair;
     state.counters["ratio"] = Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) /
@@ -713,14 +741,14 @@ void BM_RegisterList_LastRowsAfterAFilterChange(benchmark::State &state)
 {
     Connection &db = database();
     const InvoiceListFilter filter = registerFilter(int(state.range(0)));
-    const QString sql = InvoiceListQuery::listBlockSql(filter, false);
-    const QString backwards = InvoiceListQuery::listBlockSql(filter, false, true);
+    const QString backwards = pageStatements(db, filter, false).backwards;
     BenchPairs::Pair pair;
     int read = 0;
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
+            const PageStatements page = pageStatements(db, filter, false);
             DataSet list;
-            InvoiceListBench::setListQuery(list, db, sql, backwards);
+            InvoiceListBench::setListQuery(list, db, page.forwards, page.backwards);
             list.openAtEnd();
             benchmark::DoNotOptimize(list.moveBy(-99));
             read = list.fetchedRecordCount();
@@ -748,34 +776,6 @@ Connection &filledDatabase()
 int forint()
 {
     return s_huf;
-}
-
-void setListQuery(DataSet &list, Connection &db, const QString &sql, const QString &reversed)
-{
-    auto provider = std::make_shared<QueryProvider>(db, sql);
-    provider->setReversedCommandText(reversed);
-    list.setProvider(provider);
-}
-
-void readAroundDirectly(Connection &db, const ListRowPlace &place, int id, int rowsEachSide)
-{
-    Cursor holds = db.openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
-    holds.next();
-    QVariantList key;
-    for (int c = 1; c < holds.columnCount(); ++c)
-        key.append(holds.value(c));
-    const ListAroundStatements around = place.around(key);
-    for (const QStringList &side : {around.from, around.before}) {
-        int read = 0;
-        for (const QString &range : side) {
-            Cursor cursor = db.openCursor(range, around.params);
-            for (; read < rowsEachSide && cursor.next(); ++read)
-                for (int c = 0; c < cursor.columnCount(); ++c)
-                    benchmark::DoNotOptimize(cursor.value(c));
-            if (read == rowsEachSide)
-                break;
-        }
-    }
 }
 
 } // namespace InvoiceListBench

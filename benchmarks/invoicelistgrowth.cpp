@@ -13,6 +13,7 @@
 
 #include "benchmarks/benchpairs.h"
 #include "benchmarks/invoicelistdatabase.h"
+#include "data/lists/listlocate.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "invoice/register/invoicelistquery.h"
@@ -21,7 +22,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +119,142 @@ void BM_InvoiceListGrowth_Last100(benchmark::State &state)
 }
 BENCHMARK(BM_InvoiceListGrowth_Last100)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+
+// The parts of the page's path after a filter change beside the block's first 100 rows by a
+// cursor: the weighing alone (InvoiceListQuery::weighFilters), and the list's dataset opened on
+// the weighed block and walked over its first 100 rows without the weighing.
+void BM_InvoiceListGrowth_PathParts(benchmark::State &state)
+{
+    Connection &db = InvoiceListBench::filledDatabase();
+    const int order = int(state.range(0));
+    const bool grouped = state.range(1) != 0;
+    const InvoiceListFilter plain = pageFilter(order, grouped);
+    InvoiceListFilter weighed = plain;
+    InvoiceListQuery::weighFilters(db, weighed);
+    const QString forwards = InvoiceListQuery::listBlockSql(weighed, grouped);
+    const QString backwards = InvoiceListQuery::listBlockSql(weighed, grouped, true);
+    std::vector<BenchPairs::Sample> weighing, dataSet, direct;
+    for (auto _ : state) {
+        weighing.push_back(BenchPairs::timed([&] {
+            InvoiceListFilter filter = plain;
+            InvoiceListQuery::weighFilters(db, filter);
+        }));
+        dataSet.push_back(BenchPairs::timed([&] {
+            DataSet list;
+            InvoiceListBench::setListQuery(list, db, forwards, backwards);
+            list.open();
+            for (int r = 1; r < 100 && !list.eof(); ++r)
+                list.next();
+        }));
+        direct.push_back(BenchPairs::timed([&] { cursorRows(db, forwards, 100); }));
+    }
+    const QString what =
+        u"order %1, %2"_s.arg(order).arg(grouped ? u"grouped"_s : u"one currency"_s);
+    BenchPairs::printSingle(qPrintable(u"  weighing: "_s + what), weighing);
+    BenchPairs::printSingle(qPrintable(u"  dataset, 100 rows: "_s + what), dataSet);
+    BenchPairs::printSingle(qPrintable(u"  direct, 100 rows: "_s + what), direct);
+}
+BENCHMARK(BM_InvoiceListGrowth_PathParts)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+
+// The page's return to the invoice that was current, after a filter change that keeps it (and
+// every refresh), in each order, with one currency chosen or grouped by currency. The invoices
+// returned to: the list's middle row; of the middle row's day (the order's date: the fulfilment
+// date by fulfilment, the due date by due date, the issue date else) the first and the last in
+// the list's order and the 110th (past the hundredth; the last but one when the day holds
+// fewer); and the list's 50th row, near its start.
+// - program: the page's path (the filters weighed, both blocks built, the invoice looked up and
+//   the list's dataset opened at its place: openListAt, InvoiceListQuery::listRowPlace);
+// - direct: the same look-up and 100 rows each side read by cursors through the place's blocks.
+// Both must land on the invoice: "NOT ON THE INVOICE" is printed when either does not.
+enum ReturnCase { Middle, FirstOfADay, LastOfADay, PastTheHundredth, NearTheStart };
+
+const char *const ReturnCaseNames[] = {"the middle", "the first of a day", "the last of a day",
+                                       "past the hundredth of a day", "near the start"};
+
+// The invoice of the case, and its row in the list (0-based).
+std::pair<int, int> returnTarget(Connection &db, const InvoiceListFilter &filter, bool grouped,
+                                 ReturnCase which)
+{
+    static const char *const days[] = {"ROGZDAT", "ROGZDAT", "ROGZDAT",
+                                       "TELJDAT", "FIZHATIDO", "ROGZDAT"};
+    QList<int> ids;
+    QList<QVariant> dayOf;
+    for (Cursor rows = db.openCursor(
+             u"SELECT SZLAKIF.ID, %1 FROM SZLAKIF "_s.arg(QLatin1StringView(days[filter.order])) +
+             InvoiceListQuery::listWhere(filter) +
+             InvoiceListQuery::listOrder(filter.order,
+                                         InvoiceListQuery::groupsByCurrency(filter, grouped)));
+         rows.next();) {
+        ids.append(int(rows.toInt(0)));
+        dayOf.append(rows.value(1));
+    }
+    if (ids.isEmpty())
+        return {0, 0};
+    const int middle = int(ids.size() / 2);
+    if (which == Middle)
+        return {ids[middle], middle};
+    if (which == NearTheStart)
+        return {ids[std::min<int>(49, int(ids.size()) - 1)], std::min<int>(49, int(ids.size()) - 1)};
+    int first = middle, last = middle;
+    while (first > 0 && dayOf[first - 1] == dayOf[middle])
+        --first;
+    while (last + 1 < ids.size() && dayOf[last + 1] == dayOf[middle])
+        ++last;
+    const int row = which == FirstOfADay  ? first
+                    : which == LastOfADay ? last
+                                          : std::min(first + 109, std::max(first, last - 1));
+    return {ids[row], row};
+}
+
+void BM_InvoiceListGrowth_Return(benchmark::State &state)
+{
+    Connection &db = InvoiceListBench::filledDatabase();
+    const int order = int(state.range(0));
+    const bool grouped = state.range(1) != 0;
+    const auto which = ReturnCase(state.range(2));
+    const InvoiceListFilter plain = pageFilter(order, grouped);
+    const auto [id, row] = returnTarget(db, plain, grouped, which);
+    InvoiceListFilter weighed = plain;
+    InvoiceListQuery::weighFilters(db, weighed);
+    const ListRowPlace directPlace = InvoiceListQuery::listRowPlace(weighed, grouped);
+    BenchPairs::Pair pair;
+    bool found = true, landed = true;
+    int read = 0;
+    for (auto _ : state) {
+        pair.program.push_back(BenchPairs::timed([&] {
+            InvoiceListFilter filter = plain;
+            InvoiceListQuery::weighFilters(db, filter);
+            DataSet list;
+            InvoiceListBench::setListQuery(list, db,
+                                           InvoiceListQuery::listBlockSql(filter, grouped),
+                                           InvoiceListQuery::listBlockSql(filter, grouped, true));
+            found = openListAt(list, InvoiceListQuery::listRowPlace(filter, grouped), id, true) &&
+                    found && list.fieldByName(u"ID"_s).asInteger() == id;
+            read = list.fetchedRecordCount();
+        }));
+        pair.direct.push_back(BenchPairs::timed([&] {
+            landed = InvoiceListBench::readAroundDirectly(db, directPlace, id, 100) && landed;
+        }));
+    }
+    pair.print(qPrintable(u"back to %1 (row %2), order %3, %4"_s
+                              .arg(QLatin1StringView(ReturnCaseNames[which]))
+                              .arg(row)
+                              .arg(order)
+                              .arg(grouped ? u"grouped"_s : u"one currency"_s)));
+    if (!found || !landed)
+        std::printf("  NOT ON THE INVOICE: program %d, direct %d\n", int(found), int(landed));
+    state.counters["found"] = found && landed ? 1 : 0;
+    state.counters["read"] = read;
+}
+// Not by note (order 5): the invoices of this database have no notes, so that order has none.
+BENCHMARK(BM_InvoiceListGrowth_Return)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {Middle, FirstOfADay, LastOfADay, PastTheHundredth,
+                                            NearTheStart}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 

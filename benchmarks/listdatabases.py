@@ -8,13 +8,16 @@
 # the statistics of every index of the tables.
 #   benchmarks/listdatabases.py receipts|cash|receivables COUNT > fill.sql
 #   cp <a new installation's database> kept.fdb && gfix -user LEDGORA -write async kept.fdb
-#   isql-fb -user LEDGORA -q -i fill.sql kept.fdb
+#   isql-fb -user LEDGORA -ch UTF8 -q -i fill.sql kept.fdb
+# (the script's texts are UTF-8: the connection's character set is named on the command line, as
+# a SET NAMES in the script comes after the connection and is not used; without it the names are
+# stored double-encoded)
 # The documents take the ids from 98 on (a new installation's generator stands below) and the
 # generator is set past them.
 import sys
 kind, count = sys.argv[1], int(sys.argv[2])
 CH = 50000
-out = ["SET NAMES UTF8;", "SET TERM ^;"]
+out = ["SET TERM ^;"]
 if kind == "receipts":
     # book 97, receipts from id 98 on, three ids each (head, two lines)
     out.append("INSERT INTO INCOMINGCERTBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, ISACTIVE) VALUES (97, 'Bizonylat', 'SZ', 0, 2026, 1, 1)^")

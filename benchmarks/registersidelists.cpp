@@ -145,7 +145,7 @@ void BM_SideList_RemoteReturnToTheMiddle(benchmark::State &state)
     }
     const ListRowPlace place = RemoteDeliveries::listPlace(filter);
     BenchPairs::Pair pair;
-    bool found = true;
+    bool found = true, landed = true;
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
             DataSet list;
@@ -153,11 +153,14 @@ void BM_SideList_RemoteReturnToTheMiddle(benchmark::State &state)
             found = openListAt(list, place, middle) && found &&
                     list.fieldByName(u"ID"_s).asInteger() == middle;
         }));
-        pair.direct.push_back(BenchPairs::timed(
-            [&] { InvoiceListBench::readAroundDirectly(db, place, middle, 100); }));
+        pair.direct.push_back(BenchPairs::timed([&] {
+            landed = InvoiceListBench::readAroundDirectly(db, place, middle, 100) && landed;
+        }));
     }
     pair.print(qPrintable(u"remote deliveries back to the middle, order %1"_s.arg(state.range(0))));
-    state.counters["found"] = found ? 1 : 0;
+    if (!found || !landed)
+        std::printf("  NOT ON THE INVOICE: program %d, direct %d\n", int(found), int(landed));
+    state.counters["found"] = found && landed ? 1 : 0;
 }
 BENCHMARK(BM_SideList_RemoteReturnToTheMiddle)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(9);
 

@@ -5,11 +5,55 @@
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Place { NotHeld, Current, Elsewhere };
+// Where the row was found: not held by the list, current, at its place among the rows of equal
+// values of the order's terms (the list opened there) but not among the rows read yet, or
+// somewhere in a list without an order.
+enum class Place { NotHeld, Current, AmongEqualRows, Unordered };
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+// The rows of equal values come first on the place's side, the row among them: the list reads
+// on from its place while the last row read still has the place's values, never the rows
+// before the place. key: the place's values of the order's terms, under their columns' names;
+// terms whose column the list does not show bound nothing, so that without any the list reads
+// on to the end of its place's side.
+bool readOnAmongEqualRows(DataSet &list, const QList<std::pair<QString, QVariant>> &key, int id)
+{
+    QList<std::pair<int, QVariant>> bounds;
+    for (const auto &[name, value] : key) {
+        // A name two terms share (the ids of two tables) tells neither apart.
+        const auto named = [&name](const auto &term) {
+            return term.first.compare(name, Qt::CaseInsensitive) == 0;
+        };
+        if (std::count_if(key.begin(), key.end(), named) != 1)
+            continue;
+        if (const Field *field = list.findField(name))
+            bounds.append({field->index(), value});
+    }
+    while (!ListDataSets::LocateAmongReadRows(list, u"ID"_s, id)) {
+        const int last = list.fetchedRecordCount() - 1;
+        if (!list.rowsWaitAfter() || last < 0)
+            return false;
+        for (const auto &[field, value] : bounds) {
+            if (!sameValue(list.valueAt(last, field), value))
+                return false;
+        }
+        list.fetchMore();
+    }
+    return true;
+}
 
 // Looks the row up and, when the list holds it, opens the list (again) at its place; Current
 // when the row is then current.
@@ -22,10 +66,13 @@ Place openAtPlace(DataSet &list, const ListRowPlace &place, int id)
     if (!holds.next())
         return Place::NotHeld;
     if (!place.around)
-        return Place::Elsewhere;
+        return Place::Unordered;
     QVariantList key;
-    for (int column = 1; column < holds.columnCount(); ++column)
+    QList<std::pair<QString, QVariant>> named;
+    for (int column = 1; column < holds.columnCount(); ++column) {
         key.append(holds.value(column));
+        named.append({holds.column(column).name, key.last()});
+    }
     const ListAroundStatements around = place.around(key);
     for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
         provider.setParam(it.key(), it.value());
@@ -38,21 +85,23 @@ Place openAtPlace(DataSet &list, const ListRowPlace &place, int id)
         throw;
     }
     provider.setAroundCommandTexts({}, {});
-    // Rows of equal order values come first on the place's side.
-    return opened && ListDataSets::LocateAmongReadRows(list, u"ID"_s, id) ? Place::Current
-                                                                          : Place::Elsewhere;
+    if (!opened)
+        return Place::Unordered;
+    return readOnAmongEqualRows(list, named, id) ? Place::Current : Place::AmongEqualRows;
 }
 
-// The row after the list was opened at its place: not held, current, or to be found among the
-// rows read.
+// The row after the list was opened at its place: not held, current, or in a list without an
+// order to be found among its rows. A row not among the rows of its values (changed since it
+// was looked up) is not searched for through the whole list.
 bool settleAtPlace(DataSet &list, Place found, int id)
 {
     switch (found) {
     case Place::NotHeld:
+    case Place::AmongEqualRows:
         return false;
     case Place::Current:
         return true;
-    case Place::Elsewhere:
+    case Place::Unordered:
         break;
     }
     return list.locate(u"ID"_s, id, {});

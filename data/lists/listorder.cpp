@@ -33,8 +33,10 @@ std::vector<Term> splitTerms(const QString &terms)
 // engine enters the index at v and steps over every entry equal to it (every document of a year
 // and prefix, say) before the first one beyond; asked for ">= the least value above v", it enters
 // right there. That value is v + 1 for a whole number and v followed by the lowest character for
-// a text (the index keys leave out trailing blanks, so nothing lies between). Below v the same
-// holds for a whole number (v - 1); a text has no greatest value below it and keeps "< v".
+// a text (the index keys leave out trailing blanks, so nothing lies between), and v plus the
+// engine's least step of time (a ten-thousandth of a second) for a moment. Below v the same
+// holds for a whole number (v - 1) and a moment; a text has no greatest value below it and
+// keeps "< v".
 QString greaterThan(const QString &column, const QString &param, const QVariant &value)
 {
     switch (value.typeId()) {
@@ -42,6 +44,8 @@ QString greaterThan(const QString &column, const QString &param, const QVariant 
     case QMetaType::Short:
     case QMetaType::UShort:
         return column + u" >= CAST("_s + param + u" AS INTEGER) + 1"_s;
+    case QMetaType::QDateTime:
+        return column + u" >= DATEADD(0.1 MILLISECOND TO CAST("_s + param + u" AS TIMESTAMP))"_s;
     case QMetaType::QString:
         return column + u" >= CAST("_s + param +
                u" AS VARCHAR(%1)) || ASCII_CHAR(1)"_s.arg(
@@ -51,6 +55,9 @@ QString greaterThan(const QString &column, const QString &param, const QVariant 
     }
 }
 
+// The bytes a text below another is filled up with: past the longest text an order's index holds.
+constexpr int LongestText = 254;
+
 QString lessThan(const QString &column, const QString &param, const QVariant &value)
 {
     switch (value.typeId()) {
@@ -58,6 +65,23 @@ QString lessThan(const QString &column, const QString &param, const QVariant &va
     case QMetaType::Short:
     case QMetaType::UShort:
         return column + u" <= CAST("_s + param + u" AS INTEGER) - 1"_s;
+    case QMetaType::QDateTime:
+        return column + u" <= DATEADD(-0.1 MILLISECOND TO CAST("_s + param + u" AS TIMESTAMP))"_s;
+    case QMetaType::QString: {
+        // The greatest text below v in the texts' byte order: v without its trailing blanks, its
+        // last character one code lower, then the highest code up to the longest text (none lies
+        // between). Asked for "< v", the engine stepped over every entry equal to v (all the
+        // invoices of a year's prefix, read backwards) before the first one below it.
+        const qsizetype length = std::max<qsizetype>(value.toString().size(), 1);
+        if (value.toString().trimmed().isEmpty())
+            return column + u" < "_s + param;
+        const QString v =
+            u"TRIM(TRAILING FROM CAST(%1 AS VARCHAR(%2)))"_s.arg(param).arg(length);
+        return column + u" <= LEFT(%1, CHAR_LENGTH(%1) - 1) || "
+                        u"ASCII_CHAR(ASCII_VAL(RIGHT(%1, 1)) - 1) || LPAD('', %2, ASCII_CHAR(255))"_s
+                            .arg(v)
+                            .arg(LongestText);
+    }
     default:
         return column + u" < "_s + param;
     }

@@ -2,6 +2,7 @@
 
 #include "data/lists/listorder.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
@@ -292,6 +293,40 @@ QString countRows(const InvoiceListFilter &filter)
            InvoiceListQuery::lineFragment(filter) + u")"_s;
 }
 
+// The list ordered by the date its filter ranges over, opened at an invoice: each side's
+// statements that enter the order's index at the invoice's date (equal to it, or beyond it) are
+// bounded on the near side by that date, so the range keeps only its far end there. Given both,
+// the engine entered the index at the range's end instead and stepped over every invoice from
+// the range's first day up to the invoice's (from the last day down to it, read backwards).
+// The statements over the currencies beyond the invoice's keep the whole range.
+void foldTheDateRangeIntoTheKey(const InvoiceListFilter &filter, const QString &terms,
+                                ListAroundStatements &around)
+{
+    const QString range = InvoiceListQuery::dateFragment(filter);
+    if (!InvoiceListQuery::dateBoundsTheWalk(filter) || range.isEmpty())
+        return;
+    const QStringList columns = orderColumns(terms).split(u',');
+    qsizetype date = 0;
+    while (date < columns.size() &&
+           columns[date].trimmed().compare(u"VALUTAID"_s, Qt::CaseInsensitive) == 0)
+        ++date;
+    if (date == columns.size())
+        return;
+    const QRegularExpression atTheKey(u"\\b%1 (=|>=?|<=?) (DATEADD\\(\\S+ MILLISECOND TO CAST\\()?:LISTKEY%2\\b"_s.arg(
+                                          QRegularExpression::escape(columns[date].trimmed()))
+                                          .arg(date),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const auto fold = [&](QStringList &side, bool last) {
+        const QString end = InvoiceListQuery::dateEndFragment(filter, last);
+        for (QString &statement : side) {
+            if (statement.contains(atTheKey))
+                statement.replace(range, end);
+        }
+    };
+    fold(around.from, true);
+    fold(around.before, false);
+}
+
 } // namespace
 
 QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
@@ -333,14 +368,15 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
 {
     const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
     ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
+    foldTheDateRangeIntoTheKey(filter, terms, around);
     // The row's values enter the block as its parameters.
     const QStringList inputs = keyInputs(terms, around.params);
     // Each side is one block reading its ranges one after the other; through a narrowing of few
     // rows, the same ranges of the invoices it names, read by its table's index and sorted.
     const std::optional<Narrowing> narrow = narrowing(filter);
     if (narrow) {
-        const ListAroundStatements few =
-            listAroundStatements(pickedRows(filter, *narrow), terms, key);
+        ListAroundStatements few = listAroundStatements(pickedRows(filter, *narrow), terms, key);
+        foldTheDateRangeIntoTheKey(filter, terms, few);
         if (!around.from.isEmpty())
             around.from = {narrowedBlock(filter, *narrow, few.from, around.from, inputs)};
         if (!around.before.isEmpty())

@@ -206,6 +206,17 @@ QString InvoiceListQuery::dateFragment(const InvoiceListFilter &filter)
         tested(column, filter.dateBroad && !dateBoundsTheWalk(filter)), range);
 }
 
+QString InvoiceListQuery::dateEndFragment(const InvoiceListFilter &filter, bool last)
+{
+    QString column;
+    if (dateRange(filter, &column).isEmpty())
+        return {};
+    const QDate from = std::min(filter.dateFrom, filter.dateTo);
+    const QDate to = std::max(filter.dateFrom, filter.dateTo);
+    return last ? u" AND (%1 <= %2) "_s.arg(column, dayEnd(to))
+                : u" AND (%1 >= %2) "_s.arg(column, dayStart(from));
+}
+
 QString InvoiceListQuery::paidFragment(const InvoiceListFilter &filter, bool productList)
 {
     if (!filter.paidOn)
@@ -357,11 +368,11 @@ QList<int> InvoiceListQuery::groupCustomers(Connection &db, const InvoiceListFil
 QString InvoiceListQuery::orderIndex(int order, bool grouped, bool reversed)
 {
     static const char *const plain[] = {"SZLAKIF_ROGZDAT",      "SZLAKIF_NUMBERORDER",
-                                        "SZLAKIF_VEVOROGZTIME", "SZLAKIF_TELJDAT",
-                                        "SZLAKIF_FIZHATIDO",    "SZLAKIF_NOTEORDER"};
+                                        "SZLAKIF_VEVOROGZTIME", "SZLAKIF_TELJDATORDER",
+                                        "SZLAKIF_DUEDATEORDER", "SZLAKIF_NOTEORDER"};
     static const char *const byCurrency[] = {
-        "SZLAKIF_CUR_DATEORDER", "SZLAKIF_CUR_NUMBERORDER", "SZLAKIF_CUR_CUSTOMERORDER",
-        "SZLAKIF_CUR_TELJDAT",   "SZLAKIF_CUR_DUEORDER",    "SZLAKIF_CUR_NOTEORDER"};
+        "SZLAKIF_CUR_DATEORDER",    "SZLAKIF_CUR_NUMBERORDER",  "SZLAKIF_CUR_CUSTOMERORDER",
+        "SZLAKIF_CUR_TELJDATORDER", "SZLAKIF_CUR_DUEDATEORDER", "SZLAKIF_CUR_NOTEORDER"};
     const int index = order >= 0 && order <= 5 ? order : 0;
     return QLatin1StringView(grouped ? byCurrency[index] : plain[index]) +
            (reversed ? u"_DESC"_s : QString());
@@ -460,11 +471,14 @@ QString InvoiceListQuery::listOrder(int order, bool needValutaGroup, bool revers
 
 QString InvoiceListQuery::listOrderTerms(int order, bool needValutaGroup)
 {
+    // The fulfilment and the due date are shared by many invoices: those of one day come by
+    // their ids, so that every invoice has a place of its own in the order, which the list
+    // returns to without reading the invoices of its day before it.
     static const char *const columns[] = {" RogzDat,Rogztime,Elotag,Sorszam,Utotag",
                                           " Utotag, Elotag, Sorszam",
                                           " VevoNev, RogzTime",
-                                          " TeljDat",
-                                          " FizhatIdo",
+                                          " TeljDat, ID",
+                                          " FizhatIdo, ID",
                                           " MEGJEGYZES, RogzTime"};
     const int index = order >= 0 && order <= 5 ? order : 0;
     return (needValutaGroup ? u"ValutaId,"_s : QString()) + QLatin1StringView(columns[index]);

@@ -133,6 +133,9 @@ public:
     static QString productFragment(const InvoiceListFilter &filter);
     static QString bookFragment(const InvoiceListFilter &filter);
     static QString dateFragment(const InvoiceListFilter &filter);
+    // One end of the date filter's range as a condition on its column (" AND (TELJDAT <= …) "
+    // for the last day, " AND (TELJDAT >= …) " for the first); empty when the filter is off.
+    static QString dateEndFragment(const InvoiceListFilter &filter, bool last);
     static QString paidFragment(const InvoiceListFilter &filter, bool productList = false);
     static QString payModeFragment(const InvoiceListFilter &filter);
     static QString typeFragment(const InvoiceListFilter &filter, bool productList = false);

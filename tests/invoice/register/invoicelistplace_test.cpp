@@ -126,8 +126,8 @@ TEST_F(InvoiceListPlaceTest, AReturnToAnInvoiceInTheMiddleReadsFromItsPlaceBothW
 TEST_F(InvoiceListPlaceTest, EachSideWalksTheIndexOfTheOrder)
 {
     static const char *const indexes[] = {"SZLAKIF_ROGZDAT",      "SZLAKIF_NUMBERORDER",
-                                          "SZLAKIF_VEVOROGZTIME", "SZLAKIF_TELJDAT",
-                                          "SZLAKIF_FIZHATIDO",    "SZLAKIF_NOTEORDER"};
+                                          "SZLAKIF_VEVOROGZTIME", "SZLAKIF_TELJDATORDER",
+                                          "SZLAKIF_DUEDATEORDER", "SZLAKIF_NOTEORDER"};
     static const QRegularExpression walk(u"SZLAKIF (?:ORDER \\w+|INDEX|NATURAL)"_s);
     for (int order = 0; order <= 5; ++order) {
         SCOPED_TRACE(order);

@@ -193,8 +193,11 @@ TEST(InvoiceListQuery, TheOrdersOfBothLists)
         {1, true, u" Order by ValutaId, Utotag, Elotag, Sorszam"_s,
          u" ORDER BY SZLAKIF.VALUTAID, SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM"_s},
         {2, false, u" Order by  VevoNev, RogzTime"_s, u" ORDER BY  SZLAKIF.VEVONEV, SZLAKIF.ROGZDAT"_s},
-        {3, false, u" Order by  TeljDat"_s, u" ORDER BY  SZLAKIF.TELJDAT"_s},
-        {4, true, u" Order by ValutaId, FizhatIdo"_s, u" ORDER BY SZLAKIF.VALUTAID, SZLAKIF.FIZHATIDO"_s},
+        // The invoices of one fulfilment or due date by their ids (the products list keeps
+        // the date alone).
+        {3, false, u" Order by  TeljDat, ID"_s, u" ORDER BY  SZLAKIF.TELJDAT"_s},
+        {4, true, u" Order by ValutaId, FizhatIdo, ID"_s,
+         u" ORDER BY SZLAKIF.VALUTAID, SZLAKIF.FIZHATIDO"_s},
         {5, false, u" Order by  MEGJEGYZES, RogzTime"_s, QString()},
         {5, true, u" Order by ValutaId, MEGJEGYZES, RogzTime"_s, QString()},
     };

@@ -1,0 +1,56 @@
+// The list pages' set-up and the direct form of a list's return to a row, which the invoice
+// list benchmarks share.
+
+#include "benchmarks/invoicelistdatabase.h"
+#include "data/lists/listlocate.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace InvoiceListBench {
+
+void setListQuery(DataSet &list, Connection &db, const QString &sql, const QString &reversed)
+{
+    auto provider = std::make_shared<QueryProvider>(db, sql);
+    provider->setReversedCommandText(reversed);
+    list.setProvider(provider);
+}
+
+bool readAroundDirectly(Connection &db, const ListRowPlace &place, int id, int rowsEachSide)
+{
+    Cursor holds = db.openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
+    if (!holds.next())
+        return false;
+    QVariantList key;
+    for (int c = 1; c < holds.columnCount(); ++c)
+        key.append(holds.value(c));
+    const ListAroundStatements around = place.around(key);
+    bool landed = false;
+    for (const QStringList *side : {&around.from, &around.before}) {
+        const bool from = side == &around.from;
+        int read = 0;
+        for (const QString &range : *side) {
+            Cursor cursor = db.openCursor(range, around.params);
+            const int idColumn = cursor.indexOf(u"ID"_s);
+            for (; (read < rowsEachSide || (from && !landed)) && cursor.next(); ++read) {
+                for (int c = 0; c < cursor.columnCount(); ++c)
+                    benchmark::DoNotOptimize(cursor.value(c));
+                if (from && !landed && cursor.value(idColumn).toLongLong() == id) {
+                    landed = true;
+                    read = 0;
+                }
+            }
+            if (read >= rowsEachSide && (!from || landed))
+                break;
+        }
+    }
+    return landed;
+}
+
+} // namespace InvoiceListBench
