@@ -71,11 +71,14 @@ protected:
 // price typed into the line is stored net; loaded again, the draft shows the same prices.
 TEST_F(DeliveryLinePricesTest, ALoadedDraftShowsItsPricesGrossOrNetAndATypedGrossPriceIsStoredNet)
 {
+    // The grid writes the price in the unit-price decimals of the book, whole forints, as the
+    // paper does: 78,74 shows as 79.
     const struct
     {
         bool gross;
         double shown, typedShown, typedNet;
-    } cases[] = {{true, 100, 254, 200}, {false, 78.74, 254, 254}};
+        QString cellShown;
+    } cases[] = {{true, 100, 254, 200, u"100"_s}, {false, 78.74, 254, 254, u"79"_s}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.gross ? "gross" : "net");
         {
@@ -101,7 +104,7 @@ TEST_F(DeliveryLinePricesTest, ALoadedDraftShowsItsPricesGrossOrNetAndATypedGros
         EXPECT_DOUBLE_EQ(lines.fieldByName(u"Egysegar_Calc"_s).asFloat(), c.shown);
         EXPECT_DOUBLE_EQ(lines.fieldByName(u"Egysegar_Origin"_s).asFloat(), c.shown);
         auto *grid = control<TKvDBGridXE>(page, u"DbgDeliveryItem"_s);
-        EXPECT_TRUE(cell(*grid, u"Egysegar_Calc"_s).startsWith(QString::number(int(c.shown))));
+        EXPECT_EQ(cell(*grid, u"Egysegar_Calc"_s), c.cellShown);
 
         // The price before the discount typed as shown: stored net.
         ASSERT_TRUE(typeCell(*grid, u"Egysegar_Origin"_s, u"254"_s));
