@@ -11,6 +11,7 @@
 #include "data/datamodule/tdataform.h"
 #include "documents/editor/ui/draftpickpanel.h"
 #include "foundation/db/connection.h"
+#include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
@@ -31,6 +32,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr auto ChildEnvironment = "LEDGORA_TEST_OUTAGE_LINE";
+const QString ActionRefused =
+    u"Az adatbázis-szerver most nem érhető el, ezért ez a művelet nem történt meg."_s;
 
 class InvoiceOutageLineChild : public ShellTest
 {
@@ -110,6 +113,12 @@ TEST_F(InvoiceOutageLineChild, TypesALineThroughAnOutageAndCloses)
         // A new line, a product's name and Enter while the server is away: nothing opens that
         // cannot show.
         newLine->click();
+        // The new line is refused, and said where the user works.
+        ASSERT_NE(mainForm.InformationBalloon(), nullptr);
+        EXPECT_TRUE(mainForm.InformationBalloon()->isVisible());
+        EXPECT_TRUE(mainForm.InformationBalloon()->message().startsWith(ActionRefused))
+            << mainForm.InformationBalloon()->message().toStdString();
+        mainForm.CloseInformationBalloon();
         DocumentPageTesting::focusedKeys(u"Csavar M5"_s);
         DocumentPageTesting::focusedKey(Qt::Key_Return);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
