@@ -327,6 +327,33 @@ void foldTheDateRangeIntoTheKey(const InvoiceListFilter &filter, const QString &
     fold(around.before, false);
 }
 
+// The list ordered by fulfilment or due date, opened at an invoice: the statements reading the
+// invoices of the invoice's own day (few, by the day's index and their ids) test the weighed
+// filters on each of them. Left on their indexes, each such statement first marked every
+// invoice a filter passes (a year of issue dates) in a bitmap, before its first row.
+void testTheFiltersWithinTheDay(const InvoiceListFilter &filter, const QString &terms,
+                                ListAroundStatements &around)
+{
+    if ((filter.order != 3 && filter.order != 4) || !filter.weighed)
+        return;
+    InvoiceListFilter tested = filter;
+    tested.currencyBroad = tested.typeBroad = tested.paidBroad = true;
+    tested.dateBroad = !InvoiceListQuery::dateBoundsTheWalk(filter);
+    const QString fragments = InvoiceListQuery::headerFragments(filter);
+    const QString testedFragments = InvoiceListQuery::headerFragments(tested);
+    if (fragments == testedFragments)
+        return;
+    const QStringList columns = orderColumns(terms).split(u',');
+    const qsizetype day = columns.size() - 2; // the day's term, before the id
+    const QString theDay = columns[day].trimmed() + u" = :LISTKEY"_s + QString::number(day);
+    for (QStringList *side : {&around.from, &around.before}) {
+        for (QString &statement : *side) {
+            if (statement.contains(theDay, Qt::CaseInsensitive))
+                statement.replace(fragments, testedFragments);
+        }
+    }
+}
+
 } // namespace
 
 QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
@@ -369,6 +396,7 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
     const QString terms = listOrderTerms(filter.order, groupsByCurrency(filter, needValutaGroup));
     ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
     foldTheDateRangeIntoTheKey(filter, terms, around);
+    testTheFiltersWithinTheDay(filter, terms, around);
     // The row's values enter the block as its parameters.
     const QStringList inputs = keyInputs(terms, around.params);
     // Each side is one block reading its ranges one after the other; through a narrowing of few
