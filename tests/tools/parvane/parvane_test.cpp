@@ -21,6 +21,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,8 +138,11 @@ protected:
     }
     QString startedLine()
     {
-        // The main program is started detached: give it a moment to write its note.
-        for (int i = 0; i < 100 && !QFile::exists(path(u"started.txt"_s)); ++i)
+        // The main program is started detached: until its note is whole (its line ended), for
+        // as long as a loaded machine may take to start it.
+        QElapsedTimer waited;
+        waited.start();
+        while (!read(u"started.txt"_s).endsWith('\n') && waited.elapsed() < 60000)
             QThread::msleep(50);
         return QString::fromUtf8(read(u"started.txt"_s)).trimmed();
     }
