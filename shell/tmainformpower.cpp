@@ -336,6 +336,11 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
         const quint64 lost = m_serverWatch->lostAttachments();
         if (m_serverWatch->attached() && lost == m_lostAttachmentsSeen && tellWhenAway)
             return true;
+        // The watch is attaching or asking just now (its first question after the login, or one
+        // after its attachment was lost): its answer, or its time limit, tells soon; asked here,
+        // a server that hangs would hold the window until then.
+        if (!m_serverWatch->attached() && m_serverWatch->asking() && tellWhenAway)
+            return true;
         m_lostAttachmentsSeen = lost;
     }
     try {
@@ -344,6 +349,12 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
     } catch (const DbError &e) {
         if (!e.isConnectionLost())
             throw;
+        // Cut off by the watch: the server gives no answer, and an attempt to attach would wait
+        // for its time limit on the window's thread.
+        if (serverSilent()) {
+            databaseAway(e, tellWhenAway);
+            return false;
+        }
     }
     try {
         attachAgain(*data);

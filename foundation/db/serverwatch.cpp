@@ -79,6 +79,12 @@ bool ServerWatch::attached() const
     return m_state->attached;
 }
 
+bool ServerWatch::asking() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->asking;
+}
+
 void ServerWatch::ask()
 {
     State &state = *m_state;

@@ -43,6 +43,8 @@ public:
     // answers but the watch is not attached (it was refused, or the server stopped and the port
     // is closed), nothing tells whether the program's attachment still stands.
     bool attached() const;
+    // A question is under way (attaching or asking): its answer, or its time limit, comes.
+    bool asking() const;
 
 private:
     struct State;
