@@ -62,6 +62,7 @@ public:
             LoginServices{*m_application.UserServices(), *m_application.UserListServices(),
                           m_application.Dialogs(), m_application.LoginedUser, m_mainForm.fAppDir});
         dialog.OnCloseSplash = [this] { m_application.freeSplashForm(); };
+        dialog.OnHelp = [this](const QString &topic) { m_mainForm.ShowHelpTopic(topic); };
         return dialog.exec();
     }
     void recreateConfig(int userId) override { m_mainForm.RecreateConfig(userId); }

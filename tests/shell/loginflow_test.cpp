@@ -440,6 +440,27 @@ TEST_F(LoginFlowTest, ThreeWrongPasswordsEndTheProgramWithCode3)
     EXPECT_EQ(app.MainForm()->findChild<TInvoiceFrame *>(), nullptr);
 }
 
+// The login window's help button answers: the help page, or, where the program folder does not
+// hold it, the message naming the page looked for.
+TEST_F(LoginFlowTest, TheLoginWindowsHelpButtonAnswers)
+{
+    LedgoraApplication &app = applicationWithLoginWindow();
+    const QString page = QDir(folder()).filePath(u"Help/settings.html"_s);
+    ASSERT_FALSE(QFile::exists(page));
+    m_user.at(u"UserLoginForm"_s, [](QWidget &login) {
+        UserScript::press(login, u"BuHelp"_s);
+        UserScript::press(login, u"BuExit"_s);
+    });
+
+    app.run();
+
+    EXPECT_TRUE(m_user.finished()) << m_user.left() << " steps left";
+    const QString missing = app.MainForm()->Provider()->GetValue(u"HelpPageMissingError"_s);
+    ASSERT_FALSE(missing.isEmpty());
+    EXPECT_TRUE(m_dialogs.texts().contains(missing.arg(QDir::toNativeSeparators(page))))
+        << m_dialogs.texts().join(u" | "_s).toStdString();
+}
+
 // The login window comes up before the invoice page is made; once the administrator has logged
 // in, the page is there with the draft an ended program left open, its pay mode and currency
 // shown in their lists.
