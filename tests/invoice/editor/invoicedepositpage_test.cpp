@@ -227,13 +227,20 @@ TEST_F(DepositTabTest, TheTabCreatesADepositDraftAndClosesItToANumberedDepositIn
     EXPECT_FALSE(app.DataForm()->Elo_SzlakifT_TMP.isActive());
 }
 
+// The emptied tab keeps its buttons at its top, where the draft has them, the cover below them.
 TEST_F(DepositTabTest, DiscardingTheDepositDraftEmptiesTheTab)
 {
     LedgoraApplication &app = startedAsAdministrator();
     auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
-    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    app.MainForm()->resize(1360, 768);
+    app.MainForm()->show();
+    page->findChild<QTabWidget *>(u"PcInvoice"_s)->setCurrentIndex(1);
+    auto *newButton = depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s);
+    newButton->click();
     ASSERT_EQ(depositDrafts(), 1);
+    QApplication::processEvents();
+    const int top = newButton->mapTo(page->DepositSheet(), QPoint()).y();
     m_dialogs.confirmationAnswers = {crYes};
 
     depositControl<QPushButton>(*page, u"BuCancelDepositInvoice"_s)->click();
@@ -241,7 +248,11 @@ TEST_F(DepositTabTest, DiscardingTheDepositDraftEmptiesTheTab)
     EXPECT_EQ(depositDrafts(), 0);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(), 0);
     EXPECT_FALSE(depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->isEnabled());
-    EXPECT_FALSE(depositControl<QLabel>(*page, u"PaDepositHider"_s)->isHidden());
+    auto *cover = depositControl<QLabel>(*page, u"PaDepositHider"_s);
+    EXPECT_FALSE(cover->isHidden());
+    QApplication::processEvents();
+    EXPECT_EQ(newButton->mapTo(page->DepositSheet(), QPoint()).y(), top);
+    EXPECT_GT(cover->mapTo(page->DepositSheet(), QPoint()).y(), top);
 }
 
 // After a cash deposit is closed the change calculator shows its payable beside the page; the
