@@ -34,8 +34,10 @@ private:
     std::function<void(DataSet &)> m_setup;
 };
 
-// Text typed in the program-wide number format (thousand separators allowed, the decimal
-// separator of the format only); nothing when it is no finite number.
+// Text typed in the program-wide number format: blanks and the format's thousands separator
+// between groups of three digits allowed, the decimal comma in every language (and the decimal
+// point where the language writes one); nothing when it is no finite number or the separators
+// leave it in doubt, so that a figure is never read ten or a thousand times over.
 std::optional<double> typedNumber(const QString &text, const NumberFormat &format);
 
 // The dataset is being edited or appended to.

@@ -106,7 +106,8 @@ bool InvoiceDraftLifecycle::openDraftInvoice(int id, int cast)
     const int bookId = header.fieldByName(u"INVOICEBOOKID"_s).asInteger();
     szlaButtonHandler(editor, 1);
     m_header.displayNumber(editor, QString());
-    enableInputFields(true);
+    // The fields of the draft's own editor: a deposit draft's are on the deposit tab.
+    m_env.view.enableInputFields(editor, true);
     m_customer.showCustomer(editor, header.fieldByName(u"VEVOAZO"_s).asInteger());
     m_header.setIssueDateMinimum(bookId);
     m_env.view.setEditorCovered(editor, false);

@@ -18,9 +18,15 @@ QString comparable(QString text)
     return text;
 }
 
-bool isShipped(const QString &stored, const QString &shipped)
+// Whether the stored text is the shipped one of this version or of an earlier one (which wrote
+// the letter in paragraphs), as a database made by that version still holds it.
+bool isShipped(const QString &stored, const QString &shippedName)
 {
-    return comparable(stored) == comparable(shipped);
+    const QString text = comparable(stored);
+    QString earlierName = shippedName;
+    earlierName.insert(earlierName.lastIndexOf(u'.'), u"-earlier"_s);
+    return text == comparable(defaultText(shippedName)) ||
+           text == comparable(defaultText(earlierName));
 }
 
 // The reminder's texts as a letter holds them: text, never markup.
@@ -102,11 +108,11 @@ ReminderLetterContent reminderLetter(const LetterTemplate &stored, const TImpera
     QString senderStandIn = QString::fromUtf16(DefaultSenderNameStandIn);
     if (!texts.ownLetter.title.isEmpty()) {
         const LetterTemplate own = ownReminderLetter(texts.ownLetter);
-        if (isShipped(stored.title, QString::fromUtf16(DefaultReminderTitle)))
+        if (comparable(stored.title) == QString::fromUtf16(DefaultReminderTitle))
             used.title = own.title;
-        if (isShipped(stored.header, defaultText(u"reminderletterheader.html"_s)))
+        if (isShipped(stored.header, u"reminderletterheader.html"_s))
             used.header = own.header;
-        if (isShipped(stored.content, defaultText(u"reminderlettercontent.html"_s))) {
+        if (isShipped(stored.content, u"reminderlettercontent.html"_s)) {
             used.content = own.content;
             placeStandIn = texts.ownLetter.place.toHtmlEscaped() + u", "_s;
             senderStandIn = texts.ownLetter.senderName.toHtmlEscaped();

@@ -91,6 +91,15 @@ QString CashVoucherPrint::numberLine() const
     return m_conventions.text(u"OtherSorszamCaption"_s) + u": "_s + voucherNumber();
 }
 
+QString CashVoucherPrint::copyOf(int copy, int copies) const
+{
+    QString words = m_conventions.text(u"CashVoucherCopyOfCopiesText"_s);
+    // A language file without the text: the caption with the count and the copy.
+    if (!words.contains(u"%1"_s) || !words.contains(u"%2"_s))
+        words = m_conventions.text(u"PeldanyszamCaption"_s) + u": %2/%1"_s;
+    return words.arg(QString::number(copy), QString::number(copies));
+}
+
 QString CashVoucherPrint::BEPENZTBIZ_GetAzaz(double amount) const
 {
     // The voucher's own currency (not the last invoice printed) names the unit; euro and
@@ -192,14 +201,11 @@ void CashVoucherPrint::fillCashIn(ReportObject &object)
         object.text = c.formatted(c.environment().documentRounding(ctChestIn).TotalData,
                                   rowFloat(m_row, u"BEFIZOSSZEG"_s)) +
                       u" "_s + r(u"RIGHTSYMBOL"_s);
-    const QString copies = c.text(u"PeldanyszamCaption"_s) + u": "_s;
-    const QString plain = copies + QString::number(m_form.ALL_OsszPeldanySzam) + u"/"_s +
-                          QString::number(m_form.PENZTBIZ_Peldanyszam);
+    const QString plain = copyOf(m_form.PENZTBIZ_Peldanyszam, m_form.ALL_OsszPeldanySzam);
     if (is(object, {u"Mpeldanyszam1"}))
-        object.text = onePage() ? copies + u"2/"_s + QString::number(m_form.PENZTBIZ_Peldanyszam)
-                                : plain;
+        object.text = onePage() ? copyOf(m_form.PENZTBIZ_Peldanyszam, 2) : plain;
     if (is(object, {u"Mpeldanyszam2"}))
-        object.text = onePage() ? copies + u"2/2"_s : plain;
+        object.text = onePage() ? copyOf(2, 2) : plain;
     if (is(object, {u"Mfooterlabel", u"Mfooterlabel2"}))
         object.text = c.footer(false);
 }
@@ -248,11 +254,10 @@ void CashVoucherPrint::fillCashOut(ReportObject &object)
             if (object.name.compare(QString::fromUtf16(name) + QString::fromUtf16(suffix),
                                     Qt::CaseInsensitive) == 0)
                 object.text = c.text(key) + u":"_s;
-    const QString copies = c.text(u"PeldanyszamCaption"_s) + u": "_s;
     if (is(object, {u"Mpeldanyszam1"}))
-        object.text = copies + u"2/"_s + QString::number(m_form.PENZTBIZ_Peldanyszam);
+        object.text = copyOf(m_form.PENZTBIZ_Peldanyszam, 2);
     if (is(object, {u"Mpeldanyszam2"}))
-        object.text = copies + u"2/2"_s;
+        object.text = copyOf(2, 2);
     if (is(object, {u"Mfooterlabel"}))
         object.text = c.footer(false);
 }

@@ -48,6 +48,8 @@ private:
     // The voucher's title, with the storno mark on a cancelling voucher.
     QString title(const QString &key) const;
     QString numberLine() const;
+    // "Copy 1 of 2" in the print's language (Hungarian writes the count first: "2/1").
+    QString copyOf(int copy, int copies) const;
     bool onePage() const { return m_onePage; }
 
     TReportForm &m_form;

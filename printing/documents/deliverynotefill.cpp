@@ -162,8 +162,10 @@ void DeliveryNoteFill::fillDocument(ReportObject &object)
         object.text = row(u"EGYEBSZOVEG"_s);
     if (is(object, {u"Mkiseroszoveg"}))
         object.text = config.GetKiseroSzoveg_Szlev();
+    // The shipped closing is the quotation's words, in the print's language.
     if (is(object, {u"Mmegszolitas"}))
-        object.text = config.GetMegszolitas();
+        object.text = c.shippedOrOwn(config.GetMegszolitas(), u"Tisztelettel,"_s,
+                                     u"QuotationInvocationDefaultText"_s);
     if (is(object, {u"Mdate"}))
         object.text =
             placeAndDate(config.GetHelyseg(), c.shortDate(rowDate(m_header, u"ROGZDAT"_s)));

@@ -357,20 +357,17 @@ void QuotationFill::fillDocument(ReportObject &object)
         object.text = config.GetFigyelmeztetoszoveg();
     // A closing or covering text the firm left as the program gives it is the program's own
     // words: in the print's language, and in both languages on a bilingual quotation.
-    const auto ownOrLanguages = [&c](const QString &stored, const QString &given,
-                                     const QString &key) {
-        return stored == given ? c.inlinePair(key) : stored;
-    };
     if (is(object, {u"Mmegszolitas"}))
-        object.text = ownOrLanguages(config.GetInvocation_Quotation(), u"Tisztelettel,"_s,
+        object.text = c.shippedOrOwn(config.GetInvocation_Quotation(), u"Tisztelettel,"_s,
                                      u"QuotationInvocationDefaultText"_s);
     if (is(object, {u"Mdate"}))
         object.text = placeAndDate(config.GetLocality_Quotation(), dateText(u"ROGZDAT"_s));
     if (is(object, {u"Mszallitoalairas"}))
         object.text = row(u"SZALLITONEV"_s);
     if (is(object, {u"Mkiseroszoveg"}))
-        object.text = pf ? config.GetKiseroSzoveg()
-                         : ownOrLanguages(config.GetKiseroSzoveg_Ajanlat(),
+        object.text = pf ? c.shippedOrOwn(config.GetKiseroSzoveg(), u"Köszönjük a vásárlást"_s,
+                                          u"InvoiceCoveringDefaultText"_s)
+                         : c.shippedOrOwn(config.GetKiseroSzoveg_Ajanlat(),
                                           u"Köszönjük az érdeklődést!"_s,
                                           u"QuotationCoveringDefaultText"_s);
     if (is(object, {u"Mkiallito"}))

@@ -64,7 +64,8 @@ void InvoiceFill::fillFooterObject(ReportObject &object)
         }
     }
     if (is(object, {u"Mkiseroszoveg"}))
-        object.text = c.GetKiseroSzoveg();
+        object.text = m_conventions.shippedOrOwn(c.GetKiseroSzoveg(), u"Köszönjük a vásárlást"_s,
+                                                 u"InvoiceCoveringDefaultText"_s);
     if (is(object, {u"Mfigyelmeztetoszoveg"}))
         object.text = c.GetFigyelmeztetoszoveg();
     if (is(object, {u"Mjogszabaly"})) {

@@ -116,6 +116,14 @@ QString ReportConventions::inlinePair(const QString &key) const
     return m_bilingual ? text(key) + u" / "_s + secondText(key) : text(key);
 }
 
+QString ReportConventions::shippedOrOwn(const QString &stored, const QString &shipped,
+                                        const QString &key) const
+{
+    if (stored.trimmed() != shipped.trimmed() || text(key).isEmpty())
+        return stored;
+    return inlinePair(key);
+}
+
 QString ReportConventions::caption(const QString &key, const QString &suffix) const
 {
     return inlinePair(key) + suffix;

@@ -52,6 +52,10 @@ public:
     QString secondText(const QString &key) const;
     // "P / S" in a bilingual template, else P.
     QString inlinePair(const QString &key) const;
+    // A text of the settings the firm left as the program ships it is the program's own words:
+    // the key's text in the print's language (both languages' in a bilingual template). The
+    // firm's own text prints as written.
+    QString shippedOrOwn(const QString &stored, const QString &shipped, const QString &key) const;
     // The inline pair with a suffix ("P / S:" or "P:").
     QString caption(const QString &key, const QString &suffix) const;
     // "P:", new line, "S:" in a bilingual template, else "P:".

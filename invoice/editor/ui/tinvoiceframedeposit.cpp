@@ -133,7 +133,8 @@ void TInvoiceDepositSheet::buildUi()
     ui.PaDepositHider = namedWidget<QLabel>(this, u"PaDepositHider"_s);
     ui.PaDepositHider->setAlignment(Qt::AlignCenter);
     m_texts.caption(ui.PaDepositHider, u"DepositInvoiceCoverCaption"_s);
-    layout->addWidget(ui.PaDepositHider);
+    // The cover takes the room of the editor it stands for: the buttons stay at the top.
+    layout->addWidget(ui.PaDepositHider, 1);
 
     ui.PaDepositEditor = namedWidget<QWidget>(this, u"PaDepositEditor"_s);
     auto *grid = new QGridLayout(ui.PaDepositEditor);

@@ -359,6 +359,10 @@ void TInvoiceQueryPage::buildFooter(QWidget *parent)
     ui.PaListSumNetto = namedWidget<QLabel>(footer, u"PaListSumNetto"_s);
     ui.PaListSumAfa = namedWidget<QLabel>(footer, u"PaListSumAfa"_s);
     ui.PaListSumBrutto = namedWidget<QLabel>(footer, u"PaListSumBrutto"_s);
+    // The customer's address takes the room the totals leave; a long one never widens the page
+    // (its tip shows it whole).
+    ui.Lvevocim_ertek_szlalist->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui.Lvevocim_ertek_szlalist->setTextFormat(Qt::PlainText);
     layout->addWidget(ui.Lvevocim_ertek_szlalist, 1);
     layout->addWidget(ui.PaRecordCount);
     m_paidDate = new PaidDateField({m_services.data, m_services.texts, m_services.config,
@@ -601,6 +605,7 @@ void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
         for (QLabel *label :
              {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto, ui.Lvevocim_ertek_szlalist})
             label->clear();
+        ui.Lvevocim_ertek_szlalist->setToolTip({});
         ui.PaRecordCount->setText(u"# 0 / 0"_s);
         SetListActionStates();
         return;
@@ -623,14 +628,17 @@ void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
     ui.PaListSumNetto->setText(amount(sums.net));
     ui.PaListSumAfa->setText(amount(sums.vat));
     ui.PaListSumBrutto->setText(amount(sums.gross));
-    ui.Lvevocim_ertek_szlalist->setText(
-        u"  "_s + text(u"VevoCaption"_s, u"Vevő"_s) + u' ' + text(u"AddressCaption"_s, u"cím"_s) +
-        u": "_s + rowText(list, u"VEVOIRSZ"_s) + u' ' + rowText(list, u"VEVOVAROS"_s) + u", "_s +
+    const QString address =
+        text(u"VevoCaption"_s, u"Vevő"_s) + u' ' + text(u"AddressCaption"_s, u"cím"_s) + u": "_s +
+        rowText(list, u"VEVOIRSZ"_s) + u' ' + rowText(list, u"VEVOVAROS"_s) + u", "_s +
         concateAddress(rowText(list, u"VEVOCIM"_s), rowText(list, u"C_ADDRTYPE"_s),
                        rowText(list, u"C_HOUSENR"_s), rowText(list, u"C_LOTNUMBER"_s),
                        rowText(list, u"C_DIST"_s), rowText(list, u"C_BUILDING"_s),
                        rowText(list, u"C_STAIRWAY"_s), rowText(list, u"C_FLOOR"_s),
-                       rowText(list, u"C_DOORNR"_s), true));
+                       rowText(list, u"C_DOORNR"_s), true);
+    ui.Lvevocim_ertek_szlalist->setText(u"  "_s + address);
+    // The tip as text, never markup.
+    ui.Lvevocim_ertek_szlalist->setToolTip(u"<span>"_s + address.toHtmlEscaped() + u"</span>"_s);
     ui.PaRecordCount->setText(m_counter ? m_counter->text() : u"# 0 / 0"_s);
     SetListActionStates();
 }

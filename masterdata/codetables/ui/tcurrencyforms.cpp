@@ -96,12 +96,10 @@ TCurrencyEditForm::TCurrencyEditForm(Currencies &currencies, DataSet &currencyT,
     ui.EdLeftSymbol->setObjectName(u"EdLeftSymbol"_s);
     ui.EdLeftSymbol->setMaxLength(4);
     ui.EdLeftSymbol->setToolTip(u"... 100"_s);
-    ui.EdLeftSymbol->setPlaceholderText(u"pl.: $ 100"_s);
     ui.EdRightSymbol = new QLineEdit(PaMain());
     ui.EdRightSymbol->setObjectName(u"EdRightSymbol"_s);
     ui.EdRightSymbol->setMaxLength(4);
     ui.EdRightSymbol->setToolTip(u"100 ..."_s);
-    ui.EdRightSymbol->setPlaceholderText(u"pl.: 100 Ft"_s);
     ui.LaLeftSymbol = new QLabel(PaMain());
     ui.LaRightSymbol = new QLabel(PaMain());
     form->addRow(ui.LaLeftSymbol, ui.EdLeftSymbol);
@@ -163,6 +161,8 @@ void TCurrencyEditForm::setTexts()
     ui.LaCode->setText(text(u"CodeCaption"_s) + u':');
     ui.LaLeftSymbol->setText(text(u"LeftSymbolCaption"_s) + u':');
     ui.LaRightSymbol->setText(text(u"RightSymbolCaption"_s) + u':');
+    ui.EdLeftSymbol->setPlaceholderText(text(u"CurrencyLeftSymbolExample"_s));
+    ui.EdRightSymbol->setPlaceholderText(text(u"CurrencyRightSymbolExample"_s));
     ui.ChbDefault->setText(text(u"DefaultCurrencyCaption"_s) + u"  "_s);
     ui.ChbWebshopCurrency->setText(text(u"WebshopCurrencyCaption"_s));
     ui.LaDecimalPlaces->setText(text(u"DecimalPlacesCaption"_s) + u':');

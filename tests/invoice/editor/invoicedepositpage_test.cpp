@@ -227,13 +227,51 @@ TEST_F(DepositTabTest, TheTabCreatesADepositDraftAndClosesItToANumberedDepositIn
     EXPECT_FALSE(app.DataForm()->Elo_SzlakifT_TMP.isActive());
 }
 
+// A deposit draft left over from the last session comes back at login ready to be worked on: its
+// customer, its line and its dates take input as a new draft's do.
+TEST_F(DepositTabTest, ADepositDraftLeftOverComesBackOpenForInput)
+{
+    const int currency = db().scalar(u"SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt();
+    const int book = db().scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
+    const QDateTime today = QDate::currentDate().startOfDay();
+    db().execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, INVOICEBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                 "INVOICECAST, LEZARVA, FIZMOD, FIZETVE, FIZETVEDATUM, VEVONEV, VEVOAZO, ROGZDAT, "
+                 "TELJDAT, FIZHATIDO, EUROSZORZO, SZAMLATIP, VALUTAID, ALAPVALUTAID, "
+                 "ACTIVE_INVOICE, EXPORTSZAMLA, CONVERSEVATPAY) VALUES (7001, 0, ?, 'E', 0, 0, 2, "
+                 "0, 'Készpénz', 1, ?, 'Vevő Kft.', 0, ?, ?, ?, 1, 0, ?, ?, 1, 0, 0)"_s,
+                 {book, today, today, today, today, currency, currency});
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                 "EGYSEGAR, FELHASZNALHATO, AFA, DEPOSITID, ROWNR) VALUES (7002, 7001, -1, "
+                 "'Előleg', 'X', 1, 1000, 1000, 27, 0, 1)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->ShowOpenDocumentPages();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    auto *name = depositControl<QLineEdit>(*page, u"DbeCustomerName_DepInv"_s);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), u"Vevő Kft."_s);
+    EXPECT_TRUE(depositControl<QLabel>(*page, u"PaDepositHider"_s)->isHidden());
+    for (const QString &control :
+         {u"DbeCustomerName_DepInv"_s, u"DbgDepositInvoiceItem"_s, u"DtpInvDate_DepInv"_s,
+          u"CbCurrencyList_NewDepositInvoice"_s, u"DbmItemNote"_s, u"BuSablons_DepInv"_s})
+        EXPECT_TRUE(depositControl<QWidget>(*page, control)->isEnabled()) << control.toStdString();
+    EXPECT_TRUE(depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->isEnabled());
+}
+
+// The emptied tab keeps its buttons at its top, where the draft has them, the cover below them.
 TEST_F(DepositTabTest, DiscardingTheDepositDraftEmptiesTheTab)
 {
     LedgoraApplication &app = startedAsAdministrator();
     auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
-    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    app.MainForm()->resize(1360, 768);
+    app.MainForm()->show();
+    page->findChild<QTabWidget *>(u"PcInvoice"_s)->setCurrentIndex(1);
+    auto *newButton = depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s);
+    newButton->click();
     ASSERT_EQ(depositDrafts(), 1);
+    QApplication::processEvents();
+    const int top = newButton->mapTo(page->DepositSheet(), QPoint()).y();
     m_dialogs.confirmationAnswers = {crYes};
 
     depositControl<QPushButton>(*page, u"BuCancelDepositInvoice"_s)->click();
@@ -241,7 +279,11 @@ TEST_F(DepositTabTest, DiscardingTheDepositDraftEmptiesTheTab)
     EXPECT_EQ(depositDrafts(), 0);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(), 0);
     EXPECT_FALSE(depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->isEnabled());
-    EXPECT_FALSE(depositControl<QLabel>(*page, u"PaDepositHider"_s)->isHidden());
+    auto *cover = depositControl<QLabel>(*page, u"PaDepositHider"_s);
+    EXPECT_FALSE(cover->isHidden());
+    QApplication::processEvents();
+    EXPECT_EQ(newButton->mapTo(page->DepositSheet(), QPoint()).y(), top);
+    EXPECT_GT(cover->mapTo(page->DepositSheet(), QPoint()).y(), top);
 }
 
 // After a cash deposit is closed the change calculator shows its payable beside the page; the

@@ -2,7 +2,8 @@
 // forint and a euro invoice typed by barcode with a deposit deducted through the deposit window,
 // each cell in the currency's decimals as the footer and the paper write it, the deducted
 // deposit's row drawn once in grey bold; the deposit tab's rate, factor and amounts with the
-// decimal comma and its fields captioned; the total weight following the lines.
+// decimal comma and its fields captioned; the total weight following the lines; the decimal
+// comma typed into a line in every language.
 
 #include "tests/shell/captionscan.h"
 #include "tests/shell/shelltesting.h"
@@ -190,6 +191,28 @@ protected:
         const int column = columnOf(grid, field);
         return column < 0 ? u"<no %1>"_s.arg(field)
                           : plain(grid.dataModel()->index(row, column).data().toString());
+    }
+
+    // The text typed into the row's cell as a user types it: the cell opened by a digit, what
+    // it holds replaced, Enter.
+    static void typeInto(TKvDBGridXE &grid, int row, const QString &field, const QString &typed)
+    {
+        grid.setCurrentIndex(grid.dataModel()->index(row, columnOf(grid, field)));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_1);
+        QLineEdit *typing = nullptr;
+        for (QLineEdit *open : grid.viewport()->findChildren<QLineEdit *>())
+            if (open->isVisibleTo(&grid))
+                typing = open;
+        ASSERT_NE(typing, nullptr);
+        typing->selectAll();
+        QTest::keyClicks(typing, typed);
+        QTest::keyClick(typing, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static double value(const TKvDBGridXE &grid, int row, const QString &field)
+    {
+        return grid.dataModel()->index(row, columnOf(grid, field)).data(Qt::EditRole).toDouble();
     }
 
     TInvoiceFrame *m_page = nullptr;
@@ -436,6 +459,55 @@ TEST_F(GridAmountsPageTest, TheDepositTabWritesItsRateAndAmountsAsTheInvoiceTabA
                 << shown->text().toStdString();
         }
         m_application->MainForm()->hide();
+        m_dialogs.confirmationAnswers = {crYes};
+        control<QPushButton>(u"BuCancelDepositInvoice"_s)->click();
+    }
+    QLocale::setDefault(kept);
+}
+
+// In every language of the program a quantity and a deposit's price take the decimal comma
+// (English writes a decimal point and groups thousands by commas): 2,5 pieces are never 25, a
+// 15,5 € deposit never 155 €; the language's own forms are read too.
+TEST_F(GridAmountsPageTest, ALineAndTheDepositTakeTheDecimalCommaInEveryLanguage)
+{
+    product(u"Csavar"_s, 10, m_euro, u"5990301"_s);
+    struct Case
+    {
+        QLocale language;
+        QString quantity, price;    // typed into the invoice line and the deposit's line
+        double quantityRead, priceRead;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), u"2,5"_s, u"15,5"_s, 2.5, 15.5},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), u"2.5"_s, u"1,015.5"_s, 2.5, 1015.5},
+        {QLocale(QLocale::German, QLocale::Germany), u"2,5"_s, u"1.015,5"_s, 2.5, 1015.5},
+        {QLocale(QLocale::Hungarian, QLocale::Hungary), u"2,5"_s, u"1 015,5"_s, 2.5, 1015.5},
+    };
+    TInvoiceDepositSheet *sheet = m_page->DepositSheet();
+    ASSERT_NE(sheet, nullptr);
+    const QLocale kept;
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.language.name() + u' ' + c.quantity + u' ' + c.price).toStdString());
+        QLocale::setDefault(c.language);
+        newDraft(true, {});
+        scan(u"5990301"_s, 1);
+        auto *lines = control<TKvDBGridXE>(u"DbgInvoiceItem"_s);
+        ASSERT_EQ(lines->dataModel()->rowCount(), 1);
+        typeInto(*lines, 0, u"MENNYISEG"_s, c.quantity);
+        EXPECT_DOUBLE_EQ(value(*lines, 0, u"MENNYISEG"_s), c.quantityRead);
+        // 10 € net a piece at 27 %.
+        EXPECT_NEAR(value(*lines, 0, u"Ertek"_s), c.quantityRead * 12.7, 0.005);
+        m_dialogs.confirmationAnswers = {crYes};
+        control<QPushButton>(u"BuCancelszamla"_s)->click();
+
+        control<QPushButton>(u"BuNewDepositinvoice"_s)->click();
+        auto *currencies = control<QComboBox>(u"CbCurrencyList_NewDepositInvoice"_s);
+        currencies->setCurrentIndex(currencies->findText(u"Euro"_s));
+        QCoreApplication::processEvents();
+        auto *deposit = control<TKvDBGridXE>(u"DbgDepositInvoiceItem"_s);
+        typeInto(*deposit, 0, u"Egysegar_Calc"_s, c.price);
+        EXPECT_DOUBLE_EQ(value(*deposit, 0, u"Egysegar_Calc"_s), c.priceRead);
+        EXPECT_NEAR(value(*deposit, 0, u"Ertek"_s), c.priceRead * 1.27, 0.005);
         m_dialogs.confirmationAnswers = {crYes};
         control<QPushButton>(u"BuCancelDepositInvoice"_s)->click();
     }

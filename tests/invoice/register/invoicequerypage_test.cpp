@@ -118,6 +118,33 @@ protected:
     }
 };
 
+// The current invoice's customer address under the list, however long, leaves the page within a
+// screen of 1360 × 768: the totals beside it are shown whole, the address whole in its tip.
+TEST_F(InvoiceQueryPageTest, ALongCustomerAddressKeepsTheTotalsOnAScreenOf1360)
+{
+    const QString address = u"Nagyszombati utca 125. B. épület, 3. lépcsőház, 4. emelet 12. ajtó, "
+                            "Óbudai Ipari és Logisztikai Park, Kelet-Pesti Kereskedelmi Központ"_s;
+    db().execute(u"UPDATE SZLAKIF SET VEVOCIM=? WHERE ID=4"_s, {address});
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    ASSERT_EQ(app.DataForm()->SzlalistQ.fieldByName(u"ID"_s).asInteger(), 4);
+    QWidget &window = *app.MainForm();
+    window.resize(1360, 768);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LE(window.width(), 1360);
+    auto *shown = control<QLabel>(page, u"Lvevocim_ertek_szlalist"_s);
+    EXPECT_TRUE(shown->toolTip().contains(address)) << shown->toolTip().toStdString();
+    for (const QString &name : {u"PaListSumNetto"_s, u"PaListSumAfa"_s, u"PaListSumBrutto"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        auto *sum = control<QLabel>(page, name);
+        const int right = sum->mapTo(&window, QPoint(sum->width(), 0)).x();
+        EXPECT_LE(right, window.width());
+        EXPECT_GE(sum->width(), sum->fontMetrics().horizontalAdvance(sum->text()));
+    }
+    EXPECT_EQ(control<QLabel>(page, u"PaListSumBrutto"_s)->text().simplified(), u"5 080 Ft"_s);
+}
+
 TEST_F(InvoiceQueryPageTest, TheQueriesTabListsTheClosedInvoicesAndAFilterNarrowsThemOnRefresh)
 {
     LedgoraApplication &app = startedAsAdministrator();

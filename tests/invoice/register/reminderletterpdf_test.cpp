@@ -99,6 +99,8 @@ protected:
                                     program.filePath(u"Language/"_s + shipped)));
     }
 
+    void expectTheLetterInThePrintsLanguage();
+
     // Chooses the language on the language page, as a user clicks it.
     void chooseLanguage(TMainForm &main)
     {
@@ -117,9 +119,11 @@ protected:
 
 } // namespace
 
+namespace {
+
 // A euro receivable of 17,20 € net at 27 %: 21,844, so 21,84 € due. Its letter goes to a PDF
 // file through the print question; the shipped letter prints its words, never its tags.
-TEST_P(ReminderLetterPdfTest, TheLetterOfAReceivableIsWrittenInThePrintsLanguageWithoutMarkup)
+void ReminderLetterPdfTest::expectTheLetterInThePrintsLanguage()
 {
     uiEnvironment().printerNames = [] { return QStringList(); };
     const auto restore = qScopeGuard([] { uiEnvironment().printerNames = {}; });
@@ -191,6 +195,31 @@ TEST_P(ReminderLetterPdfTest, TheLetterOfAReceivableIsWrittenInThePrintsLanguage
     // The customer's data the letter is addressed with.
     for (const QString &data : {u"Kárász"_s, u"Kiss Anna"_s})
         EXPECT_TRUE(text.contains(data)) << data.toStdString() << " in " << text.toStdString();
+}
+
+} // namespace
+
+TEST_P(ReminderLetterPdfTest, TheLetterOfAReceivableIsWrittenInThePrintsLanguageWithoutMarkup)
+{
+    expectTheLetterInThePrintsLanguage();
+}
+
+// A database made by an earlier version holds the letter it shipped then, written in paragraphs:
+// it is the shipped letter too, and prints in the print's language.
+TEST_P(ReminderLetterPdfTest, TheLetterAnEarlierVersionStoredPrintsInThePrintsLanguage)
+{
+    db().execute(
+        u"UPDATE IMPERATIVE_PMAIL_TEMPLATES SET HEADER=?, CONTENT=?"_s,
+        {u"<p><b>#cegnev#</b><br>#cim#</p>\r\n<p>Kapcsolattartó: #kapcsolat#</p>\r\n<p>Tárgy: "
+         "<b>Fizetési felszólítás</b><br>Számla: #szamlaszam#</p>\r\n"_s,
+         u"<p>Tisztelt #cegnev#!</p>\n<p>Nyilvántartásunk szerint az alábbi számla ellenértéke a "
+         "fizetési határidő után #lejartnap#\nnappal sem érkezett meg hozzánk. Kérjük, hogy "
+         "tartozását 10 munkanapon belül egyenlítse ki\nbankszámlánkra történő átutalással.</p>\n"
+         "<p>Számla: #szamlaszam#<br>\nÖsszeg: <font color=\"red\"><b>#osszeg# #penznem#</b>"
+         "</font><br>\nFizetési határidő: #hatarido#</p>\n<p>Amennyiben a tartozást időközben "
+         "rendezte, levelünket tekintse tárgytalannak.</p>\n<p>Település, #datum#</p>\n"
+         "<p>Tisztelettel:<br><br>Feladó neve</p>\n"_s});
+    expectTheLetterInThePrintsLanguage();
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, ReminderLetterPdfTest,

@@ -1,5 +1,5 @@
 // The cash voucher prints on a real database: captions from the texts, the copy numbers of
-// one and of two vouchers a page, the amount in words in the voucher's own currency, the
+// one and of two vouchers a page in the words of each shipped language, the amount in words in the voucher's own currency, the
 // recipient's name kept out of the markup, and a PDF read back.
 
 #include "tests/printing/documents/pdftext.h"
@@ -12,6 +12,7 @@
 #include "printing/engine/textmeasure.h"
 #include "printing/invoice/invoicewords.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -139,4 +140,50 @@ TEST_F(CashVoucherPrintTest, CashOutVoucher)
     EXPECT_EQ(html.count(u"<b>"_s), 1) << html.toStdString();
     EXPECT_EQ(html.count(u"<i>"_s), 0) << html.toStdString();
     EXPECT_TRUE(payee->text.contains(u"Kovács"_s));
+}
+
+// Each shipped language words the copy line as it reads: the copy of the count, on both kinds of
+// voucher, one voucher a page and two.
+TEST_F(CashVoucherPrintTest, TheCopyLineReadsInEachShippedLanguage)
+{
+    insertCashIn(10, 1500);
+    insertDocument(u"KIPENZTARBIZ"_s, u"CHESTOUTBOOKID"_s, 20, 902, u"KK"_s, 4, 2024,
+                   {{u"CERTTYPE"_s, 0}, {u"ATVEVO"_s, u"Kovács"_s}, {u"OSSZEG"_s, 2500.0},
+                    {u"RIGHTSYMBOL"_s, u"Ft"_s},
+                    {u"DATUM"_s, QDateTime(QDate(2024, 4, 2), QTime(0, 0))}});
+    struct Case
+    {
+        const char *file;
+        QString firstOfThree, firstOfTwo, secondOfTwo;
+    };
+    const Case cases[] = {
+        {"KVI_english", u"Copy 1 of 3"_s, u"Copy 1 of 2"_s, u"Copy 2 of 2"_s},
+        {"KVI_germany", u"Exemplar 1 von 3"_s, u"Exemplar 1 von 2"_s, u"Exemplar 2 von 2"_s},
+        {"KVI_hungarian", u"Példányszám: 3/1"_s, u"Példányszám: 2/1"_s, u"Példányszám: 2/2"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TKorvLanguage language;
+        language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                 .filePath(QString::fromLatin1(c.file) + u".lng"_s));
+        language.loadlanguage();
+        m_environment->useLanguageTexts(language.Items());
+
+        form().GetBePenztarBizData(10);
+        CashVoucherPrint cashIn(*m_report, CashVoucherPrint::Kind::CashIn);
+        const QList<PreparedReport> apart = cashIn.printRuns(3, false);
+        ASSERT_EQ(apart.size(), 3);
+        EXPECT_EQ(textOf(apart[0].pages[0], u"Mpeldanyszam1"_s), c.firstOfThree);
+        const QList<PreparedReport> sheet = cashIn.printRuns(3, true);
+        ASSERT_EQ(sheet.size(), 1);
+        EXPECT_EQ(textOf(sheet[0].pages[0], u"Mpeldanyszam1"_s), c.firstOfTwo);
+        EXPECT_EQ(textOf(sheet[0].pages[0], u"Mpeldanyszam2"_s), c.secondOfTwo);
+
+        form().GetKiPenztarBizData(20);
+        CashVoucherPrint cashOut(*m_report, CashVoucherPrint::Kind::CashOut);
+        const QList<PreparedReport> runs = cashOut.printRuns(2, false);
+        ASSERT_EQ(runs.size(), 2);
+        EXPECT_EQ(textOf(runs[0].pages[0], u"Mpeldanyszam1"_s), c.firstOfTwo);
+        EXPECT_EQ(textOf(runs[1].pages[0], u"Mpeldanyszam1"_s), c.secondOfTwo);
+    }
 }

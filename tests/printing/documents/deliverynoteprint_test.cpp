@@ -14,6 +14,7 @@
 #include "printing/engine/ui/tprintpreviewform.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 
 #include <QTemporaryDir>
@@ -162,6 +163,34 @@ TEST_F(DeliveryNotePrintTest, PlaceAndDateLineAndTheVatRateHeading)
 
 // A cancelling note says so and names the note it cancels, in both templates; an export note
 // prints no VAT in either.
+// The closing the program ships ("Tisztelettel,") speaks the print's language; one the firm
+// wrote prints as written.
+TEST_F(DeliveryNotePrintTest, TheShippedClosingSpeaksThePrintsLanguage)
+{
+    insertNote(10, 12);
+    insertNoteLine(20, 10, u"Alma"_s, 3, 100);
+    struct Case
+    {
+        const char *file;
+        QString closing;
+    };
+    const Case cases[] = {{"KVI_english", u"Yours sincerely,"_s},
+                          {"KVI_germany", u"Mit freundlichen Grüßen,"_s},
+                          {"KVI_hungarian", u"Tisztelettel,"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TKorvLanguage language;
+        language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                 .filePath(QString::fromLatin1(c.file) + u".lng"_s));
+        language.loadlanguage();
+        m_environment->useLanguageTexts(language.Items());
+        config().SetMegszolitas(u"Tisztelettel,"_s);
+        EXPECT_EQ(textOf(note(10).pages.at(0), u"Mmegszolitas"_s), c.closing);
+        config().SetMegszolitas(u"Üdvözlettel: a raktár"_s);
+        EXPECT_EQ(textOf(note(10).pages.at(0), u"Mmegszolitas"_s), u"Üdvözlettel: a raktár"_s);
+    }
+}
+
 TEST_F(DeliveryNotePrintTest, CancellingAndExportNotesInBothTemplates)
 {
     insertNote(10, 1, {{u"SZAMLATIP"_s, 1}, {u"RENDELESSZAM"_s, u"SL000009/2024"_s}});

@@ -66,7 +66,8 @@ TEST_F(InvoicePrintTest, PreviewOfAnIssuedInvoiceShowsTheCopiesOfItsNextPrint)
 }
 
 // The copy and the page are counted in the words of each language the program ships, on the
-// preview and in the PDF file: "Copy 1 of 3", never "copy: 3/1." or "1/1.page".
+// preview and in the PDF file: "Copy 1 of 3", never "copy: 3/1." or "1/1.page"; the covering
+// text the program ships speaks the language too.
 TEST_F(InvoicePrintTest, CopiesAndPagesAreCountedInTheWordsOfTheLanguage)
 {
     insertInvoice(10, 1, {{u"PELDANYSZAM"_s, 3}});
@@ -76,13 +77,17 @@ TEST_F(InvoicePrintTest, CopiesAndPagesAreCountedInTheWordsOfTheLanguage)
     struct Case
     {
         const char *file;
-        QString copy, remote, page;
+        QString copy, remote, page, covering;
     };
     const Case cases[] = {
-        {"KVI_english", u"Copy 1 of 3"_s, u"Copy 1"_s, u"Page 1 of 1"_s},
-        {"KVI_germany", u"Exemplar 1 von 3"_s, u"Exemplar 1"_s, u"Seite 1 von 1"_s},
-        {"KVI_hungarian", u"Példány: 3/1."_s, u"Példány: 1."_s, u"1/1. oldal"_s},
+        {"KVI_english", u"Copy 1 of 3"_s, u"Copy 1"_s, u"Page 1 of 1"_s,
+         u"Thank you for your purchase"_s},
+        {"KVI_germany", u"Exemplar 1 von 3"_s, u"Exemplar 1"_s, u"Seite 1 von 1"_s,
+         u"Vielen Dank für Ihren Einkauf"_s},
+        {"KVI_hungarian", u"Példány: 3/1."_s, u"Példány: 1."_s, u"1/1. oldal"_s,
+         u"Köszönjük a vásárlást"_s},
     };
+    config().SetKiseroSzoveg(u"Köszönjük a vásárlást"_s);
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -96,6 +101,7 @@ TEST_F(InvoicePrintTest, CopiesAndPagesAreCountedInTheWordsOfTheLanguage)
         ASSERT_EQ(report.pages.size(), 1);
         EXPECT_EQ(textOf(report.pages[0], u"Mpeldanyszam"_s), c.copy);
         EXPECT_EQ(textOf(report.pages[0], u"Mpagecount"_s), c.page);
+        EXPECT_EQ(textOf(report.pages[0], u"Mkiseroszoveg"_s), c.covering);
         EXPECT_EQ(textOf(print.preview(11, false, false).primary.pages[0], u"Mpeldanyszam"_s),
                   c.remote);
         const QString file = dir.filePath(QString::fromLatin1(c.file) + u".pdf"_s);

@@ -15,6 +15,7 @@
 #include "reporting/ui/tpossibleaffectedbyquilmoinvoiceslistform.h"
 #include "reporting/ui/tquilmoinformationform.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
+#include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
@@ -24,9 +25,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -262,4 +265,37 @@ TEST_F(EnglishScanTest, TheReceivablesNodeOfTheInvoiceQueriesNamesThemSo)
     EXPECT_TRUE(nodes.contains(u"Receivables (Send payment reminders)"_s))
         << nodes.join(u" | "_s).toStdString();
     EXPECT_EQ(nodes.filter(u"Credits"_s), QStringList());
+}
+
+// The currency editor of the maintenance page, opened by "New": its examples in the symbol boxes
+// in the chosen language too.
+TEST_F(EnglishScanTest, TheCurrencyEditorsExamplesSpeakTheChosenLanguage)
+{
+    chooseEnglish();
+    mainForm().PageOf(u"MTsMaintenance"_s); // made when first asked for
+    TMaintenanceFrame *host = mainForm().MaintenanceHost();
+    ASSERT_NE(host, nullptr);
+    if (!host->FramesLoaded())
+        host->LoadSettings();
+    QWidget *currencies = host->Page(u"Currency"_s);
+    ASSERT_NE(currencies, nullptr);
+    auto *add = currencies->findChild<QPushButton *>(u"BuNew"_s);
+    ASSERT_NE(add, nullptr);
+    QString left, right;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        if (!editor)
+            return;
+        opened = true;
+        if (auto *box = editor->findChild<QLineEdit *>(u"EdLeftSymbol"_s))
+            left = box->placeholderText();
+        if (auto *box = editor->findChild<QLineEdit *>(u"EdRightSymbol"_s))
+            right = box->placeholderText();
+        editor->close();
+    });
+    add->click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(left, u"e.g. $ 100"_s);
+    EXPECT_EQ(right, u"e.g. 100 Ft"_s);
 }
