@@ -2,6 +2,7 @@
 
 #include "data/lists/listorder.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -124,19 +125,47 @@ QString blockOf(const QStringList &returns, const QStringList &inputs, const QSt
            declare + u"BEGIN "_s + body + u"END"_s;
 }
 
+// A statement of a side read in two parts (nearThenFar): the first NearInvoices invoices its
+// walk meets, read by near (listHead()'s columns and PASSES, 1 for an invoice the filters pass)
+// with the filters tested on each, then the rest by far, which enters the walk beyond the last
+// invoice near read (:NEARDAY, :NEARID, the walk's date and id).
+struct NearThenFar
+{
+    QString near, far;
+};
+
 // The block that reads the headers of each statement in turn (each a SELECT of listHead()'s
 // columns in its order) and returns every invoice with its sums; inputs: the declarations of
-// the block's parameters (empty: none).
+// the block's parameters (empty: none); split: the statements read in two parts, by their
+// place among selects, and the order's date column that parts them.
 QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
-                  const QStringList &inputs)
+                  const QStringList &inputs, const QMap<qsizetype, NearThenFar> &split = {},
+                  const QString &dayColumn = {})
 {
     const BlockColumns columns = blockColumns();
     const QString sums = blockRowSums(filter);
+    const QString into = columns.into.join(u", "_s);
     QString loops;
-    for (const QString &select : selects)
-        loops += u"FOR "_s + select + u" INTO "_s + columns.into.join(u", "_s) + u" DO BEGIN "_s +
-                 sums + u" END "_s;
-    return blockOf(columns.returns, inputs, {}, loops);
+    for (qsizetype i = 0; i < selects.size(); ++i) {
+        const auto parts = split.constFind(i);
+        if (parts == split.cend()) {
+            loops +=
+                u"FOR "_s + selects[i] + u" INTO "_s + into + u" DO BEGIN "_s + sums + u" END "_s;
+            continue;
+        }
+        loops += u"NEARREAD = 0; NEARID = NULL; FOR "_s + parts->near + u" INTO "_s + into +
+                 u", :PASSES DO BEGIN IF (PASSES = 1) THEN BEGIN "_s + sums +
+                 u" END NEARREAD = NEARREAD + 1; IF (NEARREAD >= "_s +
+                 QString::number(InvoiceListQuery::NearInvoices) + u") THEN BEGIN NEARDAY = :"_s +
+                 dayColumn + u"; NEARID = :ID; LEAVE; END END IF (NEARID IS NOT NULL) THEN FOR "_s +
+                 parts->far + u" INTO "_s + into + u" DO BEGIN "_s + sums + u" END "_s;
+    }
+    return blockOf(columns.returns, inputs,
+                   split.isEmpty()
+                       ? QString()
+                       : u"DECLARE NEARREAD INTEGER; DECLARE NEARID INTEGER; DECLARE NEARDAY "
+                         u"TYPE OF COLUMN SZLAKIF.%1; DECLARE PASSES SMALLINT; "_s.arg(dayColumn),
+                   loops);
 }
 
 // The headers of the list, unordered, with a WHERE.
@@ -354,6 +383,70 @@ void testTheFiltersWithinTheDay(const InvoiceListFilter &filter, const QString &
     }
 }
 
+// The list ordered by fulfilment or due date, opened at an invoice, with a filter left on its
+// index (a year of issue dates, which fails at the ends of the whole walk where it was weighed):
+// each side's statement that reads beyond the invoice's day first reads the NearInvoices
+// invoices next to the day with the filters tested on each of them, and only then the rest
+// with the filters on their indexes. The filters pass nearly every invoice around one in the
+// list: the rows around it come from the near part, and the bitmap of the year's issue dates
+// (500,000 entries at 1,000,000 invoices, before the first row) is built only by a side that
+// reads past it (at the list's ends). The split statements by their place on each side.
+struct SplitSides
+{
+    QMap<qsizetype, NearThenFar> from, before;
+    QString dayColumn;
+};
+
+SplitSides nearThenFar(const InvoiceListFilter &filter, const QString &terms,
+                       const QVariantList &key, const ListAroundStatements &around)
+{
+    SplitSides split;
+    if ((filter.order != 3 && filter.order != 4) || !filter.weighed || narrowing(filter))
+        return split;
+    InvoiceListFilter tested = filter;
+    tested.currencyBroad = tested.typeBroad = tested.paidBroad = true;
+    tested.dateBroad = !InvoiceListQuery::dateBoundsTheWalk(filter);
+    const QString fragments = InvoiceListQuery::headerFragments(filter);
+    if (fragments == InvoiceListQuery::headerFragments(tested))
+        return split;
+    const QStringList columns = orderColumns(terms).split(u',');
+    const QString day = columns[columns.size() - 2].trimmed(); // the day's term, before the id
+    split.dayColumn = day.toUpper();
+    // The near part: every invoice of the walk, closed, with PASSES; the date range stays where
+    // it bounds the walk.
+    const QString nearRows =
+        InvoiceListQuery::listHead() + u"SZLAKIF.EINVOICEUPLOADED, IIF(TRUE"_s + fragments +
+        u", 1, 0) AS PASSES FROM SZLAKIF WHERE (LEZARVA+0=1)"_s +
+        (InvoiceListQuery::dateBoundsTheWalk(filter) ? InvoiceListQuery::dateFragment(filter)
+                                                     : QString());
+    ListAroundStatements near = listAroundStatements(nearRows, terms, key);
+    foldTheDateRangeIntoTheKey(filter, terms, near);
+    const bool grouped = columns.first().trimmed().compare(u"VALUTAID"_s, Qt::CaseInsensitive) == 0;
+    const auto side = [&](const QStringList &statements, const QStringList &nearStatements,
+                          bool reversed, QMap<qsizetype, NearThenFar> &parts) {
+        // The bound beyond the invoice's day, and the far part's bound beyond the near part.
+        const QRegularExpression beyond(
+            u"\\b%1 %2 DATEADD\\([^)]*\\)\\)"_s.arg(QRegularExpression::escape(day),
+                                                    reversed ? u"<="_s : u">="_s),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString farBound = u"%1 %2 :NEARDAY AND (%1+0 %3 :NEARDAY OR ID+0 %3 :NEARID)"_s.arg(
+            day, reversed ? u"<="_s : u">="_s, reversed ? u"<"_s : u">"_s);
+        const QString plan = u" PLAN (SZLAKIF ORDER "_s +
+                             InvoiceListQuery::orderIndex(filter.order, grouped, reversed) +
+                             u") ORDER BY "_s;
+        for (qsizetype i = 0; i < statements.size() && i < nearStatements.size(); ++i) {
+            if (!statements[i].contains(beyond))
+                continue;
+            QString nearPart = nearStatements[i];
+            nearPart.replace(nearPart.lastIndexOf(u" ORDER BY "_s), 10, plan);
+            parts.insert(i, {nearPart, QString(statements[i]).replace(beyond, farBound)});
+        }
+    };
+    side(around.from, near.from, false, split.from);
+    side(around.before, near.before, true, split.before);
+    return split;
+}
+
 } // namespace
 
 QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
@@ -411,10 +504,11 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
             around.before = {narrowedBlock(filter, *narrow, few.before, around.before, inputs)};
         return around;
     }
+    const SplitSides split = nearThenFar(filter, terms, key, around);
     if (!around.from.isEmpty())
-        around.from = {listBlock(filter, around.from, inputs)};
+        around.from = {listBlock(filter, around.from, inputs, split.from, split.dayColumn)};
     if (!around.before.isEmpty())
-        around.before = {listBlock(filter, around.before, inputs)};
+        around.before = {listBlock(filter, around.before, inputs, split.before, split.dayColumn)};
     return around;
 }
 
