@@ -125,6 +125,13 @@ QString blockOf(const QStringList &returns, const QStringList &inputs, const QSt
            declare + u"BEGIN "_s + body + u"END"_s;
 }
 
+// The statement (ending in its ORDER BY) with the walk of the order's index named to the engine.
+QString walkedBy(QString statement, const QString &index)
+{
+    return statement.replace(statement.lastIndexOf(u" ORDER BY "_s), 10,
+                             u" PLAN (SZLAKIF ORDER "_s + index + u") ORDER BY "_s);
+}
+
 // A statement of a side read in two parts (nearThenFar): the first NearInvoices invoices its
 // walk meets, read by near (listHead()'s columns and PASSES, 1 for an invoice the filters pass)
 // with the filters tested on each, then the rest by far, which enters the walk beyond the last
@@ -431,20 +438,36 @@ SplitSides nearThenFar(const InvoiceListFilter &filter, const QString &terms,
             QRegularExpression::CaseInsensitiveOption);
         const QString farBound = u"%1 %2 :NEARDAY AND (%1+0 %3 :NEARDAY OR ID+0 %3 :NEARID)"_s.arg(
             day, reversed ? u"<="_s : u">="_s, reversed ? u"<"_s : u">"_s);
-        const QString plan = u" PLAN (SZLAKIF ORDER "_s +
-                             InvoiceListQuery::orderIndex(filter.order, grouped, reversed) +
-                             u") ORDER BY "_s;
+        const QString index = InvoiceListQuery::orderIndex(filter.order, grouped, reversed);
         for (qsizetype i = 0; i < statements.size() && i < nearStatements.size(); ++i) {
-            if (!statements[i].contains(beyond))
-                continue;
-            QString nearPart = nearStatements[i];
-            nearPart.replace(nearPart.lastIndexOf(u" ORDER BY "_s), 10, plan);
-            parts.insert(i, {nearPart, QString(statements[i]).replace(beyond, farBound)});
+            if (statements[i].contains(beyond))
+                parts.insert(i, {walkedBy(nearStatements[i], index),
+                                 QString(statements[i]).replace(beyond, farBound)});
         }
     };
     side(around.from, near.from, false, split.from);
     side(around.before, near.before, true, split.before);
     return split;
+}
+
+// The list grouped by currency, opened at an invoice, every filter tested on each invoice: the
+// statements reading the invoice's currency name the walk of the order's index. The engine else
+// added to each a bitmap of the currency's index, whose condition the currency's equal value is
+// too (900,000 entries for the forint at 1,000,000 invoices): back to the last invoice of a day
+// or to one near the list's start, three or more of them before the rows came.
+void walkTheCurrencyAlone(const InvoiceListFilter &filter, bool grouped,
+                          ListAroundStatements &around)
+{
+    if (!grouped || !InvoiceListQuery::walkedAlone(filter))
+        return;
+    for (const bool reversed : {false, true}) {
+        const QString index = InvoiceListQuery::orderIndex(filter.order, true, reversed);
+        for (QString &statement : reversed ? around.before : around.from) {
+            if (statement.contains(u"ValutaId = :LISTKEY0"_s, Qt::CaseInsensitive) &&
+                !statement.contains(u" PLAN ("_s))
+                statement = walkedBy(statement, index);
+        }
+    }
 }
 
 } // namespace
@@ -490,6 +513,7 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
     ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
     foldTheDateRangeIntoTheKey(filter, terms, around);
     testTheFiltersWithinTheDay(filter, terms, around);
+    walkTheCurrencyAlone(filter, groupsByCurrency(filter, needValutaGroup), around);
     // The row's values enter the block as its parameters.
     const QStringList inputs = keyInputs(terms, around.params);
     // Each side is one block reading its ranges one after the other; through a narrowing of few

@@ -352,8 +352,65 @@ TEST_F(InvoiceListReturnTest, TheOrdersByADateReadTheInvoicesNextToTheDayByTheWa
                 ASSERT_GE(near, 1);
                 ASSERT_GT(read.size(), near + 1) << qPrintable(plan);
                 for (qsizetype walk = 0; walk <= near; ++walk)
-                    EXPECT_EQ(read[walk], alone) << walk << qPrintable(plan);
+                    EXPECT_EQ(read[walk].toStdString(), alone.toStdString()) << walk << "\n"
+                                                                             << qPrintable(plan);
                 EXPECT_TRUE(read[near + 1].startsWith(alone + u" INDEX ("_s)) << qPrintable(plan);
+            }
+        }
+    }
+}
+
+// By issue date grouped by currency with the page's filters of a year, which the walk tests on
+// each invoice: each statement of the return reading the invoice's currency walks the order's
+// index alone, back to the list's 50th invoice and to the first and the last of a day. The
+// engine else added to it a bitmap of the currency's index (its equal currency is that index's
+// condition too), every invoice of the currency.
+TEST_F(InvoiceListReturnTest, GroupedTheReturnWalksTheInvoicesCurrencyByTheOrdersIndexAlone)
+{
+    static const QRegularExpression walks(
+        u"SZLAKIF (ORDER \\w+( INDEX \\([^)]*\\))?|INDEX \\([^)]*\\)|NATURAL)"_s);
+    // Invoices of 2023 in twenty more currencies: the currency's index looks selective to the
+    // engine, as the forint's does among a million invoices.
+    db().execute(u"EXECUTE BLOCK AS DECLARE C INTEGER = 0; BEGIN WHILE (C < 20) DO BEGIN "
+                 u"INSERT INTO CURRENCY (ID, LEFTSYMBOL, RIGHTSYMBOL, TITLE, CODE, CVALUE) "
+                 u"VALUES (9200 + :C, '', 'X', 'Más', 'X' || :C, 100); C = C + 1; END END"_s);
+    insertInvoices(2000, u"ID = 70000 + :I; N = 70000 + :I; Y = '2023'; NAME = 'Vevő más'; "
+                         u"CUR = 9200 + MOD(:I, 20); D = CAST('2023.03.01' AS TIMESTAMP) + "
+                         u"MOD(:I, 200); T = D; F = D; DUE = D + 8; "_s);
+    RecomputeIndexStatistics(db());
+    {
+        const int order = 0;
+        const InvoiceListFilter filter = pageFilter(order, true);
+        ASSERT_TRUE(InvoiceListQuery::walkedAlone(filter));
+        const QList<int> ids = listed(filter, true);
+        const QList<int> day = ofTheDay(ids);
+        for (const int id : {ids[49], day.first(), day.last()}) {
+            SCOPED_TRACE(id);
+            const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, true);
+            Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
+            ASSERT_TRUE(holds.next());
+            QVariantList key;
+            for (int c = 1; c < holds.columnCount(); ++c)
+                key.append(holds.value(c));
+            const ListAroundStatements around = place.around(key);
+            for (const QStringList *side : {&around.from, &around.before}) {
+                ASSERT_EQ(side->size(), 1);
+                QStringList names;
+                const QString plan =
+                    db().prepare(NamedParameters::translate(side->first(), &names)).plan();
+                QStringList read;
+                for (auto m = walks.globalMatch(plan); m.hasNext();)
+                    read.append(m.next().captured(0));
+                const QString alone =
+                    u"SZLAKIF ORDER "_s +
+                    InvoiceListQuery::orderIndex(order, true, side == &around.before);
+                const qsizetype withinTheCurrency = side->first().count(u"ValutaId = :LISTKEY0"_s);
+                ASSERT_GE(withinTheCurrency, 1);
+                ASSERT_GE(read.size(), withinTheCurrency) << qPrintable(plan);
+                for (qsizetype walk = 0; walk < withinTheCurrency; ++walk)
+                    EXPECT_EQ(read[walk].toStdString(), alone.toStdString())
+                        << walk << " of " << withinTheCurrency << "\n"
+                        << qPrintable(plan);
             }
         }
     }
