@@ -144,10 +144,12 @@ struct NearThenFar
 // The block that reads the headers of each statement in turn (each a SELECT of listHead()'s
 // columns in its order) and returns every invoice with its sums; inputs: the declarations of
 // the block's parameters (empty: none); split: the statements read in two parts, by their
-// place among selects, and the order's date column that parts them.
+// place among selects, and the order's date column that parts them; guards: beside each
+// statement, one that finds the first invoice of its range of the order's index whatever the
+// filters (empty: none), the statement read only when there is one.
 QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
                   const QStringList &inputs, const QMap<qsizetype, NearThenFar> &split = {},
-                  const QString &dayColumn = {})
+                  const QString &dayColumn = {}, const QStringList &guards = {})
 {
     const BlockColumns columns = blockColumns();
     const QString sums = blockRowSums(filter);
@@ -156,8 +158,13 @@ QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
     for (qsizetype i = 0; i < selects.size(); ++i) {
         const auto parts = split.constFind(i);
         if (parts == split.cend()) {
-            loops +=
+            const QString loop =
                 u"FOR "_s + selects[i] + u" INTO "_s + into + u" DO BEGIN "_s + sums + u" END "_s;
+            loops += guards.value(i).isEmpty() ? loop
+                                               : u"FOUND = NULL; "_s + guards[i] +
+                                                     u" INTO :FOUND; IF (FOUND IS NOT NULL) "
+                                                     u"THEN "_s +
+                                                     loop;
             continue;
         }
         loops += u"NEARREAD = 0; NEARID = NULL; FOR "_s + parts->near + u" INTO "_s + into +
@@ -168,10 +175,12 @@ QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
                  parts->far + u" INTO "_s + into + u" DO BEGIN "_s + sums + u" END "_s;
     }
     return blockOf(columns.returns, inputs,
-                   split.isEmpty()
-                       ? QString()
-                       : u"DECLARE NEARREAD INTEGER; DECLARE NEARID INTEGER; DECLARE NEARDAY "
-                         u"TYPE OF COLUMN SZLAKIF.%1; DECLARE PASSES SMALLINT; "_s.arg(dayColumn),
+                   (guards.isEmpty() ? QString() : u"DECLARE FOUND SMALLINT; "_s) +
+                       (split.isEmpty()
+                            ? QString()
+                            : u"DECLARE NEARREAD INTEGER; DECLARE NEARID INTEGER; DECLARE "
+                              u"NEARDAY TYPE OF COLUMN SZLAKIF.%1; DECLARE PASSES SMALLINT; "_s.arg(
+                                  dayColumn)),
                    loops);
 }
 
@@ -470,6 +479,23 @@ void walkTheCurrencyAlone(const InvoiceListFilter &filter, bool grouped,
     }
 }
 
+// Beside each statement of the list opened at an invoice, the one that finds the first invoice
+// of its range of the order's index whatever the filters, by one step of that index. A range
+// that holds no invoice (the currencies before the first one, the invoices without a date or
+// a currency) is then not read: its statement built the bitmaps of the filters kept on their
+// indexes (the year's issue dates: 500,000 entries at 1,000,000 invoices) to find nothing.
+QStringList rangeGuards(const InvoiceListFilter &filter, bool grouped, const QString &terms,
+                        const QVariantList &key, bool reversed)
+{
+    const ListAroundStatements ranges =
+        listAroundStatements(u"SELECT FIRST 1 1 FROM SZLAKIF WHERE (1=1)"_s, terms, key);
+    QStringList guards = reversed ? ranges.before : ranges.from;
+    const QString index = InvoiceListQuery::orderIndex(filter.order, grouped, reversed);
+    for (QString &guard : guards)
+        guard = walkedBy(guard.remove(u" ROWS 2147483647"_s), index);
+    return guards;
+}
+
 } // namespace
 
 QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
@@ -529,10 +555,13 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
         return around;
     }
     const SplitSides split = nearThenFar(filter, terms, key, around);
+    const bool grouped = groupsByCurrency(filter, needValutaGroup);
     if (!around.from.isEmpty())
-        around.from = {listBlock(filter, around.from, inputs, split.from, split.dayColumn)};
+        around.from = {listBlock(filter, around.from, inputs, split.from, split.dayColumn,
+                                 rangeGuards(filter, grouped, terms, key, false))};
     if (!around.before.isEmpty())
-        around.before = {listBlock(filter, around.before, inputs, split.before, split.dayColumn)};
+        around.before = {listBlock(filter, around.before, inputs, split.before, split.dayColumn,
+                                   rangeGuards(filter, grouped, terms, key, true))};
     return around;
 }
 
