@@ -2,6 +2,7 @@
 
 #include "data/lists/listorder.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -124,19 +125,63 @@ QString blockOf(const QStringList &returns, const QStringList &inputs, const QSt
            declare + u"BEGIN "_s + body + u"END"_s;
 }
 
+// The statement (ending in its ORDER BY) with the walk of the order's index named to the engine.
+QString walkedBy(QString statement, const QString &index)
+{
+    return statement.replace(statement.lastIndexOf(u" ORDER BY "_s), 10,
+                             u" PLAN (SZLAKIF ORDER "_s + index + u") ORDER BY "_s);
+}
+
+// A statement of a side read in two parts (nearThenFar): the first NearInvoices invoices its
+// walk meets, read by near (listHead()'s columns and PASSES, 1 for an invoice the filters pass)
+// with the filters tested on each, then the rest by far, which enters the walk beyond the last
+// invoice near read (:NEARDAY, :NEARID, the walk's date and id).
+struct NearThenFar
+{
+    QString near, far;
+};
+
 // The block that reads the headers of each statement in turn (each a SELECT of listHead()'s
 // columns in its order) and returns every invoice with its sums; inputs: the declarations of
-// the block's parameters (empty: none).
+// the block's parameters (empty: none); split: the statements read in two parts, by their
+// place among selects, and the order's date column that parts them; guards: beside each
+// statement, one that finds the first invoice of its range of the order's index whatever the
+// filters (empty: none), the statement read only when there is one.
 QString listBlock(const InvoiceListFilter &filter, const QStringList &selects,
-                  const QStringList &inputs)
+                  const QStringList &inputs, const QMap<qsizetype, NearThenFar> &split = {},
+                  const QString &dayColumn = {}, const QStringList &guards = {})
 {
     const BlockColumns columns = blockColumns();
     const QString sums = blockRowSums(filter);
+    const QString into = columns.into.join(u", "_s);
     QString loops;
-    for (const QString &select : selects)
-        loops += u"FOR "_s + select + u" INTO "_s + columns.into.join(u", "_s) + u" DO BEGIN "_s +
-                 sums + u" END "_s;
-    return blockOf(columns.returns, inputs, {}, loops);
+    for (qsizetype i = 0; i < selects.size(); ++i) {
+        const auto parts = split.constFind(i);
+        if (parts == split.cend()) {
+            const QString loop =
+                u"FOR "_s + selects[i] + u" INTO "_s + into + u" DO BEGIN "_s + sums + u" END "_s;
+            loops += guards.value(i).isEmpty() ? loop
+                                               : u"FOUND = NULL; "_s + guards[i] +
+                                                     u" INTO :FOUND; IF (FOUND IS NOT NULL) "
+                                                     u"THEN "_s +
+                                                     loop;
+            continue;
+        }
+        loops += u"NEARREAD = 0; NEARID = NULL; FOR "_s + parts->near + u" INTO "_s + into +
+                 u", :PASSES DO BEGIN IF (PASSES = 1) THEN BEGIN "_s + sums +
+                 u" END NEARREAD = NEARREAD + 1; IF (NEARREAD >= "_s +
+                 QString::number(InvoiceListQuery::NearInvoices) + u") THEN BEGIN NEARDAY = :"_s +
+                 dayColumn + u"; NEARID = :ID; LEAVE; END END IF (NEARID IS NOT NULL) THEN FOR "_s +
+                 parts->far + u" INTO "_s + into + u" DO BEGIN "_s + sums + u" END "_s;
+    }
+    return blockOf(columns.returns, inputs,
+                   (guards.isEmpty() ? QString() : u"DECLARE FOUND SMALLINT; "_s) +
+                       (split.isEmpty()
+                            ? QString()
+                            : u"DECLARE NEARREAD INTEGER; DECLARE NEARID INTEGER; DECLARE "
+                              u"NEARDAY TYPE OF COLUMN SZLAKIF.%1; DECLARE PASSES SMALLINT; "_s.arg(
+                                  dayColumn)),
+                   loops);
 }
 
 // The headers of the list, unordered, with a WHERE.
@@ -354,6 +399,103 @@ void testTheFiltersWithinTheDay(const InvoiceListFilter &filter, const QString &
     }
 }
 
+// The list ordered by fulfilment or due date, opened at an invoice, with a filter left on its
+// index (a year of issue dates, which fails at the ends of the whole walk where it was weighed):
+// each side's statement that reads beyond the invoice's day first reads the NearInvoices
+// invoices next to the day with the filters tested on each of them, and only then the rest
+// with the filters on their indexes. The filters pass nearly every invoice around one in the
+// list: the rows around it come from the near part, and the bitmap of the year's issue dates
+// (500,000 entries at 1,000,000 invoices, before the first row) is built only by a side that
+// reads past it (at the list's ends). The split statements by their place on each side.
+struct SplitSides
+{
+    QMap<qsizetype, NearThenFar> from, before;
+    QString dayColumn;
+};
+
+SplitSides nearThenFar(const InvoiceListFilter &filter, const QString &terms,
+                       const QVariantList &key, const ListAroundStatements &around)
+{
+    SplitSides split;
+    if ((filter.order != 3 && filter.order != 4) || !filter.weighed || narrowing(filter))
+        return split;
+    InvoiceListFilter tested = filter;
+    tested.currencyBroad = tested.typeBroad = tested.paidBroad = true;
+    tested.dateBroad = !InvoiceListQuery::dateBoundsTheWalk(filter);
+    const QString fragments = InvoiceListQuery::headerFragments(filter);
+    if (fragments == InvoiceListQuery::headerFragments(tested))
+        return split;
+    const QStringList columns = orderColumns(terms).split(u',');
+    const QString day = columns[columns.size() - 2].trimmed(); // the day's term, before the id
+    split.dayColumn = day.toUpper();
+    // The near part: every invoice of the walk, closed, with PASSES; the date range stays where
+    // it bounds the walk.
+    const QString nearRows =
+        InvoiceListQuery::listHead() + u"SZLAKIF.EINVOICEUPLOADED, IIF(TRUE"_s + fragments +
+        u", 1, 0) AS PASSES FROM SZLAKIF WHERE (LEZARVA+0=1)"_s +
+        (InvoiceListQuery::dateBoundsTheWalk(filter) ? InvoiceListQuery::dateFragment(filter)
+                                                     : QString());
+    ListAroundStatements near = listAroundStatements(nearRows, terms, key);
+    foldTheDateRangeIntoTheKey(filter, terms, near);
+    const bool grouped = columns.first().trimmed().compare(u"VALUTAID"_s, Qt::CaseInsensitive) == 0;
+    const auto side = [&](const QStringList &statements, const QStringList &nearStatements,
+                          bool reversed, QMap<qsizetype, NearThenFar> &parts) {
+        // The bound beyond the invoice's day, and the far part's bound beyond the near part.
+        const QRegularExpression beyond(
+            u"\\b%1 %2 DATEADD\\([^)]*\\)\\)"_s.arg(QRegularExpression::escape(day),
+                                                    reversed ? u"<="_s : u">="_s),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString farBound = u"%1 %2 :NEARDAY AND (%1+0 %3 :NEARDAY OR ID+0 %3 :NEARID)"_s.arg(
+            day, reversed ? u"<="_s : u">="_s, reversed ? u"<"_s : u">"_s);
+        const QString index = InvoiceListQuery::orderIndex(filter.order, grouped, reversed);
+        for (qsizetype i = 0; i < statements.size() && i < nearStatements.size(); ++i) {
+            if (statements[i].contains(beyond))
+                parts.insert(i, {walkedBy(nearStatements[i], index),
+                                 QString(statements[i]).replace(beyond, farBound)});
+        }
+    };
+    side(around.from, near.from, false, split.from);
+    side(around.before, near.before, true, split.before);
+    return split;
+}
+
+// The list grouped by currency, opened at an invoice, every filter tested on each invoice: the
+// statements reading the invoice's currency name the walk of the order's index. The engine else
+// added to each a bitmap of the currency's index, whose condition the currency's equal value is
+// too (900,000 entries for the forint at 1,000,000 invoices): back to the last invoice of a day
+// or to one near the list's start, three or more of them before the rows came.
+void walkTheCurrencyAlone(const InvoiceListFilter &filter, bool grouped,
+                          ListAroundStatements &around)
+{
+    if (!grouped || !InvoiceListQuery::walkedAlone(filter))
+        return;
+    for (const bool reversed : {false, true}) {
+        const QString index = InvoiceListQuery::orderIndex(filter.order, true, reversed);
+        for (QString &statement : reversed ? around.before : around.from) {
+            if (statement.contains(u"ValutaId = :LISTKEY0"_s, Qt::CaseInsensitive) &&
+                !statement.contains(u" PLAN ("_s))
+                statement = walkedBy(statement, index);
+        }
+    }
+}
+
+// Beside each statement of the list opened at an invoice, the one that finds the first invoice
+// of its range of the order's index whatever the filters, by one step of that index. A range
+// that holds no invoice (the currencies before the first one, the invoices without a date or
+// a currency) is then not read: its statement built the bitmaps of the filters kept on their
+// indexes (the year's issue dates: 500,000 entries at 1,000,000 invoices) to find nothing.
+QStringList rangeGuards(const InvoiceListFilter &filter, bool grouped, const QString &terms,
+                        const QVariantList &key, bool reversed)
+{
+    const ListAroundStatements ranges =
+        listAroundStatements(u"SELECT FIRST 1 1 FROM SZLAKIF WHERE (1=1)"_s, terms, key);
+    QStringList guards = reversed ? ranges.before : ranges.from;
+    const QString index = InvoiceListQuery::orderIndex(filter.order, grouped, reversed);
+    for (QString &guard : guards)
+        guard = walkedBy(guard.remove(u" ROWS 2147483647"_s), index);
+    return guards;
+}
+
 } // namespace
 
 QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
@@ -397,6 +539,7 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
     ListAroundStatements around = listAroundStatements(headerRows(filter), terms, key);
     foldTheDateRangeIntoTheKey(filter, terms, around);
     testTheFiltersWithinTheDay(filter, terms, around);
+    walkTheCurrencyAlone(filter, groupsByCurrency(filter, needValutaGroup), around);
     // The row's values enter the block as its parameters.
     const QStringList inputs = keyInputs(terms, around.params);
     // Each side is one block reading its ranges one after the other; through a narrowing of few
@@ -411,10 +554,14 @@ ListAroundStatements InvoiceListQuery::listAroundBlocks(const InvoiceListFilter 
             around.before = {narrowedBlock(filter, *narrow, few.before, around.before, inputs)};
         return around;
     }
+    const SplitSides split = nearThenFar(filter, terms, key, around);
+    const bool grouped = groupsByCurrency(filter, needValutaGroup);
     if (!around.from.isEmpty())
-        around.from = {listBlock(filter, around.from, inputs)};
+        around.from = {listBlock(filter, around.from, inputs, split.from, split.dayColumn,
+                                 rangeGuards(filter, grouped, terms, key, false))};
     if (!around.before.isEmpty())
-        around.before = {listBlock(filter, around.before, inputs)};
+        around.before = {listBlock(filter, around.before, inputs, split.before, split.dayColumn,
+                                   rangeGuards(filter, grouped, terms, key, true))};
     return around;
 }
 

@@ -160,6 +160,10 @@ public:
     // passes at least one in BroadShare of both is marked broad.
     static void weighFilters(Connection &db, InvoiceListFilter &filter);
     static constexpr int SampledInvoices = 500;
+    // Opened at an invoice in the fulfilment- or due-date order, the list reads this many
+    // invoices of the walk beyond the invoice's day testing the filters on each, before it
+    // leaves the filters kept on their indexes to them (listAroundBlocks).
+    static constexpr int NearInvoices = 1000;
     static constexpr int BroadShare = 10;
     // Whether the filter was weighed and every condition of it on the heads is one the engine
     // tests on each invoice (none, weighed broad, or the date range that bounds the walk): the

@@ -11,10 +11,13 @@
 #include "data/lists/listlocate.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
 #include "foundation/db/indexstatistics.h"
 #include "tests/support/schemadatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -47,45 +50,46 @@ protected:
         m_huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
         db().execute(u"INSERT INTO CURRENCY (ID, LEFTSYMBOL, RIGHTSYMBOL, TITLE, CODE, CVALUE) "
                      u"VALUES (9100, '€', '', 'Euró', 'EUR', 400)"_s);
-        // id, number, customer, currency, issued, recorded, fulfilled, due
-        const QString insert =
+        insertInvoices(
+            OneDay,
+            u"ID = %1 + MOD(:I * 7, %2); N = 5000 + :I; Y = '2024'; "
+            u"NAME = 'Vevő közös'; CUR = %3; D = CAST('2024.06.14' AS TIMESTAMP); "
+            u"T = CAST('2024.06.14 09:30' AS TIMESTAMP); F = D; DUE = D + 8; "_s.arg(FirstOfTheDay)
+                .arg(OneDay)
+                .arg(m_huf));
+        insertInvoices(LastYear + OtherDays,
+                       u"ID = 1000 + :I; N = 1 + :I; Y = IIF(:I < %1, '2023', '2024'); "
+                       u"NAME = 'Vevő ' || MOD(:I, 97); CUR = IIF(MOD(:I, 10) = 3, 9100, %2); "
+                       u"D = IIF(:I < %1, CAST('2023.01.02' AS TIMESTAMP) + MOD(:I, 360), "
+                       u"CAST('2024.01.02' AS TIMESTAMP) + MOD(:I * 11, 360)); "
+                       u"IF (D = CAST('2024.06.14' AS TIMESTAMP)) THEN D = D + 1; "
+                       u"T = DATEADD(MINUTE, 480 + :I, D); F = D; DUE = D + 8; "_s.arg(LastYear)
+                           .arg(m_huf));
+        // As the upgrade and a restore leave them.
+        RecomputeIndexStatistics(db());
+        m_monitor = openSecondConnection();
+        m_attachment = db().scalar(u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s).toInt();
+    }
+
+    // count invoices of one line each, the I-th's values set by values (a block's statements
+    // setting ID, N (its number), Y (its suffix), NAME, CUR (its currency), D (issued),
+    // T (recorded), F (fulfilled) and DUE from I).
+    void insertInvoices(int count, const QString &values)
+    {
+        db().execute(
+            u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE ID INTEGER; DECLARE N INTEGER; "
+            u"DECLARE Y VARCHAR(4); DECLARE NAME VARCHAR(60); DECLARE CUR INTEGER; "
+            u"DECLARE D TIMESTAMP; DECLARE T TIMESTAMP; DECLARE F TIMESTAMP; "
+            u"DECLARE DUE TIMESTAMP; BEGIN WHILE (I < %1) DO BEGIN "_s.arg(count) +
+            values +
             u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "
             u"ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, ROGZTIME, TELJDAT, "
             u"FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, LEFTSYMBOL, RIGHTSYMBOL, "
             u"MEGJEGYZES) VALUES (:ID, :N, 'SZ', :Y, 7, :NAME, :CUR, %1, 0, 1, 1, :D, :T, :F, "
             u":DUE, 'Készpénz', 1, 0, 1, '', 'Ft', 'Megj'); "
             u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA, "
-            u"FELHASZNALHATO) VALUES (100000 + :ID, :ID, 5, 'Termék', 1, 100, 27, 0); "_s.arg(
-                m_huf);
-        const QString declare =
-            u"DECLARE I INTEGER = 0; DECLARE ID INTEGER; DECLARE N INTEGER; DECLARE Y VARCHAR(4); "
-            u"DECLARE NAME VARCHAR(60); DECLARE CUR INTEGER; DECLARE D TIMESTAMP; "
-            u"DECLARE T TIMESTAMP; DECLARE F TIMESTAMP; DECLARE DUE TIMESTAMP; "_s;
-        db().execute(
-            u"EXECUTE BLOCK AS "_s + declare +
-            u"BEGIN WHILE (I < %1) DO BEGIN "
-            u"ID = %2 + MOD(:I * 7, %1); N = 5000 + :I; Y = '2024'; NAME = 'Vevő közös'; "
-            u"CUR = %3; D = CAST('2024.06.14' AS TIMESTAMP); "
-            u"T = CAST('2024.06.14 09:30' AS TIMESTAMP); F = D; DUE = D + 8; "_s.arg(OneDay)
-                .arg(FirstOfTheDay)
-                .arg(m_huf) +
-            insert + u"I = I + 1; END END"_s);
-        db().execute(
-            u"EXECUTE BLOCK AS "_s + declare +
-            u"BEGIN WHILE (I < %1) DO BEGIN "
-            u"ID = 1000 + :I; N = 1 + :I; Y = IIF(:I < %2, '2023', '2024'); "
-            u"NAME = 'Vevő ' || MOD(:I, 97); CUR = IIF(MOD(:I, 10) = 3, 9100, %3); "
-            u"D = IIF(:I < %2, CAST('2023.01.02' AS TIMESTAMP) + MOD(:I, 360), "
-            u"CAST('2024.01.02' AS TIMESTAMP) + MOD(:I * 11, 360)); "
-            u"IF (D = CAST('2024.06.14' AS TIMESTAMP)) THEN D = D + 1; "
-            u"T = DATEADD(MINUTE, 480 + :I, D); F = D; DUE = D + 8; "_s.arg(LastYear + OtherDays)
-                .arg(LastYear)
-                .arg(m_huf) +
-            insert + u"I = I + 1; END END"_s);
-        // As the upgrade and a restore leave them.
-        RecomputeIndexStatistics(db());
-        m_monitor = openSecondConnection();
-        m_attachment = db().scalar(u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s).toInt();
+            u"FELHASZNALHATO) VALUES (100000 + :ID, :ID, 5, 'Termék', 1, 100, 27, 0); "
+            u"I = I + 1; END END"_s.arg(m_huf));
     }
 
     // The page's filters of a year of issue dates, normal invoices, the forint (or every
@@ -247,4 +251,167 @@ TEST_F(InvoiceListReturnTest, InvoicesOfEqualOrderValuesAreReadOnFromTheirPlaceO
     EXPECT_EQ(r.current, day[249]);
     EXPECT_LE(r.fetched, OneDay + 2 * Portion);
     EXPECT_LT(r.fetched, ids.size() - Portion);
+}
+
+// By fulfilment and by due date, the list's first and last invoices each lie beyond more
+// invoices that the year's filter fails (issued in 2025, fulfilled and due the day before the
+// list's first days or after its last ones) than the return reads with the filters tested on each
+// one; every hundredth of them is issued in 2024. Back to the first invoice of the list's days in
+// 2024, the rows before it are those hundredths, each once and in the list's order (and from the
+// last one, the rows after it): the rows beyond the invoices read with the filters tested on
+// each come from where those end, neither skipped nor read twice.
+TEST_F(InvoiceListReturnTest, TheRowsBeyondTheInvoicesNextToTheReturnComeFromWhereTheyEnd)
+{
+    constexpr int Beyond = InvoiceListQuery::NearInvoices + 250;
+    constexpr int Passing = Beyond / 100;
+    for (const auto &[first, day] :
+         {std::pair{50000, "2023.12.20"}, std::pair{60000, "2025.02.10"}})
+        insertInvoices(Beyond, u"ID = %1 + :I; N = %1 + :I; Y = '2024'; NAME = 'Vevő távoli'; "
+                               u"CUR = %2; D = IIF(MOD(:I, 100) = 99, CAST('2024.06.01' AS "
+                               u"TIMESTAMP), CAST('2025.03.01' AS TIMESTAMP)); T = D; "
+                               u"F = CAST('%3' AS TIMESTAMP); DUE = F; "_s.arg(first)
+                                   .arg(m_huf)
+                                   .arg(QLatin1StringView(day)));
+    RecomputeIndexStatistics(db());
+    for (const int order : {3, 4}) {
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << ", grouped " << grouped);
+            const InvoiceListFilter filter = pageFilter(order, grouped);
+            const QList<int> ids = listed(filter, grouped);
+            ASSERT_GT(ids.size(), 2 * Passing);
+            QList<int> before, after;
+            for (int i = 0; i < Passing; ++i) {
+                before.append(50099 + 100 * i);
+                after.append(60099 + 100 * i);
+            }
+            // Grouped, the euro invoices follow the forint's.
+            const qsizetype firstBefore = ids.indexOf(before.first());
+            const qsizetype firstAfter = ids.indexOf(after.first());
+            ASSERT_EQ(firstBefore, 0);
+            ASSERT_EQ(ids.mid(0, Passing), before);
+            ASSERT_EQ(ids.mid(firstAfter, Passing), after);
+            // From the invoice next to them, the list moved over them and one row more.
+            const auto walked = [&](int from, int step) {
+                std::unique_ptr<DataSet> list = listOf(filter, grouped);
+                QList<int> rows;
+                if (!openListAt(*list, InvoiceListQuery::listRowPlace(filter, grouped), ids[from],
+                                true))
+                    return rows;
+                for (int n = 0; n <= Passing; ++n) {
+                    if (list->moveBy(step) == 0)
+                        break;
+                    rows.append(int(list->fieldByName(u"ID"_s).asInteger()));
+                }
+                return rows;
+            };
+            QList<int> up(before.rbegin(), before.rend());
+            EXPECT_EQ(walked(Passing, -1), up);
+            EXPECT_EQ(walked(int(firstAfter) - 1, 1), ids.mid(firstAfter, Passing + 1));
+        }
+    }
+}
+
+// By fulfilment and by due date with the page's filters of a year of issue dates, which fail at
+// the ends of the whole walk and so stay on their indexes: each side of the return reads its
+// invoice's day and then the invoices next to it by the walk of the order's index alone, testing
+// the filters on each; only the statement reading on beyond those builds the bitmap of the
+// year's issue dates (every invoice of the year), which before each side built as soon as it
+// left the invoice's day.
+TEST_F(InvoiceListReturnTest, TheOrdersByADateReadTheInvoicesNextToTheDayByTheWalkAlone)
+{
+    static const QRegularExpression walks(
+        u"SZLAKIF (ORDER \\w+( INDEX \\([^)]*\\))?|INDEX \\([^)]*\\)|NATURAL)"_s);
+    static const QRegularExpression theDay(u"\\b(TeljDat|FizhatIdo) = :LISTKEY\\d"_s);
+    for (const int order : {3, 4}) {
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << ", grouped " << grouped);
+            const InvoiceListFilter filter = pageFilter(order, grouped);
+            ASSERT_FALSE(filter.dateBroad);
+            const QList<int> day = ofTheDay(listed(filter, grouped));
+            const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
+            Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, day[249]}});
+            ASSERT_TRUE(holds.next());
+            QVariantList key;
+            for (int c = 1; c < holds.columnCount(); ++c)
+                key.append(holds.value(c));
+            const ListAroundStatements around = place.around(key);
+            for (const QStringList *side : {&around.from, &around.before}) {
+                const bool reversed = side == &around.before;
+                ASSERT_EQ(side->size(), 1);
+                QStringList names;
+                const QString plan =
+                    db().prepare(NamedParameters::translate(side->first(), &names)).plan();
+                QStringList read;
+                for (auto m = walks.globalMatch(plan); m.hasNext();)
+                    read.append(m.next().captured(0));
+                const QString alone =
+                    u"SZLAKIF ORDER "_s + InvoiceListQuery::orderIndex(order, grouped, reversed);
+                // The walks of the day's statements, then the one next to the day, alone;
+                // then the walk beyond with the bitmap.
+                const qsizetype near = side->first().count(theDay);
+                ASSERT_GE(near, 1);
+                ASSERT_GT(read.size(), near + 1) << qPrintable(plan);
+                for (qsizetype walk = 0; walk <= near; ++walk)
+                    EXPECT_EQ(read[walk].toStdString(), alone.toStdString()) << walk << "\n"
+                                                                             << qPrintable(plan);
+                EXPECT_TRUE(read[near + 1].startsWith(alone + u" INDEX ("_s)) << qPrintable(plan);
+            }
+        }
+    }
+}
+
+// By issue date grouped by currency with the page's filters of a year, which the walk tests on
+// each invoice: each statement of the return reading the invoice's currency walks the order's
+// index alone, back to the list's 50th invoice and to the first and the last of a day. The
+// engine else added to it a bitmap of the currency's index (its equal currency is that index's
+// condition too), every invoice of the currency.
+TEST_F(InvoiceListReturnTest, GroupedTheReturnWalksTheInvoicesCurrencyByTheOrdersIndexAlone)
+{
+    static const QRegularExpression walks(
+        u"SZLAKIF (ORDER \\w+( INDEX \\([^)]*\\))?|INDEX \\([^)]*\\)|NATURAL)"_s);
+    // Invoices of 2023 in twenty more currencies: the currency's index looks selective to the
+    // engine, as the forint's does among a million invoices.
+    db().execute(u"EXECUTE BLOCK AS DECLARE C INTEGER = 0; BEGIN WHILE (C < 20) DO BEGIN "
+                 u"INSERT INTO CURRENCY (ID, LEFTSYMBOL, RIGHTSYMBOL, TITLE, CODE, CVALUE) "
+                 u"VALUES (9200 + :C, '', 'X', 'Más', 'X' || :C, 100); C = C + 1; END END"_s);
+    insertInvoices(2000, u"ID = 70000 + :I; N = 70000 + :I; Y = '2023'; NAME = 'Vevő más'; "
+                         u"CUR = 9200 + MOD(:I, 20); D = CAST('2023.03.01' AS TIMESTAMP) + "
+                         u"MOD(:I, 200); T = D; F = D; DUE = D + 8; "_s);
+    RecomputeIndexStatistics(db());
+    {
+        const int order = 0;
+        const InvoiceListFilter filter = pageFilter(order, true);
+        ASSERT_TRUE(InvoiceListQuery::walkedAlone(filter));
+        const QList<int> ids = listed(filter, true);
+        const QList<int> day = ofTheDay(ids);
+        for (const int id : {ids[49], day.first(), day.last()}) {
+            SCOPED_TRACE(id);
+            const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, true);
+            Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
+            ASSERT_TRUE(holds.next());
+            QVariantList key;
+            for (int c = 1; c < holds.columnCount(); ++c)
+                key.append(holds.value(c));
+            const ListAroundStatements around = place.around(key);
+            for (const QStringList *side : {&around.from, &around.before}) {
+                ASSERT_EQ(side->size(), 1);
+                QStringList names;
+                const QString plan =
+                    db().prepare(NamedParameters::translate(side->first(), &names)).plan();
+                QStringList read;
+                for (auto m = walks.globalMatch(plan); m.hasNext();)
+                    read.append(m.next().captured(0));
+                const QString alone =
+                    u"SZLAKIF ORDER "_s +
+                    InvoiceListQuery::orderIndex(order, true, side == &around.before);
+                const qsizetype withinTheCurrency = side->first().count(u"ValutaId = :LISTKEY0"_s);
+                ASSERT_GE(withinTheCurrency, 1);
+                ASSERT_GE(read.size(), withinTheCurrency) << qPrintable(plan);
+                for (qsizetype walk = 0; walk < withinTheCurrency; ++walk)
+                    EXPECT_EQ(read[walk].toStdString(), alone.toStdString())
+                        << walk << " of " << withinTheCurrency << "\n"
+                        << qPrintable(plan);
+            }
+        }
+    }
 }
