@@ -2,6 +2,7 @@
 #include "foundation/db/dberror.h"
 #include "foundation/db/serverwatch.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/unansweringport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 #include <chrono>
 #include <functional>
 #include <thread>
-#include <vector>
-
-#include <arpa/inet.h>
-#include <cerrno>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -273,59 +266,6 @@ TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhe
     EXPECT_FALSE(watch.silent());
 }
 
-namespace {
-
-// A port on 127.0.0.1 whose listener takes no more connections: its queue is full, and a new
-// connection's request goes unanswered, as on a cut network (nothing answers, nothing refuses).
-class UnansweringPort
-{
-public:
-    UnansweringPort()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::listen(m_listener, 0) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        // Connections fill the queue until one is left waiting for an answer.
-        for (int attempt = 0; attempt < 8 && !m_full; ++attempt) {
-            const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            m_fillers.push_back(socket);
-            if (::connect(socket, reinterpret_cast<sockaddr *>(&address), length) == 0 ||
-                errno != EINPROGRESS)
-                continue;
-            pollfd waiting{socket, POLLOUT, 0};
-            m_full = ::poll(&waiting, 1, 500) == 0;
-        }
-    }
-    ~UnansweringPort()
-    {
-        for (const int socket : m_fillers)
-            ::close(socket);
-        if (m_listener >= 0)
-            ::close(m_listener);
-    }
-    UnansweringPort(const UnansweringPort &) = delete;
-    UnansweringPort &operator=(const UnansweringPort &) = delete;
-
-    // False when this system answered every connection (then nothing stands for the cut).
-    bool unanswered() const { return m_full; }
-    quint16 number() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    quint16 m_port = 0;
-    bool m_full = false;
-    std::vector<int> m_fillers;
-};
-
-} // namespace
-
 // A host that does not answer at all (a cut network) is not waited on: the watch says so within
 // its limit, and ends at once, where an attempt to attach would wait for the system's own
 // time-outs (two minutes).
@@ -350,4 +290,25 @@ TEST(ServerWatchTest, AHostThatDoesNotAnswerIsSilentAndTheWatchEndsAtOnce)
     const auto closing = std::chrono::steady_clock::now();
     watch.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(30));
+}
+
+// An attempt to attach with a time limit gives a host that does not answer at all up within it,
+// as a lost connection, instead of waiting for the system's own time-outs (two minutes).
+TEST(ServerWatchTest, AnAttachmentWithATimeLimitGivesAHostThatDoesNotAnswerUp)
+{
+    UnansweringPort port;
+    if (!port.unanswered())
+        GTEST_SKIP() << "this system answers every connection to a full queue";
+    ConnectionParams params;
+    params.database = u"127.0.0.1/%1:/srv/ledgora.fdb"_s.arg(port.number());
+    params.user = u"LEDGORA"_s;
+    params.password = u"secret"_s;
+    Connection db;
+
+    const auto attaching = std::chrono::steady_clock::now();
+    const DbError error = serverErrorOf([&] { db.open(params, std::chrono::seconds(1)); });
+
+    EXPECT_LT(std::chrono::steady_clock::now() - attaching, std::chrono::seconds(30));
+    EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
+    EXPECT_FALSE(db.isOpen());
 }
