@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -43,6 +44,14 @@ void paintBackground(QWidget *window)
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
     window->setPalette(palette);
+}
+
+// The start-up windows stand in the middle of the screen, where the questions of the start show
+// over them, whatever the desktop does with a window of their kind.
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 QWidget *createBand(QWidget *parent)
@@ -100,6 +109,7 @@ TSplashForm::TSplashForm(QWidget *parent)
     setWindowTitle(ProgramIdentity::applicationTitle());
     paintBackground(this);
     setFixedSize(520, 280);
+    centreOnScreen(this);
 
     ui.LaTitle = createLabel(this, u"LaTitle"_s);
     ui.LaTitle->setText(ProgramIdentity::applicationTitle());
@@ -197,6 +207,7 @@ TUpgradeSplashForm::TUpgradeSplashForm(QWidget *parent)
     setWindowTitle(ProgramIdentity::applicationTitle());
     paintBackground(this);
     setFixedSize(420, 120);
+    centreOnScreen(this);
     ui.Gauge = createGauge(this);
     ui.LaLoadInfo = createLabel(this, u"LaLoadInfo"_s);
     ui.LaLoadInfo->setText(u"> Adatbázis upgrade..."_s);

@@ -12,6 +12,9 @@ constexpr int DatabaseShutDownCode = 335544528;   // isc_shutdown
 constexpr int LoginRefusedCode = 335544472;       // isc_login
 constexpr int TooManyAttachmentsCode = 335544744; // isc_max_att_exceeded
 constexpr int WireCryptMismatchCode = 335545064;  // isc_wirecrypt_incompatible
+// The server's own part of the login failed: seen while a server is being stopped, or when its
+// security database cannot be used.
+constexpr int ServerLoginErrorCode = 335545106; // isc_login_error
 
 QString textOr(const TKorvProvider &texts, const QString &key, const QString &fallback)
 {
@@ -53,6 +56,12 @@ QString reason(Kind kind, const DbError &error, const TKorvProvider &texts)
             why = textOr(texts, u"ShellDatabaseWireCryptReason"_s,
                          u"a kapcsolat titkosításának beállítása (WireCrypt) a szerveren "
                          "nem egyezik a programéval"_s);
+            break;
+        case ServerLoginErrorCode:
+            why = textOr(texts, u"ShellDatabaseServerLoginErrorReason"_s,
+                         u"a bejelentkezés a szerveren hibába ütközött; ha a szerver éppen leáll, "
+                         "ez átmeneti, ha tartósan így marad, az okát a szerver naplója "
+                         "(firebird.log) mondja meg"_s);
             break;
         case TooManyAttachmentsCode:
             why = textOr(texts, u"ShellDatabaseTooManyAttachmentsReason"_s,

@@ -33,6 +33,9 @@ namespace {
 
 constexpr int ExpectedDBVersion = SchemaInstaller::SchemaVersion;
 constexpr int HaltExitCode = 1;
+// The start gives up a server that does not answer at all (a cut network) after this long, and
+// says that it cannot be reached, instead of waiting for the system's own time-outs.
+constexpr std::chrono::seconds StartConnectTimeout{15};
 // The engine's longest name.
 constexpr int MaxObjectNameLength = 31;
 
@@ -112,7 +115,7 @@ void TDataForm::DataModuleCreate()
     readConnectionFile();
     // The connection file's test attachment is kept: attaching again costs the start its time.
     if (!DataBase.isOpen())
-        DataBase.open(resolvedParams());
+        DataBase.open(resolvedParams(), StartConnectTimeout);
     if (connected)
         connected();
     refuseWhileUpgrading();
@@ -169,7 +172,7 @@ void TDataForm::readConnectionFile()
     m_connectionParams.user = values->userName;
     m_connectionParams.password = values->password;
     try {
-        DataBase.open(resolvedParams());
+        DataBase.open(resolvedParams(), StartConnectTimeout);
         return;
     } catch (const DbError &e) {
         qCDebug(lcDataModule) << "The connection file's database cannot be attached:" << e.what();

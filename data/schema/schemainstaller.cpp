@@ -324,6 +324,10 @@ ProgramDatabaseResult installProgramDatabase(const QString &programFolder)
         return ProgramDatabaseResult::OldDatabaseWaiting;
     if (!QDir().mkpath(info.absolutePath()))
         throw std::runtime_error("Cannot create the folder " + info.absolutePath().toStdString());
+    // Said here, in the folder's name: the engine would name the lock folder it falls back to.
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        throw std::runtime_error("no permission to write into the folder " +
+                                 info.absolutePath().toStdString());
     const QString administratorPassword = BuiltInAdministrator::initialPassword(programFolder);
     return createDatabase(path, administratorPassword) == CreateResult::Created
                ? ProgramDatabaseResult::Created

@@ -3,6 +3,7 @@
 #include "connection_p.h"
 #include "embeddedengine.h"
 #include "fbstatus_p.h"
+#include "serverhost.h"
 #include "foundation/text/codepage.h"
 
 #include <QStringDecoder>
@@ -320,6 +321,14 @@ QString configuredProviders(const QByteArray &database)
 IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
 {
     EmbeddedEngine::prepareFor(params.database);
+    // The connect time-out does not cover a host that does not answer at all: asked first.
+    if (connectTimeoutSeconds > 0 && EmbeddedEngine::isRemote(params.database) &&
+        !ServerHost::answersWithin(params.database, std::chrono::seconds(connectTimeoutSeconds))) {
+        throw DbError(isc_network_error, 0,
+                      u"The database server's host gave no answer within %1 s."_s.arg(
+                          connectTimeoutSeconds),
+                      true);
+    }
     FbStatus status;
     try {
         DatabaseParams dpb(status, params);

@@ -2,13 +2,16 @@
 
 #include "connection_p.h"
 #include "dberror.h"
+#include "serverhost.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+
 using Clock = std::chrono::steady_clock;
+
 
 struct ServerWatch::State
 {
@@ -54,8 +57,9 @@ ServerWatch::~ServerWatch()
         m_state->stopping = true;
     }
     m_state->wake.notify_all();
-    // A ping waiting for a server that hangs ends at once; an attempt to attach ends by its own
-    // time limit.
+    // A ping waiting for a server that hangs ends at once, and so does a look for its host that
+    // gets no answer; an attempt to attach, made once the host answered, ends by its own time
+    // limit.
     m_state->ownCutter.cut();
     m_state->asker.join();
     m_state->guard.join();
@@ -100,11 +104,20 @@ void ServerWatch::ask()
 
         bool succeeded = false;
         bool lostNow = false;
+        // Not attached, the host is asked first: with no answer, no attempt to attach is made
+        // that would wait on the network's own time-outs.
+        const bool reachable = state.own.isOpen() ||
+                               ServerHost::answers(state.params.database, [&state] {
+                                   const std::lock_guard guard(state.mutex);
+                                   return state.stopping || state.questionTimedOut;
+                               });
         try {
-            if (!state.own.isOpen())
-                state.own.open(state.params, connectTimeout);
-            state.own.ping();
-            succeeded = true;
+            if (reachable) {
+                if (!state.own.isOpen())
+                    state.own.open(state.params, connectTimeout);
+                state.own.ping();
+                succeeded = true;
+            }
         } catch (const DbError &e) {
             lostNow = state.own.isOpen() && e.isConnectionLost();
             state.own.close();

@@ -16,6 +16,7 @@
 #include "data/users/users.h"
 #include "tests/data/users/userstesting.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/unansweringport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -423,6 +426,7 @@ TEST_F(ServerOutageTest, AMessageLeftOpenHoldsNoCheckBackAndALoginTakenMeanwhile
 TEST_F(ServerOutageTest, AStartWhileTheServerIsAwaySaysSoWithoutOfferingAnotherConnectionFile)
 {
     const QString path = m_remote.database.section(u':', 1);
+    const UnansweringPort silentPort;
     const struct
     {
         const char *name;
@@ -436,14 +440,30 @@ TEST_F(ServerOutageTest, AStartWhileTheServerIsAwaySaysSoWithoutOfferingAnotherC
              ASSERT_TRUE(m_server.shutDown(path)) << m_server.error().toStdString();
          },
          u"Az adatbázist a rendszergazda lezárta"_s},
+        // Nothing answers at all (a cut network): given up after the start's limit, not the
+        // system's two minutes.
+        {"network cut",
+         [&] {
+             ConnectionFile::write(folder(),
+                                   u"127.0.0.1/%1:%2"_s.arg(silentPort.number()).arg(path),
+                                   m_remote.user, m_remote.password);
+         },
+         u"Az adatbázis-szerver nem érhető el"_s},
     };
     for (const auto &outage : outages) {
         SCOPED_TRACE(outage.name);
+        const bool cut = std::string_view(outage.name) == "network cut";
+        if (cut && !silentPort.unanswered())
+            continue; // this system answers every connection to a full queue
         outage.begin();
         m_dialogs.shown.clear();
         m_dialogs.requests.clear();
 
+        QElapsedTimer starting;
+        starting.start();
         EXPECT_EQ(application().run(), 1);
+        if (cut)
+            EXPECT_LT(starting.elapsed(), 100 * 1000); // the system's own time-outs take 130 s
 
         ASSERT_EQ(m_dialogs.texts().size(), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
         EXPECT_TRUE(m_dialogs.texts()[0].startsWith(outage.words))

@@ -106,6 +106,10 @@ TEST(TSplashForm, AnErrorWindowDuringTheStartIsAboveTheStartUpWindow)
         start->show();
         QApplication::processEvents();
         EXPECT_FALSE(start->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // In the middle of the screen, whatever the desktop does with a window of its kind.
+        const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE((start->geometry().center() - middle).manhattanLength(), 2)
+            << start->geometry().x() << "," << start->geometry().y();
 
         WindowDialogService dialogs;
         // The box and its window are gone once the message returns: what the test checks is

@@ -9,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -190,6 +192,34 @@ TEST(Dbinit, MakesNothingBesideAConnectionFileItCannotRead)
         << said.toStdString();
     EXPECT_TRUE(said.contains(u"chmod 600"_s)) << said.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath(u"GDBDatabase"_s)));
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"installation.key"_s)));
+}
+
+// A database folder the user may not write into is named as such, in one line.
+TEST(Dbinit, NamesTheDatabaseFolderItCannotWriteInto)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    const QDir folder(programFolder.path());
+    ASSERT_TRUE(folder.mkdir(u"GDBDatabase"_s));
+    const QString databaseFolder = folder.filePath(u"GDBDatabase"_s);
+    ASSERT_TRUE(QFile::setPermissions(databaseFolder, QFileDevice::ReadOwner |
+                                                          QFileDevice::ExeOwner));
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(databaseFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+    });
+    if (QFileInfo(databaseFolder).isWritable())
+        GTEST_SKIP() << "this user writes into every folder (root)";
+
+    QProcess process;
+    process.start(QString::fromUtf8(DBINIT_PROGRAM), {programFolder.path()});
+    ASSERT_TRUE(process.waitForFinished(120000));
+
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              u"Cannot create %1/LEDGORA.FDB: no permission to write into the folder %1\n"_s.arg(
+                  databaseFolder));
     EXPECT_FALSE(QFile::exists(folder.filePath(u"installation.key"_s)));
 }
 

@@ -2,6 +2,7 @@
 #include "foundation/db/dberror.h"
 #include "foundation/db/serverwatch.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/unansweringport.h"
 
 #include <gtest/gtest.h>
 
@@ -263,4 +264,51 @@ TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhe
     ASSERT_TRUE(server().restart()) << qPrintable(server().error());
     ASSERT_TRUE(eventually([&] { return watch.lostAttachments() == 1 && watch.attached(); }));
     EXPECT_FALSE(watch.silent());
+}
+
+// A host that does not answer at all (a cut network) is not waited on: the watch says so within
+// its limit, and ends at once, where an attempt to attach would wait for the system's own
+// time-outs (two minutes).
+TEST(ServerWatchTest, AHostThatDoesNotAnswerIsSilentAndTheWatchEndsAtOnce)
+{
+    UnansweringPort port;
+    if (!port.unanswered())
+        GTEST_SKIP() << "this system answers every connection to a full queue";
+    ConnectionParams params;
+    params.database = u"127.0.0.1/%1:/srv/ledgora.fdb"_s.arg(port.number());
+    params.user = u"LEDGORA"_s;
+    params.password = u"secret"_s;
+    Connection program; // what the program would have attached
+    auto watch = std::make_unique<ServerWatch>(
+        params, program.cutter(),
+        ServerWatch::Timing{std::chrono::milliseconds(100), std::chrono::milliseconds(1000)},
+        [] {});
+
+    ASSERT_TRUE(eventually([&] { return watch->silent(); }));
+    EXPECT_FALSE(watch->attached());
+
+    const auto closing = std::chrono::steady_clock::now();
+    watch.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(30));
+}
+
+// An attempt to attach with a time limit gives a host that does not answer at all up within it,
+// as a lost connection, instead of waiting for the system's own time-outs (two minutes).
+TEST(ServerWatchTest, AnAttachmentWithATimeLimitGivesAHostThatDoesNotAnswerUp)
+{
+    UnansweringPort port;
+    if (!port.unanswered())
+        GTEST_SKIP() << "this system answers every connection to a full queue";
+    ConnectionParams params;
+    params.database = u"127.0.0.1/%1:/srv/ledgora.fdb"_s.arg(port.number());
+    params.user = u"LEDGORA"_s;
+    params.password = u"secret"_s;
+    Connection db;
+
+    const auto attaching = std::chrono::steady_clock::now();
+    const DbError error = serverErrorOf([&] { db.open(params, std::chrono::seconds(1)); });
+
+    EXPECT_LT(std::chrono::steady_clock::now() - attaching, std::chrono::seconds(30));
+    EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
+    EXPECT_FALSE(db.isOpen());
 }
