@@ -686,45 +686,28 @@ void BM_RegisterList_ReturnToTheMiddle(benchmark::State &state)
                                  InvoiceListQuery::listOrder(order, false) +
                                  u" ROWS %1 TO %1"_s.arg(std::max(count / 2, 1)))
                            .toInt();
-    InvoiceListFilter weighed = plain;
-    InvoiceListQuery::weighFilters(db, weighed);
-    const ListRowPlace directPlace = InvoiceListQuery::listRowPlace(weighed, false);
     BenchPairs::Pair pair;
-    bool found = true, landed = true;
-    int read = 0;
-    for (auto _ : state) {
-        pair.program.push_back(BenchPairs::timed([&] {
-            InvoiceListFilter filter = plain;
-            InvoiceListQuery::weighFilters(db, filter);
-            DataSet list;
-            InvoiceListBench::setListQuery(list, db, InvoiceListQuery::listBlockSql(filter, false),
-                                           InvoiceListQuery::listBlockSql(filter, false, true));
-            found = openListAt(list, InvoiceListQuery::listRowPlace(filter, false), middle, true) &&
-                    found && list.fieldByName(u"ID"_s).asInteger() == middle;
-            read = list.fetchedRecordCount();
-        }));
-        pair.direct.push_back(BenchPairs::timed([&] {
-            landed = InvoiceListBench::readAroundDirectly(db, directPlace, middle, 100) && landed;
-        }));
-    }
+    InvoiceListBench::ListReturn runs =
+        InvoiceListBench::timeListReturn(state, pair, db, plain, false, middle);
     const QString what = u"return to the middle (row %1 of %2), order %3"_s.arg(count / 2)
                              .arg(count)
                              .arg(order);
     pair.print(qPrintable(what));
-    if (!found || !landed)
-        std::printf("  NOT ON THE INVOICE: program %d, direct %d\n", int(found), int(landed));
+    if (!runs.found || !runs.landed)
+        std::printf("  NOT ON THE INVOICE: program %d, direct %d\n", int(runs.found),
+                    int(runs.landed));
     if (order == 0) {
         std::vector<BenchPairs::Sample> before{BenchPairs::timed([&] {
             DataSet list;
             InvoiceListBench::setListQuery(list, db, InvoiceListQuery::listBlockSql(plain, false),
                                            InvoiceListQuery::listBlockSql(plain, false, true));
             list.open();
-            found = list.locate(u"ID"_s, middle, {}) && found;
+            runs.found = list.locate(u"ID"_s, middle, {}) && runs.found;
         })};
         BenchPairs::printSingle("before: read on up to it, order 0", before);
     }
-    state.counters["found"] = found && landed ? 1 : 0;
-    state.counters["read"] = read;
+    state.counters["found"] = runs.found && runs.landed ? 1 : 0;
+    state.counters["read"] = runs.read;
     using BenchPairs::Pair;
     state.counters["ratio"] = Pair::medianOf(pair.program, &BenchPairs::Sample::wallMs) /
                               Pair::medianOf(pair.direct, &BenchPairs::Sample::wallMs);

@@ -219,28 +219,9 @@ void BM_InvoiceListGrowth_Return(benchmark::State &state)
     const auto which = ReturnCase(state.range(2));
     const InvoiceListFilter plain = pageFilter(order, grouped);
     const auto [id, row] = returnTarget(db, plain, grouped, which);
-    InvoiceListFilter weighed = plain;
-    InvoiceListQuery::weighFilters(db, weighed);
-    const ListRowPlace directPlace = InvoiceListQuery::listRowPlace(weighed, grouped);
     BenchPairs::Pair pair;
-    bool found = true, landed = true;
-    int read = 0;
-    for (auto _ : state) {
-        pair.program.push_back(BenchPairs::timed([&] {
-            InvoiceListFilter filter = plain;
-            InvoiceListQuery::weighFilters(db, filter);
-            DataSet list;
-            InvoiceListBench::setListQuery(list, db,
-                                           InvoiceListQuery::listBlockSql(filter, grouped),
-                                           InvoiceListQuery::listBlockSql(filter, grouped, true));
-            found = openListAt(list, InvoiceListQuery::listRowPlace(filter, grouped), id, true) &&
-                    found && list.fieldByName(u"ID"_s).asInteger() == id;
-            read = list.fetchedRecordCount();
-        }));
-        pair.direct.push_back(BenchPairs::timed([&] {
-            landed = InvoiceListBench::readAroundDirectly(db, directPlace, id, 100) && landed;
-        }));
-    }
+    const auto [found, landed, read] =
+        InvoiceListBench::timeListReturn(state, pair, db, plain, grouped, id);
     pair.print(qPrintable(u"back to %1 (row %2), order %3, %4"_s
                               .arg(QLatin1StringView(ReturnCaseNames[which]))
                               .arg(row)

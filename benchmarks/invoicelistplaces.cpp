@@ -1,11 +1,13 @@
-// The list pages' set-up and the direct form of a list's return to a row, which the invoice
-// list benchmarks share.
+// The list pages' set-up and the direct form of a list's return to a row, and the timing of the
+// two side by side, which the invoice list benchmarks share.
 
 #include "benchmarks/invoicelistdatabase.h"
+#include "benchmarks/benchpairs.h"
 #include "data/lists/listlocate.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
+#include "invoice/register/invoicelistquery.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +53,32 @@ bool readAroundDirectly(Connection &db, const ListRowPlace &place, int id, int r
         }
     }
     return landed;
+}
+
+ListReturn timeListReturn(benchmark::State &state, BenchPairs::Pair &pair, Connection &db,
+                          const InvoiceListFilter &plain, bool grouped, int id)
+{
+    InvoiceListFilter weighed = plain;
+    InvoiceListQuery::weighFilters(db, weighed);
+    const ListRowPlace directPlace = InvoiceListQuery::listRowPlace(weighed, grouped);
+    ListReturn result;
+    for (auto _ : state) {
+        pair.program.push_back(BenchPairs::timed([&] {
+            InvoiceListFilter filter = plain;
+            InvoiceListQuery::weighFilters(db, filter);
+            DataSet list;
+            setListQuery(list, db, InvoiceListQuery::listBlockSql(filter, grouped),
+                         InvoiceListQuery::listBlockSql(filter, grouped, true));
+            result.found =
+                openListAt(list, InvoiceListQuery::listRowPlace(filter, grouped), id, true) &&
+                result.found && list.fieldByName(u"ID"_s).asInteger() == id;
+            result.read = list.fetchedRecordCount();
+        }));
+        pair.direct.push_back(BenchPairs::timed([&] {
+            result.landed = readAroundDirectly(db, directPlace, id, 100) && result.landed;
+        }));
+    }
+    return result;
 }
 
 } // namespace InvoiceListBench

@@ -2,8 +2,6 @@
 
 #include "foundation/xmllib/xmllibrary.h"
 
-#include <stdexcept>
-
 using namespace Qt::StringLiterals;
 
 XmlOutElement &XmlOutElement::add(const QString &name, const QString &text)
@@ -27,47 +25,7 @@ XmlOutElement *XmlOutElement::child(const QString &name) const
 
 namespace {
 
-class BufferWriter
-{
-public:
-    BufferWriter()
-        : m_buffer(libxml().xmlBufferCreate())
-        , m_writer(m_buffer ? libxml().xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
-    {
-        if (!m_writer) {
-            if (m_buffer)
-                libxml().xmlBufferFree(m_buffer);
-            throw std::bad_alloc();
-        }
-    }
-    ~BufferWriter()
-    {
-        if (m_writer)
-            libxml().xmlFreeTextWriter(m_writer);
-        libxml().xmlBufferFree(m_buffer);
-    }
-    BufferWriter(const BufferWriter &) = delete;
-    BufferWriter &operator=(const BufferWriter &) = delete;
-
-    xmlTextWriter *writer() const { return m_writer; }
-    QByteArray finish()
-    {
-        libxml().xmlFreeTextWriter(m_writer);
-        m_writer = nullptr;
-        return QByteArray(reinterpret_cast<const char *>(libxml().xmlBufferContent(m_buffer)),
-                          libxml().xmlBufferLength(m_buffer));
-    }
-
-private:
-    xmlBuffer *m_buffer;
-    xmlTextWriter *m_writer;
-};
-
-void check(int result)
-{
-    if (result < 0)
-        throw std::runtime_error("The XML document could not be built.");
-}
+constexpr auto check = &XmlMemoryWriter::check;
 
 const xmlChar *xml(const QByteArray &text)
 {
@@ -91,7 +49,7 @@ void writeElement(xmlTextWriter *writer, const XmlOutElement &element)
 
 QByteArray WriteXmlDocument(const XmlOutElement &root, bool indent)
 {
-    BufferWriter out;
+    XmlMemoryWriter out;
     if (indent) {
         check(libxml().xmlTextWriterSetIndent(out.writer(), 1));
         check(libxml().xmlTextWriterSetIndentString(out.writer(), BAD_CAST "\t"));

@@ -11,7 +11,6 @@
 #include <QList>
 
 #include <algorithm>
-#include <new>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -52,58 +51,29 @@ QByteArray xmlText(const QString &text)
 class DocumentWriter
 {
 public:
-    DocumentWriter()
-        : m_buffer(libxml().xmlBufferCreate())
-        , m_writer(m_buffer ? libxml().xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
-    {
-        if (!m_writer) {
-            if (m_buffer)
-                libxml().xmlBufferFree(m_buffer);
-            throw std::bad_alloc();
-        }
-    }
-    ~DocumentWriter()
-    {
-        if (m_writer)
-            libxml().xmlFreeTextWriter(m_writer);
-        libxml().xmlBufferFree(m_buffer);
-    }
-    DocumentWriter(const DocumentWriter &) = delete;
-    DocumentWriter &operator=(const DocumentWriter &) = delete;
-
     void startElement(const QByteArray &name)
     {
-        check(libxml().xmlTextWriterStartElement(m_writer, toXml(name)));
+        check(libxml().xmlTextWriterStartElement(m_out.writer(), toXml(name)));
     }
     void attribute(const QByteArray &name, const QString &value)
     {
-        check(libxml().xmlTextWriterWriteAttribute(m_writer, toXml(name), toXml(xmlText(value))));
+        check(libxml().xmlTextWriterWriteAttribute(m_out.writer(), toXml(name),
+                                                   toXml(xmlText(value))));
     }
     // An empty text writes nothing, so the element closes as <NAME/>.
     void text(const QString &text)
     {
         if (!text.isEmpty())
-            check(libxml().xmlTextWriterWriteString(m_writer, toXml(xmlText(text))));
+            check(libxml().xmlTextWriterWriteString(m_out.writer(), toXml(xmlText(text))));
     }
-    void endElement() { check(libxml().xmlTextWriterEndElement(m_writer)); }
+    void endElement() { check(libxml().xmlTextWriterEndElement(m_out.writer())); }
 
-    QByteArray finish()
-    {
-        libxml().xmlFreeTextWriter(m_writer); // flushes into the buffer
-        m_writer = nullptr;
-        return QByteArray(reinterpret_cast<const char *>(libxml().xmlBufferContent(m_buffer)),
-                          libxml().xmlBufferLength(m_buffer));
-    }
+    QByteArray finish() { return m_out.finish(); }
 
 private:
-    static void check(int result)
-    {
-        if (result < 0)
-            throw std::runtime_error("The XML document could not be built.");
-    }
+    static void check(int result) { XmlMemoryWriter::check(result); }
 
-    xmlBuffer *m_buffer;
-    xmlTextWriter *m_writer;
+    XmlMemoryWriter m_out;
 };
 
 // Enables the dataset's controls again however the walk ends.

@@ -81,6 +81,20 @@ QLabel *createImage(QWidget *parent, const QString &objectName, DialogImage imag
     return label;
 }
 
+QLabel *createMessageLabel(QWidget *parent, const QRect &geometry)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(u"LaMessage"_s);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
 QIcon dialogIcon(DialogImage image, int size)
 {
     return QIcon(imagePixmap(image, size));

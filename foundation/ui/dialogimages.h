@@ -3,9 +3,10 @@
 #include <QString>
 
 class QLabel;
+class QRect;
 class QWidget;
 
-// The pictures of the message, confirmation and progress windows.
+// The pictures of the message, confirmation and progress windows, and their message label.
 enum class DialogImage {
     Information,
     Warning,
@@ -29,3 +30,7 @@ QLabel *createImage(QWidget *parent, const QString &objectName, DialogImage imag
                     int top, int size = 32);
 // The picture as an icon of size x size pixels, for the entries of a list.
 QIcon dialogIcon(DialogImage image, int size);
+
+// The window's message label "LaMessage" at geometry: bold, centred and word-wrapped. Messages
+// carry stored texts (a customer's name): shown as they stand, never as markup.
+QLabel *createMessageLabel(QWidget *parent, const QRect &geometry);

@@ -102,16 +102,7 @@ void TConfirmationForm::buildUi()
     setKeyPreview(true);
     setClientSize(494, 241);
 
-    ui.LaMessage = new QLabel(PaMain());
-    ui.LaMessage->setObjectName(u"LaMessage"_s);
-    ui.LaMessage->setGeometry(48, 11, 411, MessageHeight);
-    ui.LaMessage->setAlignment(Qt::AlignCenter);
-    // Messages carry stored texts (a customer's name): shown as they stand, never as markup.
-    ui.LaMessage->setTextFormat(Qt::PlainText);
-    ui.LaMessage->setWordWrap(true);
-    QFont bold = ui.LaMessage->font();
-    bold.setBold(true);
-    ui.LaMessage->setFont(bold);
+    ui.LaMessage = createMessageLabel(PaMain(), QRect(48, 11, 411, MessageHeight));
 
     ui.ImConfirm = createImage(PaMain(), u"ImConfirm"_s, DialogImage::Confirm, 8, 8);
     ui.ImWarning = createImage(PaMain(), u"ImWarning"_s, DialogImage::Warning, 8, 8);

@@ -41,16 +41,7 @@ void TInformationForm::buildUi()
     setKeyPreview(true);
     setClientSize(553, 123);
 
-    ui.LaMessage = new QLabel(PaMain());
-    ui.LaMessage->setObjectName(u"LaMessage"_s);
-    ui.LaMessage->setGeometry(45, 12, 485, 33);
-    ui.LaMessage->setAlignment(Qt::AlignCenter);
-    // Messages carry stored texts (a customer's name): shown as they stand, never as markup.
-    ui.LaMessage->setTextFormat(Qt::PlainText);
-    ui.LaMessage->setWordWrap(true);
-    QFont bold = ui.LaMessage->font();
-    bold.setBold(true);
-    ui.LaMessage->setFont(bold);
+    ui.LaMessage = createMessageLabel(PaMain(), QRect(45, 12, 485, 33));
 
     ui.ImInformation = createImage(PaMain(), u"ImInformation"_s, DialogImage::Information, 8, 8);
     ui.ImWarning = createImage(PaMain(), u"ImWarning"_s, DialogImage::Warning, 8, 8);

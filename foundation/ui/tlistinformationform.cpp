@@ -45,16 +45,7 @@ void TListInformationForm::buildUi()
     ui.ImWarning = createImage(PaMain(), u"ImWarning"_s, DialogImage::Warning, 8, 8);
     ui.ImError = createImage(PaMain(), u"ImError"_s, DialogImage::Error, 8, 8);
 
-    ui.LaMessage = new QLabel(PaMain());
-    ui.LaMessage->setObjectName(u"LaMessage"_s);
-    ui.LaMessage->setGeometry(48, 8, 527, 50);
-    ui.LaMessage->setAlignment(Qt::AlignCenter);
-    // Messages carry stored texts (a customer's name): shown as they stand, never as markup.
-    ui.LaMessage->setTextFormat(Qt::PlainText);
-    ui.LaMessage->setWordWrap(true);
-    QFont bold = ui.LaMessage->font();
-    bold.setBold(true);
-    ui.LaMessage->setFont(bold);
+    ui.LaMessage = createMessageLabel(PaMain(), QRect(48, 8, 527, 50));
 
     ui.LbInfoList = new QListWidget(PaMain());
     ui.LbInfoList->setObjectName(u"LbInfoList"_s);

@@ -4,6 +4,9 @@
 
 #include <libxml/xmlversion.h>
 
+#include <new>
+#include <stdexcept>
+
 // With per-thread allocation hooks xmlFree would be a function call, not a variable.
 #ifdef LIBXML_THREAD_ALLOC_ENABLED
 #error "libxml2 built with per-thread allocation hooks is not supported"
@@ -71,4 +74,36 @@ const XmlLibrary &libxml()
     // A failed load throws out of the initialisation; the next call tries again.
     static const XmlLibrary functions = loadXmlLibrary();
     return functions;
+}
+
+XmlMemoryWriter::XmlMemoryWriter()
+    : m_buffer(libxml().xmlBufferCreate())
+    , m_writer(m_buffer ? libxml().xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
+{
+    if (!m_writer) {
+        if (m_buffer)
+            libxml().xmlBufferFree(m_buffer);
+        throw std::bad_alloc();
+    }
+}
+
+XmlMemoryWriter::~XmlMemoryWriter()
+{
+    if (m_writer)
+        libxml().xmlFreeTextWriter(m_writer);
+    libxml().xmlBufferFree(m_buffer);
+}
+
+QByteArray XmlMemoryWriter::finish()
+{
+    libxml().xmlFreeTextWriter(m_writer);
+    m_writer = nullptr;
+    return QByteArray(reinterpret_cast<const char *>(libxml().xmlBufferContent(m_buffer)),
+                      libxml().xmlBufferLength(m_buffer));
+}
+
+void XmlMemoryWriter::check(int result)
+{
+    if (result < 0)
+        throw std::runtime_error("The XML document could not be built.");
 }

@@ -7,6 +7,8 @@
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlwriter.h>
 
+#include <QByteArray>
+
 // libxml2, loaded the first time a document is read, written or checked against its schema
 // instead of with the program: it is bound at once and never unloaded, and a start to the login
 // window needs none of it. The functions keep libxml2's names and types; the program calls them
@@ -62,3 +64,25 @@ struct XmlLibrary
 // keeps it loaded. Throws std::runtime_error when the library or one of its functions cannot be
 // found; the next call tries again.
 const XmlLibrary &libxml();
+
+// A text writer into a buffer in memory, for libxml's xmlTextWriter functions; finish() gives
+// what was written. Throws std::bad_alloc when the two cannot be made.
+class XmlMemoryWriter
+{
+public:
+    XmlMemoryWriter();
+    ~XmlMemoryWriter();
+    XmlMemoryWriter(const XmlMemoryWriter &) = delete;
+    XmlMemoryWriter &operator=(const XmlMemoryWriter &) = delete;
+
+    xmlTextWriter *writer() const { return m_writer; }
+    // Ends the writer (it flushes into the buffer) and gives the buffer's bytes; writer() is
+    // null after.
+    QByteArray finish();
+    // Throws std::runtime_error for a writer function's failed result (below 0).
+    static void check(int result);
+
+private:
+    xmlBuffer *m_buffer;
+    xmlTextWriter *m_writer;
+};

@@ -22,3 +22,16 @@ inline QString taxAuthoritySchemaFolder()
     }
     return {};
 }
+
+// The tax authority's schema files copied into folder, as an installation has them in its
+// program folder: empty when done, else what failed.
+inline QString copyTaxAuthoritySchemas(const QString &folder)
+{
+    const QString schemas = taxAuthoritySchemaFolder();
+    if (schemas.isEmpty())
+        return QStringLiteral("the tax authority's schema files were not found");
+    for (const QString &file : QDir(schemas).entryList({QStringLiteral("*.xsd")}, QDir::Files))
+        if (!QFile::copy(QDir(schemas).filePath(file), QDir(folder).filePath(file)))
+            return QStringLiteral("%1 could not be copied").arg(file);
+    return {};
+}

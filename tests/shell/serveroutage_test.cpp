@@ -6,7 +6,6 @@
 
 #include "shell/tmainform.h"
 
-#include "data/connection/connectionfile.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
@@ -51,13 +50,8 @@ protected:
             // A draft this workstation was writing when the server went.
             owner.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, VEVONEV, VALUTAID, "
                           "ALAPVALUTAID) VALUES (77, 0, 'Első Kft.', 1, 1)"_s);
-            // The workstation builds its product view at start, as the database's owner of a
-            // real installation may.
-            for (const QString &right : {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
-                owner.execute(u"GRANT "_s + right + u" TO PUBLIC"_s);
         }
-        m_remote = m_server.serveInstallationCopy(params(), u"ledgora.fdb"_s);
-        ConnectionFile::write(folder(), m_remote.database, m_remote.user, m_remote.password);
+        m_remote = serveToWorkstation(m_server);
     }
 
     TMainForm &started(const std::function<bool(TMainForm &)> &login = &loginAsAdministrator)

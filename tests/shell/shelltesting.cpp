@@ -1,5 +1,6 @@
 #include "shelltesting.h"
 
+#include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "shell/navigation/ui/tmenuform.h"
@@ -8,6 +9,8 @@
 #include "data/connection/connectionfile.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/installationkeycheck.h"
+#include "foundation/settings/tconfig.h"
+#include "tests/support/firebirdserver.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -126,4 +129,53 @@ void ShellTest::addLock(const QString &table, const QString &owner)
 {
     db().execute(u"INSERT INTO LOCKTABLE (TABLENAME, LOCKEDBY, LOCKTIME) VALUES (?, ?, ?)"_s,
                  {table, owner, QDateTime::currentDateTime()});
+}
+
+void ShellTest::setSplitIssuer(TConfig &config, const QString &taxNumber, const QString &houseNr)
+{
+    config.SetProviderSepAddr(true);
+    config.SetSzallito_nev(u"Eladó Bt."_s);
+    config.SetSzallito_irszam(u"1111"_s);
+    config.SetSzallito_varos(u"Budapest"_s);
+    config.SetSzallito_cim(u"Fő"_s);
+    config.SetSzallito_KozterJelleg(u"utca"_s);
+    config.SetSzallito_Hazszam(houseNr);
+    config.SetSzallito_adoszam(taxNumber);
+}
+
+int ShellTest::addEuro(TDataForm &data, int decimals)
+{
+    const int id = data.GetNewID();
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (?, 'Euro', 'EUR', ?, '', '€', 0, 0, "
+                 "?)"_s,
+                 {id, 1 / 400.5, decimals});
+    if (data.CurrencyT.isActive())
+        data.CurrencyT.refresh();
+    data.RefreshAllCurrencyList();
+    return id;
+}
+
+int ShellTest::addDomesticCustomer(TDataForm &data)
+{
+    const int id = data.GetNewID();
+    db().execute(u"INSERT INTO CUSTOMER (ID, ACTIVEITEM, NAME, TAXNR, ZIP, CITY, ADDRESS, "
+                 "ADDRESSTYPE, HOUSENR, SEPADDR, TAXPAYERTYPE, COUNTRYCODE) VALUES (?, 1, "
+                 "'Belföldi Kft', '87654321-2-13', '6000', 'Kecskemét', 'Fő', 'utca', '2.', 1, "
+                 "1, 'HU')"_s,
+                 {id});
+    return id;
+}
+
+ConnectionParams ShellTest::serveToWorkstation(FirebirdServer &server)
+{
+    {
+        Connection owner;
+        owner.open(params());
+        for (const QString &right : {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
+            owner.execute(u"GRANT "_s + right + u" TO PUBLIC"_s);
+    }
+    const ConnectionParams remote = server.serveInstallationCopy(params(), u"ledgora.fdb"_s);
+    ConnectionFile::write(folder(), remote.database, remote.user, remote.password);
+    return remote;
 }

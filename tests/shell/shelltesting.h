@@ -14,8 +14,12 @@
 #include <functional>
 #include <memory>
 
+class FirebirdServer;
 class QTreeWidget;
+class TConfig;
+class TDataForm;
 class TMainForm;
+struct ConnectionParams;
 
 // A program folder with the database of a new installation and its connection file, an
 // application made over it with scripted dialogs, and the event-log entries it wrote.
@@ -43,6 +47,22 @@ protected:
     QString loginTo(int userId);
     int lockCount(const QString &owner);
     void addLock(const QString &table, const QString &owner);
+
+    // The issuer's data as a new firm saves them, its address split into its parts: "Eladó Bt.",
+    // 1111 Budapest, Fő utca houseNr, of the tax number given.
+    static void setSplitIssuer(TConfig &config, const QString &taxNumber,
+                               const QString &houseNr = QStringLiteral("5"));
+    // The currency "Euro" (EUR, 1 EUR = 400,5 Ft, "€" after the amount, of the decimals given)
+    // as the currency page stores it, with the program's currency lists refreshed: its id.
+    int addEuro(TDataForm &data, int decimals);
+    // A listed domestic company customer, its address in parts: "Belföldi Kft", 6000 Kecskemét,
+    // Fő utca 2., tax number 87654321-2-13. Its id.
+    int addDomesticCustomer(TDataForm &data);
+    // The test's database served to this workstation through server (started): the view rights
+    // granted to PUBLIC first, as the database's owner of a real installation may (the
+    // workstation builds its product view at start), a copy served, and the program folder's
+    // connection file made to reach it. How the copy is reached.
+    ConnectionParams serveToWorkstation(FirebirdServer &server);
 
     // The web pages and mail links the program opens go into m_openedUrls instead of the
     // desktop's opener (until the test ends).

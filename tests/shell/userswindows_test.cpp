@@ -1,5 +1,6 @@
 #include "userpagetesting.h"
 #include "passwordtesting.h"
+#include "tests/support/modaltesting.h"
 
 #include "shell/users/ui/tusereditform.h"
 #include "shell/users/ui/tuserloglistform.h"
@@ -41,31 +42,6 @@ void saveScreenshot(QWidget &widget, const QString &name)
     QDir().mkpath(u"screenshots"_s);
     EXPECT_TRUE(widget.grab().toImage().save(u"screenshots/"_s + name + u".png"_s))
         << name.toStdString();
-}
-
-// Runs check inside the modal loop that action opens; fails when none opens.
-template <typename Action, typename Check>
-void whileModal(Action action, Check check)
-{
-    bool ran = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ran = true;
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            ADD_FAILURE() << "no modal window is open";
-            return;
-        }
-        check(modal);
-        // A check that failed before closing the window must not leave the test waiting.
-        if (QApplication::activeModalWidget() == modal)
-            static_cast<QDialog *>(modal)->reject();
-    });
-    timer.start(0);
-    action();
-    timer.stop();
-    EXPECT_TRUE(ran) << "no window was shown modally";
 }
 
 // The action must not open a modal window; one that opens is closed and counted as a failure.

@@ -6,6 +6,7 @@
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/accentroom.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
@@ -128,6 +129,29 @@ void bookMenu(QPushButton *button, const QString &menuName,
             }
         });
     });
+}
+
+Totals totalsRow(QVBoxLayout *layout, QWidget *sheet, const QStringList &names,
+                 const std::function<QLabel *(const QString &)> &caption)
+{
+    Totals totals;
+    totals.net = namedWidget<QLabel>(sheet, names.value(0));
+    totals.vat = namedWidget<QLabel>(sheet, names.value(1));
+    totals.gross = namedWidget<QLabel>(sheet, names.value(2));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    const QString keys[] = {u"NettoCaption"_s, u"AfaCaption"_s, u"BruttoCaption"_s};
+    int at = 0;
+    for (QLabel *l : {totals.net, totals.vat, totals.gross}) {
+        // "Áfa": room above for the accent of its capital.
+        QLabel *title = caption(keys[at++]);
+        leaveRoomForAccents(title);
+        leaveRoomForAccents(l);
+        row->addWidget(title);
+        row->addWidget(l);
+    }
+    layout->addLayout(row);
+    return totals;
 }
 
 QWidget *withCaption(QWidget *parent, QWidget *caption, QWidget *field)

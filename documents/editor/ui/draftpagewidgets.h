@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -71,6 +72,16 @@ void bookMenu(QPushButton *button, const QString &menuName,
 // A caption and its field side by side in a widget of their own, made in parent: kept together
 // in a row that wraps.
 QWidget *withCaption(QWidget *parent, QWidget *caption, QWidget *field);
+
+// The totals row under the lines, added to layout: the net, VAT and gross labels (made in sheet,
+// named as names gives them in that order), each after its caption made by caption(key), kept
+// to the right.
+struct Totals
+{
+    QLabel *net = nullptr, *vat = nullptr, *gross = nullptr;
+};
+Totals totalsRow(QVBoxLayout *layout, QWidget *sheet, const QStringList &names,
+                 const std::function<QLabel *(const QString &)> &caption);
 
 // The barcode box (EdBarcodeInput): Enter adds one piece of the product with that barcode to
 // the lines and runs linesChanged; an unknown barcode gets the warning through unknown. The box

@@ -6,7 +6,6 @@
 #include "documents/editor/ui/draftpagewidgets.h"
 
 #include "data/users/users.h"
-#include "foundation/ui/accentroom.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/settings/tconfig.h"
@@ -153,24 +152,11 @@ void TDraftPageFrame::arrangeLineColumns(bool vatShown)
 
 void TDraftPageFrame::buildTotals(QVBoxLayout *layout, const QStringList &names)
 {
-    using namespace Qt::StringLiterals;
-    auto *totals = new QHBoxLayout;
-    m_net = namedWidget<QLabel>(m_editorSheet, names.value(0));
-    m_vat = namedWidget<QLabel>(m_editorSheet, names.value(1));
-    m_gross = namedWidget<QLabel>(m_editorSheet, names.value(2));
-    totals->addStretch();
-    // Each total after its caption.
-    const QString keys[] = {u"NettoCaption"_s, u"AfaCaption"_s, u"BruttoCaption"_s};
-    int at = 0;
-    for (QLabel *l : {m_net, m_vat, m_gross}) {
-        // "Áfa": room above for the accent of its capital.
-        QLabel *title = caption(keys[at++]);
-        leaveRoomForAccents(title);
-        leaveRoomForAccents(l);
-        totals->addWidget(title);
-        totals->addWidget(l);
-    }
-    layout->addLayout(totals);
+    const DraftPageWidgets::Totals totals = DraftPageWidgets::totalsRow(
+        layout, m_editorSheet, names, [this](const QString &key) { return caption(key); });
+    m_net = totals.net;
+    m_vat = totals.vat;
+    m_gross = totals.gross;
 }
 
 void TDraftPageFrame::showDraftPanels()

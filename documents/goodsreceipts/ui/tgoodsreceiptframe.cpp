@@ -2,7 +2,6 @@
 
 #include "foundation/ui/choicewidth.h"
 
-#include "foundation/ui/accentroom.h"
 #include "foundation/dataset/displayformat.h"
 #include "documents/editor/documentlistcaption.h"
 #include "documents/editor/ui/currencycontrols.h"
@@ -326,22 +325,12 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     entry->insertWidget(5, m_entryControls->newSelectButton());
     entry->insertWidget(7, m_entryControls->saveButton());
 
-    auto *totals = new QHBoxLayout;
-    m_net = namedWidget<QLabel>(sheet, u"LaNetto"_s);
-    m_vat = namedWidget<QLabel>(sheet, u"LaAfa"_s);
-    m_gross = namedWidget<QLabel>(sheet, u"LaBrutto"_s);
-    totals->addStretch();
-    const QString keys[] = {u"NettoCaption"_s, u"AfaCaption"_s, u"BruttoCaption"_s};
-    int at = 0;
-    for (QLabel *l : {m_net, m_vat, m_gross}) {
-        // "Áfa": room above for the accent of its capital.
-        QLabel *title = caption(keys[at++]);
-        leaveRoomForAccents(title);
-        leaveRoomForAccents(l);
-        totals->addWidget(title);
-        totals->addWidget(l);
-    }
-    layout->addLayout(totals);
+    const DraftPageWidgets::Totals totals =
+        DraftPageWidgets::totalsRow(layout, sheet, {u"LaNetto"_s, u"LaAfa"_s, u"LaBrutto"_s},
+                                    [this](const QString &key) { return caption(key); });
+    m_net = totals.net;
+    m_vat = totals.vat;
+    m_gross = totals.gross;
 
     connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
     connect(m_cancel, &QPushButton::clicked, this,

@@ -96,10 +96,8 @@ protected:
         ASSERT_TRUE(m_certFolder.isValid());
         m_caFile = m_certFolder.filePath(u"test-ca.pem"_s);
         m_ca.writeCertificate(m_caFile);
-        const QString schemas = taxAuthoritySchemaFolder();
-        ASSERT_FALSE(schemas.isEmpty()) << "the tax authority's schema files were not found";
-        for (const QString &file : QDir(schemas).entryList({u"*.xsd"_s}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(schemas).filePath(file), QDir(folder()).filePath(file)));
+        const QString schemaFailure = copyTaxAuthoritySchemas(folder());
+        ASSERT_TRUE(schemaFailure.isEmpty()) << schemaFailure.toStdString();
         m_authority = std::make_unique<QuilmoTestAuthority>(m_ca, depositAuthorityUser());
         // The program speaks Hungarian, as it starts on a Hungarian desk.
         ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
@@ -125,14 +123,7 @@ protected:
         LedgoraApplication &app = application([this](TMainForm &main) {
             loginAsAdministrator(main);
             TConfig &config = *main.config();
-            config.SetProviderSepAddr(true);
-            config.SetSzallito_nev(u"Eladó Bt."_s);
-            config.SetSzallito_irszam(u"1111"_s);
-            config.SetSzallito_varos(u"Budapest"_s);
-            config.SetSzallito_cim(u"Fő"_s);
-            config.SetSzallito_KozterJelleg(u"utca"_s);
-            config.SetSzallito_Hazszam(u"5"_s);
-            config.SetSzallito_adoszam(u"12345676-2-41"_s);
+            setSplitIssuer(config, u"12345676-2-41"_s);
             config.SetCheckTaxNumberOnline(false);
             config.SetChangeCalculatorEnabled(false);
             const QuilmoTestAuthority::User user = depositAuthorityUser();
@@ -159,19 +150,8 @@ protected:
     // The currency "Euro" (EUR, 400,5 forints), added once; its id.
     int euro(LedgoraApplication &app)
     {
-        int id = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='EUR'"_s).toInt();
-        if (id > 0)
-            return id;
-        TDataForm &data = *app.DataForm();
-        id = data.GetNewID();
-        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
-                     "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (?, 'Euro', 'EUR', ?, '', '€', 0, "
-                     "0, 2)"_s,
-                     {id, 1 / 400.5});
-        if (data.CurrencyT.isActive())
-            data.CurrencyT.refresh();
-        data.RefreshAllCurrencyList();
-        return id;
+        const int id = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='EUR'"_s).toInt();
+        return id > 0 ? id : addEuro(*app.DataForm(), 2);
     }
 
     // A stored quotation of a listed domestic customer, to be paid by transfer: by default in
@@ -180,12 +160,7 @@ protected:
     int storedQuotation(LedgoraApplication &app, int currency = 0, double unitPrice = 5000)
     {
         TDataForm &data = *app.DataForm();
-        const int customer = data.GetNewID();
-        db().execute(u"INSERT INTO CUSTOMER (ID, ACTIVEITEM, NAME, TAXNR, ZIP, CITY, ADDRESS, "
-                     "ADDRESSTYPE, HOUSENR, SEPADDR, TAXPAYERTYPE, COUNTRYCODE) VALUES (?, 1, "
-                     "'Belföldi Kft', '87654321-2-13', '6000', 'Kecskemét', 'Fő', 'utca', '2.', 1, "
-                     "1, 'HU')"_s,
-                     {customer});
+        const int customer = addDomesticCustomer(data);
         const int forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt();
         if (currency == 0)
             currency = forint;

@@ -70,14 +70,7 @@ TEST_P(StaleQuotationDepositTest, TheRefusalSaysOnlyThatTheDraftCanBeDiscarded)
     LedgoraApplication &app = application([](TMainForm &main) {
         loginAsAdministrator(main);
         TConfig &config = *main.config();
-        config.SetProviderSepAddr(true);
-        config.SetSzallito_nev(u"Eladó Bt."_s);
-        config.SetSzallito_irszam(u"1111"_s);
-        config.SetSzallito_varos(u"Budapest"_s);
-        config.SetSzallito_cim(u"Fő"_s);
-        config.SetSzallito_KozterJelleg(u"utca"_s);
-        config.SetSzallito_Hazszam(u"5"_s);
-        config.SetSzallito_adoszam(u"12345676-2-41"_s);
+        setSplitIssuer(config, u"12345676-2-41"_s);
         config.SetCheckTaxNumberOnline(false);
         config.SetChangeCalculatorEnabled(false);
         return true;
@@ -88,12 +81,7 @@ TEST_P(StaleQuotationDepositTest, TheRefusalSaysOnlyThatTheDraftCanBeDiscarded)
     app.MainForm()->LoadLanguage();
     TDataForm &data = *app.DataForm();
     // A stored quotation of a listed customer: four pieces of 5 000 Ft at 27 %.
-    const int customer = data.GetNewID();
-    db().execute(u"INSERT INTO CUSTOMER (ID, ACTIVEITEM, NAME, TAXNR, ZIP, CITY, ADDRESS, "
-                 "ADDRESSTYPE, HOUSENR, SEPADDR, TAXPAYERTYPE, COUNTRYCODE) VALUES (?, 1, "
-                 "'Belföldi Kft', '87654321-2-13', '6000', 'Kecskemét', 'Fő', 'utca', '2.', 1, "
-                 "1, 'HU')"_s,
-                 {customer});
+    const int customer = addDomesticCustomer(data);
     const int forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt();
     const int vat = db().scalar(u"SELECT MIN(ID) FROM TAX WHERE TAXVALUE=27"_s).toInt();
     const int quotation = data.GetNewID();

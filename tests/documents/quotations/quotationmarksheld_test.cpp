@@ -8,11 +8,10 @@
 
 #include "quotationpagetesting.h"
 
-#include "data/connection/connectionfile.h"
 #include "documents/editor/documentclosetransaction.h"
-#include "foundation/db/tablecolumns.h"
 #include "foundation/settings/tconfig.h"
 #include "salesdocs/quotations/ui/tquotationcreditspanel.h"
+#include "tests/documents/editor/modificationdraft.h"
 #include "tests/support/firebirdserver.h"
 #include "tests/support/smtptestserver.h"
 #include "tests/support/testcertificates.h"
@@ -55,17 +54,7 @@ protected:
         if (const QString reason = FirebirdServer::unavailableReason(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(m_server.start()) << m_server.error().toStdString();
-        {
-            Connection owner;
-            owner.open(params());
-            // The workstation builds its product view at start, as the database's owner of a
-            // real installation may.
-            for (const QString &right :
-                 {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
-                owner.execute(u"GRANT "_s + right + u" TO PUBLIC"_s);
-        }
-        m_remote = m_server.serveInstallationCopy(params(), u"ledgora.fdb"_s);
-        ConnectionFile::write(folder(), m_remote.database, m_remote.user, m_remote.password);
+        m_remote = serveToWorkstation(m_server);
         m_check.open(m_remote);
     }
 
@@ -92,28 +81,6 @@ protected:
                         "WHERE EMAIL='anna@szabo.hu') WHERE ID=?"_s,
                         {QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)), id});
         return id;
-    }
-
-    // Workstation 1's draft of the modification as its editor makes it: the stored quotation's
-    // head and lines copied, then five pieces on the line.
-    static int beginModification(Connection &conn, int quotationId)
-    {
-        const DocumentPageKind &kind = quotationKind();
-        const int draft = conn.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
-        const QString head =
-            sharedColumns(conn, kind.headTable, kind.draftHeadTable, {u"ID"_s}).join(u", "_s);
-        conn.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
-                         kind.draftHeadTable, head, kind.headTable),
-                     {draft, quotationId});
-        const QString line =
-            sharedColumns(conn, kind.lineTable, kind.draftLineTable, {u"ID"_s, u"SZAMLAAZO"_s})
-                .join(u", "_s);
-        conn.execute(u"INSERT INTO %1 (ID, SZAMLAAZO, %2) SELECT gen_id(IDGEN,1), ?, %2 FROM %3 "
-                     "WHERE SZAMLAAZO=?"_s.arg(kind.draftLineTable, line, kind.lineTable),
-                     {draft, quotationId});
-        conn.execute(u"UPDATE %1 SET MENNYISEG=5 WHERE SZAMLAAZO=?"_s.arg(kind.draftLineTable),
-                     {draft});
-        return draft;
     }
 
     // Until another attachment than the held one and the watcher's waits on the quotation's row
@@ -181,7 +148,8 @@ TEST_P(QuotationMarksHeldTest, TheMarkWaitsForTheModificationAndLandsOnTheQuotat
     other.open(m_remote);
     const qint64 otherAttachment =
         other.scalar(u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s).toLongLong();
-    const int draft = beginModification(other, quotation);
+    // Workstation 1's draft of the modification: five pieces on the line.
+    const int draft = beginModification(other, quotationKind(), quotation, 5);
     std::promise<void> held;
     std::promise<void> released;
     std::shared_future<void> release = released.get_future().share();

@@ -218,14 +218,7 @@ TEST_F(QuotationPageTest, AClosedQuotationBecomesAnInvoiceWhoseCloseMarksIt)
     TConfig &config = *app.MainForm()->config();
     config.SetChangeCalculatorEnabled(false);
     // The issuer's data as a new firm has saved them, its address split into its parts.
-    config.SetProviderSepAddr(true);
-    config.SetSzallito_nev(u"Eladó Bt."_s);
-    config.SetSzallito_irszam(u"1111"_s);
-    config.SetSzallito_varos(u"Budapest"_s);
-    config.SetSzallito_cim(u"Fő"_s);
-    config.SetSzallito_KozterJelleg(u"utca"_s);
-    config.SetSzallito_Hazszam(u"5"_s);
-    config.SetSzallito_adoszam(u"12345678-1-41"_s);
+    setSplitIssuer(config, u"12345678-1-41"_s);
     TQuotationFrame &page = quotationPage(app);
     const int quotation = closedQuotation(page);
     db().execute(u"UPDATE CUSTOMER SET SEPADDR=1, ADDRESSTYPE='utca', HOUSENR='2', "

@@ -174,14 +174,7 @@ TEST_F(InvoiceImportPageTest, AnImportedInvoiceIsPairedConvertedAndClosedFromThe
     TConfig &config = *main.config();
     config.SetChangeCalculatorEnabled(false);
     // The issuer, as the firm keeps it in its settings.
-    config.SetProviderSepAddr(true);
-    config.SetSzallito_nev(u"Eladó Bt."_s);
-    config.SetSzallito_irszam(u"1111"_s);
-    config.SetSzallito_varos(u"Budapest"_s);
-    config.SetSzallito_cim(u"Fő"_s);
-    config.SetSzallito_KozterJelleg(u"utca"_s);
-    config.SetSzallito_Hazszam(u"2"_s);
-    config.SetSzallito_adoszam(u"12345676241"_s);
+    setSplitIssuer(config, u"12345676241"_s, u"2"_s);
     const QString file = handOver(app, u"two-invoices.xml"_s);
     // The customer, the products and the currency are paired already (an earlier import).
     const auto [customer, screw, nut] = pairInvoice501(app, false);

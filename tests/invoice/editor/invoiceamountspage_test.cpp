@@ -72,14 +72,7 @@ protected:
         host->choosePdfFile = [this](const QString &) { return m_pdf; };
 
         TDataForm &data = *app.DataForm();
-        m_euro = data.GetNewID();
-        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
-                     "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (?, 'Euro', 'EUR', ?, '', '€', 0, "
-                     "0, 0)"_s,
-                     {m_euro, 1 / 400.5});
-        if (data.CurrencyT.isActive())
-            data.CurrencyT.refresh();
-        data.RefreshAllCurrencyList();
+        m_euro = addEuro(data, 0);
         m_forintMethod =
             db().scalar(u"SELECT ID FROM ROUNDINGMETHOD WHERE NAME='Forintos'"_s).toInt();
         m_foreignMethod =

@@ -1,11 +1,10 @@
 // Closing an invoice draft: the numbered invoice stored as a whole, nothing of it after a
 // failure at any step, the outputs only after the commit, and two workstations in one book.
 
+#include "closerecorders.h"
 #include "invoiceeditortesting.h"
 
 #include "invoice/editor/invoiceclosetransaction.h"
-#include "invoice/editor/invoiceprinting.h"
-#include "invoice/editor/invoicereporting.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
 #include "tests/support/firebirdserver.h"
@@ -23,32 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class ClosePrintRecorder : public InvoicePrinting
-{
-public:
-    QList<QPair<int, int>> printed; // invoice, copies
-    void PrintPreviewDraft(int) override {}
-    bool PrintInvoice(int InvoiceID, int Copies) override
-    {
-        printed.append({InvoiceID, Copies});
-        return true;
-    }
-    void PreviewInvoice(int, int) override {}
-    void PreviewListedInvoice(int, bool, std::function<void()>) override {}
-    void PreviewInvoiceList(DataSet &) override {}
-    bool SaveInvoicePdf(int, int) override { return false; }
-    void PrintCustomerEnvelope(int) override {}
-};
-
-class CloseReportRecorder : public InvoiceReportingHandler
-{
-public:
-    QList<int> closed;
-    QString InvoiceStatusText(int) const override { return {}; }
-    bool Reported(int) const override { return false; }
-    void InvoiceClosed(int InvoiceID, int, bool) override { closed.append(InvoiceID); }
-};
 
 // Everything a close writes, as counts and values, to compare before and after.
 QStringList closeFootprint(Connection &db)
@@ -77,7 +50,7 @@ protected:
         m_language.setItems({u"UserLogRecord_NewInvoice=Új számla"_s,
                              u"InvoiceCloseExceptionError=Hiba történt a számla (%s) lezárása "
                              "során ezért a művelet vissza lett vonva."_s});
-        auto reporting = std::make_unique<CloseReportRecorder>();
+        auto reporting = std::make_unique<ReportRecorder>();
         m_reporting = reporting.get();
         editor().setReporting(std::move(reporting));
         editor().setPrinting(&m_printing);
@@ -86,8 +59,8 @@ protected:
 
     int bookId() { return scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s); }
 
-    ClosePrintRecorder m_printing;
-    CloseReportRecorder *m_reporting = nullptr;
+    PrintRecorder m_printing;
+    ReportRecorder *m_reporting = nullptr;
 };
 
 TEST_F(InvoiceCloseTest, StoresTheNumberedInvoiceAsAWholeAndEmptiesTheDraft)

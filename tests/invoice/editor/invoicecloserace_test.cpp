@@ -50,22 +50,10 @@ TEST_F(InvoiceCloseRace, TwoWorkstationsNeverShareANumberAndAFailureLeavesNoGap)
 {
     if (!FirebirdServer::unavailableReason().isEmpty())
         GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
-    {
-        // The server's user works on the installation's tables as the program's login would.
-        Connection owner;
-        owner.open(params());
-        owner.execute(u"EXECUTE BLOCK AS DECLARE N VARCHAR(64); BEGIN FOR SELECT TRIM("
-                      "RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
-                      "INTO :N DO EXECUTE STATEMENT 'GRANT ALL ON ' || :N || ' TO PUBLIC'; "
-                      "EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE IDGEN TO PUBLIC'; END"_s);
-    }
     FirebirdServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const QString path = server.databasePath(u"close.fdb"_s);
-    ASSERT_TRUE(QFile::copy(databasePath(), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::WriteGroup);
-    const ConnectionParams params = server.paramsFor(path);
+    // The server's user works on the installation's tables as the program's login would.
+    const ConnectionParams params = server.serveInstallationCopy(this->params(), u"close.fdb"_s);
 
     constexpr int Workstations = 2;
     constexpr int ClosesEach = 8;

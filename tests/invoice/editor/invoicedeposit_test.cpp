@@ -2,12 +2,11 @@
 // before the close, the close in one transaction (nothing of it after a failure at any step, no
 // gap in the book) and the exchange factor.
 
+#include "closerecorders.h"
 #include "invoiceeditortesting.h"
 
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "invoice/editor/invoicedeposit.h"
-#include "invoice/editor/invoiceprinting.h"
-#include "invoice/editor/invoicereporting.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 
@@ -21,32 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class DepositPrintRecorder : public InvoicePrinting
-{
-public:
-    QList<QPair<int, int>> printed;
-    void PrintPreviewDraft(int) override {}
-    bool PrintInvoice(int InvoiceID, int Copies) override
-    {
-        printed.append({InvoiceID, Copies});
-        return true;
-    }
-    void PreviewInvoice(int, int) override {}
-    void PreviewListedInvoice(int, bool, std::function<void()>) override {}
-    void PreviewInvoiceList(DataSet &) override {}
-    bool SaveInvoicePdf(int, int) override { return false; }
-    void PrintCustomerEnvelope(int) override {}
-};
-
-class DepositReportRecorder : public InvoiceReportingHandler
-{
-public:
-    QList<int> closed;
-    QString InvoiceStatusText(int) const override { return {}; }
-    bool Reported(int) const override { return false; }
-    void InvoiceClosed(int InvoiceID, int, bool) override { closed.append(InvoiceID); }
-};
 
 class ScriptedGate : public DepositReportingGate
 {
@@ -187,8 +160,8 @@ protected:
 
     std::unique_ptr<InvoiceDeposit> m_deposit;
     RecordingDepositView m_depositView;
-    DepositPrintRecorder m_printing;
-    DepositReportRecorder m_reporting;
+    PrintRecorder m_printing;
+    ReportRecorder m_reporting;
     ScriptedGate m_gate;
 };
 

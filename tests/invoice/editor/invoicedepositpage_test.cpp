@@ -87,14 +87,7 @@ protected:
     void ownFirm(LedgoraApplication &app)
     {
         TConfig &config = *app.MainForm()->config();
-        config.SetProviderSepAddr(true);
-        config.SetSzallito_nev(u"Eladó Bt."_s);
-        config.SetSzallito_irszam(u"1111"_s);
-        config.SetSzallito_varos(u"Budapest"_s);
-        config.SetSzallito_cim(u"Fő"_s);
-        config.SetSzallito_KozterJelleg(u"utca"_s);
-        config.SetSzallito_Hazszam(u"5"_s);
-        config.SetSzallito_adoszam(u"12345678-1-41"_s);
+        setSplitIssuer(config, u"12345678-1-41"_s);
     }
     // A customer of the webshop module's customer table, its address in parts.
     int customer(LedgoraApplication &app, const QString &name)

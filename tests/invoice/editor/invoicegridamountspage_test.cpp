@@ -62,14 +62,7 @@ protected:
         app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
         TDataForm &data = *app.DataForm();
         m_forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
-        m_euro = data.GetNewID();
-        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
-                     "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (?, 'Euro', 'EUR', ?, '', '€', 0, "
-                     "0, 2)"_s,
-                     {m_euro, 1 / 400.5});
-        if (data.CurrencyT.isActive())
-            data.CurrencyT.refresh();
-        data.RefreshAllCurrencyList();
+        m_euro = addEuro(data, 2);
         // A book of whole forints, as a new installation has.
         db().execute(u"UPDATE INVOICEBOOKS SET CURRENCYID=?, ROUNDINGMETHODID=(SELECT ID FROM "
                      "ROUNDINGMETHOD WHERE NAME='Forintos')"_s,

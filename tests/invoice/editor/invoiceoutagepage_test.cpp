@@ -7,7 +7,6 @@
 #include "tests/documents/editor/documentpagetesting.h"
 #include "tests/shell/shelltesting.h"
 
-#include "data/connection/connectionfile.h"
 #include "data/datamodule/tdataform.h"
 #include "documents/editor/ui/draftpickpanel.h"
 #include "foundation/db/connection.h"
@@ -48,15 +47,7 @@ protected:
         if (const QString reason = FirebirdServer::unavailableReason(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(m_server.start()) << m_server.error().toStdString();
-        {
-            Connection owner;
-            owner.open(params());
-            // The workstation builds its product view at start.
-            for (const QString &right : {u"CREATE VIEW"_s, u"ALTER ANY VIEW"_s, u"DROP ANY VIEW"_s})
-                owner.execute(u"GRANT "_s + right + u" TO PUBLIC"_s);
-        }
-        m_remote = m_server.serveInstallationCopy(params(), u"ledgora.fdb"_s);
-        ConnectionFile::write(folder(), m_remote.database, m_remote.user, m_remote.password);
+        m_remote = serveToWorkstation(m_server);
     }
 
     // What the user does, through the guard every action of the window runs in.

@@ -82,11 +82,8 @@ protected:
         ASSERT_TRUE(m_certFolder.isValid());
         m_caFile = m_certFolder.filePath(u"test-ca.pem"_s);
         m_ca.writeCertificate(m_caFile);
-        // The authority's schema files are in the program folder, as an installation has them.
-        const QString schemas = taxAuthoritySchemaFolder();
-        ASSERT_FALSE(schemas.isEmpty()) << "the tax authority's schema files were not found";
-        for (const QString &file : QDir(schemas).entryList({u"*.xsd"_s}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(schemas).filePath(file), QDir(folder()).filePath(file)));
+        const QString schemaFailure = copyTaxAuthoritySchemas(folder());
+        ASSERT_TRUE(schemaFailure.isEmpty()) << schemaFailure.toStdString();
         startAuthority();
     }
     void TearDown() override

@@ -12,8 +12,8 @@
 #include "documents/editor/documentnumbering.h"
 #include "documents/editor/documentpagekind.h"
 #include "foundation/db/connection.h"
-#include "foundation/db/tablecolumns.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "tests/documents/editor/modificationdraft.h"
 #include "tests/support/closeworkload.h"
 #include "tests/support/firebirdserver.h"
 #include "tests/support/schemadatabase.h"
@@ -95,28 +95,6 @@ protected:
             "AFA, AFAAZO) VALUES (?, ?, ?, 'Termék', 'db', 1, 100, 27, 1)"_s.arg(page.lineTable),
             {newId(db()), id, m_installation.products.constFirst()});
         return id;
-    }
-
-    // The modification's draft as the editor makes it when the user opens the document: its
-    // head and lines copied as stored; then the user sets the line's quantity.
-    static int beginModification(Connection &conn, const DocumentPageKind &page, int documentId,
-                                 double quantity)
-    {
-        const int draft = newId(conn);
-        const QString head =
-            sharedColumns(conn, page.headTable, page.draftHeadTable, {u"ID"_s}).join(u", "_s);
-        conn.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
-                         page.draftHeadTable, head, page.headTable),
-                     {draft, documentId});
-        const QString line =
-            sharedColumns(conn, page.lineTable, page.draftLineTable, {u"ID"_s, u"SZAMLAAZO"_s})
-                .join(u", "_s);
-        conn.execute(u"INSERT INTO %1 (ID, SZAMLAAZO, %2) SELECT gen_id(IDGEN,1), ?, %2 FROM %3 "
-                     "WHERE SZAMLAAZO=?"_s.arg(page.draftLineTable, line, page.lineTable),
-                     {draft, documentId});
-        conn.execute(u"UPDATE %1 SET MENNYISEG=? WHERE SZAMLAAZO=?"_s.arg(page.draftLineTable),
-                     {quantity, draft});
-        return draft;
     }
 
     static DocumentCloseStored closeModification(Connection &conn, const DocumentPageKind &page,

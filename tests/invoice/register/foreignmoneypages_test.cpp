@@ -73,14 +73,7 @@ protected:
         ASSERT_NE(m_page, nullptr);
         m_page->Editor().close().setReportingGate(&m_passingGate);
         TConfig &config = *app.MainForm()->config();
-        config.SetProviderSepAddr(true);
-        config.SetSzallito_nev(u"Eladó Bt."_s);
-        config.SetSzallito_irszam(u"1111"_s);
-        config.SetSzallito_varos(u"Budapest"_s);
-        config.SetSzallito_cim(u"Fő"_s);
-        config.SetSzallito_KozterJelleg(u"utca"_s);
-        config.SetSzallito_Hazszam(u"5"_s);
-        config.SetSzallito_adoszam(u"12345678-1-41"_s);
+        setSplitIssuer(config, u"12345678-1-41"_s);
         config.SetChangeCalculatorEnabled(false);
         config.SetConfirm_ModifyKeszlet(false);
         config.SetSzamla_ModifyKeszlet(false);
@@ -90,14 +83,7 @@ protected:
 
         TDataForm &data = *app.DataForm();
         m_forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
-        m_euro = data.GetNewID();
-        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
-                     "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (?, 'Euro', 'EUR', ?, '', '€', 0, "
-                     "0, 0)"_s,
-                     {m_euro, 1 / 400.5});
-        if (data.CurrencyT.isActive())
-            data.CurrencyT.refresh();
-        data.RefreshAllCurrencyList();
+        m_euro = addEuro(data, 0);
         // A forint book of whole forints.
         const int forintMethod =
             db().scalar(u"SELECT ID FROM ROUNDINGMETHOD WHERE NAME='Forintos'"_s).toInt();

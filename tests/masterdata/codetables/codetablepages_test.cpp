@@ -1,5 +1,5 @@
 #include "codetabletesting.h"
-#include "modaltesting.h"
+#include "tests/support/modaltesting.h"
 
 #include "masterdata/codetables/ui/tcodeselectform.h"
 #include "masterdata/codetables/ui/tcurrencyforms.h"

@@ -3,7 +3,7 @@
 // stand as before.
 
 #include "codetabletesting.h"
-#include "modaltesting.h"
+#include "tests/support/modaltesting.h"
 
 #include "masterdata/codetables/ui/tenvironmentalfeeforms.h"
 #include "masterdata/codetables/ui/tunitpaymodepages.h"

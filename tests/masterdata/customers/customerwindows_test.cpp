@@ -1,6 +1,7 @@
 #include "exchange/masterdatacsv/ui/masterdatacsvwindows.h"
 #include "exchange/masterdatacsv/customercsv.h"
 #include "foundation/formats/tcsvparser.h"
+#include "tests/support/modaltesting.h"
 #include "foundation/db/connection.h"
 #include <QAction>
 #include <QMenu>
@@ -37,30 +38,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs check inside the modal loop that action opens; fails when none opens.
-template <typename Action, typename Check>
-void duringModal(Action action, Check check)
-{
-    bool ran = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ran = true;
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            ADD_FAILURE() << "no modal window is open";
-            return;
-        }
-        check(modal);
-        if (QApplication::activeModalWidget() == modal)
-            static_cast<QDialog *>(modal)->reject();
-    });
-    timer.start(0);
-    action();
-    timer.stop();
-    EXPECT_TRUE(ran) << "no window was shown modally";
-}
 
 template <typename T>
 T *control(QWidget *window, const char16_t *name)
@@ -149,11 +126,11 @@ TEST_F(CustomerWindows, TheEditorOpenedFromTheInvoiceDraftWritesItsHeader)
     ws().CustomerT().append();
     int result = -1;
     const QString name = u"Kovács & \"Fia\" O'Neil"_s;
-    duringModal([&] { result = form.showEditor(); },
-                [&](QWidget *editor) {
-                    fillRequired(editor, name);
-                    QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
-                });
+    whileModal([&] { result = form.showEditor(); },
+               [&](QWidget *editor) {
+                   fillRequired(editor, name);
+                   QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
+               });
     EXPECT_EQ(result, int(mrOk));
     Cursor header = db().openCursor(u"SELECT VEVONEV, VEVOIRSZ, VEVOVAROS FROM SZLAKIF_TMP"_s);
     ASSERT_TRUE(header.next());
@@ -168,17 +145,16 @@ TEST_F(CustomerWindows, AShortZipGetsItsBalloonAndNothingIsPosted)
 {
     m_frame->show();
     EXPECT_EQ(m_page, pgCustomer);
-    duringModal([&] { m_frame->BuNewClick(); },
-                [&](QWidget *editor) {
-                    fillRequired(editor, u"Rövid Kft."_s);
-                    typeInto(editor, u"DBEvevo_irszam", u"672"_s);
-                    QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
-                    EXPECT_TRUE(editor->isVisible());
-                    BalloonWidget *balloon = ShellBalloon::showing();
-                    ASSERT_TRUE(balloon);
-                    EXPECT_EQ(editor->focusWidget(),
-                              control<QLineEdit>(editor, u"DBEvevo_irszam"));
-                });
+    whileModal([&] { m_frame->BuNewClick(); },
+               [&](QWidget *editor) {
+                   fillRequired(editor, u"Rövid Kft."_s);
+                   typeInto(editor, u"DBEvevo_irszam", u"672"_s);
+                   QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
+                   EXPECT_TRUE(editor->isVisible());
+                   BalloonWidget *balloon = ShellBalloon::showing();
+                   ASSERT_TRUE(balloon);
+                   EXPECT_EQ(editor->focusWidget(), control<QLineEdit>(editor, u"DBEvevo_irszam"));
+               });
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), 0);
     EXPECT_NE(ws().CustomerT().state(), DataSetState::Insert);
 }
@@ -222,12 +198,12 @@ TEST_F(CustomerWindows, TheGroupPageKeepsOneDefaultGroup)
 {
     addGroup(u"Régi alap"_s, true);
     TCustomerGroupServiceFrame page(ws(), data());
-    duringModal([&] { page.BuNewClick(); },
-                [&](QWidget *editor) {
-                    typeInto(editor, u"DBENAME", u"Új alap"_s);
-                    QTest::mouseClick(control<QCheckBox>(editor, u"DbcIsDefault"), Qt::LeftButton);
-                    QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
-                });
+    whileModal([&] { page.BuNewClick(); },
+               [&](QWidget *editor) {
+                   typeInto(editor, u"DBENAME", u"Új alap"_s);
+                   QTest::mouseClick(control<QCheckBox>(editor, u"DbcIsDefault"), Qt::LeftButton);
+                   QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
+               });
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMERGROUP WHERE ISDEFAULT=1"_s), 1);
     EXPECT_EQ(count(u"SELECT ISDEFAULT FROM CUSTOMERGROUP WHERE NAME='Új alap'"_s), 1);
 }
@@ -235,20 +211,18 @@ TEST_F(CustomerWindows, TheGroupPageKeepsOneDefaultGroup)
 TEST_F(CustomerWindows, ATooLongAccountNumberIsRefusedWithAMessage)
 {
     TProviderBankServiceForm list(data(), m_shell);
-    duringModal([&] { list.SelectBankData(false); },
-                [&](QWidget *) {
-                    duringModal([&] { list.BuNewClick(); },
-                                [&](QWidget *editor) {
-                                    typeInto(editor, u"DBEAccountNumber", QString(27, u'1'));
-                                    QTest::mouseClick(control<QPushButton>(editor, u"BuOK"),
-                                                      Qt::LeftButton);
-                                    EXPECT_TRUE(editor->isVisible());
-                                    EXPECT_EQ(control<QLineEdit>(editor, u"DBEAccountNumber")
-                                                  ->text()
-                                                  .size(),
-                                              27);
-                                });
-                });
+    whileModal([&] { list.SelectBankData(false); },
+               [&](QWidget *) {
+                   whileModal(
+                       [&] { list.BuNewClick(); },
+                       [&](QWidget *editor) {
+                           typeInto(editor, u"DBEAccountNumber", QString(27, u'1'));
+                           QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
+                           EXPECT_TRUE(editor->isVisible());
+                           EXPECT_EQ(control<QLineEdit>(editor, u"DBEAccountNumber")->text().size(),
+                                     27);
+                       });
+               });
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PROVIDERBANKDATA"_s), 0);
 }
 
@@ -338,28 +312,27 @@ TEST_F(CustomerWindows, TheTaxNumberCheckAsksTheAuthorityAndShowsItsAnswer)
     };
     TCustomerServiceFrame frame(services);
     ws().CustomerT().append();
-    duringModal([&] { frame.editForm().showEditor(); },
-                [&](QWidget *editor) {
-                    // Only the empty fields: the typed city stays.
-                    editor->findChild<QAction *>(u"MiOnlyEmpty"_s)->trigger();
-                    EXPECT_FALSE(
-                        m_shell.config()->GetQUILMO_CustomerAddressDownload_OverwriteAllData());
-                    typeInto(editor, u"DBEvevo_varos", u"Pest"_s);
-                    typeInto(editor, u"DBEvevo_adoszam", u"12345676-2-41"_s);
-                    control<QPushButton>(editor, u"BuAddressDownload")->click();
-                    EXPECT_EQ(ws().CustomerT().fieldByName(u"ZIP"_s).asString(), u"1055"_s);
-                    EXPECT_EQ(ws().CustomerT().fieldByName(u"CITY"_s).asString(), u"Pest"_s);
-                    EXPECT_EQ(ws().CustomerT().fieldByName(u"NAME"_s).asString(),
-                              u"Minta Kft"_s);
-                    EXPECT_EQ(control<QLineEdit>(editor, u"DBEvevo_irszam")->text(), u"1055"_s);
-                    auto *check = control<QPushButton>(editor, u"BuTaxNumberCheck");
-                    EXPECT_TRUE(check->isEnabled());
-                    typeInto(editor, u"DBEvevo_adoszam", u"12345676-2-41"_s);
-                    check->click();
-                    EXPECT_EQ(frame.editForm().lastBalloon.title, u"Existing tax number."_s);
-                    EXPECT_TRUE(frame.editForm().lastBalloon.text.contains(u"MINTA KFT"_s));
-                    EXPECT_EQ(frame.editForm().lastBalloon.control, u"DBEvevo_adoszam"_s);
-                });
+    whileModal([&] { frame.editForm().showEditor(); },
+               [&](QWidget *editor) {
+                   // Only the empty fields: the typed city stays.
+                   editor->findChild<QAction *>(u"MiOnlyEmpty"_s)->trigger();
+                   EXPECT_FALSE(
+                       m_shell.config()->GetQUILMO_CustomerAddressDownload_OverwriteAllData());
+                   typeInto(editor, u"DBEvevo_varos", u"Pest"_s);
+                   typeInto(editor, u"DBEvevo_adoszam", u"12345676-2-41"_s);
+                   control<QPushButton>(editor, u"BuAddressDownload")->click();
+                   EXPECT_EQ(ws().CustomerT().fieldByName(u"ZIP"_s).asString(), u"1055"_s);
+                   EXPECT_EQ(ws().CustomerT().fieldByName(u"CITY"_s).asString(), u"Pest"_s);
+                   EXPECT_EQ(ws().CustomerT().fieldByName(u"NAME"_s).asString(), u"Minta Kft"_s);
+                   EXPECT_EQ(control<QLineEdit>(editor, u"DBEvevo_irszam")->text(), u"1055"_s);
+                   auto *check = control<QPushButton>(editor, u"BuTaxNumberCheck");
+                   EXPECT_TRUE(check->isEnabled());
+                   typeInto(editor, u"DBEvevo_adoszam", u"12345676-2-41"_s);
+                   check->click();
+                   EXPECT_EQ(frame.editForm().lastBalloon.title, u"Existing tax number."_s);
+                   EXPECT_TRUE(frame.editForm().lastBalloon.text.contains(u"MINTA KFT"_s));
+                   EXPECT_EQ(frame.editForm().lastBalloon.control, u"DBEvevo_adoszam"_s);
+               });
     ASSERT_FALSE(authority.received().isEmpty());
     EXPECT_TRUE(authority.received().last().body.contains("<taxNumber>12345676</taxNumber>"));
 }
@@ -373,8 +346,8 @@ TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsOrUpdatesItsCustom
     const QString exported = folder.filePath(u"vevok.csv"_s);
     m_frame->chooseExportFile = [exported] { return exported; };
     // The export window: every column ticked, the names as the header.
-    duringModal([&] { m_frame->findChild<QPushButton *>(u"BuExport"_s)->click(); },
-                [](QWidget *window) { control<QPushButton>(window, u"BuExport")->click(); });
+    whileModal([&] { m_frame->findChild<QPushButton *>(u"BuExport"_s)->click(); },
+               [](QWidget *window) { control<QPushButton>(window, u"BuExport")->click(); });
     ASSERT_TRUE(QFile::exists(exported));
     TCSVParser reader;
     reader.FFileName = exported;
@@ -393,8 +366,8 @@ TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsOrUpdatesItsCustom
     m_frame->chooseImportFile = [fresh] { return fresh; };
     // The rows are shown in the preview first; its Import button writes them.
     const auto importThroughPreview = [this] {
-        duringModal([&] { m_frame->findChild<QPushButton *>(u"BuImport"_s)->click(); },
-                    [](QWidget *preview) { control<QPushButton>(preview, u"BuImport")->click(); });
+        whileModal([&] { m_frame->findChild<QPushButton *>(u"BuImport"_s)->click(); },
+                   [](QWidget *preview) { control<QPushButton>(preview, u"BuImport")->click(); });
     };
     importThroughPreview();
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);

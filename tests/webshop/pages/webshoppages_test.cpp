@@ -3,7 +3,7 @@
 // the payment link window), the owner data and language list settings pages, and the account
 // windows of the webshop settings page.
 
-#include "tests/masterdata/codetables/modaltesting.h"
+#include "tests/support/modaltesting.h"
 #include "tests/webshop/ui/webshopshelltesting.h"
 
 #include "data/datamodule/tdataform.h"

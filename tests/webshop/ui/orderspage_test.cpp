@@ -234,14 +234,7 @@ TEST_F(OrdersPageTest, AnOrderBecomesAnInvoiceWhoseCloseTellsTheWebshopThenAProf
     TConfig &config = *main.config();
     config.SetChangeCalculatorEnabled(false);
     config.SetConfirm_ModifyKeszlet(false);
-    config.SetProviderSepAddr(true);
-    config.SetSzallito_nev(u"Eladó Bt."_s);
-    config.SetSzallito_irszam(u"1111"_s);
-    config.SetSzallito_varos(u"Budapest"_s);
-    config.SetSzallito_cim(u"Fő"_s);
-    config.SetSzallito_KozterJelleg(u"utca"_s);
-    config.SetSzallito_Hazszam(u"5"_s);
-    config.SetSzallito_adoszam(u"12345678-1-41"_s);
+    setSplitIssuer(config, u"12345678-1-41"_s);
     // The shop's 27 % key and forint are the program's; the buyer is a known customer.
     db().execute(u"UPDATE TAX SET INWEBSHOP=1, WEBID=11 WHERE ID=(SELECT FIRST 1 ID FROM TAX "
                  "WHERE TAXVALUE=27 AND ISACTIVE=1)"_s);
