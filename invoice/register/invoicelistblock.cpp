@@ -484,9 +484,12 @@ void walkTheCurrencyAlone(const InvoiceListFilter &filter, bool grouped,
 // that holds no invoice (the currencies before the first one, the invoices without a date or
 // a currency) is then not read: its statement built the bitmaps of the filters kept on their
 // indexes (the year's issue dates: 500,000 entries at 1,000,000 invoices) to find nothing.
+// None for a filter not weighed (the weighing finds the order's indexes).
 QStringList rangeGuards(const InvoiceListFilter &filter, bool grouped, const QString &terms,
                         const QVariantList &key, bool reversed)
 {
+    if (!filter.weighed)
+        return {};
     const ListAroundStatements ranges =
         listAroundStatements(u"SELECT FIRST 1 1 FROM SZLAKIF WHERE (1=1)"_s, terms, key);
     QStringList guards = reversed ? ranges.before : ranges.from;
