@@ -266,6 +266,20 @@ TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhe
     EXPECT_FALSE(watch.silent());
 }
 
+namespace {
+
+// A database on a server reached through the port that answers nothing.
+ConnectionParams paramsThrough(const UnansweringPort &port)
+{
+    ConnectionParams params;
+    params.database = u"127.0.0.1/%1:/srv/ledgora.fdb"_s.arg(port.number());
+    params.user = u"LEDGORA"_s;
+    params.password = u"secret"_s;
+    return params;
+}
+
+} // namespace
+
 // A host that does not answer at all (a cut network) is not waited on: the watch says so within
 // its limit, and ends at once, where an attempt to attach would wait for the system's own
 // time-outs (two minutes).
@@ -274,10 +288,7 @@ TEST(ServerWatchTest, AHostThatDoesNotAnswerIsSilentAndTheWatchEndsAtOnce)
     UnansweringPort port;
     if (!port.unanswered())
         GTEST_SKIP() << "this system answers every connection to a full queue";
-    ConnectionParams params;
-    params.database = u"127.0.0.1/%1:/srv/ledgora.fdb"_s.arg(port.number());
-    params.user = u"LEDGORA"_s;
-    params.password = u"secret"_s;
+    const ConnectionParams params = paramsThrough(port);
     Connection program; // what the program would have attached
     auto watch = std::make_unique<ServerWatch>(
         params, program.cutter(),
@@ -299,10 +310,7 @@ TEST(ServerWatchTest, AnAttachmentWithATimeLimitGivesAHostThatDoesNotAnswerUp)
     UnansweringPort port;
     if (!port.unanswered())
         GTEST_SKIP() << "this system answers every connection to a full queue";
-    ConnectionParams params;
-    params.database = u"127.0.0.1/%1:/srv/ledgora.fdb"_s.arg(port.number());
-    params.user = u"LEDGORA"_s;
-    params.password = u"secret"_s;
+    const ConnectionParams params = paramsThrough(port);
     Connection db;
 
     const auto attaching = std::chrono::steady_clock::now();
