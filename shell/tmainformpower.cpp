@@ -285,7 +285,10 @@ void TMainForm::watchServer(TDataForm &data)
                 this, [this] { runGuarded(this, [this] { serverWatchChanged(); }); },
                 Qt::QueuedConnection);
         });
-    m_lostAttachmentsSeen = m_serverWatch->lostAttachments();
+    // The watch's first attachment asks for a look at the program's: the server may have
+    // restarted since the login.
+    m_lostAttachmentsSeen = 0;
+    m_attachmentsMadeSeen = 0;
 }
 
 bool TMainForm::serverSilent() const
@@ -330,11 +333,15 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
             return false;
         }
         // The server answers the watch on its attachment: the program's own is asked only after
-        // the watch's was lost (the server restarted, the database was shut down), and at the
-        // close. A watch without an attachment (refused, or the server gone) tells nothing: the
-        // program's is asked, which the server answers at once.
+        // the watch's was lost (the server restarted, the database was shut down) or made anew
+        // (the server may have restarted while the watch had none: it went before the watch's
+        // first question, or came back between two attempts), and at the close. A watch without
+        // an attachment (refused, or the server gone) tells nothing: the program's is asked,
+        // which the server answers at once.
         const quint64 lost = m_serverWatch->lostAttachments();
-        if (m_serverWatch->attached() && lost == m_lostAttachmentsSeen && tellWhenAway)
+        const quint64 made = m_serverWatch->attachmentsMade();
+        if (m_serverWatch->attached() && lost == m_lostAttachmentsSeen &&
+            made == m_attachmentsMadeSeen && tellWhenAway)
             return true;
         // The watch is attaching or asking just now (its first question after the login, or one
         // after its attachment was lost): its answer, or its time limit, tells soon; asked here,
@@ -342,6 +349,7 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
         if (!m_serverWatch->attached() && m_serverWatch->asking() && tellWhenAway)
             return true;
         m_lostAttachmentsSeen = lost;
+        m_attachmentsMadeSeen = made;
     }
     try {
         data->DataBase.ping();

@@ -29,6 +29,7 @@ struct ServerWatch::State
     bool silent = false;
     bool attached = false; // the watch's own attachment stands, its last question answered
     quint64 lost = 0;
+    quint64 made = 0;
 
     std::thread asker;
     std::thread guard;
@@ -73,6 +74,12 @@ quint64 ServerWatch::lostAttachments() const
     return m_state->lost;
 }
 
+quint64 ServerWatch::attachmentsMade() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->made;
+}
+
 bool ServerWatch::attached() const
 {
     const std::lock_guard lock(m_state->mutex);
@@ -100,9 +107,12 @@ void ServerWatch::ask()
 
         bool succeeded = false;
         bool lostNow = false;
+        bool madeNow = false;
         try {
-            if (!state.own.isOpen())
+            if (!state.own.isOpen()) {
                 state.own.open(state.params, connectTimeout);
+                madeNow = true;
+            }
             state.own.ping();
             succeeded = true;
         } catch (const DbError &e) {
@@ -122,9 +132,13 @@ void ServerWatch::ask()
         lostNow = lostNow && !timedOut;
         if (lostNow)
             ++state.lost;
+        madeNow = madeNow && succeeded;
+        if (madeNow)
+            ++state.made;
         state.silent = timedOut && !succeeded;
         state.attached = succeeded;
-        const bool change = lostNow || state.silent != wasSilent || state.attached != wasAttached;
+        const bool change =
+            lostNow || madeNow || state.silent != wasSilent || state.attached != wasAttached;
         lock.unlock();
         if (change && state.changed)
             state.changed();

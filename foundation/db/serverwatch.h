@@ -25,8 +25,8 @@ public:
         std::chrono::milliseconds answerLimit{6000};
     };
 
-    // changed runs on a thread of the watch whenever silent(), attached() or lostAttachments()
-    // changes.
+    // changed runs on a thread of the watch whenever silent(), attached(), lostAttachments() or
+    // attachmentsMade() changes.
     ServerWatch(const ConnectionParams &params, Connection::Cutter watched, Timing timing,
                 std::function<void()> changed);
     // Ends the threads; a question still waiting for the server is cut off.
@@ -39,6 +39,11 @@ public:
     // How often the watch's own attachment was lost while the server answered (it restarted, or
     // the database was shut down): the program's attachment was most likely lost with it.
     quint64 lostAttachments() const;
+    // How often the watch attached anew: its first attachment, and each one after an attachment
+    // was lost or could not be made. While the watch had none (the server went before its first
+    // question, or it restarted between two attempts), nothing told whether the server restarted
+    // meanwhile, which the program's attachment would not have survived.
+    quint64 attachmentsMade() const;
     // The watch's own attachment stands and answered its last question. While the server
     // answers but the watch is not attached (it was refused, or the server stopped and the port
     // is closed), nothing tells whether the program's attachment still stands.

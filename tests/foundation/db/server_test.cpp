@@ -264,3 +264,30 @@ TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhe
     ASSERT_TRUE(eventually([&] { return watch.lostAttachments() == 1 && watch.attached(); }));
     EXPECT_FALSE(watch.silent());
 }
+
+// The server restarts before the watch's first question is answered (the watch starts after
+// the program attached): the watch never held an attachment that could be lost, but its first
+// one is counted, which tells that the program's attachment may be gone. So is every one it
+// makes after an attachment was lost.
+TEST_F(ServerTest, TheWatchCountsEveryAttachmentItMakesAlsoAfterARestartItDidNotSee)
+{
+    Connection db;
+    db.open(params());
+    server().kill();
+    std::atomic<int> changes = 0;
+    ServerWatch watch(params(), db.cutter(),
+                      {std::chrono::milliseconds(100), std::chrono::milliseconds(5000)},
+                      [&] { ++changes; });
+    ASSERT_TRUE(server().restart()) << qPrintable(server().error());
+
+    ASSERT_TRUE(eventually([&] { return watch.attached(); }));
+    EXPECT_EQ(watch.attachmentsMade(), 1u);
+    EXPECT_EQ(watch.lostAttachments(), 0u);
+    EXPECT_GE(changes.load(), 1);
+    EXPECT_TRUE(serverErrorOf([&] { db.ping(); }).isConnectionLost());
+
+    server().kill();
+    ASSERT_TRUE(server().restart()) << qPrintable(server().error());
+    ASSERT_TRUE(eventually([&] { return watch.attachmentsMade() == 2u && watch.attached(); }));
+    EXPECT_EQ(watch.lostAttachments(), 1u);
+}
