@@ -285,10 +285,8 @@ void TMainForm::watchServer(TDataForm &data)
                 this, [this] { runGuarded(this, [this] { serverWatchChanged(); }); },
                 Qt::QueuedConnection);
         });
-    // The watch's first attachment asks for a look at the program's: the server may have
-    // restarted since the login.
-    m_lostAttachmentsSeen = 0;
-    m_attachmentsMadeSeen = 0;
+    m_lostAttachmentsSeen = m_serverWatch->lostAttachments();
+    m_reattachmentsSeen = m_serverWatch->reattachments();
 }
 
 bool TMainForm::serverSilent() const
@@ -333,15 +331,15 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
             return false;
         }
         // The server answers the watch on its attachment: the program's own is asked only after
-        // the watch's was lost (the server restarted, the database was shut down) or made anew
-        // (the server may have restarted while the watch had none: it went before the watch's
-        // first question, or came back between two attempts), and at the close. A watch without
-        // an attachment (refused, or the server gone) tells nothing: the program's is asked,
-        // which the server answers at once.
+        // the watch's was lost (the server restarted, the database was shut down) or made again
+        // after a failed question (the server may have restarted while the watch had none: it
+        // went before the watch's first question was answered, or came back between two
+        // attempts), and at the close. A watch without an attachment (refused, or the server
+        // gone) tells nothing: the program's is asked, which the server answers at once.
         const quint64 lost = m_serverWatch->lostAttachments();
-        const quint64 made = m_serverWatch->attachmentsMade();
+        const quint64 reattached = m_serverWatch->reattachments();
         if (m_serverWatch->attached() && lost == m_lostAttachmentsSeen &&
-            made == m_attachmentsMadeSeen && tellWhenAway)
+            reattached == m_reattachmentsSeen && tellWhenAway)
             return true;
         // The watch is attaching or asking just now (its first question after the login, or one
         // after its attachment was lost): its answer, or its time limit, tells soon; asked here,
@@ -349,7 +347,7 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
         if (!m_serverWatch->attached() && m_serverWatch->asking() && tellWhenAway)
             return true;
         m_lostAttachmentsSeen = lost;
-        m_attachmentsMadeSeen = made;
+        m_reattachmentsSeen = reattached;
     }
     try {
         data->DataBase.ping();

@@ -29,7 +29,7 @@ struct ServerWatch::State
     bool silent = false;
     bool attached = false; // the watch's own attachment stands, its last question answered
     quint64 lost = 0;
-    quint64 made = 0;
+    quint64 reattached = 0;
 
     std::thread asker;
     std::thread guard;
@@ -74,10 +74,10 @@ quint64 ServerWatch::lostAttachments() const
     return m_state->lost;
 }
 
-quint64 ServerWatch::attachmentsMade() const
+quint64 ServerWatch::reattachments() const
 {
     const std::lock_guard lock(m_state->mutex);
-    return m_state->made;
+    return m_state->reattached;
 }
 
 bool ServerWatch::attached() const
@@ -97,6 +97,7 @@ void ServerWatch::ask()
     State &state = *m_state;
     const auto connectTimeout = std::max(
         std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(state.timing.answerLimit));
+    bool lastFailed = false;
     std::unique_lock lock(state.mutex);
     while (!state.stopping) {
         state.asking = true;
@@ -107,11 +108,11 @@ void ServerWatch::ask()
 
         bool succeeded = false;
         bool lostNow = false;
-        bool madeNow = false;
+        bool reattachedNow = false;
         try {
             if (!state.own.isOpen()) {
                 state.own.open(state.params, connectTimeout);
-                madeNow = true;
+                reattachedNow = lastFailed;
             }
             state.own.ping();
             succeeded = true;
@@ -132,13 +133,14 @@ void ServerWatch::ask()
         lostNow = lostNow && !timedOut;
         if (lostNow)
             ++state.lost;
-        madeNow = madeNow && succeeded;
-        if (madeNow)
-            ++state.made;
+        reattachedNow = reattachedNow && succeeded;
+        if (reattachedNow)
+            ++state.reattached;
+        lastFailed = !succeeded;
         state.silent = timedOut && !succeeded;
         state.attached = succeeded;
         const bool change =
-            lostNow || madeNow || state.silent != wasSilent || state.attached != wasAttached;
+            lostNow || reattachedNow || state.silent != wasSilent || state.attached != wasAttached;
         lock.unlock();
         if (change && state.changed)
             state.changed();
