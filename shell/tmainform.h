@@ -502,7 +502,9 @@ public:
     void serverWatchChanged();
     bool serverSilent() const;
     std::unique_ptr<ServerWatch> m_serverWatch;
+    // The watch's counts when the program's attachment was last asked.
     quint64 m_lostAttachmentsSeen = 0;
+    quint64 m_reattachmentsSeen = 0;
     bool m_loggedIn = false; // the attachment is checked from the login on
     QSet<int> m_outagesSaid;
     bool m_outageMessageShown = false; // the outage's message is up

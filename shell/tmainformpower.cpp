@@ -286,6 +286,7 @@ void TMainForm::watchServer(TDataForm &data)
                 Qt::QueuedConnection);
         });
     m_lostAttachmentsSeen = m_serverWatch->lostAttachments();
+    m_reattachmentsSeen = m_serverWatch->reattachments();
 }
 
 bool TMainForm::serverSilent() const
@@ -330,11 +331,15 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
             return false;
         }
         // The server answers the watch on its attachment: the program's own is asked only after
-        // the watch's was lost (the server restarted, the database was shut down), and at the
-        // close. A watch without an attachment (refused, or the server gone) tells nothing: the
-        // program's is asked, which the server answers at once.
+        // the watch's was lost (the server restarted, the database was shut down) or made again
+        // after a failed question (the server may have restarted while the watch had none: it
+        // went before the watch's first question was answered, or came back between two
+        // attempts), and at the close. A watch without an attachment (refused, or the server
+        // gone) tells nothing: the program's is asked, which the server answers at once.
         const quint64 lost = m_serverWatch->lostAttachments();
-        if (m_serverWatch->attached() && lost == m_lostAttachmentsSeen && tellWhenAway)
+        const quint64 reattached = m_serverWatch->reattachments();
+        if (m_serverWatch->attached() && lost == m_lostAttachmentsSeen &&
+            reattached == m_reattachmentsSeen && tellWhenAway)
             return true;
         // The watch is attaching or asking just now (its first question after the login, or one
         // after its attachment was lost): its answer, or its time limit, tells soon; asked here,
@@ -342,6 +347,7 @@ bool TMainForm::CheckAttachment(bool tellWhenAway)
         if (!m_serverWatch->attached() && m_serverWatch->asking() && tellWhenAway)
             return true;
         m_lostAttachmentsSeen = lost;
+        m_reattachmentsSeen = reattached;
     }
     try {
         data->DataBase.ping();

@@ -32,6 +32,7 @@ struct ServerWatch::State
     bool silent = false;
     bool attached = false; // the watch's own attachment stands, its last question answered
     quint64 lost = 0;
+    quint64 reattached = 0;
 
     std::thread asker;
     std::thread guard;
@@ -77,6 +78,12 @@ quint64 ServerWatch::lostAttachments() const
     return m_state->lost;
 }
 
+quint64 ServerWatch::reattachments() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->reattached;
+}
+
 bool ServerWatch::attached() const
 {
     const std::lock_guard lock(m_state->mutex);
@@ -94,6 +101,7 @@ void ServerWatch::ask()
     State &state = *m_state;
     const auto connectTimeout = std::max(
         std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(state.timing.answerLimit));
+    bool lastFailed = false;
     std::unique_lock lock(state.mutex);
     while (!state.stopping) {
         state.asking = true;
@@ -104,6 +112,7 @@ void ServerWatch::ask()
 
         bool succeeded = false;
         bool lostNow = false;
+        bool reattachedNow = false;
         // Not attached, the host is asked first: with no answer, no attempt to attach is made
         // that would wait on the network's own time-outs.
         const bool reachable = state.own.isOpen() ||
@@ -113,8 +122,10 @@ void ServerWatch::ask()
                                });
         try {
             if (reachable) {
-                if (!state.own.isOpen())
+                if (!state.own.isOpen()) {
                     state.own.open(state.params, connectTimeout);
+                    reattachedNow = lastFailed;
+                }
                 state.own.ping();
                 succeeded = true;
             }
@@ -135,9 +146,14 @@ void ServerWatch::ask()
         lostNow = lostNow && !timedOut;
         if (lostNow)
             ++state.lost;
+        reattachedNow = reattachedNow && succeeded;
+        if (reattachedNow)
+            ++state.reattached;
+        lastFailed = !succeeded;
         state.silent = timedOut && !succeeded;
         state.attached = succeeded;
-        const bool change = lostNow || state.silent != wasSilent || state.attached != wasAttached;
+        const bool change =
+            lostNow || reattachedNow || state.silent != wasSilent || state.attached != wasAttached;
         lock.unlock();
         if (change && state.changed)
             state.changed();

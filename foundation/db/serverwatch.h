@@ -25,8 +25,8 @@ public:
         std::chrono::milliseconds answerLimit{6000};
     };
 
-    // changed runs on a thread of the watch whenever silent(), attached() or lostAttachments()
-    // changes.
+    // changed runs on a thread of the watch whenever silent(), attached(), lostAttachments() or
+    // reattachments() changes.
     ServerWatch(const ConnectionParams &params, Connection::Cutter watched, Timing timing,
                 std::function<void()> changed);
     // Ends the threads; a question still waiting for the server is cut off.
@@ -39,6 +39,12 @@ public:
     // How often the watch's own attachment was lost while the server answered (it restarted, or
     // the database was shut down): the program's attachment was most likely lost with it.
     quint64 lostAttachments() const;
+    // How often the watch attached again after a question that failed (the server was away or
+    // turned it away, or its attachment was lost): while the watch had no attachment (the server
+    // went before its first question was answered, or came back between two attempts), nothing
+    // told whether the server restarted meanwhile, which the program's attachment would not
+    // have survived.
+    quint64 reattachments() const;
     // The watch's own attachment stands and answered its last question. While the server
     // answers but the watch is not attached (it was refused, or the server stopped and the port
     // is closed), nothing tells whether the program's attachment still stands.

@@ -185,11 +185,9 @@ TEST_F(ServerOutageTest, ARestartedServerIsSaidInWordsAndTheWorkGoesOnWithoutARe
 
 // The server restarts while the program sits idle: nothing failed yet, so nobody was told. The
 // program's check of its attachment finds it dropped and attaches again at once: the next action
-// works, and the other workstations see the user's login as live again.
-// Disabled: with the processors oversubscribed (about 1 run in 4 with ten busy loops beside it on
-// eight cores) the program stays unattached after the restart while the watch answers; until
-// that is found, the test would fail a loaded run by chance.
-TEST_F(ServerOutageTest, DISABLED_AServerRestartedWhileTheProgramIsIdleIsAttachedAgainUnnoticed)
+// works, and the other workstations see the user's login as live again. On a busy machine the
+// watch's first question may come only after the restart: its first attachment tells as well.
+TEST_F(ServerOutageTest, AServerRestartedWhileTheProgramIsIdleIsAttachedAgainUnnoticed)
 {
     TMainForm &mainForm = started();
     TDataForm &data = *m_application->DataForm();

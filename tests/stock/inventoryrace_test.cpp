@@ -6,6 +6,7 @@
 
 #include "foundation/db/connection.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/lockwait.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,8 @@ TEST_F(InventoryRace, AnInvoiceHoldingTheRowsIsWaitedForAndTheNextOneKept)
         EXPECT_EQ(closeInventoryCounts(db, {}, 1), InventoryCloseResult::Closed);
         closed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(LockWait::othersRun(params, {u"FROM PRODUCT"_s, u"WITH LOCK"_s},
+                                    {LockWait::attachmentId(invoices)}));
     EXPECT_FALSE(closed.load()); // it waits for the invoice's rows
     held->commit();
     held.reset();

@@ -10,6 +10,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/silentabort.h"
+#include "tests/support/lockwait.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,6 +39,12 @@ protected:
         return scalar(u"SELECT NUMBER FROM CHESTINBOOKS WHERE ID=?"_s, {bookId});
     }
     int storedVouchers() { return scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ"_s); }
+    // Until this workstation's save waits for the series that another one (desk) holds.
+    static bool saveWaitsForTheBook(Connection &desk)
+    {
+        return LockWait::othersRun(desk.params(), {u"UPDATE CHESTINBOOKS SET NUMBER=NUMBER"_s},
+                                   {LockWait::attachmentId(desk)});
+    }
 };
 
 TEST_F(CashInVouchersTest, TheFirstVoucherOfAPrefixAndYearIsSerialOneWithTheInvoicesData)
@@ -329,7 +336,7 @@ TEST_F(CashInVouchersTest, ASecondWorkstationsSaveInTheSeriesIsWaitedForAndNotOv
     vouchers().NewBePenztarBiz(0, InvoiceId, 100);
     ASSERT_EQ(vouchers().DisplaySorszam(), expectedNumber(u"KP"_s, 1));
 
-    std::atomic<bool> holding{false};
+    std::atomic<bool> holding{false}, saveWaited{false};
     std::thread other([&] {
         Connection desk;
         desk.open(form().DataBase.params());
@@ -340,18 +347,16 @@ TEST_F(CashInVouchersTest, ASecondWorkstationsSaveInTheSeriesIsWaitedForAndNotOv
                      {77, BookId, thisYear()});
         desk.execute(u"UPDATE CHESTINBOOKS SET NUMBER=1 WHERE ID=?"_s, {BookId});
         holding = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        saveWaited = saveWaitsForTheBook(desk);
         scope.commit();
     });
     while (!holding)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
-    const auto started = std::chrono::steady_clock::now();
     const CashInVouchers::SaveResult saved = vouchers().SaveNew(QDate::currentDate());
-    const auto waited = std::chrono::steady_clock::now() - started;
     other.join();
 
-    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_TRUE(saveWaited.load());
     EXPECT_TRUE(saved.renumbered);
     EXPECT_EQ(saved.number.Sorszam, 2);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE ELOTAG='KP' AND SORSZAM=1"_s), 1);
@@ -374,7 +379,7 @@ TEST_F(CashInVouchersTest, BooksWithoutAPrefixAreHeldAsOneSeries)
     vouchers().NewBePenztarBiz(0, InvoiceId, 100);
     vouchers().SetSorszamByBook(601);
 
-    std::atomic<bool> holding{false};
+    std::atomic<bool> holding{false}, saveWaited{false};
     std::thread other([&] {
         Connection desk;
         desk.open(form().DataBase.params());
@@ -384,17 +389,15 @@ TEST_F(CashInVouchersTest, BooksWithoutAPrefixAreHeldAsOneSeries)
                      "SZAMLAAZO, CERTTYPE) VALUES (79, 602, '', 1, ?, 0, 0)"_s,
                      {thisYear()});
         holding = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        saveWaited = saveWaitsForTheBook(desk);
         scope.commit();
     });
     while (!holding)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto started = std::chrono::steady_clock::now();
     const CashInVouchers::SaveResult saved = vouchers().SaveNew(QDate::currentDate());
-    const auto waited = std::chrono::steady_clock::now() - started;
     other.join();
 
-    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_TRUE(saveWaited.load());
     EXPECT_EQ(saved.number.Sorszam, 2);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE ELOTAG='' AND SORSZAM=1"_s), 1);
 }

@@ -10,6 +10,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/lockwait.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -307,21 +308,21 @@ TEST_F(CashVoucherActionsTest, TwoWorkstationsIssueIntoOneSeriesAndVoidOneVouche
     EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
     EXPECT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
 
-    std::atomic<bool> firstHolds{false}, secondStarted{false};
+    std::atomic<bool> firstHolds{false}, secondWaited{false};
     QString voidResults[2];
     TLoginedUserData anna = m_user, bela = m_user;
     std::thread first([&] {
         try {
             Connection conn;
             conn.open(shared);
+            const qint64 own = LockWait::attachmentId(conn);
             CashVoucherActions voiding(conn, cashOutKind(), anna);
+            // Holds the voucher until the second workstation waits for it.
             voiding.stepObserver = [&](const QString &step) {
                 if (step != u"log"_s)
                     return;
                 firstHolds = true;
-                for (int i = 0; i < 200 && !secondStarted; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                secondWaited = LockWait::othersRun(shared, {u"SET CERTTYPE=2"_s}, {own});
             };
             voidResults[0] = QString::number(
                 voiding.voidVoucher(41, OutBook, QDate::currentDate()).number.Sorszam);
@@ -330,15 +331,15 @@ TEST_F(CashVoucherActionsTest, TwoWorkstationsIssueIntoOneSeriesAndVoidOneVouche
         } catch (const std::exception &e) {
             voidResults[0] = QString::fromUtf8(e.what());
         }
+        firstHolds = true; // failed before it held anything: the second goes all the same
     });
     std::thread second([&] {
-        for (int i = 0; i < 1000 && !firstHolds; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!firstHolds)
+            std::this_thread::yield();
         try {
             Connection conn;
             conn.open(shared);
             CashVoucherActions voiding(conn, cashOutKind(), bela);
-            secondStarted = true;
             voidResults[1] = QString::number(
                 voiding.voidVoucher(41, OutBook, QDate::currentDate()).number.Sorszam);
         } catch (const CashVoucherRefused &e) {
@@ -350,6 +351,7 @@ TEST_F(CashVoucherActionsTest, TwoWorkstationsIssueIntoOneSeriesAndVoidOneVouche
     first.join();
     second.join();
     EXPECT_EQ(voidResults[0], QString::number(2 + 2 * PerDesk));
+    EXPECT_TRUE(secondWaited.load());
     EXPECT_EQ(voidResults[1], CashVoucherRefusal::NotNormal);
 
     Connection check;

@@ -79,7 +79,9 @@ TEST_F(DeliveryPanelsTest, TheBarcodePanelAddsItsQuantityShowsTheResultAndKeepsI
     EXPECT_DOUBLE_EQ(value(u"SELECT MENNYISEG FROM SZLEVT_TMP"_s), 10);
     // After the feedback the spin is back at 1.
     quantity->setValue(5);
-    QTest::qWait(2300);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return quantity->value() == 1 && !barcode->styleSheet().contains(u"red"_s); },
+        60000));
     EXPECT_EQ(quantity->value(), 1);
     EXPECT_FALSE(barcode->styleSheet().contains(u"red"_s));
 

@@ -1,5 +1,6 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "tests/support/lockwait.h"
 #include "tests/support/tempdatabase.h"
 
 #include <gtest/gtest.h>
@@ -117,8 +118,8 @@ TEST_F(NoWaitTransactionTest, LockTimeoutWaitsForTheRowAndGivesUpWhenItRunsOut)
 {
     std::optional<TransactionScope> holder(std::in_place, db());
     db().execute(u"UPDATE DOC SET NUMBER = 11 WHERE ID = 1"_s);
-    const auto lockRow = [&] {
-        TransactionScope tx(other(), 2s);
+    const auto lockRow = [&](std::chrono::seconds lockTimeout) {
+        TransactionScope tx(other(), lockTimeout);
         Cursor row = other().openCursor(u"SELECT NUMBER FROM DOC WHERE ID = 1 WITH LOCK"_s);
         row.next();
         const qint64 number = row.toInt(0);
@@ -128,14 +129,16 @@ TEST_F(NoWaitTransactionTest, LockTimeoutWaitsForTheRowAndGivesUpWhenItRunsOut)
     };
 
     const auto started = std::chrono::steady_clock::now();
-    const Outcome outcome = runPromptly([&] { lockRow(); }, [&] { holder->rollback(); });
+    const Outcome outcome = runPromptly([&] { lockRow(2s); }, [&] { holder->rollback(); });
     EXPECT_GE(std::chrono::steady_clock::now() - started, 900ms);
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.gdsCode, UpdateConflict) << outcome.message.toStdString();
     EXPECT_FALSE(other().inTransaction());
 
-    auto waited = std::async(std::launch::async, lockRow);
-    std::this_thread::sleep_for(300ms);
+    // Released while the other waits, it gets the row.
+    auto waited = std::async(std::launch::async, lockRow, 60s);
+    EXPECT_TRUE(LockWait::othersRun(db().params(), {u"FROM DOC"_s, u"WITH LOCK"_s},
+                                    {LockWait::attachmentId(db())}));
     holder->commit();
     EXPECT_EQ(waited.get(), 11);
 }

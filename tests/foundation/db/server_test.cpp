@@ -266,6 +266,43 @@ TEST_F(ServerTest, TheWatchOfAServerThatHangsCutsTheProgramsAttachmentAndSaysWhe
     EXPECT_FALSE(watch.silent());
 }
 
+// The server goes before the watch's first question is answered (the watch starts after the
+// program attached) and comes back: the watch never held an attachment that could be lost, but
+// the one it makes after its failed questions is counted, which tells that the program's
+// attachment may be gone. So is every one it makes after an attachment was lost; the first one,
+// made at the first question, is not.
+TEST_F(ServerTest, TheWatchCountsTheAttachmentsItMakesAfterAFailedQuestion)
+{
+    Connection db;
+    db.open(params());
+    std::atomic<int> changes = 0;
+    {
+        ServerWatch first(params(), db.cutter(),
+                          {std::chrono::milliseconds(100), std::chrono::milliseconds(5000)}, {});
+        ASSERT_TRUE(eventually([&] { return first.attached(); }));
+        EXPECT_EQ(first.reattachments(), 0u);
+    }
+    server().kill();
+    ServerWatch watch(params(), db.cutter(),
+                      {std::chrono::milliseconds(100), std::chrono::milliseconds(5000)},
+                      [&] { ++changes; });
+    // A question asked and over while the server is away.
+    ASSERT_TRUE(eventually([&] { return watch.asking(); }));
+    ASSERT_TRUE(eventually([&] { return !watch.asking(); }));
+    ASSERT_TRUE(server().restart()) << qPrintable(server().error());
+
+    ASSERT_TRUE(eventually([&] { return watch.attached(); }));
+    EXPECT_EQ(watch.reattachments(), 1u);
+    EXPECT_EQ(watch.lostAttachments(), 0u);
+    EXPECT_GE(changes.load(), 1);
+    EXPECT_TRUE(serverErrorOf([&] { db.ping(); }).isConnectionLost());
+
+    server().kill();
+    ASSERT_TRUE(server().restart()) << qPrintable(server().error());
+    ASSERT_TRUE(eventually([&] { return watch.reattachments() == 2u && watch.attached(); }));
+    EXPECT_EQ(watch.lostAttachments(), 1u);
+}
+
 namespace {
 
 // A database on a server reached through the port that answers nothing.

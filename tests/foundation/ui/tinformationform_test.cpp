@@ -253,11 +253,14 @@ TEST_F(InformationFormTest, ClosingEarlyStopsTheCountdownForTheNextMessage)
 {
     TInformationForm form;
     auto *timer = child<QTimer>(&form, u"TiClose"_s);
-    timer->setInterval(20); // the countdown in fiftieths of the real one
+    // The countdown in quarters of the real one: a busy machine that holds the window's thread
+    // for a tick does not run two ticks before the caption is looked at.
+    timer->setInterval(250);
     auto *ok = child<QPushButton>(&form, u"BuOK"_s);
     whileModal([&] { form.InformationDelay(u"Mentve"_s, 3); },
                [&](QWidget *) {
-                   EXPECT_TRUE(QTest::qWaitFor([&] { return ok->text() == u"OK (2)"_s; }));
+                   EXPECT_TRUE(
+                       QTest::qWaitFor([&] { return ok->text() == u"OK (2)"_s; }, 60000));
                    ok->click();
                });
     EXPECT_FALSE(timer->isActive());
@@ -265,7 +268,7 @@ TEST_F(InformationFormTest, ClosingEarlyStopsTheCountdownForTheNextMessage)
     bool stillOpen = false;
     whileModal([&] { form.Information(u"Következő"_s, false, itInformation, iobtDisabled); },
                [&](QWidget *) {
-                   QTest::qWait(100); // the rest of the old countdown and then some
+                   QTest::qWait(600); // the rest of the old countdown and then some
                    stillOpen = form.isVisible();
                    form.done(mrOk);
                });

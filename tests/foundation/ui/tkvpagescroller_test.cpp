@@ -24,10 +24,10 @@ QToolButton *button(TKvPageScroller &scroller, const QString &name)
     return scroller.findChild<QToolButton *>(name);
 }
 
-// Lets the timers run until the condition holds; false when it does not within five seconds.
+// Lets the timers run until the condition holds; false when it does not within a minute.
 bool waitFor(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(60000);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

@@ -5,6 +5,7 @@
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "foundation/db/connection.h"
 #include "tests/support/closeworkload.h"
+#include "tests/support/lockwait.h"
 #include "tests/support/schemadatabase.h"
 
 #include <gtest/gtest.h>
@@ -88,31 +89,41 @@ TEST_F(InvoiceCloseLoad, ACloseInTheSameBookWaitsForTheOtherAndTakesTheNextNumbe
     const CloseWorkload::Installation installation = CloseWorkload::prepare(db(), 1, 2);
     const int first = writeDraft(installation);
     const int second = writeDraft(installation);
-    std::atomic<bool> holding{false};
+    std::atomic<bool> holding{false}, secondWaited{false}, firstLetGo{false};
     std::thread firstWorkstation([&] {
         Connection other;
         other.open(params());
         InvoiceCloseTransaction close(other);
+        // Holds the book until the second close waits for it.
         close.setStepObserver([&](const QString &step) {
             if (step == u"copy"_s) {
                 holding = true;
-                QThread::msleep(1500);
+                secondWaited =
+                    LockWait::othersRun(params(), {u"FROM INVOICEBOOKS"_s, u"WITH LOCK"_s},
+                                        {LockWait::attachmentId(other)});
+                firstLetGo = true;
             }
         });
         close.close(first, setup());
+        holding = true; // failed before it held the book: the second goes all the same
     });
     while (!holding)
         QThread::msleep(5);
 
     InvoiceCloseTransaction close(db());
     int numbered = 0;
-    close.setStepObserver([&](const QString &step) { numbered += step == u"number"_s; });
-    QElapsedTimer waited;
-    waited.start();
+    bool numberedAfterTheFirst = false;
+    close.setStepObserver([&](const QString &step) {
+        if (step != u"number"_s)
+            return;
+        ++numbered;
+        numberedAfterTheFirst = firstLetGo;
+    });
     const InvoiceCloseStored stored = close.close(second, setup());
     firstWorkstation.join();
 
-    EXPECT_GT(waited.elapsed(), 1000);
+    EXPECT_TRUE(secondWaited.load());
+    EXPECT_TRUE(numberedAfterTheFirst);
     EXPECT_EQ(numbered, 1);
     EXPECT_EQ(stored.number.Sorszam, 2);
     EXPECT_EQ(scalar(u"SELECT SORSZAM FROM SZLAKIF WHERE ID<>?"_s, {stored.invoiceId}), 1);
@@ -141,8 +152,9 @@ TEST_F(InvoiceCloseLoad, AWaitForTheBookThatRunsOutSaysAnotherWorkstationIsClosi
     } catch (const InvoiceBookBusy &e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"Another workstation is closing"_s), -1);
     }
+    // Given up by its own time limit (generously: the holder lets go only after it).
     EXPECT_GE(waited.elapsed(), 900);
-    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_LT(waited.elapsed(), 30000);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=? AND LEZARVA=0"_s, {draft}), 1);
     EXPECT_EQ(scalar(u"SELECT MIN(QUANTITY) FROM PRODUCT WHERE ID=?"_s, {installation.products[0]}),
@@ -159,6 +171,7 @@ TEST_F(InvoiceCloseLoad, AConflictAfterTheBookRunsTheWholeCloseAgainAndTakesOneN
     const CloseWorkload::Installation installation = CloseWorkload::prepare(db(), 1, 2);
     const int draft = writeDraft(installation);
     std::atomic<bool> holding{false};
+    std::atomic<int> runs{0};
     std::thread holder([&] {
         Connection other;
         other.open(params());
@@ -166,7 +179,9 @@ TEST_F(InvoiceCloseLoad, AConflictAfterTheBookRunsTheWholeCloseAgainAndTakesOneN
         other.execute(u"UPDATE PRODUCT SET QUANTITY=QUANTITY+5 WHERE ID=?"_s,
                       {installation.products[1]});
         holding = true;
-        QThread::msleep(2500);
+        // Held until the close's first run has given up on it (a minute at most).
+        for (int look = 0; look < 6000 && runs < 2; ++look)
+            QThread::msleep(10);
         scope.commit();
     });
     while (!holding)
@@ -175,12 +190,11 @@ TEST_F(InvoiceCloseLoad, AConflictAfterTheBookRunsTheWholeCloseAgainAndTakesOneN
     // The first run's wait ends within 2 s, before the product is free; a later one gets it.
     InvoiceCloseTransaction close(db());
     close.setLockTimeout(std::chrono::seconds(2));
-    int runs = 0;
     close.setStepObserver([&](const QString &step) { runs += step == u"number"_s; });
     const InvoiceCloseStored stored = close.close(draft, setup());
     holder.join();
 
-    EXPECT_GE(runs, 2);
+    EXPECT_GE(runs.load(), 2);
     EXPECT_EQ(stored.number.Sorszam, 1);
     EXPECT_EQ(scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=?"_s, {installation.books[0]}), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);

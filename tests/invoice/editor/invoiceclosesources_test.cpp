@@ -16,7 +16,6 @@
 #include <QDateTime>
 
 #include <chrono>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -284,17 +283,16 @@ TEST_F(CloseSourcesTest, ACloseWaitsForTheBookWhileTheUserSaysSo)
     EXPECT_TRUE(m_dialogs.requests.constFirst().text.contains(u"1"_s));
     expectDraftWhole(draft);
 
-    // Waited on until the other workstation ends its close, however long that takes.
+    // Waited on until the other workstation ends its close, however long that takes: it ends
+    // while the question is asked the second time.
     m_dialogs.requests.clear();
     m_dialogs.fallback = crYes;
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        holding->commit();
-    });
+    m_dialogs.whileNextConfirmationOpen = [&] {
+        m_dialogs.whileNextConfirmationOpen = [&] { holding->commit(); };
+    };
     const InvoiceCloseResult result = close(draft);
-    release.join();
     EXPECT_TRUE(result.closed);
-    EXPECT_GE(m_dialogs.requests.size(), 1);
+    EXPECT_GE(m_dialogs.requests.size(), 2);
     EXPECT_FALSE(m_dialogs.progressCaptions.isEmpty());
     EXPECT_EQ(m_dialogs.progressDepth, 0);
 }

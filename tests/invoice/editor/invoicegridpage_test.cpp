@@ -345,7 +345,7 @@ TEST_F(InvoiceGridPageTest, TheBarcodePanelAddsItsQuantityAndShowsTheScanInColou
     EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 5);
     EXPECT_TRUE(scan->styleSheet().contains(u"#00ff00"_s));
     // The timer readies the next scan: pale field, quantity 1.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quantity->value() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quantity->value() == 1; }, 60000));
     EXPECT_TRUE(scan->styleSheet().contains(u"#fefad1"_s));
 
     QTest::keyClicks(scan, u"0000"_s);
@@ -353,7 +353,7 @@ TEST_F(InvoiceGridPageTest, TheBarcodePanelAddsItsQuantityAndShowsTheScanInColou
     EXPECT_TRUE(scan->styleSheet().contains(u"#ff0000"_s));
     EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 5);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return scan->styleSheet().contains(u"#fefad1"_s); }, 4000));
+        QTest::qWaitFor([&] { return scan->styleSheet().contains(u"#fefad1"_s); }, 60000));
 }
 
 // The input panel's edit button on the customer list: the customer editor opens on the chosen

@@ -6,6 +6,7 @@
 
 #include "foundation/db/connection.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/lockwait.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QFile>
@@ -340,36 +341,36 @@ TEST_F(InvoiceStornoCopy, TwoWorkstationsCancellingTheSameInvoiceMakeOneCopy)
     const ConnectionParams shared = server.serveInstallationCopy(params(), u"storno.fdb"_s);
 
     std::atomic<bool> firstHolds{false};
-    std::atomic<bool> secondStarted{false};
+    std::atomic<bool> secondWaited{false};
     QString firstError, secondError;
     InvoiceStornoStored first, second;
     std::thread a([&] {
         try {
             Connection conn;
             conn.open(shared);
+            const qint64 own = LockWait::attachmentId(conn);
             InvoiceStornoTransaction storno(conn);
-            // Holds the source invoice's lock until the second workstation is at it.
+            // Holds the source invoice's lock until the second workstation waits for it.
             storno.setStepObserver([&](const QString &step) {
                 if (step != u"log"_s)
                     return;
                 firstHolds = true;
-                for (int i = 0; i < 200 && !secondStarted; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                secondWaited =
+                    LockWait::othersRun(shared, {u"FROM SZLAKIF"_s, u"WITH LOCK"_s}, {own});
             });
             first = storno.cancel(source.id, stornoSetup());
         } catch (const std::exception &e) {
             firstError = QString::fromUtf8(e.what());
         }
+        firstHolds = true; // failed before it held anything: the second goes all the same
     });
     std::thread b([&] {
-        for (int i = 0; i < 1000 && !firstHolds; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!firstHolds)
+            std::this_thread::yield();
         try {
             Connection conn;
             conn.open(shared);
             InvoiceStornoTransaction storno(conn);
-            secondStarted = true;
             second = storno.cancel(source.id, stornoSetup());
         } catch (const InvoiceAlreadyCancelled &) {
             secondError = u"already"_s;
@@ -380,6 +381,7 @@ TEST_F(InvoiceStornoCopy, TwoWorkstationsCancellingTheSameInvoiceMakeOneCopy)
     a.join();
     b.join();
     EXPECT_TRUE(firstError.isEmpty()) << firstError.toStdString();
+    EXPECT_TRUE(secondWaited.load());
     EXPECT_EQ(secondError, u"already"_s);
     EXPECT_EQ(second.copyId, 0);
 

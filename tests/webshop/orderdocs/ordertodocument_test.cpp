@@ -4,6 +4,7 @@
 // data; the checks that stop it; and a failure anywhere leaving nothing behind.
 
 #include "tests/invoice/editor/invoicegridtesting.h"
+#include "tests/support/lockwait.h"
 #include "tests/support/testcertificates.h"
 #include "tests/support/webshoptestservice.h"
 #include "tests/webshop/webshoptesting.h"
@@ -19,6 +20,7 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -351,7 +353,8 @@ TEST_F(OrderToDocumentTest, TwoWorkstationsConvertingOneOrderAtOnceLeaveOneDraft
     // one waits for the row.
     std::promise<void> holding;
     std::future<void> held = holding.get_future();
-    std::thread otherWorkstation([this, &holding] {
+    std::atomic<bool> thisOneWaited{false};
+    std::thread otherWorkstation([this, &holding, &thisOneWaited] {
         Connection other;
         other.open(params());
         TransactionScope scope(other);
@@ -361,7 +364,8 @@ TEST_F(OrderToDocumentTest, TwoWorkstationsConvertingOneOrderAtOnceLeaveOneDraft
         order.close();
         orderTestOtherUsersDraft(other, SampleOrder);
         holding.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        thisOneWaited = LockWait::othersRun(params(), {u"FROM ORDERS"_s, u"WITH LOCK"_s},
+                                            {LockWait::attachmentId(other)});
         scope.commit();
     });
     held.wait();
@@ -369,6 +373,7 @@ TEST_F(OrderToDocumentTest, TwoWorkstationsConvertingOneOrderAtOnceLeaveOneDraft
     const bool converted = conversion().convert(SampleOrder, OrderDocumentKind::Invoice);
     otherWorkstation.join();
 
+    EXPECT_TRUE(thisOneWaited.load());
     EXPECT_FALSE(converted);
     EXPECT_EQ(m_customerWindows, 1);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
