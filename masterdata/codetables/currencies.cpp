@@ -44,9 +44,14 @@ const QList<CurrencyCodeItem> &currencyCodeItems()
     return items;
 }
 
-QString currencyCodeCaption(const CurrencyCodeItem &item)
+QString CurrencyCodeItem::nameKey() const
 {
-    return item.code + u"  -  "_s + item.name;
+    return u"CurrencyMenuName_"_s + code;
+}
+
+QString currencyCodeCaption(const CurrencyCodeItem &item, const QString &name)
+{
+    return item.code + u"  -  "_s + (name.isEmpty() ? item.name : name);
 }
 
 QString titleFromCodeCaption(const QString &caption)
@@ -55,6 +60,13 @@ QString titleFromCodeCaption(const QString &caption)
     if (name.isEmpty())
         return name;
     return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString titleFromCodeName(const CurrencyCodeItem &item, const QString &name)
+{
+    if (name.isEmpty() || name == item.name)
+        return titleFromCodeCaption(currencyCodeCaption(item));
+    return name.left(1).toUpper() + name.mid(1);
 }
 
 bool codeItemGivesTitle(const QString &typedTitle, const QString &givenTitle)

@@ -8,20 +8,28 @@
 class DataSet;
 
 // One currency of the editor's code menu, whose rates the national bank publishes. Level 0 is
-// the menu itself, 1 its "Továbbiak" submenu and 2 the submenu under that.
+// the menu itself, 1 its "Továbbiak" submenu and 2 the submenu under that. The name is the
+// Hungarian one; the menu shows the language's name (nameKey) where the language has one.
 struct CurrencyCodeItem
 {
     QString code;
     QString name;
     int level = 0;
+
+    // "CurrencyMenuName_CHF".
+    QString nameKey() const;
 };
 
 const QList<CurrencyCodeItem> &currencyCodeItems();
-// "HUF  -  magyar forint".
-QString currencyCodeCaption(const CurrencyCodeItem &item);
+// "HUF  -  magyar forint"; with a name, that name in place of the Hungarian one.
+QString currencyCodeCaption(const CurrencyCodeItem &item, const QString &name = {});
 // The title a code item gives a currency: its name with the first letter upper-cased and the
 // rest lower-cased ("USD  -  USA dollár" gives "Usa dollár").
 QString titleFromCodeCaption(const QString &caption);
+// The title the item gives when the menu shows it with that name: the Hungarian name as
+// titleFromCodeCaption makes it, a name of another language with only its first letter
+// upper-cased ("US dollar", "Schweizer Franken").
+QString titleFromCodeName(const CurrencyCodeItem &item, const QString &name);
 // The title a code item gives only when the title box is empty or still holds the title an
 // earlier code item gave (shownTitle): a name the user typed is kept.
 bool codeItemGivesTitle(const QString &typedTitle, const QString &givenTitle);

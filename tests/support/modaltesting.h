@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,4 +40,18 @@ Widget *child(QObject *parent, const QString &name)
     auto *widget = parent->findChild<Widget *>(name);
     EXPECT_NE(widget, nullptr) << name.toStdString();
     return widget;
+}
+
+// The first item of the menu or its submenus whose caption begins so; nullptr when none.
+inline QAction *menuItem(QMenu *menu, const QString &captionStart)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->menu()) {
+            if (QAction *found = menuItem(action->menu(), captionStart))
+                return found;
+        } else if (action->text().startsWith(captionStart)) {
+            return action;
+        }
+    }
+    return nullptr;
 }

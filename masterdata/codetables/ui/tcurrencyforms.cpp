@@ -134,20 +134,7 @@ TCurrencyEditForm::TCurrencyEditForm(Currencies &currencies, DataSet &currencyT,
 
     ui.PmCurrencyCodes = new QMenu(this);
     ui.PmCurrencyCodes->setObjectName(u"PmCurrencyCodes"_s);
-    QMenu *menus[3] = {ui.PmCurrencyCodes, nullptr, nullptr};
-    for (const CurrencyCodeItem &item : currencyCodeItems()) {
-        if (!menus[item.level]) {
-            menus[item.level - 1]->addSeparator();
-            menus[item.level] = menus[item.level - 1]->addMenu(text(u"MoreCaption"_s));
-        }
-        const QString caption = currencyCodeCaption(item);
-        connect(menus[item.level]->addAction(caption), &QAction::triggered, this,
-                [this, caption] { chooseCode(caption); });
-    }
-    menus[2]->addSeparator();
-    QAction *manual = menus[2]->addAction(text(u"ManualEntryItem"_s));
-    manual->setObjectName(u"MiManualCode"_s);
-    connect(manual, &QAction::triggered, this, [this] { chooseManualCode(); });
+    fillCodeMenu();
     connect(ui.BuCurrencyCodes, &QPushButton::clicked, this,
             [this] { ui.PmCurrencyCodes->popup(QCursor::pos()); });
 
@@ -166,6 +153,30 @@ void TCurrencyEditForm::setTexts()
     ui.ChbDefault->setText(text(u"DefaultCurrencyCaption"_s) + u"  "_s);
     ui.ChbWebshopCurrency->setText(text(u"WebshopCurrencyCaption"_s));
     ui.LaDecimalPlaces->setText(text(u"DecimalPlacesCaption"_s) + u':');
+    fillCodeMenu();
+}
+
+void TCurrencyEditForm::fillCodeMenu()
+{
+    if (!ui.PmCurrencyCodes)
+        return;
+    ui.PmCurrencyCodes->clear();
+    // The submenus are the menu's children: clear() leaves them.
+    qDeleteAll(ui.PmCurrencyCodes->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
+    QMenu *menus[3] = {ui.PmCurrencyCodes, nullptr, nullptr};
+    for (const CurrencyCodeItem &item : currencyCodeItems()) {
+        if (!menus[item.level]) {
+            menus[item.level - 1]->addSeparator();
+            menus[item.level] = menus[item.level - 1]->addMenu(text(u"MoreCaption"_s));
+        }
+        const QString name = text(item.nameKey(), item.name);
+        connect(menus[item.level]->addAction(currencyCodeCaption(item, name)), &QAction::triggered,
+                this, [this, item, name] { chooseCode(item, name); });
+    }
+    menus[2]->addSeparator();
+    QAction *manual = menus[2]->addAction(text(u"ManualEntryItem"_s));
+    manual->setObjectName(u"MiManualCode"_s);
+    connect(manual, &QAction::triggered, this, [this] { chooseManualCode(); });
 }
 
 void TCurrencyEditForm::FormShow()
@@ -247,18 +258,18 @@ void TCurrencyEditForm::rateEdited(QLineEdit *typed, QLineEdit *other)
         other->setText(reciprocalRateText(typed->text(), decimalSeparator()));
 }
 
-void TCurrencyEditForm::chooseCode(const QString &caption)
+void TCurrencyEditForm::chooseCode(const CurrencyCodeItem &item, const QString &name)
 {
     ui.EdCode->setReadOnly(true);
     // A name the user typed stays; an empty title, or one an earlier code item gave, follows.
     if (codeItemGivesTitle(ui.EdTitle->text(), m_titleFromCode)) {
-        m_titleFromCode = titleFromCodeCaption(caption);
+        m_titleFromCode = titleFromCodeName(item, name);
         ui.EdTitle->setText(m_titleFromCode);
     }
-    ui.EdCode->setText(caption.left(3));
-    m_currencyT.fieldByName(u"CODE"_s).setAsString(caption.left(3));
+    ui.EdCode->setText(item.code);
+    m_currencyT.fieldByName(u"CODE"_s).setAsString(item.code);
     // A known currency takes its decimals: cents for the euro, none for the forint.
-    ui.SeDecimalPlaces->setValue(currencyDecimals(caption.left(3)));
+    ui.SeDecimalPlaces->setValue(currencyDecimals(item.code));
     m_currencyT.fieldByName(u"OUTSIDEMNB"_s).setAsInteger(0);
     chooseBankPicture();
     showRateLines();

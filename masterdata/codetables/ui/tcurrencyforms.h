@@ -24,7 +24,8 @@ public:
     // Only the webshop settings may change.
     void SetWsCurrencyOnly(bool only) { m_wsCurrencyOnly = only; }
     QMenu *PmCurrencyCodes() const { return ui.PmCurrencyCodes; }
-    void chooseCode(const QString &caption);
+    // The item as the menu shows it, with the language's name.
+    void chooseCode(const CurrencyCodeItem &item, const QString &name);
     void chooseManualCode();
 
 protected:
@@ -34,6 +35,8 @@ protected:
     void FormActivate() override;
 
 private:
+    // The code menu in the interface language, built again on a language switch.
+    void fillCodeMenu();
     void defaultToggled(bool checked);
     void rateEdited(QLineEdit *typed, QLineEdit *other);
     void showRateLines();

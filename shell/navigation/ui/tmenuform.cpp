@@ -115,6 +115,11 @@ void TMenuForm::ProviderNeedSet()
 {
     SetVisualCaption(Provider()->GetValue(u"MenuFormCaption"_s));
     ui.BuSelectAll->setText(Provider()->GetValue(u"TurnOnAllTheTabsAvailableCaption"_s));
+    // As wide as its button's words in the language (German names it at length).
+    const int needed = ui.BuSelectAll->sizeHint().width() + 24;
+    setMinimumWidth(needed);
+    if (width() < needed)
+        resize(needed, height());
     ui.LaInformation->setText(Provider()->GetValue(u"MenuDoubleClickInformation"_s));
     const PageTable &table = m_navigation.table();
     for (const PageRow &page : table.pages()) {

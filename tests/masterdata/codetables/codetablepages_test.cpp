@@ -52,19 +52,6 @@ void click(QWidget *window, const QString &name)
         button->click();
 }
 
-QAction *menuItem(QMenu *menu, const QString &captionStart)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->menu()) {
-            if (QAction *found = menuItem(action->menu(), captionStart))
-                return found;
-        } else if (action->text().startsWith(captionStart)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(CodeTablePagesTest, ThePagesListTheRowsOfTheDatabase)

@@ -5,6 +5,7 @@
 #include "codetabletesting.h"
 #include "tests/support/modaltesting.h"
 
+#include "masterdata/codetables/ui/tcurrencyserviceframe.h"
 #include "masterdata/codetables/ui/tenvironmentalfeeforms.h"
 #include "masterdata/codetables/ui/tunitpaymodepages.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +63,30 @@ protected:
         texts << m_dialogs.texts();
         return texts;
     }
+
+    // The captions of the currency editor's code menu and its submenus.
+    static QStringList codeMenu(QDialog *editor)
+    {
+        auto *codes = child<QMenu>(editor, u"PmCurrencyCodes"_s);
+        QList<QMenu *> menus = codes->findChildren<QMenu *>();
+        menus << codes;
+        QStringList captions;
+        for (QMenu *menu : menus)
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator() && !action->menu())
+                    captions << action->text();
+        return captions;
+    }
+
+    // Picks the item of the editor's code menu and answers with the title it gives.
+    static QString pick(QDialog *editor, const QString &item)
+    {
+        QAction *action = menuItem(child<QMenu>(editor, u"PmCurrencyCodes"_s), item);
+        EXPECT_NE(action, nullptr) << item.toStdString();
+        if (action)
+            action->trigger();
+        return child<QLineEdit>(editor, u"EdTitle"_s)->text();
+    }
 };
 
 TEST_F(CodeTablesLanguageTest, TheFeeEditorAndTheUnitPagesSpeakTheChosenLanguage)
@@ -98,6 +124,65 @@ TEST_F(CodeTablesLanguageTest, TheFeeEditorAndTheUnitPagesSpeakTheChosenLanguage
               "authority (NAV) can be used!"_s);
     const QRegularExpression hungarianLetter(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
     EXPECT_EQ(english.filter(hungarianLetter), QStringList());
+}
+
+// The currency editor's code menu names the currencies in the language of the moment, also after
+// a switch with the editor open, and the chosen one gives its title in that language; the
+// Hungarian names and titles stand as before.
+TEST_F(CodeTablesLanguageTest, TheCurrencyCodeMenuSpeaksTheLanguageOfTheMoment)
+{
+    TCurrencyServiceFrame currencies(services());
+    const QRegularExpression hungarianLetter(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
+    for (const QString &file : {QString(), u"KVI_hungarian.lng"_s}) {
+        SCOPED_TRACE(file.isEmpty() ? "built-in texts" : file.toStdString());
+        if (!file.isEmpty())
+            useShipped(file);
+        whileModal([&] { currencies.BuNewClick(); },
+                   [&](QDialog *editor) {
+                       const QStringList menu = codeMenu(editor);
+                       EXPECT_EQ(menu.size(), 36); // 35 currencies and the manual entry
+                       EXPECT_TRUE(menu.contains(u"CHF  -  svájci frank"_s));
+                       EXPECT_TRUE(menu.contains(u"ZAR  -  dél-afrikai rand"_s));
+                       EXPECT_EQ(pick(editor, u"USD  -  "_s), u"Usa dollár"_s);
+                       EXPECT_EQ(pick(editor, u"CHF  -  "_s), u"Svájci frank"_s);
+                       child<QPushButton>(editor, u"BuCancel"_s)->click();
+                   });
+    }
+
+    useShipped(u"KVI_english.lng"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    whileModal([&] { currencies.BuNewClick(); },
+               [&](QDialog *editor) {
+                   const QStringList menu = codeMenu(editor);
+                   EXPECT_EQ(menu.size(), 36);
+                   EXPECT_TRUE(menu.contains(u"CHF  -  Swiss franc"_s));
+                   EXPECT_TRUE(menu.contains(u"ZAR  -  South African rand"_s));
+                   EXPECT_EQ(menu.filter(hungarianLetter), QStringList());
+                   EXPECT_EQ(pick(editor, u"USD  -  "_s), u"US dollar"_s);
+                   EXPECT_EQ(pick(editor, u"CHF  -  "_s), u"Swiss franc"_s);
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdCode"_s)->text(), u"CHF"_s);
+                   child<QLineEdit>(editor, u"EdRate1"_s)->clear();
+                   QTest::keyClicks(child<QLineEdit>(editor, u"EdRate1"_s), u"0,0025"_s);
+                   QTest::keyClicks(child<QLineEdit>(editor, u"EdRightSymbol"_s), u"CHF"_s);
+                   child<QPushButton>(editor, u"BuOk"_s)->click();
+               });
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM CURRENCY WHERE CODE='CHF' AND TITLE='Swiss franc'"_s),
+              1);
+
+    // Switched to German with the editor open: the menu follows, and so does the title the
+    // menu gave.
+    whileModal([&] { currencies.BuNewClick(); },
+               [&](QDialog *editor) {
+                   EXPECT_EQ(pick(editor, u"GBP  -  "_s), u"British pound"_s);
+                   useShipped(u"KVI_germany.lng"_s);
+                   const QStringList menu = codeMenu(editor);
+                   EXPECT_EQ(menu.size(), 36);
+                   EXPECT_TRUE(menu.contains(u"GBP  -  Britisches Pfund"_s));
+                   EXPECT_TRUE(menu.contains(u"HUF  -  Ungarischer Forint"_s));
+                   EXPECT_EQ(pick(editor, u"GBP  -  "_s), u"Britisches Pfund"_s);
+                   EXPECT_EQ(pick(editor, u"USD  -  "_s), u"US-Dollar"_s);
+                   child<QPushButton>(editor, u"BuCancel"_s)->click();
+               });
 }
 
 } // namespace

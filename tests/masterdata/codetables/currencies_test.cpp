@@ -161,6 +161,12 @@ TEST(CurrencyTexts, TitlesRatesAndTheCodeMenu)
 {
     EXPECT_EQ(titleFromCodeCaption(u"USD  -  USA dollár"_s), u"Usa dollár"_s);
     EXPECT_EQ(titleFromCodeCaption(u"HUF  -  magyar forint"_s), u"Magyar forint"_s);
+    const CurrencyCodeItem usd{u"USD"_s, u"USA dollár"_s, 0};
+    EXPECT_EQ(titleFromCodeName(usd, u"USA dollár"_s), u"Usa dollár"_s);
+    EXPECT_EQ(titleFromCodeName(usd, QString()), u"Usa dollár"_s);
+    EXPECT_EQ(titleFromCodeName(usd, u"US dollar"_s), u"US dollar"_s);
+    EXPECT_EQ(titleFromCodeName(usd, u"swiss franc"_s), u"Swiss franc"_s);
+    EXPECT_EQ(currencyCodeCaption(usd, u"US-Dollar"_s), u"USD  -  US-Dollar"_s);
     EXPECT_EQ(reciprocalRateText(u"0,0025"_s), u"400"_s);
     EXPECT_EQ(reciprocalRateText(u"abc"_s), u"1"_s);
     EXPECT_DOUBLE_EQ(typedExchangeRate(u"392,5"_s), 392.5);

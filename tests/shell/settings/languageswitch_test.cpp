@@ -328,6 +328,24 @@ TEST_F(LanguageSwitchTest, InEnglishTheSettingsPagesShowNoHungarianCaption)
     }
 }
 
+// The tree menu is wide enough for its button in every language: German names it at length.
+TEST_F(LanguageSwitchTest, TheTreeMenuShowsItsButtonWholeInGerman)
+{
+    ASSERT_EQ(copyShippedLanguageFiles(folder(), {u"KVI_germany.lng"_s, u"KVI_germany.flg"_s}),
+              QStringList());
+    startedAsAdministrator();
+    const QList<QListWidgetItem *> german =
+        languageList().findItems(u"Deutsch"_s, Qt::MatchExactly);
+    ASSERT_EQ(german.size(), 1);
+    choose(languageList().row(german[0]));
+    ASSERT_EQ(mainForm().config()->GetLanguage(), u"KVI_germany.lng"_s);
+    mainForm().BuTreeMenuClick(); // shows the tree menu
+    auto *button = m_application->MenuForm()->findChild<QPushButton *>(u"BuSelectAll"_s);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), u"Alle verfügbaren Registerkarten einschalten"_s);
+    EXPECT_GE(button->width(), button->sizeHint().width());
+}
+
 TEST_F(LanguageSwitchTest, TheChosenLanguageIsTheOneOfTheNextStart)
 {
     startedAsAdministrator();
