@@ -218,7 +218,6 @@ void InvoicePrintingHost::PreviewInvoices(std::function<QList<PreparedReport>()>
         return joined;
     };
     m_preview->InitialPreview(0, false, true, generate, false);
-    m_preview->text = [this](const QString &key) { return m_reports.environment().text(key); };
     m_preview->ShowReport(m_preview->Generate(false, m_preview->LanguageIndex()));
 }
 

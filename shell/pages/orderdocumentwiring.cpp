@@ -90,7 +90,6 @@ std::function<void(const OrderSheetData &sheet)> orderSheetPrintHook(TMainForm &
         };
         preview->InitialPreview(
             0, true, true, [build](bool, int) { return build(); }, false);
-        preview->text = [&main](const QString &key) { return main.Provider()->GetValue(key); };
         preview->ShowReport(build());
     };
 }

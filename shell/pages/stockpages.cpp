@@ -98,7 +98,6 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
             return;
         const auto generate = [build](bool, int) { return build(); };
         form->InitialPreview(6, true, false, generate, false);
-        form->text = [&main](const QString &key) { return main.Provider()->GetValue(key); };
         form->ShowReport(build());
     };
     const auto reportTexts = [&main] {

@@ -23,6 +23,5 @@ void ShowDocumentPreview(TPrintPreviewForm &preview, TReportForm &form,
     preview.EcofontSupport = config.GetEcofontSupport();
     preview.EcofontOnPrintExport = config.GetEcofontOnPrintExport();
     preview.setEcofont = [&form](bool on) { form.fEcofontSupport = on; };
-    preview.text = [&form](const QString &key) { return form.environment().text(key); };
     preview.ShowReport(preview.Generate(bilingual, preview.LanguageIndex()));
 }

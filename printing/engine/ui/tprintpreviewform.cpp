@@ -36,6 +36,9 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *parent)
     chooseFile = [this](const QString &filter) {
         return QFileDialog::getSaveFileName(this, QString(), QString(), filter);
     };
+    // The window's controls speak the program's language: named again whenever its texts change,
+    // and at last when a print built in another language gives the texts back.
+    followLanguage(*this, [this] { nameControls(); });
 }
 
 QString TPrintPreviewForm::caption(const QString &key, const QString &fallback) const
@@ -153,9 +156,7 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     m_generator = std::move(generator);
     m_bilingualAvailable = bilingualAvailable;
     m_portrait = Portrait;
-    for (const KeyedCaption &keyed : std::as_const(m_captions))
-        keyed.button->setText(caption(keyed.key, keyed.fallback));
-    setWindowTitle(caption(u"PrintPreviewSzamla"_s, u"Nyomtatási kép"_s));
+    nameControls();
     for (QPushButton *b : {ui.BuPrint, ui.BuPDFExport, ui.BuExport})
         b->setVisible(Enableprint);
     // Without lists of its own the document can be built in any of the program's languages.
@@ -184,7 +185,6 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     // the check box alone turns the second language on, shown where the document has a bilingual
     // form.
     const bool languageChoice = !names.isEmpty();
-    ui.ChbSecondLanguage->setText(caption(u"SecondLanguageCaption"_s, u"Second language"_s));
     ui.CobLanguage->setVisible(languageChoice);
     ui.CobSecondLanguage->setVisible(languageChoice);
     ui.ChbSecondLanguage->setVisible(languageChoice || bilingualAvailable);
@@ -194,6 +194,22 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     else
         BuSinglePageClick();
     showMaximized();
+}
+
+void TPrintPreviewForm::nameControls()
+{
+    for (const KeyedCaption &keyed : std::as_const(m_captions))
+        keyed.button->setText(caption(keyed.key, keyed.fallback));
+    setWindowTitle(caption(u"PrintPreviewSzamla"_s, u"Nyomtatási kép"_s));
+    ui.ChbSecondLanguage->setText(caption(u"SecondLanguageCaption"_s, u"Second language"_s));
+    if (!m_report.pages.isEmpty())
+        ui.PaPageCounter->setText(pageCounterText());
+}
+
+QString TPrintPreviewForm::pageCounterText() const
+{
+    return caption(u"OldalCaption"_s, u"page"_s) + u": "_s + QString::number(m_page + 1) + u"/"_s +
+           QString::number(m_report.pages.size());
 }
 
 int TPrintPreviewForm::LanguageIndex() const
@@ -220,9 +236,7 @@ void TPrintPreviewForm::showPage(int page)
     const QSize size = image.size();
     ui.PageImage->setPixmap(QPixmap::fromImage(std::move(image)));
     ui.PageImage->resize(size);
-    ui.PaPageCounter->setText(caption(u"OldalCaption"_s, u"page"_s) + u": "_s +
-                              QString::number(m_page + 1) + u"/"_s +
-                              QString::number(m_report.pages.size()));
+    ui.PaPageCounter->setText(pageCounterText());
     emit pageDrawn(m_page);
 }
 

@@ -74,7 +74,8 @@ public:
     bool EcofontSupport = false;
     bool EcofontOnPrintExport = false;
     std::function<void(bool on)> setEcofont;
-    // The texts of the window's messages by key.
+    // The texts of the window's controls and messages by key; unset, as the program's previews
+    // leave it: the program's own language (the print's language is for the printed page only).
     std::function<QString(const QString &key)> text;
 
     // Builds the report with the generator while the progress panel counts its pages; the
@@ -122,6 +123,9 @@ private:
     void moveSlider(int position);
     void showPage(int page);
     QString caption(const QString &key, const QString &fallback) const;
+    // The window's own controls, its title and the page counter in the texts' language.
+    void nameControls();
+    QString pageCounterText() const;
 
     struct
     {

@@ -22,7 +22,6 @@ void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoi
     preview.EcofontSupport = form.environment().config().GetEcofontSupport();
     preview.EcofontOnPrintExport = form.environment().config().GetEcofontOnPrintExport();
     preview.setEcofont = [&form](bool on) { form.fEcofontSupport = on; };
-    preview.text = [&form](const QString &key) { return form.environment().text(key); };
     // The first build goes through the window's progress too; the invoice's print data are
     // loaded by it, and its states follow them.
     const PreparedReport first = preview.Generate(bilingualFirst, preview.LanguageIndex());
@@ -47,6 +46,5 @@ void ShowListReportPreview(TPrintPreviewForm &preview, TReportForm &form,
     const auto generate = [&form, build](bool, int) { return build(form); };
     // The preview opens at 100 % as a portrait page does, else as a whole page.
     preview.InitialPreview(source, true, actualSize, generate, false);
-    preview.text = [&form](const QString &key) { return form.environment().text(key); };
     preview.ShowReport(preview.Generate(false, preview.LanguageIndex()));
 }

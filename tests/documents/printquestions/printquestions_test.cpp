@@ -607,6 +607,64 @@ TEST_F(PrintQuestionTest, ThePreviewBuildsTheDocumentInTheLanguagesChosenInItsOw
 
 namespace {
 
+// The preview window's own controls speak the program's language whatever language the print is
+// built in: a delivery note printed in English from the Hungarian program, then built again in
+// German from the preview's own list.
+TEST_F(PrintQuestionTest, ThePreviewsControlsSpeakTheProgramsLanguageWhateverThePrintsLanguage)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    DocumentPageTesting::addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    auto &delivery = page<TDeliveryFrame>(app, u"MTsDelivery"_s, u"DeliveryFrame"_s);
+    typedDraft(delivery, u"BuNewDelivery"_s);
+    m_language = u"English"_s;
+    m_entry = app.MainForm()->Provider()->GetValue(u"PrintPreviewSzamla"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    press(delivery, u"BuCloseDelivery"_s);
+    ASSERT_TRUE(m_seen.asked);
+    TPrintPreviewForm &preview = *app.PrintPreviewForm();
+    ASSERT_TRUE(preview.isVisible());
+    const auto shown = [&preview] { return preview.Report().pageText(0); };
+    ASSERT_TRUE(shown().contains(u"Delivery note"_s)) << shown().left(300).toStdString();
+    // The captions as the Hungarian language file writes them; each one that differs is listed.
+    const auto wrongCaptions = [&preview] {
+        QStringList wrong;
+        const auto check = [&wrong](const QString &name, const QString &shown,
+                                    const QString &hungarian) {
+            if (shown != hungarian)
+                wrong.append(name + u": "_s + shown);
+        };
+        for (const auto &[name, hungarian] : {std::pair{u"BuSinglePage"_s, u"Egész lap"_s},
+                                              {u"BuDoublePage"_s, u"Két lap"_s},
+                                              {u"BuOriginalSize"_s, u"Eredeti méret"_s},
+                                              {u"BuPageWidth"_s, u"Oldalszélesség"_s},
+                                              {u"BuPrint"_s, u"Nyomtatás"_s},
+                                              {u"BuPDFExport"_s, u"PDF"_s},
+                                              {u"BuExport"_s, u"Kép (PNG)"_s},
+                                              {u"BuRefreshLanguage"_s, u"Frissítés"_s},
+                                              {u"BuClose1"_s, u"Bezár"_s}})
+            check(name, preview.findChild<QPushButton *>(name)->text(), hungarian);
+        check(u"ChbSecondLanguage"_s,
+              preview.findChild<QCheckBox *>(u"ChbSecondLanguage"_s)->text(), u"Második nyelv"_s);
+        check(u"title"_s, preview.windowTitle(), u"Nyomtatási kép"_s);
+        check(u"PaPageCounter"_s, preview.findChild<QLabel *>(u"PaPageCounter"_s)->text(),
+              u"oldal: 1/1"_s);
+        return wrong;
+    };
+    EXPECT_EQ(wrongCaptions(), QStringList()) << wrongCaptions().join(u", "_s).toStdString();
+
+    auto *languages = preview.findChild<QComboBox *>(u"CobLanguage"_s);
+    languages->setCurrentIndex(languages->findText(u"Deutsch"_s));
+    preview.findChild<QPushButton *>(u"BuRefreshLanguage"_s)->click();
+    EXPECT_TRUE(shown().contains(u"Lieferschein"_s)) << shown().left(300).toStdString();
+    EXPECT_EQ(wrongCaptions(), QStringList()) << wrongCaptions().join(u", "_s).toStdString();
+    EXPECT_EQ(troubles(), QStringList());
+    preview.close();
+}
+
+} // namespace
+
+namespace {
+
 TEST_F(PrintQuestionTest, ThePreviewOfSeveralMarkedInvoicesShowsTheirRunsAndKeepsTheMarks)
 {
     LedgoraApplication &app = startedAsAdministrator();
