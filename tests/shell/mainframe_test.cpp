@@ -157,8 +157,9 @@ TEST_F(MainFrameTest, TheHelpButtonShowsTheShippedTopicInTheProgramsLanguageInIt
             html.mid(html.indexOf(u"<h1>"_s) + 4,
                      html.indexOf(u"</h1>"_s) - html.indexOf(u"<h1>"_s) - 4);
         ASSERT_FALSE(firstHeading.isEmpty());
-        if (!c.heading.isEmpty())
+        if (!c.heading.isEmpty()) {
             EXPECT_EQ(firstHeading, c.heading);
+        }
         EXPECT_TRUE(help->pageText().startsWith(firstHeading)) << help->pageText().toStdString();
         EXPECT_FALSE(help->pageText().contains(u"<p>"_s));
     }

@@ -454,8 +454,9 @@ TEST_F(ServerOutageTest, AStartWhileTheServerIsAwaySaysSoWithoutOfferingAnotherC
         QElapsedTimer starting;
         starting.start();
         EXPECT_EQ(application().run(), 1);
-        if (cut)
+        if (cut) {
             EXPECT_LT(starting.elapsed(), 100 * 1000); // the system's own time-outs take 130 s
+        }
 
         ASSERT_EQ(m_dialogs.texts().size(), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
         EXPECT_TRUE(m_dialogs.texts()[0].startsWith(outage.words))

@@ -169,6 +169,32 @@ protected:
     }
 
     // The invoices of the shared day as the list holds them, in its order.
+    // The statements reading the list around the invoice from its place, as the page builds
+    // them.
+    ListAroundStatements aroundTheInvoice(const InvoiceListFilter &filter, bool grouped, int id)
+    {
+        const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
+        Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
+        EXPECT_TRUE(holds.next());
+        QVariantList key;
+        for (int c = 1; c < holds.columnCount(); ++c)
+            key.append(holds.value(c));
+        return place.around(key);
+    }
+
+    // The invoice table's walks in the engine's plan of the statement, in the plan's order.
+    QStringList walksOfThePlan(const QString &statement, QString *plan)
+    {
+        static const QRegularExpression walks(
+            u"SZLAKIF (ORDER \\w+( INDEX \\([^)]*\\))?|INDEX \\([^)]*\\)|NATURAL)"_s);
+        QStringList names;
+        *plan = db().prepare(NamedParameters::translate(statement, &names)).plan();
+        QStringList read;
+        for (auto m = walks.globalMatch(*plan); m.hasNext();)
+            read.append(m.next().captured(0));
+        return read;
+    }
+
     static QList<int> ofTheDay(const QList<int> &ids)
     {
         QList<int> day;
@@ -319,8 +345,6 @@ TEST_F(InvoiceListReturnTest, TheRowsBeyondTheInvoicesNextToTheReturnComeFromWhe
 // left the invoice's day.
 TEST_F(InvoiceListReturnTest, TheOrdersByADateReadTheInvoicesNextToTheDayByTheWalkAlone)
 {
-    static const QRegularExpression walks(
-        u"SZLAKIF (ORDER \\w+( INDEX \\([^)]*\\))?|INDEX \\([^)]*\\)|NATURAL)"_s);
     static const QRegularExpression theDay(u"\\b(TeljDat|FizhatIdo) = :LISTKEY\\d"_s);
     for (const int order : {3, 4}) {
         for (const bool grouped : {false, true}) {
@@ -328,22 +352,12 @@ TEST_F(InvoiceListReturnTest, TheOrdersByADateReadTheInvoicesNextToTheDayByTheWa
             const InvoiceListFilter filter = pageFilter(order, grouped);
             ASSERT_FALSE(filter.dateBroad);
             const QList<int> day = ofTheDay(listed(filter, grouped));
-            const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
-            Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, day[249]}});
-            ASSERT_TRUE(holds.next());
-            QVariantList key;
-            for (int c = 1; c < holds.columnCount(); ++c)
-                key.append(holds.value(c));
-            const ListAroundStatements around = place.around(key);
+            const ListAroundStatements around = aroundTheInvoice(filter, grouped, day[249]);
             for (const QStringList *side : {&around.from, &around.before}) {
                 const bool reversed = side == &around.before;
                 ASSERT_EQ(side->size(), 1);
-                QStringList names;
-                const QString plan =
-                    db().prepare(NamedParameters::translate(side->first(), &names)).plan();
-                QStringList read;
-                for (auto m = walks.globalMatch(plan); m.hasNext();)
-                    read.append(m.next().captured(0));
+                QString plan;
+                const QStringList read = walksOfThePlan(side->first(), &plan);
                 const QString alone =
                     u"SZLAKIF ORDER "_s + InvoiceListQuery::orderIndex(order, grouped, reversed);
                 // The walks of the day's statements, then the one next to the day, alone;
@@ -367,8 +381,6 @@ TEST_F(InvoiceListReturnTest, TheOrdersByADateReadTheInvoicesNextToTheDayByTheWa
 // condition too), every invoice of the currency.
 TEST_F(InvoiceListReturnTest, GroupedTheReturnWalksTheInvoicesCurrencyByTheOrdersIndexAlone)
 {
-    static const QRegularExpression walks(
-        u"SZLAKIF (ORDER \\w+( INDEX \\([^)]*\\))?|INDEX \\([^)]*\\)|NATURAL)"_s);
     // Invoices of 2023 in twenty more currencies: the currency's index looks selective to the
     // engine, as the forint's does among a million invoices.
     db().execute(u"EXECUTE BLOCK AS DECLARE C INTEGER = 0; BEGIN WHILE (C < 20) DO BEGIN "
@@ -386,21 +398,11 @@ TEST_F(InvoiceListReturnTest, GroupedTheReturnWalksTheInvoicesCurrencyByTheOrder
         const QList<int> day = ofTheDay(ids);
         for (const int id : {ids[49], day.first(), day.last()}) {
             SCOPED_TRACE(id);
-            const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, true);
-            Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
-            ASSERT_TRUE(holds.next());
-            QVariantList key;
-            for (int c = 1; c < holds.columnCount(); ++c)
-                key.append(holds.value(c));
-            const ListAroundStatements around = place.around(key);
+            const ListAroundStatements around = aroundTheInvoice(filter, true, id);
             for (const QStringList *side : {&around.from, &around.before}) {
                 ASSERT_EQ(side->size(), 1);
-                QStringList names;
-                const QString plan =
-                    db().prepare(NamedParameters::translate(side->first(), &names)).plan();
-                QStringList read;
-                for (auto m = walks.globalMatch(plan); m.hasNext();)
-                    read.append(m.next().captured(0));
+                QString plan;
+                const QStringList read = walksOfThePlan(side->first(), &plan);
                 const QString alone =
                     u"SZLAKIF ORDER "_s +
                     InvoiceListQuery::orderIndex(order, true, side == &around.before);

@@ -163,11 +163,8 @@ TEST_F(CashVoucherPrintTest, TheCopyLineReadsInEachShippedLanguage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        TKorvLanguage language;
-        language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
-                                 .filePath(QString::fromLatin1(c.file) + u".lng"_s));
-        language.loadlanguage();
-        m_environment->useLanguageTexts(language.Items());
+        m_environment->useLanguageFile(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                           .filePath(QString::fromLatin1(c.file) + u".lng"_s));
 
         form().GetBePenztarBizData(10);
         CashVoucherPrint cashIn(*m_report, CashVoucherPrint::Kind::CashIn);

@@ -179,11 +179,8 @@ TEST_F(DeliveryNotePrintTest, TheShippedClosingSpeaksThePrintsLanguage)
                           {"KVI_hungarian", u"Tisztelettel,"_s}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        TKorvLanguage language;
-        language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
-                                 .filePath(QString::fromLatin1(c.file) + u".lng"_s));
-        language.loadlanguage();
-        m_environment->useLanguageTexts(language.Items());
+        m_environment->useLanguageFile(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                           .filePath(QString::fromLatin1(c.file) + u".lng"_s));
         config().SetMegszolitas(u"Tisztelettel,"_s);
         EXPECT_EQ(textOf(note(10).pages.at(0), u"Mmegszolitas"_s), c.closing);
         config().SetMegszolitas(u"Üdvözlettel: a raktár"_s);

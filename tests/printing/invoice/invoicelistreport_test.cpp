@@ -91,11 +91,8 @@ TEST_F(InvoicePrintTest, CopiesAndPagesAreCountedInTheWordsOfTheLanguage)
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        TKorvLanguage language;
-        language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
-                                 .filePath(QString::fromLatin1(c.file) + u".lng"_s));
-        language.loadlanguage();
-        m_environment->useLanguageTexts(language.Items());
+        m_environment->useLanguageFile(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                           .filePath(QString::fromLatin1(c.file) + u".lng"_s));
         InvoicePrint print(*m_report);
         const PreparedReport report = print.preview(10, false, false).primary;
         ASSERT_EQ(report.pages.size(), 1);

@@ -33,6 +33,14 @@ QString TestReportEnvironment::concateAddress(const QString &street, const QStri
                             stairway, floor, door, hungarianStyle);
 }
 
+void TestReportEnvironment::useLanguageFile(const QString &path)
+{
+    TKorvLanguage language;
+    language.setFilename(path);
+    language.loadlanguage();
+    m_texts.setItems(language.Items());
+}
+
 QString TestReportEnvironment::shortDate(const QDate &date) const
 {
     return date.isValid() ? date.toString(u"yyyy.MM.dd."_s) : QString();

@@ -34,6 +34,8 @@ public:
     QString shortDate(const QDate &date) const override;
     // The language file's texts ("Key=Text" lines) in front of the built-in ones.
     void useLanguageTexts(const QStringList &items) { m_texts.setItems(items); }
+    // The texts of the language file at the path, in front of the built-in ones.
+    void useLanguageFile(const QString &path);
     NumberFormat numberFormat() const override { return NumberFormat(); }
     TRoundDataStorage invoiceRounding() const override { return rounding; }
     // Every kind of document rounds as the invoice in tests.
