@@ -52,20 +52,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The deposit invoice's close needs no report here: its output is what is tried.
-class NoDepositReport : public DepositReportingGate
-{
-public:
-    bool vatThresholdOverrun(int) override { return false; }
-    bool providerDataComplete(int) override { return true; }
-    bool vatCodesStop(int, int) override { return false; }
-    bool reportingRequired(int) override { return false; }
-    bool authDataExists() override { return true; }
-    void handleAuthDataNotExists() override {}
-    TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
-    bool taxNumberAccepted(const QString &) override { return true; }
-};
-
 // What the print question's window showed.
 struct QuestionSeen
 {
@@ -220,7 +206,7 @@ protected:
     }
 
     PassingReportingGate m_passingGate;
-    NoDepositReport m_noDepositReport;
+    NoDepositReportGate m_noDepositReport;
     QuestionSeen m_seen;
     bool m_tick = false;
     QString m_entry;    // the printer list's entry to choose; empty: the one chosen at first

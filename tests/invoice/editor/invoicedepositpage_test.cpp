@@ -2,6 +2,7 @@
 // with the built-in administrator logged in.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/invoice/editor/passingreportinggate.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -39,23 +40,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The draft needs no report: the tab's close is what is tried here.
-class NoReportGate : public DepositReportingGate
-{
-public:
-    bool vatThresholdOverrun(int) override { return false; }
-    bool providerDataComplete(int) override { return true; }
-    bool vatCodesStop(int, int) override { return false; }
-    bool reportingRequired(int) override { return false; }
-    bool authDataExists() override { return true; }
-    void handleAuthDataNotExists() override {}
-    TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
-    bool taxNumberAccepted(const QString &) override { return true; }
-};
-
 // The deposit is worth reporting, so the customer's taxpayer type must be known; nothing is
 // sent.
-class ThresholdGate : public NoReportGate
+class ThresholdGate : public NoDepositReportGate
 {
 public:
     bool vatThresholdOverrun(int) override { return true; }
@@ -160,7 +147,7 @@ TEST_F(DepositTabTest, TheTabCreatesADepositDraftAndClosesItToANumberedDepositIn
     auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->DepositSheet(), nullptr);
-    NoReportGate gate;
+    NoDepositReportGate gate;
     page->DepositSheet()->Deposit().setReportingGate(&gate);
     app.MainForm()->config()->SetProviderSepAddr(true);
     auto *closeButton = depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s);
@@ -286,7 +273,7 @@ TEST_F(DepositTabTest, ACashDepositCloseShowsTheChangeCalculator)
     LedgoraApplication &app = startedAsAdministrator();
     auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
-    NoReportGate gate;
+    NoDepositReportGate gate;
     page->DepositSheet()->Deposit().setReportingGate(&gate);
     app.MainForm()->config()->SetProviderSepAddr(true);
     app.MainForm()->config()->SetChangeCalculatorEnabled(true);
@@ -434,7 +421,7 @@ TEST_F(DepositTabTest, ACashDepositCloseOpensItsCashInVoucherOnYes)
     LedgoraApplication &app = startedAsAdministrator();
     auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
-    NoReportGate gate;
+    NoDepositReportGate gate;
     page->DepositSheet()->Deposit().setReportingGate(&gate);
     app.MainForm()->config()->SetProviderSepAddr(true);
     app.MainForm()->config()->SetChangeCalculatorEnabled(false);
@@ -488,7 +475,7 @@ TEST_F(DepositTabTest, ACustomerPickedByNameAndATypedPriceCloseToANumberedDeposi
     LedgoraApplication &app = startedAsAdministrator();
     auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
-    NoReportGate gate;
+    NoDepositReportGate gate;
     page->DepositSheet()->Deposit().setReportingGate(&gate);
     ownFirm(app);
     const int abbey = customer(app, u"Abbey Kft."_s);
@@ -684,7 +671,7 @@ TEST_F(DepositTabTest, TheDepositsVatKeyIsPickedInTheGridAndStoredWithTheInvoice
     LedgoraApplication &app = startedAsAdministrator();
     auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
-    NoReportGate gate;
+    NoDepositReportGate gate;
     page->DepositSheet()->Deposit().setReportingGate(&gate);
     ownFirm(app);
     const int abbey = customer(app, u"Abbey Kft."_s);

@@ -18,7 +18,7 @@ public:
 
 // The deposit invoice close's reporting checks for page tests whose subject is not reporting:
 // the deposit needs no report and its data pass.
-class NoDepositReportGate final : public DepositReportingGate
+class NoDepositReportGate : public DepositReportingGate
 {
 public:
     bool vatThresholdOverrun(int) override { return false; }

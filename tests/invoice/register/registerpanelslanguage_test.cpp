@@ -404,12 +404,7 @@ TEST_F(RegisterPanelsLanguageTest, TheSideListsPrintEveryHeadingWithinItsColumnI
                 if (!isHeading(heading) || heading.text == u"#"_s)
                     continue;
                 ++headings;
-                const std::string what =
-                    heading.name.toStdString() + " \"" + heading.text.toStdString() + "\"";
-                const HeadingRoom room = roomOf(heading);
-                EXPECT_LE(room.widestWord, heading.rect.width()) << what;
-                EXPECT_LE(room.height, heading.rect.height()) << what;
-                EXPECT_GE(heading.fontSize, 5.5) << what;
+                const std::string what = expectHeadingFits(heading);
                 EXPECT_NE(heading.text, heading.name.mid(2)) << what; // a label, not a field name
                 if (file != u"KVI_hungarian.lng"_s) {
                     EXPECT_FALSE(hasHungarianLetters(heading.text)) << what;

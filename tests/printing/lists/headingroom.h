@@ -9,7 +9,10 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <string>
 
 struct HeadingRoom
 {
@@ -40,6 +43,18 @@ inline HeadingRoom roomOf(const ReportObject &heading)
                       .height() /
                   pixelsPerMm;
     return room;
+}
+
+// Checks that the heading's widest word and its lines fit its box, in a readable size; gives the
+// heading's name and text for the messages of further checks.
+inline std::string expectHeadingFits(const ReportObject &heading)
+{
+    const std::string what = heading.name.toStdString() + " \"" + heading.text.toStdString() + "\"";
+    const HeadingRoom room = roomOf(heading);
+    EXPECT_LE(room.widestWord, heading.rect.width()) << what;
+    EXPECT_LE(room.height, heading.rect.height()) << what;
+    EXPECT_GE(heading.fontSize, 5.5) << what;
+    return what;
 }
 
 // The column headings and captions of a printed list's page.

@@ -208,12 +208,7 @@ TEST_F(ListHeadingsTest, EveryHeadingOfEveryPrintedListFitsItsColumnInEveryLangu
                 if (!isHeading(heading))
                     continue;
                 ++headings;
-                const std::string what =
-                    heading.name.toStdString() + " \"" + heading.text.toStdString() + "\"";
-                const HeadingRoom room = roomOf(heading);
-                EXPECT_LE(room.widestWord, heading.rect.width()) << what;
-                EXPECT_LE(room.height, heading.rect.height()) << what;
-                EXPECT_GE(heading.fontSize, 5.5) << what;
+                const std::string what = expectHeadingFits(heading);
                 if (!hungarian) {
                     EXPECT_FALSE(hasHungarianLetters(heading.text)) << what;
                 }
