@@ -418,7 +418,7 @@ struct PageStatements
 
 PageStatements pageStatements(Connection &db, InvoiceListFilter filter, bool grouped)
 {
-    InvoiceListQuery::weighFilters(db, filter);
+    InvoiceListQuery::weighFilters(db, filter, grouped);
     return {InvoiceListQuery::listBlockSql(filter, grouped),
             InvoiceListQuery::listBlockSql(filter, grouped, true)};
 }

@@ -74,7 +74,7 @@ void growth(benchmark::State &state, bool last)
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
             InvoiceListFilter filter = plain;
-            InvoiceListQuery::weighFilters(db, filter);
+            InvoiceListQuery::weighFilters(db, filter, grouped);
             const QString forwards = InvoiceListQuery::listBlockSql(filter, grouped);
             const QString backwards = InvoiceListQuery::listBlockSql(filter, grouped, true);
             DataSet list;
@@ -132,14 +132,14 @@ void BM_InvoiceListGrowth_PathParts(benchmark::State &state)
     const bool grouped = state.range(1) != 0;
     const InvoiceListFilter plain = pageFilter(order, grouped);
     InvoiceListFilter weighed = plain;
-    InvoiceListQuery::weighFilters(db, weighed);
+    InvoiceListQuery::weighFilters(db, weighed, grouped);
     const QString forwards = InvoiceListQuery::listBlockSql(weighed, grouped);
     const QString backwards = InvoiceListQuery::listBlockSql(weighed, grouped, true);
     std::vector<BenchPairs::Sample> weighing, dataSet, direct;
     for (auto _ : state) {
         weighing.push_back(BenchPairs::timed([&] {
             InvoiceListFilter filter = plain;
-            InvoiceListQuery::weighFilters(db, filter);
+            InvoiceListQuery::weighFilters(db, filter, grouped);
         }));
         dataSet.push_back(BenchPairs::timed([&] {
             DataSet list;

@@ -59,13 +59,13 @@ ListReturn timeListReturn(benchmark::State &state, BenchPairs::Pair &pair, Conne
                           const InvoiceListFilter &plain, bool grouped, int id)
 {
     InvoiceListFilter weighed = plain;
-    InvoiceListQuery::weighFilters(db, weighed);
+    InvoiceListQuery::weighFilters(db, weighed, grouped);
     const ListRowPlace directPlace = InvoiceListQuery::listRowPlace(weighed, grouped);
     ListReturn result;
     for (auto _ : state) {
         pair.program.push_back(BenchPairs::timed([&] {
             InvoiceListFilter filter = plain;
-            InvoiceListQuery::weighFilters(db, filter);
+            InvoiceListQuery::weighFilters(db, filter, grouped);
             DataSet list;
             setListQuery(list, db, InvoiceListQuery::listBlockSql(filter, grouped),
                          InvoiceListQuery::listBlockSql(filter, grouped, true));

@@ -173,6 +173,10 @@ const QStringList LaterIndexesOfThisVersion = {
     u"SZLAKIF_CUR_TELJDATORDER_DESC"_s,
     u"SZLAKIF_CUR_DUEDATEORDER"_s,
     u"SZLAKIF_CUR_DUEDATEORDER_DESC"_s,
+    u"SZLAKIF_FULFILMENTGAP"_s,
+    u"SZLAKIF_FULFILMENTGAP_DESC"_s,
+    u"SZLAKIF_DUEGAP"_s,
+    u"SZLAKIF_DUEGAP_DESC"_s,
 };
 const QStringList LaterTriggersOfThisVersion = {
     u"SZLAKIF_DUEAMOUNT"_s,

@@ -344,11 +344,14 @@ QString countRows(const InvoiceListFilter &filter)
 // the engine entered the index at the range's end instead and stepped over every invoice from
 // the range's first day up to the invoice's (from the last day down to it, read backwards).
 // The statements over the currencies beyond the invoice's keep the whole range.
+// The bound of a walk by fulfilment or due date (InvoiceListFilter::walkFrom) likewise keeps
+// only its far end there.
 void foldTheDateRangeIntoTheKey(const InvoiceListFilter &filter, const QString &terms,
                                 ListAroundStatements &around)
 {
     const QString range = InvoiceListQuery::dateFragment(filter);
-    if (!InvoiceListQuery::dateBoundsTheWalk(filter) || range.isEmpty())
+    const bool bounded = !InvoiceListQuery::walkBoundFragment(filter, false).isEmpty();
+    if ((!InvoiceListQuery::dateBoundsTheWalk(filter) || range.isEmpty()) && !bounded)
         return;
     const QStringList columns = orderColumns(terms).split(u',');
     qsizetype date = 0;
@@ -362,10 +365,13 @@ void foldTheDateRangeIntoTheKey(const InvoiceListFilter &filter, const QString &
                                           .arg(date),
                                       QRegularExpression::CaseInsensitiveOption);
     const auto fold = [&](QStringList &side, bool last) {
-        const QString end = InvoiceListQuery::dateEndFragment(filter, last);
         for (QString &statement : side) {
-            if (statement.contains(atTheKey))
-                statement.replace(range, end);
+            if (!statement.contains(atTheKey))
+                continue;
+            if (bounded)
+                statement.remove(InvoiceListQuery::walkBoundFragment(filter, !last));
+            else
+                statement.replace(range, InvoiceListQuery::dateEndFragment(filter, last));
         }
     };
     fold(around.from, true);

@@ -9,6 +9,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -187,7 +189,79 @@ QString tested(const QString &column, bool broad)
     return broad ? column + u"+0"_s : column;
 }
 
+// The order's date column when the list is ordered by fulfilment or by due date; empty else.
+QString orderDay(int order)
+{
+    return order == 3 ? u"TELJDAT"_s : order == 4 ? u"FIZHATIDO"_s : QString();
+}
+
 } // namespace
+
+// Ordered by fulfilment or by due date with the issue dates filtered: the order's date of an
+// invoice issued in the range is its issue date and the gap between them, and the least and
+// the greatest gap of those invoices bound it. Each is read by the walk of an index of the gap
+// (the order's date less the issue date, in days) from its end: the first invoice issued in the
+// range gives its own gap; when none is among the first GapSteps, the last of them gives a gap
+// no invoice of the range goes beyond. Without the gap's indexes, or with a listed invoice
+// without the order's date (which no bound would hold), the walk is not bounded.
+void InvoiceListQuery::boundTheWalk(Connection &db, InvoiceListFilter &filter)
+{
+    filter.walkFrom = filter.walkTo = QDateTime();
+    QString column;
+    const QString range = dateRange(filter, &column);
+    const QString day = orderDay(filter.order);
+    if (day.isEmpty() || range.isEmpty() || filter.dateKind != 0)
+        return;
+    const QDateTime first(std::min(filter.dateFrom, filter.dateTo), QTime(0, 0, 0));
+    const QDateTime last(std::max(filter.dateFrom, filter.dateTo), QTime(23, 59, 59));
+    const QString gapIndex = filter.order == 3 ? u"SZLAKIF_FULFILMENTGAP"_s : u"SZLAKIF_DUEGAP"_s;
+    const auto gap = [&](bool greatest) -> std::optional<double> {
+        // Every date lies within 4,000,000 days of another: the bound leaves out only the
+        // invoices without one of the dates.
+        Cursor walk = db.openCursor(
+            u"SELECT FIRST %1 ROGZDAT, %2 - ROGZDAT FROM SZLAKIF WHERE %2 - ROGZDAT %3 PLAN "
+            u"(SZLAKIF ORDER %4) ORDER BY %2 - ROGZDAT%5"_s.arg(
+                QString::number(InvoiceListQuery::GapSteps), day,
+                greatest ? u"<= 4000000"_s : u">= -4000000"_s,
+                greatest ? gapIndex + u"_DESC"_s : gapIndex, greatest ? u" DESC"_s : QString()));
+        std::optional<double> seen;
+        while (walk.next()) {
+            seen = walk.toDouble(1);
+            const QDateTime issued = walk.toDateTime(0);
+            if (issued >= first && issued <= last)
+                break;
+        }
+        return seen;
+    };
+    try {
+        if (db.openCursor(u"SELECT FIRST 1 1 FROM SZLAKIF WHERE %1 IS NULL AND LEZARVA+0=1 "
+                          u"AND ROGZDAT+0 %2"_s.arg(day, range))
+                .next())
+            return;
+        const std::optional<double> least = gap(false);
+        const std::optional<double> greatest = gap(true);
+        if (!least || !greatest)
+            return; // no invoice has both dates: none is listed
+        // Whole days outward (the gaps are days and their parts): the first moment of the
+        // range's first day less the least gap, the last of its last day plus the greatest.
+        // The engine's moments are tenths of a millisecond (1.16e-9 days): a gap nearer than
+        // that to a whole number of days is that number.
+        filter.walkFrom = first.addDays(qint64(std::floor(*least + 1e-10)));
+        filter.walkTo = last.addDays(qint64(std::ceil(*greatest - 1e-10)));
+    } catch (const DbError &) {
+        // A database without the gap's indexes: the walk is not bounded.
+        filter.walkFrom = filter.walkTo = QDateTime();
+    }
+}
+
+QString InvoiceListQuery::walkBoundFragment(const InvoiceListFilter &filter, bool last)
+{
+    const QString day = orderDay(filter.order);
+    if (day.isEmpty() || !filter.walkFrom.isValid() || !filter.walkTo.isValid())
+        return {};
+    return last ? u" AND (%1 <= %2) "_s.arg(day, SqlLiteral::dateTime(filter.walkTo))
+                : u" AND (%1 >= %2) "_s.arg(day, SqlLiteral::dateTime(filter.walkFrom));
+}
 
 bool InvoiceListQuery::dateBoundsTheWalk(const InvoiceListFilter &filter)
 {
@@ -378,10 +452,28 @@ QString InvoiceListQuery::orderIndex(int order, bool grouped, bool reversed)
            (reversed ? u"_DESC"_s : QString());
 }
 
-void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
+void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter, bool grouped)
 {
-    filter.weighed = filter.currencyBroad = filter.typeBroad = filter.dateBroad =
-        filter.paidBroad = false;
+    filter.weighed = filter.currencyBroad = filter.typeBroad = filter.dateBroad = filter.paidBroad =
+        false;
+    filter.walkFrom = filter.walkTo = QDateTime();
+    if (!groupsByCurrency(filter, grouped))
+        boundTheWalk(db, filter);
+    if (filter.walkFrom.isValid()) {
+        // Within the bound every filter tested on each invoice the walk meets; else the walk as
+        // it is without the bound (a condition on the order's date would add its bitmap).
+        weighWithin(db, filter);
+        if (walkedAlone(filter))
+            return;
+        filter.walkFrom = filter.walkTo = QDateTime();
+        filter.weighed = filter.currencyBroad = filter.typeBroad = filter.dateBroad =
+            filter.paidBroad = false;
+    }
+    weighWithin(db, filter);
+}
+
+void InvoiceListQuery::weighWithin(Connection &db, InvoiceListFilter &filter)
+{
     InvoiceListFilter plain = filter;
     // The conditions as the statement writes them on the index (" AND (...) " without AND).
     QStringList conditions;
@@ -394,11 +486,12 @@ void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter)
     };
     weigh(currencyFragment(plain), &filter.currencyBroad);
     weigh(typeFragment(plain), &filter.typeBroad);
-    QString bound;
+    QString bound = (walkBoundFragment(plain, false) + walkBoundFragment(plain, true)).trimmed();
     if (dateBoundsTheWalk(plain))
-        bound = dateFragment(plain).trimmed().mid(4);
+        bound = dateFragment(plain).trimmed();
     else
         weigh(dateFragment(plain), &filter.dateBroad);
+    bound = bound.mid(4); // without its AND
     weigh(paidFragment(plain), &filter.paidBroad);
     if (conditions.isEmpty()) {
         filter.weighed = true;
@@ -457,6 +550,7 @@ QString InvoiceListQuery::listWhere(const InvoiceListFilter &filter)
 QString InvoiceListQuery::headerFragments(const InvoiceListFilter &filter)
 {
     return productFragment(filter) + bookFragment(filter) + dateFragment(filter) +
+           walkBoundFragment(filter, false) + walkBoundFragment(filter, true) +
            paidFragment(filter) + payModeFragment(filter) + typeFragment(filter) +
            currencyFragment(filter) + customerFragment(filter) + categoryFragment(filter) +
            numberRangeFragment(filter) + ossFragment(filter) + printKindFragment(filter) +

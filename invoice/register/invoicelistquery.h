@@ -3,6 +3,7 @@
 #include "data/lists/listlocate.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,13 @@ struct InvoiceListFilter
     bool typeBroad = false;
     bool dateBroad = false;
     bool paidBroad = false;
+    // Ordered by fulfilment or by due date with the issue dates filtered: the moments the
+    // order's date of every invoice issued in the range lies between, bounded by the gap between
+    // the two dates of the invoices (InvoiceListQuery::weighFilters), so that the walk of the
+    // order's index starts and ends near the range instead of at the index's ends. Invalid: the
+    // walk is not bounded.
+    QDateTime walkFrom;
+    QDateTime walkTo;
 };
 
 // The statements of the invoice list and of the invoiced-products list. Every value enters the
@@ -158,8 +166,26 @@ public:
     // the order's index: the first and the last SampledInvoices invoices the walk meets (within
     // the date range where the order is by the filtered date) are read, and each filter that
     // passes at least one in BroadShare of both is marked broad.
-    static void weighFilters(Connection &db, InvoiceListFilter &filter);
+    // Ordered by fulfilment or due date with the issue dates filtered, and not grouped by
+    // currency (grouped: the list's order puts the currency first, whose walk the bound does
+    // not shorten), the walk is first bounded (walkFrom, walkTo) and weighed within its bounds;
+    // the bounds are kept only where every weighed filter is then tested on each invoice.
+    static void weighFilters(Connection &db, InvoiceListFilter &filter, bool grouped = false);
     static constexpr int SampledInvoices = 500;
+    // Ordered by fulfilment or by due date with the issue dates filtered: the moments the order's
+    // date of every invoice issued in the range lies between (walkFrom, walkTo; invalid when the
+    // walk is not bounded), from the least and the greatest gap between the two dates of those
+    // invoices, read by the walk of the gap's index (at most GapSteps invoices each way).
+    static void boundTheWalk(Connection &db, InvoiceListFilter &filter);
+    // The weighing itself, along the walk as the filter bounds it.
+    static void weighWithin(Connection &db, InvoiceListFilter &filter);
+    // The bound of the walk by the order's date: each end as a condition on its column
+    // (" AND (TELJDAT >= …) " for the first, " AND (TELJDAT <= …) " for the last); empty
+    // when the walk is not bounded.
+    static QString walkBoundFragment(const InvoiceListFilter &filter, bool last);
+    // How many invoices of the walk of the gap's index the bound reads at most to find the
+    // first issued in the range (every one read before it is outside the range).
+    static constexpr int GapSteps = 200;
     // Opened at an invoice in the fulfilment- or due-date order, the list reads this many
     // invoices of the walk beyond the invoice's day testing the filters on each, before it
     // leaves the filters kept on their indexes to them (listAroundBlocks).

@@ -475,7 +475,7 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
         filter.groupCustomers = InvoiceListQuery::groupCustomers(m_services.data.DataBase, filter);
         // A currency, type, date range or payment most of the invoices the walk of the order's
         // index meets have is tested on each of them, not marked first over its whole index.
-        InvoiceListQuery::weighFilters(m_services.data.DataBase, filter);
+        InvoiceListQuery::weighFilters(m_services.data.DataBase, filter, NeedValutaGroup);
         auto *provider = dynamic_cast<QueryProvider *>(list.provider());
         if (!provider)
             throw std::logic_error("the invoice list has no query");

@@ -105,7 +105,7 @@ protected:
         filter.typeIndex = 0;
         filter.currencyOn = !grouped;
         filter.currencyId = m_huf;
-        InvoiceListQuery::weighFilters(db(), filter);
+        InvoiceListQuery::weighFilters(db(), filter, grouped);
         return filter;
     }
 
@@ -337,12 +337,13 @@ TEST_F(InvoiceListReturnTest, TheRowsBeyondTheInvoicesNextToTheReturnComeFromWhe
     }
 }
 
-// By fulfilment and by due date with the page's filters of a year of issue dates, which fail at
-// the ends of the whole walk and so stay on their indexes: each side of the return reads its
-// invoice's day and then the invoices next to it by the walk of the order's index alone, testing
-// the filters on each; only the statement reading on beyond those builds the bitmap of the
-// year's issue dates (every invoice of the year), which before each side built as soon as it
-// left the invoice's day.
+// By fulfilment and by due date grouped by currency with the page's filters of a year of issue
+// dates, which fail at the ends of the whole walk and so stay on their indexes: each side of the
+// return reads its invoice's day and then the invoices next to it by the walk of the order's
+// index alone, testing the filters on each; only the statement reading on beyond those builds
+// the bitmap of the year's issue dates (every invoice of the year), which before each side built
+// as soon as it left the invoice's day. With one currency the walk is bounded by the gaps
+// between the dates and every walk of the return is the order's index alone.
 TEST_F(InvoiceListReturnTest, TheOrdersByADateReadTheInvoicesNextToTheDayByTheWalkAlone)
 {
     static const QRegularExpression theDay(u"\\b(TeljDat|FizhatIdo) = :LISTKEY\\d"_s);
@@ -350,7 +351,13 @@ TEST_F(InvoiceListReturnTest, TheOrdersByADateReadTheInvoicesNextToTheDayByTheWa
         for (const bool grouped : {false, true}) {
             SCOPED_TRACE(testing::Message() << "order " << order << ", grouped " << grouped);
             const InvoiceListFilter filter = pageFilter(order, grouped);
-            ASSERT_FALSE(filter.dateBroad);
+            // With one currency the walk is bounded by the gaps between the dates (none here:
+            // from the year's first day to its last), and within it the year is tested on each
+            // invoice; grouped, the year stays on its index.
+            ASSERT_EQ(filter.dateBroad, !grouped);
+            ASSERT_EQ(filter.walkFrom, grouped      ? QDateTime()
+                                       : order == 3 ? QDateTime({2024, 1, 1}, {0, 0})
+                                                    : QDateTime({2024, 1, 9}, {0, 0}));
             const QList<int> day = ofTheDay(listed(filter, grouped));
             const ListAroundStatements around = aroundTheInvoice(filter, grouped, day[249]);
             for (const QStringList *side : {&around.from, &around.before}) {
@@ -360,6 +367,12 @@ TEST_F(InvoiceListReturnTest, TheOrdersByADateReadTheInvoicesNextToTheDayByTheWa
                 const QStringList read = walksOfThePlan(side->first(), &plan);
                 const QString alone =
                     u"SZLAKIF ORDER "_s + InvoiceListQuery::orderIndex(order, grouped, reversed);
+                if (!grouped) {
+                    ASSERT_FALSE(read.isEmpty());
+                    for (const QString &walk : read)
+                        EXPECT_EQ(walk.toStdString(), alone.toStdString()) << qPrintable(plan);
+                    continue;
+                }
                 // The walks of the day's statements, then the one next to the day, alone;
                 // then the walk beyond with the bitmap.
                 const qsizetype near = side->first().count(theDay);
@@ -415,5 +428,97 @@ TEST_F(InvoiceListReturnTest, GroupedTheReturnWalksTheInvoicesCurrencyByTheOrder
                         << qPrintable(plan);
             }
         }
+    }
+}
+
+// By fulfilment and by due date with one currency and the year's issue dates: the walk of the
+// order's index is bounded by the least and the greatest gap between the order's date and the
+// issue date of the year's invoices, whole days outward, so that it starts at the year's first
+// day (the invoices of 2023 before it are not met) and tests the year on each invoice, without
+// the bitmap of the year's issue dates. An invoice of the year fulfilled years before its issue
+// and due long after it widens the bound to its own dates; invoices of another year with lesser
+// gaps, more than the bound reads, only move it out; an invoice of the year without a
+// fulfilment date leaves that order unbounded. Where the widened walk meets mostly invoices the
+// year fails, the list walks as it did without a bound. Each time the list holds exactly the rows
+// of the unweighed statement.
+TEST_F(InvoiceListReturnTest, TheWalkByADateIsBoundedByTheGapsBetweenTheYearsDates)
+{
+    // The bound worked out by hand, and whether the list keeps it.
+    const auto check = [&](int order, const QDateTime &from, const QDateTime &to, bool kept) {
+        SCOPED_TRACE(testing::Message()
+                     << "order " << order << " from " << qPrintable(from.toString(Qt::ISODate)));
+        InvoiceListFilter unweighed = pageFilter(order, false);
+        unweighed.weighed = unweighed.dateBroad = unweighed.typeBroad = false;
+        unweighed.currencyBroad = unweighed.paidBroad = false;
+        unweighed.walkFrom = unweighed.walkTo = QDateTime();
+        InvoiceListFilter bounded = unweighed;
+        InvoiceListQuery::boundTheWalk(db(), bounded);
+        EXPECT_EQ(bounded.walkFrom, from);
+        EXPECT_EQ(bounded.walkTo, to);
+        const InvoiceListFilter filter = pageFilter(order, false);
+        EXPECT_EQ(filter.walkFrom.isValid(), kept);
+        QList<int> expected;
+        for (Cursor all = db().openCursor(InvoiceListQuery::listSql(unweighed, false)); all.next();)
+            expected.append(int(all.value(all.indexOf(u"ID"_s)).toLongLong()));
+        const QList<int> ids = listed(filter, false);
+        EXPECT_EQ(ids, expected);
+        if (kept) {
+            QString plan;
+            const QStringList read =
+                walksOfThePlan(InvoiceListQuery::listBlockSql(filter, false), &plan);
+            EXPECT_EQ(read.join(u';').toStdString(),
+                      (u"SZLAKIF ORDER "_s + InvoiceListQuery::orderIndex(order, false, false))
+                          .toStdString())
+                << qPrintable(plan);
+        }
+        return ids;
+    };
+    const QDateTime yearStart({2024, 1, 1}, {0, 0}), yearEnd({2024, 12, 31}, {23, 59, 59});
+    const QDateTime dueFrom({2024, 1, 9}, {0, 0});
+    check(3, yearStart, yearEnd, true);
+    check(4, dueFrom, QDateTime({2025, 1, 8}, {23, 59, 59}), true);
+
+    // Issued 10 March 2024, fulfilled 1,040 days before, due 692 days after. By fulfilment date
+    // the walk from 25 February 2021 meets the invoices of 2023 first.
+    insertInvoices(1, u"ID = 90000; N = 90000; Y = '2024'; NAME = 'Vevő régi'; CUR = %1; "
+                      u"D = CAST('2024.03.10' AS TIMESTAMP); T = D; "
+                      u"F = CAST('2021.05.05' AS TIMESTAMP); DUE = CAST('2026.01.31' AS "
+                      u"TIMESTAMP); "_s.arg(m_huf));
+    RecomputeIndexStatistics(db());
+    const QDateTime dueTo({2026, 11, 23}, {23, 59, 59});
+    EXPECT_EQ(check(3, QDateTime({2021, 2, 25}, {0, 0}), yearEnd, false).first(), 90000);
+    EXPECT_EQ(check(4, dueFrom, dueTo, true).last(), 90000);
+
+    // More invoices of 2023 fulfilled six years before their issue than the bound reads of the
+    // gap's walk: the bound is the last gap it read (2,192 days).
+    insertInvoices(InvoiceListQuery::GapSteps + 50,
+                   u"ID = 91000 + :I; N = 91000 + :I; Y = '2023'; NAME = 'Vevő régi'; CUR = %1; "
+                   u"D = CAST('2023.01.02' AS TIMESTAMP); T = D; "
+                   u"F = CAST('2017.01.01' AS TIMESTAMP); DUE = D + 8; "_s.arg(m_huf));
+    RecomputeIndexStatistics(db());
+    EXPECT_EQ(check(3, QDateTime({2017, 12, 31}, {0, 0}), yearEnd, false).first(), 90000);
+
+    // An invoice of the year without a fulfilment date: that order is not bounded.
+    db().execute(u"UPDATE SZLAKIF SET TELJDAT = NULL WHERE ID = 1700"_s);
+    EXPECT_EQ(check(3, QDateTime(), QDateTime(), false).first(), 1700);
+    check(4, dueFrom, dueTo, true);
+}
+
+// By fulfilment date with one currency, the year's invoices fulfilled near its first day: back
+// to the list's 50th invoice, the rows before it end at the bound instead of walking the
+// fulfilment dates of the year before (which the year's issue dates fail) to the index's start.
+TEST_F(InvoiceListReturnTest, NearTheListsStartTheBoundedWalkReadsOnlyTheRowsAroundTheInvoice)
+{
+    for (const int order : {3, 4}) {
+        SCOPED_TRACE(testing::Message() << "order " << order);
+        const InvoiceListFilter filter = pageFilter(order, false);
+        ASSERT_TRUE(filter.walkFrom.isValid());
+        const QList<int> ids = listed(filter, false);
+        const Return r = returnTo(filter, false, ids[49]);
+        EXPECT_TRUE(r.found);
+        EXPECT_EQ(r.current, ids[49]);
+        EXPECT_LE(r.fetched, 50 + Portion);
+        // The 600 invoices of 2023 are not read.
+        EXPECT_LE(r.heads, HeadsAround);
     }
 }

@@ -174,7 +174,7 @@ TEST_F(InvoiceListWeightsTest, ThePagesUsualFiltersWalkTheOrdersIndexWithoutABit
                                      .plan())
                         .hasMatch())
                     ++unweighedBitmaps;
-                InvoiceListQuery::weighFilters(db(), filter);
+                InvoiceListQuery::weighFilters(db(), filter, grouped);
                 const QString sql = InvoiceListQuery::listBlockSql(filter, grouped, reversed);
                 const QString plan = db().prepare(sql).plan();
                 EXPECT_FALSE(bitmap.match(plan).hasMatch()) << qPrintable(plan);
@@ -203,7 +203,7 @@ TEST_F(InvoiceListWeightsTest, TheReturnToAnInvoiceWithTheUsualFiltersReadsEachS
             SCOPED_TRACE(testing::Message() << "order " << order << ", grouped " << grouped);
             InvoiceListFilter filter = pageFilter(order, !grouped);
             const InvoiceListFilter unweighed = filter;
-            InvoiceListQuery::weighFilters(db(), filter);
+            InvoiceListQuery::weighFilters(db(), filter, grouped);
             const QList<QVariantList> expected =
                 rows(InvoiceListQuery::listSql(unweighed, grouped));
             ASSERT_GT(expected.size(), Many);
