@@ -5,6 +5,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/choicewidth.h"
+#include "foundation/ui/listcommandstate.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -153,6 +154,9 @@ QWidget *TInventoryFrame::buildCountTab()
                 lines.post();
         });
     });
+    // The count sheet prints the open inventory's lines: on while there are lines to print.
+    enableWhileListed(ui.BuPrintInventory, ui.DbgNewInventory->dataModel(),
+                      bool(m_services.printCountSheet));
     connect(ui.BuPrintInventory, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             if (m_services.printCountSheet)
@@ -250,6 +254,13 @@ QWidget *TInventoryFrame::buildListTab()
         if (list.isActive() && !list.isEmpty() && m_services.printInventory)
             m_services.printInventory(fieldInt(list, u"ID"_s), preview);
     };
+    // The prints of the list and of its inventory: on while the list holds rows.
+    enableWhileListed(ui.BuPrintPreview, ui.DbgInventoryList->dataModel(),
+                      bool(m_services.printInventory));
+    enableWhileListed(ui.BuPrint, ui.DbgInventoryList->dataModel(),
+                      bool(m_services.printInventory));
+    enableWhileListed(ui.BuInventoryList, ui.DbgInventoryList->dataModel(),
+                      bool(m_services.printInventoryList));
     connect(ui.BuPrintPreview, &QPushButton::clicked, this,
             [this, print] { runGuarded(this, [print] { print(true); }); });
     connect(ui.BuPrint, &QPushButton::clicked, this,
@@ -427,7 +438,7 @@ void TInventoryFrame::SetButtonState(int state)
     ui.BuNewInventory->setEnabled(!open);
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui.BuCancelInventory, ui.BuCloseInventory, ui.BuDeleteItem, ui.BuSaveItem,
-             ui.BuPrintInventory, ui.ChB_PrintGepiKeszlet_On_Leltar, ui.ChB_ValosKeszletUres,
+             ui.ChB_PrintGepiKeszlet_On_Leltar, ui.ChB_ValosKeszletUres,
              ui.ChB_NullaValosKeszletUres})
         w->setEnabled(open);
     ui.BuNewItem->setEnabled(open && bool(m_services.newProduct));
@@ -570,9 +581,7 @@ void TInventoryFrame::CreateInventoryList()
     options.type = ui.CoB_Storno_On_Leltarlist->currentIndex();
     m_services.stock.CreateInventoryList(options);
     const bool rows = !m_services.stock.LeltarlistaQ.isEmpty();
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{ui.BuInventoryPreviewlist, ui.BuInventoryList,
-                                          ui.BuPrintPreview, ui.BuPrint, ui.BuStorno, ui.BuExport})
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuInventoryPreviewlist, ui.BuExport})
         w->setEnabled(rows);
     stornoRule();
 }

@@ -11,6 +11,7 @@
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/colorschemeregistry.h"
+#include "foundation/ui/listcommandstate.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -256,6 +257,8 @@ QWidget *TStockFrame::buildStockListTab()
             [this] { runGuarded(this, [this] { openCurrentProduct(); }); });
     connect(ui.BuStockCorrection, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { openStockCorrection(); }); });
+    enableWhileListed(ui.BuStockList, ui.DbgStockList->dataModel(),
+                      bool(m_services.printStockList));
     connect(ui.BuStockList, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             DataSet &list = m_services.stock.KeszletlistaQ;

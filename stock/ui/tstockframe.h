@@ -241,7 +241,10 @@ private:
     QWidget *buildSoldQuantityTab();
     QWidget *buildExcessInventoryTab();
     void salesTexts();
-    void connectListPrint(QPushButton *button, const std::function<void(TStockFrame &)> &print);
+    // A list's print button: enabled while the list holds rows and the print is wired; its
+    // click prints the list as the page shows it.
+    void connectListPrint(QPushButton *button, TKvDBGridXE *list,
+                          const std::function<void(TStockFrame &)> &print);
     void searchSold();
     void ProviderNeedSet();
     void FillStockFilterItems();

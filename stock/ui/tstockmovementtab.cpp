@@ -173,13 +173,7 @@ QWidget *TStockFrame::buildMovementTab()
                                   {QString(), text(u"StockPriceByCurrencyCaption"_s),
                                    m_movements->GetStockValueText(), BalloonIcon::Information});
     });
-    connect(ui.BuStockMoveList, &QPushButton::clicked, this, [this] {
-        runGuarded(this, [this] {
-            if (m_movements->keszletmozgasMT.isActive() &&
-                !m_movements->keszletmozgasMT.isEmpty() && m_services.printMovements)
-                m_services.printMovements(*this);
-        });
-    });
+    connectListPrint(ui.BuStockMoveList, ui.DbgStockMove, m_services.printMovements);
     return tab;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/numbers/numberformat.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/choicewidth.h"
+#include "foundation/ui/listcommandstate.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -94,7 +95,7 @@ QWidget *TStockFrame::buildSoldQuantityTab()
             [this] { runGuarded(this, [this] { searchSold(); }); });
     connect(ui.BuSoldQuantityExport, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { exportSoldQuantity(); }); });
-    connectListPrint(ui.BuSoldQuantityPrint, m_services.printSoldQuantities);
+    connectListPrint(ui.BuSoldQuantityPrint, ui.DbgSoldQuantity, m_services.printSoldQuantities);
     return tab;
 }
 
@@ -155,17 +156,19 @@ QWidget *TStockFrame::buildExcessInventoryTab()
     });
     connect(ui.BuExcessInventoryExport, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { exportExcessInventory(); }); });
-    connectListPrint(ui.BuExcessInventoryPrint, m_services.printExcessInventory);
+    connectListPrint(ui.BuExcessInventoryPrint, ui.DbgExcessInventory,
+                     m_services.printExcessInventory);
     return tab;
 }
 
-void TStockFrame::connectListPrint(QPushButton *button,
+void TStockFrame::connectListPrint(QPushButton *button, TKvDBGridXE *list,
                                    const std::function<void(TStockFrame &)> &print)
 {
-    button->setEnabled(bool(print));
-    connect(button, &QPushButton::clicked, this, [this, &print] {
-        runGuarded(this, [this, &print] {
-            if (print)
+    enableWhileListed(button, list->dataModel(), bool(print));
+    connect(button, &QPushButton::clicked, this, [this, list, &print] {
+        runGuarded(this, [this, list, &print] {
+            const DataSet *rows = list->dataSet();
+            if (rows && rows->isActive() && !rows->isEmpty() && print)
                 print(*this);
         });
     });

@@ -9,6 +9,7 @@
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/columntitlewidth.h"
+#include "foundation/ui/listcommandstate.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/dataset/displayformat.h"
@@ -94,7 +95,8 @@ TWebshopStockTakingFrame::TWebshopStockTakingFrame(WebshopStockTakingServices se
     auto *printButtons = new QHBoxLayout;
     for (const auto &[b, preview] :
          {std::pair{ui.BuPrintPreview, true}, std::pair{ui.BuPrint, false}}) {
-        b->setEnabled(bool(m_services.print));
+        // A closed stock-taking of the list prints: on while the list holds one.
+        enableWhileListed(b, ui.DbgList->model(), bool(m_services.print));
         printButtons->addWidget(b);
         connect(b, &QPushButton::clicked, this,
                 [this, preview] { runGuarded(this, [this, preview] { PrintDocument(preview); }); });

@@ -168,14 +168,8 @@ TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
     page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
 
     // From the date of an inventory that lists the product: the receipt before it drops out.
-    const int taken = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
     const QDate countDay = QDate::currentDate().addDays(-2);
-    db().execute(u"INSERT INTO LELTARF (ID, SORSZAM, DATUM, LELTARTIP, LEZARVA, ROGZTIME) VALUES "
-                 "(?, 1, ?, 0, 1, ?)"_s,
-                 {taken, QDateTime(countDay, QTime(0, 0)), QDateTime(countDay, QTime(0, 0))});
-    db().execute(u"INSERT INTO LELTART (ID, LELTARAZO, CIKKAZO, GEPIKESZLET, VALOSKESZLET) "
-                 "VALUES (GEN_ID(IDGEN, 1), ?, ?, 7, 7)"_s,
-                 {taken, screw});
+    const int taken = closedInventory(screw, countDay);
     int offered = -1;
     QTimer::singleShot(0, [&offered] {
         for (QWidget *window : QApplication::topLevelWidgets())
@@ -487,13 +481,7 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
 
     // A closed webshop stock-taking: its sheet in the preview; straight to the printer only
     // once a printer is there and the user says yes.
-    const int taken = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-    db().execute(u"INSERT INTO WSINVENTORY (ID, INVNUMBER, INVTYPE, INVDATE, INVTIME, CLOSED, "
-                 "NOTE) VALUES (?, 4, 0, '2026-03-02', '2026-03-02 10:00:00', 1, '')"_s,
-                 {taken});
-    db().execute(u"INSERT INTO WSINVENTORYPRODUCT (WSINVENTORYID, PRODUCTID, PRGQUANTITY, ADDED, "
-                 "WSQUANTITY) VALUES (?, ?, 5.5, 2.25, 3.75)"_s,
-                 {taken, screw});
+    closedWebshopStockTaking(screw);
     page.ui.PcStock->setCurrentWidget(page.ui.MTsWebshopInventory);
     auto *taking = page.findChild<TWebshopStockTakingFrame *>();
     ASSERT_NE(taking, nullptr);

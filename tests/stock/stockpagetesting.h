@@ -66,6 +66,33 @@ protected:
         document(product, u"SZLAKIF"_s, u"SZLAKIT"_s, 3, day.addDays(1));
     }
 
+    // A closed inventory of the day that counted the product at 7; its id.
+    int closedInventory(int product, const QDate &day)
+    {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        const QDateTime midnight(day, QTime(0, 0));
+        db().execute(u"INSERT INTO LELTARF (ID, SORSZAM, DATUM, LELTARTIP, LEZARVA, ROGZTIME) "
+                     "VALUES (?, 1, ?, 0, 1, ?)"_s,
+                     {id, midnight, midnight});
+        db().execute(u"INSERT INTO LELTART (ID, LELTARAZO, CIKKAZO, GEPIKESZLET, VALOSKESZLET) "
+                     "VALUES (GEN_ID(IDGEN, 1), ?, ?, 7, 7)"_s,
+                     {id, product});
+        return id;
+    }
+
+    // A closed webshop stock-taking, number 4 of 2 March 2026, of the product: 5,5 here, 2,25
+    // added, 3,75 in the webshop.
+    void closedWebshopStockTaking(int product)
+    {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO WSINVENTORY (ID, INVNUMBER, INVTYPE, INVDATE, INVTIME, CLOSED, "
+                     "NOTE) VALUES (?, 4, 0, '2026-03-02', '2026-03-02 10:00:00', 1, '')"_s,
+                     {id});
+        db().execute(u"INSERT INTO WSINVENTORYPRODUCT (WSINVENTORYID, PRODUCTID, PRGQUANTITY, "
+                     "ADDED, WSQUANTITY) VALUES (?, ?, 5.5, 2.25, 3.75)"_s,
+                     {id, product});
+    }
+
     TStockFrame &openStockPage(TMainForm &mainForm)
     {
         mainForm.tabSheetHandler(true, u"MTsStock"_s, true);
