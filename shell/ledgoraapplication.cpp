@@ -179,13 +179,13 @@ namespace {
 // bound yet (older than the settings table, which its upgrade makes): it is bound after the
 // upgrade.
 bool verifyInstallationKey(Connection &db, DialogService &dialogs, const InstallationKey &key,
-                           const QString &keyFile)
+                           const QString &keyFile, const InstallationKeyCheck::Texts &texts)
 {
     // The proof is read once; again only after the administrator bound the key.
     InstallationKeyCheck::Standing standing = InstallationKeyCheck::standing(db, key);
     if (standing.verdict == InstallationKeyCheck::Verdict::Unbound) {
         ConfirmationRequest question;
-        question.text = InstallationKeyCheck::bindingQuestion(keyFile);
+        question.text = InstallationKeyCheck::bindingQuestion(keyFile, texts);
         question.confirmationType = ctWarning;
         question.focusedButton = 2;
         if (dialogs.Confirmation(question) == crYes) {
@@ -201,7 +201,7 @@ bool verifyInstallationKey(Connection &db, DialogService &dialogs, const Install
         }
     }
     if (const std::optional<QString> refusal =
-            InstallationKeyCheck::refusal(db, key, keyFile, standing)) {
+            InstallationKeyCheck::refusal(db, key, keyFile, standing, texts)) {
         db.close();
         // The system's box sizes itself to the text and bears the program's title.
         dialogs.KVShowMessage(ProgramIdentity::applicationTitle(), *refusal, mtError);
@@ -224,6 +224,10 @@ void LedgoraApplication::CreateWindows()
     m_installationKey = InstallationKey::open(keyFile);
     m_mainForm = std::make_unique<TMainForm>(*this);
     m_mainForm->LoadStartLanguage();
+    // What the start tells the administrator about the key speaks the language its windows do.
+    const InstallationKeyCheck::Texts keyTexts = [this](const QString &key) {
+        return m_mainForm->Provider()->GetValue(key);
+    };
     listenForRequests();
     // The data module talks to the user from its first step: the colour scheme and the message
     // windows come right after the main window that holds the language.
@@ -231,7 +235,7 @@ void LedgoraApplication::CreateWindows()
     setProgress(2);
     if (!m_installationKey) {
         Dialogs().KVShowMessage(ProgramIdentity::applicationTitle(),
-                                InstallationKeyCheck::missingKey(keyFile), mtError);
+                                InstallationKeyCheck::missingKey(keyFile, keyTexts), mtError);
         throw DataModuleHalt(1);
     }
 
@@ -240,16 +244,17 @@ void LedgoraApplication::CreateWindows()
                                              *m_installationKey);
     m_dataForm->setDocumentRounding(m_mainForm.get());
     bool bindAfterUpgrade = false;
-    m_dataForm->connected = [this, keyFile, &bindAfterUpgrade] {
-        bindAfterUpgrade =
-            verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, keyFile);
+    m_dataForm->connected = [this, keyFile, keyTexts, &bindAfterUpgrade] {
+        bindAfterUpgrade = verifyInstallationKey(m_dataForm->DataBase, Dialogs(),
+                                                 *m_installationKey, keyFile, keyTexts);
     };
     m_masterDataNeighbours = std::make_unique<MainFormMasterDataNeighbours>(*m_mainForm, *this);
     m_dataForm->setMasterDataNeighbours(m_masterDataNeighbours.get());
     m_dataForm->setCurrencyListPages(m_masterDataNeighbours.get());
     m_dataForm->DataModuleCreate();
-    m_dataForm->connected = [this, keyFile] {
-        verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, keyFile);
+    m_dataForm->connected = [this, keyFile, keyTexts] {
+        verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, keyFile,
+                              keyTexts);
     };
     if (bindAfterUpgrade)
         InstallationKeyCheck::seal(m_dataForm->DataBase, *m_installationKey);

@@ -163,7 +163,9 @@ void TDataForm::readConnectionFile()
     }
     const std::optional<ConnectionFileValues> values = ConnectionFile::read(path, *Encoder);
     if (!values) {
-        if (!m_dialogs.InformationOkCancel(MissingConnectionFileText, itInformation))
+        if (!m_dialogs.InformationOkCancel(
+                text(u"DataModuleMissingConnectionFileInformation"_s, MissingConnectionFileText),
+                itInformation))
             DBHalt();
         openAdminForm(true, false, QString(), QString());
         return;
@@ -189,8 +191,12 @@ void TDataForm::readConnectionFile()
     } catch (const std::exception &e) {
         qCDebug(lcDataModule) << "The connection file's database cannot be attached:" << e.what();
     }
-    m_dialogs.Information(ConnectionFailedText.arg(values->database), false, itWarning);
-    if (m_dialogs.Confirmation(ModifyConnectionFileQuestion, false, ctConfirmation) != crYes)
+    m_dialogs.Information(
+        text(u"DataModuleConnectionFailedWarning"_s, ConnectionFailedText).arg(values->database),
+        false, itWarning);
+    if (m_dialogs.Confirmation(
+            text(u"DataModuleModifyConnectionFileQuestion"_s, ModifyConnectionFileQuestion), false,
+            ctConfirmation) != crYes)
         DBHalt();
     openAdminForm(true, false, values->database, values->password);
 }
@@ -209,8 +215,10 @@ void TDataForm::refuseWhileUpgrading()
     if (!Setup->GetUpgradeInProgress())
         return;
     const bool adminMode = m_shell.firstArgument() == AdminModeArgument;
-    m_dialogs.Information(adminMode ? UpgradeRunningAdminText : UpgradeRunningText, false,
-                          itWarning);
+    m_dialogs.Information(
+        adminMode ? text(u"DataModuleUpgradeRunningAdminWarning"_s, UpgradeRunningAdminText)
+                  : text(u"DataModuleUpgradeRunningWarning"_s, UpgradeRunningText),
+        false, itWarning);
     DBHalt();
 }
 
@@ -224,24 +232,31 @@ void TDataForm::checkSchemaVersion()
     if (!version.isEmpty() && isNumber) {
         const QString expected = QString::number(ExpectedDBVersion);
         if (stored > ExpectedDBVersion) {
-            m_dialogs.Information(VersionGreaterText.arg(version, expected), false, itWarning);
+            m_dialogs.Information(text(u"DataModuleVersionGreaterWarning"_s, VersionGreaterText)
+                                      .arg(version, expected),
+                                  false, itWarning);
             DBHalt();
         }
         if (stored == ExpectedDBVersion)
             completeSchema();
         if (stored < ExpectedDBVersion) {
-            if (!m_dialogs.InformationOkCancel(VersionSmallerText.arg(version, expected),
-                                               itInformation))
+            if (!m_dialogs.InformationOkCancel(
+                    text(u"DataModuleVersionSmallerInformation"_s, VersionSmallerText)
+                        .arg(version, expected),
+                    itInformation))
                 DBHalt();
             openAdminForm(false, true, QString(), QString());
         }
         return;
     }
     if (m_shell.firstArgument() != AdminModeArgument) {
-        m_dialogs.Information(ProgramUpgradeNeededText, false, itWarning);
+        m_dialogs.Information(
+            text(u"DataModuleProgramUpgradeNeededWarning"_s, ProgramUpgradeNeededText), false,
+            itWarning);
         DBHalt();
     }
-    m_dialogs.Information(VersionUnknownAdminText, false, itWarning);
+    m_dialogs.Information(text(u"DataModuleVersionUnknownAdminWarning"_s, VersionUnknownAdminText),
+                          false, itWarning);
     openAdminForm(false, true, QString(), QString());
 }
 

@@ -100,12 +100,25 @@ SealedValues sealedValues(Connection &db)
     return values;
 }
 
-QString whereTheKeyComesFrom(const QString &keyFilePath)
+// The language's text of the key; the built-in one when the language has none.
+QString textOf(const Texts &texts, const QString &key, const QString &builtIn)
 {
-    return u"A program mappájába (%1) az adatbázist elsőként telepítő gép installation.key "
-           "fájlját kell másolni (a kapcsolati fájllal együtt). Az adatbázis titkosított adatai "
-           "csak ezzel a kulccsal olvashatók; új kulcs nem készül."_s.arg(
-               QDir::toNativeSeparators(QFileInfo(keyFilePath).absolutePath()));
+    const QString own = texts ? texts(key) : QString();
+    return own.isEmpty() ? builtIn : own;
+}
+
+QString keyFolder(const QString &keyFilePath)
+{
+    return QDir::toNativeSeparators(QFileInfo(keyFilePath).absolutePath());
+}
+
+QString whereTheKeyComesFrom(const QString &keyFilePath, const Texts &texts)
+{
+    return textOf(texts, u"InstallationKeyWhereFromInformation"_s,
+                  u"A program mappájába (%1) az adatbázist elsőként telepítő gép installation.key "
+                  "fájlját kell másolni (a kapcsolati fájllal együtt). Az adatbázis titkosított "
+                  "adatai csak ezzel a kulccsal olvashatók; új kulcs nem készül."_s)
+        .arg(keyFolder(keyFilePath));
 }
 
 // Whether the key opens the check value or, without one, belongs by the sealed values.
@@ -144,11 +157,12 @@ Verdict verdictBy(const QString &storedFingerprint, Connection &db, const Instal
 
 } // namespace
 
-QString missingKey(const QString &keyFilePath)
+QString missingKey(const QString &keyFilePath, const Texts &texts)
 {
-    return u"Hiányzik a telepítési kulcs (installation.key), amely ehhez az adatbázishoz "
-           "tartozik. "_s +
-           whereTheKeyComesFrom(keyFilePath);
+    return textOf(texts, u"InstallationKeyMissingInformation"_s,
+                  u"Hiányzik a telepítési kulcs (installation.key), amely ehhez az adatbázishoz "
+                  "tartozik."_s) +
+           u' ' + whereTheKeyComesFrom(keyFilePath, texts);
 }
 
 Verdict verdict(Connection &db, const InstallationKey &key)
@@ -163,21 +177,25 @@ Standing standing(Connection &db, const InstallationKey &key)
 }
 
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
-                               const QString &keyFilePath)
+                               const QString &keyFilePath, const Texts &texts)
 {
-    return refusal(db, key, keyFilePath, standing(db, key));
+    return refusal(db, key, keyFilePath, standing(db, key), texts);
 }
 
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
-                               const QString &keyFilePath, const Standing &standing)
+                               const QString &keyFilePath, const Standing &standing,
+                               const Texts &texts)
 {
     const Verdict found = standing.verdict;
     if (found == Verdict::Unbound)
-        return u"Az adatbázis még egyetlen telepítési kulcshoz (installation.key) sincs kötve, "
-               "ezért a program nem tudja ellenőrizni, hogy a kulcs hozzá tartozik-e. "_s +
-               whereTheKeyComesFrom(keyFilePath) +
-               u" A kulcsot a rendszergazda köti az adatbázishoz: indításkor megerősíti, hogy "
-               "ez az adatbázis saját kulcsa."_s;
+        return textOf(texts, u"InstallationKeyUnboundInformation"_s,
+                      u"Az adatbázis még egyetlen telepítési kulcshoz (installation.key) sincs "
+                      "kötve, ezért a program nem tudja ellenőrizni, hogy a kulcs hozzá "
+                      "tartozik-e."_s) +
+               u' ' + whereTheKeyComesFrom(keyFilePath, texts) + u' ' +
+               textOf(texts, u"InstallationKeyBoundByAdministratorInformation"_s,
+                      u"A kulcsot a rendszergazda köti az adatbázishoz: indításkor megerősíti, "
+                      "hogy ez az adatbázis saját kulcsa."_s);
     if (found == Verdict::Belongs) {
         if (!standing.fingerprintStored) {
             try {
@@ -190,18 +208,20 @@ std::optional<QString> refusal(Connection &db, const InstallationKey &key,
         }
         return std::nullopt;
     }
-    return u"A telepítési kulcs (installation.key) nem ehhez az adatbázishoz tartozik. "_s +
-           whereTheKeyComesFrom(keyFilePath);
+    return textOf(texts, u"InstallationKeyForeignInformation"_s,
+                  u"A telepítési kulcs (installation.key) nem ehhez az adatbázishoz tartozik."_s) +
+           u' ' + whereTheKeyComesFrom(keyFilePath, texts);
 }
 
-QString bindingQuestion(const QString &keyFilePath)
+QString bindingQuestion(const QString &keyFilePath, const Texts &texts)
 {
-    return u"Az adatbázis még egyetlen telepítési kulcshoz (installation.key) sincs kötve. "
-           "Ha most megerősíti, a program mappájában (%1) lévő kulcs lesz az adatbázis saját "
-           "kulcsa, és ettől kezdve más kulcsot nem fogad el. Csak az adatbázishoz tartozó, az "
-           "adatbázist elsőként telepítő gépről másolt kulcsot erősítse meg!\r\rEz a kulcs "
-           "az adatbázis saját kulcsa?"_s.arg(
-               QDir::toNativeSeparators(QFileInfo(keyFilePath).absolutePath()));
+    return textOf(texts, u"InstallationKeyBindingQuestion"_s,
+                  u"Az adatbázis még egyetlen telepítési kulcshoz (installation.key) sincs kötve. "
+                  "Ha most megerősíti, a program mappájában (%1) lévő kulcs lesz az adatbázis "
+                  "saját kulcsa, és ettől kezdve más kulcsot nem fogad el. Csak az adatbázishoz "
+                  "tartozó, az adatbázist elsőként telepítő gépről másolt kulcsot erősítse "
+                  "meg!\r\rEz a kulcs az adatbázis saját kulcsa?"_s)
+        .arg(keyFolder(keyFilePath));
 }
 
 void seal(Connection &db, const InstallationKey &key)

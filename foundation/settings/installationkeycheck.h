@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -17,6 +18,10 @@ namespace InstallationKeyCheck {
 
 inline constexpr char16_t CheckSettingName[] = u"InstallationKeyCheck";
 inline constexpr char16_t FingerprintSettingName[] = u"InstallationKeyFingerprint";
+
+// The texts for the administrator in the program's language: the language's text of a key, or an
+// empty text for the built-in Hungarian one (also when no language is given).
+using Texts = std::function<QString(const QString &key)>;
 
 // How a key stands to a database.
 enum class Verdict {
@@ -43,18 +48,19 @@ Standing standing(Connection &db, const InstallationKey &key);
 // binds it. A key accepted without a stored fingerprint leaves its fingerprint for the next
 // start. The second form decides by a standing read before, with nothing written since.
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
-                               const QString &keyFilePath);
+                               const QString &keyFilePath, const Texts &texts = {});
 std::optional<QString> refusal(Connection &db, const InstallationKey &key,
-                               const QString &keyFilePath, const Standing &standing);
+                               const QString &keyFilePath, const Standing &standing,
+                               const Texts &texts = {});
 // The administrator's question before an unbound database is bound to the key of keyFilePath.
-QString bindingQuestion(const QString &keyFilePath);
+QString bindingQuestion(const QString &keyFilePath, const Texts &texts = {});
 // Binds the database to the key: the check value sealed with it and its fingerprint, replacing
 // whatever proof was there. The install step calls it for the database it makes, the program only
 // for an unbound database once the administrator confirmed the key.
 void seal(Connection &db, const InstallationKey &key);
 // Why the program must stop when the program folder has no key file. The program never makes a
 // key: the install step and the connection-file tool do.
-QString missingKey(const QString &keyFilePath);
+QString missingKey(const QString &keyFilePath, const Texts &texts = {});
 // Stores the check value sealed with the key, and the key's fingerprint, when the database holds
 // no check value yet and the key belongs to it.
 void storeWhenMissing(Connection &db, const InstallationKey &key);

@@ -9,12 +9,16 @@
 #include "webshop/wsdataform.h"
 #include "shell/tsplashform.h"
 #include "shell/startlanguage.h"
+#include "tests/shell/windowwatch.h"
+#include "tests/support/modaltesting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTabWidget>
 
@@ -363,4 +367,144 @@ TEST_F(ShellTest, AWorkstationWithoutTheDatabasesInstallationKeyStopsAndMakesNon
                   .toString(),
               check);
     m_application.reset();
+}
+
+// The question for a database that no key was bound to comes while the program starts, before
+// anybody logs in: the real question window speaks the start's language (the last session's) in
+// its title, its buttons and its question, and so does the refusal that a no brings. Its own
+// texts and the window's must not be of two languages.
+TEST_F(ShellTest, TheKeyQuestionOfTheStartSpeaksTheStartsLanguage)
+{
+    struct Case
+    {
+        QString file;
+        QString title;
+        QStringList buttons;
+        QString question; // a piece of the question
+        QString refusal;  // a piece of the refusal
+    };
+    const QList<Case> cases = {
+        {u"KVI_hungarian.lng"_s, u"Megerősítés"_s, {u"Igen"_s, u"Nem"_s},
+         u"Ez a kulcs az adatbázis saját kulcsa?"_s, u"sincs kötve, ezért a program"_s},
+        {u"KVI_english.lng"_s, u"Confirmation"_s, {u"Yes"_s, u"No"_s},
+         u"Is this key the database's own key?"_s, u"so the program cannot check"_s},
+        {u"KVI_germany.lng"_s, u"Bestätigung"_s, {u"Ja"_s, u"Nein"_s},
+         u"Ist dieser Schlüssel der eigene Schlüssel der Datenbank?"_s,
+         u"daher kann das Programm nicht prüfen"_s},
+    };
+    ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+    db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME IN ('InstallationKeyCheck', "
+                 "'InstallationKeyFingerprint')"_s);
+    m_adjustOptions = [](LedgoraApplication::Options &options) { options.dialogs = nullptr; };
+    for (const Case &expected : cases) {
+        SCOPED_TRACE(expected.file.toStdString());
+        const QString copy = QDir(folder()).filePath(u"Language/"_s + expected.file);
+        ASSERT_TRUE(QFile::exists(copy) ||
+                    QFile::copy(QStringLiteral(LEDGORA_LANGUAGE_DIR "/") + expected.file, copy));
+        StartLanguage::remember(expected.file); // as after a session in that language
+
+        QString title;
+        QStringList buttons;
+        QString question;
+        QString refusal;
+        int code = -1;
+        const bool refused = whenWindowShown(
+            u"QMessageBox"_s,
+            [&] {
+                const bool asked = whenWindowShown(
+                    u"TConfirmationForm"_s, [&] { code = application().run(); },
+                    [&](QWidget &window) {
+                        title = window.windowTitle();
+                        for (const QString &name : {u"BuYes"_s, u"BuNo"_s})
+                            buttons.append(child<QPushButton>(&window, name)->text());
+                        question = child<QLabel>(&window, u"LaMessage"_s)->text();
+                        child<QPushButton>(&window, u"BuNo"_s)->click();
+                    });
+                EXPECT_TRUE(asked);
+            },
+            [&](QWidget &box) {
+                refusal = static_cast<QMessageBox &>(box).text();
+                closeWindow(box);
+            });
+        m_application.reset();
+
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(title, expected.title);
+        EXPECT_EQ(buttons, expected.buttons);
+        EXPECT_TRUE(question.contains(expected.question)) << question.toStdString();
+        EXPECT_TRUE(question.contains(QDir::toNativeSeparators(folder())))
+            << question.toStdString();
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(refusal.contains(expected.refusal)) << refusal.toStdString();
+    }
+}
+
+// A database that cannot be reached at the start is said, and the change of the connection file
+// asked, by the real message and question windows in the start's language, texts and captions
+// alike.
+TEST_F(ShellTest, AMissingDatabaseIsSaidByTheWindowsInTheStartsLanguage)
+{
+    struct Case
+    {
+        QString file;
+        QString warningTitle;
+        QString warning; // a piece of the message
+        QString questionTitle;
+        QStringList buttons;
+        QString question;
+    };
+    const QList<Case> cases = {
+        {u"KVI_hungarian.lng"_s, u"Figyelmeztetés!"_s, u"nem lehet kapcsolódni"_s,
+         u"Megerősítés"_s, {u"Igen"_s, u"Nem"_s}, u"Módosítja most?"_s},
+        {u"KVI_english.lng"_s, u"Warning!"_s, u"Cannot connect to the database"_s,
+         u"Confirmation"_s, {u"Yes"_s, u"No"_s}, u"Change them now?"_s},
+    };
+    ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+    const QString gone = QDir(folder()).filePath(u"elsewhere/LEDGORA.FDB"_s);
+    ConnectionFile::write(folder(), gone, QString::fromUtf16(ConnectionFile::DatabaseUser),
+                          QString());
+    m_adjustOptions = [](LedgoraApplication::Options &options) { options.dialogs = nullptr; };
+    for (const Case &expected : cases) {
+        SCOPED_TRACE(expected.file.toStdString());
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(LEDGORA_LANGUAGE_DIR "/") + expected.file,
+                        QDir(folder()).filePath(u"Language/"_s + expected.file)));
+        StartLanguage::remember(expected.file);
+
+        QString warningTitle;
+        QString warning;
+        QString questionTitle;
+        QStringList buttons;
+        QString question;
+        int code = -1;
+        const bool asked = whenWindowShown(
+            u"TConfirmationForm"_s,
+            [&] {
+                const bool said = whenWindowShown(
+                    u"TInformationForm"_s, [&] { code = application().run(); },
+                    [&](QWidget &window) {
+                        warningTitle = window.windowTitle();
+                        warning = child<QLabel>(&window, u"LaMessage"_s)->text();
+                        child<QPushButton>(&window, u"BuOK"_s)->click();
+                    });
+                EXPECT_TRUE(said);
+            },
+            [&](QWidget &window) {
+                questionTitle = window.windowTitle();
+                for (const QString &name : {u"BuYes"_s, u"BuNo"_s})
+                    buttons.append(child<QPushButton>(&window, name)->text());
+                question = child<QLabel>(&window, u"LaMessage"_s)->text();
+                child<QPushButton>(&window, u"BuNo"_s)->click();
+            });
+        m_application.reset();
+
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(warningTitle, expected.warningTitle);
+        EXPECT_TRUE(warning.contains(expected.warning)) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(gone)) << warning.toStdString();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(questionTitle, expected.questionTitle);
+        EXPECT_EQ(buttons, expected.buttons);
+        EXPECT_TRUE(question.contains(expected.question)) << question.toStdString();
+    }
 }
