@@ -205,11 +205,15 @@ void TInvoiceQueryPage::fillFilterBoxes()
     QStringList currencies;
     m_services.data.FillCurrencyList(currencies);
     {
+        // The box shows the filter's currency, or none while the filter names none: the first
+        // entry the refill makes current is no choice, and the list is not filtered by it.
         const QSignalBlocker quiet(ui.CbCurrencyList_InvoiceList);
         ui.CbCurrencyList_InvoiceList->clear();
         for (const QString &title : currencies)
             ui.CbCurrencyList_InvoiceList->addItem(title,
                                                    m_services.data.GetValutaIdByName(title));
+        ui.CbCurrencyList_InvoiceList->setCurrentIndex(
+            ui.CbCurrencyList_InvoiceList->findData(m_settings.filter.currencyId));
     }
     ui.BuInvoiceBookFilter_InvoiceList->setText(text(u"InvoiceBookCaption"_s, u"Számlatömb"_s));
     ui.BuRefreshInvoiceList->setText(text(u"RefreshCaption"_s, u"Frissítés"_s));

@@ -19,6 +19,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -520,5 +521,55 @@ TEST_F(InvoiceListReturnTest, NearTheListsStartTheBoundedWalkReadsOnlyTheRowsAro
         EXPECT_LE(r.fetched, 50 + Portion);
         // The 600 invoices of 2023 are not read.
         EXPECT_LE(r.heads, HeadsAround);
+    }
+}
+
+// By note, every invoice without a note and without a recording time: all share the order's
+// values, which the statements opening the list at an invoice ask for as IS NULL (no parameter).
+// Some of the year's invoices are of another type, every tenth of the other days in euros.
+// Opened at an invoice deep among those equal rows, the list holds exactly the invoices the
+// filters pass, each once (with the forint alone, or grouped by currency, the forint's first).
+TEST_F(InvoiceListReturnTest, ByNoteWithoutNotesTheListOpenedAtAnInvoiceHoldsOnlyTheFilteredOnes)
+{
+    db().execute(u"UPDATE SZLAKIF SET MEGJEGYZES = NULL, ROGZTIME = NULL"_s);
+    db().execute(u"UPDATE SZLAKIF SET SZAMLATIP = 1 WHERE MOD(ID, 7) = 0"_s);
+    RecomputeIndexStatistics(db());
+    // The fixture's rule: the shared day's invoices and those of the other days from the
+    // LastYear-th on are of 2024; an other day's I-th is in euros when I ends in 3.
+    QList<int> forints, euros;
+    for (int id = FirstOfTheDay; id < FirstOfTheDay + OneDay; ++id) {
+        if (id % 7 != 0)
+            forints.append(id);
+    }
+    for (int i = LastYear; i < LastYear + OtherDays; ++i) {
+        if ((1000 + i) % 7 != 0)
+            (i % 10 == 3 ? euros : forints).append(1000 + i);
+    }
+    std::sort(forints.begin(), forints.end());
+    const int deep = FirstOfTheDay + 250;
+    ASSERT_TRUE(forints.contains(deep));
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "grouped " << grouped);
+        const InvoiceListFilter filter = pageFilter(5, grouped);
+        std::unique_ptr<DataSet> list = listOf(filter, grouped);
+        ASSERT_TRUE(openListAt(*list, InvoiceListQuery::listRowPlace(filter, grouped), deep, true));
+        EXPECT_EQ(list->fieldByName(u"ID"_s).asInteger(), deep);
+        while (list->rowsWaitAfter())
+            list->fetchMore();
+        const int idField = list->findField(u"ID"_s)->index();
+        const int currencyField = list->findField(u"VALUTAID"_s)->index();
+        QList<int> held, heldForints, heldEuros;
+        for (int row = 0; row < list->fetchedRecordCount(); ++row) {
+            const int id = list->valueAt(row, idField).toInt();
+            held.append(id);
+            (list->valueAt(row, currencyField).toInt() == m_huf ? heldForints : heldEuros)
+                .append(id);
+        }
+        // Grouped, the forint's invoices (its id is the lower) come first.
+        EXPECT_EQ(held, heldForints + heldEuros);
+        std::sort(heldForints.begin(), heldForints.end());
+        std::sort(heldEuros.begin(), heldEuros.end());
+        EXPECT_EQ(heldForints, forints);
+        EXPECT_EQ(heldEuros, grouped ? euros : QList<int>());
     }
 }

@@ -258,6 +258,45 @@ TEST_F(InvoiceQueryPageTest, TheFiltersComeBackInANewPage)
     next.ReleaseDataModule();
 }
 
+// The currency box shows the currency the list is filtered by. On a new installation no currency
+// was ever chosen: ticked, the filter takes the currency the box then shows, and the list holds
+// its invoices only (the box had shown the first currency while the filter named none, and the
+// list held the invoices of every currency under "Forint"). A chosen currency comes back in a new
+// page as the box's choice.
+TEST_F(InvoiceQueryPageTest, TheCurrencyFilterListsTheCurrencyItsBoxShows)
+{
+    db().execute(u"INSERT INTO CURRENCY (ID, LEFTSYMBOL, RIGHTSYMBOL, TITLE, CODE, CVALUE) "
+                 u"VALUES (9100, '€', '', 'Euró', 'EUR', 400)"_s);
+    invoice(6, u"Euró Első Kft."_s, 0, {2024, 3, 10}, 0, 1, 9100);
+    invoice(7, u"Euró Második Kft."_s, 0, {2024, 3, 20}, 0, 1, 9100);
+    const QStringList forints{u"Kovács Kft."_s, u"Abonyi Bt."_s, u"Zala Zrt."_s,
+                              u"Balaton Kft."_s};
+    const QStringList euros{u"Euró Első Kft."_s, u"Euró Második Kft."_s};
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    ASSERT_EQ(customers(page), forints + euros);
+    auto *box = control<QComboBox>(page, u"CbCurrencyList_InvoiceList"_s);
+    ASSERT_EQ(box->count(), 2);
+
+    control<QCheckBox>(page, u"CBSzlaValuta"_s)->click();
+    EXPECT_EQ(box->currentText(), u"Forint"_s);
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(page), forints);
+
+    box->setCurrentIndex(box->findText(u"Euró"_s));
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(page), euros);
+
+    TInvoiceFrame &frame = invoicePage(app);
+    InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
+                                      [&app]() -> TConfig & { return *app.MainForm()->config(); }};
+    TInvoiceQueryPage next(services);
+    EXPECT_TRUE(control<QCheckBox>(next, u"CBSzlaValuta"_s)->isChecked());
+    EXPECT_EQ(control<QComboBox>(next, u"CbCurrencyList_InvoiceList"_s)->currentText(),
+              u"Euró"_s);
+    next.ReleaseDataModule();
+}
+
 TEST_F(InvoiceQueryPageTest, ButtonsFollowTheirHooksAndTheReceivablesNodeShowsItsPanel)
 {
     LedgoraApplication &app = startedAsAdministrator();
