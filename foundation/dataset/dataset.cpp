@@ -560,6 +560,17 @@ void DataSet::first()
     });
 }
 
+void DataSet::firstFromTheStart()
+{
+    d->scroll([this] {
+        if (d->moreRowsBefore() && !d->readFromStart())
+            d->fetchAll();
+        d->placeCursor(0);
+        d->bof = true;
+        d->eof = d->view.empty();
+    });
+}
+
 void DataSet::last()
 {
     d->scroll([this] {

@@ -272,6 +272,10 @@ public:
     DataSetState state() const;
     void first();
     void last();
+    // First without reading the rows that wait before the first row read (a list opened around a
+    // row or at its end): the rows read so far go and reading starts again from the first row,
+    // as last() does from the last; as first() when it cannot (changes wait, a cursor edits).
+    void firstFromTheStart();
     void next();
     void prior();
     int moveBy(int distance); // returns the distance moved

@@ -120,6 +120,23 @@ bool DataSetPrivate::readFromEnd()
     return true;
 }
 
+// First on rows read around a place or from the last: the rows read so far go, and reading
+// starts again from the first row (the provider's own statement), so that the rows between are
+// read only when the cursor, a count or a search needs them. Not while changes wait or a cursor
+// over the rows edits.
+bool DataSetPrivate::readFromStart()
+{
+    if (!moreRowsBefore() || !store->pending.empty())
+        return false;
+    for (const DataSetPrivate *cursor : store->cursors) {
+        if (cursor->state != DataSetState::Browse || !cursor->showsLoadOrder())
+            return false;
+    }
+    reload(false);
+    notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+    return true;
+}
+
 // The rows from natural[before] on are new and come last in load order (or, read backwards,
 // the rows before natural[natural.size() - before] are new and come first): a cursor showing
 // load order takes them at its end (or its start); any other is built again.

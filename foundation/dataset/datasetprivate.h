@@ -378,6 +378,7 @@ public:
     void fetchBefore(int viewRows); // backwards: until pos has so many rows before it, or none
     void rowsFetched(size_t before);
     bool readFromEnd(); // Last without reading the rows between; false when it cannot
+    bool readFromStart(); // First without reading the rows between; false when it cannot
 
     // Filter, order, bookmarks.
     bool locate(std::span<Field *const> fields, std::span<const QVariant> values,

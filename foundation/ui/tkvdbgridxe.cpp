@@ -564,6 +564,22 @@ void TKvDBGridXE::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Ctrl+Home and Ctrl+End go to the list's first and last row, not to the first and last
+        // row read so far: a list read around a row starts reading again at that end. Marked
+        // rows would be lost with the rows read: then the view moves as it always did.
+        if (!(event->modifiers() & Qt::ControlModifier) || !data.isActive() ||
+            !m_selectedRows.isEmpty() || data.state() != DataSetState::Browse)
+            break;
+        guard([&] {
+            if (event->key() == Qt::Key_Home)
+                data.firstFromTheStart();
+            else
+                data.last();
+        });
+        event->accept();
+        return;
     case Qt::Key_Escape:
         if (data.isActive() &&
             (data.state() == DataSetState::Edit || data.state() == DataSetState::Insert)) {
