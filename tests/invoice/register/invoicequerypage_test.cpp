@@ -11,6 +11,7 @@
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/invoicelistsettings.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "shell/tmainform.h"
 
@@ -295,6 +296,74 @@ TEST_F(InvoiceQueryPageTest, TheCurrencyFilterListsTheCurrencyItsBoxShows)
     EXPECT_EQ(control<QComboBox>(next, u"CbCurrencyList_InvoiceList"_s)->currentText(),
               u"Euró"_s);
     next.ReleaseDataModule();
+}
+
+// Each of the other choice boxes shows the entry its kept filter lists by, in a new page and
+// after a change of language (the page's texts made again, its boxes refilled), and the list
+// holds the invoices of that entry: the box is never left on an entry the filter does not use.
+TEST_F(InvoiceQueryPageTest, EachChoiceBoxShowsTheEntryItsKeptFilterListsBy)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    // Invoice 4 paid by the second payment mode, 3 an OSS invoice, 2 delivered remotely.
+    const QString secondMode = control<QComboBox>(page, u"CobPaymodeFilter"_s)->itemText(1);
+    ASSERT_FALSE(secondMode.isEmpty());
+    ASSERT_NE(secondMode, u"Készpénz"_s);
+    db().execute(u"UPDATE SZLAKIF SET FIZMOD=? WHERE ID=4"_s, {secondMode});
+    db().execute(u"UPDATE SZLAKIF SET QUILMOINNERSTATUS=? WHERE ID=3"_s,
+                 {InvoiceListQuery::OssInnerStatus});
+    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=2 WHERE ID=2"_s);
+
+    struct Kept
+    {
+        const char *name;
+        QString check, box;
+        std::function<void(InvoiceListFilter &, int &payModeIndex)> keep;
+        int entry;
+        QStringList listed;
+    };
+    const Kept cases[] = {
+        {"due date", u"CBdatumhatar_szlalista"_s, u"CobDateFilterType"_s,
+         [](InvoiceListFilter &f, int &) {
+             f.dateOn = true, f.dateKind = 2;
+             f.dateFrom = {2024, 1, 15}, f.dateTo = {2024, 1, 31};
+         },
+         2, {u"Kovács Kft."_s, u"Abonyi Bt."_s}},
+        {"unpaid", u"CBfizetett_szlalista"_s, u"CoBfizetve_szlalist"_s,
+         [](InvoiceListFilter &f, int &) { f.paidOn = true, f.paidIndex = 1; }, 1,
+         {u"Abonyi Bt."_s, u"Zala Zrt."_s}},
+        {"second payment mode", u"ChbPaymodeFilter"_s, u"CobPaymodeFilter"_s,
+         [](InvoiceListFilter &f, int &mode) { f.payModeOn = true, mode = 1; }, 1,
+         {u"Balaton Kft."_s}},
+        {"type 4", u"CBtype_szlalist"_s, u"CoBstorno_szlalist"_s,
+         [](InvoiceListFilter &f, int &) { f.typeOn = true, f.typeIndex = 4; }, 4,
+         {u"Balaton Kft."_s}},
+        {"all but OSS", u"ChbOSSFilter_InvoiceList"_s, u"CbOSSFilter_InvoiceList"_s,
+         [](InvoiceListFilter &f, int &) { f.ossOn = true, f.ossIndex = 1; }, 1,
+         {u"Kovács Kft."_s, u"Abonyi Bt."_s, u"Balaton Kft."_s}},
+        {"remote delivery", u"ChbPrintTypeFilter_InvoiceList"_s,
+         u"CobPrintTypeFilter_InvoiceList"_s,
+         [](InvoiceListFilter &f, int &) { f.printKindOn = true, f.printKindIndex = 1; }, 1,
+         {u"Abonyi Bt."_s}},
+    };
+    TInvoiceFrame &frame = invoicePage(app);
+    InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
+                                      [&app]() -> TConfig & { return *app.MainForm()->config(); }};
+    for (const Kept &kept : cases) {
+        SCOPED_TRACE(kept.name);
+        InvoiceListSettings settings;
+        kept.keep(settings.filter, settings.payModeIndex);
+        settings.save(*app.MainForm()->config());
+        TInvoiceQueryPage next(services);
+        auto *box = control<QComboBox>(next, kept.box);
+        EXPECT_TRUE(control<QCheckBox>(next, kept.check)->isChecked());
+        EXPECT_EQ(box->currentIndex(), kept.entry);
+        next.applyTexts(); // as a change of language does
+        EXPECT_EQ(box->currentIndex(), kept.entry);
+        next.BuRefreshInvoiceListClick();
+        EXPECT_EQ(customers(next), kept.listed);
+        next.ReleaseDataModule();
+    }
 }
 
 TEST_F(InvoiceQueryPageTest, ButtonsFollowTheirHooksAndTheReceivablesNodeShowsItsPanel)
