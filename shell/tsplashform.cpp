@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -68,6 +69,10 @@ QWidget *createBand(QWidget *parent)
 // Keeps the windows that ask or tell something during the start above the start-up window: a
 // modal window shown while it is up becomes its transient, which the window system stacks above
 // it (the start-up window does not stay on top of everything, so nothing hides behind it).
+// While such a window is up, the start-up window's texts that it overlaps are hidden (their
+// place kept): the question is centred over the window whatever its size, and would otherwise
+// leave a strip of a text showing beside its edge. They show again, painted at once, when the
+// question is gone: the start goes on without an event loop.
 class ModalWindowsAbove : public QObject
 {
 public:
@@ -80,23 +85,96 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The show event comes before the window system maps the window: its transient parent
-        // is known to the window system from the start.
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget == &m_startWindow || !widget->isWindow() || !widget->isModal() ||
-            !m_startWindow.isVisible())
-            return false;
-        QWindow *window = widget->windowHandle();
-        QWindow *start = m_startWindow.windowHandle();
-        if (window && start && !window->transientParent() && window != start)
-            window->setTransientParent(start);
+        switch (event->type()) {
+        case QEvent::Show:
+            // The show event comes before the window system maps the window: its transient
+            // parent is known to the window system from the start.
+            if (widget != &m_startWindow && widget->isWindow() && widget->isModal() &&
+                m_startWindow.isVisible())
+                questionShown(*widget);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            // The question is placed and sized as it shows.
+            if (m_questions.contains(widget))
+                hideOverlappedTexts();
+            break;
+        case QEvent::Hide:
+            questionGone(widget);
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    void questionShown(QWidget &question)
+    {
+        QWindow *window = question.windowHandle();
+        QWindow *start = m_startWindow.windowHandle();
+        if (window && start && !window->transientParent() && window != start)
+            window->setTransientParent(start);
+        if (!m_questions.contains(&question)) {
+            m_questions.append(&question);
+            connect(&question, &QObject::destroyed, this,
+                    [this, gone = &question] { questionGone(gone); });
+        }
+        hideOverlappedTexts();
+    }
+
+    void questionGone(QWidget *question)
+    {
+        if (m_questions.removeAll(question) == 0)
+            return;
+        hideOverlappedTexts();
+        if (m_startWindow.isVisible())
+            m_startWindow.repaint();
+    }
+
+    // Where a label's text stands on the screen.
+    static QRect textOnScreen(const QLabel &label)
+    {
+        const QRect text =
+            label.style()
+                ->itemTextRect(label.fontMetrics(), label.contentsRect(), int(label.alignment()),
+                               label.isEnabled(), label.text())
+                .intersected(label.contentsRect());
+        return QRect(label.mapToGlobal(text.topLeft()), text.size());
+    }
+
+    void hideOverlappedTexts()
+    {
+        const QList<QLabel *> labels = m_startWindow.findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            const bool hiddenHere = m_hiddenTexts.contains(label);
+            // The questions are the window's children: their own texts stay.
+            if (label->window() != &m_startWindow || (label->isHidden() && !hiddenHere))
+                continue;
+            const QRect text = textOnScreen(*label);
+            const bool overlapped =
+                std::any_of(m_questions.cbegin(), m_questions.cend(), [&text](QWidget *question) {
+                    return question->frameGeometry().intersects(text);
+                });
+            if (overlapped && !hiddenHere) {
+                QSizePolicy policy = label->sizePolicy();
+                policy.setRetainSizeWhenHidden(true);
+                label->setSizePolicy(policy);
+                label->hide();
+                m_hiddenTexts.append(label);
+            } else if (!overlapped && hiddenHere) {
+                m_hiddenTexts.removeAll(label);
+                label->show();
+            }
+        }
+    }
+
     QWidget &m_startWindow;
+    QList<QWidget *> m_questions;
+    QList<QLabel *> m_hiddenTexts;
 };
 
 } // namespace
