@@ -263,7 +263,9 @@ void TWSDataForm::buildFilteredProductQuery()
     // order's index skips the others without reading them. The other two pass most products and
     // are tested on each product the walk meets ("+0": marking nearly every product by the index
     // first costs more than the walk).
-    const int subType = settings.GetProductListSubTypeFilter();
+    // The sub-type box is there only while the deposit return scheme is on: its kept choice
+    // counts only then (and again once the scheme is switched back on).
+    const int subType = settings.GetDRSEnabled() ? settings.GetProductListSubTypeFilter() : 0;
     const QString rareSubType = subType == 2 ? u"(PRODUCT.PRODUCTSUBTYPE = 1)"_s : QString();
     const QString subTypeFilter =
         subType == 1

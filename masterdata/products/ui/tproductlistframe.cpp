@@ -357,7 +357,7 @@ void TProductListFrame::filterChanged(const std::function<void(TConfig &)> &stor
     if (m_loading)
         return;
     runGuarded(this, [&] {
-        if (TConfig *settings = config())
+        if (TConfig *settings = config(); settings && store)
             store(*settings);
         refilterList();
     });
@@ -516,6 +516,9 @@ void TProductListFrame::SetDRSGUI(bool enableDrs)
     ui.DbgProductList->setColumnHidden(ColSubtype, !enableDrs);
     ui.CobSubtypeFilter->setVisible(enableDrs);
     ui.LaSubtypeFilter->setVisible(enableDrs);
+    // The kept sub-type choice counts only while the box is shown: a switch of the setting
+    // lists the products again (not while the page reads its settings).
+    filterChanged({});
 }
 
 void TProductListFrame::WebshopGUIHandler(bool enableWebshop)

@@ -169,7 +169,8 @@ public:
 
     // Shows the gross or the net price column.
     void ChangePriceColumn(bool showBruttoPrice);
-    // Shows the deposit-type column and filter.
+    // Shows the deposit-type column and filter; a switch of the setting lists the products again
+    // by the filter then in force.
     void SetDRSGUI(bool enableDrs);
     void WebshopGUIHandler(bool enableWebshop);
     // Runs the search of the box at once, as its timer does.
@@ -244,6 +245,8 @@ private:
     QStringList markSelectedForWebshop(const QString &progressKey,
                                        const std::function<QStringList(const QList<int> &)> &mark);
     void loadFilters();
+    // A filter's change by the user: kept by store (unset: nothing to keep) and the list read
+    // again; nothing while the page reads its settings.
     void filterChanged(const std::function<void(TConfig &)> &store);
     // Rereads the list after a filter or the order changed (the products are as they were:
     // the document editors' pick list is left alone), keeping the current product.

@@ -4,9 +4,13 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
 #include "masterdata/products/ui/tproductlistframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,18 @@ protected:
             app.MainForm()->PageOf(QStringLiteral("MTsProducts")));
         EXPECT_NE(frame, nullptr);
         return *frame;
+    }
+    // The deposit return scheme switched on or off by its box on the documents settings page.
+    void switchDepositReturn(bool on)
+    {
+        QWidget *documents =
+            m_application->MainForm()->SettingsPage()->Page(QStringLiteral("Certificate"));
+        ASSERT_NE(documents, nullptr);
+        auto *box = documents->findChild<QCheckBox *>(QStringLiteral("ChbDRSEnabled"));
+        ASSERT_NE(box, nullptr);
+        if (box->isChecked() != on)
+            box->click();
+        ASSERT_EQ(m_application->MainForm()->config()->GetDRSEnabled(), on);
     }
     Connection &db() { return m_application->DataForm()->DataBase; }
     TWSDataForm &ws() { return *m_application->WSDataForm(); }

@@ -1,7 +1,7 @@
 // The products page's kept switches that few products pass ("discounted only", "the second
 // sub-type only") read those products by their own indexes, and the page returns to its current
 // product after a refresh by a look-up of the product's place in the order, not by reading the
-// list up to it.
+// list up to it. The sub-type switch counts only while the deposit return scheme shows it.
 
 #include "tests/masterdata/products/productspagetesting.h"
 
@@ -138,6 +138,7 @@ QList<int> ascending(QList<int> ids)
 TEST_F(ProductsPageSwitchTest, EachSwitchListsItsProductsInTheListsOwnOrderInEveryOrder)
 {
     TProductListFrame &frame = page();
+    switchDepositReturn(true); // the sub-type box is there and counts
     addProducts(260);
     struct Switch
     {
@@ -200,6 +201,64 @@ TEST_F(ProductsPageSwitchTest, EachSwitchListsItsProductsInTheListsOwnOrderInEve
     }
     frame.ui.CobDiscountFilter->setCurrentIndex(0);
     frame.ui.CobSubtypeFilter->setCurrentIndex(0);
+}
+
+TEST_F(ProductsPageSwitchTest, TheKeptSubTypeChoiceCountsOnlyWhileTheDepositSchemeIsOn)
+{
+    TProductListFrame &frame = page();
+    const auto addProduct = [this](const QString &name, const QVariant &subType) {
+        const int id = m_application->DataForm()->GetNewID();
+        db().execute(u"INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTSUBTYPE, PRODUCTTYPE, "
+                     "ACTIVEITEM, CURRENCYID, DISCOUNT, STATUS, WSPRODUCT) VALUES "
+                     "(?, 100, ?, 1, 1, 0, 0, 0, 0)"_s,
+                     {id, subType});
+        db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
+                     "(?, 'hu', ?)"_s,
+                     {id, name});
+    };
+    addProduct(u"Ásványvíz"_s, 1); // the second sub-type
+    addProduct(u"Kenyér"_s, 0);
+    addProduct(u"Tej"_s, QVariant()); // none: listed with the first
+    frame.RefreshList();
+    const auto listed = [&frame] {
+        QStringList names;
+        DataSet &rows = *frame.ui.DbgProductList->dataSet();
+        for (rows.first(); !rows.eof(); rows.next())
+            names.append(rows.fieldByName(u"NAME"_s).asString());
+        names.sort();
+        return names;
+    };
+    const QStringList all{u"Kenyér"_s, u"Tej"_s, u"Ásványvíz"_s}; // sorted as QStringList sorts
+    const QStringList first{u"Kenyér"_s, u"Tej"_s};
+    const QStringList second{u"Ásványvíz"_s};
+    struct Case
+    {
+        const char *name;
+        bool scheme;
+        int pick; // the sub-type box's entry the user picks; -1: none
+        int kept;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"on, the first sub-type picked", true, 1, 1, first},
+        {"off: the box hidden, every product listed", false, -1, 1, all},
+        {"on again: the first sub-type back", true, -1, 1, first},
+        {"on, the second sub-type picked", true, 2, 2, second},
+        {"off again", false, -1, 2, all},
+        {"on again: the second sub-type back", true, -1, 2, second},
+    };
+    for (const Case &step : cases) {
+        SCOPED_TRACE(step.name);
+        switchDepositReturn(step.scheme);
+        if (step.pick >= 0)
+            frame.ui.CobSubtypeFilter->setCurrentIndex(step.pick);
+        EXPECT_EQ(frame.ui.CobSubtypeFilter->isVisibleTo(&frame), step.scheme);
+        EXPECT_EQ(frame.ui.CobSubtypeFilter->currentIndex(), step.kept);
+        EXPECT_EQ(m_application->MainForm()->config()->GetProductListSubTypeFilter(), step.kept);
+        EXPECT_EQ(listed(), step.shown); // read again at the switch
+        frame.ui.BuProductListRefresh->click();
+        EXPECT_EQ(listed(), step.shown);
+    }
 }
 
 TEST_F(ProductsPageSwitchTest, ManyDiscountedProductsAreMetByTheWalkOfTheNames)
