@@ -452,28 +452,15 @@ QString InvoiceListQuery::orderIndex(int order, bool grouped, bool reversed)
            (reversed ? u"_DESC"_s : QString());
 }
 
-void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter, bool grouped)
+namespace {
+
+// The weighing along the walk of the order's index as the filter bounds it (by the date range
+// where the order is by the filtered date, else by walkFrom and walkTo where set).
+void weighAlongTheWalk(Connection &db, InvoiceListFilter &filter)
 {
+    using Query = InvoiceListQuery;
     filter.weighed = filter.currencyBroad = filter.typeBroad = filter.dateBroad = filter.paidBroad =
         false;
-    filter.walkFrom = filter.walkTo = QDateTime();
-    if (!groupsByCurrency(filter, grouped))
-        boundTheWalk(db, filter);
-    if (filter.walkFrom.isValid()) {
-        // Within the bound every filter tested on each invoice the walk meets; else the walk as
-        // it is without the bound (a condition on the order's date would add its bitmap).
-        weighWithin(db, filter);
-        if (walkedAlone(filter))
-            return;
-        filter.walkFrom = filter.walkTo = QDateTime();
-        filter.weighed = filter.currencyBroad = filter.typeBroad = filter.dateBroad =
-            filter.paidBroad = false;
-    }
-    weighWithin(db, filter);
-}
-
-void InvoiceListQuery::weighWithin(Connection &db, InvoiceListFilter &filter)
-{
     InvoiceListFilter plain = filter;
     // The conditions as the statement writes them on the index (" AND (...) " without AND).
     QStringList conditions;
@@ -484,33 +471,33 @@ void InvoiceListQuery::weighWithin(Connection &db, InvoiceListFilter &filter)
         conditions.append(fragment.trimmed().mid(4));
         marks.push_back(broad);
     };
-    weigh(currencyFragment(plain), &filter.currencyBroad);
-    weigh(typeFragment(plain), &filter.typeBroad);
-    QString bound = (walkBoundFragment(plain, false) + walkBoundFragment(plain, true)).trimmed();
-    if (dateBoundsTheWalk(plain))
-        bound = dateFragment(plain).trimmed();
+    weigh(Query::currencyFragment(plain), &filter.currencyBroad);
+    weigh(Query::typeFragment(plain), &filter.typeBroad);
+    QString bound = Query::walkBoundFragment(plain, false) + Query::walkBoundFragment(plain, true);
+    if (Query::dateBoundsTheWalk(plain))
+        bound = Query::dateFragment(plain);
     else
-        weigh(dateFragment(plain), &filter.dateBroad);
-    bound = bound.mid(4); // without its AND
-    weigh(paidFragment(plain), &filter.paidBroad);
+        weigh(Query::dateFragment(plain), &filter.dateBroad);
+    bound = bound.trimmed().mid(4); // without its AND
+    weigh(Query::paidFragment(plain), &filter.paidBroad);
     if (conditions.isEmpty()) {
         filter.weighed = true;
         return;
     }
     // The first invoices each way of the walk, read by the order's index alone; then how many
     // of them each condition passes.
-    const QString terms = listOrderTerms(plain.order, false);
+    const QString terms = Query::listOrderTerms(plain.order, false);
     const auto sample = [&](bool reversed) {
-        return u"SELECT FIRST "_s + QString::number(SampledInvoices) +
+        return u"SELECT FIRST "_s + QString::number(Query::SampledInvoices) +
                u" VALUTAID, SZAMLATIP, INVOICECAST, ROGZDAT, TELJDAT, FIZHATIDO, FIZETVEDATUM, "
                u"FIZETVE FROM SZLAKIF"_s +
                (bound.isEmpty() ? QString() : u" WHERE "_s + bound) + u" PLAN (SZLAKIF ORDER "_s +
-               orderIndex(plain.order, false, reversed) + u") ORDER BY "_s +
+               Query::orderIndex(plain.order, false, reversed) + u") ORDER BY "_s +
                (reversed ? reversedOrderTerms(terms) : terms);
     };
     QList<bool> broad;
     try {
-        broad = broadAlongTheWalk(db, {sample(false), sample(true)}, conditions, BroadShare);
+        broad = broadAlongTheWalk(db, {sample(false), sample(true)}, conditions, Query::BroadShare);
     } catch (const DbError &) {
         // A database without an order's index: every condition left to the engine's indexes.
         return;
@@ -518,6 +505,22 @@ void InvoiceListQuery::weighWithin(Connection &db, InvoiceListFilter &filter)
     for (size_t i = 0; i < marks.size(); ++i)
         *marks[i] = broad[i];
     filter.weighed = true;
+}
+
+} // namespace
+
+void InvoiceListQuery::weighFilters(Connection &db, InvoiceListFilter &filter, bool grouped)
+{
+    filter.walkFrom = filter.walkTo = QDateTime();
+    if (!groupsByCurrency(filter, grouped))
+        boundTheWalk(db, filter);
+    weighAlongTheWalk(db, filter);
+    // The bound is kept only where every filter is then tested on each invoice the walk meets:
+    // beside a filter left on its index, a condition on the order's date adds its bitmap.
+    if (filter.walkFrom.isValid() && !walkedAlone(filter)) {
+        filter.walkFrom = filter.walkTo = QDateTime();
+        weighAlongTheWalk(db, filter);
+    }
 }
 
 bool InvoiceListQuery::walkedAlone(const InvoiceListFilter &filter)

@@ -177,8 +177,6 @@ public:
     // walk is not bounded), from the least and the greatest gap between the two dates of those
     // invoices, read by the walk of the gap's index (at most GapSteps invoices each way).
     static void boundTheWalk(Connection &db, InvoiceListFilter &filter);
-    // The weighing itself, along the walk as the filter bounds it.
-    static void weighWithin(Connection &db, InvoiceListFilter &filter);
     // The bound of the walk by the order's date: each end as a condition on its column
     // (" AND (TELJDAT >= …) " for the first, " AND (TELJDAT <= …) " for the last); empty
     // when the walk is not bounded.
