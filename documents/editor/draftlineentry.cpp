@@ -197,6 +197,30 @@ void DraftLineEntry::setProductFilter(int categoryId, bool onlyInStock)
         m_entry.webshop->RefreshProductListQ(0, std::max(0, categoryId), onlyInStock);
 }
 
+QVariantList DraftLineEntry::lineValues() const
+{
+    const DataSet &lines = m_entry.lines;
+    QVariantList values;
+    for (int at = 0; at < lines.fieldCount(); ++at)
+        values.append(lines.field(at).value());
+    return values;
+}
+
+bool DraftLineEntry::leaveLine()
+{
+    DataSet &lines = m_entry.lines;
+    // The new line made here that nothing was written into since (the pick panel left with
+    // Esc) is no line yet.
+    if (lines.state() == DataSetState::Insert && !m_newLineValues.isEmpty() &&
+        lineValues() == m_newLineValues) {
+        m_newLineValues.clear();
+        lines.cancel();
+        return true;
+    }
+    m_newLineValues.clear();
+    return !lineEditing(lines) || saveLine();
+}
+
 bool DraftLineEntry::newLine()
 {
     DataSet &header = m_entry.header;
@@ -205,7 +229,7 @@ bool DraftLineEntry::newLine()
         return false;
     if (!lines.isActive())
         lines.open();
-    if (lineEditing(lines) && !saveLine())
+    if (!leaveLine())
         return false;
     try {
         lines.append();
@@ -216,6 +240,7 @@ bool DraftLineEntry::newLine()
             lines.cancel();
         throw;
     }
+    m_newLineValues = lineValues();
     return true;
 }
 
@@ -268,7 +293,7 @@ bool DraftLineEntry::addItemByBarcode(const QString &barcode, int quantity)
     DataSet &lines = m_entry.lines;
     if (!lines.isActive())
         lines.open();
-    if (lineEditing(lines) && !saveLine())
+    if (!leaveLine())
         return false;
     if (lines.locate(u"CIKKAZO"_s, productId)) {
         lines.edit();

@@ -3,6 +3,7 @@
 #include "foundation/shared/mainparams.h"
 
 #include <QList>
+#include <QVariant>
 #include <QString>
 
 #include <functional>
@@ -104,4 +105,10 @@ protected:
 
 private:
     Selection selectionFor(const QString &typed, bool located) const;
+    // Before another line: the edited one posted (false, with the balloon, when it misses a
+    // required field), the new line made here dropped while nothing was written into it.
+    bool leaveLine();
+    QVariantList lineValues() const;
+
+    QVariantList m_newLineValues; // the new line's values as newLine made it
 };

@@ -42,21 +42,48 @@ LetterVariables escaped(LetterVariables values)
 
 } // namespace
 
+ReminderLetterWording ReminderLetterWording::builtIn()
+{
+    return {QString::fromUtf16(DefaultReminderTitle),
+            u"Kapcsolattartó"_s,
+            u"Tárgy"_s,
+            u"Számla"_s,
+            u"Összeg"_s,
+            u"Fizetési határidő"_s,
+            u"Tisztelt %s!"_s,
+            u"Nyilvántartásunk szerint az alábbi számla ellenértéke a fizetési határidő után %s "
+            "nappal sem érkezett meg hozzánk. Kérjük, hogy tartozását 10 munkanapon belül "
+            "egyenlítse ki bankszámlánkra történő átutalással."_s,
+            u"Amennyiben a tartozást időközben rendezte, levelünket tekintse tárgytalannak."_s,
+            u"Tisztelettel:"_s,
+            QString::fromUtf16(DefaultPlaceStandIn).chopped(2),
+            QString::fromUtf16(DefaultSenderNameStandIn)};
+}
+
 ReminderLetterWording
 ReminderLetterWording::of(const std::function<QString(const QString &key)> &text)
 {
-    return {text(u"ImperativeCaption"_s),
-            text(u"ReminderLetterContactCaption"_s),
-            text(u"ReminderLetterSubjectCaption"_s),
-            text(u"ReminderLetterInvoiceCaption"_s),
-            text(u"ReminderLetterAmountCaption"_s),
-            text(u"ReminderLetterDueDateCaption"_s),
-            text(u"ReminderLetterGreeting"_s),
-            text(u"ReminderLetterOverdueText"_s),
-            text(u"ReminderLetterSettledText"_s),
-            text(u"ReminderLetterClosing"_s),
-            text(u"ReminderLetterPlaceStandIn"_s),
-            text(u"ReminderLetterSenderStandIn"_s)};
+    const ReminderLetterWording words{text(u"ImperativeCaption"_s),
+                                      text(u"ReminderLetterContactCaption"_s),
+                                      text(u"ReminderLetterSubjectCaption"_s),
+                                      text(u"ReminderLetterInvoiceCaption"_s),
+                                      text(u"ReminderLetterAmountCaption"_s),
+                                      text(u"ReminderLetterDueDateCaption"_s),
+                                      text(u"ReminderLetterGreeting"_s),
+                                      text(u"ReminderLetterOverdueText"_s),
+                                      text(u"ReminderLetterSettledText"_s),
+                                      text(u"ReminderLetterClosing"_s),
+                                      text(u"ReminderLetterPlaceStandIn"_s),
+                                      text(u"ReminderLetterSenderStandIn"_s)};
+    // A language without the letter's words (an older or a firm's own translation) leaves the
+    // letter in the words it was written in, never in two languages or with a word missing.
+    for (const QString *word :
+         {&words.title, &words.contact, &words.subject, &words.invoice, &words.amount,
+          &words.dueDate, &words.greeting, &words.overdue, &words.settled, &words.closing,
+          &words.place, &words.senderName})
+        if (word->trimmed().isEmpty())
+            return builtIn();
+    return words;
 }
 
 LetterTemplate ownReminderLetter(const ReminderLetterWording &words)
@@ -83,8 +110,14 @@ LetterTemplate ownReminderLetter(const ReminderLetterWording &words)
 
 ReminderLetterTexts ReminderLetterTexts::of(const std::function<QString(const QString &key)> &text)
 {
-    return {text(u"ProviderCaption"_s), text(u"BankCaption"_s),
-            text(u"ReminderUnknownPlaceholderWarning"_s), ReminderLetterWording::of(text)};
+    const auto textOr = [&text](const QString &key, const QString &builtIn) {
+        const QString value = text(key);
+        return value.trimmed().isEmpty() ? builtIn : value;
+    };
+    return {textOr(u"ProviderCaption"_s, u"Supplier"_s), textOr(u"BankCaption"_s, u"Bank"_s),
+            textOr(u"ReminderUnknownPlaceholderWarning"_s,
+                   u"A sablon ismeretlen helyettesítőt tartalmaz: %s"_s),
+            ReminderLetterWording::of(text)};
 }
 
 QString reminderBankAccountNumber(TDataForm &data, int invoiceBookId)
@@ -112,7 +145,9 @@ ReminderLetterContent reminderLetter(const LetterTemplate &stored, const TImpera
             used.title = own.title;
         if (isShipped(stored.header, u"reminderletterheader.html"_s))
             used.header = own.header;
-        if (isShipped(stored.content, u"reminderlettercontent.html"_s)) {
+        if (isShipped(stored.content, u"reminderlettercontent.html"_s) &&
+            !texts.ownLetter.place.trimmed().isEmpty() &&
+            !texts.ownLetter.senderName.trimmed().isEmpty()) {
             used.content = own.content;
             placeStandIn = texts.ownLetter.place.toHtmlEscaped() + u", "_s;
             senderStandIn = texts.ownLetter.senderName.toHtmlEscaped();
@@ -127,9 +162,10 @@ ReminderLetterContent reminderLetter(const LetterTemplate &stored, const TImpera
     const QString town = config.GetSzallito_varos().trimmed().isEmpty()
                              ? config.GetSzallito_Posta_Varos().trimmed()
                              : config.GetSzallito_varos().trimmed();
-    if (!town.isEmpty())
+    // A stand-in without words is no stand-in: nothing of the letter is taken for it.
+    if (!town.isEmpty() && placeStandIn.size() > 2)
         letter.content.replace(placeStandIn, town.toHtmlEscaped() + u", "_s);
-    if (!config.GetSzallito_nev().trimmed().isEmpty())
+    if (!config.GetSzallito_nev().trimmed().isEmpty() && !senderStandIn.trimmed().isEmpty())
         letter.content.replace(senderStandIn, config.GetSzallito_nev().trimmed().toHtmlEscaped());
     const QStringList unknown = leftPlaceholders(letter.header + u' ' + letter.content);
     if (!unknown.isEmpty())

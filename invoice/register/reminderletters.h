@@ -23,8 +23,10 @@ struct ReminderLetterWording
     QString place;      // "Település": the sender's town until it is known
     QString senderName; // "Feladó neve": the sender's name until it is known
 
-    // The words of the language that text answers from.
+    // The words of the language that text answers from; the built-in ones when it lacks any.
     static ReminderLetterWording of(const std::function<QString(const QString &key)> &text);
+    // The shipped letter's own (Hungarian) words.
+    static ReminderLetterWording builtIn();
 };
 
 // The program's own letter in those words: its placeholders left in, the place and the sender's

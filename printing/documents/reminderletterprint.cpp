@@ -64,6 +64,10 @@ QString reminderLetterReportText(const QString &letterText)
     QString text = letterText;
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
+    // A comment prints nothing (one left open hides the rest, as it would on a page).
+    static const QRegularExpression comment(u"<!--.*?(?:-->|$)"_s,
+                                            QRegularExpression::DotMatchesEverythingOption);
+    text.remove(comment);
     static const QRegularExpression tag(
         u"<(/?)([A-Za-z][A-Za-z0-9]*)((?:[^<>\"']|\"[^\"]*\"|'[^']*')*)>"_s);
     static const QRegularExpression lineTag(u"<\\s*/?\\s*(p|br|div)\\b"_s,
@@ -71,27 +75,40 @@ QString reminderLetterReportText(const QString &letterText)
     static const QRegularExpression colour(
         u"\\bcolor\\s*=\\s*[\"']?\\s*(#[0-9A-Fa-f]{3,6}|[A-Za-z]+)"_s,
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression blanks(u"\\s+"_s);
-    // A letter written as HTML (with paragraphs or line breaks) breaks its lines where its tags
-    // say; one without them breaks them where its lines end.
+    static const QRegularExpression blanks(u"[ \t]+"_s);
+    static const QRegularExpression leadingBreak(u"^[ \t]*\n"_s);
+    static const QRegularExpression trailingBreak(u"\n[ \t]*$"_s);
+    // A letter written with paragraphs or line breaks breaks its lines where its tags say and
+    // where its lines end, a line end beside such a tag being the tag's own; one without them
+    // breaks its lines where they end.
     const bool htmlLines = lineTag.match(text).hasMatch();
+    const auto isLineTag = [](const QString &name) {
+        return name == u"br"_s || name == u"p"_s || name == u"div"_s;
+    };
     QString out;
     QList<bool> fonts; // each open <font>: whether it was printed
-    const auto appendText = [&](QString run) {
-        run = decodedEntities(run);
-        if (htmlLines)
+    const auto appendText = [&](QString run, bool afterLineTag, bool beforeLineTag) {
+        if (htmlLines) {
+            if (afterLineTag)
+                run.remove(leadingBreak);
+            if (beforeLineTag)
+                run.remove(trailingBreak);
             run.replace(blanks, u" "_s);
-        // A "<" of the text is printed, never taken for a tag.
-        run.replace(u"<"_s, u"<\u200B"_s);
+        }
+        run = decodedEntities(run);
+        // A "<" of the text is printed as it stands, never taken for a tag (the engine's mark).
+        run.replace(u"<"_s, u"<\u2060"_s);
         out += run;
     };
     qsizetype at = 0;
+    bool afterLineTag = false;
     for (auto matches = tag.globalMatch(text); matches.hasNext();) {
         const QRegularExpressionMatch match = matches.next();
-        appendText(text.mid(at, match.capturedStart() - at));
-        at = match.capturedEnd();
         const bool closing = !match.captured(1).isEmpty();
         const QString name = match.captured(2).toLower();
+        appendText(text.mid(at, match.capturedStart() - at), afterLineTag, isLineTag(name));
+        at = match.capturedEnd();
+        afterLineTag = isLineTag(name);
         if (name == u"b"_s || name == u"i"_s || name == u"u"_s) {
             out += (closing ? u"</"_s : u"<"_s) + name + u'>';
         } else if (name == u"font"_s) {
@@ -113,12 +130,10 @@ QString reminderLetterReportText(const QString &letterText)
         }
         // Any other tag is left out: a letter prints no markup.
     }
-    appendText(text.mid(at));
+    appendText(text.mid(at), afterLineTag, false);
     if (htmlLines) {
         static const QRegularExpression lineEnd(u" *\n *"_s);
-        static const QRegularExpression emptyLines(u"\n{3,}"_s);
         out.replace(lineEnd, u"\n"_s);
-        out.replace(emptyLines, u"\n\n"_s);
         while (!out.isEmpty() && out.front().isSpace())
             out.remove(0, 1);
     }

@@ -57,6 +57,7 @@ QString safeReportHtml(const QString &text)
     html.replace(colour, u"<font color=\"\\1\">"_s);
     html.replace(u"&lt;/font&gt;"_s, u"</font>"_s, Qt::CaseInsensitive);
     html.replace(u"</br>"_s, QString(), Qt::CaseInsensitive);
+    html.replace(u"&lt;\u2060"_s, u"&lt;"_s);
     html.replace(u'\n', u"<br>"_s);
     return html;
 }

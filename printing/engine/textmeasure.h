@@ -16,7 +16,8 @@ QString plainReportText(const QString &text);
 
 // The object's text as rich text: everything escaped, then only <b>, <i>, <u>, <s>, their
 // closing tags, <br> and <font color="..."> (a colour's name or number) with </font> let
-// through; carriage returns become <br>.
+// through; carriage returns become <br>. A "<" followed by a word joiner (U+2060) is a "<" of
+// the text: never let through as a tag, printed as the "<" alone.
 QString safeReportHtml(const QString &text);
 
 // The height the object's text needs at the object's width.

@@ -56,7 +56,7 @@ DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
                        m_env.view.balloon(u"DbgDeliveryItem"_s, title, text, icon);
                    },
                .text = [this](const QString &key) { return m_env.text(key); },
-               .lineCaptionKey = u"InvoiceItemCaption"_s})
+               .lineCaptionKey = u"DeliveryItemCaption"_s})
 {}
 
 int DeliveryNoteEditor::claim()

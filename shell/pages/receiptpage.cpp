@@ -285,6 +285,7 @@ void wireCashRegisterSettings(PageWiring &wiring)
                 if (auto *page = qobject_cast<TReceiptFrame *>(main.ReceiptFrame))
                     page->ApplyRegisterSettings();
             };
+            services.openHelp = [&main](const QString &topic) { main.ShowHelpTopic(topic); };
             services.openPage = [&main](const QString &sheet, int item) {
                 main.tabSheetHandler(true, sheet, true);
                 if (item >= 0)

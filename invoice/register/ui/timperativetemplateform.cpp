@@ -43,6 +43,15 @@ QLabel *keyLabel(QWidget *parent, const QString &key, QList<QWidget *> &captione
     return label;
 }
 
+// The line naming the tags a template may hold: its tags are shown as they are written.
+QLabel *tagLabel(QWidget *parent, const QString &name)
+{
+    auto *label = namedWidget<QLabel>(parent, name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
 } // namespace
 
 TImperativeTemplateForm::TImperativeTemplateForm(TDataForm &data, std::function<TConfig &()> config,
@@ -122,6 +131,8 @@ QWidget *TImperativeTemplateForm::buildLetterTab()
     form->addRow(keyLabel(page, u"LetterHeaderCaption"_s, m_captioned), MePmailHeader);
     form->addRow(keyLabel(page, u"LetterContentCaption"_s, m_captioned), MePmailContent);
     form->addRow(tokens);
+    LaPmailHtmlTags = tagLabel(page, u"LaPmailHtmlTags"_s);
+    form->addRow(LaPmailHtmlTags);
     form->addRow(ChbPmailLogo);
     form->addRow(ChbPmailSupplier);
     form->addRow(ChbDoublePrint);
@@ -174,6 +185,8 @@ QWidget *TImperativeTemplateForm::buildEmailTab()
     form->addRow(keyLabel(page, u"EmailContentTypeCaption"_s, m_captioned), CobContentType);
     form->addRow(keyLabel(page, u"LetterContentCaption"_s, m_captioned), MeEmailContent);
     form->addRow(tokens);
+    LaEmailHtmlTags = tagLabel(page, u"LaEmailHtmlTags"_s);
+    form->addRow(LaEmailHtmlTags);
     form->addRow(keyLabel(page, u"SenderCaption"_s, m_captioned), EdSenderName);
     form->addRow(keyLabel(page, u"EmailCaption"_s, m_captioned), EdSenderAddress);
     form->addRow(keyLabel(page, u"BccAddressCaption"_s, m_captioned), EdBccAddress);
@@ -195,6 +208,13 @@ void TImperativeTemplateForm::ProviderNeedSet()
     BuPreviewEmail->setText(text(u"OtherPreviewCaption"_s));
     BuPreviewPmail->setText(text(u"OtherPreviewCaption"_s));
     BuClose1->setText(text(u"OKCaption"_s));
+    // The tags a letter prints, and the longer list an HTML e-mail shows.
+    QString tags = text(u"AllowedHtmlTagsCaption"_s);
+    if (tags.isEmpty())
+        tags = u"Allowed html tags"_s;
+    LaPmailHtmlTags->setText(tags + u": <i> <b> <u> <font>"_s);
+    LaEmailHtmlTags->setText(tags + u": <i> <b> <u> <font> <a> <hr> <p> <ul> <ol> <li> <big> "
+                                    "<small> <tt> <h1..h6> <strike> <td> <th>"_s);
     for (QWidget *widget : std::as_const(m_captioned)) {
         const QString caption = text(widget->property("TextKey").toString());
         if (auto *label = qobject_cast<QLabel *>(widget))
@@ -307,21 +327,34 @@ void TImperativeTemplateForm::BuPreviewEmailClick()
     viewer.exec();
 }
 
+TImperativeTemplateForm::LetterBuild TImperativeTemplateForm::letterBuild() const
+{
+    // What the window holds now: the preview is built from it in whichever language it shows.
+    const LetterTemplate shown{EdPmailTitle->text(), MePmailHeader->toPlainText(),
+                               MePmailContent->toPlainText(), ChbPmailLogo->isChecked(),
+                               ChbPmailSupplier->isChecked()};
+    const TImperativeData data = m_data.GetImperativeDataFromCurrentCreditRecord();
+    const QString bankAccount = reminderBankAccountNumber(m_data, data.VoucherBookID);
+    return [shown, data, bankAccount, config = m_config](
+               const std::function<QString(const QString &key)> &text) {
+        return reminderLetter(shown, data, config(), bankAccount, ReminderLetterTexts::of(text),
+                              QDate::currentDate());
+    };
+}
+
 ReminderLetterContent TImperativeTemplateForm::PreviewLetter() const
 {
-    const TImperativeData data = m_data.GetImperativeDataFromCurrentCreditRecord();
-    return reminderLetter({EdPmailTitle->text(), MePmailHeader->toPlainText(),
-                           MePmailContent->toPlainText(), ChbPmailLogo->isChecked(),
-                           ChbPmailSupplier->isChecked()},
-                          data, m_config(), reminderBankAccountNumber(m_data, data.VoucherBookID),
-                          ReminderLetterTexts::of([this](const QString &key) { return text(key); }),
-                          QDate::currentDate());
+    return letterBuild()([this](const QString &key) { return text(key); });
 }
 
 void TImperativeTemplateForm::BuPreviewPmailClick()
 {
-    if (previewLetter)
-        previewLetter(PreviewLetter());
+    if (!previewLetter)
+        return;
+    const LetterBuild build = letterBuild();
+    // A placeholder that is not known is said before the preview opens.
+    build([this](const QString &key) { return text(key); });
+    previewLetter(build);
 }
 
 #include "moc_timperativetemplateform.cpp"

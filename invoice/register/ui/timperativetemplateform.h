@@ -11,6 +11,7 @@
 class DialogService;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -39,10 +40,15 @@ public:
     // The e-mail body in the window with the current receivables row's values, as HTML.
     QString PreviewEmailText() const;
     // The letter as the window holds it (not as stored) with the current receivables row's
-    // values. Throws LetterEmailError for a placeholder that is not known.
+    // values, in the words of the language the texts answer from now. Throws LetterEmailError
+    // for a placeholder that is not known.
     ReminderLetterContent PreviewLetter() const;
+    // Makes the letter the window holds now in the words of the language text answers from:
+    // built again whenever the preview is shown in another language.
+    using LetterBuild = std::function<ReminderLetterContent(
+        const std::function<QString(const QString &key)> &text)>;
     // Shows a letter in the preview window; unset: the letter's preview button is off.
-    std::function<void(const ReminderLetterContent &letter)> previewLetter;
+    std::function<void(const LetterBuild &build)> previewLetter;
 
 protected:
     void FormClose(TCloseAction &action) override;
@@ -57,6 +63,7 @@ private:
     void CobContentTypeChange();
     void BuPreviewEmailClick();
     void BuPreviewPmailClick();
+    LetterBuild letterBuild() const;
     QString text(const QString &key) const;
 
     TDataForm &m_data;
@@ -66,6 +73,8 @@ private:
     QTabWidget *PgImperative = nullptr;
     QLineEdit *EdPmailTitle = nullptr;
     QPushButton *BuPreviewPmail = nullptr;
+    QLabel *LaPmailHtmlTags = nullptr; // the tags a letter prints
+    QLabel *LaEmailHtmlTags = nullptr; // the tags an HTML e-mail shows
     QPlainTextEdit *MePmailHeader = nullptr;
     QPlainTextEdit *MePmailContent = nullptr;
     QCheckBox *ChbPmailLogo = nullptr;

@@ -437,9 +437,13 @@ void TReceivablesPanel::connectControls()
                 TImperativeTemplateForm form(
                     m_services.data, [this]() -> TConfig & { return *m_services.config(); }, this);
                 if (m_services.previewReport)
-                    form.previewLetter = [this](const ReminderLetterContent &letter) {
-                        m_services.previewReport(
-                            [letter](TReportForm &) { return reminderLetterReport(letter); });
+                    form.previewLetter = [this](const TImperativeTemplateForm::LetterBuild &build) {
+                        // Built in the preview's language: the texts answer in it meanwhile.
+                        const TKorvProvider *texts = &m_services.texts;
+                        m_services.previewReport([build, texts](TReportForm &) {
+                            return reminderLetterReport(build(
+                                [texts](const QString &key) { return texts->GetValue(key); }));
+                        });
                     };
                 form.InitImperativeTemplateForm();
                 form.exec();

@@ -4,9 +4,11 @@
 
 #include "foundation/ui/uienvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QEvent>
 #include <QMenu>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -193,7 +195,31 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
         BuOriginalSizeClick();
     else
         BuSinglePageClick();
+    // Opened from a window that holds the input (a template window), the preview stands above
+    // it and takes the input itself until it is closed; else it stays open beside the work.
+    if (QWidget *holding = QApplication::activeModalWidget(); holding != this) {
+        const Qt::WindowModality modality = holding ? Qt::ApplicationModal : Qt::NonModal;
+        if (windowModality() != modality) {
+            hide(); // a window's modality changes while it is hidden
+            setWindowModality(modality);
+        }
+        // It goes with the window it was opened over.
+        if (m_holder)
+            m_holder->removeEventFilter(this);
+        m_holder = holding;
+        if (holding)
+            holding->installEventFilter(this);
+    }
     showMaximized();
+    raise();
+    activateWindow();
+}
+
+bool TPrintPreviewForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_holder && event->type() == QEvent::Hide && isVisible())
+        close();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TPrintPreviewForm::nameControls()

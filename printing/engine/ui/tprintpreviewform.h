@@ -4,6 +4,7 @@
 #include "printing/engine/reportengine.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -89,6 +90,8 @@ public:
     void BuAbortClick();
     bool AbortRequested() const { return m_abort; }
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // A page was drawn in the window (the page's index).
     void pageDrawn(int page);
@@ -168,4 +171,6 @@ private:
     bool m_abort = false;
     // The pages of the build under way are shown: the finished report keeps the page shown.
     bool m_livePages = false;
+    // The window that held the input when the preview opened over it.
+    QPointer<QWidget> m_holder;
 };

@@ -1,6 +1,7 @@
 #include "stock/registers/ui/tcashregistersettingsframe.h"
 
 #include "foundation/ui/accentroom.h"
+#include "foundation/ui/dialogimages.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,6 +105,8 @@ void TCashRegisterSettingsFrame::buildUi()
         m_labels.append({label, key});
         guide->addWidget(label);
     }
+    ui.ImInformation = namedWidget<QLabel>(this, u"ImInformation"_s);
+    ui.ImGuideInformation = namedWidget<QLabel>(this, u"ImGuideInformation"_s);
     const QList<std::tuple<QString, QString, int>> links{
         {u"LaLinkTaxes"_s, u"MTsMaintenance"_s, 1},
         {u"LaLinkCurrency"_s, u"MTsMaintenance"_s, 3},
@@ -127,11 +132,30 @@ void TCashRegisterSettingsFrame::buildUi()
     auto *trySale = namedWidget<QLabel>(this, u"LaRegisterGuideTrySaleCaption"_s);
     m_labels.append({trySale, u"RegisterGuideTrySaleCaption"_s});
     guide->insertWidget(guide->count() - 1, trySale);
+    // More in the program's own help window.
+    ui.LaLinkHelp = namedWidget<QLabel>(this, u"LaLinkHelp"_s);
+    ui.LaLinkHelp->setTextFormat(Qt::RichText);
+    leaveRoomForAccents(ui.LaLinkHelp); // "További"
+    connect(ui.LaLinkHelp, &QLabel::linkActivated, this, [this] {
+        runGuarded(this, [this] {
+            if (m_services.openHelp)
+                m_services.openHelp(QString::fromUtf16(HelpTopic));
+        });
+    });
+    guide->addWidget(ui.LaLinkHelp);
+    auto *switchRow = new QHBoxLayout;
+    switchRow->addWidget(ui.ImInformation, 0, Qt::AlignTop);
+    auto *switchColumn = new QVBoxLayout;
+    switchColumn->addWidget(ui.ChbECRConnect);
+    switchColumn->addWidget(ui.LaLibraryMissing);
+    switchColumn->addWidget(ui.PaSettings);
+    switchRow->addLayout(switchColumn, 1);
+    auto *guideRow = new QHBoxLayout;
+    guideRow->addWidget(ui.ImGuideInformation, 0, Qt::AlignTop);
+    guideRow->addLayout(guide, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ui.ChbECRConnect);
-    layout->addWidget(ui.LaLibraryMissing);
-    layout->addWidget(ui.PaSettings);
-    layout->addLayout(guide);
+    layout->addLayout(switchRow);
+    layout->addLayout(guideRow);
     layout->addStretch();
 
     connect(ui.ChbECRConnect, &QCheckBox::clicked, this,
@@ -161,6 +185,8 @@ void TCashRegisterSettingsFrame::ProviderNeedSet()
     for (const auto &[name, key] : links)
         if (auto *link = findChild<QLabel *>(name))
             link->setText(u"<a href=\"#\">%1</a>"_s.arg(text(key).toHtmlEscaped()));
+    ui.LaLinkHelp->setText(
+        u"<a href=\"#\">%1</a>"_s.arg(text(u"RegisterGuideHelpCaption"_s).toHtmlEscaped()));
     for (const auto &[label, key] : std::as_const(m_labels))
         label->setText(text(key));
     showMissingLibrary();
@@ -191,6 +217,12 @@ void TCashRegisterSettingsFrame::Load()
     if (connected)
         LoadCommunicationConfig();
     showMissingLibrary();
+    // The information pictures: the program's shared one.
+    const QPixmap information = dialogIcon(DialogImage::Information, 32).pixmap(32, 32);
+    for (QLabel *picture : {ui.ImInformation, ui.ImGuideInformation}) {
+        picture->setPixmap(information);
+        picture->setFixedSize(information.deviceIndependentSize().toSize());
+    }
 }
 
 void TCashRegisterSettingsFrame::LoadCommunicationConfig()

@@ -35,6 +35,8 @@ struct CashRegisterSettingsServices
     std::function<QString(int registerType)> missingLibrary;
     // The guide's links: a tab sheet of the main window, with an item of its tree (-1: none).
     std::function<void(const QString &sheet, int treeItem)> openPage;
+    // The guide's last link: a page of the program's help (a file of its "Help" folder).
+    std::function<void(const QString &topic)> openHelp;
 };
 
 // The settings page of the cash-register link: on or off, the register's type and open-PLU
@@ -69,7 +71,14 @@ public:
         QRadioButton *RbEcoMax = nullptr;
         QComboBox *CobOperationType = nullptr;
         QPushButton *BuGenerate = nullptr;
+        // The information pictures beside the switch and beside the guide.
+        QLabel *ImInformation = nullptr;
+        QLabel *ImGuideInformation = nullptr;
+        QLabel *LaLinkHelp = nullptr;
     } ui;
+
+    // The help page of the cash-register link.
+    static constexpr char16_t HelpTopic[] = u"penztargep_sugo.htm";
 
 private:
     void buildUi();

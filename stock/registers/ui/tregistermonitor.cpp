@@ -4,6 +4,7 @@
 #include "foundation/ui/slotguard.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QStyle>
 
@@ -79,11 +80,13 @@ void TRegisterMonitor::SetECRMonitor(bool monitorActive, CashRegisterSession::St
     const QString typeName = type == 1   ? u"Micra Eco Prof"_s
                              : type == 2 ? u"Micra Eco Max"_s
                                          : u"<n/a>"_s;
+    // The register's picture; offline it is drawn greyed, never as a bare sign.
     QStyle::StandardPixmap picture = QStyle::SP_DriveNetIcon;
+    bool greyed = false;
     QString state = text(u"DefaultCaption"_s);
     switch (status) {
     case CashRegisterSession::Offline:
-        picture = QStyle::SP_MediaStop;
+        greyed = true;
         state = text(u"ECR_OfflineStatusCaption"_s);
         break;
     case CashRegisterSession::Online:
@@ -97,7 +100,8 @@ void TRegisterMonitor::SetECRMonitor(bool monitorActive, CashRegisterSession::St
     case CashRegisterSession::Idle:
         break;
     }
-    setIcon(style()->standardIcon(picture));
+    const QIcon icon = style()->standardIcon(picture);
+    setIcon(greyed ? QIcon(icon.pixmap(iconSize(), QIcon::Disabled)) : icon);
     setToolTip(text(u"TypeCaption"_s) + u": "_s + typeName + u"\n"_s +
                text(u"ECRStatusCaption"_s) + u": "_s + state);
 }

@@ -19,6 +19,7 @@
 #include "tests/support/smtptestserver.h"
 #include "tests/support/testcertificates.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -607,7 +608,7 @@ TEST_F(PaymentRemindersTest, TheShippedLetterSpeaksThePrintsLanguageAndTheFirmsO
     EXPECT_TRUE(english.supplierData.startsWith(u"Kovács &amp; Fia Kft.\r"_s));
     // Printed, the name is its characters; the shipped tags are not.
     const QString printed = reminderLetterReportText(english.content);
-    EXPECT_TRUE(printed.startsWith(u"Dear <\u200Bh1>Alfa<\u200B/h1> & Társa,\n\n"_s))
+    EXPECT_TRUE(printed.startsWith(u"Dear <\u2060h1>Alfa<\u2060/h1> & Társa,\n\n"_s))
         << printed.toStdString();
 
     // The firm's own body and title print as written; the header it left speaks English.
@@ -626,11 +627,63 @@ TEST_F(PaymentRemindersTest, TheShippedLetterSpeaksThePrintsLanguageAndTheFirmsO
               shipped.title);
 }
 
+// A language file without the letter's words (an older or a firm's own translation): the
+// shipped letter prints in its own words, the firm's town and name each in their one place.
+TEST_F(PaymentRemindersTest, ALanguageWithoutTheLettersWordsPrintsTheShippedLetterWhole)
+{
+    TConfig &c = config();
+    c.SetSzallito_nev(u"Példa Bt."_s);
+    c.SetSzallito_varos(u"Szeged"_s);
+    struct Case
+    {
+        const char *name;
+        QHash<QString, QString> keys; // what the language file holds
+    };
+    const Case cases[] = {
+        {"no keys at all", {}},
+        {"the window's caption only", {{u"ImperativeCaption"_s, u"Payment reminder"_s}}},
+        {"all but the stand-ins",
+         {{u"ImperativeCaption"_s, u"Payment reminder"_s},
+          {u"ReminderLetterContactCaption"_s, u"Contact person"_s},
+          {u"ReminderLetterSubjectCaption"_s, u"Subject"_s},
+          {u"ReminderLetterInvoiceCaption"_s, u"Invoice"_s},
+          {u"ReminderLetterAmountCaption"_s, u"Amount"_s},
+          {u"ReminderLetterDueDateCaption"_s, u"Due date"_s},
+          {u"ReminderLetterGreeting"_s, u"Dear %s,"_s},
+          {u"ReminderLetterOverdueText"_s, u"Unpaid %s days after its due date."_s},
+          {u"ReminderLetterSettledText"_s, u"Ignore if paid."_s},
+          {u"ReminderLetterClosing"_s, u"Yours faithfully,"_s}}},
+    };
+    const LetterTemplate shipped = readLetterTemplate(db());
+    for (const Case &language : cases) {
+        SCOPED_TRACE(language.name);
+        const ReminderLetterTexts texts = ReminderLetterTexts::of(
+            [&language](const QString &key) { return language.keys.value(key); });
+        EXPECT_EQ(texts.supplierCaption, u"Supplier"_s);
+        EXPECT_EQ(texts.bankCaption, u"Bank"_s);
+        const ReminderLetterContent letter = reminderLetter(
+            shipped, reminder(1, 1, u"Alfa Kft"_s, QString()), c, u"11111111"_s, texts,
+            QDate(2024, 3, 5));
+        EXPECT_EQ(letter.title, u"Fizetési felszólítás"_s);
+        EXPECT_TRUE(letter.header.startsWith(u"<b>Alfa Kft</b>\n1111 Budapest, Fő utca 1.\n\n"
+                                             "Kapcsolattartó: Kiss Anna\n"_s))
+            << letter.header.toStdString();
+        EXPECT_TRUE(letter.content.startsWith(u"Tisztelt Alfa Kft!\n\nNyilvántartásunk szerint"_s))
+            << letter.content.toStdString();
+        EXPECT_TRUE(letter.content.endsWith(
+            u"\n\nSzeged, "_s + letterDate(QLocale(), QDate(2024, 3, 5)) +
+            u"\n\nTisztelettel:\n\nPélda Bt.\n"_s))
+            << letter.content.toStdString();
+        EXPECT_EQ(letter.content.count(u"Példa Bt."_s), 1);
+        EXPECT_EQ(letter.content.count(u"Szeged"_s), 1);
+    }
+}
+
 // A letter's text as the report prints it: the tags a letter prints kept, breaks made line
 // breaks, every other tag left out, entities made characters, a "<" of the text kept as text.
 TEST(ReminderLetterReportText, PrintsTheLettersTagsAndNoOtherMarkup)
 {
-    constexpr char16_t zw = 0x200B;
+    constexpr char16_t zw = 0x2060; // a word joiner: the "<" stays with what follows it
     struct Case
     {
         const char *name;
@@ -645,9 +698,14 @@ TEST(ReminderLetterReportText, PrintsTheLettersTagsAndNoOtherMarkup)
          u"a<font color=\"red\">b</font>"_s},
         {"lines of a plain letter", u"Tisztelt Vevő!\r\n\r\nFizessen.\r"_s,
          u"Tisztelt Vevő!\n\nFizessen."_s},
-        {"paragraphs and breaks of an HTML letter",
+        {"paragraphs and breaks of an HTML letter, its typed line ends kept",
          u"<p>Tisztelt\nVevő!</p>\n<p>Számla: 1<br>\nÖsszeg: 2</p>"_s,
-         u"Tisztelt Vevő!\n\nSzámla: 1\nÖsszeg: 2"_s},
+         u"Tisztelt\nVevő!\n\nSzámla: 1\nÖsszeg: 2"_s},
+        {"a line break among typed lines",
+         u"<b>Alfa Kft.</b>\nKárász utca 5.\nFejléc<br>Tárgy:   fizetés"_s,
+         u"<b>Alfa Kft.</b>\nKárász utca 5.\nFejléc\nTárgy: fizetés"_s},
+        {"comments", u"Tisztelt <!-- megszólítás -->Vevő!\n<!--\nkét\nsor -->Fizessen.<!-- nyitva"_s,
+         u"Tisztelt Vevő!\nFizessen."_s},
         {"unknown tags", u"<h1>KIFIZETVE</h1><span style=\"font-size:1px\">x</span><img src=a>"_s,
          u"KIFIZETVEx"_s},
         {"entities", u"A &amp; B &lt;b&gt; &#8364; &euro; &unknown;"_s,

@@ -16,13 +16,27 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/receivableslist.h"
 #include "invoice/register/reminderletters.h"
+#include "invoice/register/ui/timperativetemplateform.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "printing/documents/reminderletterprint.h"
+#include "printing/engine/textmeasure.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "shell/invoiceprintinghost.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -81,8 +95,8 @@ QString plainSpaces(QString text)
     return text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
 }
 
-class ReminderLetterPdfTest : public ShellTest,
-                              public ::testing::WithParamInterface<LetterLanguage>
+// The main window started with the languages the program ships, and a euro receivable.
+class LetterLanguagesTest : public ShellTest
 {
 protected:
     void SetUp() override
@@ -99,21 +113,69 @@ protected:
                                     program.filePath(u"Language/"_s + shipped)));
     }
 
-    void expectTheLetterInThePrintsLanguage();
-
     // Chooses the language on the language page, as a user clicks it.
-    void chooseLanguage(TMainForm &main)
+    void chooseLanguage(TMainForm &main, const char *file, const char *ownName)
     {
         auto *page = main.SettingsPage()->Page(u"Language"_s);
         ASSERT_NE(page, nullptr);
         auto *list = page->findChild<QListWidget *>(u"LiLanguage"_s);
         ASSERT_NE(list, nullptr);
         const QList<QListWidgetItem *> items =
-            list->findItems(QString::fromUtf8(GetParam().ownName), Qt::MatchExactly);
+            list->findItems(QString::fromUtf8(ownName), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         list->setCurrentItem(items[0]);
         emit list->itemClicked(items[0]);
-        ASSERT_EQ(main.config()->GetLanguage(), QString::fromLatin1(GetParam().file) + u".lng"_s);
+        ASSERT_EQ(main.config()->GetLanguage(), QString::fromLatin1(file) + u".lng"_s);
+    }
+
+    // A euro receivable of 17,20 € net at 27 %: 21,84 € due, its customer's contact as given.
+    void addEuroReceivable(const QString &contact)
+    {
+        const int euro = 9100;
+        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                     "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (?, 'Euro', 'EUR', 0.0025, '', "
+                     "'€', 0, 0, 2)"_s,
+                     {euro});
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, SEPADDR, ZIP, CITY, ADDRESS, "
+                     "CONTACT) VALUES (9601, 'Építő Kft.', 1, 1, '6720', 'Szeged', "
+                     "'Kárász utca 5.', ?)"_s,
+                     {contact});
+        const QDate issued = QDate::currentDate().addDays(-20);
+        db().execute(
+            u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "
+            "ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, ROGZTIME, TELJDAT, "
+            "FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, LEFTSYMBOL, RIGHTSYMBOL, "
+            "ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE) VALUES (950, 31, 'SZ', 2026, 9601, "
+            "'Építő Kft.', ?, ?, 0, 1, 1, ?, ?, ?, ?, 'Átutalás', 1, 0, 1, '', '€', 0, 0)"_s,
+            {euro, euro, issued, QDateTime(issued, QTime(9, 0)), issued, issued.addDays(8)});
+        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                     "AFA) VALUES (951, 950, 0, 'Termék', 1, 17.2, 27)"_s);
+    }
+
+    // The receivables page of the invoice queries on the receivable's row.
+    TReceivablesPanel *openReceivableRow(LedgoraApplication &app)
+    {
+        TInvoiceQueryPage &page = openInvoiceQueries(app);
+        auto *tree = page.findChild<QTreeWidget *>(u"TvQuery"_s);
+        tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReceivablesNode));
+        QApplication::processEvents();
+        auto *panel = page.findChild<TReceivablesPanel *>();
+        if (!panel)
+            return nullptr;
+        panel->CreateCreditList();
+        return panel->list().rows().locate(u"CERTID"_s, 950) ? panel : nullptr;
+    }
+};
+
+class ReminderLetterPdfTest : public LetterLanguagesTest,
+                              public ::testing::WithParamInterface<LetterLanguage>
+{
+protected:
+    void expectTheLetterInThePrintsLanguage();
+
+    void chooseLanguage(TMainForm &main)
+    {
+        LetterLanguagesTest::chooseLanguage(main, GetParam().file, GetParam().ownName);
     }
 };
 
@@ -127,23 +189,7 @@ void ReminderLetterPdfTest::expectTheLetterInThePrintsLanguage()
 {
     uiEnvironment().printerNames = [] { return QStringList(); };
     const auto restore = qScopeGuard([] { uiEnvironment().printerNames = {}; });
-    const int euro = 9100;
-    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
-                 "ISDEFAULT, STATUS, DECIMALVALUES) VALUES (?, 'Euro', 'EUR', 0.0025, '', '€', "
-                 "0, 0, 2)"_s,
-                 {euro});
-    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, SEPADDR, ZIP, CITY, ADDRESS, "
-                 "CONTACT) VALUES (9601, 'Építő Kft.', 1, 1, '6720', 'Szeged', "
-                 "'Kárász utca 5.', 'Kiss Anna')"_s);
-    const QDate issued = QDate::currentDate().addDays(-20);
-    db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "
-                 "ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, ROGZTIME, TELJDAT, "
-                 "FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, LEFTSYMBOL, RIGHTSYMBOL, "
-                 "ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE) VALUES (950, 31, 'SZ', 2026, 9601, "
-                 "'Építő Kft.', ?, ?, 0, 1, 1, ?, ?, ?, ?, 'Átutalás', 1, 0, 1, '', '€', 0, 0)"_s,
-                 {euro, euro, issued, QDateTime(issued, QTime(9, 0)), issued, issued.addDays(8)});
-    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
-                 "VALUES (951, 950, 0, 'Termék', 1, 17.2, 27)"_s);
+    addEuroReceivable(u"Kiss Anna"_s);
 
     LedgoraApplication &app = startedAsAdministrator();
     chooseLanguage(*app.MainForm());
@@ -241,4 +287,170 @@ TEST(ReminderLetterWording, TheHungarianWordsMakeTheShippedLetter)
     EXPECT_EQ(own.title, QString::fromUtf16(DefaultReminderTitle));
     EXPECT_EQ(own.header, defaultText(u"reminderletterheader.html"_s));
     EXPECT_EQ(own.content, defaultText(u"reminderlettercontent.html"_s));
+}
+
+namespace {
+
+// The preview of the reminder window's letter in one print language: the shipped title and
+// header in its words, the firm's own body as the firm wrote it.
+struct PreviewLanguage
+{
+    const char *ownName;  // as the preview's language box lists it
+    QStringList words;    // the shipped title and header, the sender's caption
+    QStringList otherWords;
+};
+
+const PreviewLanguage PreviewLanguages[] = {
+    {"English",
+     {u"Payment reminder"_s, u"Subject:"_s, u"Contact person:"_s, u"Supplier:"_s},
+     {u"Fizetési"_s, u"Tárgy"_s, u"Kapcsolattartó"_s, u"Betreff"_s, u"Lieferant"_s}},
+    {"Deutsch",
+     {u"Zahlungserinnerung"_s, u"Betreff:"_s, u"Ansprechpartner:"_s, u"Lieferant:"_s},
+     {u"Fizetési"_s, u"Tárgy"_s, u"Subject"_s, u"Supplier"_s}},
+    {"Magyar",
+     {u"Fizetési felszólítás"_s, u"Tárgy:"_s, u"Kapcsolattartó:"_s, u"Szállító:"_s},
+     {u"Payment"_s, u"Subject"_s, u"Betreff"_s, u"Lieferant"_s}},
+};
+
+// The text a page's object prints, found by its name.
+QString objectText(const PreparedReport &report, const QString &name)
+{
+    if (report.pages.isEmpty())
+        return {};
+    for (const ReportObject &object : report.pages.first().objects)
+        if (object.name == name)
+            return object.text;
+    return {};
+}
+
+QString readBack(const QString &pdf)
+{
+    return plainSpaces(pdfPageTexts(pdf).join(u'\n'));
+}
+
+// A click as the window system delivers it: a window that another one holds the input from
+// does not get it.
+void systemClick(QWidget *control)
+{
+    ASSERT_NE(control, nullptr);
+    QWidget *window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      control->mapTo(window, control->rect().center()));
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// "Sablon" → "Előnézet": the letter's preview comes in front of the template window and takes
+// the input (the template's OK waits for it); its language box builds the letter again in the
+// language chosen, and each language's PDF file holds that letter. The firm's own body prints
+// its lines as typed beside its paragraphs and no comment; a contact with tags prints them.
+TEST_F(LetterLanguagesTest, TheTemplateWindowsLetterPreviewComesInFrontAndSpeaksTheChosenLanguage)
+{
+    addEuroReceivable(u"Kiss <b>Anna</b>"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    chooseLanguage(*app.MainForm(), "KVI_hungarian", "Magyar");
+    if (HasFatalFailure())
+        return;
+    TConfig &config = *app.MainForm()->config();
+    config.SetSzallito_nev(u"Példa Bt."_s);
+    TReceivablesPanel *panel = openReceivableRow(app);
+    ASSERT_NE(panel, nullptr);
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    QString pdf;
+    preview->chooseFile = [&pdf](const QString &) { return pdf; };
+
+    bool walked = false;
+    QTimer::singleShot(0, panel, [&] {
+        auto *window = qobject_cast<TImperativeTemplateForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        const auto finish = qScopeGuard([window] {
+            if (window->isVisible())
+                window->reject();
+        });
+        // The tags the letter prints, and the e-mail's longer list, named on the window.
+        EXPECT_EQ(window->findChild<QLabel *>(u"LaPmailHtmlTags"_s)->text(),
+                  u"Engedélyezett HTML-címkék: <i> <b> <u> <font>"_s);
+        EXPECT_TRUE(window->findChild<QLabel *>(u"LaEmailHtmlTags"_s)
+                        ->text()
+                        .startsWith(u"Engedélyezett HTML-címkék: <i> <b> <u> <font> <a> <hr> <p>"_s));
+        EXPECT_EQ(window->findChild<QLabel *>(u"LaPmailHtmlTags"_s)->textFormat(), Qt::PlainText);
+        window->findChild<QPlainTextEdit *>(u"MePmailContent"_s)
+            ->setPlainText(u"<!-- a cég saját levele -->Tisztelt #cegnev#!\n"
+                           "<p>Számlánk: #szamlaszam#\nÖsszeg: #osszeg# #penznem#</p>\n"
+                           "Üdvözlettel:\nPélda Bt."_s);
+        systemClick(window->findChild<QPushButton *>(u"BuPreviewPmail"_s));
+        // In front of the template window, and the one that takes the input.
+        ASSERT_TRUE(preview->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), preview);
+        systemClick(window->findChild<QPushButton *>(u"BuClose1"_s));
+        EXPECT_TRUE(window->isVisible()); // the template waits for the preview
+
+        auto *languages = preview->findChild<QComboBox *>(u"CobLanguage"_s);
+        auto *refresh = preview->findChild<QPushButton *>(u"BuRefreshLanguage"_s);
+        ASSERT_TRUE(languages && refresh);
+        for (const PreviewLanguage &language : PreviewLanguages) {
+            SCOPED_TRACE(language.ownName);
+            const int index = languages->findText(QString::fromUtf8(language.ownName));
+            ASSERT_GE(index, 0);
+            languages->setCurrentIndex(index);
+            systemClick(refresh);
+            // The firm's lines as typed, its paragraph as a paragraph, no comment.
+            EXPECT_EQ(objectText(preview->Report(), u"MeContent"_s),
+                      u"Tisztelt Építő Kft.!\n\nSzámlánk: SZ000031/2026\nÖsszeg: 21,84 €\n\n"
+                      "Üdvözlettel:\nPélda Bt."_s);
+            pdf = QDir(folder()).filePath(QString::fromUtf8(language.ownName) + u".pdf"_s);
+            systemClick(preview->findChild<QPushButton *>(u"BuPDFExport"_s));
+            ASSERT_TRUE(QFile::exists(pdf));
+            const QString text = readBack(pdf);
+            for (const QString &word : language.words)
+                EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in "
+                                                 << text.toStdString();
+            for (const QString &word : language.otherWords)
+                EXPECT_FALSE(text.contains(word)) << word.toStdString() << " in "
+                                                  << text.toStdString();
+            EXPECT_TRUE(text.contains(u"Kiss <b>Anna</b>"_s)) << text.toStdString();
+            EXPECT_TRUE(text.contains(u"Számlánk: SZ000031/2026"_s)) << text.toStdString();
+            EXPECT_FALSE(text.contains(u"saját levele"_s)) << text.toStdString();
+            EXPECT_FALSE(text.contains(u"<!--"_s)) << text.toStdString();
+            EXPECT_FALSE(text.contains(u"<p>"_s)) << text.toStdString();
+        }
+        // Closed, the preview hands the input back: the template's OK closes it.
+        systemClick(preview->findChild<QPushButton *>(u"BuClose1"_s));
+        EXPECT_FALSE(preview->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), window);
+        systemClick(window->findChild<QPushButton *>(u"BuClose1"_s));
+        EXPECT_FALSE(window->isVisible());
+        walked = true;
+    });
+    panel->findChild<QPushButton *>(u"SetImperative"_s)->click();
+    EXPECT_TRUE(walked);
+    EXPECT_FALSE(preview->isVisible());
+    // The program's texts are its own language again.
+    EXPECT_EQ(app.MainForm()->Provider()->GetValue(u"ImperativeCaption"_s),
+              u"Fizetési felszólítás"_s);
+}
+
+// Printed, a name with tags wraps as words do, never between its "<" and what follows it.
+TEST(ReminderLetterText, ANameWithTagsWrapsAsWordsDo)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setHtml(safeReportHtml(reminderLetterReportText(
+        u"Kapcsolattartó: Kiss &lt;b&gt;Anna&lt;/b&gt; &lt;i&gt;Éva&lt;/i&gt;"_s)));
+    const QFontMetricsF metrics(document.defaultFont());
+    document.setTextWidth(metrics.horizontalAdvance(u"Kapcsolattartó: Kiss <b"_s));
+    document.documentLayout()->documentSize(); // laid out
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (int at = 0; at < block.layout()->lineCount(); ++at) {
+            const QTextLine line = block.layout()->lineAt(at);
+            lines.append(block.text().mid(line.textStart(), line.textLength()).trimmed());
+        }
+    ASSERT_GT(lines.size(), 1);
+    for (const QString &line : std::as_const(lines))
+        EXPECT_FALSE(line.endsWith(u'<')) << lines.join(u" | "_s).toStdString();
+    EXPECT_TRUE(lines.join(u' ').contains(u"Kiss <b>Anna</b>"_s))
+        << lines.join(u" | "_s).toStdString();
 }
