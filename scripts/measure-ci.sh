@@ -8,8 +8,10 @@
 # cold (the default): an empty compiler cache; warm: the usual one (after a build of the same
 # commit elsewhere most compilations are hits). cores: taskset's list, 0,1 unless given.
 # The clone and its cache go to a temporary folder that is removed at the end; the log of the
-# run is kept in ${TMPDIR:-/tmp}/ledgora-ci-<mode>.log, Ninja's log of the build beside it
-# (ledgora-ci-<mode>.ninja_log: start and end of each step, for where the time went).
+# run is kept in a new private folder ${TMPDIR:-/tmp}/ledgora-ci-<mode>.XXXXXX (its name is
+# printed), as run.log, with Ninja's log of the build beside it (ninja_log: start and end of each
+# step, for where the time went). A fresh folder of this user's alone: nothing another user put
+# in a shared /tmp is written through or read as this run's.
 set -euo pipefail
 mode=${1:-cold}
 cores=${2:-0,1}
@@ -19,7 +21,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$source_dir" rev-parse HEAD)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ledgora-ci.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-log="${TMPDIR:-/tmp}/ledgora-ci-$mode.log"
+results=$(mktemp -d "${TMPDIR:-/tmp}/ledgora-ci-$mode.XXXXXX")
+log="$results/run.log"
 
 git clone --quiet --no-checkout "$source_dir" "$work/clone"
 git -C "$work/clone" checkout --quiet --detach "$commit"
@@ -44,6 +47,6 @@ echo "tests: $(minutes "$tests")"
 awk -F '\t' 'NR > 1 && $4 ~ /\.o$/ { ms += $2 - $1; n++ } NR > 1 { steps++ }
     END { printf "ninja: %d steps, %d compilations, %.0f compile-seconds\n", steps, n, ms / 1000 }' \
     "$work/clone/build/.ninja_log"
-cp "$work/clone/build/.ninja_log" "${TMPDIR:-/tmp}/ledgora-ci-$mode.ninja_log"
+cp "$work/clone/build/.ninja_log" "$results/ninja_log"
 [ "$status" -eq 0 ] || echo "the run failed (exit $status), see $log"
 exit "$status"

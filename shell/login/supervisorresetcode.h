@@ -7,9 +7,10 @@
 
 // The one-time security code that unlocks the reset of the built-in administrator's password.
 // A fresh random code is made for every reset dialog and written only to an owner-only file in
-// the program folder, so only someone with the installation's file access (its administrator)
-// can read it; the dialog never shows it. The code holds for a limited time and a limited number
-// of attempts, and is used up by a successful reset.
+// the program folder, so only someone with the installation's file access (the user running the
+// program, or the computer's administrator) can read it; the dialog never shows it. The code
+// holds for a limited time and a limited number of attempts, and is used up by a successful
+// reset.
 class SupervisorResetCode
 {
 public:
