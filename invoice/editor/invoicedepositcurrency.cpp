@@ -109,6 +109,10 @@ void InvoiceDeposit::refreshItemsByFactor(double oldFactor)
     const double factor = header.fieldByName(u"EUROSZORZO"_s).asFloat();
     if (oldFactor > 0 && factor > 0 && lines.isActive() && !lines.isEmpty()) {
         const TRoundDataStorage rounding = m_env.rounding.RoundData(ctInvoice);
+        // A converted price is no typed one: the line's rules for a typed price stay quiet (a
+        // new draft's one-forint line is 0,00 in euros, which the user then types over), and
+        // the shown prices follow below.
+        const QScopedValueRollback quiet(lines.Tag, 1);
         lines.first();
         while (!lines.eof()) {
             const double net = lines.fieldByName(u"EGYSEGAR"_s).asFloat() / oldFactor * factor;

@@ -239,8 +239,8 @@ QString DocumentConversions::invoicedWarning(const ConversionDocuments &read, in
 {
     if (read.source != ConversionSource::Quotation)
         return text(u"WarnInvoiceFromThis"_s);
-    const ConversionInvoices made = readConversionInvoices(m_invoice.environment().data.DataBase,
-                                                           read, id);
+    const ConversionInvoices made =
+        readConversionInvoices(m_invoice.environment().data.DataBase, read, id);
     QStringList warnings;
     if (!made.deposits.isEmpty())
         warnings.append(text(u"QuotationDepositsMadeWarning"_s).arg(made.deposits.join(u", "_s)));
@@ -249,8 +249,8 @@ QString DocumentConversions::invoicedWarning(const ConversionDocuments &read, in
     // Made before the invoices were recorded with their sources (or cancelled since): the mark
     // tells which kind.
     if (warnings.isEmpty())
-        warnings.append(text(made.mark == 2 ? u"QuotationDepositedWarning"_s
-                                            : u"QuotationInvoicedWarning"_s));
+        warnings.append(
+            text(made.mark == 2 ? u"QuotationDepositedWarning"_s : u"QuotationInvoicedWarning"_s));
     return warnings.join(u' ');
 }
 
@@ -520,12 +520,15 @@ void DocumentConversions::writePaymentAndDates(InvoiceFill &fill, DataSet &heade
     // one post, that of the fulfilment date's rules.
     editCopyHeader(header);
     if (fill.quotation) {
+        // The quotation's pay mode as the pay-mode box takes it: its term from the invoice's
+        // issue date, on the page and in the draft alike.
         env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
         headerRules.applyPayMode(0, 0);
+        editCopyHeader(header);
     } else {
         m_invoice.lifecycle().startPayMode(0, header);
-        header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
     }
+    header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
 
     const QDate sourceDate = fill.head->fieldByName(u"ROGZDAT"_s).asDateTime().date();
     const QDate fulfilment = !fill.quotation && !fill.group &&

@@ -20,9 +20,11 @@
 #include "webshop/wsdataform.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -319,6 +321,9 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
     if (lines.isEmpty() && !data.NewDepositItem(lines))
         throw std::runtime_error("The deposit line cannot be made.");
     lines.first();
+    // The line is written whole here, its shown price after it: the rules for a typed price
+    // (which would find the placeholder's price converted to nothing) stay quiet meanwhile.
+    std::optional<QScopedValueRollback<int>> quiet(std::in_place, lines.Tag, 1);
     lines.edit();
     // The advance bills the VAT of the supply it prepays, whether or not the copies refresh
     // their lines from the products (the deposit line has no product of the quotation). Without
@@ -329,8 +334,7 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
         lines.fieldByName(u"AFA"_s).setAsFloat(vat.rate);
     }
     // The amount asked is the deposit's gross: the line's net price is what gives it at the
-    // line's VAT rate, whether prices are shown net or gross (shown gross, the line's rules show
-    // the amount again).
+    // line's VAT rate, whether prices are shown net or gross (the shown price follows).
     double price = amount / (1 + lines.fieldByName(u"AFA"_s).asFloat() / 100);
     price = sourceFactor != 0 ? price / sourceFactor * currency.Value : 0;
     lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(price);
@@ -345,6 +349,7 @@ int DocumentConversions::fillDepositDraft(const ConversionDocuments &read, doubl
                       u"\r\r"_s + notes)
                          .left(LineNoteLength));
     lines.post();
+    quiet.reset();
     InvoiceDeposit::RefreshPrice_DepInv(env);
     m_invoice.totals().recompute(1, int(lines.fieldByName(u"ID"_s).asInteger()));
     // The tab shows the quotation's customer and currency the draft now holds.

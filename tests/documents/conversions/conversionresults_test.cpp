@@ -133,15 +133,18 @@ protected:
         TestRows::insert(db(), table, values);
     }
 
-    // A value as the comparison shows it: ids by their labels, today as TODAY.
+    // A value as the comparison shows it: ids by their labels, today as TODAY and a day of the
+    // coming month as TODAY+days (a due date).
     QString shown(const QString &column, const QVariant &value)
     {
         if (!value.isValid() || value.isNull())
             return u"null"_s;
         if (value.typeId() == QMetaType::QDateTime) {
             const QDateTime at = value.toDateTime();
-            const QString day = at.date() == QDate::currentDate() ? u"TODAY"_s
-                                                                  : at.date().toString(Qt::ISODate);
+            const qint64 days = QDate::currentDate().daysTo(at.date());
+            const QString day = days == 0                 ? u"TODAY"_s
+                                : days > 0 && days <= 31 ? u"TODAY+%1"_s.arg(days)
+                                                         : at.date().toString(Qt::ISODate);
             return day + u' ' + at.time().toString(u"HH:mm"_s);
         }
         if (value.typeId() == QMetaType::Double)

@@ -32,6 +32,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -590,6 +592,84 @@ TEST_F(QuotationDepositRoadTest, AEuroQuotationsInvoiceStaysInItsDepositsCurrenc
 
     EXPECT_EQ(offered, (QStringList{u"20,00"_s, u"20,00"_s})) << shownTexts().toStdString();
     EXPECT_EQ(digits(page->findChild<QLabel *>(u"PaSumBrutto"_s)->text()), u"32,50"_s);
+}
+
+// An invoice made from a quotation to be paid by transfer (8 days) is due 8 days after its issue
+// date, today: the page, the draft, the stored invoice, the report and the paper name that one
+// date, in forints and in euros.
+TEST_F(QuotationDepositRoadTest, AQuotationsInvoiceIsDueOnOneDateFromPageToPaper)
+{
+    LedgoraApplication &app = started();
+    ASSERT_EQ(db().scalar(u"SELECT FIZHAT FROM FIZMOD WHERE NAVPAYMENTMETHODID = 1"_s).toInt(), 8);
+    const QDate due = QDate::currentDate().addDays(8);
+    const QString dueText = due.toString(u"yyyy.MM.dd"_s);
+    for (const bool inEuro : {false, true}) {
+        SCOPED_TRACE(inEuro ? "euro" : "forint");
+        const int quotation = storedQuotation(app, inEuro ? euro(app) : 0, inEuro ? 12.5 : 5000);
+        TQuotationFrame &list = quotationList(app, quotation);
+        m_dialogs.confirmationAnswers = {crYes};
+        list.findChild<QPushButton *>(u"BuQuotationToInvoice"_s)->click();
+
+        TInvoiceFrame *page = invoicePage(*app.MainForm());
+        EXPECT_EQ(page->findChild<QDateEdit *>(u"DTPfizhat"_s)->date(), due);
+        EXPECT_EQ(db().scalar(u"SELECT FIZHATIDO FROM SZLAKIF_TMP WHERE INVOICECAST<>2"_s)
+                      .toDateTime()
+                      .date(),
+                  due);
+
+        const int reported = requests(u"manageInvoice"_s);
+        m_dialogs.confirmationAnswers = {crYes};
+        page->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+        const int invoice =
+            db().scalar(u"SELECT MAX(ID) FROM SZLAKIF WHERE INVOICECAST<>2"_s).toInt();
+        ASSERT_GT(invoice, 0) << shownTexts().toStdString();
+        EXPECT_EQ(db().scalar(u"SELECT FIZHATIDO FROM SZLAKIF WHERE ID=?"_s, {invoice})
+                      .toDateTime()
+                      .date(),
+                  due);
+        ASSERT_EQ(requests(u"manageInvoice"_s), reported + 1) << shownTexts().toStdString();
+        const QByteArray document = m_authority->received().constLast().invoiceData.value(0);
+        EXPECT_EQ(elementTexts(document, u"paymentDate"_s), QStringList{due.toString(Qt::ISODate)});
+        const QString pdf = folder() + u"/due-%1.pdf"_s.arg(invoice);
+        InvoicePrint(*app.ReportForm()).writePdf(invoice, false, pdf, false);
+        const QString printed = pdfPageTexts(pdf).join(u'\n');
+        EXPECT_TRUE(printed.contains(dueText)) << printed.toStdString();
+    }
+}
+
+// A deposit made from a quotation, and a new deposit switched to euros by hand, show no message:
+// the one-forint line the new draft starts with is converted, not typed. The euro deposit of
+// 20,00 € at 5 % is 19,05 € net; the hand-made one is 0,00 € until the user types its amount.
+TEST_F(QuotationDepositRoadTest, ADepositMadeOrSwitchedToEurosShowsNoMessage)
+{
+    LedgoraApplication &app = started();
+    const int currency = euro(app);
+    for (const bool inEuro : {false, true}) {
+        SCOPED_TRACE(inEuro ? "euro" : "forint");
+        const int quotation = storedQuotation(app, inEuro ? currency : 0, inEuro ? 12.5 : 5000);
+        m_dialogs.shown.clear();
+        depositFromList(app, quotation, inEuro ? u"20"_s : u"5000"_s);
+        QStringList messages;
+        for (const auto &shown : m_dialogs.shown)
+            if (shown.kind != u"Confirmation"_s)
+                messages << shown.text;
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumNetto_DepInv"_s)->text()),
+                  inEuro ? u"19,05"_s : u"4762"_s);
+        m_dialogs.confirmationAnswers = {crYes};
+        depositControl<QPushButton>(app, u"BuCancelDepositInvoice"_s)->click();
+        ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    }
+
+    m_dialogs.shown.clear();
+    depositControl<QPushButton>(app, u"BuNewDepositinvoice"_s)->click();
+    auto *currencies = depositControl<QComboBox>(app, u"CbCurrencyList_NewDepositInvoice"_s);
+    currencies->setCurrentIndex(currencies->findText(u"Euro"_s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTexts(), QString());
+    EXPECT_EQ(db().scalar(u"SELECT VALUTAID FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt(),
+              currency);
+    EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumBrutto_DepInv"_s)->text()), u"0,00"_s);
 }
 
 } // namespace

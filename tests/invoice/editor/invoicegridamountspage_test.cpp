@@ -371,6 +371,94 @@ TEST_F(GridAmountsPageTest, TheTotalWeightFollowsEveryLineAndANewInvoiceStartsAt
     QLocale::setDefault(kept);
 }
 
+// The total weight and the fee panel's weight of the line follow a quantity typed into the
+// grid at once, before the line is stored: 3 sacks of 20 kg are 60 kg, and 10 pots of 0,4 kg
+// (fee code 71111 at 0,4 kg a pot) 4 kg more, 64 kg in all, in each language's separator.
+TEST_F(GridAmountsPageTest, TheWeightsFollowAQuantityTypedIntoTheGrid)
+{
+    TConfig &config = *m_application->MainForm()->config();
+    config.SetSumWeightCalculateEnabled(true);
+    config.SetEnvFeeHandleEnabled(true);
+    config.SetEnvFeeFunction(1);
+    product(u"Zsak cement"_s, 2500, m_forint, u"5990301"_s, 20);
+    product(u"Muanyag viragcserep"_s, 100, m_forint, u"5990302"_s, 0.4);
+    const int pot = db().scalar(u"SELECT ID FROM PRODUCT WHERE BARCODE='5990302'"_s).toInt();
+    const int fee = data().GetNewID();
+    db().execute(u"INSERT INTO ENVFEECODES (ID, NAME, FULLCODE, CHARGES, CUSTOMERDEBIT) VALUES "
+                 "(?, 'Műanyag', '71111', 10, 0)"_s,
+                 {fee});
+    db().execute(u"INSERT INTO PRODUCT_ENVFEE (PRODUCTID, ENVFEEID, QUANTITY) VALUES (?, ?, 0.4)"_s,
+                 {pot, fee});
+    m_page->SetEnvFeeDisplay();
+    struct Case
+    {
+        QLocale language;
+        QString sacks, andPots, potsFee; // 3 × 20 kg; 10 × 0,4 kg more; 10 × 0,4 kg
+        QString moreSacks, morePots;     // 5 × 20 + 10 × 0,4; 5 × 20 + 20 × 0,4
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::Hungarian, QLocale::Hungary), u"60,0 kg"_s, u"64,0 kg"_s, u"4,00"_s,
+         u"104,0 kg"_s, u"108,0 kg"_s},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), u"60.0 kg"_s, u"64.0 kg"_s,
+         u"4,00"_s, u"104.0 kg"_s, u"108.0 kg"_s},
+        {QLocale(QLocale::German, QLocale::Germany), u"60,0 kg"_s, u"64,0 kg"_s, u"4,00"_s,
+         u"104,0 kg"_s, u"108,0 kg"_s},
+    };
+    const QLocale kept;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language.name().toStdString());
+        QLocale::setDefault(c.language);
+        newDraft(false, {});
+        auto *grid = control<TKvDBGridXE>(u"DbgInvoiceItem"_s);
+        auto *weight = control<QLabel>(u"LaSumWeightDisplay"_s);
+        // Each product picked by its first letters in the line's input panel.
+        const auto pick = [&](Qt::Key first, const QString &rest) {
+            grid->setFocus();
+            if (grid->dataModel()->rowCount() > 0) {
+                // A new line below the last one, typed from its name's column.
+                grid->setCurrentIndex(grid->dataModel()->index(
+                    grid->dataModel()->rowCount() - 1, columnOf(*grid, u"CIKKNEV"_s)));
+                QTest::keyClick(grid, Qt::Key_Down);
+            }
+            QTest::keyClick(grid, first);
+            QTest::keyClicks(control<QLineEdit>(u"Einput"_s), rest);
+            QTest::keyClick(control<QLineEdit>(u"Einput"_s), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        // The quantity typed and the next cell taken with Tab: the line is still being edited.
+        const auto typeQuantity = [&](int row, const QString &typed) {
+            grid->setCurrentIndex(grid->dataModel()->index(row, columnOf(*grid, u"MENNYISEG"_s)));
+            grid->setFocus();
+            QTest::keyClicks(grid, typed.left(1));
+            QLineEdit *typing = nullptr;
+            for (QLineEdit *open : grid->viewport()->findChildren<QLineEdit *>())
+                if (open->isVisibleTo(grid))
+                    typing = open;
+            ASSERT_NE(typing, nullptr);
+            QTest::keyClicks(typing, typed.mid(1));
+            QTest::keyClick(typing, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        };
+        pick(Qt::Key_Z, u"sak"_s);
+        typeQuantity(0, u"3"_s);
+        EXPECT_EQ(plain(control<QLabel>(u"PaSumNetto"_s)->text()), u"7 500 Ft"_s);
+        EXPECT_EQ(weight->text(), c.sacks);
+        pick(Qt::Key_M, u"uanyag"_s);
+        typeQuantity(1, u"10"_s);
+        EXPECT_EQ(weight->text(), c.andPots);
+        EXPECT_EQ(control<QLabel>(u"LaEnvFeeWeightForItem"_s)->text(), c.potsFee);
+        // The older lines change as well: 5 sacks and 10 pots are 104 kg, 20 pots 108 kg.
+        typeQuantity(0, u"5"_s);
+        EXPECT_EQ(weight->text(), c.moreSacks);
+        typeQuantity(1, u"20"_s);
+        EXPECT_EQ(weight->text(), c.morePots);
+        EXPECT_EQ(control<QLabel>(u"LaEnvFeeWeightForItem"_s)->text(), u"8,00"_s);
+        m_dialogs.confirmationAnswers = {crYes};
+        control<QPushButton>(u"BuCancelszamla"_s)->click();
+    }
+    QLocale::setDefault(kept);
+}
+
 // The deposit tab of a euro and a forint deposit: the rate and the factor with the decimal comma
 // as the invoice tab writes them, the typed price and the line value in the currency's decimals,
 // every field to fill and every total captioned, and the date boxes show their dates whole.
