@@ -267,6 +267,8 @@ bool DraftLineEntry::saveLine()
     if (!lines.isActive() || !lineEditing(lines))
         return true;
     if (!data.TetelKitoltve(lines)) {
+        // A line the user tried to save stays until he completes or deletes it.
+        m_newLineValues.clear();
         if (m_entry.lineIncomplete)
             m_entry.lineIncomplete(m_entry.text(u"WarningCaption"_s) + u"!"_s,
                                    m_entry.text(u"MissingDataInformation"_s) + u" ("_s +
