@@ -170,9 +170,11 @@ InvoiceStornoIssuer InvoiceStorno::issuerFor(int bookId)
         QString(), config.GetSzallito_Kerulet(), config.GetSzallito_Epulet(),
         config.GetSzallito_Lepcsohaz(), config.GetSzallito_Emelet(), config.GetSzallito_Ajto(),
         config.GetHUNAddressAddition());
-    issuer.address = (config.GetSzallito_irszam().trimmed() + u' ' +
-                      config.GetSzallito_varos().trimmed() + u", "_s + street)
-                         .trimmed();
+    const QString place =
+        (config.GetSzallito_irszam().trimmed() + u' ' + config.GetSzallito_varos().trimmed())
+            .trimmed();
+    issuer.address =
+        place.isEmpty() || street.isEmpty() ? place + street : place + u", "_s + street;
     // The account the copy is written with: the book's own, else the one marked default.
     TBankData bank;
     const TInvoiceBookData book = data.GetInvoiceBookDataByID(bookId);

@@ -336,7 +336,9 @@ TEST_F(ForeignMoneyPagesTest, TheInvoiceToCancelIsShownAsItsCancellingInvoice)
                                 .trimmed());
             shownHeader = view->findChild<QLabel *>(u"PinvoiceHeader"_s)->text();
             date = view->findChild<QLineEdit *>(u"EdInvoiceDate"_s)->text();
-            issuer = view->findChild<QLineEdit *>(u"EdSzallitoNev"_s)->text();
+            for (const char *name : {"EdSzallitoNev", "EdSzallitoCim", "EdSzallitoAdoszam"})
+                issuer.append(
+                    view->findChild<QLineEdit *>(QString::fromLatin1(name))->text() + u'|');
             reportingShown = view->findChild<QWidget *>(u"PaQUILMOStatus"_s)->isVisibleTo(view);
             // The reason is asked for one second after the window opened.
             QElapsedTimer waited;
@@ -366,7 +368,8 @@ TEST_F(ForeignMoneyPagesTest, TheInvoiceToCancelIsShownAsItsCancellingInvoice)
         // Today, in the screen's date format (another test may have changed the language).
         EXPECT_EQ(QDate::fromString(date, DisplayFormat::screenDateFormat()), QDate::currentDate())
             << date.toStdString();
-        EXPECT_EQ(issuer, u"Eladó Új Bt."_s);
+        // The issuer as he is now, as the cancelling invoice will name him.
+        EXPECT_EQ(issuer, u"Eladó Új Bt.|1111 Budapest, Fő utca 5.|12345678-1-41|"_s);
         EXPECT_FALSE(reportingShown);
         // The program's built-in text (no language file is loaded here).
         EXPECT_EQ(reasonBalloon, u"Reason of cancel!"_s);
