@@ -173,12 +173,17 @@ QDate InvoiceHeader::showIssueDateMinimum(TDateTime latest)
 
 QList<InvoiceHeader::BookItem> InvoiceHeader::bookMenu(int editor) const
 {
+    return bookMenu(m_env.data, draftOpen(editor)
+                                    ? header(editor).fieldByName(u"INVOICEBOOKID"_s).asInteger()
+                                    : 0);
+}
+
+QList<InvoiceHeader::BookItem> InvoiceHeader::bookMenu(TDataForm &data, int checkedBookId)
+{
     const int thisYear = QDate::currentDate().year();
-    const int draftBook =
-        draftOpen(editor) ? header(editor).fieldByName(u"INVOICEBOOKID"_s).asInteger() : 0;
     QList<BookItem> items;
     for (const int year : {thisYear, thisYear - 1}) {
-        Cursor cursor = m_env.data.DataBase.openCursor(
+        Cursor cursor = data.DataBase.openCursor(
             u"SELECT ID, NAME, PREFIX, NUMBER, SUFFIX, CURRENCYID FROM INVOICEBOOKS WHERE "
             "(ISACTIVE=1) AND (SUFFIX=%1) ORDER BY SUFFIX DESC, NAME;"_s.arg(
                 SqlLiteral::integer(year)));
@@ -186,13 +191,13 @@ QList<InvoiceHeader::BookItem> InvoiceHeader::bookMenu(int editor) const
             BookItem item;
             item.bookId = int(cursor.toInt(0));
             const int serial = InvoiceNumbering::menuSerial(
-                int(cursor.toInt(3)), m_env.data.UsedInvoiceBook(item.bookId), year == thisYear);
+                int(cursor.toInt(3)), data.UsedInvoiceBook(item.bookId), year == thisYear);
             TCurrencyData currency;
-            m_env.data.GetCurrencyDataByID(int(cursor.toInt(5)), currency);
+            data.GetCurrencyDataByID(int(cursor.toInt(5)), currency);
             item.caption = cursor.toString(1) + u"     ("_s + cursor.toString(2) +
                            QString::number(serial).rightJustified(6, u'0') + u'/' +
                            QString::number(cursor.toInt(4)) + u") - "_s + currency.Code;
-            item.checked = item.bookId == draftBook;
+            item.checked = item.bookId == checkedBookId;
             items.append(item);
         }
         if (!items.isEmpty())

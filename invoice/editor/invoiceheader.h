@@ -10,6 +10,7 @@
 
 class DataSet;
 struct InvoiceEditorEnvironment;
+class TDataForm;
 struct TBankData;
 
 // The header of the drafts: the supplier's data, the book and its number, the earliest issue
@@ -57,6 +58,8 @@ public:
     };
     // The active books of the current year, or of the previous year while this year has none.
     QList<BookItem> bookMenu(int editor) const;
+    // The same menu with the book checkedBookId checked.
+    static QList<BookItem> bookMenu(TDataForm &data, int checkedBookId);
     // Moves the editor's draft (0 invoice, 1 deposit invoice) to the book, and into the book's
     // currency (takeBookCurrency); false when that draft is not open. The other editor's draft
     // is left as it is.

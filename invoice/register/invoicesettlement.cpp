@@ -50,6 +50,7 @@ TPayHandlerData TPayHandlerData::fromInvoiceList(const DataSet &list)
     data.Retention = performance != 0 || floatOrZero(list, u"RETENTION_W_AMOUNT"_s) != 0;
     data.InvoiceDate = rowValue(list, u"ROGZDAT"_s).toDate();
     data.LeftSymbol = rowText(list, u"LEFTSYMBOL"_s);
+    data.Kind = rowInt(list, u"SZAMLATIP"_s);
     return data;
 }
 
@@ -106,12 +107,10 @@ bool InvoiceSettlement::wouldComplete(double amount) const
     return cents(m_payValue) == cents(paidSum()) + cents(amount);
 }
 
-void InvoiceSettlement::addInstalment(const QDate &date, double value,
-                                      const QString &voucherData)
+void InvoiceSettlement::addInstalment(const QDate &date, double value, const QString &voucherData)
 {
     // Stored with two decimals, as the column holds the amount.
-    m_instalments.append({0, double(cents(value)) / 100, date,
-                          voucherData.left(VoucherDataSize)});
+    m_instalments.append({0, double(cents(value)) / 100, date, voucherData.left(VoucherDataSize)});
 }
 
 void InvoiceSettlement::deleteInstalment(int index)
@@ -153,8 +152,21 @@ void InvoiceSettlement::confirm(const std::function<void()> &write)
     for (int attempt = 1;; ++attempt) {
         try {
             TransactionScope scope(m_db);
-            m_db.openCursor(u"SELECT ID FROM SZLAKIF WHERE ID=? WITH LOCK"_s, {m_invoiceId})
-                .close();
+            int kind = 0;
+            {
+                Cursor invoice = m_db.openCursor(
+                    u"SELECT COALESCE(SZAMLATIP,0) FROM SZLAKIF WHERE ID=? WITH LOCK"_s,
+                    {m_invoiceId});
+                if (invoice.next())
+                    kind = int(invoice.toInt(0));
+            }
+            // Cancelled under the row's lock is cancelled: another workstation may have done it
+            // while the settlement was open.
+            if ((kind == 1 || kind == 2) && !m_cancelledAllowed) {
+                scope.rollback();
+                m_instalments = held;
+                throw SettlementOfCancelledInvoice();
+            }
             const InvoicePayments now = read();
             if (now != m_stored) {
                 scope.rollback();
@@ -169,6 +181,8 @@ void InvoiceSettlement::confirm(const std::function<void()> &write)
             scope.commit();
             break;
         } catch (const SettlementChanged &) {
+            throw;
+        } catch (const SettlementOfCancelledInvoice &) {
             throw;
         } catch (const DbError &e) {
             m_instalments = held;
@@ -196,10 +210,10 @@ void InvoiceSettlement::writeInstalments()
     for (const InvoiceInstalment &instalment : std::as_const(m_instalments)) {
         if (instalment.id != 0)
             continue;
-        m_db.execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, "
-                     "VOUCHERDATA) VALUES (?, ?, ?, ?, ?)"_s,
-                     {m_newId(), m_invoiceId, instalment.date, instalment.value,
-                      instalment.voucherData});
+        m_db.execute(
+            u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, "
+            "VOUCHERDATA) VALUES (?, ?, ?, ?, ?)"_s,
+            {m_newId(), m_invoiceId, instalment.date, instalment.value, instalment.voucherData});
     }
 }
 

@@ -22,6 +22,9 @@ struct TPayHandlerData
     double PayValue = 0; // the gross with the good-performance amount retained
     QString CurrencyName;
     bool Retention = false;
+    // SZAMLATIP as the list shows it: a cancelled invoice (2) or a cancelling copy (1) is
+    // settled only after the user said so.
+    int Kind = 0;
     // For the paid date's check and the retention text.
     QDate InvoiceDate;
     QString LeftSymbol;
@@ -68,6 +71,16 @@ public:
     {}
 };
 
+// The invoice was cancelled (or is a cancelling copy) and nobody said it should be settled so:
+// another workstation cancelled it while the settlement was open. Nothing was stored.
+class SettlementOfCancelledInvoice : public std::runtime_error
+{
+public:
+    SettlementOfCancelledInvoice()
+        : std::runtime_error("The invoice was cancelled meanwhile.")
+    {}
+};
+
 // The settling of one invoice. The payments added and deleted are kept here until the
 // settlement is confirmed; then every change is written in one transaction that holds the
 // invoice's row, after checking that nobody changed its payments since they were read. A
@@ -79,12 +92,14 @@ public:
     static constexpr qsizetype VoucherDataSize = 32;
 
     // newId gives the id of a new payment row.
-    InvoiceSettlement(Connection &db, std::function<int()> newId, int invoiceId,
-                      double payValue);
+    InvoiceSettlement(Connection &db, std::function<int()> newId, int invoiceId, double payValue);
 
     // Reads the stored payments; what was added or deleted here is dropped.
     void load();
     const InvoicePayments &stored() const { return m_stored; }
+    // A cancelled invoice or a cancelling copy may be settled (the user said so); until then its
+    // settlement throws SettlementOfCancelledInvoice.
+    void allowCancelled() { m_cancelledAllowed = true; }
 
     int invoiceId() const { return m_invoiceId; }
     double payValue() const { return m_payValue; }
@@ -103,7 +118,8 @@ public:
     void deleteInstalment(int index);
 
     // Paid in one sum (or, unticked, not paid): every payment is replaced by one payment of the
-    // whole amount when paid. Throws SettlementChanged, or DbError when the store fails.
+    // whole amount when paid. Throws SettlementChanged, SettlementOfCancelledInvoice, or DbError
+    // when the store fails.
     void confirmOneSum(bool paid, const QDate &date, const QString &voucherData);
     // Paid by the payments held here; wholeAmount is the "whole amount paid" mark with its date.
     // False, storing nothing, when there is no payment and none was deleted. With every payment
@@ -122,4 +138,5 @@ private:
     double m_payValue = 0;
     InvoicePayments m_stored;
     QList<InvoiceInstalment> m_instalments;
+    bool m_cancelledAllowed = false;
 };

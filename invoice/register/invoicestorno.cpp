@@ -5,6 +5,7 @@
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "invoice/editor/invoiceeditorenvironment.h"
 #include "invoice/editor/invoiceheader.h"
+#include "invoice/editor/invoicenumbering.h"
 #include "invoice/editor/invoiceoutputs.h"
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/invoicereporting.h"
@@ -21,6 +22,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
+#include "foundation/text/addressjoin.h"
 #include "reporting/quilmotypes.h"
 
 using namespace Qt::StringLiterals;
@@ -128,14 +130,79 @@ bool InvoiceStorno::confirm(const InvoiceStornoRow &row, bool &keepDisabled)
     return true;
 }
 
+int InvoiceStorno::proposedBook(const InvoiceStornoRow &row)
+{
+    TDataForm &data = m_services.env.data;
+    // A book of last year, or one switched off, would put this year's document in its series.
+    if (row.bookId > 0 && data.IsValidInvoiceBookID(row.bookId))
+        return row.bookId;
+    if (const int byCurrency =
+            data.GetInvoiceBookIDByCurrency(row.currencyId, data.IsOSSInvoiceBook(row.bookId));
+        byCurrency > 0)
+        return byCurrency;
+    return data.GetDefaultInvoiceBookID();
+}
+
+QList<InvoiceStornoBookChoice> InvoiceStorno::bookChoices(int selectedBookId)
+{
+    QList<InvoiceStornoBookChoice> choices;
+    for (const InvoiceHeader::BookItem &item :
+         InvoiceHeader::bookMenu(m_services.env.data, selectedBookId))
+        choices.append({item.bookId, item.caption, item.checked});
+    return choices;
+}
+
+QString InvoiceStorno::nextNumberText(int bookId)
+{
+    return InvoiceNumbering::numberText(
+        InvoiceNumbering::nextNumber(m_services.env.data, bookId, -1));
+}
+
+InvoiceStornoIssuer InvoiceStorno::issuerFor(int bookId)
+{
+    TConfig &config = m_services.env.config();
+    TDataForm &data = m_services.env.data;
+    InvoiceStornoIssuer issuer;
+    issuer.name = config.GetSzallito_nev();
+    issuer.taxNumber = config.GetSzallito_adoszam();
+    const QString street = concateAddress(
+        config.GetSzallito_cim(), config.GetSzallito_KozterJelleg(), config.GetSzallito_Hazszam(),
+        QString(), config.GetSzallito_Kerulet(), config.GetSzallito_Epulet(),
+        config.GetSzallito_Lepcsohaz(), config.GetSzallito_Emelet(), config.GetSzallito_Ajto(),
+        config.GetHUNAddressAddition());
+    const QString place =
+        (config.GetSzallito_irszam().trimmed() + u' ' + config.GetSzallito_varos().trimmed())
+            .trimmed();
+    issuer.address =
+        place.isEmpty() || street.isEmpty() ? place + street : place + u", "_s + street;
+    // The account the copy is written with: the book's own, else the one marked default.
+    TBankData bank;
+    const TInvoiceBookData book = data.GetInvoiceBookDataByID(bookId);
+    if (book.BankDataID <= 0)
+        data.GetProviderBankData(bank);
+    else
+        data.GetBankDataByID(book.BankDataID, bank);
+    issuer.bankAccount = (bank.IBAN.trimmed() + u' ' + bank.AccountNumber.trimmed()).trimmed();
+    return issuer;
+}
+
 InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &row,
-                                                       const QString &reason)
+                                                       const QString &reason, int bookId)
 {
     InvoiceEditorEnvironment &env = m_services.env;
     TDataForm &data = env.data;
     TConfig &config = env.config();
     InvoiceStornoResult result;
 
+    if (bookId < 1)
+        bookId = proposedBook(row);
+    if (bookId < 1) {
+        result.error = textOr(u"InvRegStornoNoInvoiceBookWarning"_s,
+                              u"Nincs érvényes számlatömb, amelyben az érvénytelenítő számla "
+                              "sorszámot kaphatna!"_s);
+        warn(result.error, itWarning);
+        return result;
+    }
     // Nothing is asked about an invoice that is gone from the kinds that may be cancelled.
     const int kind = std::max(0, data.GetInvoiceType(row.id, false));
     if (kind != 0 && kind != 4) {
@@ -166,6 +233,7 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
     setup.userName = env.user.UserName;
     setup.logCaption = textOr(u"CancelInvoiceButtonInformation"_s, u"Cancel invoice"_s);
     setup.newCaption = textOr(u"NewCaption"_s, u"New"_s);
+    setup.bookId = bookId;
     setup.reason = reason;
     setup.orderNumberCaption = textOr(u"MegrSzamCaption"_s, u"Order number"_s);
     // A one-stop-shop book's copy is never reported (the transaction knows the book).

@@ -3,6 +3,7 @@
 #include "invoice/register/invoicestornotransaction.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -49,8 +50,27 @@ struct InvoiceStornoRow
     int listedType = 0; // SZAMLATIP as the list shows it
     QString fullNumber;
     int customerId = 0;
-    QDate issued; // ROGZDAT
-    QString note; // MEGJEGYZES: the reason proposed
+    QDate issued;       // ROGZDAT
+    QString note;       // MEGJEGYZES: the reason proposed
+    int bookId = 0;     // INVOICEBOOKID
+    int currencyId = 0; // VALUTAID
+};
+
+// The issuer as the cancelling invoice will name it (the current own-company data).
+struct InvoiceStornoIssuer
+{
+    QString name;
+    QString address; // postal code, city, ", " and the street address
+    QString taxNumber;
+    QString bankAccount; // IBAN prefix and account number of the book's account
+};
+
+// One item of the cancelling invoice's book menu.
+struct InvoiceStornoBookChoice
+{
+    int bookId = 0;
+    QString caption;
+    bool checked = false;
 };
 
 // What a cancellation ended with.
@@ -83,8 +103,21 @@ public:
     // cancellation is confirmed, and a date in the future needs a second yes (a no to that one
     // asks to keep the button disabled).
     bool confirm(const InvoiceStornoRow &row, bool &keepDisabled);
-    // The cancellation itself, with the reason the user gave.
-    InvoiceStornoResult CreateStornoInvoice(const InvoiceStornoRow &row, const QString &reason);
+    // The book the cancelling invoice is proposed in: the invoice's own while it is active and
+    // of the current year, else the book of the invoice's currency (a one-stop-shop book exactly
+    // when the invoice's book is one), else the default book; 0 when there is none.
+    int proposedBook(const InvoiceStornoRow &row);
+    // The books the user may choose from: the active books of the current year, or of the
+    // previous year while this year has none.
+    QList<InvoiceStornoBookChoice> bookChoices(int selectedBookId);
+    // The number the book gives next: prefix, six digits, "/", year.
+    QString nextNumberText(int bookId);
+    // The issuer data a cancelling invoice in the book carries.
+    InvoiceStornoIssuer issuerFor(int bookId);
+    // The cancellation itself, with the reason the user gave, numbered in the book chosen (0:
+    // the proposed book).
+    InvoiceStornoResult CreateStornoInvoice(const InvoiceStornoRow &row, const QString &reason,
+                                            int bookId = 0);
 
     // The message of a refused cancellation: another workstation cancelled it meanwhile.
     static QString alreadyCancelledText();

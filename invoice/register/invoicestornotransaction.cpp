@@ -165,14 +165,20 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
     stored.sourceNumber = InvoiceNumbering::numberText(source.number);
     step(u"source"_s);
 
-    stored.bookId = source.bookId;
-    const InvoiceBookNumber book = takeInvoiceBookNumber(m_db, source.bookId);
+    // The chosen book is locked as the close locks it; its counter moves with the copy.
+    stored.bookId = setup.bookId > 0 ? setup.bookId : source.bookId;
+    const InvoiceBookNumber book = takeInvoiceBookNumber(m_db, stored.bookId);
     stored.number = book.number;
     stored.copies = book.copies;
-    stored.oneStopShop = book.oneStopShop;
+    // Whether the copy is reported follows the source invoice's book, whatever book numbers it.
+    stored.oneStopShop =
+        stored.bookId == source.bookId
+            ? book.oneStopShop
+            : m_db.scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?"_s, {source.bookId}).toInt() ==
+                  1;
     stored.copyNumber = InvoiceNumbering::numberText(stored.number);
     m_db.execute(u"UPDATE INVOICEBOOKS SET NUMBER=? WHERE ID=?"_s,
-                 {stored.number.Sorszam, source.bookId});
+                 {stored.number.Sorszam, stored.bookId});
     step(u"number"_s);
 
     // The copy: every column of the source invoice, then what makes it the cancelling invoice.
@@ -197,7 +203,7 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
             "PELDANYSZAM=?, ROGZDAT=?, ROGZTIME=?, SENTIMPERATIVE=0, "
             "RETENTION_P_AMOUNT=-RETENTION_P_AMOUNT, RETENTION_W_AMOUNT=-RETENTION_W_AMOUNT, "
             "MODKESZLET=0 WHERE ID=?"_s,
-            {innerStatus, source.bookId, stored.number.Sorszam, stored.number.Elotag,
+            {innerStatus, stored.bookId, stored.number.Sorszam, stored.number.Elotag,
              stored.number.Utotag,
              nullable(
                  stornoNote(setup.reason, source.orderNumber, setup.orderNumberCaption).left(254)),

@@ -37,6 +37,8 @@ struct InvoiceStornoSetup
     QString userName;
     QString logCaption; // the log row's text before the numbers, e.g. "Cancel invoice"
     QString newCaption; // before the new number in the log row, e.g. "New"
+    // The invoice book the cancelling invoice is numbered in; 0: the source invoice's book.
+    int bookId = 0;
     // The cancelling invoice's note: the reason the user gave, and the caption put before the
     // source invoice's order number when it has one ("Order number").
     QString reason;
@@ -69,7 +71,7 @@ struct InvoiceStornoStored
     TSzlaSorszam number;
     int bookId = 0;
     int copies = 0;
-    bool oneStopShop = false;
+    bool oneStopShop = false; // the source invoice's book is a one-stop-shop book: not reported
     bool stockGivenBack = false;
     bool webshopStock = false; // the stock given back was the webshop's counter
     bool depositsRestored = false;
@@ -78,7 +80,7 @@ struct InvoiceStornoStored
 };
 
 // Cancelling an issued invoice in ONE transaction: the cancelling copy (SZAMLATIP 1) with its
-// negated lines and fee rows under the next number of the source invoice's book, the book's
+// negated lines and fee rows under the next number of the chosen book, the book's
 // counter, the split customer address, the stock given back, the counter-payment of a paid
 // invoice, the deposits it deducted given back, the source invoice marked cancelled
 // (SZAMLATIP 2) and the user log row; or nothing at all.

@@ -12,8 +12,10 @@ bool isOldExportInvoice(bool exportInvoice, const QDate &recorded)
     return exportInvoice && recorded.isValid() && recorded < ExportVatChangeDate;
 }
 
-QString invoiceLineSql(int invoiceId, bool withoutVat, bool unitPriceGross, bool reverseCharge)
+QString invoiceLineSql(int invoiceId, bool withoutVat, bool unitPriceGross, bool reverseCharge,
+                       bool cancelling)
 {
+    const QString turned = cancelling ? u"*-1"_s : QString();
     const QString id = SqlLiteral::integer(invoiceId);
     QString sql = u"SELECT SZLAKIT.GYARTSZAM, SZLAKIT.ID, SZLAKIT.SZJ, SZLAKIT.CIKKNEV, "
                   "SZLAKIT.CIKKAZO, SZLAKIT.MENNYISEG, SZLAKIT.ME, SZLAKIT.AFA, "
@@ -25,9 +27,9 @@ QString invoiceLineSql(int invoiceId, bool withoutVat, bool unitPriceGross, bool
         sql += u"COALESCE(TAX.NAME, '-') AFANEV, "_s;
     else
         sql += u"TAX.NAME AFANEV, "_s;
-    sql +=
-        unitPriceGross ? u"SZLAKIT.EGYSEGAR*(SZLAKIT.AFA/100+1) EGYSEGAR"_s : u"SZLAKIT.EGYSEGAR"_s;
-    sql += u", (SZLAKIT.MENNYISEG*SZLAKIT.EGYSEGAR*(SZLAKIT.AFA/100+1)) ERTEK "_s;
+    sql += (unitPriceGross ? u"SZLAKIT.EGYSEGAR*(SZLAKIT.AFA/100+1)"_s : u"SZLAKIT.EGYSEGAR"_s) +
+           turned + u" EGYSEGAR"_s;
+    sql += u", (SZLAKIT.MENNYISEG*SZLAKIT.EGYSEGAR*(SZLAKIT.AFA/100+1))"_s + turned + u" ERTEK "_s;
     if (withoutVat)
         sql += u"FROM SZLAKIT WHERE (SZLAKIT.SZAMLAAZO="_s + id + u") "_s;
     else if (reverseCharge)
@@ -79,6 +81,14 @@ QString typeLabel(int szamlaTip, const Texts &text)
 QString orderNumberCaption(int szamlaTip, const Texts &text)
 {
     return text(szamlaTip == 1 ? u"EredetiSzamlaCaption"_s : u"MegrSzamCaption"_s) + u':';
+}
+
+QString signTurned(const QString &sum)
+{
+    const QString text = sum.trimmed();
+    if (text.isEmpty())
+        return sum;
+    return text.startsWith(u'-') ? text.mid(1) : u'-' + text;
 }
 
 QString vatSumText(const QString &passed, bool withoutVat)

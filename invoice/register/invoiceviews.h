@@ -24,8 +24,10 @@ bool isOldExportInvoice(bool exportInvoice, const QDate &recorded);
 
 // The lines of an invoice in the view: VAT names from the VAT keys unless withoutVat ('-'),
 // the unit price gross when unit prices are entered gross, the value always gross. A
-// reverse-charge invoice keeps its lines without a VAT key, named '-'.
-QString invoiceLineSql(int invoiceId, bool withoutVat, bool unitPriceGross, bool reverseCharge);
+// reverse-charge invoice keeps its lines without a VAT key, named '-'. For the cancelling
+// invoice about to be made of it the unit price and the value have their signs turned.
+QString invoiceLineSql(int invoiceId, bool withoutVat, bool unitPriceGross, bool reverseCharge,
+                       bool cancelling = false);
 // The lines of a deposit invoice with the usable remainder gross (FELHASZNALHATO) and the line
 // note; VAT names '-' without VAT.
 QString depositLineSql(int invoiceId, bool withoutVat);
@@ -34,6 +36,9 @@ QString depositLineSql(int invoiceId, bool withoutVat);
 QString typeLabel(int szamlaTip, const Texts &text);
 // The caption of the order-number edit; a cancelling copy holds its source's number there.
 QString orderNumberCaption(int szamlaTip, const Texts &text);
+// A sum of the cancelling invoice about to be made: a leading "-" is taken off, else one is put
+// in front.
+QString signTurned(const QString &sum);
 // The VAT sum as shown: "- " for an invoice shown without VAT.
 QString vatSumText(const QString &passed, bool withoutVat);
 // The fulfilment date, or "FolyamatosCaption" for a continuous supply (no date).

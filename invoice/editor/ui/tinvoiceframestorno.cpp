@@ -39,6 +39,8 @@ void TInvoiceFrame::StornoListedInvoice()
     row.customerId = rowInt(list, u"VEVOAZO"_s);
     row.issued = list.fieldByName(u"ROGZDAT"_s).asDateTime().date();
     row.note = listed.megjegyzes;
+    row.bookId = rowInt(list, u"INVOICEBOOKID"_s);
+    row.currencyId = rowInt(list, u"VALUTAID"_s);
 
     InvoiceStornoServices services{m_editor->environment()};
     services.delivery = m_editor->close().delivery();
@@ -68,14 +70,8 @@ void TInvoiceFrame::StornoListedInvoice()
         invoiceViewArgsOfRow(list, sums.value(0), sums.value(1), sums.value(2));
     {
         TInvoiceViewForm view(m_services.data, m_services.dialogs, listedViewSettings(), this);
+        view.setStornoMode(storno, row);
         view.InitInvoiceView(args);
-        view.setStornoMode(row.note, [&storno, &row](const QString &reason, bool &keepDisabled) {
-            if (!storno.confirm(row, keepDisabled))
-                return false;
-            // Whatever the cancellation ends with, the window then closes without the question.
-            keepDisabled = true;
-            return storno.CreateStornoInvoice(row, reason).cancelled;
-        });
         view.exec();
     }
     m_queryPage->BuRefreshInvoiceListClick();

@@ -192,9 +192,12 @@ void TInvoiceViewForm::InitInvoiceView(const InvoiceViewArgs &args)
                         [this](const QString &key) { return text(key); });
 
     openLines(InvoiceViews::invoiceLineSql(args.invoiceId, m_withoutVat, m_data.fUnitPriceInBrutto,
-                                           args.converseVatPay));
+                                           args.converseVatPay, DoStorno));
     prepareLineTexts();
-    m_parts->showReportingState(list, [this](const QString &key) { return text(key); });
+    if (DoStorno)
+        showStornoInvoice();
+    else
+        m_parts->showReportingState(list, [this](const QString &key) { return text(key); });
 }
 
 void TInvoiceViewForm::showStatusDisplays()
@@ -249,7 +252,9 @@ void TInvoiceViewForm::prepareLineTexts()
     }
     const bool feeInPrice = rowInt(list, u"ENVFEEINPRODUCTPRICE"_s) == 1;
     const int feeFunction = rowInt(list, u"ENVFEEFUNCTION"_s);
-    const bool cancellingCopy = m_args.szamlaTip == 1;
+    // A listed cancelling copy stores its unit prices positive beside negative quantities.
+    const bool cancellingCopy = m_args.szamlaTip == 1 && !DoStorno;
+    const bool cancelling = DoStorno;
     const auto feeOf = [this, feeInPrice](const Field &f) -> std::optional<TItemPriceSum> {
         if (!ui.IM_EnvFeeSum->isVisibleTo(this) || feeInPrice)
             return std::nullopt;
@@ -261,7 +266,7 @@ void TInvoiceViewForm::prepareLineTexts()
         price->onGetText = [=, this](const Field &f, bool) {
             double term = 0;
             if (const auto fee = feeOf(f))
-                term = feeFunction * fee->SumNetto * (cancellingCopy ? -1 : 1);
+                term = feeFunction * fee->SumNetto * (cancellingCopy || cancelling ? -1 : 1);
             return InvoiceViews::lineAmountText(f.asFloat(), term, m_settings.rounding,
                                                 cancellingCopy, m_settings.numberFormat);
         };
@@ -271,7 +276,8 @@ void TInvoiceViewForm::prepareLineTexts()
             double term = 0;
             if (const auto fee = feeOf(f))
                 term = std::fabs(fee->SumBrutto) *
-                       f.dataSet().fieldByName(u"MENNYISEG"_s).asFloat() * feeFunction;
+                       f.dataSet().fieldByName(u"MENNYISEG"_s).asFloat() * feeFunction *
+                       (cancelling ? -1 : 1);
             return InvoiceViews::lineAmountText(f.asFloat(), term, m_settings.rounding, false,
                                                 m_settings.numberFormat);
         };

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "invoice/register/invoicestorno.h"
 #include "invoice/register/ui/invoiceviewparts.h"
-
-#include <functional>
 
 class DialogService;
 class QPlainTextEdit;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QPushButton;
 class QFrame;
+class QTimer;
 
 // The read-only window of one issued invoice of the register: the invoice list's current row
 // (header, parties, dates, sums), its lines from the database and the displays of its
@@ -25,15 +27,19 @@ public:
     void InitInvoiceView(const InvoiceViewArgs &args);
     // True while the invoice is shown without VAT (an export invoice from before the change).
     bool withoutVat() const { return m_withoutVat; }
-    // Cancelling mode (tinvoiceviewformstorno.cpp): the reason memo, proposed with the reason
-    // given, and the storno button, which runs the cancellation with the reason typed; the
-    // window closes with OK once it answers true. Otherwise the button is enabled again unless
-    // the cancellation asked to keep it disabled.
-    void setStornoMode(const QString &reason,
-                       std::function<bool(const QString &reason, bool &keepDisabled)> storno);
+    // Cancelling mode (tinvoiceviewformstorno.cpp), set before InitInvoiceView: the window shows
+    // the cancelling invoice the cancellation will make of the row (its book's next number, the
+    // lines and sums with their signs turned, today's date, the current issuer data), the book
+    // choice, the reason memo (proposed with the row's note) and the storno button, which runs
+    // the cancellation; the window closes with OK once it is done. Closing before it asks.
+    void setStornoMode(InvoiceStorno &storno, const InvoiceStornoRow &row);
+    // The book the cancelling invoice is numbered in.
+    int selectedInvoiceBookID() const { return fSelectedInvoiceBookID; }
 
 protected:
+    void FormShow() override;
     void FormActivate() override;
+    void FormClose(TCloseAction &action) override;
 
 private:
     void buildUi();
@@ -48,8 +54,17 @@ private:
     bool m_withoutVat = false;
     bool fEnvFeeEnabled = false;
     bool m_feeShown = false;
-    std::function<bool(const QString &, bool &)> m_storno;
+    void showStornoInvoice();
+    void showStornoBook();
+    void FillInvoiceBookList();
+    void InvoiceBookMenuClick(int bookId);
+    void Timer_stornoTimer();
     void BuStornoClick();
+    bool DoStorno = false;
+    bool fStornoButtonDown = false;
+    int fSelectedInvoiceBookID = 0;
+    InvoiceStorno *m_storno = nullptr;
+    InvoiceStornoRow m_stornoRow;
 
     struct
     {
@@ -69,5 +84,9 @@ private:
         QLabel *LaSumWeight = nullptr;
         QPlainTextEdit *MeStornoMemo = nullptr;
         QPushButton *BuStorno = nullptr;
+        QPushButton *BuChangeInvoiceBook = nullptr;
+        QMenu *PmInvoiceBooks = nullptr;
+        QLineEdit *EdInvoiceDate = nullptr;
+        QTimer *Timer_storno = nullptr;
     } ui;
 };

@@ -52,6 +52,12 @@ QString TPayHandlerForm::text(const QString &key) const
     return m_services.texts.GetValue(key);
 }
 
+QString TPayHandlerForm::textOr(const QString &key, const QString &fallback) const
+{
+    const QString answer = text(key);
+    return answer.isEmpty() ? fallback : answer;
+}
+
 void TPayHandlerForm::build()
 {
     auto *layout = new QVBoxLayout(PaMain());
@@ -89,8 +95,8 @@ void TPayHandlerForm::build()
     DbgInstalment->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbgInstalment->verticalHeader()->hide();
     DtpNewInstalmentDate = namedDatePicker(PaPayInstalment, u"DtpNewInstalmentDate"_s);
-    EdNewInstalmentVoucherData = namedWidget<QLineEdit>(PaPayInstalment,
-                                                        u"EdNewInstalmentVoucherData"_s);
+    EdNewInstalmentVoucherData =
+        namedWidget<QLineEdit>(PaPayInstalment, u"EdNewInstalmentVoucherData"_s);
     EdNewInstalmentVoucherData->setMaxLength(int(InvoiceSettlement::VoucherDataSize));
     EdNewInstalmentValue = namedWidget<QLineEdit>(PaPayInstalment, u"EdNewInstalmentValue"_s);
     // Digits and the local decimal separator only.
@@ -121,8 +127,7 @@ void TPayHandlerForm::build()
     footer->addWidget(BuOk);
     footer->addWidget(BuCancel);
     layout->addLayout(footer);
-    for (QPushButton *button :
-         {BuAddInstalment, BuDeleteInstalment, BuRetention, BuOk, BuCancel})
+    for (QPushButton *button : {BuAddInstalment, BuDeleteInstalment, BuRetention, BuOk, BuCancel})
         button->setAutoDefault(false);
 
     const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
@@ -169,6 +174,9 @@ void TPayHandlerForm::Prepare(const TPayHandlerData &data)
     m_settlement = std::make_unique<InvoiceSettlement>(
         form.DataBase, [&form] { return form.GetNewID(); }, data.InvoiceID, data.PayValue);
     m_settlement->load();
+    // The opener asked before a listed cancelled invoice or cancelling copy was settled.
+    if (data.Kind == 1 || data.Kind == 2)
+        m_settlement->allowCancelled();
 
     const QDate remembered = form.LastPayedDatum;
     const QString lastBankData = m_services.config().GetLastInvoiceInstalmentBankdata();
@@ -193,7 +201,7 @@ void TPayHandlerForm::Prepare(const TPayHandlerData &data)
         DtpPayDate_All->setDate(remembered);
         ChbPayed_Instalment->setChecked(data.Payed);
         DtpPayDate_Instalment->setDate(data.Payed && data.PayDate.isValid() ? data.PayDate
-                                                                           : remembered);
+                                                                            : remembered);
         EdNewInstalmentVoucherData->setText(lastBankData);
         BuPayAll->setEnabled(!data.Payed);
         break;
@@ -242,10 +250,10 @@ void TPayHandlerForm::DisplayPayRemainder()
 {
     if (!m_settlement)
         return;
-    PaRemainder->setText(text(u"PayRemainderCaption"_s) + u": "_s +
-                         KvFormatFloat(m_services.rounding.TotalData, m_settlement->remainder(),
-                                       NumberFormat()) +
-                         u' ' + fPayHandlerData.CurrencyName + u' ');
+    PaRemainder->setText(
+        text(u"PayRemainderCaption"_s) + u": "_s +
+        KvFormatFloat(m_services.rounding.TotalData, m_settlement->remainder(), NumberFormat()) +
+        u' ' + fPayHandlerData.CurrencyName + u' ');
 }
 
 void TPayHandlerForm::showInstalments()
@@ -254,12 +262,13 @@ void TPayHandlerForm::showInstalments()
     DbgInstalment->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         const InvoiceInstalment &instalment = rows.at(row);
-        DbgInstalment->setItem(row, 0, new QTableWidgetItem(instalment.date.toString(
-                                           u"yyyy.MM.dd"_s)));
+        DbgInstalment->setItem(row, 0,
+                               new QTableWidgetItem(instalment.date.toString(u"yyyy.MM.dd"_s)));
         DbgInstalment->setItem(row, 1, new QTableWidgetItem(instalment.voucherData));
-        DbgInstalment->setItem(row, 2, new QTableWidgetItem(KvFormatFloat(
-                                           m_services.rounding.TotalData, instalment.value,
-                                           NumberFormat())));
+        DbgInstalment->setItem(
+            row, 2,
+            new QTableWidgetItem(
+                KvFormatFloat(m_services.rounding.TotalData, instalment.value, NumberFormat())));
     }
     if (!rows.isEmpty())
         DbgInstalment->selectRow(int(rows.size()) - 1);
@@ -339,13 +348,28 @@ bool TPayHandlerForm::store(const std::function<void()> &confirm)
     try {
         confirm();
         return true;
+    } catch (const SettlementOfCancelledInvoice &) {
+        ConfirmationRequest request;
+        request.text = textOr(u"PayStornoInvoiceConfirmation"_s,
+                              u"Rögzíti a sztornó számla kiegyenlítését?"_s);
+        if (m_services.dialogs.Confirmation(request) == crYes) {
+            m_settlement->allowCancelled();
+            return store(confirm);
+        }
+        m_services.dialogs.Information(
+            textOr(u"SettlementInvoiceCancelledInformation"_s,
+                   u"A számlát közben egy másik munkahelyen érvénytelenítették: a kiegyenlítés nem "
+                   "lett rögzítve."_s),
+            false, itInformation);
+        // The lists are built again: they show the invoice cancelled.
+        done(mrOk);
     } catch (const SettlementChanged &) {
         showInstalments();
         DisplayPayRemainder();
         m_services.dialogs.Information(text(u"SettlementChangedWarning"_s), false, itWarning);
     } catch (const DbError &e) {
-        m_services.dialogs.Information(text(u"SettlementNotStoredError"_s).replace(u"%s"_s, e.message()),
-                                       false, itError);
+        m_services.dialogs.Information(
+            text(u"SettlementNotStoredError"_s).replace(u"%s"_s, e.message()), false, itError);
     }
     return false;
 }
@@ -428,8 +452,7 @@ void TPayHandlerForm::FormActivate()
         EdCertNumber_All->setFocus();
 }
 
-bool settleListedInvoice(const PayHandlerServices &services, QWidget *parent,
-                         bool askForCancelled)
+bool settleListedInvoice(const PayHandlerServices &services, QWidget *parent, bool askForCancelled)
 {
     const DataSet &list = services.data.SzlalistQ;
     if (!list.isActive() || list.isEmpty())

@@ -74,6 +74,8 @@ private:
     void showInstalments();
     void warn(QWidget *control, const QString &key);
     QString text(const QString &key) const;
+    // The key's text, or the fallback when the language has none.
+    QString textOr(const QString &key, const QString &fallback) const;
     // Runs a confirmation; false, with the reason told, when it stored nothing.
     bool store(const std::function<void()> &confirm);
 

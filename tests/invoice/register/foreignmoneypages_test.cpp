@@ -10,8 +10,11 @@
 
 #include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/displayformat.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
@@ -32,7 +35,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -268,29 +273,57 @@ TEST_F(ForeignMoneyPagesTest, ACorrectionAndACancellationKeepTheInvoicesCurrency
     }
 }
 
-// "Sztornózás" on the list: the window where the user checks what he cancels shows the lines in
-// the invoice's decimals, as its totals do, whatever book the list shows.
-TEST_F(ForeignMoneyPagesTest, TheInvoiceToCancelIsShownWithItsLinesInTheCurrencysDecimals)
+// "Sztornózás" on the list: the window shows the cancelling invoice about to be made, in the
+// invoice's decimals whatever book the list shows: the next number of its book, the lines and
+// the sums with their signs turned, today's date, the issuer as he is now; one second after it
+// opens the balloon asks for the reason, and closing it before the cancellation asks first.
+TEST_F(ForeignMoneyPagesTest, TheInvoiceToCancelIsShownAsItsCancellingInvoice)
 {
     struct Case
     {
         const char *name;
         bool euro;
         double unitPrice;
-        QString unit, value, gross; // the line's cells (either sign) and the window's gross
+        QString unit, value; // the line's cells
+        QStringList sums;    // net, VAT, gross as the window shows them
     };
-    // 3 × 12,50 € at 5 %: the line's gross 39,375 € is written 39,38, as the total.
+    // 3 × 12,50 € at 5 %: 37,50 € net, 1,875 € of VAT, the line's gross 39,375 € written 39,38,
+    // as the total; the cancelling invoice takes them back.
     const Case cases[] = {
-        {"euro", true, 12.5, u"12,50"_s, u"39,38"_s, u"39,38 €"_s},
-        {"forint", false, 1250, u"1 250"_s, u"3 938"_s, u"3 938 Ft"_s},
+        {"euro",
+         true,
+         12.5,
+         u"-12,50"_s,
+         u"-39,38"_s,
+         {u"-37,50 €"_s, u"-1,88 €"_s, u"-39,38 €"_s}},
+        {"forint",
+         false,
+         1250,
+         u"-1 250"_s,
+         u"-3 938"_s,
+         {u"-3 750 Ft"_s, u"-188 Ft"_s, u"-3 938 Ft"_s}},
     };
+    m_application->MainForm()->config()->SetSzallito_nev(u"Eladó Új Bt."_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int invoice = issue(c.euro, {{3, c.unitPrice, 5}});
+        const int book =
+            db().scalar(u"SELECT INVOICEBOOKID FROM SZLAKIF WHERE ID=?"_s, {invoice}).toInt();
+        Cursor number =
+            db().openCursor(u"SELECT PREFIX, SUFFIX FROM INVOICEBOOKS WHERE ID=?"_s, {book});
+        ASSERT_TRUE(number.next());
+        // The book's next number after the invoice just issued.
+        const int issuedSerial =
+            db().scalar(u"SELECT SORSZAM FROM SZLAKIF WHERE ID=?"_s, {invoice}).toInt();
+        const QString header = u"     "_s + number.toString(0) +
+                               QString::number(issuedSerial + 1).rightJustified(6, u'0') + u'/' +
+                               QString::number(number.toInt(1));
+        number.close();
         TInvoiceQueryPage &page = chosenInList(invoice);
-        QStringList cells;
-        QString gross;
-        QTimer::singleShot(0, [&cells, &gross] {
+        QStringList cells, sums;
+        QString shownHeader, date, issuer, reasonBalloon, guardBalloon;
+        bool stayedOpen = false, reportingShown = true;
+        QTimer::singleShot(0, [&] {
             auto *view = qobject_cast<TInvoiceViewForm *>(QApplication::activeModalWidget());
             if (!view)
                 return;
@@ -298,22 +331,61 @@ TEST_F(ForeignMoneyPagesTest, TheInvoiceToCancelIsShownWithItsLinesInTheCurrency
                 moneyGridRows(*view->findChild<TKvDBGridXE *>(u"DbgInvoiceItem"_s)->model());
             cells = rows.value(0).split(u'|');
             cells.append(QString::number(rows.size()));
-            gross = unspaced(view->findChild<QLabel *>(u"PaBrutto"_s)->text()).trimmed();
+            for (const char *name : {"PaNetto", "PaAfa", "PaBrutto"})
+                sums.append(unspaced(view->findChild<QLabel *>(QString::fromLatin1(name))->text())
+                                .trimmed());
+            shownHeader = view->findChild<QLabel *>(u"PinvoiceHeader"_s)->text();
+            date = view->findChild<QLineEdit *>(u"EdInvoiceDate"_s)->text();
+            for (const char *name : {"EdSzallitoNev", "EdSzallitoCim", "EdSzallitoAdoszam"})
+                issuer.append(
+                    view->findChild<QLineEdit *>(QString::fromLatin1(name))->text() + u'|');
+            reportingShown = view->findChild<QWidget *>(u"PaQUILMOStatus"_s)->isVisibleTo(view);
+            // The reason is asked for one second after the window opened.
+            QElapsedTimer waited;
+            waited.start();
+            while (!ShellBalloon::showing() && waited.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (ShellBalloon::showing())
+                reasonBalloon = ShellBalloon::showing()->message();
+            // Closed before the cancellation: asked, and a no leaves it open at "Sztornó".
+            m_dialogs.confirmationAnswers = {crNo};
+            view->close();
+            stayedOpen = view->isVisible();
+            if (ShellBalloon::showing())
+                guardBalloon = ShellBalloon::showing()->message();
+            m_dialogs.confirmationAnswers = {crYes};
             view->close();
         });
         m_dialogs.confirmationAnswers = {crYes}; // not reported yet: go on
+        const qsizetype asked = m_dialogs.requests.size();
         page.findChild<QPushButton *>(u"BuStorno"_s)->click();
         ASSERT_FALSE(cells.isEmpty()) << "no view window";
         EXPECT_EQ(cells.takeLast(), u"1"_s);
-        EXPECT_TRUE(cells.contains(c.unit) || cells.contains(u'-' + c.unit))
-            << cells.join(u'|').toStdString();
-        EXPECT_TRUE(cells.contains(c.value) || cells.contains(u'-' + c.value))
-            << cells.join(u'|').toStdString();
-        EXPECT_TRUE(gross.endsWith(c.gross)) << gross.toStdString();
+        EXPECT_TRUE(cells.contains(c.unit)) << cells.join(u'|').toStdString();
+        EXPECT_TRUE(cells.contains(c.value)) << cells.join(u'|').toStdString();
+        EXPECT_EQ(sums, c.sums);
+        EXPECT_EQ(shownHeader, header);
+        // Today, in the screen's date format (another test may have changed the language).
+        EXPECT_EQ(QDate::fromString(date, DisplayFormat::screenDateFormat()), QDate::currentDate())
+            << date.toStdString();
+        // The issuer as he is now, as the cancelling invoice will name him.
+        EXPECT_EQ(issuer, u"Eladó Új Bt.|1111 Budapest, Fő utca 5.|12345678-1-41|"_s);
+        EXPECT_FALSE(reportingShown);
+        // The program's built-in text (no language file is loaded here).
+        EXPECT_EQ(reasonBalloon, u"Reason of cancel!"_s);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(guardBalloon, u"Az érvénytelenítést itt kezdeményezheti."_s);
+        QStringList questions;
+        for (qsizetype i = asked; i < m_dialogs.requests.size(); ++i)
+            questions.append(m_dialogs.requests[i].text);
+        EXPECT_EQ(questions.count(u"Az érvénytelenítést még nem hajtotta végre, biztosan "
+                                  "bezárja az oldalt?"_s),
+                  2);
         // Closed without cancelling: nothing was issued over it.
         EXPECT_EQ(
             db().scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE REFERENCEID=?"_s, {invoice}).toInt(),
             0);
+        ShellBalloon::close();
     }
 }
 

@@ -1,12 +1,15 @@
 // Settling an invoice on a new installation's database: what OK stores in one sum and by
 // instalments, that nothing is stored without it or when a write fails, and that two
-// workstations settling the same invoice lose no payment (through a Firebird server).
+// workstations settling the same invoice lose no payment, nor settle one the other cancelled
+// meanwhile unless told so (through a Firebird server).
 
 #include "invoice/register/invoicesettlement.h"
+#include "invoice/register/invoicestornotransaction.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/lockwait.h"
 #include "tests/support/schemadatabase.h"
 
 #include <atomic>
@@ -290,4 +293,69 @@ TEST_F(InvoiceSettlementRace, TwoWorkstationsSettlingOneInvoiceLoseNoPayment)
     EXPECT_DOUBLE_EQ(
         check.scalar(u"SELECT DUEAMOUNT FROM SZLAKIF WHERE ID=?"_s, {Invoice}).toDouble(),
         1000 - PaymentsEach * (1 + 2));
+}
+
+// Workstation A has the settle window of an unpaid invoice open while workstation B cancels it;
+// A's OK meets the cancellation in flight, waits for it on the invoice's row and then refuses
+// to settle the cancelled invoice until the user says so: nothing is stored before.
+TEST_F(InvoiceSettlementRace, AnOkMeetingACancellationInFlightSettlesOnlyWhenAllowed)
+{
+    if (!FirebirdServer::unavailableReason().isEmpty())
+        GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
+    FirebirdServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const ConnectionParams params = server.serveInstallationCopy(this->params(), u"cancel.fdb"_s);
+    {
+        Connection setup;
+        setup.open(params);
+        addInvoice(setup, Invoice);
+        setup.execute(u"UPDATE SZLAKIF SET INVOICEBOOKID=(SELECT MIN(ID) FROM INVOICEBOOKS), "
+                      "UTOTAG=2024, LEZARVA=1, GROSSTOTAL=1000 WHERE ID=?"_s,
+                      {Invoice});
+    }
+    Connection a;
+    a.open(params);
+    InvoiceSettlement settlement(a, idsOf(a), Invoice, 1000);
+    settlement.load();
+
+    std::atomic<bool> inFlight{false};
+    std::thread b([&] {
+        try {
+            Connection db;
+            db.open(params);
+            const qint64 own = LockWait::attachmentId(db);
+            InvoiceStornoTransaction cancel(db);
+            cancel.setStepObserver([&](const QString &step) {
+                if (step != u"cancelled"_s)
+                    return;
+                inFlight = true;
+                // Committed only once A's OK waits on the invoice's row.
+                EXPECT_TRUE(LockWait::othersRun(params, {u"SZAMLATIP"_s, u"WITH LOCK"_s}, {own}));
+            });
+            cancel.cancel(Invoice, InvoiceStornoSetup());
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "workstation B: " << e.what();
+        }
+    });
+    while (!inFlight)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_THROW(settlement.confirmOneSum(true, QDate(2024, 6, 3), u"bank"_s),
+                 SettlementOfCancelledInvoice);
+    b.join();
+
+    Connection check;
+    check.open(params);
+    const auto paidRows = [&check] {
+        return check.scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s,
+                            {Invoice})
+            .toInt();
+    };
+    EXPECT_EQ(check.scalar(u"SELECT SZAMLATIP FROM SZLAKIF WHERE ID=?"_s, {Invoice}).toInt(), 2);
+    EXPECT_EQ(check.scalar(u"SELECT FIZETVE FROM SZLAKIF WHERE ID=?"_s, {Invoice}).toInt(), 0);
+    EXPECT_EQ(paidRows(), 0);
+    // The user said yes: the cancelled invoice is settled.
+    settlement.allowCancelled();
+    settlement.confirmOneSum(true, QDate(2024, 6, 3), u"bank"_s);
+    EXPECT_EQ(check.scalar(u"SELECT FIZETVE FROM SZLAKIF WHERE ID=?"_s, {Invoice}).toInt(), 1);
+    EXPECT_EQ(paidRows(), 1);
 }

@@ -14,7 +14,10 @@
 #include "invoice/register/ui/tinvoiceviewform.h"
 #include "shell/tmainform.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -73,6 +76,190 @@ protected:
         return texts;
     }
 };
+
+// The cancelling invoice is numbered in a book of this year: the invoice's own while it is
+// active and of this year, else the book of its currency (a one-stop-shop book exactly when the
+// invoice's is one), else the default book; the user may choose another from the window's book
+// menu, which offers last year's books while this year has none. The window's header shows the
+// number the copy is stored and logged with.
+TEST_F(InvoiceStornoPageTest, TheCancellingInvoiceIsNumberedInABookOfThisYear)
+{
+    struct Book
+    {
+        int id;
+        const char *prefix;
+        int year; // 0: this year, -1: last year
+        bool active, isDefault, oss, euro;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<Book> books;
+        int listedBook;
+        int chosenFromMenu; // 0: the book proposed
+        int expectedBook;
+        QString expectedNumber; // <year> stands for the year of the book
+        QStringList menu;       // the menu's book ids when it is used
+    };
+    const int thisYear = QDate::currentDate().year();
+    const Case cases[] = {
+        {"the invoice's book is valid",
+         {{1, "SZ", 0, true, true, false, false}, {31, "HU", 0, true, false, false, false}},
+         1,
+         0,
+         1,
+         u"SZ000004/<year>"_s,
+         {}},
+        {"last year's book: the book of its currency",
+         {{1, "SZ", -1, true, false, false, false},
+          {31, "HU", 0, true, false, false, false},
+          {32, "EU", 0, true, true, false, true}},
+         1,
+         0,
+         31,
+         u"HU000001/<year>"_s,
+         {}},
+        {"switched off: the default book, no book in its currency",
+         {{1, "SZ", 0, false, false, false, false}, {32, "EU", 0, true, true, false, true}},
+         1,
+         0,
+         32,
+         u"EU000001/<year>"_s,
+         {}},
+        {"a one-stop-shop book: the currency's one-stop-shop book",
+         {{1, "SZ", 0, true, true, false, false},
+          {33, "OS", -1, true, false, true, false},
+          {31, "HU", 0, true, false, false, false},
+          {34, "OT", 0, true, false, true, false}},
+         33,
+         0,
+         34,
+         u"OT000001/<year>"_s,
+         {}},
+        {"another book chosen from the menu",
+         {{1, "SZ", 0, true, true, false, false}, {31, "HU", 0, true, false, false, false}},
+         1,
+         31,
+         31,
+         u"HU000001/<year>"_s,
+         {u"31"_s, u"1"_s}},
+        {"no active book this year: last year's books",
+         {{1, "SZ", -1, true, true, false, false},
+          {31, "HU", -1, true, false, false, false},
+          {32, "EU", 0, false, false, false, true}},
+         1,
+         31,
+         31,
+         u"HU000001/<year>"_s,
+         {u"31"_s, u"1"_s}},
+    };
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    const int euro = huf + 1000;
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS) VALUES (?, 'Euró', 'EUR', 0.0025, '', '€', 0, 0)"_s,
+                 {euro});
+    const QVariant rounding =
+        db().scalar(u"SELECT ROUNDINGMETHODID FROM INVOICEBOOKS WHERE ID=1"_s);
+    // Far above the ids the generator gives.
+    int invoice = 900000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++invoice;
+        // Each case starts from its own books, with no invoice of the cases before.
+        db().execute(u"DELETE FROM SZLAKIF WHERE ID>2"_s);
+        db().execute(u"DELETE FROM SZLAKIT WHERE SZAMLAAZO>2"_s);
+        db().execute(u"DELETE FROM INVOICEBOOKS"_s);
+        int listedYear = thisYear, expectedYear = thisYear;
+        QString listedPrefix;
+        for (const Book &book : c.books) {
+            // Each book holds three invoices of its year already (the counter says so).
+            db().execute(u"INSERT INTO INVOICEBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, "
+                         "ISACTIVE, ISDEFAULT, OSS, CURRENCYID, ROUNDINGMETHODID) VALUES (?, ?, ?, "
+                         "?, ?, 1, ?, ?, ?, ?, ?)"_s,
+                         {book.id, u"Tömb "_s + QString::fromLatin1(book.prefix),
+                          QString::fromLatin1(book.prefix), book.id == c.listedBook ? 3 : 1,
+                          thisYear + book.year, book.active ? 1 : 0, book.isDefault ? 1 : 0,
+                          book.oss ? 1 : 0, book.euro ? euro : huf, rounding});
+            if (book.id == c.listedBook) {
+                listedYear = thisYear + book.year;
+                listedPrefix = QString::fromLatin1(book.prefix);
+            }
+            if (book.id == c.expectedBook)
+                expectedYear = thisYear + book.year;
+        }
+        db().execute(
+            u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "
+            "ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, ROGZTIME, TELJDAT, "
+            "FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, LEFTSYMBOL, RIGHTSYMBOL, "
+            "VEVOIRSZ, VEVOVAROS, VEVOCIM, SEPADDR, MEGJEGYZES) VALUES (?, 3, ?, ?, 0, "
+            "'Kovács Kft.', ?, ?, 0, 1, 1, ?, ?, ?, ?, 'Készpénz', ?, 0, 1, '', 'Ft', '1111', "
+            "'Budapest', 'Fő utca 1.', 1, 'Eredeti')"_s,
+            {invoice, listedPrefix, listedYear, huf, huf, QDate(listedYear, 1, 10),
+             QDateTime(QDate(listedYear, 1, 10), QTime(9, 0)), QDate(listedYear, 1, 10),
+             QDate(listedYear, 1, 18), c.listedBook});
+        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                     "EGYSEGAR, AFA) VALUES (?, ?, 0, 'Termék', 1, 10000, 27)"_s,
+                     {invoice * 10, invoice});
+        page.BuRefreshInvoiceListClick();
+        ASSERT_TRUE(list.locate(u"ID"_s, invoice));
+
+        const QString number =
+            QString(c.expectedNumber).replace(u"<year>"_s, QString::number(expectedYear));
+        const qsizetype logged = userLogTexts(0).filter(u": "_s + number + u" )"_s).size();
+        QString proposed, shown;
+        QStringList menu;
+        m_dialogs.confirmationAnswers = {crYes};
+        m_dialogs.fallback = crNo;
+        QTimer::singleShot(0, [&] {
+            auto *view = qobject_cast<TInvoiceViewForm *>(QApplication::activeModalWidget());
+            if (!view)
+                return;
+            auto *header = view->findChild<QLabel *>(u"PinvoiceHeader"_s);
+            proposed = header->text();
+            if (c.chosenFromMenu) {
+                auto *books = view->findChild<QMenu *>(u"PmInvoiceBooks"_s);
+                emit books->aboutToShow();
+                for (QAction *item : books->actions()) {
+                    menu.append(QString::number(item->data().toInt()));
+                    if (item->data().toInt() == c.chosenFromMenu)
+                        item->trigger();
+                }
+            }
+            shown = header->text();
+            view->findChild<QPlainTextEdit *>(u"MeStornoMemo"_s)->setPlainText(u"Elírás"_s);
+            view->findChild<QPushButton *>(u"BuStorno"_s)->click();
+            if (view->isVisible()) {
+                m_dialogs.confirmationAnswers = {crYes};
+                view->close();
+            }
+        });
+        page.findChild<QPushButton *>(u"BuStorno"_s)->click();
+        if (!c.chosenFromMenu)
+            EXPECT_EQ(proposed, shown);
+        EXPECT_EQ(shown, u"     "_s + number);
+        EXPECT_EQ(menu, c.menu);
+
+        Cursor copy = db().openCursor(
+            u"SELECT INVOICEBOOKID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT, COALESCE(QUILMOINNERSTATUS, "
+            "0) FROM SZLAKIF WHERE REFERENCEID=? AND SZAMLATIP=1"_s,
+            {invoice});
+        ASSERT_TRUE(copy.next()) << informationTexts().join(u'\n').toStdString();
+        EXPECT_EQ(copy.toInt(0), c.expectedBook);
+        EXPECT_EQ(copy.toString(1) + QString::number(copy.toInt(2)).rightJustified(6, u'0') + u'/' +
+                      QString::number(copy.toInt(3)),
+                  number);
+        EXPECT_EQ(copy.toDateTime(4).date(), QDate::currentDate());
+        // A one-stop-shop invoice's cancellation is not reported.
+        EXPECT_EQ(copy.toInt(5), c.listedBook == 33 ? 27 : 0);
+        EXPECT_EQ(userLogTexts(0).filter(u": "_s + number + u" )"_s).size(), logged + 1);
+        EXPECT_EQ(
+            db().scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=?"_s, {c.expectedBook}).toInt(),
+            number.mid(2, 6).toInt());
+    }
+}
 
 TEST_F(InvoiceStornoPageTest, TheStornoButtonCancelsTheListedInvoiceWithTheReasonGiven)
 {

@@ -269,6 +269,48 @@ TEST_F(PayHandlerFormTest, ACancelledInvoiceIsSettledOnlyWhenTheUserSaysSo)
     EXPECT_EQ(stored(2).payType, 0);
 }
 
+// Another workstation cancels the invoice while the settle window is open: OK asks before the
+// cancelled invoice is settled; a no stores nothing and says so, a yes stores the payment.
+TEST_F(PayHandlerFormTest, AnInvoiceCancelledWhileTheWindowIsOpenIsSettledOnlyWhenTheUserSaysSo)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    auto *settle = control<QPushButton>(page, u"BuFizetve"_s);
+    const QString question =
+        app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s)->Provider()->GetValue(
+            u"PayStornoInvoiceConfirmation"_s);
+    for (const int answer : {crNo, crYes}) {
+        SCOPED_TRACE(answer);
+        db().execute(u"UPDATE SZLAKIF SET SZAMLATIP=0 WHERE ID=1"_s);
+        page.BuRefreshInvoiceListClick();
+        ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 1));
+        m_dialogs.requests.clear();
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = {answer};
+        bool closed = false;
+        ASSERT_TRUE(inSettleWindow(settle, [&](QWidget &window) {
+            // Committed by the other workstation meanwhile.
+            db().execute(u"UPDATE SZLAKIF SET SZAMLATIP=2 WHERE ID=1"_s);
+            control<QPushButton>(window, u"BuOk"_s)->click();
+            closed = !window.isVisible();
+        }));
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(m_dialogs.requests.size(), 1);
+        EXPECT_EQ(m_dialogs.requests.first().text,
+                  question.isEmpty() ? u"Rögzíti a sztornó számla kiegyenlítését?"_s : question);
+        QStringList told;
+        for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
+            if (shown.kind == u"Information"_s)
+                told.append(shown.text);
+        EXPECT_EQ(stored(1).paid, answer == crYes ? 1 : 0);
+        EXPECT_EQ(stored(1).payments, answer == crYes ? 1 : 0);
+        EXPECT_EQ(told.size(), answer == crYes ? 0 : 1) << told.join(u'\n').toStdString();
+        // The list was built again: it shows the invoice cancelled.
+        ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 1));
+        EXPECT_EQ(app.DataForm()->SzlalistQ.fieldByName(u"SZAMLATIP"_s).asInteger(), 2);
+    }
+}
+
 // From the receivables: the invoice is settled through the list and leaves the receivables.
 TEST_F(PayHandlerFormTest, FromTheReceivablesTheSettledInvoiceLeavesTheList)
 {
