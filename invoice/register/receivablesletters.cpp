@@ -58,29 +58,44 @@ bool ReceivablesReminders::lettersToFile(LetterTarget target,
         if (file.isEmpty())
             return true;
     }
-    QList<ReminderLetterContent> letters;
-    ReminderLetterPrinter made(m_data, *m_config(), ReminderLetterTexts::of(m_text),
-                               [&letters](const ReminderLetterContent &letter) {
-                                   letters.append(letter);
-                               });
-    made.setRecording(false);
-    ReminderRun run;
-    QString error;
-    if (grouped) {
-        if (!made.printGrouped(reminders, error))
-            run.failed = int(reminders.size()) - 1;
-    } else {
-        run = made.printEach(reminders);
-        error = run.error;
-    }
-    if (run.failed >= 0) {
-        m_dialogs.Information(printFailureText(reminders[run.failed], error), false, itError);
+    // The letters of the run in the words of a language; the first refusal ends the making.
+    struct Made
+    {
+        QList<ReminderLetterContent> letters;
+        int failed = -1;
+        QString error;
+    };
+    const auto make = [data = &m_data, config = m_config, reminders,
+                       grouped](const std::function<QString(const QString &key)> &text) {
+        Made made;
+        ReminderLetterPrinter printer(*data, *config(), ReminderLetterTexts::of(text),
+                                      [&made](const ReminderLetterContent &letter) {
+                                          made.letters.append(letter);
+                                      });
+        printer.setRecording(false);
+        if (grouped) {
+            if (!printer.printGrouped(reminders, made.error))
+                made.failed = int(reminders.size()) - 1;
+        } else {
+            const ReminderRun run = printer.printEach(reminders);
+            made.failed = run.failed;
+            made.error = run.error;
+        }
+        return made;
+    };
+    const Made made = make(m_text);
+    if (made.failed >= 0) {
+        m_dialogs.Information(printFailureText(reminders[made.failed], made.error), false,
+                              itError);
         return true;
     }
     if (target == LetterTarget::Preview) {
-        m_letterFiles.preview(letters);
+        m_letterFiles.preview([make](const std::function<QString(const QString &key)> &text) {
+            return make(text).letters;
+        });
         return true;
     }
+    const QList<ReminderLetterContent> &letters = made.letters;
     try {
         m_letterFiles.writePdf(letters, file);
     } catch (const std::exception &failed) {

@@ -51,9 +51,13 @@ public:
     void setLetterPrint(ReminderLetterPrinter::Print print) { m_letterPrint = std::move(print); }
     // What the print question offers besides the printer: the letters in the preview window
     // (recorded as nothing), or written into one PDF file (recorded as printed once written).
+    // The run's letters made in the words of the language text answers from: made again
+    // whenever the preview is shown in another language.
+    using LetterBuild = std::function<QList<ReminderLetterContent>(
+        const std::function<QString(const QString &key)> &text)>;
     struct LetterFiles
     {
-        std::function<void(const QList<ReminderLetterContent> &letters)> preview;
+        std::function<void(const LetterBuild &build)> preview;
         // The PDF file's name, asked before the letters are made; empty: none is written.
         std::function<QString()> choosePdfFile;
         // Throws when the file could not be written.

@@ -104,10 +104,15 @@ void TInvoiceFrame::buildReceivablesPanel()
         });
     };
     // The reminder letters without a printer: in the preview window, or in one PDF file.
-    services.letterFiles.preview = [this](const QList<ReminderLetterContent> &letters) {
-        if (InvoicePrinting *printing = m_editor->printing())
-            printing->PreviewListReport(
-                [letters](TReportForm &) { return reminderLettersReport(letters); });
+    // Made in the preview's language: the texts answer in it while the preview builds.
+    services.letterFiles.preview = [this](const ReceivablesReminders::LetterBuild &build) {
+        if (InvoicePrinting *printing = m_editor->printing()) {
+            const TKorvProvider *texts = Provider();
+            printing->PreviewListReport([build, texts](TReportForm &) {
+                return reminderLettersReport(
+                    build([texts](const QString &key) { return texts->GetValue(key); }));
+            });
+        }
     };
     services.letterFiles.choosePdfFile = [this] {
         InvoicePrinting *printing = m_editor->printing();

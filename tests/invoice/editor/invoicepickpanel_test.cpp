@@ -421,3 +421,23 @@ TEST_F(InvoicePickPanelTest, LeavingAColumnOfTheItemsTakesTheProductShown)
     EXPECT_TRUE(app.DataForm()->TetelExitSemafor);
     EXPECT_EQ(db().scalar(u"SELECT LIST(CIKKNEV) FROM SZLAKIT_TMP"_s).toString(), u"Csavar M4"_s);
 }
+
+// "Új", Esc in the panel, "Új" again: the new line nothing was written into does not stand in
+// the way (the invoice page's line entry is the document pages').
+TEST_F(InvoicePickPanelTest, ANewLineLeftWithEscIsNoHindranceToTheNextNewLine)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    DocumentPageTesting::addThreeScrews(app);
+    TInvoiceFrame &page = openPage(app);
+    DraftPickPanel *panel = newInvoiceWithProductPanel(page);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isOpen());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isOpen());
+    find<QPushButton>(page, u"BuNewSelectItem"_s)->click();
+    ASSERT_TRUE(panel->isOpen());
+    keys(u"al"_s);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_EQ(db().scalar(u"SELECT LIST(CIKKNEV) FROM SZLAKIT_TMP"_s).toString(), u"Alátét"_s);
+}

@@ -454,3 +454,38 @@ TEST(ReminderLetterText, ANameWithTagsWrapsAsWordsDo)
     EXPECT_TRUE(lines.join(u' ').contains(u"Kiss <b>Anna</b>"_s))
         << lines.join(u" | "_s).toStdString();
 }
+
+// The receivables' "Levél" shown in the preview (a machine without a printer): the preview's
+// language box makes the letter again in the language chosen.
+TEST_F(LetterLanguagesTest, TheReceivablesLetterPreviewSpeaksTheChosenLanguage)
+{
+    uiEnvironment().printerNames = [] { return QStringList(); };
+    const auto restore = qScopeGuard([] { uiEnvironment().printerNames = {}; });
+    addEuroReceivable(u"Kiss Anna"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    chooseLanguage(*app.MainForm(), "KVI_hungarian", "Magyar");
+    if (HasFatalFailure())
+        return;
+    TReceivablesPanel *panel = openReceivableRow(app);
+    ASSERT_NE(panel, nullptr);
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    m_dialogs.confirmationAnswers = {crPreview};
+    panel->findChild<QPushButton *>(u"BuPrintImperativePmail"_s)->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(preview->isVisible());
+    EXPECT_EQ(objectText(preview->Report(), u"MeTitle"_s), u"Fizetési felszólítás"_s);
+    auto *languages = preview->findChild<QComboBox *>(u"CobLanguage"_s);
+    ASSERT_NE(languages, nullptr);
+    for (const PreviewLanguage &language : PreviewLanguages) {
+        SCOPED_TRACE(language.ownName);
+        languages->setCurrentIndex(languages->findText(QString::fromUtf8(language.ownName)));
+        systemClick(preview->findChild<QPushButton *>(u"BuRefreshLanguage"_s));
+        EXPECT_EQ(objectText(preview->Report(), u"MeTitle"_s), language.words.first());
+        const QString header = objectText(preview->Report(), u"MeHeader"_s);
+        EXPECT_TRUE(header.contains(language.words.at(2))) << header.toStdString();
+    }
+    preview->close();
+    // A preview records nothing.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 0);
+}
