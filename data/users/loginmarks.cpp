@@ -120,7 +120,8 @@ Users::LoginMarkHolders Users::loginMarkHolders(int userId, const QString &excep
     QHash<qint64, MarkedAttachment> attachments;
     std::optional<qint64> now;
     Cursor cursor = m_db.openCursor(
-        u"SELECT V.MON$ATTACHMENT_ID, V.MON$VARIABLE_NAME, V.MON$VARIABLE_VALUE, "_s + ServerSeconds +
+        u"SELECT V.MON$ATTACHMENT_ID, V.MON$VARIABLE_NAME, V.MON$VARIABLE_VALUE, "_s +
+            ServerSeconds +
             u" FROM MON$ATTACHMENTS A JOIN MON$CONTEXT_VARIABLES V"
             " ON V.MON$ATTACHMENT_ID=A.MON$ATTACHMENT_ID"
             " WHERE V.MON$VARIABLE_NAME IN (?, ?, ?)"_s,
@@ -161,8 +162,8 @@ Users::LoginMarkHolders Users::loginMarkHolders(int userId, const QString &excep
     QSet<QString> gonePrograms;
     const QString user = QString::number(userId);
     for (const MarkedAttachment &attachment : std::as_const(attachments)) {
-        if (attachment.login != user || (!attachment.program.isEmpty() &&
-                                         attachment.program == exceptProgram))
+        if (attachment.login != user ||
+            (!attachment.program.isEmpty() && attachment.program == exceptProgram))
             continue;
         if (!attachment.program.isEmpty() && gone(attachment.program))
             gonePrograms.insert(attachment.program);
@@ -220,8 +221,7 @@ void Users::endGoneAttachments(const QList<qint64> &attachments)
     // listed, and its program counts as gone all the same.
     for (const qint64 attachment : attachments) {
         try {
-            m_db.execute(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=?"_s,
-                         {attachment});
+            m_db.execute(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID=?"_s, {attachment});
         } catch (const DbError &e) {
             if (e.isConnectionLost())
                 throw;

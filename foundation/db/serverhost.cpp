@@ -164,11 +164,10 @@ bool answers(const QString &database, const std::function<bool()> &giveUp, QStri
         return false;
     if (lookedUp->result != 0)
         return true;
-    for (const addrinfo *candidate = lookedUp->found; candidate;
-         candidate = candidate->ai_next) {
-        const int socket = ::socket(candidate->ai_family,
-                                    candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                    candidate->ai_protocol);
+    for (const addrinfo *candidate = lookedUp->found; candidate; candidate = candidate->ai_next) {
+        const int socket =
+            ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                     candidate->ai_protocol);
         if (socket < 0)
             continue;
         bool answered = ::connect(socket, candidate->ai_addr, candidate->ai_addrlen) == 0;

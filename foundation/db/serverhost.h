@@ -29,8 +29,8 @@ bool answersWithin(const QString &database, std::chrono::milliseconds limit,
 
 // How a host's name is looked up: getaddrinfo, unless a test puts another in its place (one
 // whose answers getaddrinfo could have given, freed by freeaddrinfo). Returns the one before.
-using LookUp = std::function<int(const char *host, const char *port, const addrinfo *hints,
-                                 addrinfo **found)>;
+using LookUp =
+    std::function<int(const char *host, const char *port, const addrinfo *hints, addrinfo **found)>;
 LookUp useLookUp(LookUp lookUp);
 
 } // namespace ServerHost

@@ -79,9 +79,10 @@ protected:
 
 int attachmentsWith(Connection &db, const QString &variable)
 {
-    return db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS A JOIN MON$CONTEXT_VARIABLES V"
-                     " ON V.MON$ATTACHMENT_ID=A.MON$ATTACHMENT_ID WHERE V.MON$VARIABLE_NAME=?"_s,
-                     {variable})
+    return db
+        .scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS A JOIN MON$CONTEXT_VARIABLES V"
+                " ON V.MON$ATTACHMENT_ID=A.MON$ATTACHMENT_ID WHERE V.MON$VARIABLE_NAME=?"_s,
+                {variable})
         .toInt();
 }
 

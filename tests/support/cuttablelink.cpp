@@ -116,8 +116,8 @@ void CuttableLink::run()
                 const short events = watched[index].revents;
                 if (events & POLLOUT) {
                     QByteArray &out = relay.waiting[1 - end];
-                    const ssize_t sent = ::send(relay.ends[end], out.constData(), out.size(),
-                                                MSG_NOSIGNAL);
+                    const ssize_t sent =
+                        ::send(relay.ends[end], out.constData(), out.size(), MSG_NOSIGNAL);
                     if (sent > 0)
                         out.remove(0, sent);
                     else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)

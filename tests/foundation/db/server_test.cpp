@@ -374,16 +374,16 @@ class TestNameServer
 public:
     TestNameServer()
     {
-        m_before = ServerHost::useLookUp([state = m_state](const char *host, const char *port,
-                                                           const addrinfo *hints,
-                                                           addrinfo **found) {
-            std::unique_lock lock(state->mutex);
-            state->asked.append(QString::fromUtf8(host));
-            state->letGo.wait(lock, [&] { return !state->silent; });
-            if (!QByteArray(host).endsWith(".ledgora-test"))
-                return EAI_NONAME;
-            return ::getaddrinfo("127.0.0.1", port, hints, found);
-        });
+        m_before =
+            ServerHost::useLookUp([state = m_state](const char *host, const char *port,
+                                                    const addrinfo *hints, addrinfo **found) {
+                std::unique_lock lock(state->mutex);
+                state->asked.append(QString::fromUtf8(host));
+                state->letGo.wait(lock, [&] { return !state->silent; });
+                if (!QByteArray(host).endsWith(".ledgora-test"))
+                    return EAI_NONAME;
+                return ::getaddrinfo("127.0.0.1", port, hints, found);
+            });
     }
     ~TestNameServer()
     {
