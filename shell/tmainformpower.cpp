@@ -275,7 +275,9 @@ void TMainForm::watchServer(TDataForm &data)
     if (m_serverWatch || !data.DataBase.isOpen() ||
         !EmbeddedEngine::isRemote(data.DataBase.params().database))
         return;
-    // The watch reports from its own threads; the window takes it up in its own turn.
+    // The watch reports from its own threads; the window takes it up in its own turn. Its
+    // answers prove that this program lives, which keeps the user's login mark live.
+    Users *users = m_application.UserServices();
     m_serverWatch = std::make_unique<ServerWatch>(
         data.DataBase.params(), data.DataBase.cutter(),
         ServerWatch::Timing{std::chrono::milliseconds(serverPingIntervalMs),
@@ -284,7 +286,8 @@ void TMainForm::watchServer(TDataForm &data)
             QMetaObject::invokeMethod(
                 this, [this] { runGuarded(this, [this] { serverWatchChanged(); }); },
                 Qt::QueuedConnection);
-        });
+        },
+        users ? users->LivenessProof() : std::function<void(Connection &)>());
     m_lostAttachmentsSeen = m_serverWatch->lostAttachments();
     m_reattachmentsSeen = m_serverWatch->reattachments();
 }

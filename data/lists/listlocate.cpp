@@ -32,7 +32,8 @@ bool sameValue(const QVariant &a, const QVariant &b)
 bool readOnAmongEqualRows(DataSet &list, const QList<std::pair<QString, QVariant>> &key, int id)
 {
     QList<std::pair<int, QVariant>> bounds;
-    for (const auto &[name, value] : key) {
+    for (const auto &keyTerm : key) {
+        const QString &name = keyTerm.first;
         // A name two terms share (the ids of two tables) tells neither apart.
         const auto named = [&name](const auto &term) {
             return term.first.compare(name, Qt::CaseInsensitive) == 0;
@@ -40,7 +41,7 @@ bool readOnAmongEqualRows(DataSet &list, const QList<std::pair<QString, QVariant
         if (std::count_if(key.begin(), key.end(), named) != 1)
             continue;
         if (const Field *field = list.findField(name))
-            bounds.append({field->index(), value});
+            bounds.append({field->index(), keyTerm.second});
     }
     while (!ListDataSets::LocateAmongReadRows(list, u"ID"_s, id)) {
         const int last = list.fetchedRecordCount() - 1;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -109,6 +111,16 @@ public:
     // attachment of this program that the server still lists (it has not noticed yet that the
     // network dropped it) is not another program.
     std::optional<QString> LoginTakenElsewhere(int userId);
+    // What the program's server watch runs on its own attachment after every answer of the
+    // server: it proves that this program lives, which keeps its login marks live. It runs on the
+    // watch's thread and holds nothing of this object.
+    std::function<void(Connection &)> LivenessProof() const;
+    // A program on a server whose newest proof is older than this is gone (ended, killed or
+    // switched off while the network was cut, when the server never heard of it), and its login
+    // marks are stale. Its watch proves it every few seconds; the limit leaves a loaded
+    // workstation ample time.
+    static constexpr std::chrono::seconds LivenessLimit{30};
+    void setLivenessLimit(std::chrono::seconds limit);
 
     // The answers of CheckUser and CheckLogin.
     static constexpr int Accepted = 0;
@@ -124,8 +136,9 @@ public:
     // the logged-in user record (LoginDate now), read from the same row that the check accepted.
     // password as typed; a row in the old unsalted form is written anew (RenewLegacyPassword).
     // A login mark whose attachment no longer exists on the server (the program was killed, its
-    // computer switched off) is stale: it is cleared, noted in the user's log, and the login
-    // accepted.
+    // computer switched off), or whose program no longer proves that it lives (LivenessLimit), is
+    // stale: the gone program's attachments are ended, the mark cleared, the clearing noted in
+    // the user's log, and the login accepted.
     int CheckLogin(const QString &userName, const QString &password, TLoginedUserData &account,
                    QString &loginTo);
     int GetUserIDByLogin(const QString &userName, const QString &password);
@@ -143,7 +156,17 @@ public:
 private:
     QString thisComputer() const;
     void setLoginVariable(const QVariant &value);
-    bool loginMarkIsStale(int userId);
+    // The attachments that carry a user's login mark: how many belong to programs that live
+    // (other than exceptProgram's), and the attachments of the programs that are gone.
+    struct LoginMarkHolders
+    {
+        int live = 0;
+        QList<qint64> gone;
+    };
+    LoginMarkHolders loginMarkHolders(int userId, const QString &exceptProgram);
+    // No live program holds the mark; goneAttachments receives the gone programs' attachments.
+    bool loginMarkIsStale(int userId, QList<qint64> *goneAttachments = nullptr);
+    void endGoneAttachments(const QList<qint64> &attachments);
     // Clears the mark and notes it in the user's log when it is stale.
     bool dropStaleLoginMark(const TLoginedUserData &account, const QString &loginTo);
     // For the statements whose failure the protocol tolerates: false when the database refused.
@@ -161,4 +184,5 @@ private:
     UserClock &m_clock;
     // Set beside the login mark: which program's attachment carries it.
     const QString m_programMark;
+    std::chrono::seconds m_livenessLimit = LivenessLimit;
 };

@@ -321,9 +321,13 @@ QString configuredProviders(const QByteArray &database)
 IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
 {
     EmbeddedEngine::prepareFor(params.database);
-    // The connect time-out does not cover a host that does not answer at all: asked first.
+    // The connect time-out covers neither the look-up of the host's name nor a host that does
+    // not answer at all: both are asked first, within it. The attempt then names the host by
+    // the address that answered, so that the client library does not look the name up again.
+    QString reachedAs = params.database;
     if (connectTimeoutSeconds > 0 && EmbeddedEngine::isRemote(params.database) &&
-        !ServerHost::answersWithin(params.database, std::chrono::seconds(connectTimeoutSeconds))) {
+        !ServerHost::answersWithin(params.database, std::chrono::seconds(connectTimeoutSeconds),
+                                   &reachedAs)) {
         throw DbError(isc_network_error, 0,
                       u"The database server's host gave no answer within %1 s."_s.arg(
                           connectTimeoutSeconds),
@@ -334,7 +338,7 @@ IAttachment *attachTo(const ConnectionParams &params, int connectTimeoutSeconds)
         DatabaseParams dpb(status, params);
         if (connectTimeoutSeconds > 0)
             dpb.addInt(isc_dpb_connect_timeout, connectTimeoutSeconds);
-        const QByteArray database = params.database.toUtf8();
+        const QByteArray database = reachedAs.toUtf8();
         if (EmbeddedEngine::isRemote(params.database)) {
             dpb.addString(isc_dpb_config, RemoteConfig);
         } else {

@@ -19,6 +19,7 @@ struct ServerWatch::State
     Connection::Cutter watched;
     Timing timing;
     std::function<void()> changed;
+    std::function<void(Connection &)> answered;
 
     Connection own; // used by the asking thread only; cut off by the guard's through ownCutter
     Connection::Cutter ownCutter;
@@ -39,13 +40,15 @@ struct ServerWatch::State
 };
 
 ServerWatch::ServerWatch(const ConnectionParams &params, Connection::Cutter watched, Timing timing,
-                         std::function<void()> changed)
+                         std::function<void()> changed,
+                         std::function<void(Connection &)> answered)
     : m_state(std::make_shared<State>())
 {
     m_state->params = params;
     m_state->watched = std::move(watched);
     m_state->timing = timing;
     m_state->changed = std::move(changed);
+    m_state->answered = std::move(answered);
     m_state->ownCutter = m_state->own.cutter();
     m_state->guard = std::thread([this] { guard(); });
     m_state->asker = std::thread([this] { ask(); });
@@ -127,6 +130,14 @@ void ServerWatch::ask()
                     reattachedNow = lastFailed;
                 }
                 state.own.ping();
+                if (state.answered) {
+                    try {
+                        state.answered(state.own);
+                    } catch (const DbError &e) {
+                        if (e.isConnectionLost())
+                            throw;
+                    }
+                }
                 succeeded = true;
             }
         } catch (const DbError &e) {

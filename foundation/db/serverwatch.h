@@ -26,9 +26,13 @@ public:
     };
 
     // changed runs on a thread of the watch whenever silent(), attached(), lostAttachments() or
-    // reattachments() changes.
+    // reattachments() changes. answered, when given, runs on the asking thread with the watch's
+    // own attachment after every question the server answered, within the question's time limit
+    // (the program proves there that it lives); its failure other than a lost connection is
+    // ignored.
     ServerWatch(const ConnectionParams &params, Connection::Cutter watched, Timing timing,
-                std::function<void()> changed);
+                std::function<void()> changed,
+                std::function<void(Connection &)> answered = {});
     // Ends the threads; a question still waiting for the server is cut off.
     ~ServerWatch();
     ServerWatch(const ServerWatch &) = delete;

@@ -4,17 +4,22 @@
 
 #include "userstesting.h"
 
+#include "foundation/db/serverwatch.h"
 #include "foundation/shared/silentabort.h"
+#include "tests/support/cuttablelink.h"
 #include "tests/support/firebirdserver.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -151,6 +156,49 @@ void aGoneProgramsUserLogsInAgain(const ConnectionParams &params,
 
 const char KillEnvironment[] = "LEDGORA_LOGIN_KILL_TASK";
 
+// Waits, letting time pass, until the condition holds or the generous limit runs out.
+bool eventually(const std::function<bool()> &condition,
+                std::chrono::seconds limit = std::chrono::seconds(120))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+int attachmentsWith(Connection &db, const QString &variable)
+{
+    return db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS A JOIN MON$CONTEXT_VARIABLES V"
+                     " ON V.MON$ATTACHMENT_ID=A.MON$ATTACHMENT_ID WHERE V.MON$VARIABLE_NAME=?"_s,
+                     {variable})
+        .toInt();
+}
+
+// The program as it runs on a workstation: logged in, with the server watch that proves it lives.
+struct WatchedWorkstation
+{
+    WatchedWorkstation(const ConnectionParams &params, const QString &computer, int userId)
+        : station(params, computer)
+    {
+        station.logIn(userId);
+        const auto prove = station.users.LivenessProof();
+        watch = std::make_unique<ServerWatch>(
+            params, station.db.cutter(),
+            ServerWatch::Timing{std::chrono::milliseconds(100), std::chrono::milliseconds(4000)},
+            std::function<void()>(), [this, prove](Connection &attachment) {
+                prove(attachment);
+                ++proofs;
+            });
+    }
+
+    Workstation station;
+    std::atomic<int> proofs = 0;
+    std::unique_ptr<ServerWatch> watch;
+};
+
 class EmbeddedWorkstationsTest : public TempDatabaseTest
 {
 protected:
@@ -257,6 +305,75 @@ TEST_F(ServerWorkstationsTest, AKilledProgramsUserLogsInAgain)
     const QStringList log = userLog(brien.db, 1);
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(u"DESK_A"_s)) << log[0].toStdString();
+}
+
+// Anna's program ends while the network between it and the server is cut: its goodbye never
+// reaches the server, which goes on listing its attachments (until the system's keep-alive gives
+// up, hours later). Her mark stays live while her program's last proof is recent; once it is
+// older than the limit the program is gone: she logs in on DESK_B, and the gone program's
+// attachments are ended.
+TEST_F(ServerWorkstationsTest, AProgramEndedDuringANetworkCutDoesNotLockItsUserOut)
+{
+    CuttableLink link(server().port());
+    ConnectionParams throughLink = m_params;
+    throughLink.database.replace(u"/%1:"_s.arg(server().port()), u"/%1:"_s.arg(link.port()));
+    auto anna = std::make_unique<WatchedWorkstation>(throughLink, u"DESK_A"_s, 1);
+    ASSERT_TRUE(eventually([&] { return anna->proofs > 0; }));
+    Workstation brien(m_params, u"DESK_B"_s);
+    ASSERT_EQ(attachmentsWith(brien.db, u"LEDGORA_LOGIN"_s), 1);
+
+    link.cut();
+    // The watch finds the server silent and cuts the program's attachment off, which lets the
+    // program close at once; the server hears of neither.
+    ASSERT_TRUE(eventually([&] { return anna->watch->silent(); }));
+    anna.reset();
+    EXPECT_EQ(attachmentsWith(brien.db, u"LEDGORA_LOGIN"_s), 1);
+    EXPECT_EQ(attachmentsWith(brien.db, u"LEDGORA_ALIVE"_s), 2); // the login's and the watch's
+
+    // Her program proved itself moments ago: it may only be behind a short cut.
+    QString where;
+    EXPECT_EQ(loginAnswer(brien, where), Users::LoggedInElsewhere);
+    EXPECT_EQ(where, u"DESK_A"_s);
+
+    // Past the limit it is gone (a short one here, so that the test need not wait half a minute).
+    brien.users.setLivenessLimit(std::chrono::seconds(1));
+    ASSERT_TRUE(eventually([&] { return loginAnswer(brien, where) == Users::Accepted; }));
+    EXPECT_TRUE(where.isEmpty());
+    EXPECT_EQ(brien.db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=1"_s).toString(), QString());
+    const QStringList log = userLog(brien.db, 1);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(u"DESK_A"_s)) << log[0].toStdString();
+    EXPECT_TRUE(eventually([&] {
+        return attachmentsWith(brien.db, u"LEDGORA_LOGIN"_s) +
+                   attachmentsWith(brien.db, u"LEDGORA_ALIVE"_s) ==
+               0;
+    })) << "the gone program's attachments are still listed";
+}
+
+// A live program proves itself all the time: its mark is never taken over, however long ago it
+// logged in.
+TEST_F(ServerWorkstationsTest, ALiveProgramsMarkOutlivesTheLimit)
+{
+    WatchedWorkstation anna(m_params, u"DESK_A"_s, 1);
+    Workstation brien(m_params, u"DESK_B"_s);
+    brien.users.setLivenessLimit(std::chrono::seconds(3));
+    // Longer than the limit since the login's own proof, by the server's clock.
+    const QString serverSeconds =
+        u"SELECT DATEDIFF(SECOND FROM CAST('2000-01-01' AS TIMESTAMP) TO CURRENT_TIMESTAMP)"
+        " FROM RDB$DATABASE"_s;
+    const qint64 loggedIn = brien.db.scalar(serverSeconds).toLongLong();
+    ASSERT_TRUE(eventually(
+        [&] { return brien.db.scalar(serverSeconds).toLongLong() >= loggedIn + 5; }));
+
+    // Asked right after a proof, which a loaded machine may hold back, but not for seconds.
+    const int proofs = anna.proofs;
+    ASSERT_TRUE(eventually([&] { return anna.proofs > proofs; }));
+    QString where;
+    EXPECT_EQ(loginAnswer(brien, where), Users::LoggedInElsewhere);
+    EXPECT_EQ(where, u"DESK_A"_s);
+    EXPECT_EQ(attachmentsWith(brien.db, u"LEDGORA_LOGIN"_s), 1);
+    // After the network was back, her program finds its login still its own.
+    EXPECT_FALSE(anna.station.users.LoginTakenElsewhere(1).has_value());
 }
 
 TEST_F(ServerWorkstationsTest, SecondWorkstationWaitsForTheLockAndGetsItAfterRelease)

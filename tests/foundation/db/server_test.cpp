@@ -1,5 +1,6 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/serverhost.h"
 #include "foundation/db/serverwatch.h"
 #include "tests/support/firebirdserver.h"
 #include "tests/support/unansweringport.h"
@@ -8,8 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
+
+#include <netdb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -356,4 +362,108 @@ TEST(ServerWatchTest, AnAttachmentWithATimeLimitGivesAHostThatDoesNotAnswerUp)
     EXPECT_LT(std::chrono::steady_clock::now() - attaching, std::chrono::seconds(30));
     EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
     EXPECT_FALSE(db.isOpen());
+}
+
+namespace {
+
+// A name server for the tests: names ending in ".ledgora-test" stand for 127.0.0.1; while
+// silenced, a look-up waits until it is let go (as on a network whose name server does not
+// answer, for the resolver's time-outs). Put in place of the system's look-up while it lives.
+class TestNameServer
+{
+public:
+    TestNameServer()
+    {
+        m_before =
+            ServerHost::useLookUp([state = m_state](const char *host, const char *port,
+                                                    const addrinfo *hints, addrinfo **found) {
+                std::unique_lock lock(state->mutex);
+                state->asked.append(QString::fromUtf8(host));
+                state->letGo.wait(lock, [&] { return !state->silent; });
+                if (!QByteArray(host).endsWith(".ledgora-test"))
+                    return EAI_NONAME;
+                return ::getaddrinfo("127.0.0.1", port, hints, found);
+            });
+    }
+    ~TestNameServer()
+    {
+        ServerHost::useLookUp(m_before);
+        letGo();
+    }
+
+    void silence()
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->silent = true;
+    }
+    void letGo()
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->silent = false;
+        m_state->letGo.notify_all();
+    }
+    QStringList asked() const
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->asked;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable letGo;
+        bool silent = false;
+        QStringList asked;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    ServerHost::LookUp m_before;
+};
+
+} // namespace
+
+// A server named by its host's name, whose name server does not answer: the look-up is part of
+// the question's time limit, and no answer in time is no answer, for the host check, an attempt
+// to attach with a time limit and the server's watch alike.
+TEST(ServerWatchTest, ANameServerThatDoesNotAnswerIsGivenUpWithinTheLimit)
+{
+    TestNameServer names;
+    names.silence();
+    ConnectionParams params;
+    params.database = u"server.ledgora-test/3050:/srv/ledgora.fdb"_s;
+    params.user = u"LEDGORA"_s;
+    params.password = u"secret"_s;
+
+    // Each returns while its look-up still waits for the name server.
+    EXPECT_FALSE(ServerHost::answersWithin(params.database, std::chrono::milliseconds(300)));
+    Connection db;
+    const DbError error = serverErrorOf([&] { db.open(params, std::chrono::seconds(1)); });
+    EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
+    EXPECT_FALSE(db.isOpen());
+    {
+        ServerWatch watch(params, db.cutter(),
+                          {std::chrono::milliseconds(100), std::chrono::milliseconds(500)}, {});
+        ASSERT_TRUE(eventually([&] { return watch.silent(); }));
+    }
+    EXPECT_GE(names.asked().size(), 3);
+}
+
+// The host check looked the name up and reached the server: the attachment is made to the address
+// that answered, without another look-up that could wait on a name server without a limit.
+TEST_F(ServerTest, AServerNamedByItsHostIsAttachedAtTheAddressThatAnswered)
+{
+    TestNameServer names;
+    ConnectionParams named = params();
+    named.database.replace(u"127.0.0.1/"_s, u"server.ledgora-test/"_s);
+    ASSERT_NE(named.database, params().database);
+
+    Connection db;
+    db.open(named, std::chrono::seconds(30));
+    EXPECT_EQ(db.scalar(u"SELECT 1 FROM RDB$DATABASE"_s).toInt(), 1);
+    EXPECT_EQ(names.asked(), QStringList{u"server.ledgora-test"_s});
+
+    // A name that does not exist is the attempt's to tell, at once.
+    ConnectionParams unknown = params();
+    unknown.database.replace(u"127.0.0.1/"_s, u"nowhere.invalid/"_s);
+    EXPECT_TRUE(ServerHost::answersWithin(unknown.database, std::chrono::seconds(30)));
 }
