@@ -309,7 +309,18 @@ void TStockDataForm::attachReceiptListRules()
                                   u"%1"_s.arg(rowInt(ds, u"SORSZAM"_s), 6, 10, QChar(u'0')) +
                                   u'/' + rowText(ds, u"UTOTAG"_s));
     };
-    m_links.push_back(std::make_unique<OnOpenLink>(BebizlistQ, [](DataSet &ds) {
+    // The gross total as money: the goods receipts' total format, in its currency's decimals at
+    // least, with the thousands grouped.
+    const RoundingByCurrency rounding(m_data.DataBase,
+                                      [this] { return m_rounding.RoundData(ctIncomingCert); });
+    m_links.push_back(std::make_unique<OnOpenLink>(BebizlistQ, [this, rounding](DataSet &ds) {
+        if (Field *gross = ds.findField(u"SUMBRUTTO"_s))
+            gross->onGetText = [this, rounding](const Field &f, bool) {
+                if (f.isNull())
+                    return QString();
+                return KvFormatFloat(rounding(rowInt(f.dataSet(), u"VALUTAID"_s)).TotalData,
+                                     f.asFloat(), neighbours().ProgramNumberFormat());
+            };
         const auto shortDate = [](const QVariant &value) {
             return value.isNull() ? QString()
                                   : DisplayFormat::screenDate(value.toDate());

@@ -108,8 +108,8 @@ QString CashVoucherPrint::BEPENZTBIZ_GetAzaz(double amount) const
     m_form.data().GetCurrencyDataByID(rowInt(m_row, u"CURRENCYID"_s), currency);
     if (currency.Title.isEmpty())
         currency.Title = rowText(m_row, u"RIGHTSYMBOL"_s);
-    const QString language = m_kind == Kind::CashIn ? m_conventions.environment().languageFile()
-                                                    : u"KVI_hungarian.lng"_s;
+    // Both vouchers word the amount in the language the rest of the voucher speaks.
+    const QString language = m_conventions.environment().languageFile();
     return u" "_s + amountInWords(amount, currency, language.trimmed());
 }
 
@@ -169,11 +169,9 @@ void CashVoucherPrint::fillCashIn(ReportObject &object)
         {{u"Mkibocsato_caption", u"Mkibocsato_caption1"}, u"KibocsatoCaption"_s},
         {{u"Mbefizeto_caption", u"Mbefizeto_caption1"}, u"BefizetoCaption"_s},
         {{u"Mbefizdatum_caption", u"Mbefizdatum_caption1"}, u"BefizDatumCaption"_s},
-        {{u"Mbefizetoalairas_caption", u"Mbefizetoalairas_caption1"},
-         u"BefizetoAlairasCaption"_s},
-        {{u"Penztarosalairas_caption", u"Penztarosalairas_caption1"},
-         u"PenztarosAlairasCaption"_s},
-        {{u"PHcaption", u"PHcaption1", u"PHcaption2", u"PHcaption3"}, u"PecsetHelyeCaption"_s}};
+        {{u"Mbefizetoalairas_caption", u"Mbefizetoalairas_caption1"}, u"BefizetoAlairasCaption"_s},
+        {{u"Penztarosalairas_caption", u"Penztarosalairas_caption1"}, u"PenztarosAlairasCaption"_s},
+        {{u"PHcaption", u"PHcaption2"}, u"PecsetHelyeCaption"_s}};
     for (const auto &[names, key] : captions)
         for (const char16_t *name : names)
             if (is(object, {name}))
@@ -218,8 +216,7 @@ void CashVoucherPrint::fillCashOut(ReportObject &object)
     if (is(object, {u"Msorszam1", u"Msorszam2"}))
         object.text = numberLine();
     if (is(object, {u"Mdatum1", u"Mdatum2"}))
-        object.text =
-            c.text(u"DatumCaption"_s) + u": "_s + c.shortDate(rowDate(m_row, u"DATUM"_s));
+        object.text = c.text(u"DatumCaption"_s) + u": "_s + c.shortDate(rowDate(m_row, u"DATUM"_s));
     if (is(object, {u"Mkedvezmenyezett1", u"Mkedvezmenyezett2"})) {
         // The recipient's name in bold. The name is text, never markup: a zero-width space after
         // each "<" keeps a tag in it from being taken for one.

@@ -111,7 +111,7 @@ void InvoiceFill::startReport(ReportTemplate &report)
     m_conventions.startReport(report, getValue(u"BGCOLOR"_s)->toInt(),
                               {u"ShpTitleBg"_s, u"ShpSummaryBg"_s});
     if (getValue(u"MOREDATAEUNDERPRODUCT"_s)->toBool()) {
-        if (Band *detail = report.findBand(u"ChMd"_s))
+        if (Band *detail = report.findBand(u"ChMdNote"_s))
             detail->child = u"ChildEgyebszoveg"_s;
         if (Band *words = report.findBand(u"ChildAzaz"_s))
             words->child.clear();
@@ -127,7 +127,10 @@ void InvoiceFill::startReport(ReportTemplate &report)
 
 void InvoiceFill::beforePrintBand(Band &band)
 {
-    if (band.name.compare(u"ChMd"_s, Qt::CaseInsensitive) != 0)
+    // Under the item: its fee, then its note (weight, codes, discount) on a band of its own, so
+    // that the one grows below the other.
+    if (band.name.compare(u"ChMd"_s, Qt::CaseInsensitive) != 0 &&
+        band.name.compare(u"ChMdNote"_s, Qt::CaseInsensitive) != 0)
         return;
     const DataSet &item = m_data.Qprintszamla_tetel;
     bool visible = !rowText(item, u"MEGJEGYZES"_s).isEmpty() ||

@@ -47,6 +47,18 @@ public:
     double SZLA_GetEnvFeeSumNetto(bool OriginalPriceInHUF, int EnvFeeFunction,
                                   bool DirectData) const;
     QStringList SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summary, bool withFees) const;
+    // Each VAT rate's net and VAT of a summary (with the fee shares when asked and printed).
+    struct RateFigures
+    {
+        int key = 0;
+        double net = 0;
+        double vat = 0;
+    };
+    QList<RateFigures> rateFigures(DataSet &summary, bool withFees) const;
+    // A final invoice's deposits and other items, each rate's gross rounded as printed, added up
+    // (the total is rounded per rate from the summed figures instead).
+    double printedGroupsGross() const;
+    QString groupsRoundingNote() const;
     QString baseCurrencyLine() const;
     QString SZLA_GetEnvFeeDataForItem(int ItemID) const;
     QString SZLA_GetDRSSum(bool Bilingual) const;

@@ -9,6 +9,7 @@
 #include "reportenvironment.h"
 #include "treportform.h"
 
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
@@ -60,52 +61,95 @@ double InvoiceFill::SZLA_GetEnvFeeSumNetto(bool OriginalPriceInHUF, int EnvFeeFu
                               : sum;
 }
 
-QStringList InvoiceFill::SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summary,
-                                                     bool withFees) const
+QList<InvoiceFill::RateFigures> InvoiceFill::rateFigures(DataSet &summary, bool withFees) const
 {
-    QStringList lines;
+    QList<RateFigures> rates;
     if (!summary.isActive() || summary.isEmpty())
-        return lines;
+        return rates;
     const DataSet &fej = m_data.Qprintszamla_fej;
-    const TRoundData total = m_env.invoiceRounding().TotalData;
     DataSet &feeSummary = m_data.Qprintszamla_afa_EnvFee;
     const bool fees = withFees && SZLA_NeedEnvFeeData() &&
                       (fromTmp() || rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1) &&
                       rowInt(fej, u"ENVFEEFUNCTION"_s) == 1 &&
                       rowInt(fej, u"ENVFEE_ENABLED"_s) == 1;
     for (summary.first(); !summary.eof(); summary.next()) {
-        const int key = rowInt(summary, u"AFAAZO"_s);
+        RateFigures rate;
+        rate.key = rowInt(summary, u"AFAAZO"_s);
+        rate.net = rowFloat(summary, u"OSSZNETTO"_s);
+        rate.vat = rowFloat(summary, u"OSSZAFA"_s);
+        if (fees && feeSummary.isActive() && feeSummary.locate(u"AFAAZO"_s, rate.key)) {
+            rate.net += rowFloat(feeSummary, u"SUMNETTO"_s);
+            rate.vat += rowFloat(feeSummary, u"SUMAFA"_s);
+        }
+        rates.append(rate);
+    }
+    summary.first();
+    return rates;
+}
+
+QStringList InvoiceFill::SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summary,
+                                                     bool withFees) const
+{
+    QStringList lines;
+    const TRoundData total = m_env.invoiceRounding().TotalData;
+    for (const RateFigures &rate : rateFigures(summary, withFees)) {
         if (ListType == 0) {
-            const QString name = m_data.GetAfaNevByAzo(key);
+            const QString name = m_data.GetAfaNevByAzo(rate.key);
             bool whole = false;
             name.trimmed().toLongLong(&whole);
             lines.append(whole ? name + u" %"_s : name);
             continue;
         }
-        double net = rowFloat(summary, u"OSSZNETTO"_s);
-        double vat = rowFloat(summary, u"OSSZAFA"_s);
-        if (fees && feeSummary.isActive() && feeSummary.locate(u"AFAAZO"_s, key)) {
-            net += rowFloat(feeSummary, u"SUMNETTO"_s);
-            vat += rowFloat(feeSummary, u"SUMAFA"_s);
-        }
-        const double value = ListType == 1   ? net
-                             : ListType == 2 ? vat
-                                             : GetBruttoByNettoAfa(total.FormatString, net, vat);
+        const double value = ListType == 1 ? rate.net
+                             : ListType == 2
+                                 ? rate.vat
+                                 : GetBruttoByNettoAfa(total.FormatString, rate.net, rate.vat);
         const QString number = std::fabs(value) > 999999
                                    ? KvFormatFloat(u"#,##0"_s, 0, value, m_env.numberFormat())
                                    : formatted(total, value);
         lines.append(money(number));
     }
-    summary.first();
     return lines;
+}
+
+double InvoiceFill::printedGroupsGross() const
+{
+    const TRoundData total = m_env.invoiceRounding().TotalData;
+    double sum = 0;
+    for (const auto &[summary, withFees] : {std::pair{&m_data.Qprintszamla_afa_dep, false},
+                                            std::pair{&m_data.Qprintszamla_afa_norm, true}})
+        for (const RateFigures &rate : rateFigures(*summary, withFees))
+            sum += roundedToDecimals(GetBruttoByNettoAfa(total.FormatString, rate.net, rate.vat),
+                                     total.Precision);
+    return sum;
+}
+
+QString InvoiceFill::groupsRoundingNote() const
+{
+    // Only where the paper shows the groups, and only when they do not add up to its total.
+    if (!m_data.Qprintszamla_afa_dep.isActive() || m_data.Qprintszamla_afa_dep.isEmpty())
+        return {};
+    const TRoundData total = m_env.invoiceRounding().TotalData;
+    const double groups = roundedToDecimals(printedGroupsGross(), total.Precision);
+    const double invoice = roundedToDecimals(sums().gross, total.Precision);
+    if (std::fabs(groups - invoice) < 0.5 * std::pow(10.0, -int(total.Precision)))
+        return {};
+    const auto note = [&](const QString &text) {
+        QString shown = text;
+        shown.replace(shown.indexOf(u"%s"_s), 2, money(formatted(total, groups)));
+        shown.replace(shown.indexOf(u"%s"_s), 2, money(formatted(total, invoice)));
+        return shown;
+    };
+    const QString first = note(t(u"InvoiceGroupsRoundingNote"_s));
+    const QString second = m_bilingual ? t2(u"InvoiceGroupsRoundingNote"_s) : QString();
+    return second.count(u"%s"_s) == 2 ? first + LineBreak + note(second) : first;
 }
 
 QString InvoiceFill::baseCurrencyLine() const
 {
-    return m_conventions.baseCurrencyLine(m_data.Qprintszamla_fej, m_form.SZLA_CurrencyData,
-                                          m_form.SZLA_DefaultCurrencyData,
-                                          m_env.invoiceRounding().TotalData, sums().gross,
-                                          ReportConventions::CurrencyLabel::Code);
+    return m_conventions.baseCurrencyLine(
+        m_data.Qprintszamla_fej, m_form.SZLA_CurrencyData, m_form.SZLA_DefaultCurrencyData,
+        m_env.invoiceRounding().TotalData, sums().gross, ReportConventions::CurrencyLabel::Code);
 }
 
 QString InvoiceFill::SZLA_GetDRSSum(bool Bilingual) const
@@ -268,6 +312,8 @@ void InvoiceFill::fillTotalsObject(ReportObject &object)
         object.text = joined(SZLA_AfaLebontasListFeltolt(
             type, deposit ? m_data.Qprintszamla_afa_dep : m_data.Qprintszamla_afa_norm, !deposit));
     }
+    if (is(object, {u"MeGroupsRoundingNote"}))
+        object.text = groupsRoundingNote();
     if (is(object, {u"Mazaz"}))
         object.text = SZLA_GetAzaz(false);
     if (is(object, {u"Mazaz_SecondLng"}))

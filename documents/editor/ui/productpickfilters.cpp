@@ -138,7 +138,10 @@ void ProductPickFilters::showDetails(bool shown)
     const NumberFormat format;
     const double net = list.fieldByName(u"LISTPRICE"_s).asFloat();
     const double vat = list.fieldByName(u"TAX"_s).asFloat();
-    const auto amount = [&](double value) { return KvFormatFloat(u"0.00"_s, 2, value, format); };
+    // Amounts and quantities with their thousands grouped, as the program shows money.
+    const auto amount = [&](double value) {
+        return KvFormatFloat(u"#,##0.00"_s, 2, value, format);
+    };
     const Field *type = list.findField(u"PRODUCTTYPE"_s);
     const bool service = type && int(type->asInteger()) == ServiceType;
     m_service->setVisible(service);
@@ -164,7 +167,7 @@ void ProductPickFilters::showDetails(bool shown)
         return bold ? u"<b>"_s + shown + u"</b>"_s : shown;
     };
     const auto number = [&](const QString &field) {
-        return KvFormatFloat(u"0.##"_s, 2, list.fieldByName(field).asFloat(), format);
+        return KvFormatFloat(u"#,##0.##"_s, 2, list.fieldByName(field).asFloat(), format);
     };
     // The price the lines are entered in stands out: gross in gross unit-price mode, else net.
     const bool gross = m_lines.grossUnitPrices();

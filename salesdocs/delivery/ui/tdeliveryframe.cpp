@@ -589,7 +589,7 @@ void TDeliveryFrame::showDraft()
         m_currency->setCurrentText(title.toString(0));
     m_rateCaption->setText(m_editor->rateCaption());
     m_rate->setText(m_editor->rateText());
-    m_factor->setText(QString::number(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
+    m_factor->setText(numberInputText(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
     m_note->setPlainText(h.fieldByName(u"MEGJEGYZES"_s).asString());
     const bool foreign = h.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
     m_foreign->setChecked(foreign);

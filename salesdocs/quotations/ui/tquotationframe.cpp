@@ -411,7 +411,7 @@ void TQuotationFrame::showDraft()
     if (title.next())
         m_currency->setCurrentText(title.toString(0));
     m_rate->setText(m_editor->rateText());
-    m_factor->setText(QString::number(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
+    m_factor->setText(numberInputText(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
     m_foreign->setChecked(h.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
     m_reverse->setChecked(h.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
     arrangeLineColumns(!m_foreign->isChecked() && !m_reverse->isChecked());

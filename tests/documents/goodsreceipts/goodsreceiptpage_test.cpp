@@ -288,7 +288,7 @@ TEST_F(GoodsReceiptPageTest, TheListFiltersByPaymentAndBookSearchesSuppliersAndM
                  {year});
     const int defaultBook = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
     // Paid on 5 March in the default book; unpaid in the second book.
-    storedReceipt(7100, u"Nagyker Zrt."_s, defaultBook, 1, u"2024-03-05"_s, 100);
+    storedReceipt(7100, u"Nagyker Zrt."_s, defaultBook, 1, u"2024-03-05"_s, 1000);
     storedReceipt(7200, u"Kisker Kft."_s, 9001, 0, QVariant(), 5);
     control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
     DataSet &list = app.StockDataForm()->BebizlistQ;
@@ -301,6 +301,8 @@ TEST_F(GoodsReceiptPageTest, TheListFiltersByPaymentAndBookSearchesSuppliersAndM
     refresh->click();
     ASSERT_EQ(list.recordCount(), 1);
     EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7100);
+    // Its gross as money: 2 × 1 000 at 27 %, the thousands grouped.
+    EXPECT_EQ(list.fieldByName(u"SUMBRUTTO"_s).displayText(), u"2\u00A0540"_s);
     auto *paidDate = control<QDateEdit>(page, u"DTPfizetvedatum2"_s);
     EXPECT_FALSE(paidDate->isHidden());
     EXPECT_EQ(paidDate->date(), QDate(2024, 3, 5));

@@ -375,6 +375,9 @@ TEST_F(QuotationPageTest, ANewQuotationTakesItsBooksCurrencyAndTheLinesFollowACh
     EXPECT_EQ(head.fieldByName(u"VALUTAID"_s).asInteger(), euro);
     EXPECT_DOUBLE_EQ(head.fieldByName(u"EUROSZORZO"_s).asFloat(), 0.0025);
     EXPECT_EQ(control<QComboBox>(page, u"CbCurrencyList_NewQuotation"_s)->currentText(), u"Euró"_s);
+    // The factor and the rate with the decimal comma, as the invoice page writes them.
+    EXPECT_EQ(control<QLineEdit>(page, u"DBSzorzo"_s)->text(), u"0,0025"_s);
+    EXPECT_EQ(control<QLineEdit>(page, u"EAjanlSzorzo"_s)->text(), u"400"_s);
     // Back to the forint: the line's euro price becomes forints (400 forints a euro).
     const double inEuro = db().scalar(u"SELECT EGYSEGAR FROM AJANLT_TMP"_s).toDouble();
     const QString forint =

@@ -238,6 +238,7 @@ TEST_F(InvoicePickPanelTest, TheProductsDetailsStandBesideTheListAndTheCategoryI
                      "WHERE ID=?"_s,
                      {row.articleNr, row.szj, QString(row.minimum).replace(u',', u'.').toDouble(),
                       row.productionNr, row.id});
+    db().execute(u"UPDATE PRODUCT SET LISTPRICE=2500 WHERE ID=?"_s, {first + 1});
     db().execute(u"INSERT INTO CATEGORY (ID, NAME, CORDER) VALUES (8101, 'Kötőelemek', 1)"_s);
     for (int id : {first, service})
         db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, 8101)"_s,
@@ -283,6 +284,13 @@ TEST_F(InvoicePickPanelTest, TheProductsDetailsStandBesideTheListAndTheCategoryI
     };
     showsCodesOf(codes[0]);
     key(Qt::Key_Down);
+    // Money with its thousands grouped: the second screw at 2 500 a piece, 3 175 with 27 % VAT.
+    EXPECT_TRUE(details->text().contains(texts.GetValue(u"NettoCaption"_s) +
+                                         u": 2\u00A0500,00"_s))
+        << details->text().toStdString();
+    EXPECT_TRUE(details->text().contains(texts.GetValue(u"GrossCaption"_s) +
+                                         u": 3\u00A0175,00"_s))
+        << details->text().toStdString();
     showsCodesOf(codes[1]); // the rows follow the product shown
     // The price the lines are entered in stands out: net, or gross in gross unit-price mode.
     for (const bool gross : {false, true}) {

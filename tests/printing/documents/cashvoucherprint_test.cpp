@@ -3,6 +3,7 @@
 // recipient's name kept out of the markup, and a PDF read back.
 
 #include "tests/printing/documents/pdftext.h"
+#include "tests/printing/engine/overprint.h"
 #include "tests/printing/invoice/invoicetesting.h"
 
 #include "foundation/settings/tconfig.h"
@@ -131,8 +132,8 @@ TEST_F(CashVoucherPrintTest, CashOutVoucher)
     EXPECT_EQ(textOf(page, u"Mpeldanyszam1"_s), t(u"PeldanyszamCaption"_s) + u": 2/2"_s);
     EXPECT_EQ(textOf(page, u"Mosszeg1"_s), u"2\u00A0500 Ft"_s);
     EXPECT_EQ(textOf(page, u"Mdatum1"_s), t(u"DatumCaption"_s) + u": 2024.04.02."_s);
-    // Hungarian words whatever the program's language.
-    EXPECT_EQ(textOf(page, u"Mazaz1"_s), u" kettőezer-ötszáz Ft"_s);
+    // The words in the program's language, as the rest of the voucher.
+    EXPECT_EQ(textOf(page, u"Mazaz1"_s), u" two thousand five hundred Ft"_s);
     // Only the bold around the name is markup; the name's own tags print as text.
     const ReportObject *payee = page.find(u"Mkedvezmenyezett1"_s);
     ASSERT_NE(payee, nullptr);
@@ -184,3 +185,65 @@ TEST_F(CashVoucherPrintTest, TheCopyLineReadsInEachShippedLanguage)
         EXPECT_EQ(textOf(runs[1].pages[0], u"Mpeldanyszam1"_s), c.secondOfTwo);
     }
 }
+
+// Both vouchers in each shipped language: the amount worded in that language (9 525 Ft), every
+// word clear of the others, each amount inside its box and the stamp's place named once a
+// voucher.
+TEST_F(CashVoucherPrintTest, BothVouchersSpeakTheProgramsLanguageAndNoWordCoversAnother)
+{
+    insertCashIn(10, 9525);
+    insertDocument(u"KIPENZTARBIZ"_s, u"CHESTOUTBOOKID"_s, 20, 902, u"KK"_s, 4, 2024,
+                   {{u"CERTTYPE"_s, 0}, {u"ATVEVO"_s, u"Kovács"_s}, {u"OSSZEG"_s, 9525.0},
+                    {u"RIGHTSYMBOL"_s, u"Ft"_s},
+                    {u"DATUM"_s, QDateTime(QDate(2024, 4, 2), QTime(0, 0))}});
+    struct Case
+    {
+        const char *file;
+        QString words;
+    };
+    const Case cases[] = {
+        {"KVI_hungarian", u" kilencezer-ötszázhuszonöt Ft"_s},
+        {"KVI_english", u" nine thousand five hundred twenty-five Ft"_s},
+        {"KVI_germany", u" neuntausendfünfhundertfünfundzwanzig Ft"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        config().SetLanguage(QString::fromLatin1(c.file) + u".lng"_s);
+        m_environment->useLanguageFile(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR))
+                                           .filePath(QString::fromLatin1(c.file) + u".lng"_s));
+        const QString stamp = t(u"PecsetHelyeCaption"_s);
+        for (const auto kind : {CashVoucherPrint::Kind::CashIn, CashVoucherPrint::Kind::CashOut}) {
+            const bool in = kind == CashVoucherPrint::Kind::CashIn;
+            SCOPED_TRACE(in ? "cash-in" : "cash-out");
+            if (in)
+                form().GetBePenztarBizData(10);
+            else
+                form().GetKiPenztarBizData(20);
+            CashVoucherPrint print(*m_report, kind);
+            const QList<PreparedReport> sheet = print.printRuns(2, true);
+            ASSERT_FALSE(sheet.isEmpty());
+            const PreparedPage &page = sheet[0].pages[0];
+            EXPECT_EQ(textOf(page, in ? u"MeAzaz1"_s : u"Mazaz1"_s), c.words);
+            EXPECT_EQ(overprintedTexts(page).join(u'\n').toStdString(), "");
+            for (const QString &amount : in ? QStringList{u"Mbefizosszeg"_s, u"Mbefizosszeg1"_s}
+                                            : QStringList{u"Mosszeg1"_s, u"Mosszeg2"_s,
+                                                          u"Mosszesen1"_s, u"Mosszesen2"_s}) {
+                const ReportObject *text = page.find(amount);
+                ASSERT_NE(text, nullptr) << amount.toStdString();
+                EXPECT_LE(measureTextWidth(*text), text->rect.width() * 0.97)
+                    << amount.toStdString() << " " << text->text.toStdString();
+                // The framed amount keeps a millimetre from its frame on either side.
+                if (!amount.startsWith(u"Mosszesen"_s)) {
+                    const ReportObject *frame = page.find(u"Shp"_s + amount);
+                    ASSERT_NE(frame, nullptr) << amount.toStdString();
+                    const QRectF ink = inkOf(*text);
+                    EXPECT_GE(ink.left() - frame->rect.left(), 1.0) << amount.toStdString();
+                    EXPECT_GE(frame->rect.right() - ink.right(), 1.0) << amount.toStdString();
+                }
+            }
+            // Two vouchers on the sheet: the stamp's place twice, once each.
+            EXPECT_EQ(sheet[0].pageText(0).count(stamp), 2) << stamp.toStdString();
+        }
+    }
+}
+
