@@ -37,9 +37,11 @@
 #include <QFileDialog>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -332,8 +334,17 @@ std::optional<int> LedgoraApplication::handOverToRunningProgram()
     // The running program has its own working folder.
     if (arguments.value(0) == u"-invoiceimport"_s && !arguments.value(1).trimmed().isEmpty())
         arguments[1] = QFileInfo(arguments[1].trimmed()).absoluteFilePath();
-    const std::optional<int> answer = sendOuterRequest(path, OuterRequest::commandLine(arguments));
-    if (!answer)
+    const OuterRequest request = OuterRequest::commandLine(arguments);
+    std::optional<int> answer = sendOuterRequest(path, request);
+    // A program that is closing takes nothing over: this start waits until it has ended (or
+    // takes the request after all, its close refused), and then starts by itself. A start never
+    // ends without a window of its own or of the running program.
+    QDeadlineTimer closing(ClosingWaitMs);
+    while (answer == OuterRequests::Closing && !closing.hasExpired()) {
+        QThread::msleep(200);
+        answer = QFileInfo::exists(path) ? sendOuterRequest(path, request) : std::nullopt;
+    }
+    if (!answer || *answer == OuterRequests::Closing)
         return std::nullopt;
     if (*answer == OuterRequests::Done || *answer == OuterRequests::Accepted)
         return 0;

@@ -191,8 +191,10 @@ private:
     void reportStartUpError(std::exception_ptr error);
     void fillUiEnvironment();
     // One program per installation: a start while another runs hands its command line over to
-    // it and ends with the exit code given back; nullopt when no other program answers.
+    // it and ends with the exit code given back; nullopt when no other program answers. A start
+    // while the other one closes waits for it to end (at most ClosingWaitMs), then goes on.
     std::optional<int> handOverToRunningProgram();
+    static constexpr int ClosingWaitMs = 60 * 1000;
     void listenForRequests();
 
     Options m_options;

@@ -574,6 +574,12 @@ void TMainForm::QuilmoLoginReminder()
 
 void TMainForm::FormClose(TCloseAction &action)
 {
+    // From here on the program is closing, unless the close is refused.
+    m_closing = true;
+    const auto refused = qScopeGuard([this, &action] {
+        if (action == caNone)
+            m_closing = false;
+    });
     // An attachment the server dropped while the program sat idle is made again first, so that
     // the window's place, the open pages and the logout are written.
     try {
@@ -693,6 +699,9 @@ void TMainForm::ExitProgram(int ExitType)
         }
     }
 
+    // The changes saved in the windows while the server was away, which only a server that
+    // answers again would take: the exit drops them, and says which.
+    const QStringList unwrittenChanges = this->unwrittenChanges();
     if (MenuForm)
         attempt("The open tabs", [this] { MenuForm->SaveTabs(); });
     if (Config)
@@ -713,13 +722,23 @@ void TMainForm::ExitProgram(int ExitType)
     if (m_reattachTimer)
         m_reattachTimer->stop();
     // Said once, and only to a user who closed the window: a signal ends the program quietly.
-    if ((m_unwrittenAtExit || m_serverUnreachable) && ExitType != 2) {
-        dialogs.Information(
+    if ((m_unwrittenAtExit || m_serverUnreachable || !unwrittenChanges.isEmpty()) &&
+        ExitType != 2) {
+        QString message =
             textOr(u"ShellUnwrittenAtExitInformation"_s,
                    u"Az adatbázis-szerver nem érhető el, ezért a kilépéskor nem minden menthető "
                    "(az ablak helye, a megnyitott fülek, a kijelentkezés). A program ezek nélkül "
-                   "zárul be."_s),
-            false, itWarning);
+                   "zárul be."_s);
+        if (!unwrittenChanges.isEmpty()) {
+            message +=
+                u' ' + textOr(u"ShellUnwrittenChangesAtExitInformation"_s,
+                              u"Elvesznek a kapcsolat megszakadása óta mentett, az adatbázisba "
+                              "még be nem írt módosítások is: %1."_s)
+                           .arg(unwrittenChanges.join(u"; "_s));
+        }
+        // No balloon of the outage covers the message.
+        CloseInformationBalloon();
+        dialogs.Information(message, false, itWarning);
     }
 
     ExitOnProgressSemafor = false;

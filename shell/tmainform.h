@@ -23,6 +23,7 @@
 #include <vector>
 
 class BalloonWidget;
+class DataSet;
 class DbError;
 class TRegisterMonitor;
 struct OuterRequest;
@@ -489,9 +490,19 @@ public:
     using Outage = DatabaseOutage::Kind;
     QString outageText(Outage outage, const DbError &error) const;
     // The outage noted (and the attempts started); said when tell and not yet said (true then).
-    bool databaseAway(const DbError &error, bool tell);
-    // An action refused while the outage lasts, said in a balloon.
-    void actionRefusedMeanwhile();
+    bool databaseAway(const DbError &error, bool tell, bool kept = false);
+    // An action refused while the outage lasts, said in a balloon in the words of the outage
+    // (kept: the change it saved waits in the window and is written once the server answers).
+    void actionRefusedMeanwhile(bool kept);
+    // The writes a refused action left waiting: the new rows and deletions go (they did not
+    // happen, as the user is told); a change of a row stays in the window, to be written once the
+    // server answers again. True when the action left such a change.
+    bool takeBackRefusedWrites();
+    // The datasets of the data modules, whose waiting writes the return or the exit handles.
+    QList<DataSet *> allDataSets() const;
+    // The changes that wait in the windows for the server, in words: where each is (the invoice
+    // draft's header, the delivery note draft's lines, other data) and how many.
+    QStringList unwrittenChanges() const;
     // One attempt to attach again; true once attached (the outage over).
     bool reattachOnce(TDataForm &data, bool tell);
     // Whose login mark the new attachment carries: the user's, unless another program took the
@@ -507,6 +518,11 @@ public:
     quint64 m_reattachmentsSeen = 0;
     bool m_loggedIn = false; // the attachment is checked from the login on
     QSet<int> m_outagesSaid;
+    Outage m_outage = Outage::Unreachable; // the last outage's kind
+    // The posts of changed rows that wait in the windows for the server (keptChanges()) when
+    // last looked at: a refused action that adds one kept its change.
+    quint64 m_keptChanges = 0;
+    quint64 keptChanges() const;
     bool m_outageMessageShown = false; // the outage's message is up
     bool m_unwrittenAtExit = false; // something the exit should have written could not be
     QTimer *m_reattachTimer = nullptr;
@@ -516,6 +532,7 @@ public:
     bool FirstResize = true;
     bool AutoResizeSemafor = false;
     bool ExitOnProgressSemafor = false;
+    bool m_closing = false; // the window's close is under way
     bool fOM_MessageReceiverBusy = false;
     bool fOM_InvoiceImportInProgress = false;
     // The program's date format: the short format with "/" for the separator, and the separator.

@@ -6,8 +6,10 @@
 #include "shell/ledgoraapplication.h"
 
 #include "data/datamodule/databaseoutage.h"
+#include "data/datamodule/documenttables.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/embeddedengine.h"
@@ -27,6 +29,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -135,37 +138,149 @@ bool TMainForm::ServerUnreachable(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const DbError &e) {
         if (e.isConnectionLost()) {
-            if (!databaseAway(e, true))
-                actionRefusedMeanwhile();
+            const bool kept = takeBackRefusedWrites();
+            if (!databaseAway(e, true, kept))
+                actionRefusedMeanwhile(kept);
             return true;
         }
-        // While the server is away, the connection is closed between the attempts: what fails
-        // on it is the outage already said.
-        if (!m_serverUnreachable || data->DataBase.isOpen())
+        // While the server is away, the connection is closed between the attempts, or cut off
+        // while the server stays silent: what fails on it is the outage already said.
+        if (!m_serverUnreachable || (data->DataBase.isOpen() && !serverSilent()))
             return false;
-        actionRefusedMeanwhile();
+        actionRefusedMeanwhile(takeBackRefusedWrites());
         return true;
     } catch (...) {
         return false;
     }
 }
 
-void TMainForm::actionRefusedMeanwhile()
+QList<DataSet *> TMainForm::allDataSets() const
+{
+    QList<DataSet *> dataSets;
+    if (TDataForm *data = m_application.DataForm())
+        dataSets += data->dataSets();
+    if (TWSDataForm *ws = m_application.WSDataForm())
+        dataSets += ws->dataSets();
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        dataSets += stock->dataSets();
+    return dataSets;
+}
+
+bool TMainForm::takeBackRefusedWrites()
+{
+    // Only a dataset that writes each post at once holds writes that failed; another one holds
+    // its changes on purpose, until its window applies them.
+    for (DataSet *dataSet : allDataSets()) {
+        if (dataSet->autoApply() && dataSet->pendingCount() > 0)
+            dataSet->revertPendingRows();
+    }
+    // A change posted since the last look that waits in the window: this action's.
+    const quint64 kept = keptChanges();
+    const bool more = kept != 0 && kept != m_keptChanges;
+    m_keptChanges = kept;
+    return more;
+}
+
+quint64 TMainForm::keptChanges() const
+{
+    quint64 posts = 0;
+    for (const DataSet *dataSet : allDataSets()) {
+        if (dataSet->autoApply() && dataSet->pendingUpdateCount() > 0)
+            posts += dataSet->queuedUpdateCount();
+    }
+    return posts;
+}
+
+QStringList TMainForm::unwrittenChanges() const
+{
+    struct Draft
+    {
+        DocumentKind kind;
+        QString key;
+        QString fallback;
+    };
+    const Draft drafts[] = {
+        {{ctInvoice, false}, u"ShellUnwrittenInvoiceDraft"_s, u"a számlapiszkozat"_s},
+        {{ctInvoice, true}, u"ShellUnwrittenDepositInvoiceDraft"_s, u"az előlegszámla-piszkozat"_s},
+        {{ctDelivery, false}, u"ShellUnwrittenDeliveryNoteDraft"_s, u"a szállítólevél-piszkozat"_s},
+        {{ctQuotation, false}, u"ShellUnwrittenQuotationDraft"_s, u"az árajánlat-piszkozat"_s},
+        {{ctIncomingCert, false},
+         u"ShellUnwrittenGoodsReceiptDraft"_s,
+         u"a bevételezés piszkozata"_s},
+    };
+    QList<std::pair<const DataSet *, QString>> named;
+    if (TDataForm *data = m_application.DataForm()) {
+        for (const Draft &draft : drafts) {
+            const DraftDataSets sets = draftDataSets(*data, draft.kind);
+            const QString name = textOr(draft.key, draft.fallback);
+            if (sets.header)
+                named.append({sets.header,
+                              textOr(u"ShellUnwrittenDraftHeader"_s, u"%1 fejléce"_s).arg(name)});
+            if (sets.lines)
+                named.append(
+                    {sets.lines, textOr(u"ShellUnwrittenDraftLines"_s, u"%1 tételei"_s).arg(name)});
+        }
+    }
+    QStringList changes;
+    int others = 0;
+    for (const DataSet *dataSet : allDataSets()) {
+        const int count = dataSet->autoApply() ? dataSet->pendingCount() : 0;
+        if (count == 0)
+            continue;
+        const auto found = std::find_if(named.cbegin(), named.cend(), [dataSet](const auto &entry) {
+            return entry.first == dataSet;
+        });
+        if (found == named.cend()) {
+            others += count;
+            continue;
+        }
+        changes.append(textOr(u"ShellUnwrittenChangeCount"_s, u"%1 (%2 módosítás)"_s)
+                           .arg(found->second)
+                           .arg(count));
+    }
+    if (others > 0) {
+        changes.append(textOr(u"ShellUnwrittenChangeCount"_s, u"%1 (%2 módosítás)"_s)
+                           .arg(textOr(u"ShellUnwrittenOtherData"_s, u"egyéb adatok"_s))
+                           .arg(others));
+    }
+    return changes;
+}
+
+void TMainForm::actionRefusedMeanwhile(bool kept)
 {
     // The outage's message was said once; an action the user starts meanwhile is answered
     // where the user works, without another window to close.
     QWidget *focus = QApplication::focusWidget();
-    ShowInformationBalloon(
-        textOr(u"WarningCaption"_s, u"Figyelmeztetés"_s) + u'!',
-        textOr(u"ShellDatabaseActionRefusedInformation"_s,
-               u"Az adatbázis-szerver most nem érhető el, ezért ez a művelet nem történt meg. A "
-               "program néhány másodpercenként újra kapcsolódik; utána próbálja újra."_s),
-        focus && isAncestorOf(focus) ? focus : this, 1);
+    QString message;
+    if (kept) {
+        message = textOr(u"ShellDatabaseChangeKeptInformation"_s,
+                         u"A módosítás megmaradt, de még nincs az adatbázisban (%1). A program "
+                         "beírja, amint újra kapcsolódik; nem kell újra menteni."_s)
+                      .arg(DatabaseOutage::caption(m_outage, *Provider()));
+    } else if (m_outage == Outage::ShutDown) {
+        message = textOr(u"ShellDatabaseShutDownActionRefusedInformation"_s,
+                         u"Az adatbázist a rendszergazda lezárta, ezért ez a művelet nem történt "
+                         "meg. A program néhány másodpercenként újra próbál kapcsolódni; amint "
+                         "sikerül, próbálja újra."_s);
+    } else if (m_outage == Outage::Refused) {
+        message = textOr(u"ShellDatabaseRefusedActionRefusedInformation"_s,
+                         u"Az adatbázis-szerver most nem fogad kapcsolatot, ezért ez a művelet "
+                         "nem történt meg. A program néhány másodpercenként újra próbál "
+                         "kapcsolódni; amint sikerül, próbálja újra."_s);
+    } else {
+        message = textOr(u"ShellDatabaseActionRefusedInformation"_s,
+                         u"Az adatbázis-szerver most nem érhető el, ezért ez a művelet nem "
+                         "történt meg. A program néhány másodpercenként újra kapcsolódik; utána "
+                         "próbálja újra."_s);
+    }
+    ShowInformationBalloon(textOr(u"WarningCaption"_s, u"Figyelmeztetés"_s) + u'!', message,
+                           focus && isAncestorOf(focus) ? focus : this, 1);
 }
 
-bool TMainForm::databaseAway(const DbError &error, bool tell)
+bool TMainForm::databaseAway(const DbError &error, bool tell, bool kept)
 {
     const Outage outage = DatabaseOutage::kindOf(error);
+    m_outage = outage;
     if (!m_serverUnreachable) {
         logSystemEvent(sekError,
                        (outage == Outage::Unreachable
@@ -182,17 +297,23 @@ bool TMainForm::databaseAway(const DbError &error, bool tell)
     }
     if (!m_reattachTimer->isActive())
         m_reattachTimer->start(reattachIntervalMs);
+    SetVisualCaption(m_application.Title.trimmed() + u" - "_s +
+                     DatabaseOutage::caption(outage, *Provider()));
     if (!tell || m_outagesSaid.contains(int(outage)))
         return false; // said once; the attempts go on
     m_outagesSaid.insert(int(outage));
-    SetVisualCaption(m_application.Title.trimmed() + u" - "_s +
-                     DatabaseOutage::caption(outage, *Provider()));
     // The timer's attempts go on while the message is up; one that attaches again says so in
     // the same window.
     const auto shown =
         qScopeGuard([this, before = m_outageMessageShown] { m_outageMessageShown = before; });
     m_outageMessageShown = true;
-    m_application.Dialogs().Information(outageText(outage, error), false, itWarning);
+    QString message = outageText(outage, error);
+    if (kept) {
+        message += u' ' + textOr(u"ShellDatabaseChangeKeptNote"_s,
+                                 u"Az imént mentett módosítás megmaradt: a program beírja az "
+                                 "adatbázisba, amint újra kapcsolódik, nem kell újra menteni."_s);
+    }
+    m_application.Dialogs().Information(message, false, itWarning);
     return true;
 }
 
@@ -200,16 +321,14 @@ void TMainForm::attachAgain(TDataForm &data)
 {
     data.DataBase.reattach();
     renewLoginAfterAttaching();
-    // What the windows saved while the server was away waits in their data: it is written now.
-    QList<DataSet *> dataSets = data.dataSets();
-    if (TWSDataForm *ws = m_application.WSDataForm())
-        dataSets += ws->dataSets();
-    if (TStockDataForm *stock = m_application.StockDataForm())
-        dataSets += stock->dataSets();
-    for (DataSet *dataSet : std::as_const(dataSets)) {
-        if (dataSet->isActive() && dataSet->pendingCount() > 0)
-            runGuarded(this, [dataSet] { dataSet->applyUpdates(); });
+    // The changes the windows kept while the server was away wait in their data: they are
+    // written now. (What the server refused meanwhile left nothing waiting.)
+    for (DataSet *dataSet : allDataSets()) {
+        if (dataSet->pendingCount() == 0 || !dataSet->autoApply() || !dataSet->isActive())
+            continue;
+        runGuarded(this, [dataSet] { dataSet->applyUpdates(); });
     }
+    m_keptChanges = keptChanges();
 }
 
 void TMainForm::renewLoginAfterAttaching()
@@ -238,6 +357,9 @@ void TMainForm::renewLoginAfterAttaching()
     const QString userName = user.UserName;
     user = TLoginedUserData{};
     user.UserId = -1;
+    // The server answers: the title no longer says it is away, and no balloon covers the box.
+    SetVisualCaption(m_application.Title.trimmed());
+    CloseInformationBalloon();
     // A window of its own: an open outage message would only change its words, and the program
     // ends right after.
     m_application.Dialogs().KVShowMessage(

@@ -64,8 +64,11 @@ void TMainForm::setupOuterRequests()
 
 int TMainForm::OuterRequestHandler(const OuterRequest &request)
 {
+    // A program that is closing takes no request: a second start waits until it has ended.
+    if (m_application.terminated() || ExitOnProgressSemafor || m_closing)
+        return OuterRequests::Closing;
     // Until the login and the start-up checks are done the window takes no request.
-    if (!fActivated || m_application.terminated() || ExitOnProgressSemafor)
+    if (!fActivated)
         return OuterRequests::Busy;
     // What opens a page runs after the answer: the sender does not wait for the page.
     const auto later = [this](std::function<void()> work) {

@@ -315,6 +315,14 @@ public:
     void applyUpdates();
     void cancelUpdates(); // drops pending changes and reloads nothing
     int pendingCount() const;
+    // Takes back the pending inserts and deletes as though they had not been posted: a row whose
+    // insert waits leaves the rows, a row whose delete waits comes back (after the others) with
+    // the values the table holds. Pending updates stay. The number of changes taken back.
+    int revertPendingRows();
+    int pendingUpdateCount() const;
+    // How many posts of changed rows were queued since the rows were read, those folded into a
+    // change of the row that waits included.
+    quint64 queuedUpdateCount() const;
 
     // Filters. An empty filter text passes every row. Both survive Close/Open.
     QString filter() const;

@@ -77,6 +77,8 @@ void DataSetPrivate::queueChange(PendingChange::Kind kind, const Row &row,
 {
     if (!canSend())
         return;
+    if (kind == PendingChange::Kind::Update)
+        ++store->updatesQueued;
     PendingChange change;
     change.kind = kind;
     change.rowId = row.id;
@@ -401,4 +403,51 @@ void DataSet::cancelUpdates()
 int DataSet::pendingCount() const
 {
     return d->store ? int(d->store->pending.size()) : 0;
+}
+
+int DataSet::pendingUpdateCount() const
+{
+    if (!d->store)
+        return 0;
+    return int(std::count_if(
+        d->store->pending.cbegin(), d->store->pending.cend(),
+        [](const PendingChange &change) { return change.kind == PendingChange::Kind::Update; }));
+}
+
+quint64 DataSet::queuedUpdateCount() const
+{
+    return d->store ? d->store->updatesQueued : 0;
+}
+
+int DataSet::revertPendingRows()
+{
+    if (!d->store || d->state == DataSetState::Inactive)
+        return 0;
+    RowStore &store = *d->store;
+    int reverted = 0;
+    for (auto change = store.pending.begin(); change != store.pending.end();) {
+        if (change->kind == PendingChange::Kind::Update) {
+            ++change;
+            continue;
+        }
+        const PendingChange taken = std::move(*change);
+        change = store.pending.erase(change);
+        ++reverted;
+        if (taken.kind == PendingChange::Kind::Insert) {
+            if (Row *row = store.findById(taken.rowId)) {
+                d->forEachCursor(&DataSetPrivate::rowRemoved, row);
+                store.removeRow(row);
+            }
+            continue;
+        }
+        std::vector<QVariant> values = taken.oldValues;
+        values.resize(d->fields.size());
+        Row *row = store.addRow(values, store.seqBefore(nullptr));
+        d->forEachCursor(&DataSetPrivate::rowAdded, row);
+    }
+    if (reverted > 0) {
+        d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        d->notifyDetails();
+    }
+    return reverted;
 }

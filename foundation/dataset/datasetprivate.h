@@ -144,6 +144,7 @@ public:
 
     std::vector<Row *> natural; // in seq order
     std::vector<PendingChange> pending;
+    quint64 updatesQueued = 0; // updates queued so far, those folded into a waiting change too
     std::vector<DataSetPrivate *> cursors;
     quint64 firstId = 0; // rows with a smaller id came from an earlier load
     // Reads the rows not read yet; null once every row is read. Goes with the rows (clear()).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 
@@ -28,6 +29,7 @@ struct ServerWatch::State
     std::condition_variable wake;
     bool stopping = false;
     bool asking = false;
+    bool attaching = false; // the question attaches first (or looks for the host)
     Clock::time_point askedAt;
     bool questionTimedOut = false; // the question now asked got no answer in time
     bool silent = false;
@@ -108,6 +110,7 @@ void ServerWatch::ask()
     std::unique_lock lock(state.mutex);
     while (!state.stopping) {
         state.asking = true;
+        state.attaching = !state.own.isOpen();
         state.askedAt = Clock::now();
         state.questionTimedOut = false;
         lock.unlock();
@@ -176,15 +179,38 @@ void ServerWatch::ask()
 void ServerWatch::guard()
 {
     State &state = *m_state;
+    // The guard looks at the question at least every Step. A look that comes later than due by
+    // more than Slack shows a machine too busy to run the program meanwhile (or one that stood
+    // still): the question had no time either, and its limit moves on by as much. A busy
+    // workstation does not take a live server for a silent one.
+    constexpr auto Step = std::chrono::milliseconds(250);
+    constexpr auto Slack = std::chrono::milliseconds(250);
+    Clock::time_point timed;              // the question timed (its askedAt)
+    Clock::duration starved{};            // the time it was kept from running
+    std::optional<Clock::time_point> due; // when the guard's last wait should have ended
     std::unique_lock lock(state.mutex);
     while (!state.stopping) {
         if (!state.asking || state.questionTimedOut) {
+            due.reset();
             state.wake.wait(lock);
             continue;
         }
-        const Clock::time_point limit = state.askedAt + state.timing.answerLimit;
-        if (Clock::now() < limit) {
-            state.wake.wait_until(lock, limit);
+        const Clock::time_point now = Clock::now();
+        if (state.askedAt != timed) {
+            timed = state.askedAt;
+            starved = {};
+            due.reset();
+        }
+        if (due && now > *due + Slack)
+            starved += now - *due;
+        // Attaching takes more than a question on an attachment (the login, the database
+        // opened on the server): it is given the limit twice.
+        const Clock::time_point limit =
+            timed + state.timing.answerLimit +
+            (state.attaching ? state.timing.answerLimit : Clock::duration{}) + starved;
+        if (now < limit) {
+            due = std::min(limit, now + Step);
+            state.wake.wait_until(lock, *due);
             continue;
         }
         state.questionTimedOut = true;

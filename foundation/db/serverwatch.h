@@ -11,11 +11,13 @@
 // Watches, from threads of its own, whether a database server answers, on an attachment of its
 // own: the program's connection may be busy or wait on a lock meanwhile, and the window's thread
 // never waits for the server's answer here. It asks every pingInterval. A question that gets no
-// answer within answerLimit means that the server stopped answering without closing the
-// connection (it hangs, or the network was cut): the watched connection is cut off then, so that
-// a call waiting on the server ends with a lost connection at once and every later one fails at
-// once, and the watch is silent until the server answers again. Its own attachment, when lost
-// (the server restarted, the database was shut down), is made again at the next question.
+// answer within answerLimit (one that must attach first: twice that; and longer by the time the
+// machine was too busy to run the watch at all) means that the server stopped answering without
+// closing the connection (it hangs, or the network was cut): the watched connection is cut off
+// then, so that a call waiting on the server ends with a lost connection at once and every later
+// one fails at once, and the watch is silent until the server answers again. Its own
+// attachment, when lost (the server restarted, the database was shut down), is made again at
+// the next question.
 class ServerWatch
 {
 public:

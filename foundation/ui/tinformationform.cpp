@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -175,12 +176,19 @@ void TInformationForm::fitText()
 
 void TInformationForm::showMessage()
 {
-    if (isVisible()) {
+    if (m_waiting && isVisible()) {
         // A message that arrives while one is shown takes its place; the user closes it once.
         FormActivate();
         return;
     }
+    // A window left shown by a wait that ended without it (the program asked to quit meanwhile)
+    // is no open message: it is shown again, modal, and waited for.
+    if (isVisible())
+        hide();
+    const QScopedValueRollback waiting(m_waiting, true);
     exec();
+    if (isVisible())
+        hide();
 }
 
 void TInformationForm::TiCloseTimer()

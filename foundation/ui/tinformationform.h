@@ -52,6 +52,7 @@ private:
     int m_delayTime = 0;
     bool m_showLink = false;
     bool m_ownTitle = false;
+    bool m_waiting = false; // showMessage waits for the user to close the shown message
 
     struct
     {

@@ -31,6 +31,7 @@ enum Answer : int {
     Done = 0,                // a page message or a command line was handled
     Busy = 1,                // another import request is still being accepted or waits to start
     WrongRequest = 2,        // not a request of this program (kind, form or size)
+    Closing = 3,             // the program is closing: a start waits for its end, then starts
     Accepted = 100,          // the import starts within 500 ms
     ImportRunning = 101,     // an import is running, or its window is open
     ImportLocked = 102,      // the invoice import table is locked by a user

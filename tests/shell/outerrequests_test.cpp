@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,31 @@ TEST_F(OuterRequestTest, ASecondStartHandsItsCommandLineOverAndEnds)
     EXPECT_EQ(runProcess(second, program, {}).exitCode, 1);
     EXPECT_TRUE(second.readAllStandardError().contains("answer 1)"));
     mainForm.fActivated = true;
+}
+
+// A start while the running program closes is not swallowed by the closing program: it waits,
+// and once the close is refused (open work), the running program takes its command line.
+TEST_F(OuterRequestTest, AStartWhileTheRunningProgramClosesWaitsForTheClose)
+{
+    TMainForm &mainForm = startWithImport();
+    const QString program = QDir(folder()).filePath(u"ledgora"_s);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LEDGORA_PROGRAM), program));
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    second.setProcessEnvironment(environment);
+    mainForm.ExitOnProgressSemafor = true; // as while its exit runs
+    bool refused = false;
+    QTimer::singleShot(1500, &mainForm, [&] {
+        mainForm.ExitOnProgressSemafor = false; // the exit refused
+        refused = true;
+    });
+
+    EXPECT_EQ(runProcess(second, program, {u"-ww"_s, u"2500"_s}).exitCode, 0);
+
+    EXPECT_TRUE(refused); // it did not end before
+    waitFor([&] { return mainForm.PcMain->currentWidget()->objectName() == u"MTsMaintenance"_s; });
+    EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), u"MTsMaintenance"_s);
 }
 
 // Another user's process does not reach the socket: the folder is this user's alone.

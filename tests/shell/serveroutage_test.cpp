@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +33,8 @@ namespace {
 
 const QString Unreachable = u"Az adatbázis-szerver nem érhető el"_s;
 const QString UnreachableCaptionWords = u"nem érhető el"_s;
+const QString ActionRefusedWords =
+    u"Az adatbázis-szerver most nem érhető el, ezért ez a művelet nem történt meg."_s;
 
 class ServerOutageTest : public ShellTest
 {
@@ -190,6 +193,9 @@ TEST_F(ServerOutageTest, ARestartedServerIsSaidInWordsAndTheWorkGoesOnWithoutARe
 TEST_F(ServerOutageTest, AServerRestartedWhileTheProgramIsIdleIsAttachedAgainUnnoticed)
 {
     TMainForm &mainForm = started();
+    // The program's own attempts go on, as they do for a user: what the test waits for is the
+    // attachment made again, however the program comes to it.
+    mainForm.reattachIntervalMs = 500;
     TDataForm &data = *m_application->DataForm();
     m_dialogs.shown.clear();
 
@@ -268,6 +274,74 @@ TEST_F(ServerOutageTest, ClosingTheWindowAfterAnOutageEndsTheProgramSayingWhatWa
     EXPECT_EQ(m_application->exitCode(), 0);
     EXPECT_EQ(m_dialogs.texts().size(), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
     EXPECT_EQ(shownWith(u"nem minden menthető"_s), 1);
+}
+
+// Changes of the invoice draft saved while the server is away wait in the window, and the user
+// is told so, each time, where the work goes on; an action that would write nothing is refused.
+// Closed before the server is back, the program drops them and its exit message says which, the
+// one still being typed included.
+TEST_F(ServerOutageTest, ChangesKeptDuringAnOutageAreSaidSoAndTheExitNamesThoseItDrops)
+{
+    TMainForm &mainForm = started();
+    TDataForm &data = *m_application->DataForm();
+    DataSet &draft = data.SzlakifT_TMP;
+    if (!draft.isActive())
+        draft.open();
+    ASSERT_EQ(draft.fieldByName(u"ID"_s).asInteger(), 77);
+    m_dialogs.shown.clear();
+    m_server.kill();
+    const auto typed = [&](const QString &field, const QString &value) {
+        draft.edit();
+        draft.fieldByName(field).setAsString(value);
+    };
+    const auto balloon = [&] {
+        return mainForm.InformationBalloon() && mainForm.InformationBalloon()->isVisible()
+                   ? mainForm.InformationBalloon()->message()
+                   : QString();
+    };
+
+    typed(u"VEVONEV"_s, u"Vevo c6 B"_s);
+    act(mainForm, [&] { draft.post(); });
+    ASSERT_EQ(m_dialogs.texts().size(), 1);
+    EXPECT_TRUE(m_dialogs.texts()[0].startsWith(Unreachable));
+    EXPECT_TRUE(m_dialogs.texts()[0].endsWith(
+        u"Az imént mentett módosítás megmaradt: a program beírja az adatbázisba, amint újra "
+        "kapcsolódik, nem kell újra menteni."_s))
+        << m_dialogs.texts()[0].toStdString();
+
+    typed(u"VEVOIRSZ"_s, u"6000"_s);
+    act(mainForm, [&] { draft.post(); });
+    EXPECT_EQ(balloon(), u"A módosítás megmaradt, de még nincs az adatbázisban (az "
+                         "adatbázis-szerver nem érhető el). A program beírja, amint újra "
+                         "kapcsolódik; nem kell újra menteni."_s);
+    mainForm.CloseInformationBalloon();
+    act(mainForm, [&] { data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s); });
+    EXPECT_TRUE(balloon().startsWith(ActionRefusedWords)) << balloon().toStdString();
+    EXPECT_EQ(draft.pendingCount(), 1); // the draft's two changes, as one
+    EXPECT_EQ(m_dialogs.texts().size(), 1);
+
+    typed(u"VEVOCIM"_s, u"Fő utca 1."_s); // not saved yet
+    m_dialogs.shown.clear();
+    act(mainForm, [&] { data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s); });
+    ASSERT_FALSE(balloon().isEmpty());
+    bool covered = true;
+    m_dialogs.whileNextInformationOpen = [&] { covered = !balloon().isEmpty(); };
+    mainForm.close();
+    EXPECT_FALSE(covered); // the exit's message is not covered by the balloon
+
+    EXPECT_TRUE(m_application->terminated());
+    EXPECT_EQ(m_application->exitCode(), 0);
+    ASSERT_EQ(m_dialogs.texts().size(), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(m_dialogs.texts()[0].contains(u"nem minden menthető"_s));
+    EXPECT_TRUE(m_dialogs.texts()[0].endsWith(
+        u"Elvesznek a kapcsolat megszakadása óta mentett, az adatbázisba még be nem írt "
+        "módosítások is: a számlapiszkozat fejléce (1 módosítás)."_s))
+        << m_dialogs.texts()[0].toStdString();
+    ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+    Connection other;
+    other.open(m_remote);
+    EXPECT_EQ(other.scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP WHERE ID=77"_s).toString(),
+              u"Első Kft."_s); // dropped, as said
 }
 
 // A signal to end (kill, the session ending) runs the forced exit: it ends without a word.
@@ -391,6 +465,9 @@ TEST_F(ServerOutageTest, AMessageLeftOpenHoldsNoCheckBackAndALoginTakenMeanwhile
         << m_dialogs.texts().join(u" | "_s).toStdString();
 
     EXPECT_EQ(m_application->exitCode(), 1); // the forced exit
+    // The title no longer says that the server cannot be reached: it answered.
+    EXPECT_FALSE(mainForm.windowTitle().contains(UnreachableCaptionWords))
+        << mainForm.windowTitle().toStdString();
     const QStringList texts = m_dialogs.texts();
     ASSERT_GE(texts.size(), 4) << texts.join(u" | "_s).toStdString();
     EXPECT_TRUE(texts[0].contains(Unreachable));
@@ -491,6 +568,7 @@ struct OutageCase
     OutageMoment moment;
     QString words;   // what the user reads about it
     QString caption; // what the window's title says meanwhile
+    QString refusal; // what an action refused meanwhile says, where the user works
 };
 
 // The longest time the window's thread took no event, from its making on.
@@ -521,11 +599,13 @@ void PrintTo(const OutageCase &row, std::ostream *out)
 const QString ShutDownWords = u"Az adatbázist a rendszergazda lezárta"_s;
 const QString RefusedWords = u"(WireCrypt)"_s;
 const QString UnreachableCaption = u"az adatbázis-szerver nem érhető el"_s;
-const QString ActionRefusedWords =
-    u"Az adatbázis-szerver most nem érhető el, ezért ez a művelet nem történt meg."_s;
 const QString ShutDownCaption = u"az adatbázist a rendszergazda lezárta"_s;
 const QString RefusedCaption = u"az adatbázis-szerver nem fogad kapcsolatot"_s;
 const QString KeepsTryingWords = u"néhány másodpercenként"_s;
+const QString ShutDownRefusalWords =
+    u"Az adatbázist a rendszergazda lezárta, ezért ez a művelet nem történt meg."_s;
+const QString RefusedRefusalWords =
+    u"Az adatbázis-szerver most nem fogad kapcsolatot, ezért ez a művelet nem történt meg."_s;
 
 class ServerOutageCaseTest : public ServerOutageTest,
                              public ::testing::WithParamInterface<OutageCase>
@@ -623,18 +703,19 @@ TEST_P(ServerOutageCaseTest, IsSaidInWordsTriedAgainAndOverWithTheWorkKept)
     EXPECT_NE(mainForm.windowTitle(), title); // the title marks the outage at once
 
     // Attempts while it lasts: each finds it still away, and nothing is said twice; nothing the
-    // window does waits on the server.
+    // window does waits on the server (for a silent one: as long as its limit; each attempt
+    // refused by a server that answers may take a busy machine's time).
     QElapsedTimer meanwhile;
     meanwhile.start();
     for (int attempt = 0; attempt < 3; ++attempt)
         act(mainForm, [&] { mainForm.ReattachDatabase(); });
     act(mainForm, [&] { data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s); });
-    EXPECT_LT(meanwhile.elapsed(), AnswerLimitMs / 2);
+    EXPECT_LT(meanwhile.elapsed(), AnswerLimitMs);
     EXPECT_TRUE(mainForm.DatabaseServerUnreachable());
     // The refused action is answered where the user works, without another window.
     ASSERT_NE(mainForm.InformationBalloon(), nullptr);
     EXPECT_TRUE(mainForm.InformationBalloon()->isVisible());
-    EXPECT_TRUE(mainForm.InformationBalloon()->message().startsWith(ActionRefusedWords))
+    EXPECT_TRUE(mainForm.InformationBalloon()->message().startsWith(row.refusal))
         << mainForm.InformationBalloon()->message().toStdString();
     EXPECT_EQ(shownWith(row.words), 1) << m_dialogs.texts().join(u" | "_s).toStdString();
     // The title says what the last message said.
@@ -678,20 +759,104 @@ TEST_P(ServerOutageCaseTest, IsSaidInWordsTriedAgainAndOverWithTheWorkKept)
 
 INSTANTIATE_TEST_SUITE_P(
     Outages, ServerOutageCaseTest,
-    ::testing::Values(OutageCase{"ServerStoppedWhileIdle", OutageCause::ServerStopped,
-                                 OutageMoment::Idle, Unreachable, UnreachableCaption},
-                      OutageCase{"ServerStoppedWhileWorking", OutageCause::ServerStopped,
-                                 OutageMoment::Working, Unreachable, UnreachableCaption},
-                      OutageCase{"DatabaseShutDownWhileIdle", OutageCause::DatabaseShutDown,
-                                 OutageMoment::Idle, ShutDownWords, ShutDownCaption},
-                      OutageCase{"DatabaseShutDownWhileWorking", OutageCause::DatabaseShutDown,
-                                 OutageMoment::Working, ShutDownWords, ShutDownCaption},
-                      OutageCase{"AttachmentRefusedWhileIdle", OutageCause::AttachmentRefused,
-                                 OutageMoment::Idle, RefusedWords, RefusedCaption},
-                      OutageCase{"AttachmentRefusedWhileWorking", OutageCause::AttachmentRefused,
-                                 OutageMoment::Working, RefusedWords, RefusedCaption},
-                      OutageCase{"ServerHangsWhileIdle", OutageCause::ServerHangs,
-                                 OutageMoment::Idle, Unreachable, UnreachableCaption},
-                      OutageCase{"ServerHangsWhileWorking", OutageCause::ServerHangs,
-                                 OutageMoment::Working, Unreachable, UnreachableCaption}),
+    ::testing::Values(
+        OutageCase{"ServerStoppedWhileIdle", OutageCause::ServerStopped, OutageMoment::Idle,
+                   Unreachable, UnreachableCaption, ActionRefusedWords},
+        OutageCase{"ServerStoppedWhileWorking", OutageCause::ServerStopped, OutageMoment::Working,
+                   Unreachable, UnreachableCaption, ActionRefusedWords},
+        OutageCase{"DatabaseShutDownWhileIdle", OutageCause::DatabaseShutDown, OutageMoment::Idle,
+                   ShutDownWords, ShutDownCaption, ShutDownRefusalWords},
+        OutageCase{"DatabaseShutDownWhileWorking", OutageCause::DatabaseShutDown,
+                   OutageMoment::Working, ShutDownWords, ShutDownCaption, ShutDownRefusalWords},
+        OutageCase{"AttachmentRefusedWhileIdle", OutageCause::AttachmentRefused, OutageMoment::Idle,
+                   RefusedWords, RefusedCaption, RefusedRefusalWords},
+        OutageCase{"AttachmentRefusedWhileWorking", OutageCause::AttachmentRefused,
+                   OutageMoment::Working, RefusedWords, RefusedCaption, RefusedRefusalWords},
+        OutageCase{"ServerHangsWhileIdle", OutageCause::ServerHangs, OutageMoment::Idle,
+                   Unreachable, UnreachableCaption, ActionRefusedWords},
+        OutageCase{"ServerHangsWhileWorking", OutageCause::ServerHangs, OutageMoment::Working,
+                   Unreachable, UnreachableCaption, ActionRefusedWords}),
     [](const ::testing::TestParamInfo<OutageCase> &info) { return std::string(info.param.name); });
+
+// The user clicks the invoice page's "Új" (a new draft) and a line's "Új" while the server is
+// away (stopped, or silent as over a cut network): each is refused where the user works, and
+// nothing of it waits to be written: once the server is back no draft or line appears by itself,
+// and the user who tries again, as told, gets one draft and one line.
+TEST_F(ServerOutageTest, ARefusedNewDraftOrLineLeavesNothingToBeWrittenAtTheReturn)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "server silent" : "server stopped");
+        {
+            Connection owner;
+            owner.open(m_remote);
+            owner.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+            owner.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+        }
+        TMainForm &mainForm = started();
+        TDataForm &data = *m_application->DataForm();
+        mainForm.tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+        QWidget *page = mainForm.findChild<QWidget *>(u"InvoiceFrame"_s);
+        ASSERT_NE(page, nullptr);
+        auto *newDraft = page->findChild<QPushButton *>(u"BuNewSzamla"_s);
+        auto *newLine = page->findChild<QPushButton *>(u"BuNewTetel"_s);
+        ASSERT_TRUE(newDraft && newLine);
+        const auto rows = [&](const QString &table) {
+            Connection other; // another workstation
+            other.open(m_remote);
+            return other.scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table)).toInt();
+        };
+        const auto pending = [&] {
+            int count = 0;
+            for (DataSet *dataSet : data.dataSets())
+                count += dataSet->pendingCount();
+            return count;
+        };
+        const auto refusedWhileAway = [&](QPushButton *button) {
+            if (silent) {
+                m_server.freeze();
+                ASSERT_TRUE(eventually([&] { return mainForm.DatabaseServerUnreachable(); }));
+            } else {
+                m_server.kill();
+                act(mainForm, [&] { data.DataBase.scalar(u"SELECT COUNT(*) FROM USERLIST"_s); });
+                ASSERT_TRUE(mainForm.DatabaseServerUnreachable());
+            }
+            m_dialogs.shown.clear();
+            mainForm.CloseInformationBalloon();
+
+            button->click();
+
+            ASSERT_NE(mainForm.InformationBalloon(), nullptr);
+            EXPECT_TRUE(mainForm.InformationBalloon()->isVisible());
+            EXPECT_TRUE(mainForm.InformationBalloon()->message().startsWith(ActionRefusedWords))
+                << mainForm.InformationBalloon()->message().toStdString();
+            EXPECT_TRUE(m_dialogs.texts().isEmpty())
+                << m_dialogs.texts().join(u" | "_s).toStdString();
+            EXPECT_EQ(pending(), 0);
+            if (silent) {
+                m_server.thaw();
+                ASSERT_TRUE(eventually([&] { return !mainForm.DatabaseServerUnreachable(); }));
+            } else {
+                ASSERT_TRUE(m_server.restart()) << m_server.error().toStdString();
+                act(mainForm, [&] { mainForm.ReattachDatabase(); });
+                ASSERT_FALSE(mainForm.DatabaseServerUnreachable());
+            }
+        };
+
+        refusedWhileAway(newDraft);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(rows(u"SZLAKIF_TMP"_s), 0);
+        newDraft->click();
+        EXPECT_EQ(rows(u"SZLAKIF_TMP"_s), 1);
+
+        refusedWhileAway(newLine);
+        if (HasFatalFailure())
+            return;
+        EXPECT_NE(data.SzlakitT_TMP.state(), DataSetState::Insert);
+        EXPECT_EQ(rows(u"SZLAKIT_TMP"_s), 0);
+        newLine->click();
+        EXPECT_EQ(data.SzlakitT_TMP.state(), DataSetState::Insert);
+        data.SzlakitT_TMP.cancel();
+        m_application.reset();
+    }
+}

@@ -185,6 +185,43 @@ TEST(DataSetApply, AFailedApplyThrowsAndKeepsTheChangeForTheNextApply)
     EXPECT_EQ(dataSet.pendingCount(), 0);
 }
 
+// Writes that failed and are not to be sent after all: the new row leaves the rows, the deleted
+// one comes back as the table holds it, and the changed value stays waiting for the next apply.
+TEST(DataSetApply, RevertingTakesBackWaitingInsertsAndDeletesButKeepsUpdates)
+{
+    DataSet dataSet;
+    auto provider = productProvider();
+    provider->failures = 3;
+    dataSet.setProvider(provider);
+    dataSet.open();
+    dataSet.edit();
+    dataSet.fieldByName(u"PRICE"_s).setValue(110.0); // Alma
+    EXPECT_THROW(dataSet.post(), DbError);
+    dataSet.append();
+    dataSet.fieldByName(u"ID"_s).setValue(4);
+    setName(dataSet, u"Birs"_s);
+    EXPECT_THROW(dataSet.post(), DbError);
+    ASSERT_TRUE(dataSet.locate(u"ID"_s, 2));
+    EXPECT_THROW(dataSet.remove(), DbError); // Körte
+    ASSERT_EQ(dataSet.pendingCount(), 3);
+    EXPECT_EQ(dataSet.recordCount(), 3);
+
+    EXPECT_EQ(dataSet.revertPendingRows(), 2);
+
+    EXPECT_EQ(dataSet.pendingCount(), 1);
+    EXPECT_EQ(dataSet.pendingUpdateCount(), 1);
+    EXPECT_EQ(dataSet.recordCount(), 3);
+    EXPECT_FALSE(dataSet.locate(u"ID"_s, 4));
+    ASSERT_TRUE(dataSet.locate(u"ID"_s, 2));
+    EXPECT_EQ(dataSet.fieldByName(u"NAME"_s).asString(), u"Körte"_s);
+    EXPECT_EQ(dataSet.fieldByName(u"PRICE"_s).asFloat(), 250.0);
+    dataSet.applyUpdates();
+    ASSERT_EQ(provider->applied.size(), 1u);
+    EXPECT_EQ(provider->applied[0].kind, PendingChange::Kind::Update);
+    EXPECT_EQ(provider->applied[0].newValues[size_t(dataSet.fieldByName(u"PRICE"_s).index())],
+              QVariant(110.0));
+}
+
 // Held writes: the posts of one row go out as one change when the hold is applied; a hold left
 // without apply() (an exception) keeps the change waiting and the dataset applying at once again.
 TEST(DataSetApply, HeldWritesOfARowGoOutAsOneChange)

@@ -15,7 +15,11 @@
 #include <mutex>
 #include <thread>
 
+#include <cerrno>
+#include <csignal>
 #include <netdb.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -307,6 +311,41 @@ TEST_F(ServerTest, TheWatchCountsTheAttachmentsItMakesAfterAFailedQuestion)
     ASSERT_TRUE(server().restart()) << qPrintable(server().error());
     ASSERT_TRUE(eventually([&] { return watch.reattachments() == 2u && watch.attached(); }));
     EXPECT_EQ(watch.lostAttachments(), 1u);
+}
+
+// A workstation so busy that the program does not run at all for a while (here it is stopped)
+// does not take a live server for a silent one: the time the watch could not run does not count
+// against the server's answer.
+TEST_F(ServerTest, AWatchKeptFromRunningDoesNotTakeALiveServerForASilentOne)
+{
+    Connection db;
+    db.open(params());
+    ServerWatch watch(params(), db.cutter(),
+                      {std::chrono::milliseconds(100), std::chrono::milliseconds(1500)}, {});
+    ASSERT_TRUE(eventually([&] { return watch.attached(); }));
+    // A question under way when the program stops: the server holds its answer until then.
+    server().freeze();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(watch.asking());
+    ASSERT_FALSE(watch.silent());
+
+    const pid_t program = ::getpid();
+    const pid_t stopper = ::fork();
+    ASSERT_GE(stopper, 0);
+    if (stopper == 0) {
+        ::kill(program, SIGSTOP);
+        ::usleep(3000 * 1000); // twice the limit
+        ::kill(program, SIGCONT);
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(stopper, &status, 0) < 0 && errno == EINTR) {
+    }
+    server().thaw();
+
+    ASSERT_TRUE(eventually([&] { return watch.attached() && !watch.asking(); }));
+    EXPECT_FALSE(watch.silent());
+    EXPECT_EQ(db.scalar(u"SELECT 4 FROM RDB$DATABASE"_s).toInt(), 4); // not cut off
 }
 
 namespace {

@@ -192,6 +192,28 @@ TEST_F(InformationFormTest, AMessageArrivingWhileOneIsShownTakesItsPlace)
     EXPECT_EQ(closings, 1);
 }
 
+// A window left on the screen by a wait that ended without it (the program was asked to quit
+// while it was up) is not an open message: the next message shows modally and waits for the
+// user, and once closed nothing of it stays on the screen.
+TEST_F(InformationFormTest, AWindowLeftShownWithoutItsWaitIsShownAgainAndWaitedFor)
+{
+    TInformationForm form;
+    int closings = 0;
+    QObject::connect(&form, &QDialog::finished, &form, [&] { ++closings; });
+    form.show(); // as a wait ended from outside leaves it
+    ASSERT_TRUE(form.isVisible());
+
+    whileModal([&] { form.Information(u"újra"_s, false, itWarning, iobtDisabled); },
+               [&](QWidget *modal) {
+                   EXPECT_EQ(modal, &form);
+                   EXPECT_EQ(child<QLabel>(&form, u"LaMessage"_s)->text(), u"újra"_s);
+                   form.done(mrOk);
+               });
+
+    EXPECT_EQ(closings, 1);
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(InformationFormTest, EnterAndEscapeCloseWithOkWhereverTheFocusIs)
 {
     TInformationForm form;
