@@ -167,7 +167,8 @@ void ListRowCounter::countInBackground(const ConnectionParams &params, const Lis
     runningCounts().started();
     // The thread touches neither the counter nor the receiver: a count abandoned goes on ending
     // on its own attachment after both are gone.
-    std::thread([this, handover, alive, params, place, openedAt = m_openedAt, receiver] {
+    auto count = std::make_unique<std::function<void()>>([this, handover, alive, params, place,
+                                                         openedAt = m_openedAt, receiver] {
         Counts counts;
         bool counted = false;
         try {
@@ -203,6 +204,11 @@ void ListRowCounter::countInBackground(const ConnectionParams &params, const Lis
                 }, Qt::QueuedConnection);
         }
         handover->ended.notify_all();
+    });
+    std::thread([count = std::move(count)]() mutable {
+        (*count)();
+        // Its copies go before the process, waiting for the counts to end, may go on ending.
+        count.reset();
         runningCounts().ended();
     }).detach();
 }
