@@ -68,26 +68,40 @@ QTemporaryDir *s_folder = nullptr;
 Connection *s_db = nullptr;
 int s_huf = 0;
 
+// The invoices as a firm has them (benchmarks/listdatabases.py "invoices" writes the same values
+// in the engine): issued over two years, each recorded on its day of issue during the working
+// day but those of the first 60 days (imported, without a recording time); in forints, every
+// tenth in euros and every twentieth from the fifth on in dollars; three in five without a note,
+// one in five with an empty one, one in five with an order's number.
 void fill(Connection &db)
 {
     s_huf = db.scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
     db.execute(u"INSERT INTO CURRENCY (ID, LEFTSYMBOL, RIGHTSYMBOL, CODE) "
                u"VALUES (900000, '€', '', 'EUR')"_s);
+    db.execute(u"INSERT INTO CURRENCY (ID, LEFTSYMBOL, RIGHTSYMBOL, CODE) "
+               u"VALUES (900001, '$', '', 'USD')"_s);
     TransactionScope scope(db);
     Statement header = db.prepare(
         u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, VEVOCIM, VEVOIRSZ, "
         u"VALUTAID, ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, TELJDAT, "
         u"FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEFTSYMBOL, RIGHTSYMBOL, SZALLITONEV, "
-        u"LEZARVA) VALUES (?, 'SZ', ?, 2024, ?, ?, 'Fő utca 12.', '1111', ?, ?, ?, 1, 1, ?, ?, ?, "
-        u"'Készpénz', 1, 0, '', 'Ft', 'Ledgora Kft.', 1)"_s);
+        u"LEZARVA, ROGZTIME, MEGJEGYZES) VALUES (?, 'SZ', ?, 2024, ?, ?, 'Fő utca 12.', '1111', "
+        u"?, ?, ?, 1, 1, ?, ?, ?, 'Készpénz', 1, 0, '', 'Ft', 'Ledgora Kft.', 1, ?, ?)"_s);
     Statement line = db.prepare(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
                                 u"EGYSEGAR, AFA) VALUES (?, ?, ?, ?, ?, ?, 27)"_s);
     int lineId = 1000000;
     for (int id = 1; id <= invoiceCount(); ++id) {
-        const QDateTime issued(QDate(2023, 1, 1).addDays(id % 730), QTime(10, 0));
-        header.execute({id, id, 1000 + id % 5000, u"Ügyfél %1 Kft."_s.arg(id % 5000),
-                        id % 10 == 0 ? 900000 : s_huf, s_huf, id % 20 == 0 ? 1 : 0, issued,
-                        issued, issued.addDays(8)});
+        const int day = id % 730;
+        const QDateTime issued(QDate(2023, 1, 1).addDays(day), QTime(10, 0));
+        const QVariant recorded =
+            day < 60 ? QVariant() : QVariant(issued.addSecs(-7200 + (id * 7 % 600) * 60));
+        const QVariant note = id % 5 <= 2 ? QVariant()
+                              : id % 5 == 3 ? QVariant(QString())
+                                            : QVariant(u"Megrendelés %1"_s.arg(id % 997));
+        const int currency = id % 10 == 0 ? 900000 : id % 20 == 5 ? 900001 : s_huf;
+        header.execute({id, id, 1000 + id % 5000, u"Ügyfél %1 Kft."_s.arg(id % 5000), currency,
+                        s_huf, id % 20 == 0 ? 1 : 0, issued, issued, issued.addDays(8), recorded,
+                        note});
         for (int n = 0; n < LinesPerInvoice; ++n)
             line.execute({++lineId, id, n + 1, u"Termék %1"_s.arg(n), 1 + n % 4, 100.0 + n});
     }

@@ -1,8 +1,9 @@
 // The invoice page's list after a filter change, in every order, with one currency chosen and
 // grouped by currency, on the benchmark's database of 100,000 invoices (or as many as
 // LEDGORA_INVOICELIST_INVOICES asks for: the growth is measured at 10,000, 100,000 and
-// 1,000,000 on the same layout). The page's filters: one year of the two, normal invoices, the
-// forint (90 % of the invoices) or every currency grouped.
+// 1,000,000 on the same layout: a firm's invoices, with recording times, notes and empty ones,
+// three currencies). The page's filters: one year of the two, normal invoices, the forint (85 %
+// of the invoices) or every currency grouped.
 // - program: the page's path, the filters weighed (InvoiceListQuery::weighFilters), the list's
 //   dataset opened on the block and walked over its first 100 rows; the last rows: the dataset
 //   opened at its end by the reversed block and moved 99 rows up, as the page opens the list
@@ -13,6 +14,7 @@
 
 #include "benchmarks/benchpairs.h"
 #include "benchmarks/invoicelistdatabase.h"
+#include "data/lists/listcounter.h"
 #include "data/lists/listlocate.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
@@ -20,10 +22,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QObject>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -164,9 +168,10 @@ BENCHMARK(BM_InvoiceListGrowth_PathParts)
 // The page's return to the invoice that was current, after a filter change that keeps it (and
 // every refresh), in each order, with one currency chosen or grouped by currency. The invoices
 // returned to: the list's middle row; of the middle row's day (the order's date: the fulfilment
-// date by fulfilment, the due date by due date, the issue date else) the first and the last in
-// the list's order and the 110th (past the hundredth; the last but one when the day holds
-// fewer); and the list's 50th row, near its start.
+// date by fulfilment, the due date by due date, the issue date else; by note its note, which the
+// middle invoice has none of, as most invoices) the first and the last in the list's order and
+// the 110th (past the hundredth; the last but one when the day holds fewer); and the list's 50th
+// row, near its start.
 // - program: the page's path (the filters weighed, both blocks built, the invoice looked up and
 //   the list's dataset opened at its place: openListAt, InvoiceListQuery::listRowPlace);
 // - direct: the same look-up and 100 rows each side read by cursors through the place's blocks.
@@ -181,7 +186,7 @@ std::pair<int, int> returnTarget(Connection &db, const InvoiceListFilter &filter
                                  ReturnCase which)
 {
     static const char *const days[] = {"ROGZDAT", "ROGZDAT", "ROGZDAT",
-                                       "TELJDAT", "FIZHATIDO", "ROGZDAT"};
+                                       "TELJDAT", "FIZHATIDO", "MEGJEGYZES"};
     QList<int> ids;
     QList<QVariant> dayOf;
     for (Cursor rows = db.openCursor(
@@ -232,11 +237,92 @@ void BM_InvoiceListGrowth_Return(benchmark::State &state)
     state.counters["found"] = found && landed ? 1 : 0;
     state.counters["read"] = read;
 }
-// Not by note (order 5): the invoices of this database have no notes, so that order has none.
 BENCHMARK(BM_InvoiceListGrowth_Return)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {Middle, FirstOfADay, LastOfADay, PastTheHundredth,
-                                            NearTheStart}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {Middle, FirstOfADay, LastOfADay, PastTheHundredth,
+                                               NearTheStart}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
+
+// The record counter of the list opened at its middle invoice after a filter change
+// (ListRowCounter, as the page counts): the list's rows and those before the invoice counted in
+// the background on an attachment of its own, in one statement (program: countInBackground, then
+// finishCount waiting for it) beside the count of the list's rows alone by a cursor (direct).
+// And the second build of a filter change within a second of the first, while the first's count
+// still runs: the page's path (the filters weighed, both blocks built, the list's dataset opened
+// at the invoice, the counter abandoning the first count and starting its own; program) beside
+// the same build with no count under way before it (direct: its own count started alone).
+// "WRONG COUNT" is printed when the counter's text is not the list's.
+void BM_InvoiceListGrowth_Counter(benchmark::State &state)
+{
+    Connection &db = InvoiceListBench::filledDatabase();
+    const int order = int(state.range(0));
+    const bool grouped = state.range(1) != 0;
+    const InvoiceListFilter plain = pageFilter(order, grouped);
+    const auto [id, row] = returnTarget(db, plain, grouped, Middle);
+    InvoiceListFilter weighed = plain;
+    InvoiceListQuery::weighFilters(db, weighed, grouped);
+    const QString countSql = InvoiceListQuery::listRowPlace(weighed, grouped).countSql;
+    const int listed = db.scalar(countSql).toInt();
+    QObject receiver;
+    // The page's build of the list at the invoice, counted by counter (none: not counted).
+    const auto build = [&](DataSet &list, ListRowCounter *counter) {
+        list.close();
+        InvoiceListFilter filter = plain;
+        InvoiceListQuery::weighFilters(db, filter, grouped);
+        InvoiceListBench::setListQuery(list, db, InvoiceListQuery::listBlockSql(filter, grouped),
+                                       InvoiceListQuery::listBlockSql(filter, grouped, true));
+        const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
+        openListAt(list, place, id, true);
+        if (counter) {
+            counter->opened(id);
+            counter->countInBackground(db.params(), place, &receiver, {});
+        }
+    };
+    BenchPairs::Pair count, second;
+    bool right = true;
+    for (auto _ : state) {
+        {
+            DataSet list;
+            ListRowCounter counter(list);
+            build(list, nullptr);
+            const ListRowPlace place = InvoiceListQuery::listRowPlace(weighed, grouped);
+            count.program.push_back(BenchPairs::timed([&] {
+                counter.opened(id);
+                counter.countInBackground(db.params(), place, &receiver, {});
+                counter.finishCount();
+            }));
+            right = right && counter.text() == u"# %1 / %2"_s.arg(listed).arg(row + 1);
+        }
+        count.direct.push_back(BenchPairs::timed([&] { (void)db.scalar(countSql); }));
+        {
+            DataSet list;
+            auto counter = std::make_unique<ListRowCounter>(list);
+            build(list, counter.get());
+            second.program.push_back(BenchPairs::timed([&] { build(list, counter.get()); }));
+            counter.reset();
+            ListRowCounter::waitForAbandonedCounts();
+        }
+        {
+            DataSet list;
+            auto counter = std::make_unique<ListRowCounter>(list);
+            second.direct.push_back(BenchPairs::timed([&] { build(list, counter.get()); }));
+            counter.reset();
+            ListRowCounter::waitForAbandonedCounts();
+        }
+    }
+    const QString what = u"order %1, %2 (%3 listed, row %4)"_s.arg(order)
+                             .arg(grouped ? u"grouped"_s : u"one currency"_s)
+                             .arg(listed)
+                             .arg(row);
+    count.print(qPrintable(u"count, "_s + what));
+    second.print(qPrintable(u"second build, "_s + what));
+    if (!right)
+        std::printf("  WRONG COUNT\n");
+    state.counters["right"] = right ? 1 : 0;
+}
+BENCHMARK(BM_InvoiceListGrowth_Counter)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -29,10 +29,7 @@ bool readAroundDirectly(Connection &db, const ListRowPlace &place, int id, int r
     Cursor holds = db.openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
     if (!holds.next())
         return false;
-    QVariantList key;
-    for (int c = 1; c < holds.columnCount(); ++c)
-        key.append(holds.value(c));
-    const ListAroundStatements around = place.around(key);
+    const ListAroundStatements around = place.around(listRowKey(holds));
     bool landed = false;
     for (const QStringList *side : {&around.from, &around.before}) {
         const bool from = side == &around.from;

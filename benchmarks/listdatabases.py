@@ -3,10 +3,12 @@
 # benchmark, for the benchmarks' cases on a kept database (documentlists_bench and
 # receivables_bench, "OnAKeptDatabase"): the goods receipts of documentlists_bench's
 # fillDocuments, the cash-in and cash-out vouchers of its fillVouchers, or the open invoices of
-# receivables_bench's fillInvoices (the same values; the ids apart), committed every 50,000
-# documents (a transaction of a million documents grows too large to finish), then
-# the statistics of every index of the tables.
+# receivables_bench's fillInvoices (the same values; the ids apart), or the invoices of
+# invoicelist_bench's fill (the same values and ids: a firm's, with recording times, notes and
+# empty ones, three currencies), committed every 50,000 documents (a transaction of a million
+# documents grows too large to finish), then the statistics of every index of the tables.
 #   benchmarks/listdatabases.py receipts|cash|receivables COUNT > fill.sql
+#   benchmarks/listdatabases.py invoices COUNT [FIRST] > fill.sql
 #   cp <a new installation's database> kept.fdb && gfix -user LEDGORA -write async kept.fdb
 #   isql-fb -user LEDGORA -ch UTF8 -q -i fill.sql kept.fdb
 # (the script's texts are UTF-8: the connection's character set is named on the command line, as
@@ -118,6 +120,49 @@ BEGIN
 END^
 COMMIT^""")
     tables = ["SZLAKIF", "SZLAKIT", "INSTALMENT_INVOICE", "SENTIMPERATIVES", "CUSTOMER"]
+elif kind == "invoices":
+    # The invoice list benchmark's invoices (invoicelist_bench's fill, the same values): ids 1 on
+    # (or past those of the database the benchmark's fill made, FIRST), ten lines each.
+    first = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    out.append("""EXECUTE BLOCK AS DECLARE HUF INTEGER; BEGIN
+  HUF = (SELECT ID FROM CURRENCY WHERE CODE = 'HUF');
+  UPDATE OR INSERT INTO CURRENCY (ID, LEFTSYMBOL, RIGHTSYMBOL, CODE) VALUES (900000, '€', '', 'EUR') MATCHING (ID);
+  UPDATE OR INSERT INTO CURRENCY (ID, LEFTSYMBOL, RIGHTSYMBOL, CODE) VALUES (900001, '$', '', 'USD') MATCHING (ID);
+END^""")
+    out.append("SET GENERATOR IDGEN TO %d^" % (1000000 + count * 10 + 1))
+    out.append("COMMIT^")
+    for a in range(first, count + 1, CH):
+        b = min(count + 1, a + CH)
+        out.append(f"""EXECUTE BLOCK AS
+DECLARE N INTEGER; DECLARE DN INTEGER; DECLARE D TIMESTAMP; DECLARE L INTEGER; DECLARE HUF INTEGER;
+BEGIN
+  HUF = (SELECT ID FROM CURRENCY WHERE CODE = 'HUF');
+  N = {a};
+  WHILE (N < {b}) DO BEGIN
+    DN = MOD(N, 730);
+    D = CAST('2023.01.01 10:00' AS TIMESTAMP) + DN;
+    INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, VEVOCIM, VEVOIRSZ,
+      VALUTAID, ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, TELJDAT, FIZHATIDO,
+      FIZMOD, INVOICEBOOKID, FIZETVE, LEFTSYMBOL, RIGHTSYMBOL, SZALLITONEV, LEZARVA, ROGZTIME,
+      MEGJEGYZES)
+    VALUES (:N, 'SZ', :N, 2024, 1000 + MOD(:N, 5000), 'Ügyfél ' || MOD(:N, 5000) || ' Kft.',
+      'Fő utca 12.', '1111', IIF(MOD(:N, 10) = 0, 900000, IIF(MOD(:N, 20) = 5, 900001, :HUF)),
+      :HUF, IIF(MOD(:N, 20) = 0, 1, 0), 1, 1, :D, :D, :D + 8, 'Készpénz', 1, 0, '', 'Ft',
+      'Ledgora Kft.', 1,
+      IIF(:DN < 60, NULL, DATEADD(-7200 + MOD(:N * 7, 600) * 60 SECOND TO :D)),
+      IIF(MOD(:N, 5) <= 2, NULL, IIF(MOD(:N, 5) = 3, '', 'Megrendelés ' || MOD(:N, 997))));
+    L = 0;
+    WHILE (L < 10) DO BEGIN
+      INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA)
+      VALUES (1000000 + (:N - 1) * 10 + :L + 1, :N, :L + 1, 'Termék ' || :L, 1 + MOD(:L, 4),
+        100.0 + :L, 27);
+      L = L + 1;
+    END
+    N = N + 1;
+  END
+END^
+COMMIT^""")
+    tables = ["SZLAKIF", "SZLAKIT"]
 out.append("EXECUTE BLOCK AS DECLARE X VARCHAR(31); BEGIN\nFOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN (%s) INTO :X DO\n  EXECUTE STATEMENT 'SET STATISTICS INDEX ' || :X;\nEND^\nCOMMIT^" % ", ".join("'%s'" % t for t in tables))
 out.append("SET TERM ;^")
 print("\n".join(out))

@@ -24,6 +24,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -191,14 +193,14 @@ protected:
         return key;
     }
 
-    // The rows before the invoice as the list's record counter counts them.
-    int countBefore(const ListRowPlace &place, int id)
+    // The list's rows and those before the invoice as the list's record counter counts them, in
+    // one statement.
+    std::pair<int, int> countWithBefore(const ListRowPlace &place, int id)
     {
         const ListAroundStatements before = place.countBefore(keyOf(place, id));
-        int rows = 0;
-        for (const QString &statement : before.before)
-            rows += countOf(statement, before.params);
-        return rows;
+        Cursor cursor = db().openCursor(before.before.first(), before.params);
+        return cursor.next() ? std::pair{cursor.value(1).toInt(), cursor.value(0).toInt()}
+                             : std::pair{0, 0};
     }
 
     // The look-up of the invoice and rows each side of it by cursors through the place's
@@ -410,10 +412,10 @@ TEST_F(ListStoredFiltersBench, InvoiceListWithEachStoredFilter)
 // customers), each with few and with many invoices, in each order, grouped by currency or not:
 // the page's path (TInvoiceQueryPage::openListAtRemembered: a group's customers read, the
 // look-up of the invoice, the list's dataset opened at its place, a screen of rows scrolled each
-// way) beside its direct form (the
-// same look-up and the rows each side by cursors through the same statements), and the record
-// counter's counts (the list's rows and those before the invoice, ListRowCounter) beside the
-// count of the list's rows by the list's one statement, which tests every invoice.
+// way) beside its direct form (the same look-up and the rows each side by cursors through the
+// same statements), and the record counter's counts (the list's rows and those before the
+// invoice, in one statement, ListRowCounter) beside the count of the list's rows by the list's
+// one statement, which tests every invoice.
 TEST_F(ListStoredFiltersBench, ReturnToARememberedInvoiceUnderAProductCategoryOrGroup)
 {
     fill();
@@ -486,10 +488,8 @@ TEST_F(ListStoredFiltersBench, ReturnToARememberedInvoiceUnderAProductCategoryOr
                 }));
                 back.direct.push_back(
                     BenchPairs::timed([&] { readAroundDirectly(place, middle, 100); }));
-                count.program.push_back(BenchPairs::timed([&] {
-                    total = countOf(place.countSql, {});
-                    before = countBefore(place, middle);
-                }));
+                count.program.push_back(BenchPairs::timed(
+                    [&] { std::tie(total, before) = countWithBefore(place, middle); }));
                 count.direct.push_back(
                     BenchPairs::timed([&] { (void)countOf(u"SELECT COUNT(*)"_s + where, {}); }));
             }

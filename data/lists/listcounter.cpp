@@ -6,6 +6,12 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -16,7 +22,56 @@ int countOf(Connection &db, const QString &sql, const QVariantMap &params)
     return count.next() ? count.value(0).toInt() : 0;
 }
 
+// The counts under way on threads of their own, abandoned ones among them: the process waits for
+// them only as it ends (cancelled, they end at once), so that no count still runs in the database
+// library as it goes.
+class RunningCounts
+{
+public:
+    ~RunningCounts() { waitForAll(); }
+    void started()
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_running;
+    }
+    void ended()
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_running;
+        m_ended.notify_all();
+    }
+    void waitForAll()
+    {
+        std::unique_lock lock(m_mutex);
+        m_ended.wait(lock, [this] { return m_running == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    int m_running = 0;
+};
+
+RunningCounts &runningCounts()
+{
+    static RunningCounts counts;
+    return counts;
+}
+
 } // namespace
+
+struct ListRowCounter::Handover
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;  // the count's thread has handed over
+    bool ready = false; // counted
+    Counts counts;
+    // No longer wanted: the counts are not taken, nor handed to the receiver.
+    std::atomic<bool> dropped = false;
+    // The count's attachment, while it counts: the statement under way is cancelled by it.
+    std::optional<Connection::Cutter> cutter;
+};
 
 ListRowCounter::ListRowCounter(DataSet &list)
     : m_list(&list)
@@ -26,15 +81,25 @@ ListRowCounter::ListRowCounter(DataSet &list)
 
 ListRowCounter::~ListRowCounter()
 {
-    joinWorker();
+    abandonCount();
     if (m_list)
         m_list->removeLink(this);
 }
 
-void ListRowCounter::joinWorker()
+void ListRowCounter::abandonCount()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    const std::shared_ptr<Handover> handover = std::exchange(m_handover, nullptr);
+    if (!handover)
+        return;
+    const std::lock_guard lock(handover->mutex);
+    handover->dropped = true;
+    if (handover->cutter)
+        handover->cutter->cancel();
+}
+
+void ListRowCounter::waitForAbandonedCounts()
+{
+    runningCounts().waitForAll();
 }
 
 void ListRowCounter::opened(int id)
@@ -49,28 +114,36 @@ void ListRowCounter::opened(int id)
 }
 
 ListRowCounter::Counts ListRowCounter::countRows(Connection &db, const ListRowPlace &place,
-                                                int openedAt)
+                                                int openedAt,
+                                                const std::function<bool()> &wanted)
 {
     Counts counts;
-    counts.total = countOf(db, place.countSql, place.params);
-    if (openedAt == 0 || !place.countBefore)
-        return counts;
-    QVariantMap params = place.params;
-    params[u"LISTROWID"_s] = openedAt;
-    Cursor holds = db.openCursor(place.holdsSql, params);
-    if (!holds.next())
-        return counts;
-    QVariantList key;
-    for (int column = 1; column < holds.columnCount(); ++column)
-        key.append(holds.value(column));
-    holds.close();
-    const ListAroundStatements before = place.countBefore(key);
-    QVariantMap countParams = place.params;
-    for (auto it = before.params.cbegin(); it != before.params.cend(); ++it)
-        countParams[it.key()] = it.value();
-    counts.before = 0;
-    for (const QString &statement : before.before)
-        counts.before += countOf(db, statement, countParams);
+    if (openedAt != 0 && place.countBefore) {
+        QVariantMap params = place.params;
+        params[u"LISTROWID"_s] = openedAt;
+        Cursor holds = db.openCursor(place.holdsSql, params);
+        if (holds.next()) {
+            const QVariantList key = listRowKey(holds);
+            holds.close();
+            if (!wanted())
+                return counts;
+            // One pass: the rows before the row's place and all of them.
+            const ListAroundStatements before = place.countBefore(key);
+            QVariantMap countParams = place.params;
+            for (auto it = before.params.cbegin(); it != before.params.cend(); ++it)
+                countParams[it.key()] = it.value();
+            if (!before.before.isEmpty()) {
+                Cursor count = db.openCursor(before.before.first(), countParams);
+                if (count.next()) {
+                    counts.before = count.value(0).toInt();
+                    counts.total = count.value(1).toInt();
+                }
+                return counts;
+            }
+        }
+    }
+    if (wanted())
+        counts.total = countOf(db, place.countSql, place.params);
     return counts;
 }
 
@@ -84,49 +157,71 @@ void ListRowCounter::take(const Counts &counts)
 void ListRowCounter::countInBackground(const ConnectionParams &params, const ListRowPlace &place,
                                        QObject *receiver, std::function<void()> shown)
 {
-    joinWorker();
-    m_handover.reset();
+    abandonCount();
     if (!m_list || !m_list->isActive() || place.countSql.isEmpty())
         return;
     auto handover = std::make_shared<Handover>();
     m_handover = handover;
     m_shown = std::move(shown);
     const std::weak_ptr<int> alive = m_alive;
-    m_worker = std::thread([this, handover, alive, params, place, openedAt = m_openedAt,
-                            receiver] {
+    runningCounts().started();
+    // The thread touches neither the counter nor the receiver: a count abandoned goes on ending
+    // on its own attachment after both are gone.
+    auto count = std::make_unique<std::function<void()>>([this, handover, alive, params, place,
+                                                         openedAt = m_openedAt, receiver] {
         Counts counts;
         bool counted = false;
         try {
             Connection db;
             db.open(params);
-            counts = countRows(db, place, openedAt);
-            counted = true;
+            {
+                const std::lock_guard lock(handover->mutex);
+                if (!handover->dropped)
+                    handover->cutter = db.cutter();
+            }
+            const auto wanted = [&handover] { return !handover->dropped; };
+            if (wanted()) {
+                counts = countRows(db, place, openedAt, wanted);
+                counted = wanted();
+            }
         } catch (...) {
-            // Not counted: the counter keeps showing the rows read.
+            // Not counted (or cancelled): the counter keeps showing the rows read.
         }
         {
             const std::lock_guard lock(handover->mutex);
+            handover->cutter.reset();
             handover->ready = counted;
             handover->counts = counts;
+            handover->done = true;
+            // Taken on the receiver's thread, if the counter and this count are still current.
+            // Handed over under the lock: a counter dropping the count (before the receiver
+            // goes) is sure no call reaches the receiver after it.
+            if (!handover->dropped)
+                QMetaObject::invokeMethod(receiver, [this, handover, alive] {
+                    if (!alive.lock() || m_handover != handover)
+                        return;
+                    finishCount();
+                }, Qt::QueuedConnection);
         }
-        // Taken on the receiver's thread, if the counter and this count are still current.
-        QMetaObject::invokeMethod(receiver, [this, handover, alive] {
-            if (!alive.lock() || m_handover != handover)
-                return;
-            finishCount();
-        }, Qt::QueuedConnection);
+        handover->ended.notify_all();
     });
+    std::thread([count = std::move(count)]() mutable {
+        (*count)();
+        // Its copies go before the process, waiting for the counts to end, may go on ending.
+        count.reset();
+        runningCounts().ended();
+    }).detach();
 }
 
 bool ListRowCounter::finishCount()
 {
-    joinWorker();
     const std::shared_ptr<Handover> handover = std::exchange(m_handover, nullptr);
     if (!handover)
         return false;
     Counts counts;
     {
-        const std::lock_guard lock(handover->mutex);
+        std::unique_lock lock(handover->mutex);
+        handover->ended.wait(lock, [&handover] { return handover->done; });
         if (!handover->ready)
             return false;
         counts = handover->counts;

@@ -5,6 +5,8 @@
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <utility>
 
@@ -68,12 +70,10 @@ Place openAtPlace(DataSet &list, const ListRowPlace &place, int id)
         return Place::NotHeld;
     if (!place.around)
         return Place::Unordered;
-    QVariantList key;
+    const QVariantList key = listRowKey(holds);
     QList<std::pair<QString, QVariant>> named;
-    for (int column = 1; column < holds.columnCount(); ++column) {
-        key.append(holds.value(column));
-        named.append({holds.column(column).name, key.last()});
-    }
+    for (int column = 1; column < holds.columnCount(); ++column)
+        named.append({holds.column(column).name, key[column - 1]});
     const ListAroundStatements around = place.around(key);
     for (auto it = around.params.cbegin(); it != around.params.cend(); ++it)
         provider.setParam(it.key(), it.value());
@@ -109,6 +109,34 @@ bool settleAtPlace(DataSet &list, Place found, int id)
 }
 
 } // namespace
+
+QVariantList listRowKey(const Cursor &holds)
+{
+    QVariantList key;
+    for (int column = 1; column < holds.columnCount(); ++column) {
+        if (!holds.isNull(column)) {
+            key.append(holds.value(column));
+            continue;
+        }
+        switch (holds.column(column).type) {
+        case SqlType::Char:
+        case SqlType::VarChar:
+            key.append(QVariant(QMetaType::fromType<QString>()));
+            break;
+        case SqlType::Timestamp:
+        case SqlType::Date:
+            key.append(QVariant(QMetaType::fromType<QDateTime>()));
+            break;
+        case SqlType::SmallInt:
+        case SqlType::Integer:
+            key.append(QVariant(QMetaType::fromType<int>()));
+            break;
+        default:
+            key.append(QVariant());
+        }
+    }
+    return key;
+}
 
 bool locateListRowAt(DataSet &list, const ListRowPlace &place, int id)
 {

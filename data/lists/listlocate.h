@@ -20,11 +20,18 @@ struct ListRowPlace
     // The statements that open the list at a row's values of the order's terms (empty: the list
     // has no order, and is read on up to the row).
     std::function<ListAroundStatements(const QVariantList &key)> around;
-    // The statement counting the list's rows, and the one counting the rows before a row's
-    // values (listCountBefore); empty: the list is not counted (ListRowCounter).
+    // The statement counting the list's rows, and the one counting them and the rows before a
+    // row's values in one pass (listCountBefore); empty: the list is not counted
+    // (ListRowCounter).
     QString countSql = {};
     std::function<ListAroundStatements(const QVariantList &key)> countBefore = {};
 };
+
+// The row's values of the order's terms as holdsSql gives them (from its second column on): a
+// null of a text, a moment or a whole number keeps its type, so that the statements around the
+// row bound the walk beyond it by the least value of that type.
+class Cursor;
+QVariantList listRowKey(const Cursor &holds);
 
 // The row of an open list (a query dataset that reads its last rows by a reversed statement)
 // whose ID is id: among the first rows read, else among the last ones, else the list reads its

@@ -87,6 +87,47 @@ QString lessThan(const QString &column, const QString &param, const QVariant &va
     }
 }
 
+// The values beyond a null one of a known type (a text, a moment, a whole number): from the least
+// value of the type on, which bounds the walk of the order's index at the end of its nulls (an
+// ascending index holds them first, a descending one last). "IS NOT NULL" gave the walk no
+// bound: it stepped over every null of the index first (every invoice without a note, say).
+QString notNullFrom(const QString &column, const QVariant &null)
+{
+    switch (null.typeId()) {
+    case QMetaType::QString:
+        return column + u" >= ''"_s;
+    case QMetaType::QDateTime:
+        return column + u" >= CAST('0001-01-01 00:00:00' AS TIMESTAMP)"_s;
+    case QMetaType::Int:
+        return column + u" >= -2147483648"_s;
+    default:
+        return column + u" IS NOT NULL"_s;
+    }
+}
+
+// The greatest value of a type as the far end of a range beyond a row's value. Walking an
+// ascending index ahead from a range's bound, the engine ends the walk where the leading terms'
+// equal values end; when every one of them is a null or an empty text (whose index keys are
+// empty) it finds no such end without the range's own far end, and walked on to the index's
+// last entry (every invoice with a note after the invoices without one).
+QString atMost(const QString &column, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return column + u" <= LPAD('', %1, ASCII_CHAR(255))"_s.arg(LongestText);
+    case QMetaType::QDateTime:
+        return column + u" <= CAST('9999-12-31 23:59:59.9999' AS TIMESTAMP)"_s;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return column + u" <= 2147483647"_s;
+    case QMetaType::LongLong:
+        return column + u" <= 9223372036854775807"_s;
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 QString reversedOrderTerms(const QString &terms)
@@ -130,25 +171,43 @@ ListAroundStatements listAroundStatements(const QString &rows, const QString &te
     QStringList equal;
     // The conditions of a term's range beyond the row's value, in the side's reading order.
     std::vector<QStringList> after, atOrAfter, before;
+    // A leading term equal to a null or an empty text (whose index keys are empty) so far.
+    bool emptyLead = false;
     for (size_t i = 0; i < split.size(); ++i) {
         const QString &c = split[i].column;
         const QString p = u":LISTKEY"_s + QString::number(i);
         const bool null = key[qsizetype(i)].isNull();
         if (!null)
             s.params[p.mid(1)] = key[qsizetype(i)];
-        const QString isNull = c + u" IS NULL"_s, notNull = c + u" IS NOT NULL"_s;
+        const QString isNull = c + u" IS NULL"_s, notNull = notNullFrom(c, key[qsizetype(i)]);
         equal.append(null ? isNull : c + u" = "_s + p);
         const QVariant &value = key[qsizetype(i)];
+        const bool blank = !null && value.typeId() == QMetaType::QString &&
+                           value.toString().trimmed().isEmpty();
         if (split[i].descending) {
-            after.push_back(null ? QStringList{} : QStringList{lessThan(c, p, value), isNull});
+            after.push_back(null    ? QStringList{}
+                            : blank ? QStringList{isNull}
+                                    : QStringList{lessThan(c, p, value), isNull});
             atOrAfter.push_back(null ? QStringList{isNull}
                                      : QStringList{c + u" <= "_s + p, isNull});
             before.push_back(null ? QStringList{notNull} : QStringList{greaterThan(c, p, value)});
         } else {
-            after.push_back(null ? QStringList{notNull} : QStringList{greaterThan(c, p, value)});
-            atOrAfter.push_back(null ? QStringList{QString()} : QStringList{c + u" >= "_s + p});
-            before.push_back(null ? QStringList{} : QStringList{lessThan(c, p, value), isNull});
+            // Behind leading terms equal to nulls or empty texts the range names its far end too.
+            const QString far = emptyLead ? atMost(c, value) : QString();
+            const auto bounded = [&far](const QString &range) {
+                return far.isEmpty() ? range : range + u" AND "_s + far;
+            };
+            after.push_back(null ? QStringList{bounded(notNull)}
+                                 : QStringList{bounded(greaterThan(c, p, value))});
+            atOrAfter.push_back(null ? QStringList{QString()}
+                                     : QStringList{bounded(c + u" >= "_s + p)});
+            // Below an empty text (the least one) lie only the nulls: asked for "< ''", the
+            // engine walked every null of the index (every invoice without a note) to find none.
+            before.push_back(null ? QStringList{}
+                             : blank ? QStringList{isNull}
+                                     : QStringList{lessThan(c, p, value), isNull});
         }
+        emptyLead = emptyLead || null || blank;
     }
     // A row limit (none in practice) makes the engine choose the plan that gives the first rows
     // soonest, walking the order's index from the range's bound: without it, a range whose first
@@ -176,9 +235,36 @@ ListAroundStatements listAroundStatements(const QString &rows, const QString &te
 ListAroundStatements listCountBefore(const QString &countRows, const QString &terms,
                                      const QVariantList &key)
 {
-    ListAroundStatements counts = listAroundStatements(countRows, terms, key);
-    counts.from.clear();
-    for (QString &before : counts.before)
-        before.truncate(before.lastIndexOf(u" ORDER BY "_s));
+    const std::vector<Term> split = splitTerms(terms);
+    if (split.size() != size_t(key.size()))
+        throw std::invalid_argument("a list's row: one value per order term");
+    static const QString Count = u"SELECT COUNT(*)"_s;
+    if (!countRows.startsWith(Count, Qt::CaseInsensitive))
+        throw std::invalid_argument("a list's count: SELECT COUNT(*) FROM ...");
+    // A row lies before the row's place when its leading terms equal the row's and its next one
+    // comes before the row's value (nulls first in an ascending order, last in a descending one).
+    ListAroundStatements counts;
+    QStringList equal, before;
+    for (size_t i = 0; i < split.size(); ++i) {
+        const QString &c = split[i].column;
+        const QString p = u":LISTKEY"_s + QString::number(i);
+        const bool null = key[qsizetype(i)].isNull();
+        if (!null)
+            counts.params[p.mid(1)] = key[qsizetype(i)];
+        QString earlier;
+        if (split[i].descending)
+            earlier = null ? c + u" IS NOT NULL"_s : c + u" > "_s + p;
+        else if (!null)
+            earlier = u"("_s + c + u" < "_s + p + u" OR "_s + c + u" IS NULL)"_s;
+        if (!earlier.isEmpty())
+            before.append(u"("_s + QStringList(equal + QStringList{earlier}).join(u" AND "_s) +
+                          u")"_s);
+        equal.append(null ? c + u" IS NULL"_s : c + u" = "_s + p);
+    }
+    const QString counted = before.isEmpty()
+                                ? u"0"_s
+                                : u"CASE WHEN "_s + before.join(u" OR "_s) + u" THEN 1 ELSE 0 END"_s;
+    counts.before = {u"SELECT COALESCE(SUM("_s + counted + u"), 0), COUNT(*)"_s +
+                     countRows.mid(Count.size())};
     return counts;
 }

@@ -33,8 +33,9 @@ struct ListAroundStatements
 ListAroundStatements listAroundStatements(const QString &rows, const QString &terms,
                                           const QVariantList &key);
 
-// The statements counting a list's rows before a row (their counts add up; in before, with the
-// row's values in params): countRows is the statement counting the list's rows
+// The statement counting a list's rows and, in the same pass, those before a row (in before, its
+// one statement: its first column the rows before the row, its second all the rows; the row's
+// values in params): countRows is the statement counting the list's rows
 // ("SELECT COUNT(*) FROM … WHERE …"); terms and key as for listAroundStatements.
 ListAroundStatements listCountBefore(const QString &countRows, const QString &terms,
                                      const QVariantList &key);

@@ -407,6 +407,21 @@ void Connection::Cutter::cut() const
     }
 }
 
+void Connection::Cutter::cancel() const
+{
+    if (!m_handle)
+        return;
+    const std::lock_guard lock(m_handle->mutex);
+    if (!m_handle->attachment)
+        return;
+    FbStatus status;
+    try {
+        m_handle->attachment->cancelOperation(&status, fb_cancel_raise);
+    } catch (const FbException &) {
+        // Nothing running to cancel: the engine says so, and there is nothing to do.
+    }
+}
+
 void Connection::ping()
 {
     d->requireOpen();

@@ -155,6 +155,10 @@ public:
     {
     public:
         void cut() const;
+        // Ends the statement the connection is running (it fails with a cancelled operation,
+        // DbError) and keeps the attachment: a read no longer wanted stops on the server at
+        // once instead of running on to its end.
+        void cancel() const;
         struct Handle; // the connection's attachment, shared with its cutters
 
     private:

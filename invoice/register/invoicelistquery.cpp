@@ -443,10 +443,10 @@ QString InvoiceListQuery::orderIndex(int order, bool grouped, bool reversed)
 {
     static const char *const plain[] = {"SZLAKIF_ROGZDAT",      "SZLAKIF_NUMBERORDER",
                                         "SZLAKIF_VEVOROGZTIME", "SZLAKIF_TELJDATORDER",
-                                        "SZLAKIF_DUEDATEORDER", "SZLAKIF_NOTEORDER"};
+                                        "SZLAKIF_DUEDATEORDER", "SZLAKIF_NOTEIDORDER"};
     static const char *const byCurrency[] = {
         "SZLAKIF_CUR_DATEORDER",    "SZLAKIF_CUR_NUMBERORDER",  "SZLAKIF_CUR_CUSTOMERORDER",
-        "SZLAKIF_CUR_TELJDATORDER", "SZLAKIF_CUR_DUEDATEORDER", "SZLAKIF_CUR_NOTEORDER"};
+        "SZLAKIF_CUR_TELJDATORDER", "SZLAKIF_CUR_DUEDATEORDER", "SZLAKIF_CUR_NOTEIDORDER"};
     const int index = order >= 0 && order <= 5 ? order : 0;
     return QLatin1StringView(grouped ? byCurrency[index] : plain[index]) +
            (reversed ? u"_DESC"_s : QString());
@@ -570,13 +570,14 @@ QString InvoiceListQuery::listOrderTerms(int order, bool needValutaGroup)
 {
     // The fulfilment and the due date are shared by many invoices: those of one day come by
     // their ids, so that every invoice has a place of its own in the order, which the list
-    // returns to without reading the invoices of its day before it.
+    // returns to without reading the invoices of its day before it. So do the invoices of one
+    // note (most have none) and recording moment (none on imported or old invoices).
     static const char *const columns[] = {" RogzDat,Rogztime,Elotag,Sorszam,Utotag",
                                           " Utotag, Elotag, Sorszam",
                                           " VevoNev, RogzTime",
                                           " TeljDat, ID",
                                           " FizhatIdo, ID",
-                                          " MEGJEGYZES, RogzTime"};
+                                          " MEGJEGYZES, RogzTime, ID"};
     const int index = order >= 0 && order <= 5 ? order : 0;
     return (needValutaGroup ? u"ValutaId,"_s : QString()) + QLatin1StringView(columns[index]);
 }

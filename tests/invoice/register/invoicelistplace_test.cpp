@@ -127,7 +127,7 @@ TEST_F(InvoiceListPlaceTest, EachSideWalksTheIndexOfTheOrder)
 {
     static const char *const indexes[] = {"SZLAKIF_ROGZDAT",      "SZLAKIF_NUMBERORDER",
                                           "SZLAKIF_VEVOROGZTIME", "SZLAKIF_TELJDATORDER",
-                                          "SZLAKIF_DUEDATEORDER", "SZLAKIF_NOTEORDER"};
+                                          "SZLAKIF_DUEDATEORDER", "SZLAKIF_NOTEIDORDER"};
     static const QRegularExpression walk(u"SZLAKIF (?:ORDER \\w+|INDEX|NATURAL)"_s);
     for (int order = 0; order <= 5; ++order) {
         SCOPED_TRACE(order);
@@ -140,11 +140,8 @@ TEST_F(InvoiceListPlaceTest, EachSideWalksTheIndexOfTheOrder)
                 db().openCursor(InvoiceListQuery::listHoldsSql(filter, false), params);
             ASSERT_TRUE(holds.next());
             EXPECT_EQ(holds.value(0).toInt(), id);
-            QVariantList key;
-            for (int column = 1; column < holds.columnCount(); ++column)
-                key.append(holds.value(column));
             const ListAroundStatements around =
-                InvoiceListQuery::listAroundBlocks(filter, false, key);
+                InvoiceListQuery::listAroundBlocks(filter, false, listRowKey(holds));
             ASSERT_EQ(around.from.size(), 1);
             ASSERT_EQ(around.before.size(), 1);
             for (const auto &[block, index] :

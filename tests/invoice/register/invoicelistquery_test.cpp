@@ -198,8 +198,9 @@ TEST(InvoiceListQuery, TheOrdersOfBothLists)
         {3, false, u" Order by  TeljDat, ID"_s, u" ORDER BY  SZLAKIF.TELJDAT"_s},
         {4, true, u" Order by ValutaId, FizhatIdo, ID"_s,
          u" ORDER BY SZLAKIF.VALUTAID, SZLAKIF.FIZHATIDO"_s},
-        {5, false, u" Order by  MEGJEGYZES, RogzTime"_s, QString()},
-        {5, true, u" Order by ValutaId, MEGJEGYZES, RogzTime"_s, QString()},
+        // The invoices of one note and recording moment (or none) by their ids too.
+        {5, false, u" Order by  MEGJEGYZES, RogzTime, ID"_s, QString()},
+        {5, true, u" Order by ValutaId, MEGJEGYZES, RogzTime, ID"_s, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.order);

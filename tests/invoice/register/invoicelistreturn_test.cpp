@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -177,10 +178,7 @@ protected:
         const ListRowPlace place = InvoiceListQuery::listRowPlace(filter, grouped);
         Cursor holds = db().openCursor(place.holdsSql, QVariantMap{{u"LISTROWID"_s, id}});
         EXPECT_TRUE(holds.next());
-        QVariantList key;
-        for (int c = 1; c < holds.columnCount(); ++c)
-            key.append(holds.value(c));
-        return place.around(key);
+        return place.around(listRowKey(holds));
     }
 
     // The invoice table's walks in the engine's plan of the statement, in the plan's order.
@@ -334,6 +332,83 @@ TEST_F(InvoiceListReturnTest, TheRowsBeyondTheInvoicesNextToTheReturnComeFromWhe
             QList<int> up(before.rbegin(), before.rend());
             EXPECT_EQ(walked(Passing, -1), up);
             EXPECT_EQ(walked(int(firstAfter) - 1, 1), ids.mid(firstAfter, Passing + 1));
+        }
+    }
+}
+
+// By note, with the notes of a firm's invoices: the 300 invoices of the shared day imported
+// without a note or a recording time, most others of the year without a note, some with an empty
+// one or a text, the year before's with texts. Back to the 250th of the day's invoices (their
+// note and moment alike, parted by their ids) the list reads one portion each side, the engine
+// about as many heads; before, it read on among them from the first, and the walk of the day's
+// invoices went on to the index's last entry. Back to the last invoice without a note, the rows
+// after it are read from the first empty note on, where the walk of the note's index starts
+// (">= ''"); before, the walk ("IS NOT NULL") started at the index's first entry and read and
+// tested every invoice without a note. Back to the first invoice with an empty note, the rows
+// before it are the last without one; before, asked for "< ''" too, the engine walked every
+// invoice without a note. Each walk of the return is the note's index, without a sort.
+TEST_F(InvoiceListReturnTest, TheNoteOrderReturnsFromTheInvoicesPlaceWithoutANoteOrMoment)
+{
+    db().execute(u"UPDATE SZLAKIF SET MEGJEGYZES = NULL, ROGZTIME = NULL WHERE ID >= %1 AND "
+                 u"ID < %2"_s.arg(FirstOfTheDay)
+                     .arg(FirstOfTheDay + OneDay));
+    db().execute(u"UPDATE SZLAKIF SET MEGJEGYZES = CASE WHEN ID - 1000 < %1 THEN 'Megj ' || "
+                 u"MOD(ID, 50) WHEN MOD(ID, 8) = 4 THEN '' WHEN MOD(ID, 8) = 7 THEN 'Megj ' || "
+                 u"MOD(ID, 50) ELSE NULL END WHERE ID < %2"_s.arg(LastYear)
+                     .arg(FirstOfTheDay));
+    RecomputeIndexStatistics(db());
+    QSet<int> withoutANote;
+    for (Cursor c = db().openCursor(u"SELECT ID FROM SZLAKIF WHERE MEGJEGYZES IS NULL"_s);
+         c.next();)
+        withoutANote.insert(int(c.toInt(0)));
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "grouped " << grouped);
+        const InvoiceListFilter filter = pageFilter(5, grouped);
+        const QList<int> ids = listed(filter, grouped);
+        const QList<int> day = ofTheDay(ids);
+        ASSERT_EQ(day.size(), OneDay);
+        // Without a note or a moment the day's invoices come first, by their ids.
+        QList<int> byId = day;
+        std::sort(byId.begin(), byId.end());
+        ASSERT_EQ(ids.mid(0, OneDay), byId);
+        const Return r = returnTo(filter, grouped, day[249]);
+        EXPECT_TRUE(r.found);
+        EXPECT_EQ(r.current, day[249]);
+        EXPECT_LE(r.fetched, 2 * Portion);
+        EXPECT_LE(r.heads, HeadsAround);
+        // The last invoice without a note; the forint's, grouped.
+        qsizetype last = 0;
+        while (last + 1 < ids.size() && withoutANote.contains(ids[last + 1]))
+            ++last;
+        ASSERT_GT(last, OneDay + Portion);
+        ASSERT_LT(last + Portion, ids.size());
+        // The last invoice without a note, and the first with an empty one after it.
+        for (const int id : {ids[last], ids[last + 1]}) {
+            SCOPED_TRACE(id);
+            const Return back = returnTo(filter, grouped, id);
+            EXPECT_TRUE(back.found);
+            EXPECT_EQ(back.current, id);
+            EXPECT_LE(back.fetched, 2 * Portion);
+            EXPECT_LE(back.heads, HeadsAround);
+        }
+        for (const int id : {day[249], ids[last]}) {
+            SCOPED_TRACE(id);
+            const ListAroundStatements around = aroundTheInvoice(filter, grouped, id);
+            ASSERT_EQ(around.from.size(), 1);
+            EXPECT_TRUE(around.from.first().contains(u"MEGJEGYZES >= ''"_s));
+            EXPECT_FALSE(around.from.first().contains(u"MEGJEGYZES IS NOT NULL"_s));
+            EXPECT_FALSE(around.from.first().contains(u"RogzTime IS NOT NULL"_s));
+            for (const QStringList *side : {&around.from, &around.before}) {
+                QString plan;
+                const QStringList read = walksOfThePlan(side->first(), &plan);
+                ASSERT_FALSE(read.isEmpty());
+                const QString walk =
+                    u"SZLAKIF ORDER "_s +
+                    InvoiceListQuery::orderIndex(5, grouped, side == &around.before);
+                for (const QString &each : read)
+                    EXPECT_TRUE(each.startsWith(walk)) << qPrintable(plan);
+                EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+            }
         }
     }
 }
@@ -525,10 +600,11 @@ TEST_F(InvoiceListReturnTest, NearTheListsStartTheBoundedWalkReadsOnlyTheRowsAro
 }
 
 // By note, every invoice without a note and without a recording time: all share the order's
-// values, which the statements opening the list at an invoice ask for as IS NULL (no parameter).
-// Some of the year's invoices are of another type, every tenth of the other days in euros.
-// Opened at an invoice deep among those equal rows, the list holds exactly the invoices the
-// filters pass, each once (with the forint alone, or grouped by currency, the forint's first).
+// values, which the statements opening the list at an invoice ask for as IS NULL (no parameter),
+// and come by their ids. Some of the year's invoices are of another type, every tenth of the
+// other days in euros. Opened at an invoice deep among those equal rows and read both ways, the
+// list holds exactly the invoices the filters pass, each once, by their ids (with the forint
+// alone, or grouped by currency, the forint's first).
 TEST_F(InvoiceListReturnTest, ByNoteWithoutNotesTheListOpenedAtAnInvoiceHoldsOnlyTheFilteredOnes)
 {
     db().execute(u"UPDATE SZLAKIF SET MEGJEGYZES = NULL, ROGZTIME = NULL"_s);
@@ -556,6 +632,8 @@ TEST_F(InvoiceListReturnTest, ByNoteWithoutNotesTheListOpenedAtAnInvoiceHoldsOnl
         EXPECT_EQ(list->fieldByName(u"ID"_s).asInteger(), deep);
         while (list->rowsWaitAfter())
             list->fetchMore();
+        while (list->rowsWaitBefore())
+            list->fetchMoreBefore();
         const int idField = list->findField(u"ID"_s)->index();
         const int currencyField = list->findField(u"VALUTAID"_s)->index();
         QList<int> held, heldForints, heldEuros;
@@ -565,10 +643,9 @@ TEST_F(InvoiceListReturnTest, ByNoteWithoutNotesTheListOpenedAtAnInvoiceHoldsOnl
             (list->valueAt(row, currencyField).toInt() == m_huf ? heldForints : heldEuros)
                 .append(id);
         }
-        // Grouped, the forint's invoices (its id is the lower) come first.
+        // Grouped, the forint's invoices (its id is the lower) come first; each currency's by
+        // their ids.
         EXPECT_EQ(held, heldForints + heldEuros);
-        std::sort(heldForints.begin(), heldForints.end());
-        std::sort(heldEuros.begin(), heldEuros.end());
         EXPECT_EQ(heldForints, forints);
         EXPECT_EQ(heldEuros, grouped ? euros : QList<int>());
     }
