@@ -1,6 +1,7 @@
 #include "invoice/register/ui/treceivablespanel.h"
 
 #include "foundation/ui/choicewidth.h"
+#include "foundation/ui/storedtext.h"
 #include "printing/documents/documentprint.h"
 #include "printing/documents/reminderletterprint.h"
 
@@ -202,6 +203,7 @@ void TReceivablesPanel::buildFilterRow()
     ui.ShGroupFilter_Credits->setFrameShape(QFrame::Box);
     ui.LaGroupFilter_Credits = new QLabel(u"-"_s, this);
     ui.LaGroupFilter_Credits->setObjectName(u"LaGroupFilter_Credits"_s);
+    ui.LaGroupFilter_Credits->setTextFormat(Qt::PlainText);
     ui.LaGroupFilter_Credits->installEventFilter(this);
     ui.ImGroupFilterPopUp_Credits = new QToolButton(this);
     ui.ImGroupFilterPopUp_Credits->setObjectName(u"ImGroupFilterPopUp_Credits"_s);
@@ -567,9 +569,9 @@ void TReceivablesPanel::showGroupHint()
                              : text(u"SelectCustomerGroupCaption"_s, u"Select customer group"_s);
     for (QWidget *part : {static_cast<QWidget *>(ui.LaGroupFilter_Credits),
                           static_cast<QWidget *>(ui.ShGroupFilter_Credits)})
-        part->setToolTip(hint);
+        part->setToolTip(storedTextTip(hint));
     if (ui.ImGroupFilterPopUp_Credits->isEnabled())
-        ui.ImGroupFilterPopUp_Credits->setToolTip(hint);
+        ui.ImGroupFilterPopUp_Credits->setToolTip(storedTextTip(hint));
 }
 
 void TReceivablesPanel::CobCreditFilterChange()
