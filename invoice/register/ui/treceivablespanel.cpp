@@ -341,15 +341,19 @@ void TReceivablesPanel::buildButtons()
     // The reminders' hints have no default: without a text of the language they show none.
     button(ui.BuSendImperativeEmail, u"BuSendImperativeEmail"_s, email,
            {u"SendImperativeEmailHint"_s, {}});
-    button(ui.BuSendImperativeEmails, u"BuSendImperativeEmails"_s, email,
-           {u"SendImperativeEmailsHint"_s, {}});
-    button(ui.BuSendGroupedImperativeEmail, u"BuSendGroupedImperativeEmail"_s, email,
+    // The current row's reminder, one to each marked customer, and one for a customer's
+    // marked invoices together: each named for what it sends.
+    button(ui.BuSendImperativeEmails, u"BuSendImperativeEmails"_s,
+           {u"InvRegEmailsButtonCaption"_s, u"E-mailek"_s}, {u"SendImperativeEmailsHint"_s, {}});
+    button(ui.BuSendGroupedImperativeEmail, u"BuSendGroupedImperativeEmail"_s,
+           {u"InvRegGroupedEmailButtonCaption"_s, u"Összevont e-mail"_s},
            {u"SendGroupedImperativeEmailHint"_s, {}});
     button(ui.BuPrintImperativePmail, u"BuPrintImperativePmail"_s, letter,
            {u"PrintImperativePmailHint"_s, {}});
     button(ui.BuPrintImperativePmails, u"BuPrintImperativePmails"_s,
            {u"InvRegLettersButtonCaption"_s, u"Levelek"_s}, {u"PrintImperativePmailsHint"_s, {}});
-    button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s, letter,
+    button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s,
+           {u"InvRegGroupedLetterButtonCaption"_s, u"Összevont levél"_s},
            {u"PrintGroupedImperativePmailHint"_s, {}});
     button(ui.SetImperative, u"SetImperative"_s, {u"ProformaTemplatesCaption"_s, u"Sablon"_s}, {});
     // Settling, envelopes, the printed list and the reminders come with their own windows.

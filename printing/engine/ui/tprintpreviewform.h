@@ -168,4 +168,10 @@ private:
     bool m_abort = false;
     // The pages of the build under way are shown: the finished report keeps the page shown.
     bool m_livePages = false;
+    // A zoom that fits the page to the window follows the window's size (it opens before the
+    // window has its size) and the page's, until the user chooses another zoom.
+    enum class Fit { None, WholePage, PageWidth };
+    Fit m_fit = Fit::None;
+    void fitZoom();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
