@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
@@ -192,6 +195,24 @@ TEST_P(StoredTextWalkTest, EveryPageAndWindowShowsStoredTextsAsWritten)
         if (window->isVisible())
             walk(*window, window->objectName(), faults);
     }
+    // The marked-up customer chosen on a new invoice by the first letters of its name: its
+    // group shown beside it, the group's note as its hint.
+    mainForm().tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    QApplication::processEvents();
+    auto *invoices = mainForm().findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(invoices, nullptr);
+    invoices->findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+    auto *customer = invoices->findChild<QLineEdit *>(u"DBEvevonev"_s);
+    ASSERT_NE(customer, nullptr);
+    customer->setFocus();
+    QTest::keyClick(customer, Qt::Key_Less);
+    auto *typed = invoices->findChild<QLineEdit *>(u"Einput"_s);
+    ASSERT_NE(typed, nullptr);
+    QTest::keyClicks(typed, u"b>Kiss"_s);
+    QTest::keyClick(typed, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(customer->text(), MarkedName);
+    walk(*invoices, u"new invoice"_s, faults);
     QStringList sorted(faults.begin(), faults.end());
     sorted.sort();
     EXPECT_EQ(sorted, QStringList());
@@ -203,7 +224,8 @@ TEST_P(StoredTextWalkTest, EveryPageAndWindowShowsStoredTextsAsWritten)
           u"EdImperativesCustomerFilter hint"_s, u"EdCustomerFilter_RPList hint"_s,
           u"EdEnvFeeQByCodeCustomerFilter hint"_s, u"EdEnvFeeQByCodeProductFilter hint"_s,
           u"LaGroupFilter_Credits"_s, u"DBMnote hint"_s, u"DBTVevoNev"_s, u"DBTSzallitoNev"_s,
-          u"DBTMegjegyzes"_s})
+          u"DBTMegjegyzes"_s, u"PaCustomerGroupDisplay_CreateInvoice"_s,
+          u"PaCustomerGroupDisplay_CreateInvoice hint"_s})
         EXPECT_TRUE(m_written.contains(place)) << place.toStdString();
 }
 
