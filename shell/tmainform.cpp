@@ -191,6 +191,7 @@ void TMainForm::buildUi()
     header->addWidget(PaECRMonitor);
     PaUsername = new QLabel(PaMain());
     PaUsername->setObjectName(u"PaUsername"_s);
+    PaUsername->setTextFormat(Qt::PlainText);
     PaUsername->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PaUsername->setToolTip(textOr(u"ShellLoggedInUserHint"_s, u"Bejelentkezett felhasználó"_s));
     PaUsername->hide();

@@ -3,6 +3,7 @@
 
 #include "shell/tmainform.h"
 
+#include "foundation/ui/storedtext.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include "shell/ledgoraapplication.h"
@@ -79,7 +80,7 @@ public:
     void showUserPanel(const QString &caption, const QString &hint) override
     {
         m_mainForm.PaUsername->setText(caption);
-        m_mainForm.PaUsername->setToolTip(hint);
+        m_mainForm.PaUsername->setToolTip(storedTextTip(hint));
         m_mainForm.PaUsername->show();
     }
     void showAdminTab() override { m_mainForm.ShowAdminTab(); }

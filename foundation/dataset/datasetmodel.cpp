@@ -112,8 +112,14 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const Field *field = fieldAt(index.column());
     if (!field)
         return QVariant();
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(column.alignment ? column.alignment : field->alignment());
+    if (role == Qt::TextAlignmentRole) {
+        // A column aligned only sideways (a centred unit) stands in the middle of the row like
+        // the others, not at its top.
+        Qt::Alignment alignment = column.alignment ? column.alignment : field->alignment();
+        if (!(alignment & Qt::AlignVertical_Mask))
+            alignment |= Qt::AlignVCenter;
+        return QVariant::fromValue(alignment);
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
 

@@ -165,7 +165,7 @@ const DefaultText entries1a[] = {
     {u"ChartCaption", u"Chart"},
     {u"ChbDevizaInvoiceWithoutKA", u""},
     {u"CheckAtStartupCaption", u"Check at start-up"},
-    {u"CheckBankCurrencyWarning", u"The selected bank account is assigned to currency to another!"},
+    {u"CheckBankCurrencyWarning", u"The selected bank account is assigned to another currency!"},
     {u"CheckBarcodeAndProductNumberInformation", u"Checking barcodes and item numbers..."},
     {u"CheckForNewVersionCaption", u"Check new version"},
     {u"CheckSeparatorWarning", u"Check the separator char or data in line %d!"},

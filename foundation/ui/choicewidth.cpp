@@ -1,6 +1,7 @@
 #include "foundation/ui/choicewidth.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QStyle>
@@ -80,7 +81,61 @@ private:
     int m_ownMinimum;
 };
 
+// Keeps the list of a box at least as wide as its widest entry, measured as the list is opened.
+class PopupWidthKeeper : public QObject
+{
+public:
+    PopupWidthKeeper(QComboBox *box)
+        : QObject(box)
+        , m_box(box)
+    {
+        box->view()->setTextElideMode(Qt::ElideNone);
+        box->installEventFilter(this);
+        QAbstractItemModel *model = box->model();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, [this] { fit(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { fit(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { fit(); });
+        fit();
+    }
+
+    void fit()
+    {
+        QAbstractItemView *view = m_box->view();
+        int widest = 0;
+        for (int index = 0; index < m_box->count(); ++index)
+            widest = std::max(
+                widest, view->fontMetrics().horizontalAdvance(m_box->itemText(index)) +
+                            (m_box->itemIcon(index).isNull() ? 0 : m_box->iconSize().width() + 4));
+        // The item's margins, the frame and room for the scroll bar of a long list.
+        const int needed = widest + 16 + 2 * view->frameWidth() +
+                           view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        view->setMinimumWidth(std::max(needed, 0));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box &&
+            (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+            fit();
+        return false;
+    }
+
+private:
+    QComboBox *m_box;
+};
+
 } // namespace
+
+void openEntriesWhole(QComboBox *box)
+{
+    static const char *const kept = "entriesOpenWhole";
+    if (!box || box->property(kept).toBool())
+        return;
+    box->setProperty(kept, true);
+    new PopupWidthKeeper(box);
+}
 
 void keepEntriesWhole(QComboBox *box)
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
+#include "foundation/ui/storedtext.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -46,7 +47,7 @@ TListConfirmationForm::TListConfirmationForm(QWidget *parent)
     connect(m_no, &QPushButton::clicked, this, [this] { finish(1); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(2); });
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        m_list->setToolTip(item ? item->text() : QString());
+        m_list->setToolTip(storedTextTip(item ? item->text() : QString()));
     });
     setKeyPreview(true);
 }

@@ -5,6 +5,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/dialogimages.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 #include "foundation/ui/taslink.h"
 #include "foundation/ui/uienvironment.h"
 
@@ -50,6 +51,12 @@ void TListInformationForm::buildUi()
     ui.LbInfoList = new QListWidget(PaMain());
     ui.LbInfoList->setObjectName(u"LbInfoList"_s);
     ui.LbInfoList->setGeometry(11, 64, 564, 132);
+    // A long line (a remote print's or an e-invoice's answer) wraps in the list's width, as the
+    // list question shows it, rather than running off the edge behind a sideways scroll bar.
+    ui.LbInfoList->setWordWrap(true);
+    ui.LbInfoList->setTextElideMode(Qt::ElideNone);
+    ui.LbInfoList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.LbInfoList->setResizeMode(QListView::Adjust);
     connect(ui.LbInfoList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         runGuarded(this, [this, item] { LbInfoListClick(item); });
     });
@@ -96,7 +103,7 @@ void TListInformationForm::ListInformation(const QString &InformText, const QStr
     ui.LbInfoList->addItems(InformList);
     if (ui.LbInfoList->count() > 0) {
         ui.LbInfoList->setCurrentRow(0);
-        ui.LbInfoList->setToolTip(ui.LbInfoList->item(0)->text());
+        ui.LbInfoList->setToolTip(storedTextTip(ui.LbInfoList->item(0)->text()));
     }
     showMessage();
 }
@@ -161,7 +168,7 @@ void TListInformationForm::showMessage()
 void TListInformationForm::LbInfoListClick(QListWidgetItem *item)
 {
     if (item)
-        ui.LbInfoList->setToolTip(item->text());
+        ui.LbInfoList->setToolTip(storedTextTip(item->text()));
 }
 
 void TListInformationForm::BuCopyToClipboardClick()

@@ -97,8 +97,23 @@ bool InvoiceCopy::runCommand(int invoiceId, bool correcting, bool listed)
                          env.text(u"AccessDeniedInformation"_s), itWarning);
         return false;
     }
-    if (invoiceId < 1)
+    if (invoiceId < 1) {
+        // Nothing is chosen in the invoice list (none issued yet, or the list not opened): the
+        // user is told where the invoice is chosen rather than left with a button that does
+        // nothing.
+        env.dialogs.Information(
+            correcting
+                ? env.textOr(u"InvEdNoInvoiceToCorrectInformation"_s,
+                             u"Nincs kiválasztott kiállított számla. Helyesbítő számla a számlák "
+                             u"listáján kiválasztott számláról készül: válassza ki ott a "
+                             u"számlát, majd nyomja meg újra a gombot."_s)
+                : env.textOr(u"InvEdNoInvoiceToCopyInformation"_s,
+                             u"Nincs kiválasztott kiállított számla. Az új számla a számlák "
+                             u"listáján kiválasztott számláról készül: válassza ki ott a "
+                             u"számlát, majd nyomja meg újra a gombot."_s),
+            false, itInformation);
         return false;
+    }
     if (listed && !listedKindAllowed(invoiceId, correcting))
         return false;
     if (correcting) {

@@ -487,8 +487,11 @@ bool InvoiceHeader::checkBankAccountCurrency(int editor)
     if (!draftOpen(editor))
         return true;
     const DataSet &dest = header(editor);
-    const int accountCurrency =
-        m_env.data.GetCurrencyIDByBankAccountNumber(dest.fieldByName(u"SZALLITOBANK"_s).asString());
+    const QString account = dest.fieldByName(u"SZALLITOBANK"_s).asString();
+    // A firm without a bank account has none of another currency on the invoice.
+    if (account.trimmed().isEmpty())
+        return true;
+    const int accountCurrency = m_env.data.GetCurrencyIDByBankAccountNumber(account);
     if (accountCurrency == dest.fieldByName(u"VALUTAID"_s).asInteger())
         return true;
     m_env.view.balloon(editor == 0 ? u"DBEszallitobankszamla"_s : u"DbeSupplierBankAccNumb_DepInv"_s,

@@ -21,7 +21,8 @@ QStringList paidFilterItems(const TKorvProvider &texts)
         const QString text = texts.GetValue(key);
         return text.isEmpty() ? fallback : text;
     };
-    return {textOr(u"YesCaption"_s, u"Igen"_s), textOr(u"NoCaption"_s, u"Nem"_s), u"Minden"_s};
+    return {textOr(u"YesCaption"_s, u"Igen"_s), textOr(u"NoCaption"_s, u"Nem"_s),
+            textOr(u"YesNoAllCaption"_s, u"Minden"_s)};
 }
 
 QStringList invoiceTypeItems(const TKorvProvider &texts)

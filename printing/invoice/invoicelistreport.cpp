@@ -209,8 +209,14 @@ const QList<InvoiceListHeading> &invoiceListHeadings()
     static const QList<InvoiceListHeading> list{
         {u"MTitle"_s, u"SzamlalistaCaption"_s, u":"_s, {}},
         {u"H_FullSorszam"_s, u"InvoiceNumberCaption"_s, {}, {}},
-        {u"H_ROGZDAT"_s, u"SzlakeltCaption"_s, {}, {}},
-        {u"H_TeljDateDisplay"_s, u"TeljkeltCaption"_s, {}, {}},
+        // The list's own words for its narrow date columns, which wrap where one long word
+        // would print smaller than the other headings ("Datum der Rechnung").
+        {u"H_ROGZDAT"_s, u"InvoiceListIssueDateCaption"_s, {}, {}, u"SzlakeltCaption"_s},
+        {u"H_TeljDateDisplay"_s,
+         u"InvoiceListFulfilmentDateCaption"_s,
+         {},
+         {},
+         u"TeljkeltCaption"_s},
         {u"H_VEVONEV"_s, u"VevoCaption"_s, {}, {}},
         {u"Mrendeleszam_caption"_s, u"MegrSzamCaption"_s, {}, u"EredetiSzamlaCaption"_s},
         {u"Mstorno_caption"_s, u"TypeCaption"_s, {}, {}},
@@ -336,7 +342,18 @@ void InvoiceListReport::beforePrint(ReportObject &object)
             return;
         }
     if (object.name.startsWith(u"F_"_s, Qt::CaseInsensitive) && !is(u"F_FizetveDisplay"_s)) {
-        object.text = shown(m_list, object.name.mid(2));
+        // Every date of the list in the prints' form, as the paid day prints: the screen's form
+        // the list shows would stand beside it without its closing point.
+        const QString name = object.name.mid(2);
+        const Field *field = m_list.findField(
+            name.compare(u"TeljDateDisplay"_s, Qt::CaseInsensitive) == 0 ? u"TELJDAT"_s : name);
+        const bool date =
+            field && !field->isNull() &&
+            (field->type() == FieldType::Date || field->type() == FieldType::DateTime);
+        // A fulfilment of no day is a continuous one: the list's own words for it.
+        const QDate day = date ? field->asDateTime().date() : QDate();
+        object.text =
+            day.isValid() && day > QDate(1899, 12, 30) ? env.shortDate(day) : shown(m_list, name);
         return;
     }
     if (is(u"Mstorno"_s)) {

@@ -22,6 +22,7 @@ TSelectInventoryForm::TSelectInventoryForm(TStockDataForm &stock, TKorvProvider 
     setVisualCaption(texts.GetValue(u"LeltarListCaption"_s));
     ui.LaProduct = new QLabel(this);
     ui.LaProduct->setObjectName(u"LaProduct"_s);
+    ui.LaProduct->setTextFormat(Qt::PlainText);
     ui.DbgLeltar = new QTableWidget(0, 2, this);
     ui.DbgLeltar->setObjectName(u"DbgLeltar"_s);
     ui.DbgLeltar->setHorizontalHeaderLabels(

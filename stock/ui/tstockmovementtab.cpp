@@ -2,6 +2,7 @@
 
 #include "stock/ui/tstockframe.h"
 #include "foundation/text/numberinput.h"
+#include "foundation/ui/storedtext.h"
 #include "stock/ui/tselectinventoryform.h"
 
 #include "data/datamodule/fieldreaders.h"
@@ -223,7 +224,7 @@ void TStockFrame::setMovementProduct(const ChosenStockProduct &product)
     KeszletMozgasCikkId = product.id;
     KeszletMozgasCikkWSId = product.webId;
     ui.E_Termeknev_Keszletmozgas->setText(product.name);
-    ui.E_Termeknev_Keszletmozgas->setToolTip(product.name);
+    ui.E_Termeknev_Keszletmozgas->setToolTip(storedTextTip(product.name));
     ui.E_StartKeszlet->setEnabled(true);
     ui.E_StartKeszlet->setText(u"0"_s);
     ui.BuCreate_keszletmozgas->setEnabled(true);

@@ -21,6 +21,7 @@
 #include "foundation/ui/tbaseframe.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
+#include "shell/info/thelpform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,10 +31,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -448,6 +451,42 @@ TEST_F(LoginFlowTest, TheLoginWindowsHelpButtonAnswers)
     m_user.at(u"UserLoginForm"_s, [](QWidget &w) { UserScript::press(w, u"BuExit"_s); });
     app.run();
     EXPECT_TRUE(m_dialogs.texts().join(u'|').contains(u"settings.html"_s));
+}
+
+// With the help the build puts beside the program, the login window's help button opens the
+// users' topic of the shipped settings page in the program's help window, no "page not found";
+// the page holds every settings topic the program's windows open, in each language.
+TEST_F(LoginFlowTest, TheLoginWindowsHelpButtonOpensTheShippedUsersTopic)
+{
+    const QDir built = QFileInfo(QStringLiteral(LEDGORA_PROGRAM)).dir();
+    for (const QString &language : {QString(), u"english/"_s, u"germany/"_s}) {
+        SCOPED_TRACE(language.toStdString());
+        QFile shipped(built.filePath(u"Help/"_s + language + u"settings.html"_s));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
+        const QByteArray html = shipped.readAll();
+        for (const char *anchor : {"anchor_usersettings", "anchor_webshopsettings"})
+            EXPECT_TRUE(html.contains(QByteArray("name=\"") + anchor + '"')) << anchor;
+        QDir(folder()).mkpath(u"Help/"_s + language);
+        QFile::copy(shipped.fileName(),
+                    QDir(folder()).filePath(u"Help/"_s + language + u"settings.html"_s));
+    }
+    LedgoraApplication &app = applicationWithLoginWindow();
+    QUrl shown;
+    m_user.at(u"UserLoginForm"_s, [](QWidget &w) { UserScript::press(w, u"BuHelp"_s); });
+    m_user.add([&] {
+        THelpForm *help = app.MainForm()->HelpForm();
+        if (!help || !help->isVisible())
+            return false;
+        shown = help->page();
+        help->close();
+        return true;
+    });
+    m_user.at(u"UserLoginForm"_s, [](QWidget &w) { UserScript::press(w, u"BuExit"_s); });
+    app.run();
+    EXPECT_EQ(shown.toLocalFile(), QDir(folder()).filePath(u"Help/settings.html"_s));
+    EXPECT_EQ(shown.fragment(), u"anchor_usersettings"_s);
+    EXPECT_FALSE(m_dialogs.texts().join(u'|').contains(u"settings.html"_s))
+        << m_dialogs.texts().join(u'|').toStdString();
 }
 
 // The login window comes up before the invoice page is made; once the administrator has logged

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -89,7 +90,7 @@ void TWatchSettingsFrame::Load()
     SeFrequency->setValue(std::clamp(config.GetOrderWatchFrequency(), 1, 240));
     ChbEnableSound->setChecked(config.GetEnableSound());
     EdSoundFile->setText(config.GetSoundFile());
-    EdSoundFile->setToolTip(config.GetSoundFile());
+    EdSoundFile->setToolTip(storedTextTip(config.GetSoundFile()));
     UserTiltHandler();
 }
 

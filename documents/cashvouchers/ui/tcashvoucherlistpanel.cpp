@@ -15,6 +15,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/choicewidth.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/uienvironment.h"
 
@@ -131,6 +132,7 @@ void TCashVoucherListPanel::buildUi()
     // The vouchers of the invoices of the customer group the register lists filter by.
     ui.ChbGroupFilter_ChestList = named(new QCheckBox(this), u"ChbGroupFilter_ChestList"_s);
     ui.LaGroupFilter_ChestList = named(new QLabel(this), u"LaGroupFilter_ChestList"_s);
+    ui.LaGroupFilter_ChestList->setTextFormat(Qt::PlainText);
     ui.ImGroupFilterPopUp_ChestList =
         named(new QToolButton(this), u"ImGroupFilterPopUp_ChestList"_s);
     ui.ImGroupFilterPopUp_ChestList->setText(u"\u25be"_s);
@@ -550,7 +552,8 @@ void TCashVoucherListPanel::ShowGroupFilter(bool on, const CustomerGroupChoice &
         ui.ChbGroupFilter_ChestList->setChecked(on);
     }
     ui.LaGroupFilter_ChestList->setText(on && group.id > 0 ? group.name : u"-"_s);
-    ui.LaGroupFilter_ChestList->setToolTip(on && group.id > 0 ? group.note : QString());
+    ui.LaGroupFilter_ChestList->setToolTip(
+        storedTextTip(on && group.id > 0 ? group.note : QString()));
 }
 
 #include "moc_tcashvoucherlistpanel.cpp"

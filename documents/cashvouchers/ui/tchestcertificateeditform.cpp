@@ -74,7 +74,8 @@ void TChestCertificateEditForm::buildUi()
     ui.EdSorszam->setReadOnly(true);
     ui.ImStrictReconing = new QLabel(u"§"_s, p);
     ui.ImStrictReconing->setObjectName(u"ImStrictReconing"_s);
-    ui.ImStrictReconing->setGeometry(360, y, 20, 24);
+    // The mark says what it marks: a lone "§" beside the number tells the user nothing.
+    ui.ImStrictReconing->setGeometry(360, y, 225, 24);
     ui.ImStrictReconing->hide();
     y += 30;
     ui.LaBook = label(u"LaBook"_s, 10, y, 190);
@@ -163,7 +164,11 @@ void TChestCertificateEditForm::ProviderNeedSet()
     ui.BuOK->setText(caption(u"OkButton"_s));
     ui.BuCancel->setText(caption(u"CancelButton"_s));
     ui.BuViewOK->setText(caption(u"OkButton"_s));
-    ui.ImStrictReconing->setToolTip(caption(u"MergedUnderStrickReconingCaption"_s));
+    QString strict = caption(u"MergedUnderStrickReconingCaption"_s);
+    if (strict.isEmpty())
+        strict = u"Szigorú számadás alá vonva"_s;
+    ui.ImStrictReconing->setText(u"§ "_s + strict);
+    ui.ImStrictReconing->setToolTip(strict);
 }
 
 void TChestCertificateEditForm::fillBooks()

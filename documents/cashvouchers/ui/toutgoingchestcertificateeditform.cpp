@@ -153,7 +153,12 @@ void TOutgoingChestCertificateEditForm::ProviderNeedSet()
     ui.BuOK->setText(caption(u"OkButton"_s));
     ui.BuCancel->setText(caption(u"CancelButton"_s));
     ui.BuViewOK->setText(caption(u"OkButton"_s));
-    ui.ImStrictReconing->setToolTip(caption(u"MergedUnderStrickReconingCaption"_s));
+    // The mark says what it marks: a lone "§" beside the number tells the user nothing.
+    QString strict = caption(u"MergedUnderStrickReconingCaption"_s);
+    if (strict.isEmpty())
+        strict = u"Szigorú számadás alá vonva"_s;
+    ui.ImStrictReconing->setText(u"§ "_s + strict);
+    ui.ImStrictReconing->setToolTip(strict);
 }
 
 void TOutgoingChestCertificateEditForm::showVoucher()

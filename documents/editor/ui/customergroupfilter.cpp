@@ -7,6 +7,7 @@
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,5 +94,5 @@ void CustomerGroupFilter::showGroup()
                                ? u"background-color: %1; border: 1px solid black"_s.arg(
                                      toQColor(group.color).name())
                                : u"background-color: transparent; border: 1px solid silver"_s);
-    m_shape->setToolTip(group.name);
+    m_shape->setToolTip(storedTextTip(group.name));
 }

@@ -5,6 +5,7 @@
 #include "foundation/ui/flowlayout.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 #include "webshop/wsdataform.h"
 
 #include <QCheckBox>
@@ -98,7 +99,7 @@ void DocumentListFilterBar::pickChoice(Choice kind)
     }
     c.id = picked->id;
     c.name->setText(picked->name);
-    c.name->setToolTip(picked->name);
+    c.name->setToolTip(storedTextTip(picked->name));
     mark();
 }
 

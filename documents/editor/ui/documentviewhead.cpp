@@ -26,6 +26,7 @@ DocumentViewHead::DocumentViewHead(Partner partner, QWidget *parent)
     auto *note = new QHBoxLayout;
     m_noteCaption = new QLabel(this);
     m_note = namedWidget<QLabel>(this, u"DBTMegjegyzes"_s);
+    m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
     note->addWidget(m_noteCaption);
     note->addWidget(m_note, 1);
@@ -38,6 +39,8 @@ QWidget *DocumentViewHead::block(Block &b, const QString &prefix)
     auto *form = new QFormLayout(panel);
     const auto value = [&](const QString &field) {
         auto *label = namedWidget<QLabel>(panel, u"DBT"_s + prefix + field);
+        // The partner's data as stored, never taken for markup.
+        label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return label;
     };

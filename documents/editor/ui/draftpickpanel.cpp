@@ -10,11 +10,13 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QScrollArea>
 #include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,9 +66,15 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
     auto *listRow = m_listRow = new QHBoxLayout;
     listRow->addWidget(m_grid, 1);
     // The chosen customer's details beside the list (detailed panel, customer mode).
-    m_customerDetails = namedWidget<QFrame>(this, u"PaCustomerDetails"_s);
+    // In a place of its own that scrolls: a long address wraps onto more lines than the list's
+    // height leaves room for, and would else be drawn over by the next detail.
+    m_customerDetailsPlace = namedWidget<QScrollArea>(this, u"SbCustomerDetails"_s);
+    m_customerDetailsPlace->setFrameShape(QFrame::NoFrame);
+    m_customerDetailsPlace->setFixedWidth(206);
+    m_customerDetailsPlace->setWidgetResizable(true);
+    m_customerDetailsPlace->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_customerDetails = namedWidget<QFrame>(m_customerDetailsPlace, u"PaCustomerDetails"_s);
     m_customerDetails->setFrameShape(QFrame::StyledPanel);
-    m_customerDetails->setFixedWidth(206);
     auto *details = new QFormLayout(m_customerDetails);
     details->setContentsMargins(4, 4, 4, 4);
     details->setRowWrapPolicy(QFormLayout::WrapAllRows);
@@ -81,8 +89,9 @@ DraftPickPanel::DraftPickPanel(QWidget *parent, Hooks hooks)
         details->addRow(caption, value);
         m_customerFields.append(qMakePair(caption, value));
     }
-    m_customerDetails->hide();
-    listRow->addWidget(m_customerDetails);
+    m_customerDetailsPlace->setWidget(m_customerDetails);
+    m_customerDetailsPlace->hide();
+    listRow->addWidget(m_customerDetailsPlace);
     layout->addLayout(listRow, 1);
     m_info = namedWidget<QLabel>(this, u"PaEnterInfo"_s);
     m_info->setWordWrap(true);
@@ -241,7 +250,7 @@ void DraftPickPanel::setProductDetails(QWidget *details, std::function<void(bool
     m_productDetails = details;
     m_productDetailsShown = std::move(refresh);
     details->setParent(this);
-    details->setFixedWidth(m_customerDetails->width());
+    details->setFixedWidth(m_customerDetailsPlace->width());
     m_listRow->insertWidget(1, details);
     details->setVisible(!isHidden() && m_mode == Mode::Products);
     // The cover over the details while the typed name finds no product.
@@ -489,7 +498,7 @@ void DraftPickPanel::showEntry(const QString &text, bool chosen, bool listEmpty)
             selection->clearSelection();
     }
     m_enterText->setText(text);
-    m_enterText->setToolTip(text);
+    m_enterText->setToolTip(storedTextTip(text));
     m_enterText->setStyleSheet(QString());
     m_more->setVisible(QFontMetrics(m_enterText->font()).horizontalAdvance(text) >
                        m_enterText->width() - 20);
@@ -502,7 +511,7 @@ void DraftPickPanel::showEntry(const QString &text, bool chosen, bool listEmpty)
     // The chosen customer's details beside the list (the detailed panel only).
     const bool customer = m_mode == Mode::Customers && m_detailed && chosen && list &&
                           list->isActive() && !list->isEmpty();
-    m_customerDetails->setVisible(m_mode == Mode::Customers && m_detailed);
+    m_customerDetailsPlace->setVisible(m_mode == Mode::Customers && m_detailed);
     const auto field = [list, customer](const QString &name) {
         return customer ? list->fieldByName(name).asString().trimmed() : QString();
     };

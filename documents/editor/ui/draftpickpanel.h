@@ -18,6 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class TKorvProvider;
 class TKvDBGridXE;
@@ -155,6 +156,7 @@ private:
     QStringList m_titles; // name, article number, barcode
     // The customer details beside the list: account, tax number, address, phone, discount
     // (caption and value each).
+    QScrollArea *m_customerDetailsPlace = nullptr;
     QFrame *m_customerDetails = nullptr;
     QList<QPair<QLabel *, QLabel *>> m_customerFields;
     bool m_detailed = true;

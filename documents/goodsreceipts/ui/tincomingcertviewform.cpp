@@ -56,6 +56,7 @@ TIncomingCertViewForm::TIncomingCertViewForm(TDataForm &data, QWidget *parent)
     const auto field = [this, dates](QLabel *&caption, QLabel *&value, const QString &name) {
         caption = new QLabel(this);
         value = namedWidget<QLabel>(this, name);
+        value->setTextFormat(Qt::PlainText); // the order number and pay mode as stored
         dates->addRow(caption, value);
     };
     field(m_orderCaption, m_orderNumber, u"DBTRendelesSzam"_s);

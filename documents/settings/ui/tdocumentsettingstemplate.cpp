@@ -26,6 +26,7 @@ void TDocumentSettingsFrame::buildTemplateRow(QWidget *sheet)
     ChbDefaultTemplate->setObjectName(u"ChbDefaultTemplate"_s);
     LaDefaultTemplate = new QLabel(sheet);
     LaDefaultTemplate->setObjectName(u"LaDefaultTemplate"_s);
+    LaDefaultTemplate->setTextFormat(Qt::PlainText);
     BuSelectTemplate = new QPushButton(u"..."_s, sheet);
     BuSelectTemplate->setObjectName(u"BuSelectTemplate"_s);
     row->addWidget(ChbDefaultTemplate);

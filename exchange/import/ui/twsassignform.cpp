@@ -9,6 +9,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -58,6 +59,7 @@ TWsAssignForm::TWsAssignForm(ImportData &data, DialogService &dialogs,
     setObjectName(u"WsAssignForm"_s);
     auto *layout = new QVBoxLayout(this);
     LaItemName = namedWidget<QLabel>(this, u"LaItemName"_s);
+    LaItemName->setTextFormat(Qt::PlainText);
     layout->addWidget(LaItemName);
     auto *grids = new QHBoxLayout();
     DbgPairings = assignGrid(this, u"DbgPairings"_s);
@@ -174,7 +176,7 @@ void TWsAssignForm::loadLocal()
     DbgLocal->setRowCount(int(records.size()));
     for (int row = 0; row < records.size(); ++row) {
         setRow(DbgLocal, row, records.at(row).id, records.at(row).name);
-        DbgLocal->item(row, 1)->setToolTip(records.at(row).info);
+        DbgLocal->item(row, 1)->setToolTip(storedTextTip(records.at(row).info));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "documents/editor/ui/reliabilitystyle.h"
 
 #include "foundation/ui/colormath.h"
+#include "foundation/ui/storedtext.h"
 #include "foundation/ui/uienvironment.h"
 
 #include <QLabel>
@@ -45,7 +46,7 @@ void displayCustomerMarks(const CustomerMarkControls &controls,
     controls.continuousFulfilment->setVisible(marks.continuousFulfilment);
     controls.group->setVisible(marks.groupId > 0);
     controls.group->setText(marks.groupName);
-    controls.group->setToolTip(marks.groupNote);
+    controls.group->setToolTip(storedTextTip(marks.groupNote));
     // The group's colour behind its name, with a text that stays readable on it.
     if (marks.groupId > 0) {
         const QColor colour = toQColor(TColor(marks.groupColor));

@@ -197,6 +197,8 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
         namedWidget<QLabel>(ui.PaInvoiceEditor, u"LaCotinuousFulfillment_CreateInvoice"_s);
     ui.PaCustomerGroupDisplay_CreateInvoice =
         namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaCustomerGroupDisplay_CreateInvoice"_s);
+    // The customer group's name as stored.
+    ui.PaCustomerGroupDisplay_CreateInvoice->setTextFormat(Qt::PlainText);
     ui.PaCustomerImperative1 = namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaCustomerImperative1"_s);
     for (QLabel *mark : {ui.PaCustomerTaxPayerType, ui.PaCustomerPrintPreference,
                          ui.LaCotinuousFulfillment_CreateInvoice,

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/namedwidget.h"
+#include "foundation/ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@ GroupFilterControls makeGroupFilterControls(QWidget *parent, const QString &list
     controls.shape->setAutoFillBackground(true);
     controls.shape->setFrameShape(QFrame::Box);
     controls.label = namedWidget<QLabel>(parent, u"LaGroupFilter_"_s + list);
+    controls.label->setTextFormat(Qt::PlainText);
     controls.label->setText(u"-"_s);
     controls.popup = namedWidget<QToolButton>(parent, u"ImGroupFilterPopUp_"_s + list);
     controls.popup->setText(u"▾"_s);
@@ -49,6 +51,6 @@ void showGroupFilterControls(const GroupFilterControls &controls, bool on,
     for (QWidget *part : {static_cast<QWidget *>(controls.shape),
                           static_cast<QWidget *>(controls.label),
                           static_cast<QWidget *>(controls.popup)})
-        part->setToolTip(hint);
+        part->setToolTip(storedTextTip(hint));
     controls.box->update();
 }

@@ -1,5 +1,6 @@
 #include "invoice/register/ui/invoiceviewparts.h"
 
+#include "foundation/ui/storedtext.h"
 #include "invoice/register/invoicelistrows.h"
 #include "invoice/register/invoiceviews.h"
 #include "invoice/register/ui/invoicelistdelegate.h"
@@ -173,7 +174,7 @@ void InvoiceViewParts::showHeader(const DataSet &list, const InvoiceViewArgs &ar
     EdFizhat->setText(dateOf(rowValue(list, u"FIZHATIDO"_s)).toString(settings.dateFormat));
     Eteljdate->setText(InvoiceViews::fulfilmentText(args.fulfilment, text, settings.dateFormat));
     DBMnote->setPlainText(field(u"MEGJEGYZES"_s));
-    DBMnote->setToolTip(field(u"MEGJEGYZES"_s));
+    DBMnote->setToolTip(storedTextTip(field(u"MEGJEGYZES"_s)));
 
     PaNetto->setText(args.sumNetto);
     PaAfa->setText(InvoiceViews::vatSumText(args.sumAfa, withoutVat));

@@ -7,6 +7,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QCheckBox>
@@ -176,7 +177,7 @@ void TFeeListPanel::chooseButtonClick(bool product)
         setProduct(chosen->id, chosen->name);
     else
         setCustomer(chosen->id, chosen->name);
-    name->setToolTip(chosen->name);
+    name->setToolTip(storedTextTip(chosen->name));
 }
 
 RegisterLists::FeeListFilter TFeeListPanel::filter() const

@@ -3,6 +3,7 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 
 #include "foundation/ui/choicewidth.h"
+#include "foundation/ui/storedtext.h"
 #include "invoice/register/ui/querypagecontrols.h"
 #include "invoice/register/ui/groupfiltercontrols.h"
 #include "foundation/ui/namedwidget.h"
@@ -89,6 +90,7 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     ui.PmSelectInvoiceBooks->setObjectName(u"PmSelectInvoiceBooks"_s);
     ui.LaInvoiceBookFilter_InvoiceList = namedWidget<QLabel>(panel, u"LaInvoiceBookFilter_InvoiceList"_s);
     ui.LaInvoiceBookFilter_InvoiceList->setMinimumWidth(150);
+    ui.LaInvoiceBookFilter_InvoiceList->setTextFormat(Qt::PlainText);
     ui.CBdatumhatar_szlalista =
         box(panel, u"CBdatumhatar_szlalista"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
     ui.CobDateFilterType = namedWidget<QComboBox>(panel, u"CobDateFilterType"_s);
@@ -515,7 +517,7 @@ void TInvoiceQueryPage::selectionButtonClick(int kind)
         return;
     }
     name->setText(chosen->name);
-    name->setToolTip(chosen->name);
+    name->setToolTip(storedTextTip(chosen->name));
     check->setChecked(true);
     changeSettings([kind, &chosen](InvoiceListSettings &s) {
         if (kind == SelectProduct) {

@@ -1,6 +1,7 @@
 #include "invoice/register/ui/treceivablespanel.h"
 
 #include "foundation/ui/choicewidth.h"
+#include "foundation/ui/storedtext.h"
 #include "printing/documents/documentprint.h"
 #include "printing/documents/reminderletterprint.h"
 
@@ -202,6 +203,7 @@ void TReceivablesPanel::buildFilterRow()
     ui.ShGroupFilter_Credits->setFrameShape(QFrame::Box);
     ui.LaGroupFilter_Credits = new QLabel(u"-"_s, this);
     ui.LaGroupFilter_Credits->setObjectName(u"LaGroupFilter_Credits"_s);
+    ui.LaGroupFilter_Credits->setTextFormat(Qt::PlainText);
     ui.LaGroupFilter_Credits->installEventFilter(this);
     ui.ImGroupFilterPopUp_Credits = new QToolButton(this);
     ui.ImGroupFilterPopUp_Credits->setObjectName(u"ImGroupFilterPopUp_Credits"_s);
@@ -339,15 +341,19 @@ void TReceivablesPanel::buildButtons()
     // The reminders' hints have no default: without a text of the language they show none.
     button(ui.BuSendImperativeEmail, u"BuSendImperativeEmail"_s, email,
            {u"SendImperativeEmailHint"_s, {}});
-    button(ui.BuSendImperativeEmails, u"BuSendImperativeEmails"_s, email,
-           {u"SendImperativeEmailsHint"_s, {}});
-    button(ui.BuSendGroupedImperativeEmail, u"BuSendGroupedImperativeEmail"_s, email,
+    // The current row's reminder, one to each marked customer, and one for a customer's
+    // marked invoices together: each named for what it sends.
+    button(ui.BuSendImperativeEmails, u"BuSendImperativeEmails"_s,
+           {u"InvRegEmailsButtonCaption"_s, u"E-mailek"_s}, {u"SendImperativeEmailsHint"_s, {}});
+    button(ui.BuSendGroupedImperativeEmail, u"BuSendGroupedImperativeEmail"_s,
+           {u"InvRegGroupedEmailButtonCaption"_s, u"Összevont e-mail"_s},
            {u"SendGroupedImperativeEmailHint"_s, {}});
     button(ui.BuPrintImperativePmail, u"BuPrintImperativePmail"_s, letter,
            {u"PrintImperativePmailHint"_s, {}});
     button(ui.BuPrintImperativePmails, u"BuPrintImperativePmails"_s,
            {u"InvRegLettersButtonCaption"_s, u"Levelek"_s}, {u"PrintImperativePmailsHint"_s, {}});
-    button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s, letter,
+    button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s,
+           {u"InvRegGroupedLetterButtonCaption"_s, u"Összevont levél"_s},
            {u"PrintGroupedImperativePmailHint"_s, {}});
     button(ui.SetImperative, u"SetImperative"_s, {u"ProformaTemplatesCaption"_s, u"Sablon"_s}, {});
     // Settling, envelopes, the printed list and the reminders come with their own windows.
@@ -571,9 +577,9 @@ void TReceivablesPanel::showGroupHint()
                              : text(u"SelectCustomerGroupCaption"_s, u"Select customer group"_s);
     for (QWidget *part : {static_cast<QWidget *>(ui.LaGroupFilter_Credits),
                           static_cast<QWidget *>(ui.ShGroupFilter_Credits)})
-        part->setToolTip(hint);
+        part->setToolTip(storedTextTip(hint));
     if (ui.ImGroupFilterPopUp_Credits->isEnabled())
-        ui.ImGroupFilterPopUp_Credits->setToolTip(hint);
+        ui.ImGroupFilterPopUp_Credits->setToolTip(storedTextTip(hint));
 }
 
 void TReceivablesPanel::CobCreditFilterChange()

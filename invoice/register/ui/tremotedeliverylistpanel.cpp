@@ -4,6 +4,7 @@
 
 #include "foundation/ui/choicewidth.h"
 
+#include "foundation/ui/storedtext.h"
 #include "invoice/einvoice/tremoteprintcommand.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/invoicelistrows.h"
@@ -285,7 +286,7 @@ void TRemoteDeliveryListPanel::BuCustomerFilter_RPListClick()
     }
     m_customerId = chosen->id;
     ui.EdCustomerFilter_RPList->setText(chosen->name);
-    ui.EdCustomerFilter_RPList->setToolTip(chosen->name);
+    ui.EdCustomerFilter_RPList->setToolTip(storedTextTip(chosen->name));
 }
 
 void TRemoteDeliveryListPanel::DbgRemotePrintListDrawColumnCell(const TKvGridDrawCell &cell)

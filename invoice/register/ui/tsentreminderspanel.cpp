@@ -9,6 +9,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QCheckBox>
@@ -209,7 +210,7 @@ void TSentRemindersPanel::BuImperativesCustomerFilterClick()
     }
     ImperativesCustomerID = chosen->id;
     EdImperativesCustomerFilter->setText(chosen->name);
-    EdImperativesCustomerFilter->setToolTip(chosen->name);
+    EdImperativesCustomerFilter->setToolTip(storedTextTip(chosen->name));
     SetImperativeListNeedRefresh(true);
 }
 

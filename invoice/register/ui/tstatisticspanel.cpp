@@ -12,6 +12,7 @@
 #include "printing/lists/ui/chartwindow.h"
 #include "foundation/dataset/displayformat.h"
 
+#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -172,29 +173,32 @@ void TStatisticsPanel::BuCreateStatisticsClick()
     const QString division = ui.CoBstat_idoosztas->currentText() + u' ';
     const QString measure = ui.CoBstat_szempont->currentText();
     const QString value = text(u"ErtekCaption"_s, u"Value"_s);
+    // "Day statistics by invoice": the division before the kind of statistics in lower case.
+    // German writes its nouns with capitals and makes no such pair of a noun and a noun, so there
+    // the kind stands as written and the division after it ("Statistik nach Rechnung – Tag").
+    const bool nounsCapitalised = QLocale().language() == QLocale::German;
+    const auto titled = [&](const QString &kind) {
+        return nounsCapitalised ? kind + u" – "_s + division.trimmed() : division + kind.toLower();
+    };
     QString title;
     switch (type) {
     case sProduct_Customer:
-        title = division +
-                text(u"StatFromCikkAndVevoCaption"_s, u"Statistics from customer and product"_s)
-                    .toLower() +
+        title = titled(text(u"StatFromCikkAndVevoCaption"_s,
+                            u"Statistics from customer and product"_s)) +
                 u" ("_s + m_customer.name->text() + u", "_s + m_product.name->text() + u") - "_s +
                 measure + suffix;
         break;
     case sProduct:
-        title = division +
-                text(u"StatFromCikkCaption"_s, u"Statistics from one product"_s).toLower() +
-                u" ("_s + m_product.name->text() + u") - "_s + measure + suffix;
+        title = titled(text(u"StatFromCikkCaption"_s, u"Statistics from one product"_s)) + u" ("_s +
+                m_product.name->text() + u") - "_s + measure + suffix;
         break;
     case sCustomer:
-        title = division +
-                text(u"StatFromVevoCaption"_s, u"Statistics from one customer"_s).toLower() +
+        title = titled(text(u"StatFromVevoCaption"_s, u"Statistics from one customer"_s)) +
                 u" ("_s + m_customer.name->text() + u") - "_s + value + suffix;
         break;
     case sInvoice:
-        title = division +
-                text(u"StatFromInvoiceCaption"_s, u"Statistics from invoice"_s).toLower() +
-                u" ("_s + value + u')' + suffix;
+        title = titled(text(u"StatFromInvoiceCaption"_s, u"Statistics from invoice"_s)) + u" ("_s +
+                value + u')' + suffix;
         break;
     }
     m_title = {title, u'(' + currencyCode(m_services.data, p.CurrencyID) + u')'};

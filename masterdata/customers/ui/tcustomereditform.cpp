@@ -84,6 +84,8 @@ QComboBox *editableBox(QWidget *parent, const QString &name, int x, int y, int w
     box->setEditable(true);
     box->addItems(items);
     box->setCurrentIndex(-1);
+    // A long country's name shows whole in the list the narrow box opens.
+    openEntriesWhole(box);
     return box;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/storedtext.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/uienvironment.h"
 #include "foundation/text/texthelpers.h"
@@ -123,6 +124,15 @@ void TCustomerServiceFrame::buildUi()
                                  column.title = title;
                          }
                          grid->setColumns(columns);
+                         // A whole tax number whatever the title's length in the language
+                         // ("Steuernr. / ID" is shorter than the number).
+                         // (Found by its field anew: the webshop's column may have come
+                         // before it since.)
+                         for (qsizetype index = 0; index < columns.size(); ++index)
+                             grid->setColumnSamples(int(index),
+                                                    columns.at(index).fieldName == u"TAXNR"_s
+                                                        ? QStringList{u"88888888-8-88"_s}
+                                                        : QStringList());
                      });
     }
     ui.DbgCustomerList->setStrechedColumnIndex(2);
@@ -351,7 +361,7 @@ void TCustomerServiceFrame::showGroupFilter()
         const quint32 bgr = quint32(group.Color);
         palette.setColor(QPalette::Window,
                          QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)));
-        ui.ShGroupColor->setToolTip(group.Name);
+        ui.ShGroupColor->setToolTip(storedTextTip(group.Name));
     } else {
         palette.setColor(QPalette::Window, Qt::transparent);
         ui.ShGroupColor->setToolTip(Provider()->GetValue(u"SelectCustomerGroupHint"_s));

@@ -5,9 +5,11 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/text/addressjoin.h"
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/editmask.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 #include "masterdata/customers/editorballoon.h"
 #include "masterdata/customers/ui/countrylist.h"
 #include "masterdata/customers/ui/customerpageservices.h"
@@ -87,6 +89,7 @@ void TUserDataEditForm::buildUi()
         control->setGeometry(x, y, width, 24);
         control->setEditable(true);
         control->addItems(items);
+        openEntriesWhole(control);
         return control;
     };
     row(Provider()->GetValue(u"NameCaption"_s) + u':');
@@ -451,7 +454,7 @@ void TUserDataEditForm::BuLogoClick(const QString &fileName)
 {
     const QString copy = m_issuer.copyLogo(fileName);
     if (!copy.isEmpty())
-        ui.BuLogo->setToolTip(copy);
+        ui.BuLogo->setToolTip(storedTextTip(copy));
 }
 
 void TUserDataEditForm::BuOKClick()

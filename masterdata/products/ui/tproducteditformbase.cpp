@@ -10,6 +10,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/storedtext.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/text/ean13.h"
 #include "masterdata/products/ui/producteditwidgets.h"
@@ -271,7 +272,7 @@ QWidget *TProductEditForm::buildBaseTab()
             if (ui.CbUnit->currentText() == ui.CbUnit->itemText(ui.CbUnit->currentIndex()) &&
                 id.isValid())
                 setField(u"QUID"_s, id);
-            ui.EdUnitWeight->setToolTip(u"kg / "_s + unit);
+            ui.EdUnitWeight->setToolTip(storedTextTip(u"kg / "_s + unit));
         });
     });
     connect(ui.BuCategories, &QPushButton::clicked, this,

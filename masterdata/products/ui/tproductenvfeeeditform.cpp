@@ -224,6 +224,7 @@ TModifyEnvFeeWeightForm::TModifyEnvFeeWeightForm(TDataForm &data, QWidget *paren
     layout->addWidget(ui.GrFees, 1);
     ui.LaName = new QLabel(this);
     ui.LaName->setObjectName(u"LaName"_s);
+    ui.LaName->setTextFormat(Qt::PlainText);
     layout->addWidget(ui.LaName);
     ui.EdWeight = new QLineEdit(this);
     ui.EdWeight->setObjectName(u"EdWeight"_s);

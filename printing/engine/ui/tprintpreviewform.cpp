@@ -2,6 +2,7 @@
 
 #include "printing/engine/reportoutput.h"
 
+#include "foundation/ui/choicewidth.h"
 #include "foundation/ui/uienvironment.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -93,6 +95,9 @@ void TPrintPreviewForm::buildUi()
     ui.ChbSecondLanguage->setObjectName(u"ChbSecondLanguage"_s);
     ui.CobSecondLanguage = new QComboBox(this);
     ui.CobSecondLanguage->setObjectName(u"CobSecondLanguage"_s);
+    // The languages' names whole ("Deutsch", not "De...ch"), whatever language the window speaks.
+    keepEntriesWhole(ui.CobLanguage);
+    keepEntriesWhole(ui.CobSecondLanguage);
     // The outputs, the languages and the close button in a row of their own: the bars fit a
     // small screen.
     auto *languageBar = new QHBoxLayout;
@@ -115,6 +120,7 @@ void TPrintPreviewForm::buildUi()
     ui.PageImage = new QLabel;
     ui.PageImage->setObjectName(u"PageImage"_s);
     ui.Preview->setWidget(ui.PageImage);
+    ui.Preview->viewport()->installEventFilter(this);
     ui.Preview->setAlignment(Qt::AlignHCenter);
     ui.PaPageCounter = new QLabel(this);
     ui.PaPageCounter->setObjectName(u"PaPageCounter"_s);
@@ -215,13 +221,6 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     activateWindow();
 }
 
-bool TPrintPreviewForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_holder && event->type() == QEvent::Hide && isVisible())
-        close();
-    return QWidget::eventFilter(watched, event);
-}
-
 void TPrintPreviewForm::nameControls()
 {
     for (const KeyedCaption &keyed : std::as_const(m_captions))
@@ -245,8 +244,14 @@ int TPrintPreviewForm::LanguageIndex() const
 
 void TPrintPreviewForm::ShowReport(const PreparedReport &report)
 {
+    const QSizeF pageWas = m_report.pageSize;
     m_report = report;
-    showPage(std::exchange(m_livePages, false) ? m_page : 0);
+    m_page = std::exchange(m_livePages, false) ? m_page : 0;
+    // The page fitted to the window before the report came may have another size.
+    if (m_fit != Fit::None && pageWas != m_report.pageSize)
+        fitZoom();
+    else
+        showPage(m_page);
 }
 
 void TPrintPreviewForm::showPage(int page)
@@ -268,6 +273,8 @@ void TPrintPreviewForm::showPage(int page)
 
 void TPrintPreviewForm::TbZoomChange(int position)
 {
+    if (!m_sliderByMode)
+        m_fit = Fit::None;
     m_zoomRate = PreviewRules::zoomFactor(position);
     ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
     if (!m_sliderByMode)
@@ -283,16 +290,43 @@ void TPrintPreviewForm::moveSlider(int position)
 
 void TPrintPreviewForm::BuSinglePageClick()
 {
-    const double height = m_report.pageSize.height() / 25.4 * 96;
-    const double available = qMax(100, ui.Preview->viewport()->height() - 10);
     moveSlider(PreviewRules::singlePagePosition(m_portrait));
-    m_zoomRate = qMax(0.1, available / height);
+    m_fit = Fit::WholePage;
+    fitZoom();
+}
+
+void TPrintPreviewForm::fitZoom()
+{
+    const QSize place = ui.Preview->viewport()->size();
+    const double zoom =
+        m_fit == Fit::WholePage
+            ? qMax(100, place.height() - 10) / (m_report.pageSize.height() / 25.4 * 96)
+            : qMax(100, place.width() - 20) / (m_report.pageSize.width() / 25.4 * 96);
+    m_zoomRate = qMax(0.1, zoom);
     ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
     showPage(m_page);
 }
 
+bool TPrintPreviewForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // It goes with the window it was opened over.
+    if (watched == m_holder && event->type() == QEvent::Hide && isVisible())
+        close();
+    if (watched == ui.Preview->viewport() && event->type() == QEvent::Resize &&
+        m_fit != Fit::None) {
+        const QSize was = static_cast<QResizeEvent *>(event)->oldSize();
+        const QSize now = static_cast<QResizeEvent *>(event)->size();
+        // A fit to the page's width follows the width only: its scroll bar coming and going
+        // changes the height.
+        if (m_fit == Fit::WholePage ? was.height() != now.height() : was.width() != now.width())
+            fitZoom();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TPrintPreviewForm::BuDoublePageClick()
 {
+    m_fit = Fit::None;
     moveSlider(PreviewRules::doublePagePosition());
     m_zoomRate = PreviewRules::zoomFactor(PreviewRules::doublePagePosition());
     ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
@@ -301,6 +335,7 @@ void TPrintPreviewForm::BuDoublePageClick()
 
 void TPrintPreviewForm::BuOriginalSizeClick()
 {
+    m_fit = Fit::None;
     moveSlider(PreviewRules::originalSizePosition());
     m_zoomRate = 1;
     ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
@@ -309,16 +344,14 @@ void TPrintPreviewForm::BuOriginalSizeClick()
 
 void TPrintPreviewForm::BuPageWidthClick()
 {
-    const double width = m_report.pageSize.width() / 25.4 * 96;
-    const double available = qMax(100, ui.Preview->viewport()->width() - 20);
     moveSlider(PreviewRules::pageWidthPosition(m_portrait));
-    m_zoomRate = qMax(0.1, available / width);
-    ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
-    showPage(m_page);
+    m_fit = Fit::PageWidth;
+    fitZoom();
 }
 
 void TPrintPreviewForm::MenuZoomClick(int percent)
 {
+    m_fit = Fit::None;
     moveSlider(PreviewRules::positionForZoom(percent / 100.0));
     m_zoomRate = percent / 100.0;
     ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));

@@ -173,4 +173,9 @@ private:
     bool m_livePages = false;
     // The window that held the input when the preview opened over it.
     QPointer<QWidget> m_holder;
+    // A zoom that fits the page to the window follows the window's size (it opens before the
+    // window has its size) and the page's, until the user chooses another zoom.
+    enum class Fit { None, WholePage, PageWidth };
+    Fit m_fit = Fit::None;
+    void fitZoom();
 };

@@ -151,7 +151,11 @@ void TPrintPreviewForm::pageMade(const PreparedReport &made)
     }
     if (restart) {
         m_livePages = true;
-        showPage(0);
+        m_page = 0;
+        if (m_fit != Fit::None)
+            fitZoom();
+        else
+            showPage(0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/ui/storedtext.h"
 #include "printing/invoice/reportenvironment.h"
 #include "printing/invoice/treportform.h"
 #include "printing/labels/envelopesizes.h"
@@ -70,7 +71,8 @@ void TEnvelopePrintForm::addSenderPictureRows(QFormLayout *form, QWidget *tab)
         if (!on)
             ui.EdLogoPath->clear();
     });
-    connect(ui.EdLogoPath, &QLineEdit::textChanged, ui.EdLogoPath, &QLineEdit::setToolTip);
+    connect(ui.EdLogoPath, &QLineEdit::textChanged, ui.EdLogoPath,
+            [this](const QString &path) { ui.EdLogoPath->setToolTip(storedTextTip(path)); });
     connect(ui.BuLogoPath, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(
             this, QString(), ui.EdLogoPath->text(),

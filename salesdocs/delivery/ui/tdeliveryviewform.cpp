@@ -45,6 +45,7 @@ TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent, const Doc
     m_state = namedWidget<QLabel>(this, u"LaState"_s);
     m_orderCaption = namedWidget<QLabel>(this, u"LaOrderNumber"_s);
     m_orderNumber = namedWidget<QLabel>(this, u"DbtRendelesSzam"_s);
+    m_orderNumber->setTextFormat(Qt::PlainText);
     for (QLabel *label : {m_strict, m_title, m_foreign, m_state, m_orderCaption, m_orderNumber})
         head->addWidget(label);
     head->addStretch();

@@ -1,5 +1,6 @@
 #include "shell/settings/ui/tcertsettingsframe.h"
 
+#include "foundation/ui/storedtext.h"
 #include "shell/settings/documentoptions.h"
 
 #include "data/datamodule/tdataform.h"
@@ -486,7 +487,7 @@ void TCertSettingsFrame::Load()
     const QString logo = settings.GetLogoPath();
     const QImage image = QFileInfo::exists(logo) ? QImage(logo) : QImage();
     ui.ImLogo->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
-    ui.ImLogo->setToolTip(logo);
+    ui.ImLogo->setToolTip(storedTextTip(logo));
     for (const BoolOption &option : std::as_const(m_options))
         option.box->setChecked((settings.*option.get)());
     ui.CeBbrutto_egysegar->setChecked(settings.GetEgysegar_In_Brutto());
@@ -621,7 +622,7 @@ void TCertSettingsFrame::BuLoadLogoClick()
     if (image.isNull())
         return; // not a picture: the logo stays
     ui.ImLogo->setPixmap(QPixmap::fromImage(image));
-    ui.ImLogo->setToolTip(file);
+    ui.ImLogo->setToolTip(storedTextTip(file));
     config().SetLogoPath(file);
 }
 

@@ -56,10 +56,11 @@ void TLanguageSettingsFrame::ProviderNeedSet()
 {
     ui.PaLanguageHeader->setText(u" "_s + text(u"LanguageCaption"_s, u"Language"_s));
     // In the page's language like the rest of it; the program's own text where a file lacks it.
+    // No entry of the list carries a mark, so the note names none.
     ui.LaTranslationNote->setText(
         text(u"LanguageTranslationInformation"_s,
-             u"Language files marked so are still being translated. If you have remarks, or would "
-             "like to take part in the translation, please tell our customer service."_s));
+             u"If you have remarks on the translation of the program, or would like to take part "
+             "in the translation, please tell our customer service."_s));
     SetAccessDeniedText();
 }
 

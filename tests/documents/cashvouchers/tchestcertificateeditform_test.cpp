@@ -192,6 +192,12 @@ TEST_F(ChestCertificateEditFormTest, ABookChangeRenumbersAndWarnsOfAnotherCurren
 
     EXPECT_EQ(window.ui.EdSorszam->text(), expectedNumber(u"EP"_s, 5));
     EXPECT_TRUE(window.ui.ImStrictReconing->isVisibleTo(&window));
+    // The mark names what it marks, whole beside the number.
+    EXPECT_FALSE(window.ui.ImStrictReconing->toolTip().isEmpty());
+    EXPECT_EQ(window.ui.ImStrictReconing->text(), u"§ "_s + window.ui.ImStrictReconing->toolTip());
+    EXPECT_GE(window.ui.ImStrictReconing->width(),
+              window.ui.ImStrictReconing->fontMetrics().horizontalAdvance(
+                  window.ui.ImStrictReconing->text()));
     ASSERT_EQ(balloons.size(), 1);
     EXPECT_EQ(balloons.first(), u"DbeBefizOsszeg|Figyelem!|A kiválasztott tömb pénzneme eltérő!"_s);
     // The voucher keeps the invoice's currency.

@@ -102,7 +102,7 @@ TEST_F(DocumentEntryPageTest, APartnerIsChosenByTypingItsName)
         auto *details = control<QFrame>(*panel, u"PaCustomerDetails"_s);
         auto *list = control<TKvDBGridXE>(*panel, u"DbgInputValue"_s);
         EXPECT_TRUE(details->isVisible());
-        EXPECT_GE(details->geometry().left(), list->geometry().right());
+        EXPECT_GE(details->mapTo(panel, QPoint(0, 0)).x(), list->geometry().right());
         EXPECT_EQ(control<QLabel>(*details, u"DbeCustomerTaxNr"_s)->text(), u"11111111-2-06"_s);
         EXPECT_EQ(control<QLabel>(*details, u"DbeCustomerFullAddress"_s)->text(),
                   app.WSDataForm()->CustomerListQ.fieldByName(u"FullAddress"_s).asString());

@@ -205,8 +205,9 @@ TEST_F(DataSetModelTest, ColumnsShowTitlesTextValuesAndAlignment)
     EXPECT_EQ(model.fieldAt(0)->name(), u"PRICE"_s);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), u"Ár"_s);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), u"Cikkszám"_s);
+    // Centred sideways, and in the middle of the row as every cell is.
     EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::Alignment(Qt::AlignHCenter));
+              Qt::AlignHCenter | Qt::AlignVCenter);
     EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
 }

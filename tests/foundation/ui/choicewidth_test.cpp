@@ -2,6 +2,7 @@
 
 #include "foundation/ui/choicewidth.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,4 +71,32 @@ TEST(ChoiceWidthTest, AChoiceShowsItsWidestEntryWholeThroughChanges)
     wide.addItems({u"A"_s, u"B"_s});
     keepEntriesWhole(&wide);
     EXPECT_EQ(wide.minimumWidth(), 300);
+}
+
+// A narrow box of a form (a country among the address fields) opens its list as wide as its
+// longest entry: each entry shows whole, also one added later; the closed box keeps its width.
+TEST(ChoiceWidthTest, ANarrowBoxOpensItsListWithEveryEntryWhole)
+{
+    QWidget window;
+    auto *box = new QComboBox(&window);
+    box->setEditable(true);
+    box->setGeometry(10, 10, 130, 24);
+    box->addItems({u"Andorra"_s, u"Antigua és Barbuda"_s, u"Argentína"_s});
+    openEntriesWhole(box);
+    box->addItem(u"Közép-afrikai Köztársaság"_s);
+    window.resize(400, 300);
+    window.show();
+    box->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView *list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    for (int row = 0; row < box->count(); ++row) {
+        const QString entry = box->itemText(row);
+        SCOPED_TRACE(entry.toStdString());
+        const QRect item = list->visualRect(box->model()->index(row, 0));
+        EXPECT_GE(item.width(), list->fontMetrics().horizontalAdvance(entry));
+        EXPECT_LE(item.right(), list->viewport()->width());
+    }
+    box->hidePopup();
+    EXPECT_EQ(box->width(), 130);
 }

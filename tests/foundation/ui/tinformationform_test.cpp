@@ -7,6 +7,7 @@
 #include "dialogtesting.h"
 #include "uitesting.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -319,6 +322,37 @@ TEST_F(InformationFormTest, ListWindowShowsLinesSelectsTheFirstAndCopiesThemAll)
             form.done(mrOk);
         });
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"1. sor\n2. sor"_s);
+}
+
+// A long line of the list (a remote print's answer) wraps in the list's width: every word of it
+// is on screen, with no sideways scroll bar, and its hint shows a marked-up line as written.
+TEST_F(InformationFormTest, ListWindowWrapsALongLineInTheListsWidth)
+{
+    const QString line =
+        u"SZ-2026/12: a távnyomtatás nem sikerült, a nyomtatószolgáltatás azt válaszolta, hogy a "
+        "megadott nyomtató nem érhető el, kérjük ellenőrizze a beállításokat <b>Kiss</b> Kft."_s;
+    TListInformationForm form;
+    whileModal(
+        [&] {
+            form.ListInformation(u"Eredmény"_s, QStringList{line, u"X"_s}, litWarning, false);
+        },
+        [&](QWidget *) {
+            auto *list = child<QListWidget>(&form, u"LbInfoList"_s);
+            ASSERT_TRUE(list);
+            QApplication::processEvents();
+            const QRect item = list->visualItemRect(list->item(0));
+            EXPECT_LE(item.right(), list->viewport()->width());
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            const QRect wrapped = list->fontMetrics().boundingRect(
+                QRect(0, 0, item.width() - 8, 10000), Qt::TextWordWrap, line);
+            EXPECT_GE(item.height(), wrapped.height());
+            EXPECT_GT(wrapped.height(), list->fontMetrics().height()); // more than one line
+            // The hint as Qt draws it: the name's tags as characters.
+            QTextDocument hint;
+            hint.setHtml(list->toolTip());
+            EXPECT_EQ(hint.toPlainText(), line);
+            form.done(mrOk);
+        });
 }
 
 TEST_F(InformationFormTest, ListWindowWithOneTextUsesTheMemo)

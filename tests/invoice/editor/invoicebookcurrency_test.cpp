@@ -73,18 +73,24 @@ TEST_F(InvoiceBookCurrencyTest, ANewDraftStartsInTheCurrencyOfItsBook)
         int bookCurrency;
         bool euro;        // the draft starts in euro
         bool bankBalloon; // the supplier's account is of another currency than the draft
+        QString settingsAccount = u"12345678-87654321"_s; // the issuer settings' own account
+        bool euroListed = true;                           // the firm's euro account is in the list
     };
     const Case cases[] = {
         {"the book's euro account", EuroAccount, ForintAccount, 0, true, false},
         {"the firm's forint account before the book's euro", 0, ForintAccount, Euro, false, false},
         {"the book's euro without a listed account", 0, 0, Euro, true, true},
         {"a forint book", 0, 0, 0, false, false},
+        // No account on the invoice at all: none of another currency either.
+        {"the book's euro of a firm without any bank account", 0, 0, Euro, true, false, {}, false},
     };
     for (const int editorKind : {0, 1}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (editorKind == 0 ? " invoice" : " deposit"));
             form().DataBase.execute(u"DELETE FROM PROVIDERBANKDATA"_s);
-            addAccount(EuroAccount, u"11111111-22222222-33333333"_s, Euro, false);
+            config().SetSzallito_bankszamla(c.settingsAccount);
+            if (c.euroListed)
+                addAccount(EuroAccount, u"11111111-22222222-33333333"_s, Euro, false);
             if (c.defaultAccount)
                 addAccount(ForintAccount, u"44444444-55555555"_s, forintId(), true);
             setDefaultBook(c.bookCurrency ? c.bookCurrency : forintId(), c.bookAccount);
@@ -157,6 +163,7 @@ TEST_F(InvoiceBookCurrencyTest, ABookChangeTakesTheDraftIntoTheBooksCurrencyAndB
     // hold is told of.
     form().DataBase.execute(u"UPDATE INVOICEBOOKS SET BANKDATAID=0 WHERE ID=?"_s, {EuroBook});
     form().DataBase.execute(u"DELETE FROM PROVIDERBANKDATA"_s);
+    config().SetSzallito_bankszamla(u"12345678-87654321"_s); // the issuer settings' own account
     ASSERT_TRUE(editor().header().changeBook(0, EuroBook));
     EXPECT_EQ(draftValue(0, u"VALUTAID"_s).toInt(), Euro);
     EXPECT_EQ(bankBalloons(), QStringList{u"DBEszallitobankszamla"_s});

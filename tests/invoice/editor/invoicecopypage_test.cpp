@@ -120,6 +120,35 @@ TEST_F(InvoiceCopyPageTest, TheCorrectionButtonOpensANegatedDraftInTheCorrecting
     EXPECT_TRUE(caption->styleSheet().isEmpty());
 }
 
+// On a new invoice page with no invoice chosen in the list (none issued yet), the correction
+// and the copy button each say why nothing happens and where the invoice is chosen.
+TEST_F(InvoiceCopyPageTest, WithNoInvoiceChosenTheCopyButtonsSayWhereToChooseIt)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    QWidget &sheet = *control<QWidget>(page, u"MTsNewInvoice"_s);
+    struct Row
+    {
+        QString button;
+        QString made; // what the message says is made of the chosen invoice
+    };
+    const Row rows[] = {{u"BuHelyesbitoszamla"_s, u"Helyesbítő számla"_s},
+                        {u"BuInvoice2Invoice"_s, u"Az új számla"_s}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.button.toStdString());
+        m_dialogs.shown.clear();
+        control<QPushButton>(sheet, row.button)->click();
+        ASSERT_EQ(m_dialogs.shown.size(), 1);
+        EXPECT_EQ(m_dialogs.shown.last().kind, u"Information"_s);
+        const QString said = m_dialogs.shown.last().text;
+        EXPECT_TRUE(said.startsWith(u"Nincs kiválasztott kiállított számla. "_s + row.made +
+                                    u" a számlák listáján kiválasztott számláról készül"_s))
+            << said.toStdString();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+        EXPECT_TRUE(m_dialogs.requests.isEmpty());
+    }
+}
+
 TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheListsInvoiceAndNoChoiceCopiesNothing)
 {
     LedgoraApplication &app = startedAsAdministrator();
@@ -127,7 +156,7 @@ TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheListsInvoiceAndNoChoiceCop
     addIssuedInvoice(app, 6);
     const int invoice = addIssuedInvoice(app, 7);
 
-    // No invoice chosen (the list never built): nothing is asked or copied.
+    // No invoice chosen (the list never built): nothing is asked or copied (the user is told).
     control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuInvoice2Invoice"_s)->click();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
     EXPECT_TRUE(m_dialogs.requests.isEmpty());

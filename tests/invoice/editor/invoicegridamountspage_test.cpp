@@ -595,4 +595,34 @@ TEST_F(GridAmountsPageTest, ALineAndTheDepositTakeTheDecimalCommaInEveryLanguage
     QLocale::setDefault(kept);
 }
 
+// A line's unit and VAT rate, centred in their columns, stand on the same line as its numbers
+// and its name, not higher in the row.
+TEST_F(GridAmountsPageTest, TheUnitAndVatCellsStandOnTheLineOfTheNumbers)
+{
+    product(u"Zsak cement"_s, 2000, m_forint, u"5990201"_s, 20);
+    m_application->MainForm()->resize(1360, 768);
+    m_application->MainForm()->show();
+    newDraft(false, {});
+    scan(u"5990201"_s, 2);
+    auto *grid = control<TKvDBGridXE>(u"DbgInvoiceItem"_s);
+    grid->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage image = grid->viewport()->grab().toImage();
+    // The lowest row of the cell's letters (none of these texts reaches below its line).
+    const auto baseline = [&](const QString &field) {
+        const QRect place = grid->visualRect(grid->model()->index(0, columnOf(*grid, field)));
+        int lowest = -1;
+        for (int y = place.top() + 1; y < place.bottom(); ++y)
+            for (int x = place.left() + 2; x < place.right() - 1; ++x)
+                if (qGray(image.pixel(x, y)) < 120)
+                    lowest = y;
+        return lowest;
+    };
+    const int numbers = baseline(u"MENNYISEG"_s);
+    ASSERT_GT(numbers, 0);
+    EXPECT_EQ(baseline(u"CIKKNEV"_s), numbers);
+    EXPECT_EQ(baseline(u"ME"_s), numbers);
+    EXPECT_EQ(baseline(u"AfaNev"_s), numbers);
+}
+
 } // namespace gridamounts

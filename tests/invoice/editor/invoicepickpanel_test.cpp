@@ -115,7 +115,7 @@ TEST_F(InvoicePickPanelTest, ACustomerIsChosenByTypingItsNameWithItsDetailsBesid
     // Under the customer's name, the details to the right of the list.
     EXPECT_EQ(panel->y(), name->mapTo(panel->parentWidget(), QPoint(0, name->height())).y());
     EXPECT_TRUE(details->isVisible());
-    EXPECT_GE(details->geometry().left(), list->geometry().right());
+    EXPECT_GE(details->mapTo(panel, QPoint(0, 0)).x(), list->geometry().right());
     EXPECT_EQ(taxNumber->text(), u"11111111-2-06"_s);
     EXPECT_EQ(find<QLabel>(*panel, u"DbeCustomerFullAddress"_s)->text(),
               u"6720 Szeged Fő tér 1."_s);
@@ -167,6 +167,43 @@ TEST_F(InvoicePickPanelTest, ACustomerIsChosenByTypingItsNameWithItsDetailsBesid
     EXPECT_EQ(db().scalar(u"SELECT COALESCE(VEVOAZO, 0) FROM SZLAKIF_TMP"_s).toInt(), 0);
     EXPECT_EQ(name->text(), u"x"_s);
     EXPECT_EQ(QApplication::focusWidget(), name);
+}
+
+// A long address wraps onto lines of its own in the details beside the list: each line shows
+// above the phone's caption, none drawn over by it; the details scroll where they are longer
+// than the list is high.
+TEST_F(InvoicePickPanelTest, ALongAddressInTheCustomersDetailsIsNotDrawnOverByThePhone)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, TAXNR, PHONE, ACCOUNTNR, "
+                 "DISCOUNT, ACTIVEITEM, RELIABILITY, SEPADDR) VALUES (501, 'Kovacs Kft.', "
+                 "'6720', 'Szeged', 'Nagyszombati utca 125. B. épület 3. lépcsőház 4. emelet "
+                 "12. ajtó', '11111111-2-06', '+36 30 123 4567', "
+                 "'11111111-22222222-33333333', 5, 1, 10, 1)"_s);
+    if (app.WSDataForm()->CustomerListQ.isActive())
+        app.WSDataForm()->CustomerListQ.refresh();
+    TInvoiceFrame &page = openPage(app);
+    app.MainForm()->resize(1360, 768);
+    app.MainForm()->show();
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    find<QLineEdit>(page, u"DBEvevonev"_s)->setFocus();
+    keys(u"kov"_s);
+    auto *panel = find<DraftPickPanel>(page, u"PaInputValue"_s);
+    ASSERT_TRUE(panel && panel->isOpen());
+    QApplication::processEvents();
+    auto *address = find<QLabel>(*panel, u"DbeCustomerFullAddress"_s);
+    auto *details = find<QFrame>(*panel, u"PaCustomerDetails"_s);
+    ASSERT_TRUE(address && details);
+    ASSERT_TRUE(address->text().startsWith(u"6720 Szeged"_s)) << address->text().toStdString();
+    auto *rows = qobject_cast<QFormLayout *>(details->layout());
+    ASSERT_TRUE(rows);
+    auto *phoneCaption =
+        qobject_cast<QLabel *>(rows->labelForField(find<QLabel>(*panel, u"DbeCustomerPhone"_s)));
+    ASSERT_TRUE(phoneCaption);
+    // The address as high as its wrapped lines need, all of them above the phone's caption.
+    EXPECT_GE(address->height(), address->heightForWidth(address->width()));
+    EXPECT_GT(address->heightForWidth(address->width()), 2 * address->fontMetrics().height());
+    EXPECT_LE(address->geometry().bottom(), phoneCaption->geometry().top());
 }
 
 TEST_F(InvoicePickPanelTest, TheSecondOfThreeMatchingProductsIsPickedWithTheKeys)

@@ -15,6 +15,7 @@
 #include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "invoice/register/ui/tsalesfigurepanels.h"
 #include "printing/invoice/treportform.h"
 #include "invoice/register/ui/tsentreminderspanel.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -412,5 +414,70 @@ TEST_F(RegisterPanelsLanguageTest, TheSideListsPrintEveryHeadingWithinItsColumnI
             }
             EXPECT_GE(headings, 5);
         }
+    }
+}
+
+// The invoice list's paid filter offers yes, no and all in the language the program starts in:
+// no Hungarian "Minden" among German or English words.
+TEST_F(RegisterPanelsLanguageTest, ThePaidFilterSpeaksTheProgramsLanguage)
+{
+    struct Row
+    {
+        QString file;
+        QStringList items;
+    };
+    const Row rows[] = {
+        {u"KVI_hungarian.lng"_s, {u"Igen"_s, u"Nem"_s, u"Minden"_s}},
+        {u"KVI_english.lng"_s, {u"Yes"_s, u"No"_s, u"All"_s}},
+        {u"KVI_germany.lng"_s, {u"Ja"_s, u"Nein"_s, u"Alle"_s}},
+    };
+    for (const Row &row : rows)
+        ship(row.file);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        m_application.reset();
+        startIn(row.file);
+        TInvoiceQueryPage &page = openedPanels();
+        auto *paid = page.findChild<QComboBox *>(u"CoBfizetve_szlalist"_s);
+        ASSERT_NE(paid, nullptr);
+        QStringList items;
+        for (int index = 0; index < paid->count(); ++index)
+            items.append(paid->itemText(index));
+        EXPECT_EQ(items, row.items);
+    }
+}
+
+// The statistics by invoice of each day, as the chart window's title names them in each
+// language: no German noun written in lower case.
+TEST_F(RegisterPanelsLanguageTest, TheStatisticsTitleWritesTheLanguagesOwnWords)
+{
+    struct Row
+    {
+        QString file;
+        QString title;
+    };
+    const Row rows[] = {
+        {u"KVI_hungarian.lng"_s, u"Nap statisztika számla szerint (Érték)"_s},
+        {u"KVI_english.lng"_s, u"Day statistics by invoice (Value)"_s},
+        {u"KVI_germany.lng"_s, u"Statistik nach Rechnung – Tag (Betrag)"_s},
+    };
+    for (const Row &row : rows)
+        ship(row.file);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        m_application.reset();
+        startIn(row.file);
+        TInvoiceQueryPage &page = openedPanels();
+        auto *panel = page.findChild<TStatisticsPanel *>();
+        ASSERT_NE(panel, nullptr);
+        panel->findChild<QComboBox *>(u"CoBstat_idoosztas"_s)->setCurrentIndex(0); // by day
+        // The chart window, where the program folder has its module, closed as it opens.
+        QTimer::singleShot(0, [] {
+            if (QWidget *chart = QApplication::activeModalWidget())
+                chart->close();
+        });
+        panel->BuCreateStatisticsClick();
+        ASSERT_FALSE(panel->chartTitle().isEmpty());
+        EXPECT_EQ(panel->chartTitle().first(), row.title);
     }
 }

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -87,6 +90,49 @@ TEST_F(PreviewWindow, PortraitOpensAtFullSizeAndLandscapeAsAWholePage)
     form.MenuZoomClick(50);
     EXPECT_EQ(child<QLabel>(u"PaPercent"_s)->text(), u"50%"_s);
     EXPECT_DOUBLE_EQ(form.ZoomRate(), 0.5);
+}
+
+// A landscape list opens as a whole page fitted to the window it opens in (the window gets its
+// size only as it shows), follows the window's size, and keeps a zoom the user chose.
+TEST_F(PreviewWindow, AWholePageFitsTheWindowItOpensInUntilTheUserZooms)
+{
+    open(0, false);
+    QApplication::processEvents();
+    const auto *viewport = child<QScrollArea>(u"Preview"_s)->viewport();
+    const double pageHeight = 297 / 25.4 * 96; // pixels of an A4 page at 96 dpi
+    ASSERT_GT(viewport->height(), 300);
+    EXPECT_NEAR(form.ZoomRate(), (viewport->height() - 10) / pageHeight, 0.001);
+    EXPECT_NE(child<QLabel>(u"PaPercent"_s)->text(), u"10%"_s);
+
+    form.showNormal();
+    form.resize(900, 500);
+    QApplication::processEvents();
+    EXPECT_NEAR(form.ZoomRate(), qMax(100, viewport->height() - 10) / pageHeight, 0.001);
+
+    form.MenuZoomClick(75);
+    form.resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(form.ZoomRate(), 0.75);
+}
+
+// The language boxes show every language's name whole ("Deutsch", not "De...ch").
+TEST_F(PreviewWindow, TheLanguageBoxesShowEveryNameWhole)
+{
+    form.InitialPreview(
+        0, true, true, [](bool, int) { return pages(1, u"x"_s); }, true,
+        {u"Magyar"_s, u"English"_s, u"Deutsch"_s, u"Français"_s}, 2, 0);
+    QApplication::processEvents();
+    for (const QString &name : {u"CobLanguage"_s, u"CobSecondLanguage"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        auto *box = child<QComboBox>(name);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect place = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, box);
+        for (int index = 0; index < box->count(); ++index)
+            EXPECT_GE(place.width(), box->fontMetrics().horizontalAdvance(box->itemText(index)))
+                << box->itemText(index).toStdString();
+    }
 }
 
 TEST_F(PreviewWindow, PagesThroughTheReport)

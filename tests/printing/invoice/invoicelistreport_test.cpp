@@ -12,6 +12,7 @@
 #include "printing/invoice/ui/invoicepreview.h"
 #include "printing/engine/reportoutput.h"
 #include "tests/printing/documents/pdftext.h"
+#include "printing/engine/textmeasure.h"
 
 #include <QDate>
 #include <QDir>
@@ -292,7 +293,8 @@ TEST_F(InvoicePrintTest, PrintedListSpeaksTheProgramsLanguageAndFollowsFeeHandli
     DataSet &list = form().SzlalistQ;
     // The list shows "-" for an unpaid invoice on screen.
     dynamic_cast<QueryProvider *>(list.provider())
-        ->setCommandText(u"SELECT ID, VEVONEV, FIZETVE, FIZETVEDATUM, RIGHTSYMBOL SYMBOLDISPLAY, "
+        ->setCommandText(u"SELECT ID, VEVONEV, FIZETVE, FIZETVEDATUM, ROGZDAT, FIZHATIDO, "
+                         "RIGHTSYMBOL SYMBOLDISPLAY, "
                          "ID*100.0 SUMNETTO, ID*27.0 SUMAFA, ID*127.0 SUMBRUTTO, "
                          "CASE WHEN FIZETVE=1 THEN '2024.03.09' ELSE '-' END FIZETVEDISPLAY "
                          "FROM SZLAKIF ORDER BY ID"_s);
@@ -338,6 +340,14 @@ TEST_F(InvoicePrintTest, PrintedListSpeaksTheProgramsLanguageAndFollowsFeeHandli
     for (const ReportObject *cell : page.findAll(u"F_FizetveDisplay"_s))
         paid.append(cell->text);
     EXPECT_EQ(paid, (QStringList{m_environment->shortDate(QDate(2024, 3, 9)), QString()}));
+    // The row's other dates in the same form beside it ("2024.03.05." as "2024.03.09.").
+    for (const auto &[cell, day] : {std::pair{u"F_ROGZDAT"_s, QDate(2024, 3, 5)},
+                                    std::pair{u"F_FIZHATIDO"_s, QDate(2024, 3, 20)}}) {
+        const QList<const ReportObject *> cells = page.findAll(cell);
+        ASSERT_FALSE(cells.isEmpty()) << cell.toStdString();
+        EXPECT_EQ(cells.first()->text, u"%1."_s.arg(day.toString(u"yyyy.MM.dd"_s)))
+            << cell.toStdString();
+    }
 
     // Fee handling off: no fee column.
     config().SetEnvFeeFunction(1);
@@ -352,4 +362,34 @@ TEST_F(InvoicePrintTest, PrintedListSpeaksTheProgramsLanguageAndFollowsFeeHandli
     EXPECT_EQ(textOf(hungarian.pages.first(), u"MTitle"_s), u"Számlalista:"_s);
     EXPECT_EQ(textOf(hungarian.pages.first(), u"H_VEVONEV"_s), u"Vevő"_s);
     list.close();
+}
+
+// The German invoice's column headings and those of its VAT breakdown: each word within its
+// box, as the paper's resolution draws it, none running into the heading beside it ("MwSt.-Satz"
+// against the tax base's heading), in type that can be read.
+TEST_F(InvoicePrintTest, TheGermanInvoicesHeadingsStandEachWithinItsBox)
+{
+    insertInvoice(10, 1);
+    insertLine(20, 10, u"Alma"_s, 1, 100);
+    m_environment->useLanguageFile(
+        QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_germany.lng"_s));
+    const PreparedReport report = InvoicePrint(*m_report).preview(10, false, false).primary;
+    ASSERT_FALSE(report.pages.isEmpty());
+    const PreparedPage &page = report.pages.first();
+    EXPECT_EQ(textOf(page, u"Mafakulcsok_caption_lb"_s), u"MwSt.-Satz"_s);
+    EXPECT_EQ(textOf(page, u"Madoalap_caption_lb"_s), u"Bemessungsgrundlage"_s);
+    for (const QString &name :
+         {u"Mme_caption"_s, u"Mmennyiseg_caption"_s, u"Megysegar_caption"_s, u"Mnetto_caption"_s,
+          u"Mafa_caption"_s, u"Mafaertek_caption"_s, u"Mbruttoertek_caption"_s,
+          u"Mafakulcsok_caption_lb"_s, u"Madoalap_caption_lb"_s, u"Mafa_caption2_lb"_s,
+          u"Mbrutto_caption_lb"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const ReportObject *heading = page.find(name);
+        ASSERT_NE(heading, nullptr);
+        // A few per cent of room for the type rounded to the paper's pixels.
+        EXPECT_LE(measureWidestWord(*heading), heading->rect.width() * 0.97)
+            << heading->text.toStdString();
+        EXPECT_LE(measureTextHeight(*heading), heading->rect.height() + 0.01);
+        EXPECT_GE(heading->fontSize, 6);
+    }
 }

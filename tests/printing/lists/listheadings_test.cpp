@@ -227,27 +227,38 @@ TEST_F(ListHeadingsTest, TheGermanInvoiceListPrintsItsHeadingsWhole)
     const PreparedReport report = InvoiceListReport(*m_report, form().SzlalistQ).prepare();
     const QStringList pages = pdfOf(report);
     ASSERT_EQ(pages.size(), 1);
+    // The lines of a heading follow each other in the file without a blank between them.
+    static const QRegularExpression blanks(u"\\s+"_s);
     QString page = pages.first();
-    page.replace(QRegularExpression(u"\\s+"_s), u" "_s);
+    page.remove(blanks);
     qsizetype at = 0;
-    for (const QString &heading :
-         {u"Rechnungsnummer"_s, u"Rechnungsdatum"_s, u"Leistungsdatum"_s, u"Kunde"_s,
+    for (QString heading :
+         {u"Rechnungsnummer"_s, u"Datum der Rechnung"_s, u"Datum der Leistung"_s, u"Kunde"_s,
           u"Netto gesamt"_s, u"MwSt. gesamt"_s, u"Brutto gesamt"_s, u"Umweltgeb. brutto"_s}) {
+        heading.remove(blanks);
         const qsizetype found = page.indexOf(heading, at);
         EXPECT_GE(found, 0) << heading.toStdString() << " in " << page.toStdString();
         if (found >= 0)
             at = found + heading.size();
     }
-    EXPECT_TRUE(page.contains(u"Erster Kunde GmbH"_s)) << page.toStdString();
-    // The narrow columns' headings print smaller than the 8 points of the others, each within
-    // its column.
+    EXPECT_TRUE(page.contains(u"ErsterKundeGmbH"_s)) << page.toStdString();
+    // The narrow date columns' headings take two lines in the 8 points of the others, each
+    // within its column, the fulfilment's clear of the customer's beside it.
     const PreparedPage &laid = report.pages.first();
-    const ReportObject *date = laid.find(u"H_ROGZDAT"_s);
-    ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->text, u"Rechnungsdatum"_s);
-    EXPECT_LT(date->fontSize, 8);
-    EXPECT_LE(roomOf(*date).widestWord, date->rect.width());
     const ReportObject *customer = laid.find(u"H_VEVONEV"_s);
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(customer->fontSize, 8);
+    for (const auto &[name, text] : {std::pair{u"H_ROGZDAT"_s, u"Datum der Rechnung"_s},
+                                     std::pair{u"H_TeljDateDisplay"_s, u"Datum der Leistung"_s}}) {
+        SCOPED_TRACE(name.toStdString());
+        const ReportObject *date = laid.find(name);
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->text, text);
+        EXPECT_EQ(date->fontSize, 8);
+        const HeadingRoom room = roomOf(*date);
+        EXPECT_LE(room.widestWord, date->rect.width() * 0.97);
+        EXPECT_LE(room.height, date->rect.height());
+    }
+    const ReportObject *fulfilment = laid.find(u"H_TeljDateDisplay"_s);
+    EXPECT_LE(fulfilment->rect.left() + roomOf(*fulfilment).widestWord, customer->rect.left());
 }

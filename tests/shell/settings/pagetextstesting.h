@@ -87,6 +87,7 @@ protected:
         db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) "
                      "VALUES (9701, 'hu', 'Csavar')"_s);
         keepSomeDocuments();
+        keepMore();
         startedAsAdministrator();
         chooseLanguage();
     }
@@ -137,6 +138,9 @@ protected:
                          "1200, 0, 27)"_s.arg(table),
                          {document + 1, document});
     }
+
+    // What a walk of its own stores besides, before the program starts.
+    virtual void keepMore() {}
 
     TMainForm &mainForm() { return *m_application->MainForm(); }
     // A common small desktop.
@@ -221,6 +225,10 @@ protected:
             for (const QString &fault : found)
                 faults.insert(where + u" ["_s + kind + u"] "_s + fault);
         };
+        if (m_scanOnly) {
+            note(m_scanOnly(window), u"shown"_s);
+            return;
+        }
         note(unfinishedTexts(window, m_language), u"text"_s);
         note(cutTexts(window), u"cut"_s);
         // A choice whose entry is wider than its closed box shows the chosen one elided.
@@ -422,6 +430,8 @@ protected:
     bool isHungarian() const { return QByteArrayView(GetParam().file) == "KVI_hungarian"; }
 
     LanguageFileTexts m_language;
+    // A walk that looks for one kind of fault only: what the window shows of it.
+    std::function<QStringList(QWidget &)> m_scanOnly;
     // The buttons the walk pressed.
     QSet<QObject *> m_pressed;
     // How many windows the walk opened, one from the other, to reach the one it walks.

@@ -58,7 +58,7 @@ TEST_P(PageTextsTest, TheReceivablesLetterButtonsAskThePrintQuestionWithoutAPrin
 
     auto *grouped = panel.findChild<QPushButton *>(u"BuPrintGroupedImperativePmail"_s);
     ASSERT_NE(grouped, nullptr);
-    EXPECT_EQ(grouped->text(), text(u"InvRegLetterButtonCaption"_s));
+    EXPECT_EQ(grouped->text(), text(u"InvRegGroupedLetterButtonCaption"_s));
     grouped->click();
     QApplication::processEvents();
     EXPECT_TRUE(m_dialogs.requests.isEmpty());
@@ -93,4 +93,45 @@ TEST_P(PageTextsTest, TheReceivablesLetterButtonsAskThePrintQuestionWithoutAPrin
         EXPECT_TRUE(preview->Report().pageText(0).contains(u"Első Vevő Kft."_s));
         preview->close();
     }
+}
+
+// The reminder buttons, by e-mail and by letter, each say what they send (the current row's
+// reminder, one to each marked customer, one for a customer's marked invoices together), in the
+// caption and in the hint, in the language chosen.
+TEST_P(PageTextsTest, TheReceivablesReminderButtonsEachNameWhatTheySend)
+{
+    struct Row
+    {
+        const char *file;
+        QStringList captions; // in the order of the buttons below
+    };
+    const Row rows[] = {
+        {"KVI_hungarian",
+         {u"e-mail"_s, u"E-mailek"_s, u"Összevont e-mail"_s, u"Levél"_s, u"Levelek"_s,
+          u"Összevont levél"_s}},
+        {"KVI_english",
+         {u"e-mail"_s, u"E-mails"_s, u"Combined e-mail"_s, u"Letter"_s, u"Letters"_s,
+          u"Combined letter"_s}},
+        {"KVI_germany",
+         {u"E-Mail"_s, u"E-Mails"_s, u"Sammel-E-Mail"_s, u"Brief"_s, u"Briefe"_s,
+          u"Sammelbrief"_s}},
+    };
+    const auto row = std::find_if(std::begin(rows), std::end(rows), [](const Row &r) {
+        return QByteArrayView(r.file) == GetParam().file;
+    });
+    ASSERT_NE(row, std::end(rows));
+    TReceivablesPanel &panel = openReceivables(mainForm());
+    QStringList captions;
+    QSet<QString> hints;
+    for (const QString &name : {u"BuSendImperativeEmail"_s, u"BuSendImperativeEmails"_s,
+                                u"BuSendGroupedImperativeEmail"_s, u"BuPrintImperativePmail"_s,
+                                u"BuPrintImperativePmails"_s, u"BuPrintGroupedImperativePmail"_s}) {
+        auto *button = panel.findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        captions.append(button->text());
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name.toStdString();
+        hints.insert(button->toolTip());
+    }
+    EXPECT_EQ(captions, row->captions);
+    EXPECT_EQ(hints.size(), 6);
 }
