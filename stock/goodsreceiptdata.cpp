@@ -216,9 +216,8 @@ void TStockDataForm::applyPriceRules(DataSet &lines)
     };
     for (const QString &name : {u"MENNYISEG"_s, u"Egysegar_Calc"_s, u"KEDVEZMENY"_s}) {
         lines.fieldByName(name).onSetText = [this](Field &field, const QString &typedText) {
-            if (const std::optional<double> value =
-                    typedNumber(typedText, neighbours().ProgramNumberFormat()))
-                field.setAsFloat(*value);
+            field.setAsFloat(requiredTypedNumber(
+                typedText, [this](const QString &key) { return text(key); }));
         };
     }
 }

@@ -100,16 +100,15 @@ void TStockDataForm::attachInventoryRules()
     m_links.push_back(std::make_unique<OnOpenLink>(LeltartT, [this](DataSet &ds) {
         for (const QString &name : {u"VALOSKESZLET"_s, u"VALOSKESZLET_WS"_s})
             ds.fieldByName(name).onSetText = [this](Field &field, const QString &typed) {
-                // Text that is no number leaves the count as it was; a count is never negative.
-                const std::optional<double> value =
-                    typedNumber(typed, neighbours().ProgramNumberFormat());
-                if (!value)
-                    return;
-                if (*value < 0) {
+                // Text that is no number (or could be two) is refused in words and leaves the
+                // count as it was; a count is never negative.
+                const double value =
+                    requiredTypedNumber(typed, [this](const QString &key) { return text(key); });
+                if (value < 0) {
                     m_dialogs.Information(text(u"ValueNegativeError"_s), false, itWarning);
                     return;
                 }
-                field.setAsFloat(*value);
+                field.setAsFloat(value);
             };
     }));
     LeltarlistaQ.onCalcFields = [this](DataSet &ds) {

@@ -403,8 +403,8 @@ void TWSDataForm::attachOtherRules()
         setExportLabels(ds);
         if (Field *special = ds.findField(u"SPECIALPRICE"_s))
             special->onSetText = [this](Field &f, const QString &typed) {
-                if (const auto value = typedNumber(typed, neighbours().ProgramNumberFormat()))
-                    f.setAsFloat(*value);
+                f.setAsFloat(
+                    requiredTypedNumber(typed, [this](const QString &key) { return text(key); }));
             };
     };
 }

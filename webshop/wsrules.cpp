@@ -49,8 +49,8 @@ void TWSDataForm::attachProductRules()
         for (const QString &name : {u"LISTPRICE"_s, u"LASTINITIALCOST"_s, u"MINIMUMSTOCK"_s,
                                     u"DISCOUNT"_s, u"SPECIALPRICE"_s, u"WEIGHT"_s})
             ds.fieldByName(name).onSetText = [this](Field &f, const QString &typed) {
-                if (const auto value = typedNumber(typed, neighbours().ProgramNumberFormat()))
-                    f.setAsFloat(*value);
+                f.setAsFloat(
+                    requiredTypedNumber(typed, [this](const QString &key) { return text(key); }));
             };
         ds.fieldByName(u"LISTPRICE"_s).onGetText = [](const Field &f, bool) {
             return f.isNull() ? QString()

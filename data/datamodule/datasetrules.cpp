@@ -1,8 +1,7 @@
 #include "datasetrules.h"
 
 #include "foundation/db/connection.h"
-
-#include <cmath>
+#include "foundation/text/numberinput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,68 +26,18 @@ void OnOpenLink::activeChanged(bool active)
         m_setup(m_dataSet);
 }
 
-namespace {
-
-// Whether the whole part groups its digits by threes with the separator: "1.234.567" does,
-// "15.5" does not.
-bool groupsByThousands(QStringView whole, QChar separator)
+std::optional<double> typedNumber(const QString &text, const NumberFormat &)
 {
-    if (whole.startsWith(u'-') || whole.startsWith(u'+'))
-        whole = whole.mid(1);
-    const QList<QStringView> groups = whole.split(separator);
-    if (groups.size() < 2 || groups.front().isEmpty() || groups.front().size() > 3)
-        return false;
-    for (qsizetype i = 1; i < groups.size(); ++i)
-        if (groups[i].size() != 3)
-            return false;
-    return true;
+    return readTypedNumber(text).number();
 }
 
-} // namespace
-
-std::optional<double> typedNumber(const QString &text, const NumberFormat &format)
+double requiredTypedNumber(const QString &typed,
+                           const std::function<QString(const QString &)> &text)
 {
-    QString plain;
-    for (const QChar ch : text)
-        if (!ch.isSpace())
-            plain.append(ch);
-    const QChar comma = u',';
-    const QChar point = u'.';
-    // The decimal comma is taken in every language. Where the language writes a decimal point
-    // and groups by commas, a comma is the decimal one unless a point follows it: "15,5" is
-    // never read as 155.
-    QChar decimal = comma;
-    std::optional<QChar> grouping;
-    if (format.decimalSeparator == QString(point)) {
-        const qsizetype lastComma = plain.lastIndexOf(comma);
-        const qsizetype lastPoint = plain.lastIndexOf(point);
-        if (lastComma < lastPoint) {
-            decimal = point;
-            grouping = comma;
-        } else if (lastPoint >= 0) {
-            grouping = point;
-        }
-    } else if (format.thousandSeparator == QString(point)) {
-        grouping = point;
-    } else if (plain.contains(point)) {
-        // Neither the language's decimal nor its thousands separator.
-        return std::nullopt;
-    }
-    if (grouping && plain.contains(*grouping)) {
-        // A separator between the thousands stands between groups of three digits only
-        // ("1.234,5"); "15.5" where the comma is the decimal one is refused, not read as 155.
-        const qsizetype at = plain.indexOf(decimal);
-        if (!groupsByThousands(at < 0 ? QStringView(plain) : QStringView(plain).left(at),
-                               *grouping))
-            return std::nullopt;
-        plain.remove(*grouping);
-    }
-    if (plain.count(decimal) > 1)
-        return std::nullopt;
-    plain.replace(decimal, point);
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    const TypedNumber read = readTypedNumber(typed);
+    if (!read.isNumber())
+        throw TypedNumberRefused(typedNumberRefusal(read, typed, text));
+    return read.value;
 }
 
 bool isEditing(const DataSet &dataSet)

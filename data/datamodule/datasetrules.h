@@ -34,11 +34,15 @@ private:
     std::function<void(DataSet &)> m_setup;
 };
 
-// Text typed in the program-wide number format: blanks and the format's thousands separator
-// between groups of three digits allowed, the decimal comma in every language (and the decimal
-// point where the language writes one); nothing when it is no finite number or the separators
-// leave it in doubt, so that a figure is never read ten or a thousand times over.
+// Text typed into a number field, read as every typed number of the program is, whatever the
+// language and its format (readTypedNumber: the comma or the point the decimal mark, blanks or a
+// repeated mark between groups of three digits); nothing when it is no finite number or could be
+// two ("1,500"), so that a figure is never read ten or a thousand times over.
 std::optional<double> typedNumber(const QString &text, const NumberFormat &format);
+// The same for a field rule that takes the number: text that is none, or could be two, is
+// refused in words (TypedNumberRefused, its words looked up by `text`), the field unchanged.
+double requiredTypedNumber(const QString &typed,
+                           const std::function<QString(const QString &)> &text);
 
 // The dataset is being edited or appended to.
 bool isEditing(const DataSet &dataSet);

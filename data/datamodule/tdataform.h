@@ -713,7 +713,8 @@ private:
     friend class DraftLines;
     // The program-wide number format (the default one until the windows are set).
     NumberFormat programNumberFormat() const;
-    // A number typed in that format into the field; text that is no number leaves it as it was.
+    // A number typed into the field (readTypedNumber); text that is none, or could be two, is
+    // refused in words (TypedNumberRefused) and the field keeps its value.
     void setTypedNumber(Field &field, const QString &typed) const;
     // The warning balloon of an incomplete line of the kind the caption key names; the post stops.
     [[noreturn]] void refuseIncompleteLine(const QString &captionKey);

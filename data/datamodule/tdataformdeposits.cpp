@@ -102,8 +102,10 @@ void TDataForm::attachDepositRules()
 
 void TDataForm::attachDepositLineFieldRules(DataSet &lines)
 {
+    // Text that is no number, or could be two, is refused in words.
     auto numberTyped = [this](const QString &typed) {
-        return typedNumber(typed, neighbours().ProgramNumberFormat());
+        return std::optional<double>(
+            requiredTypedNumber(typed, [this](const QString &key) { return text(key); }));
     };
 
     fieldOf(lines, u"EGYSEGAR"_s).onChange = [this](Field &field) {

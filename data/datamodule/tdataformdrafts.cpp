@@ -370,10 +370,9 @@ void TDataForm::setNewLineVat(const LineValueSetter &set, DataSet &header, bool 
 // A retention is kept as a negative amount, whichever sign was typed.
 void TDataForm::setRetentionText(Field &field, const QString &text)
 {
-    const std::optional<double> amount = typedNumber(text, programNumberFormat());
-    if (!amount)
-        return;
-    field.setAsFloat(*amount > 0 ? -*amount : *amount);
+    const double amount =
+        requiredTypedNumber(text, [this](const QString &key) { return this->text(key); });
+    field.setAsFloat(amount > 0 ? -amount : amount);
 }
 
 // Which program and computer issued an invoice, and the customer's tax-payer kind at the time.

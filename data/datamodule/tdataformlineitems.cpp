@@ -9,6 +9,7 @@
 
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
+#include "foundation/text/numberinput.h"
 
 #include <optional>
 
@@ -23,8 +24,8 @@ NumberFormat TDataForm::programNumberFormat() const
 
 void TDataForm::setTypedNumber(Field &field, const QString &typed) const
 {
-    if (const std::optional<double> value = typedNumber(typed, programNumberFormat()))
-        field.setAsFloat(*value);
+    field.setAsFloat(
+        requiredTypedNumber(typed, [this](const QString &key) { return text(key); }));
 }
 
 void TDataForm::refuseIncompleteLine(const QString &captionKey)

@@ -58,9 +58,10 @@ Press keyPress(const QString &field, QChar key, const Rules &rules)
     } else if (rules.exponentFree.contains(field, Qt::CaseInsensitive)) {
         const bool exponent = code == u'e' || code == u'E';
         if (exponent || (rules.refuseLetters && key.isLetter())) {
-            // The letter arms the line's completeness check before it is refused.
+            // The letter arms the line's completeness check before it is refused; an exponent
+            // is refused in words as any letter is (a key is never dropped without a word).
             result.action = Action::Swallow;
-            result.wrongNumber = !exponent;
+            result.wrongNumber = true;
             return result;
         }
     }

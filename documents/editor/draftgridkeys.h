@@ -27,7 +27,7 @@ struct Rules
     bool lastColumn = false;    // the key is typed into the last column
     // The number columns (field names, any case) whose letter e is refused (no exponent).
     QStringList exponentFree;
-    // Any letter refused there, a letter other than e with the wrong-number message.
+    // Any letter refused there, the e too, with the wrong-number message.
     bool refuseLetters = false;
     // Set: only this column takes keys (an invoice's deposit line: its VAT name).
     QString onlyField;

@@ -6,6 +6,7 @@
 #include "foundation/ui/columntitlewidth.h"
 #include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 #include "foundation/text/numberinput.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -142,14 +144,16 @@ public:
         }
     }
 
-    // A number is typed as text, with the decimal comma or point: the field reads it and refuses
-    // what is no number. A spin box would take the comma for a thousands separator (2,5 → 25).
+    // A number is typed as text and read as every typed number is (readTypedNumber): text that
+    // is none, or could be two, is refused in words and the cell stays open with it. A spin box
+    // would take the comma for a thousands separator (2,5 → 25).
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
         if (!isFraction(index))
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto *editor = new QLineEdit(parent);
+        editor->setProperty(NumberEditorProperty, true);
         editor->setFrame(false);
         editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
         return editor;
@@ -170,7 +174,17 @@ public:
         auto *line = qobject_cast<QLineEdit *>(editor);
         if (!line || !isFraction(index))
             return QStyledItemDelegate::setModelData(editor, model, index);
-        model->setData(index, line->text(), Qt::EditRole);
+        const TypedNumber read = readTypedNumber(line->text());
+        if (!read.isNumber()) {
+            // Left by a click elsewhere: the cell keeps its value, and the user is told why.
+            if (!m_refusing) {
+                const QScopedValueRollback refusing(m_refusing, true);
+                m_grid->refuseTypedNumberText(line->text());
+            }
+            return;
+        }
+        // The field gets the number in the one form every field reads alike.
+        model->setData(index, numberInputText(read.value), Qt::EditRole);
     }
 
 protected:
@@ -179,6 +193,8 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress && refusedNumber(editor, event))
+            return true;
         if (editor && event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             switch (key->key()) {
@@ -200,6 +216,19 @@ protected:
     }
 
 private:
+    // A key that would leave a number cell whose text is no number (or could be two): refused in
+    // words, the cell stays open with the text.
+    bool refusedNumber(QWidget *editor, QEvent *event) const
+    {
+        if (m_refusing || !leavesNumberCell(*static_cast<const QKeyEvent *>(event)) ||
+            !holdsRefusedNumber(editor))
+            return false;
+        const QScopedValueRollback refusing(m_refusing, true);
+        m_grid->refuseTypedNumberText(static_cast<QLineEdit *>(editor)->text());
+        editor->setFocus();
+        return true;
+    }
+
     static bool isFraction(const QModelIndex &index)
     {
         const int type = index.data(Qt::EditRole).typeId();
@@ -207,6 +236,7 @@ private:
     }
 
     TKvDBGridXE *m_grid;
+    mutable bool m_refusing = false; // telling of a refused number: leaving the cell is no other
 };
 
 // The indicator column: a narrow strip that marks the current row.
@@ -482,6 +512,15 @@ void TKvDBGridXE::clearSelectedRows()
 {
     m_selectedRows.clear();
     viewport()->update();
+}
+
+void TKvDBGridXE::refuseTypedNumberText(const QString &typed)
+{
+    if (m_errorHandler) {
+        m_errorHandler(TypedNumberRefused(typedNumberRefusalText(typed)));
+        return;
+    }
+    refuseTypedNumber(this, typed);
 }
 
 void TKvDBGridXE::setErrorHandler(std::function<void(const std::exception &error)> handler)

@@ -108,6 +108,9 @@ public:
     // Errors of moves and edits the user started (a rule refusing a value, a failed post); unset,
     // they go to the program's central error handler.
     void setErrorHandler(std::function<void(const std::exception &error)> handler);
+    // Text typed into a number cell that is no number, or could be two: refused in words, through
+    // the error handler when one is set (a TypedNumberRefused), else as a warning.
+    void refuseTypedNumberText(const QString &typed);
 
 protected:
     void changeEvent(QEvent *event) override;

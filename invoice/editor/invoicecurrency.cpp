@@ -13,6 +13,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/numberinput.h"
 #include "webshop/wsdataform.h"
 
 #include <QHash>
@@ -146,11 +147,10 @@ bool InvoiceCurrency::reverseFactorKeyAccepted(QChar key, QChar decimalSeparator
 
 double InvoiceCurrency::typedFactor(const QString &text)
 {
-    QString typed = text.trimmed();
-    typed.replace(u',', u'.');
-    bool ok = false;
-    const double value = typed.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    // The shown factor as the start of the factor window, which shows it for the user to
+    // confirm: the program writes it with the decimal comma ("392,125").
+    const TypedNumber read = readTypedNumber(text);
+    return read.isNumber() || read.reading == TypedNumber::Reading::Ambiguous ? read.value : 0;
 }
 
 void InvoiceCurrency::warnWrongFactor()

@@ -74,7 +74,8 @@ public:
     static double discountedPrice(double price, double customerDiscount, double productDiscount);
     // The reverse factor field takes digits, the decimal separator, Backspace and Enter only.
     static bool reverseFactorKeyAccepted(QChar key, QChar decimalSeparator);
-    // A typed factor text (either decimal separator); 0 when it is no number.
+    // A shown factor or rate as the start of the factor window (readTypedNumber, a lone mark
+    // before three digits the decimal one, as the program writes it); 0 when it is no number.
     static double typedFactor(const QString &text);
 
 private:

@@ -10,6 +10,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/numberinput.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -94,26 +95,7 @@ AmountState amountState(std::optional<double> amount, double maxGross, double us
 
 std::optional<double> typedAmount(const QString &text)
 {
-    QString plain = text.trimmed();
-    // Thousands are grouped by blanks on the screen.
-    plain.remove(u' ');
-    plain.remove(QChar(0x00a0));
-    plain.remove(QChar(0x202f));
-    if (plain.isEmpty())
-        return std::nullopt;
-    plain.replace(QLocale().decimalPoint(), u"."_s);
-    plain.replace(u',', u'.');
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-bool amountKeyAccepted(QChar key)
-{
-    return key == u'\b' || key == u'\r' || key.isDigit() ||
-           QString(key) == QLocale().decimalPoint();
+    return readTypedNumber(text).number();
 }
 
 DeductionLine deductionLine(const UsableDeposit &deposit, double amount,

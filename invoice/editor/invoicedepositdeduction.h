@@ -71,11 +71,9 @@ enum class AmountState { Valid, Invalid, Unreadable };
 // deposit's usable gross is invalid.
 AmountState amountState(std::optional<double> amount, double maxGross, double usableGross);
 
-// A typed amount in the program's number form (the locale's or a point as decimal separator);
-// none for anything else.
+// A typed amount, read as every typed number is (readTypedNumber); none for anything else, and
+// none for text that could be two amounts ("1,500").
 std::optional<double> typedAmount(const QString &text);
-// A key the amount fields accept: backspace, Enter, digits and the decimal separator.
-bool amountKeyAccepted(QChar key);
 
 // The line: the net of the gross amount at the deposit's rate (the gross itself on a reverse
 // charge or export invoice), with the VAT key the invoice needs.

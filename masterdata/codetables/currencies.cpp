@@ -5,6 +5,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/text/numberinput.h"
 
 #include <QDateTime>
 
@@ -77,8 +78,9 @@ bool codeItemGivesTitle(const QString &typedTitle, const QString &givenTitle)
 
 QString rateText(double rate, QChar decimalSeparator)
 {
-    QString text = QString::number(rate, 'g', 15);
-    text.replace(u'.', decimalSeparator);
+    // As a number field offers it (no exponent, never read as another number), in the mark given.
+    QString text = numberInputText(rate);
+    text.replace(u',', decimalSeparator);
     return text;
 }
 

@@ -20,6 +20,7 @@
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 #include "foundation/dataset/displayformat.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -244,7 +245,11 @@ void TStockFrame::CreateKeszletMozgas()
     query.dateRange = ui.ChB_KeszletmozgasDatum->isChecked();
     query.from = ui.DTP_KeszletmozgasDatumTol->date();
     query.to = ui.DTP_KeszletmozgasDatumIg->date();
-    query.openingStock = readNumberInput(ui.E_StartKeszlet->text()).value_or(0);
+    // An opening stock that is no number (or could be two) is refused in words: no list then.
+    if (!ui.E_StartKeszlet->text().trimmed().isEmpty() &&
+        !typedNumberOrRefuse(*ui.E_StartKeszlet))
+        return;
+    query.openingStock = readTypedNumber(ui.E_StartKeszlet->text()).number().value_or(0);
     m_services.dialogs.InitProgress(1, text(u"WaitingStat"_s));
     bool stockItem = false;
     try {

@@ -11,6 +11,7 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/typednumberfield.h"
 #include "stock/soldquantities.h"
 #include "stock/tstockdataform.h"
 #include "stock/ui/stocksearchbox.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -109,9 +109,6 @@ QWidget *TStockFrame::buildExcessInventoryTab()
     ui.DtpExcessInventoryIntervalEnd =
         named(new QDateEdit(QDate::currentDate(), tab), u"DtpExcessInventoryIntervalEnd"_s);
     ui.EdExcessInventoryLimit = named(new QLineEdit(u"0"_s, tab), u"EdExcessInventoryLimit"_s);
-    // Digits and the decimal separator only.
-    ui.EdExcessInventoryLimit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(u"[0-9]*[.,]?[0-9]*"_s), ui.EdExcessInventoryLimit));
     ui.CobExcessInventoryType = named(new QComboBox(tab), u"CobExcessInventoryType"_s);
     keepEntriesWhole(ui.CobExcessInventoryType);
     ui.ChbExceptNullStock = named(new QCheckBox(tab), u"ChbExceptNullStock"_s);
@@ -231,7 +228,7 @@ SoldQuantityOptions TStockFrame::excessInventoryOptions() const
     options.type = ui.CobExcessInventoryType->currentIndex();
     options.inStockOnly = ui.ChbExceptNullStock->isChecked();
     options.webshopOrders = m_services.webshopEnabled && m_services.webshopEnabled();
-    options.limit = readNumberInput(ui.EdExcessInventoryLimit->text()).value_or(0);
+    options.limit = readTypedNumber(ui.EdExcessInventoryLimit->text()).number().value_or(0);
     return options;
 }
 
@@ -244,6 +241,10 @@ void TStockFrame::CreateSoldQuantityList()
 
 void TStockFrame::CreateExcessInventoryList()
 {
+    // A limit that is no number (or could be two) is refused in words: no list then.
+    if (!ui.EdExcessInventoryLimit->text().trimmed().isEmpty() &&
+        !typedNumberOrRefuse(*ui.EdExcessInventoryLimit))
+        return;
     m_sold->CreateExcessInventoryList(excessInventoryOptions());
     SoldQuantityLists::setOrder(m_sold->ExcessInventoryMT,
                                 ui.CobExcessInventoryOrder->currentIndex());

@@ -1,7 +1,6 @@
 #include "stock/ui/twebshopstocktakingframe.h"
 
 #include "data/datamodule/tdataform.h"
-#include "foundation/text/numberinput.h"
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -13,12 +12,12 @@
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/dataset/displayformat.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -56,8 +55,6 @@ TWebshopStockTakingFrame::TWebshopStockTakingFrame(WebshopStockTakingServices se
             });
         });
     ui.EdQuantity = namedWidget<QLineEdit>(this, u"EdQuantity"_s);
-    ui.EdQuantity->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]*"_s), ui.EdQuantity));
     connect(ui.EdQuantity, &QLineEdit::returnPressed, this, [this] {
         runGuarded(this, [this] {
             MoveCurrent(true);
@@ -270,10 +267,10 @@ void TWebshopStockTakingFrame::MoveCurrent(bool toWebshop)
     if (row < 0)
         return;
     const int product = ui.DbgLines->item(row, 4)->text().toInt();
-    // Typed with the decimal comma or point; what is no number moves nothing and stays to be
-    // corrected.
+    // Typed with the decimal comma or point; what is no number (or could be two) moves nothing,
+    // is refused in words and stays to be corrected.
     const QString typed = ui.EdQuantity->text().trimmed();
-    const std::optional<double> read = readNumberInput(typed);
+    const std::optional<double> read = typedNumberOrRefuse(*ui.EdQuantity, true);
     if (!typed.isEmpty() && !read)
         return;
     const double quantity = read.value_or(0);

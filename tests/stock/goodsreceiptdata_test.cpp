@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/silentabort.h"
+#include "foundation/text/numberinput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,7 +79,8 @@ TEST_F(GoodsReceipts, OnlyTheQuantityMayBeNegativeAndDiscountsStayInRange)
     EXPECT_EQ(m_dialogs.shown[0].text, u"Nem lehet negatív!"_s);
     field(u"MENNYISEG"_s).setText(u"-5"_s);
     EXPECT_DOUBLE_EQ(field(u"MENNYISEG"_s).asFloat(), -5);
-    field(u"MENNYISEG"_s).setText(u"öt"_s); // no number: unchanged, silently
+    // No number: refused in words, unchanged.
+    EXPECT_THROW(field(u"MENNYISEG"_s).setText(u"öt"_s), TypedNumberRefused);
     EXPECT_DOUBLE_EQ(field(u"MENNYISEG"_s).asFloat(), -5);
 
     field(u"KEDVEZMENY"_s).setAsFloat(12.345);

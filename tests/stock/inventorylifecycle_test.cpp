@@ -8,6 +8,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/numberinput.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +99,10 @@ TEST_F(InventoryLifecycleTest, CountsTypedWrongLeaveTheCountAsItWas)
     DataSet &lines = stock().LeltartT;
     ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, a));
     lines.edit();
-    lines.fieldByName(u"VALOSKESZLET"_s).setText(u"négy"_s);
+    // No number, or 1,5 or 1 500: refused in words, the count as it was.
+    EXPECT_THROW(lines.fieldByName(u"VALOSKESZLET"_s).setText(u"négy"_s), TypedNumberRefused);
+    EXPECT_DOUBLE_EQ(fieldFloat(lines, u"VALOSKESZLET"_s), 5);
+    EXPECT_THROW(lines.fieldByName(u"VALOSKESZLET"_s).setText(u"1.500"_s), TypedNumberRefused);
     EXPECT_DOUBLE_EQ(fieldFloat(lines, u"VALOSKESZLET"_s), 5);
     lines.fieldByName(u"VALOSKESZLET"_s).setText(u"-2"_s);
     EXPECT_DOUBLE_EQ(fieldFloat(lines, u"VALOSKESZLET"_s), 5);

@@ -3,6 +3,7 @@
 #include "webshoptesting.h"
 
 #include "foundation/shared/silentabort.h"
+#include "foundation/text/numberinput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,14 +58,16 @@ TEST_F(WebshopTest, NewProductFromAnInvoiceLineTakesTheLine)
     EXPECT_EQ(ws().ProductDescriptionT().fieldByName(u"NAME"_s).asString(), u"Csavar"_s);
 }
 
-TEST_F(WebshopTest, PriceTextThatDoesNotParseLeavesTheField)
+TEST_F(WebshopTest, PriceTextThatDoesNotParseIsRefusedAndLeavesTheField)
 {
     const int id = addProduct(u"Alma"_s, 100);
     DataSet &products = ws().ProductT();
     products.refresh();
     ASSERT_TRUE(products.locate(u"ID"_s, id));
     products.edit();
-    products.fieldByName(u"LISTPRICE"_s).setText(u"12a,5"_s);
+    EXPECT_THROW(products.fieldByName(u"LISTPRICE"_s).setText(u"12a,5"_s), TypedNumberRefused);
+    EXPECT_EQ(products.fieldByName(u"LISTPRICE"_s).asFloat(), 100.0);
+    EXPECT_THROW(products.fieldByName(u"LISTPRICE"_s).setText(u"1,500"_s), TypedNumberRefused);
     EXPECT_EQ(products.fieldByName(u"LISTPRICE"_s).asFloat(), 100.0);
     products.fieldByName(u"LISTPRICE"_s).setText(u"12,5"_s);
     EXPECT_EQ(products.fieldByName(u"LISTPRICE"_s).asFloat(), 12.5);

@@ -7,6 +7,7 @@
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -126,7 +127,13 @@ void TChestCertificateEditForm::buildUi()
     ui.BuViewOK->hide();
     ui.BuOK->setDefault(true);
 
-    connect(ui.BuOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(ui.BuOK, &QPushButton::clicked, this, [this] {
+        // A typed amount that is no amount (or could be two) is refused in words; the window
+        // stays open with it.
+        if (ui.DbeBefizOsszeg->text() != m_shownAmount && !typedNumberOrRefuse(*ui.DbeBefizOsszeg))
+            return;
+        done(mrOk);
+    });
     connect(ui.BuCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     // Closes a viewed voucher without saving anything.
     connect(ui.BuViewOK, &QPushButton::clicked, this, [this] { done(mrNone); });

@@ -6,6 +6,7 @@
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -118,7 +119,13 @@ void TOutgoingChestCertificateEditForm::buildUi()
     ui.BuViewOK = button(u"BuViewOK"_s, 490);
     ui.BuViewOK->hide();
     ui.BuOK->setDefault(true);
-    connect(ui.BuOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(ui.BuOK, &QPushButton::clicked, this, [this] {
+        // A typed amount that is no amount (or could be two) is refused in words; the window
+        // stays open with it.
+        if (ui.DbeOsszeg->text() != m_shownAmount && !typedNumberOrRefuse(*ui.DbeOsszeg))
+            return;
+        done(mrOk);
+    });
     connect(ui.BuCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(ui.BuViewOK, &QPushButton::clicked, this, [this] { done(mrNone); });
     connect(ui.DbcChestInBookID, &QComboBox::currentIndexChanged, this, [this] {

@@ -4,6 +4,7 @@
 #include "foundation/text/numberinput.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -77,8 +78,10 @@ CurrencyControls makeCurrencyControls(QWidget *parent, const QString &currencyNa
                      [parent, factor, typed = actions.factorTyped] {
                          if (!typed)
                              return;
-                         runGuarded(parent,
-                                    [&] { typed(readNumberInput(factor->text()).value_or(0)); });
+                         runGuarded(parent, [&] {
+                             if (const std::optional<double> read = typedNumberOrRefuse(*factor))
+                                 typed(*read);
+                         });
                      });
     return c;
 }

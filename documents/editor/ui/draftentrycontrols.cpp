@@ -67,6 +67,14 @@ DraftEntryControls::DraftEntryControls(Page page, QObject *parent)
         now.exponentFree = m_page.exponentFree;
         return now;
     };
+    // A letter in a number column (an exponent among them) is refused in words.
+    rules.wrongNumber = [this] {
+        if (!m_page.balloon)
+            return;
+        const TKorvProvider &texts = m_page.texts();
+        m_page.balloon(texts.GetValue(u"WarningCaption"_s) + u"!"_s,
+                       texts.GetValue(u"WrongNumberError"_s), m_page.grid, itWarning);
+    };
     rules.openPanel = [this](const QString &key) { openProducts(key); };
     rules.vatPicker = [this] { vatPicker(); };
     rules.unitPicker = [this] { unitPicker(); };

@@ -5,6 +5,7 @@
 #include "foundation/dataset/datasetmodel.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -238,6 +239,10 @@ bool DraftLineGrid::eventFilter(QObject *watched, QEvent *event)
             if (focused && focused != m_grid && m_grid->viewport()->isAncestorOf(focused))
                 return;
         }
+        // Enter on a number cell whose text is refused: the cell says why and stays open.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && holdsRefusedNumber(watched))
+            return;
         eaten = cellKey(*static_cast<QKeyEvent *>(event));
     });
     return eaten;

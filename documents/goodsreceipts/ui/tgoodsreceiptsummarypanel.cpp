@@ -12,6 +12,7 @@
 #include "foundation/ui/choicewidth.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -230,10 +231,14 @@ void TGoodsReceiptSummaryPanel::limitLeft(QLineEdit *edit, double (TConfig::*get
                                           void (TConfig::*set)(const double &))
 {
     TConfig &c = m_config();
+    // An emptied box takes the remembered limit back; text that is no number, or could be two,
+    // is refused in words and stays in the box.
     if (const std::optional<double> value = summaryLimit(edit->text(), NumberFormat()))
         (c.*set)(*value);
-    else
+    else if (edit->text().trimmed().isEmpty())
         showLimit(edit, (c.*get)());
+    else
+        refuseTypedNumber(edit, edit->text());
 }
 
 GoodsReceiptSummaryFilter TGoodsReceiptSummaryPanel::filter() const
@@ -288,6 +293,14 @@ bool TGoodsReceiptSummaryPanel::CreateSummary()
 {
     if (!canCreate())
         return false;
+    // A limit in use that is no number (or could be two) is refused in words: no list then.
+    const bool quantities = m_productOn->isChecked() && m_quantityOn->isChecked();
+    for (const auto &[edit, on] : {std::pair{m_minAmount, m_amountOn->isChecked()},
+                                   std::pair{m_maxAmount, m_amountOn->isChecked()},
+                                   std::pair{m_minQuantity, quantities},
+                                   std::pair{m_maxQuantity, quantities}})
+        if (on && !edit->text().trimmed().isEmpty() && !typedNumberOrRefuse(*edit))
+            return false;
     const GoodsReceiptSummaryFilter f = filter();
     const SummaryQuery q = goodsReceiptSummaryRows(f);
     openDocumentList(m_rows, {q.sql, q.params}, 0);

@@ -3,14 +3,15 @@
 #include "invoice/editor/invoicecurrency.h"
 
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QWidget>
 
-bool exchangeRateKeyTaken(QKeyEvent &event, QWidget *lineGrid)
+bool exchangeRateKeyTaken(QKeyEvent &event, QWidget *lineGrid,
+                          const std::function<void(const QString &words)> &refused)
 {
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
         if (lineGrid->isEnabled())
@@ -19,8 +20,15 @@ bool exchangeRateKeyTaken(QKeyEvent &event, QWidget *lineGrid)
     }
     if (event.key() == Qt::Key_Backspace || event.text().isEmpty())
         return false;
-    const QChar decimal = QLocale().decimalPoint().front();
-    return !InvoiceCurrency::reverseFactorKeyAccepted(event.text().front(), decimal);
+    // The comma and the point are each the decimal mark in every language (readTypedNumber):
+    // "400,5" typed in English is never 4005, "400.5" in Hungarian never 4005.
+    const QChar key = event.text().front();
+    if (InvoiceCurrency::reverseFactorKeyAccepted(key, u',') ||
+        InvoiceCurrency::reverseFactorKeyAccepted(key, u'.'))
+        return false;
+    if (key.isPrint() && refused)
+        refused(typedNumberRefusalText(event.text()));
+    return true;
 }
 
 void fillBookMenu(QMenu *menu, const QList<InvoiceHeader::BookItem> &books, QWidget *context,

@@ -9,6 +9,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
+#include "foundation/ui/typednumberfield.h"
 #include "printing/labels/addresstemplates.h"
 #include "printing/labels/envelopesizes.h"
 
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -206,7 +206,6 @@ TChangeCalculationForm::TChangeCalculationForm(TConfig &config, QWidget *parent)
     m_payableEdit->setReadOnly(true);
     m_payableEdit->setEnabled(false);
     m_incoming = control<QLineEdit>(this, u"EdIncoming"_s);
-    m_incoming->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*[.,]?[0-9]*"_s), m_incoming));
     m_change = control<QLineEdit>(this, u"EdChange"_s);
     m_change->setReadOnly(true);
     const QStringList labels{texts.GetValue(u"FizetendoCaption"_s) + u": "_s,
@@ -228,7 +227,14 @@ TChangeCalculationForm::TChangeCalculationForm(TConfig &config, QWidget *parent)
     close->setText(texts.GetValue(u"CloseCaption"_s));
     grid->addWidget(close, 4, 2);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_incoming, &QLineEdit::returnPressed, this, &QDialog::accept);
+    // Enter closes the window, unless what was typed is no amount (or could be two): that is
+    // refused in words and stays.
+    connect(m_incoming, &QLineEdit::returnPressed, this, [this] {
+        const TypedNumber read = readTypedNumber(m_incoming->text());
+        if (read.isNumber() || read.reading == TypedNumber::Reading::Empty ||
+            !refuseTypedNumber(m_incoming, m_incoming->text()))
+            accept();
+    });
     connect(m_incoming, &QLineEdit::textChanged, this, [this] { IncomingChange(); });
     connect(m_enabled, &QCheckBox::clicked, this, [this](bool on) {
         runGuarded(this, [this, on] { m_config.SetChangeCalculatorEnabled(on); });
@@ -258,8 +264,16 @@ void TChangeCalculationForm::InitCalculateChange(const QString &CurrencyText, bo
 
 void TChangeCalculationForm::IncomingChange()
 {
+    const TypedNumber read = readTypedNumber(m_incoming->text());
+    if (!read.isNumber() && read.reading != TypedNumber::Reading::Empty) {
+        // No change worked out from text that is no amount: the words say why.
+        m_change->setText(QString());
+        m_change->setToolTip(typedNumberRefusalText(m_incoming->text()));
+        return;
+    }
+    m_change->setToolTip(QString());
     const ConfirmationRules::Change change =
-        ConfirmationRules::change(m_payable, readNumberInput(m_incoming->text()).value_or(0));
+        ConfirmationRules::change(m_payable, read.number().value_or(0));
     m_change->setText(KvFormatFloat(u"#,##0.##"_s, 2, change.amount, NumberFormat()));
     switch (change.colour) {
     case ConfirmationRules::Change::Colour::Black:

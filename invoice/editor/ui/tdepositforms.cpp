@@ -3,6 +3,9 @@
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/displayformat.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/text/numberinput.h"
+#include "foundation/ui/typednumberfield.h"
 #include "foundation/ui/uienvironment.h"
 
 #include <QCheckBox>
@@ -37,11 +40,11 @@ QString amountText(double value, const QString &format = {})
 // the decimals that keep it (the amount is checked against limits to four decimals).
 QString editableAmountText(double value, const QString &format)
 {
-    const QString shown = amountText(value, format);
+    const QString shown = unambiguousNumberText(amountText(value, format));
     const std::optional<double> read = DepositRules::typedAmount(shown);
     if (read && std::abs(*read - value) < 0.00005)
         return shown;
-    return DisplayFormat::formatNumber(value, u"#,##0.00##"_s);
+    return unambiguousNumberText(DisplayFormat::formatNumber(value, u"#,##0.00##"_s));
 }
 
 // Wide enough for its title, which the window's frame would otherwise cut.
@@ -58,7 +61,8 @@ QLabel *rowLabel(const QString &key, QWidget *parent, const QString &indent = {}
     return new QLabel(indent + mainText(key) + u':', parent);
 }
 
-// Lets through only the keys an amount field takes; tells of each key it took.
+// Tells of each key typed into an amount field; every key goes through, so that what was typed
+// is read whole (readTypedNumber) and refused in words, never cut to other digits.
 class AmountKeys : public QObject
 {
 public:
@@ -75,21 +79,12 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
-            if (m_typed)
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace ||
+            !key->text().isEmpty()) {
+            if (m_typed && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter &&
+                key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab)
                 m_typed();
-            return false;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-            key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab ||
-            key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-            key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
-            return false;
-        const QString text = key->text();
-        if (text.size() != 1 || !DepositRules::amountKeyAccepted(text.front()))
-            return true;
-        if (m_typed)
-            m_typed();
         return false;
     }
 
@@ -143,7 +138,12 @@ TSelectCustomerDepositForm::TSelectCustomerDepositForm(QWidget *parent)
         m_manualPrice = true;
         EdDeposit->setStyleSheet(QString());
     });
-    connect(BuOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BuOK, &QPushButton::clicked, this, [this] {
+        if (!refuseTypedNumber(this, EdDeposit->text()))
+            accept();
+        else
+            EdDeposit->setFocus();
+    });
     connect(BuCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -211,8 +211,11 @@ void TSelectCustomerDepositForm::amountChanged()
     const DepositRules::AmountState state = DepositRules::amountState(
         DepositRules::typedAmount(EdDeposit->text()), m_request.maxGross,
         m_deposits[row].usableGross);
-    BuOK->setEnabled(state == DepositRules::AmountState::Valid);
-    if (state == DepositRules::AmountState::Invalid)
+    // Text that is no amount (or could be two) is refused in words at OK.
+    const TypedNumber read = readTypedNumber(EdDeposit->text());
+    const bool unreadable = !read.isNumber() && read.reading != TypedNumber::Reading::Empty;
+    BuOK->setEnabled(state == DepositRules::AmountState::Valid || unreadable);
+    if (state == DepositRules::AmountState::Invalid || unreadable)
         EdDeposit->setStyleSheet(u"color: red;"_s);
     else if (!m_proposing && m_manualPrice)
         EdDeposit->setStyleSheet(QString());
@@ -265,10 +268,12 @@ TDepositInputForm::TDepositInputForm(QWidget *parent)
     buttons->addWidget(BuOK);
     buttons->addWidget(BuCancel);
     layout->addLayout(buttons);
-    new AmountKeys(EdDeposit, {});
     connect(ChbFullPrice, &QCheckBox::toggled, this, [this](bool on) { fullPriceToggled(on); });
-    connect(EdDeposit, &QLineEdit::returnPressed, this, &QDialog::accept);
-    connect(BuOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter in the amount presses OK, the default button.
+    connect(BuOK, &QPushButton::clicked, this, [this] {
+        if (amountAccepted())
+            accept();
+    });
     connect(BuCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -290,6 +295,24 @@ void TDepositInputForm::fullPriceToggled(bool full)
         EdDeposit->setText(amountText(m_fullPrice, m_amountFormat));
     else
         EdDeposit->clear();
+}
+
+bool TDepositInputForm::amountAccepted()
+{
+    if (ChbFullPrice->isChecked())
+        return true;
+    const std::optional<double> amount = typedNumberOrRefuse(*EdDeposit);
+    if (!amount)
+        return false;
+    if (*amount < 0.005) {
+        if (DialogService *dialogs = uiEnvironment().dialogs)
+            dialogs->Information(mainText(u"ValueNullOrNegativeError"_s), false, itWarning,
+                                 iobtDisabled);
+        EdDeposit->setFocus();
+        EdDeposit->selectAll();
+        return false;
+    }
+    return true;
 }
 
 double TDepositInputForm::Result(bool accepted) const

@@ -72,6 +72,8 @@ public:
 
 private:
     void fullPriceToggled(bool full);
+    // OK: the full price, or a typed amount above zero; else the window tells why and stays.
+    bool amountAccepted();
 
     double m_fullPrice = 0;
     QString m_amountFormat;

@@ -1,5 +1,6 @@
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 
+#include "invoice/editor/invoicecurrency.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/headercontrols.h"
 #include "invoice/editor/ui/tdepositforms.h"
@@ -20,7 +21,9 @@ void TInvoiceDepositSheet::BuChangeCurrFactor_DepInvClick()
 {
     if (m_deposit->isBaseCurrency())
         return;
-    const double shown = DepositRules::typedAmount(ui.EdCurrFactor_DepInv->text()).value_or(0);
+    // The shown rate starts the rate window, which shows it for the user to confirm: the program
+    // writes it with the decimal comma ("392,125").
+    const double shown = InvoiceCurrency::typedFactor(ui.EdCurrFactor_DepInv->text());
     const double rate = askRate ? askRate(ui.LaCurrFactor_DepInv->text(), shown) : 0;
     if (m_deposit->setExchangeRate(rate))
         showHeaderFields();
@@ -45,5 +48,9 @@ void TInvoiceDepositSheet::BuRefreshExchangeRate_DepinvClick()
 
 bool TInvoiceDepositSheet::EdCurrFactor_DepInvKeyPress(QKeyEvent &event)
 {
-    return exchangeRateKeyTaken(event, ui.DbgDepositInvoiceItem);
+    return exchangeRateKeyTaken(event, ui.DbgDepositInvoiceItem, [this](const QString &words) {
+        InvoiceEditorEnvironment &env = m_editor.environment();
+        env.view.balloon(u"EdCurrFactor_DepInv"_s, env.text(u"WarningCaption"_s) + u'!', words,
+                         itWarning);
+    });
 }

@@ -293,7 +293,10 @@ void TInvoiceFrame::BuRefreshExchangeRateClick()
 
 bool TInvoiceFrame::ReverseFactorKey(QKeyEvent &event)
 {
-    return exchangeRateKeyTaken(event, ui.DbgInvoiceItem);
+    return exchangeRateKeyTaken(event, ui.DbgInvoiceItem, [this](const QString &words) {
+        balloon(u"ESzlaSzorzo"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!', words,
+                itWarning);
+    });
 }
 
 void TInvoiceFrame::ShowExportVatKey(int VatID)

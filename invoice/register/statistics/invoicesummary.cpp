@@ -3,6 +3,7 @@
 #include "data/lists/queries.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/text/numberinput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,13 +40,9 @@ TInvType summaryType(bool product, bool customer)
     return customer ? iCustomer : iInvoice;
 }
 
-std::optional<double> readBound(const QString &text, const QLocale &locale)
+std::optional<double> readBound(const QString &text)
 {
-    bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
-    if (ok)
-        return value;
-    return std::nullopt;
+    return readTypedNumber(text).number();
 }
 
 namespace {

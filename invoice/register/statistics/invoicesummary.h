@@ -23,8 +23,9 @@ QString summaryOrderFields(int entry);
 QString summaryGroupFields();
 // The query type of the product and customer boxes.
 TInvType summaryType(bool product, bool customer);
-// A bound box's text read with the locale's number format; nothing when it does not read.
-std::optional<double> readBound(const QString &text, const QLocale &locale);
+// A bound box's text read as every typed number is (readTypedNumber); nothing when it is no
+// number or could be two.
+std::optional<double> readBound(const QString &text);
 
 struct SummaryQueries
 {

@@ -12,6 +12,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 #include "printing/lists/registerreports.h"
 #include "foundation/dataset/displayformat.h"
 
@@ -30,11 +31,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A bound's text as the box shows the stored value: two decimals with a fraction, else whole.
+// A bound's text as the box shows the stored value, as the program writes numbers in every
+// language (read back alike): two decimals with a fraction, else whole.
 QString boundText(double value)
 {
-    return value == qint64(value) ? QLocale().toString(qint64(value))
-                                  : QLocale().toString(value, 'f', 2);
+    return DisplayFormat::formatNumber(value, value == qint64(value) ? u"#,##0"_s
+                                                                     : u"#,##0.00"_s);
 }
 
 } // namespace
@@ -92,11 +94,14 @@ TInvoiceSumPanel::TInvoiceSumPanel(SalesFigureServices services, QWidget *parent
         edit->setMaximumWidth(90);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, store, read] {
             runGuarded(this, [&] {
-                // A text that does not read as a number is put back from the setting.
-                if (const std::optional<double> value = readBound(edit->text(), QLocale()))
+                // An emptied box is put back from the setting; text that is no number, or could
+                // be two, is refused in words and stays in the box.
+                if (const std::optional<double> value = readBound(edit->text()))
                     (config().*store)(*value);
-                else
+                else if (edit->text().trimmed().isEmpty())
                     edit->setText(boundText((config().*read)()));
+                else
+                    refuseTypedNumber(edit, edit->text());
             });
         });
         return edit;
@@ -243,15 +248,22 @@ void TInvoiceSumPanel::BuCreateOsszesitesClick()
     p._CurrencyID = ui.ChBossz_valuta->isChecked();
     p.CurrencyID =
         m_services.data.GetValutaIdByName(ui.CbCurrencyList_InvoiceSum->currentText());
-    const QLocale locale;
-    const auto readInto = [&locale](QLineEdit *edit, bool on, bool &flag, double &value) {
+    const auto readInto = [](QLineEdit *edit, bool on, bool &flag, double &value) {
         flag = false;
-        if (const std::optional<double> read = readBound(edit->text(), locale)) {
+        if (const std::optional<double> read = readBound(edit->text())) {
             value = *read;
             flag = on;
         }
     };
+    // A bound in use that is no number (or could be two) is refused in words: no list then.
     const bool amounts = ui.ChBossz_osszeg->isChecked();
+    const bool quantitiesOn = ui.ChBossz_mennyiseg->isChecked() && m_product.box->isChecked();
+    for (const auto &[edit, on] : {std::pair{ui.Eossz_osszeg_tol, amounts},
+                                   std::pair{ui.Eossz_osszeg_ig, amounts},
+                                   std::pair{ui.Eossz_mennyiseg_tol, quantitiesOn},
+                                   std::pair{ui.Eossz_mennyiseg_ig, quantitiesOn}})
+        if (on && !edit->text().trimmed().isEmpty() && !typedNumberOrRefuse(*edit))
+            return;
     readInto(ui.Eossz_osszeg_tol, amounts, p._MinPrice, p.MinPrice);
     readInto(ui.Eossz_osszeg_ig, amounts, p._MaxPrice, p.MaxPrice);
     const bool quantities = ui.ChBossz_mennyiseg->isChecked() && byProduct;

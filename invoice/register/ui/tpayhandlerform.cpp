@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -99,10 +98,7 @@ void TPayHandlerForm::build()
         namedWidget<QLineEdit>(PaPayInstalment, u"EdNewInstalmentVoucherData"_s);
     EdNewInstalmentVoucherData->setMaxLength(int(InvoiceSettlement::VoucherDataSize));
     EdNewInstalmentValue = namedWidget<QLineEdit>(PaPayInstalment, u"EdNewInstalmentValue"_s);
-    // Digits and the local decimal separator only.
-    EdNewInstalmentValue->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(u"[0-9]*\\"_s + QLocale().decimalPoint() + u"?[0-9]*"_s),
-        EdNewInstalmentValue));
+    // Every key goes in: what is no amount, or could be two, is refused in words at "+".
     BuAddInstalment = namedWidget<QPushButton>(PaPayInstalment, u"BuAddInstalment"_s);
     BuDeleteInstalment = namedWidget<QPushButton>(PaPayInstalment, u"BuDeleteInstalment"_s);
     ChbPayed_Instalment = namedWidget<QCheckBox>(PaPayInstalment, u"ChbPayed_Instalment"_s);
@@ -300,12 +296,21 @@ void TPayHandlerForm::ChbPayed_InstalmentClick()
 
 void TPayHandlerForm::ColorButton1Click()
 {
-    const std::optional<double> typed = readNumberInput(EdNewInstalmentValue->text());
-    if (!typed) {
+    const TypedNumber typed = readTypedNumber(EdNewInstalmentValue->text());
+    if (typed.reading == TypedNumber::Reading::Empty) {
         warn(EdNewInstalmentValue, u"MissingDataInformation"_s);
         return;
     }
-    const double amount = *typed;
+    // Text that is no amount, or could be two, is refused in words and stays in the field.
+    if (!typed.isNumber()) {
+        if (m_services.balloon)
+            m_services.balloon(text(u"WarningCaption"_s) + u'!',
+                               typedNumberRefusal(typed, EdNewInstalmentValue->text(),
+                                                  [this](const QString &key) { return text(key); }),
+                               EdNewInstalmentValue, itWarning);
+        return;
+    }
+    const double amount = typed.value;
     if (m_settlement->wouldExceed(amount))
         warn(EdNewInstalmentValue, u"PayAmountOverInvoiceWarning"_s);
     if (m_settlement->wouldComplete(amount)) {

@@ -22,13 +22,22 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QValidator *rateValidator(QObject *parent)
+// What was typed into a rate box that is no number, or could be two, refused at the box in
+// words; false then. Every key goes into the box: nothing typed is dropped unseen.
+bool rateReadable(QLineEdit *box, const std::function<QString(const QString &)> &texts,
+                  const std::function<void(QWidget *, const QString &)> &refuse)
 {
-    return new QRegularExpressionValidator(QRegularExpression(u"[0-9]*[.,]?[0-9]*"_s), parent);
+    const TypedNumber read = readTypedNumber(box->text());
+    if (read.isNumber() || read.reading == TypedNumber::Reading::Empty)
+        return true;
+    refuse(box, typedNumberRefusal(read, box->text(), texts));
+    return false;
 }
 
 } // namespace
@@ -56,7 +65,6 @@ TCurrencyEditForm::TCurrencyEditForm(Currencies &currencies, DataSet &currencyT,
         lead = new QLabel(PaMain());
         edit = new QLineEdit(PaMain());
         edit->setObjectName(name);
-        edit->setValidator(rateValidator(edit));
         tail = new QLabel(PaMain());
         row->addWidget(lead);
         row->addWidget(edit, 1);
@@ -311,6 +319,10 @@ void TCurrencyEditForm::defaultToggled(bool checked)
 
 bool TCurrencyEditForm::okClicked()
 {
+    const auto texts = [this](const QString &key) { return text(key); };
+    const auto refuse = [this](QWidget *box, const QString &message) { refuseAt(box, message); };
+    if (!rateReadable(ui.EdRate1, texts, refuse) || !rateReadable(ui.EdRate2, texts, refuse))
+        return false;
     CurrencyEditInput input;
     input.title = ui.EdTitle->text();
     input.code = ui.EdCode->text();
@@ -362,7 +374,6 @@ TChangeCurrencyForm::TChangeCurrencyForm(const QString &title, double rate, TCon
     setObjectName(u"ChangeCurrencyForm"_s);
     ui.EdRate = new QLineEdit(numberInputText(rate), PaMain());
     ui.EdRate->setObjectName(u"EdRate"_s);
-    ui.EdRate->setValidator(rateValidator(ui.EdRate));
     body()->addWidget(ui.EdRate);
     ui.ChbRecalcValues = new QCheckBox(text(u"RecalculateFromOriginalPriceCaption"_s), PaMain());
     ui.ChbRecalcValues->setObjectName(u"ChbRecalcValues"_s);
@@ -390,6 +401,19 @@ void TChangeCurrencyForm::setTexts()
 {
     TCodeTableForm::setTexts();
     SetVisualCaption(m_title.isEmpty() ? text(u"ExchangeRate"_s) : m_title);
+}
+
+bool TChangeCurrencyForm::okClicked()
+{
+    if (!rateReadable(
+            ui.EdRate, [this](const QString &key) { return text(key); },
+            [this](QWidget *box, const QString &message) { refuseAt(box, message); }))
+        return false;
+    if (typedExchangeRate(ui.EdRate->text()) <= 0) {
+        refuseAt(ui.EdRate, text(u"ValueNullOrNegativeError"_s));
+        return false;
+    }
+    return true;
 }
 
 void TChangeCurrencyForm::FormActivate()

@@ -94,6 +94,8 @@ public:
 protected:
     void setTexts() override;
     void FormActivate() override;
+    // A rate above zero typed; else the box tells why and the window stays.
+    bool okClicked() override;
 
 private:
     QString m_title;

@@ -10,6 +10,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/typednumberfield.h"
 #include "masterdata/products/ui/producteditwidgets.h"
 #include "masterdata/products/ui/producttexts.h"
 #include "webshop/wsdataform.h"
@@ -76,7 +77,10 @@ void TProductEditForm::buildUi()
     buttons->addWidget(ui.BuOk);
     buttons->addWidget(ui.BuCancel);
     layout->addLayout(buttons);
-    connect(ui.BuOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(ui.BuOk, &QPushButton::clicked, this, [this] {
+        if (pricesReadable())
+            done(mrOk);
+    });
     connect(ui.BuCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(ui.CbLanguage, &QComboBox::currentIndexChanged, this,
             [this] { runGuarded(this, [this] { languageChanged(); }); });

@@ -153,6 +153,9 @@ private:
     void prepare();
     void loadControls();
     void showPrices();
+    // Every price, discount and weight typed is a number; else the first that is none (or could
+    // be two) is refused in words, and false.
+    bool pricesReadable();
     void writePrices();
     void setField(const QString &name, const QVariant &value);
     void setDescription(const QString &name, const QVariant &value);

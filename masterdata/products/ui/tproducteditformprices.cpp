@@ -5,6 +5,7 @@
 
 #include "data/datamodule/datasetrules.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 #include "webshop/wsdataform.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@ using Pair = ProductPriceModel::Pair;
 // which fills the other side of its pair, and is written to the row.
 void TProductEditForm::connectPriceEdits()
 {
-    // Digits, the decimal separator and Backspace only: a minus sign is typed only for a
+    // Digits, the decimal marks, a blank and Backspace only: a minus sign is typed only for a
     // service, whose prices may be negative.
     for (QLineEdit *edit : {ui.EdNetPrice, ui.EdGrossPrice, ui.EdNetPurchase, ui.EdGrossPurchase,
                             ui.EdNetSpecial, ui.EdGrossSpecial, ui.EdUnitWeight})
@@ -59,6 +60,16 @@ void TProductEditForm::connectPriceEdits()
             writePrices();
         });
     });
+}
+
+bool TProductEditForm::pricesReadable()
+{
+    for (QLineEdit *edit : {ui.EdNetPrice, ui.EdGrossPrice, ui.EdNetPurchase, ui.EdGrossPurchase,
+                            ui.EdNetSpecial, ui.EdGrossSpecial, ui.EdDiscount, ui.EdUnitWeight})
+        if (edit->isEnabled() && !edit->text().trimmed().isEmpty() &&
+            !typedNumberOrRefuse(*edit))
+            return false;
+    return true;
 }
 
 void TProductEditForm::showPrices()
@@ -106,7 +117,9 @@ bool TProductEditForm::eventFilter(QObject *watched, QEvent *event)
         const QString text = key->text();
         if (!text.isEmpty() && text[0].isPrint()) {
             const QChar c = text[0];
-            const bool accepted = c.isDigit() || text == m_settings.format.decimalSeparator ||
+            // The comma and the point are each the decimal mark and a blank groups thousands, in
+            // every language (readTypedNumber): "2,5" is never 25, whatever the language writes.
+            const bool accepted = c.isDigit() || c == u',' || c == u'.' || c == u' ' ||
                                   (c == u'-' && m_prices->allowNegative());
             if (!accepted || c.unicode() > 255)
                 return true;

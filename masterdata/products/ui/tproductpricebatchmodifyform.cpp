@@ -5,6 +5,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 #include "masterdata/products/ui/producttexts.h"
 
 #include <QComboBox>
@@ -122,7 +123,7 @@ PriceBatchChange TProductPriceBatchModifyForm::change() const
     } else {
         result.mode = PriceBatchChange::Amount;
         result.increase = ui.CobAmountDirection->currentIndex() == 0;
-        result.amount = std::max(0.0, readNumberInput(ui.EdAmount->text()).value_or(0));
+        result.amount = std::max(0.0, readTypedNumber(ui.EdAmount->text()).number().value_or(0));
         const QVariantList currency = ui.CobCurrency->currentData().toList();
         result.amountFactor = currency.isEmpty() ? 1 : currency.value(0).toDouble();
     }
@@ -143,6 +144,10 @@ void TProductPriceBatchModifyForm::drawSamples()
 
 void TProductPriceBatchModifyForm::okClicked()
 {
+    // An amount that is no number (or could be two) is refused in words; the window stays.
+    if (!ui.RbPercent->isChecked() && !ui.EdAmount->text().trimmed().isEmpty() &&
+        !typedNumberOrRefuse(*ui.EdAmount))
+        return;
     try {
         m_changed = ProductPriceBatch::apply(m_data.DataBase, m_productIds, change());
     } catch (const PriceBatchRefused &refusal) {

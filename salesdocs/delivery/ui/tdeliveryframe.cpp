@@ -32,6 +32,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include "foundation/ui/namedwidget.h"
+#include "foundation/ui/typednumberfield.h"
 #include <QAction>
 #include <QScopeGuard>
 #include <QCheckBox>
@@ -189,7 +190,10 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
             guarded([&] { m_editor->changeCurrency(title); });
     });
     connect(m_factorButton, &QPushButton::clicked, this, [this] {
-        guarded([this] { m_editor->applyFactor(readNumberInput(m_factor->text()).value_or(0)); });
+        guarded([this] {
+            if (const std::optional<double> read = typedNumberOrRefuse(*m_factor))
+                m_editor->applyFactor(*read);
+        });
     });
 
     // Line entry: the product search box and the barcode box, the lines, the note, the totals.

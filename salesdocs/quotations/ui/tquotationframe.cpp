@@ -22,6 +22,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/dataset/displayformat.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -256,7 +257,10 @@ void TQuotationFrame::buildCurrency(QVBoxLayout *area)
         guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
     });
     connect(factorButton, &QPushButton::clicked, this, [this] {
-        guarded([this] { m_editor->applyFactor(readNumberInput(m_factor->text()).value_or(0)); });
+        guarded([this] {
+            if (const std::optional<double> read = typedNumberOrRefuse(*m_factor))
+                m_editor->applyFactor(*read);
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/columntitlewidth.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/typednumberfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +127,9 @@ void TRoundingMethodEditForm::DchbRoundToFiveClick()
 
 void TRoundingMethodEditForm::BuOkClick()
 {
+    // A sensitivity that is no number (or could be two) is refused in words; the window stays.
+    if (!ui.DbeSensitivity->text().trimmed().isEmpty() && !typedNumberOrRefuse(*ui.DbeSensitivity))
+        return;
     TRoundingMethodData edited = m_method;
     edited.Name = ui.DbeName->text();
     edited.IsDefault = ui.DbcDefault->isChecked();
@@ -133,7 +137,7 @@ void TRoundingMethodEditForm::BuOkClick()
     edited.SubtotalRound = ui.CobSubtotalRounding->currentIndex();
     edited.TotalRound = ui.CobTotalRounding->currentIndex();
     edited.PayableRound = ui.CobPayableRounding->currentIndex();
-    if (const std::optional<double> sensitivity = readNumberInput(ui.DbeSensitivity->text()))
+    if (const std::optional<double> sensitivity = readTypedNumber(ui.DbeSensitivity->text()).number())
         edited.Sensitivity = *sensitivity;
     edited.RoundTo5Enabled = ui.DchbRoundToFive->isChecked();
     edited.RoundTo5OnlyCash = ui.DchbRoundToFive_OnlyCash->isChecked();

@@ -2,6 +2,7 @@
 // display, typed amounts and the print queries with their book's rounding.
 
 #include "tests/data/datamodule/bookstesting.h"
+#include "foundation/text/numberinput.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST_F(CashVouchers, SymbolDisplayJoinsTheTwoSymbols)
     EXPECT_EQ(form().KipenztarbizT.fieldByName(u"SymbolDisplay"_s).asString(), u"€x"_s);
 }
 
-TEST_F(CashVouchers, TypedAmountsAreReadInTheNumberFormatAndOtherTextIsIgnored)
+TEST_F(CashVouchers, TypedAmountsAreReadAsEveryTypedNumberAndOtherTextIsRefused)
 {
     const std::pair<DataSet *, QString> amounts[] = {{&form().BepenztarbizT, u"BEFIZOSSZEG"_s},
                                                      {&form().KipenztarbizT, u"OSSZEG"_s}};
@@ -164,10 +165,12 @@ TEST_F(CashVouchers, TypedAmountsAreReadInTheNumberFormatAndOtherTextIsIgnored)
         Field &field = vouchers->fieldByName(amount);
         field.setText(u"1\u00A0234,5"_s);
         EXPECT_DOUBLE_EQ(field.asFloat(), 1234.5);
-        field.setText(u"abc"_s);
+        EXPECT_THROW(field.setText(u"abc"_s), TypedNumberRefused);
         EXPECT_DOUBLE_EQ(field.asFloat(), 1234.5);
-        field.setText(u"12.5"_s); // a point is no decimal separator here
+        EXPECT_THROW(field.setText(u"1.500"_s), TypedNumberRefused); // 1,5 or 1 500
         EXPECT_DOUBLE_EQ(field.asFloat(), 1234.5);
+        field.setText(u"12.5"_s); // the point is a decimal mark too
+        EXPECT_DOUBLE_EQ(field.asFloat(), 12.5);
         field.setText(u"-7"_s);
         EXPECT_DOUBLE_EQ(field.asFloat(), -7.0);
         vouchers->cancel();

@@ -3,6 +3,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/silentabort.h"
 #include "tests/data/datamodule/masterdatatesting.h"
+#include "foundation/text/numberinput.h"
 
 #include <gtest/gtest.h>
 
@@ -455,7 +456,9 @@ TEST_F(DepositsTest, TypedPricesKeepTheLinePricesInStep)
         {"negative", true, u"Egysegar_Calc"_s, u"-5"_s, 1 / 1.27, 1,
          u"Nem lehet nulla vagy negatív!"_s},
         {"too large", false, u"Egysegar_Calc"_s, u"99999999999"_s, 1, 1.27, u"Hibás érték!"_s},
+        // Refused in words (TypedNumberRefused), the price as it was.
         {"no number", false, u"Egysegar_Calc"_s, u"sok"_s, 1, 1.27, {}},
+        {"one or a thousand", false, u"Egysegar_Calc"_s, u"1,500"_s, 1, 1.27, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -469,7 +472,10 @@ TEST_F(DepositsTest, TypedPricesKeepTheLinePricesInStep)
         lines.fieldByName(u"Egysegar_Calc"_s).setAsFloat(1);
         m_dialogs.shown.clear();
 
-        lines.fieldByName(row.field).setText(row.typed);
+        if (readTypedNumber(row.typed).isNumber())
+            lines.fieldByName(row.field).setText(row.typed);
+        else
+            EXPECT_THROW(lines.fieldByName(row.field).setText(row.typed), TypedNumberRefused);
         lines.post();
 
         EXPECT_NEAR(lines.fieldByName(u"EGYSEGAR"_s).asFloat(), row.price, 1e-9);

@@ -3,6 +3,7 @@
 #include "foundation/db/dberror.h"
 #include "foundation/settings/tconfig.h"
 #include "tests/data/datamodule/masterdatatesting.h"
+#include "foundation/text/numberinput.h"
 
 #include <QRegularExpression>
 
@@ -401,21 +402,28 @@ TEST_F(Drafts, RetentionIsAlwaysStoredNegative)
     {
         QString typed;
         double stored;
+        bool refused = false; // in words (TypedNumberRefused), the value as it was
     };
     const Row rows[] = {
         {u"-12"_s, -12},
         {u"12"_s, -12},
         {u"12,5"_s, -12.5}, // the program's comma decimals
-        {u"a"_s, -3},       // no number: the value stays
+        {u"12.5"_s, -12.5}, // the point is a decimal mark too
+        {u"a"_s, -3, true},
+        {u"1.500"_s, -3, true}, // 1,5 or 1 500
     };
     DataSet &header = form().SzlakifT_TMP;
     header.open();
     header.append();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed.toStdString());
-        header.fieldByName(u"RETENTION_W_AMOUNT"_s).setAsFloat(-3);
-        header.fieldByName(u"RETENTION_W_AMOUNT"_s).setText(row.typed);
-        EXPECT_DOUBLE_EQ(header.fieldByName(u"RETENTION_W_AMOUNT"_s).asFloat(), row.stored);
+        Field &retention = header.fieldByName(u"RETENTION_W_AMOUNT"_s);
+        retention.setAsFloat(-3);
+        if (row.refused)
+            EXPECT_THROW(retention.setText(row.typed), TypedNumberRefused);
+        else
+            retention.setText(row.typed);
+        EXPECT_DOUBLE_EQ(retention.asFloat(), row.stored);
     }
 }
 

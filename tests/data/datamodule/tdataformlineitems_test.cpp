@@ -1,4 +1,5 @@
 #include "tests/data/datamodule/lineitemstesting.h"
+#include "foundation/text/numberinput.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,8 @@ TEST_F(LineItems, DiscountOutOfRangeIsClearedInvoiceKeepsPricesDeliveryGoesBackT
     EXPECT_DOUBLE_EQ(num(invoiceLine, u"EGYSEGAR"_s), 180);
     EXPECT_DOUBLE_EQ(num(invoiceLine, u"Egysegar_Calc"_s), 180);
     EXPECT_EQ(messages(), QStringList{u"Hibás szám!"_s});
-    invoiceLine.fieldByName(u"KEDVEZMENY"_s).setText(u"abc"_s); // no number: ignored
+    // No number: refused in words, the discount as it was.
+    EXPECT_THROW(invoiceLine.fieldByName(u"KEDVEZMENY"_s).setText(u"abc"_s), TypedNumberRefused);
     EXPECT_TRUE(invoiceLine.fieldByName(u"KEDVEZMENY"_s).isNull());
     invoiceLine.fieldByName(u"KEDVEZMENY"_s).setText(u"25"_s);
     EXPECT_DOUBLE_EQ(num(invoiceLine, u"EGYSEGAR"_s), 150);

@@ -4,6 +4,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
 #include "tests/data/datamodule/masterdatatesting.h"
+#include "foundation/text/numberinput.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +210,7 @@ TEST_F(MasterDataRules, FeeCodesTemplatesAndDisplays)
               u"11111111-22222222  (HUF)"_s);
 }
 
-TEST_F(MasterDataRules, TypedRateConvertsOrLeavesTheValue)
+TEST_F(MasterDataRules, TypedRateConvertsOrIsRefusedInWords)
 {
     DataSet &keys = form().TaxT;
     ASSERT_TRUE(keys.locate(u"NAME"_s, u"18%"_s));
@@ -217,7 +218,7 @@ TEST_F(MasterDataRules, TypedRateConvertsOrLeavesTheValue)
     Field &rate = keys.fieldByName(u"TAXVALUE"_s);
     rate.setText(u"12,5"_s);
     EXPECT_DOUBLE_EQ(rate.asFloat(), 12.5);
-    rate.setText(u"x"_s);
+    EXPECT_THROW(rate.setText(u"x"_s), TypedNumberRefused);
     EXPECT_DOUBLE_EQ(rate.asFloat(), 12.5);
     keys.post();
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT TAXVALUE FROM TAX WHERE NAME='18%'"_s).toDouble(), 12.5);

@@ -6,6 +6,7 @@
 // quotation shows on the page and in the draft's preview what its close stores.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/shell/typednumbercases.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/quilmoauthdata.h"
@@ -45,6 +46,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -670,6 +672,75 @@ TEST_F(QuotationDepositRoadTest, ADepositMadeOrSwitchedToEurosShowsNoMessage)
     EXPECT_EQ(db().scalar(u"SELECT VALUTAID FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt(),
               currency);
     EXPECT_EQ(digits(depositControl<QLabel>(app, u"PaSumBrutto_DepInv"_s)->text()), u"0,00"_s);
+}
+
+// "Elő.szla" on a euro quotation of 52,50 € (4 × 12,50 € at 5 %), the full price unticked and
+// the amount typed key by key, Enter: in every language the deposit draft bills the amount as
+// typed (20,00 € is never 2 000,00 €); text that could be two amounts is refused in words and
+// the window stays open with it, no draft made.
+TEST_F(QuotationDepositRoadTest, TheDepositAmountTypedKeyByKeyIsBilledAsTypedInEveryLanguage)
+{
+    using namespace typednumbercases;
+    LedgoraApplication &app = started();
+    const int quotation = storedQuotation(app, euro(app), 12.5);
+    const QLocale kept;
+    struct Case
+    {
+        int language; // of languages[]
+        QString typed;
+        QString billed; // the deposit line's gross; empty: refused
+    };
+    const Case cases[] = {
+        {1, u"20,00"_s, u"20,00"_s}, {1, u"2,5"_s, u"2,50"_s},    {1, u"15,5"_s, u"15,50"_s},
+        {1, u"1,500"_s, {}},         {0, u"20.00"_s, u"20,00"_s}, {0, u"15.5"_s, u"15,50"_s},
+        {0, u"1.500"_s, {}},         {2, u"15,5"_s, u"15,50"_s},  {2, u"1e3"_s, {}},
+    };
+    for (const Case &c : cases) {
+        const Language &language = languages[c.language];
+        SCOPED_TRACE((QString::fromLatin1(language.file) + u' ' + c.typed).toStdString());
+        speak(*app.MainForm(), language, QStringLiteral(LEDGORA_LANGUAGE_DIR));
+        TQuotationFrame &page = quotationList(app, quotation);
+        bool shown = false, stayedOpen = false;
+        QString left;
+        const qsizetype said = m_dialogs.shown.size();
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = true;
+            dialog->findChild<QCheckBox *>(u"ChbFullPrice"_s)->setChecked(false);
+            auto *amount = dialog->findChild<QLineEdit *>(u"EdDeposit"_s);
+            amount->setFocus();
+            QTest::keyClicks(amount, c.typed);
+            QTest::keyClick(amount, Qt::Key_Return);
+            stayedOpen = QApplication::activeModalWidget() == dialog;
+            left = amount->text();
+            if (stayedOpen)
+                dialog->reject();
+        });
+        m_dialogs.confirmationAnswers = {crYes};
+        page.findChild<QPushButton *>(u"BuQuotationToDepositInvoice"_s)->click();
+        ASSERT_TRUE(shown) << "the deposit amount window was not shown";
+        const int drafts =
+            db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt();
+        if (c.billed.isEmpty()) {
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(left, c.typed);
+            EXPECT_EQ(drafts, 0);
+            ASSERT_GT(m_dialogs.shown.size(), said);
+            expectRefusal(language, c.typed, m_dialogs.shown[said].text);
+            continue;
+        }
+        EXPECT_FALSE(stayedOpen);
+        ASSERT_EQ(drafts, 1) << shownTexts().toStdString();
+        auto *grid = depositControl<TKvDBGridXE>(app, u"DbgDepositInvoiceItem"_s);
+        EXPECT_EQ(digits(cellText(*grid, u"Ertek"_s)), c.billed);
+        m_dialogs.confirmationAnswers = {crYes};
+        depositControl<QPushButton>(app, u"BuCancelDepositInvoice"_s)->click();
+        ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt(),
+                  0);
+    }
+    QLocale::setDefault(kept);
 }
 
 } // namespace

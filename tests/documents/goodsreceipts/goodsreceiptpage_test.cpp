@@ -7,6 +7,7 @@
 // supplier button edits the supplier as a customer, and the supplier is marked new until then.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/shell/typednumbercases.h"
 #include "tests/documents/goodsreceipts/goodsreceiptpagetesting.h"
 #include "tests/documents/editor/documentpagetesting.h"
 
@@ -369,17 +370,23 @@ TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceipt
     control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
     page.chooseQueryNode(TGoodsReceiptFrame::SummaryNode);
 
-    // Net amounts from 12.5: the fraction is kept; a limit that is no number takes the
-    // remembered one back.
+    // Net amounts from 12.5: the fraction is kept; a limit that is no number is refused in words
+    // and stays in its box, the remembered one kept; an emptied box takes that back.
     control<QCheckBox>(page, u"ChBossz_osszeg"_s)->setChecked(true);
     EXPECT_TRUE(config.GetUseOsszLimit_On_Bebiz_Ossz());
     control<QCheckBox>(page, u"CBossz_brutto"_s)->setChecked(false);
     type(page, u"Eossz_osszeg_tol"_s, u"12,5"_s);
     EXPECT_DOUBLE_EQ(config.GetOsszegTol_On_Bebiz_Ossz(), 12.5);
     type(page, u"Eossz_osszeg_ig"_s, u"1000"_s);
+    const qsizetype said = m_dialogs.shown.size();
     type(page, u"Eossz_osszeg_ig"_s, u"sok"_s);
-    EXPECT_EQ(control<QLineEdit>(page, u"Eossz_osszeg_ig"_s)->text(), u"1000"_s);
+    EXPECT_EQ(control<QLineEdit>(page, u"Eossz_osszeg_ig"_s)->text(), u"sok"_s);
+    ASSERT_GT(m_dialogs.shown.size(), said);
+    EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"sok"_s))
+        << m_dialogs.shown.last().text.toStdString();
     EXPECT_DOUBLE_EQ(config.GetOsszegIg_On_Bebiz_Ossz(), 1000);
+    type(page, u"Eossz_osszeg_ig"_s, QString());
+    EXPECT_EQ(control<QLineEdit>(page, u"Eossz_osszeg_ig"_s)->text(), u"1000"_s);
 
     auto *create = control<QPushButton>(page, u"BuCreateOsszesites"_s);
     ASSERT_TRUE(create->isEnabled());
@@ -722,6 +729,49 @@ TEST_F(GoodsReceiptPageTest, TheSupplierButtonMakesTheTypedSupplierACustomerAndE
     EXPECT_EQ(db().scalar(u"SELECT SZALLITOVAROS FROM BEBIZF_TMP"_s).toString(), u"Debrecen"_s);
     EXPECT_EQ(control<QLineEdit>(page, u"DBESzallitoVaros"_s)->text(), u"Debrecen"_s);
     EXPECT_TRUE(newSupplier->isHidden());
+}
+
+// The summary's net amount limit, a filter, typed key by key and left with Enter: a number is
+// remembered as typed; text that is no number, or could be two, is refused in words and stays in
+// the box, the remembered limit kept; an emptied box takes that back.
+TEST_F(GoodsReceiptPageTest, TheSummarysLimitTypedIsReadAlikeInEveryLanguage)
+{
+    using namespace typednumbercases;
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    TConfig &config = *app.MainForm()->config();
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    page.chooseQueryNode(TGoodsReceiptFrame::SummaryNode);
+    control<QCheckBox>(page, u"ChBossz_osszeg"_s)->setChecked(true);
+    auto *limit = control<QLineEdit>(page, u"Eossz_osszeg_tol"_s);
+    const QLocale kept;
+    for (const Language &language : languages) {
+        SCOPED_TRACE(language.file);
+        speak(*app.MainForm(), language, QStringLiteral(LEDGORA_LANGUAGE_DIR));
+        for (const Typed &typed : typedTexts) {
+            SCOPED_TRACE(typed.text.toStdString());
+            config.SetOsszegTol_On_Bebiz_Ossz(7);
+            const qsizetype said = m_dialogs.shown.size();
+            limit->setFocus();
+            limit->selectAll();
+            QTest::keyClick(limit, Qt::Key_Delete);
+            QTest::keyClicks(limit, typed.text);
+            QTest::keyClick(limit, Qt::Key_Return);
+            if (typed.read) {
+                EXPECT_DOUBLE_EQ(config.GetOsszegTol_On_Bebiz_Ossz(), *typed.read);
+                EXPECT_EQ(m_dialogs.shown.size(), said);
+            } else if (typed.text.isEmpty()) {
+                EXPECT_EQ(limit->text(), u"7"_s);
+                EXPECT_DOUBLE_EQ(config.GetOsszegTol_On_Bebiz_Ossz(), 7);
+            } else {
+                EXPECT_EQ(limit->text(), typed.text);
+                EXPECT_DOUBLE_EQ(config.GetOsszegTol_On_Bebiz_Ossz(), 7);
+                ASSERT_GT(m_dialogs.shown.size(), said);
+                expectRefusal(language, typed.text, m_dialogs.shown.last().text);
+            }
+        }
+    }
+    QLocale::setDefault(kept);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "data/datamodule/booksheld.h"
 #include "invoice/editor/invoicedeposit.h"
+#include "foundation/text/numberinput.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,8 @@ TEST_F(InvoiceCustomerEntryTest, LettersInAQuantityAndAnUnknownBarcodeLeaveTheDr
     for (const QString &typed : {u"abc"_s, u"2x"_s, u"x2"_s}) {
         SCOPED_TRACE(typed.toStdString());
         lines.edit();
-        lines.fieldByName(u"MENNYISEG"_s).setText(typed);
+        // Refused in words, the quantity as it was.
+        EXPECT_THROW(lines.fieldByName(u"MENNYISEG"_s).setText(typed), TypedNumberRefused);
         lines.post();
         EXPECT_EQ(draftFootprint(), before);
     }

@@ -105,10 +105,6 @@ TEST(DepositRulesTest, TheDepositAmountOfAQuotationAndTheRetentionAmounts)
                      1000.5);
     EXPECT_DOUBLE_EQ(DepositRules::depositInputResult(true, false, 250000, u"ezer"_s), 0);
     EXPECT_DOUBLE_EQ(DepositRules::depositInputResult(false, true, 250000, {}), 0);
-    EXPECT_TRUE(DepositRules::amountKeyAccepted(u'7'));
-    EXPECT_TRUE(DepositRules::amountKeyAccepted(u'\b'));
-    EXPECT_FALSE(DepositRules::amountKeyAccepted(u'a'));
-    EXPECT_FALSE(DepositRules::amountKeyAccepted(u'-'));
 
     using DepositRules::RetentionCheck;
     EXPECT_EQ(DepositRules::checkRetention(u"-1000"_s, u"-500"_s, 2000), RetentionCheck::Ok);

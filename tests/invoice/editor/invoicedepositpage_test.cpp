@@ -7,6 +7,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
@@ -325,10 +326,18 @@ TEST_F(DepositTabTest, TheFactorFieldFiltersItsKeysAndTheBookMenuMovesTheDraft)
     ASSERT_TRUE(factor->isEnabled());
     factor->setFocus();
     factor->clear();
-    const QChar decimal = QLocale().decimalPoint().front();
-    const QChar other = decimal == u',' ? u'.' : u',';
-    QTest::keyClicks(factor, u"4a-0"_s + other + u"2"_s + decimal + u"5"_s);
-    EXPECT_EQ(factor->text(), u"402"_s + decimal + u"5"_s);
+    // The comma and the point are each the decimal mark whatever the language writes: neither
+    // is dropped (402,5 never becomes 4025); another key is refused in words.
+    BalloonWidget *hint = app.MainForm()->InformationBalloon();
+    ASSERT_NE(hint, nullptr);
+    hint->hide();
+    QTest::keyClicks(factor, u"4a-02,5"_s);
+    EXPECT_EQ(factor->text(), u"402,5"_s);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->message().contains(u"\"-\""_s)) << hint->message().toStdString();
+    factor->clear();
+    QTest::keyClicks(factor, u"402.5"_s);
+    EXPECT_EQ(factor->text(), u"402.5"_s);
     QTest::keyClick(factor, Qt::Key_Return);
     auto *grid = depositControl<QWidget>(*page, u"DbgDepositInvoiceItem"_s);
     QWidget *focused = grid->window()->focusWidget();

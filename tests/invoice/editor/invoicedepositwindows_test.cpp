@@ -70,10 +70,13 @@ TEST_F(DepositWindowsTest, TheChoiceProposesWhatTheInvoiceTakesAndRefusesMore)
 
     amount->setFocus();
     amount->selectAll();
-    QTest::keyClicks(amount, u"90000x-"_s);
-    EXPECT_EQ(amount->text(), u"90000"_s); // letters and the sign are not taken
+    QTest::keyClicks(amount, u"90000"_s);
     EXPECT_TRUE(form.ManualPrice());
-    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(ok->isEnabled()); // more than the invoice takes
+    EXPECT_FALSE(form.Choice().has_value());
+    // Every key is taken: text that is no amount is refused in words at OK, not cut to digits.
+    QTest::keyClicks(amount, u"x-"_s);
+    EXPECT_EQ(amount->text(), u"90000x-"_s);
     EXPECT_FALSE(form.Choice().has_value());
 
     amount->selectAll();
@@ -103,6 +106,10 @@ TEST_F(DepositWindowsTest, TheDepositAmountIsTheFullPriceOrWhatIsTyped)
     EXPECT_TRUE(amount->isEnabled());
     EXPECT_TRUE(amount->text().isEmpty());
     QTest::keyClicks(amount, u"10a0000"_s);
+    EXPECT_EQ(amount->text(), u"10a0000"_s); // no key dropped: no other amount read
+    EXPECT_DOUBLE_EQ(form.Result(true), 0);
+    amount->selectAll();
+    QTest::keyClicks(amount, u"100 000"_s);
     EXPECT_DOUBLE_EQ(form.Result(true), 100000);
     EXPECT_DOUBLE_EQ(form.Result(false), 0);
 }

@@ -3,6 +3,7 @@
 
 #include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
+#include "tests/shell/typednumbercases.h"
 #include "tests/printing/documents/pdftext.h"
 
 #include "data/datamodule/tdataform.h"
@@ -16,6 +17,7 @@
 #include "invoice/register/ui/timperativetemplateform.h"
 #include "invoice/register/ui/treceivablespanel.h"
 #include "foundation/ui/tselectform.h"
+#include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/uienvironment.h"
 #include "printing/engine/ui/tprintpreviewform.h"
@@ -145,6 +147,62 @@ protected:
                 row.isNull(4) ? 0.0 : row.toDouble(4)};
     }
 };
+
+// A payment typed key by key into the settle window, "+": an amount is listed as typed; text that
+// is no amount, or could be two, is refused in words at the box and stays in it, nothing listed.
+// OK stores what was listed.
+TEST_F(PayHandlerFormTest, APaymentTypedIsReadAlikeInEveryLanguage)
+{
+    using namespace typednumbercases;
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    auto *settle = control<QPushButton>(page, u"BuFizetve"_s);
+    const QLocale kept;
+    double sum = 0;
+    int payments = 0;
+    for (const Language &language : languages) {
+        SCOPED_TRACE(language.file);
+        speak(*app.MainForm(), language, QStringLiteral(LEDGORA_LANGUAGE_DIR));
+        ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 1));
+        ASSERT_TRUE(inSettleWindow(settle, [&](QWidget &window) {
+            control<QPushButton>(window, u"BuPayInstalment"_s)->click();
+            auto *amount = control<QLineEdit>(window, u"EdNewInstalmentValue"_s);
+            auto *list = control<QTableWidget>(window, u"DbgInstalment"_s);
+            for (const Typed &typed : typedTexts) {
+                SCOPED_TRACE(typed.text.toStdString());
+                BalloonWidget *hint = app.MainForm()->InformationBalloon();
+                ASSERT_NE(hint, nullptr);
+                hint->hide();
+                const int rows = list->rowCount();
+                amount->setFocus();
+                amount->selectAll();
+                QTest::keyClick(amount, Qt::Key_Delete);
+                QTest::keyClicks(amount, typed.text);
+                control<QPushButton>(window, u"BuAddInstalment"_s)->click();
+                if (typed.read) {
+                    EXPECT_EQ(list->rowCount(), rows + 1);
+                    sum += *typed.read;
+                    ++payments;
+                    continue;
+                }
+                EXPECT_EQ(list->rowCount(), rows);
+                EXPECT_EQ(amount->text(), typed.text);
+                ASSERT_TRUE(hint->isVisible());
+                if (typed.text.isEmpty())
+                    EXPECT_EQ(hint->message(),
+                              app.MainForm()->Language().getvalue(u"MissingDataInformation"_s));
+                else
+                    expectRefusal(language, typed.text, hint->message());
+            }
+            control<QPushButton>(window, u"BuOk"_s)->click();
+        }));
+        // 15,5 + 15,5 + 1 500 + 2,5 + 20 + 20 + 1 015 000 - 3 in each language.
+        EXPECT_EQ(stored(1).payments, payments);
+        EXPECT_NEAR(stored(1).sum, sum, 0.001);
+        EXPECT_NEAR(sum, 1016570.5 * double(&language - languages + 1), 0.001);
+    }
+    QLocale::setDefault(kept);
+}
 
 } // namespace
 

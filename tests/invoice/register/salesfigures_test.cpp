@@ -110,9 +110,9 @@ TEST(InvoiceSummaryFields, EveryOrderEntryOrdersAndBoundsReadWithTheLocale)
     for (int entry = 0; entry <= 4; ++entry)
         EXPECT_FALSE(summaryOrderFields(entry).trimmed().isEmpty()) << entry;
     EXPECT_TRUE(summaryOrderFields(4).contains(u"Megjegyzes"_s));
-    EXPECT_EQ(readBound(u"1000,5"_s, QLocale(QLocale::Hungarian)), 1000.5);
-    EXPECT_EQ(readBound(u" 1000.5 "_s, QLocale(QLocale::English)), 1000.5);
-    EXPECT_EQ(readBound(u"sok"_s, QLocale(QLocale::Hungarian)), std::nullopt);
+    EXPECT_EQ(readBound(u"1000,5"_s), 1000.5);
+    EXPECT_EQ(readBound(u" 1000.5 "_s), 1000.5);
+    EXPECT_EQ(readBound(u"sok"_s), std::nullopt);
 }
 
 class SalesFigures : public SalesDatabaseTest
