@@ -725,18 +725,7 @@ void TMainForm::ExitProgram(int ExitType)
     // Said once, and only to a user who closed the window: a signal ends the program quietly.
     if ((m_unwrittenAtExit || m_serverUnreachable || !unwrittenChanges.isEmpty()) &&
         ExitType != 2) {
-        QString message =
-            textOr(u"ShellUnwrittenAtExitInformation"_s,
-                   u"Az adatbázis-szerver nem érhető el, ezért a kilépéskor nem minden menthető "
-                   "(az ablak helye, a megnyitott fülek, a kijelentkezés). A program ezek nélkül "
-                   "zárul be."_s);
-        if (!unwrittenChanges.isEmpty()) {
-            message +=
-                u' ' + textOr(u"ShellUnwrittenChangesAtExitInformation"_s,
-                              u"Elvesznek a kapcsolat megszakadása óta mentett, az adatbázisba "
-                              "még be nem írt módosítások is: %1."_s)
-                           .arg(unwrittenChanges.join(u"; "_s));
-        }
+        const QString message = unwrittenAtExitMessage(unwrittenChanges);
         // No balloon of the outage covers the message.
         CloseInformationBalloon();
         dialogs.Information(message, false, itWarning);

@@ -503,6 +503,7 @@ public:
     // The changes that wait in the windows for the server, in words: where each is (the invoice
     // draft's header, the delivery note draft's lines, other data) and how many.
     QStringList unwrittenChanges() const;
+    QString unwrittenAtExitMessage(const QStringList &changes) const;
     // One attempt to attach again; true once attached (the outage over).
     bool reattachOnce(TDataForm &data, bool tell);
     // Whose login mark the new attachment carries: the user's, unless another program took the

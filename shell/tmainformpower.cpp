@@ -191,6 +191,25 @@ quint64 TMainForm::keptChanges() const
     return posts;
 }
 
+// What the exit says it could not write: the window's place, the open tabs and the logout, and
+// the changes saved while the server was away that it drops.
+QString TMainForm::unwrittenAtExitMessage(const QStringList &changes) const
+{
+    QString message =
+        textOr(u"ShellUnwrittenAtExitInformation"_s,
+               u"Az adatbázis-szerver nem érhető el, ezért a kilépéskor nem minden menthető "
+               "(az ablak helye, a megnyitott fülek, a kijelentkezés). A program ezek nélkül "
+               "zárul be."_s);
+    if (!changes.isEmpty()) {
+        message +=
+            u' ' + textOr(u"ShellUnwrittenChangesAtExitInformation"_s,
+                          u"Elvesznek a kapcsolat megszakadása óta mentett, az adatbázisba "
+                          "még be nem írt módosítások is: %1."_s)
+                       .arg(changes.join(u"; "_s));
+    }
+    return message;
+}
+
 QStringList TMainForm::unwrittenChanges() const
 {
     struct Draft
