@@ -391,34 +391,31 @@ Connection::Cutter Connection::cutter() const
 
 void Connection::Cutter::cut() const
 {
-    if (!m_handle)
-        return;
-    // Held while cutting: the connection's own thread cannot detach the attachment meanwhile.
-    const std::lock_guard lock(m_handle->mutex);
-    if (!m_handle->attachment)
-        return;
-    FbStatus status;
-    try {
-        // The client closes its end of the connection, which ends a wait for the server's answer.
-        m_handle->attachment->cancelOperation(&status, fb_cancel_abort);
-    } catch (const FbException &e) {
-        qCWarning(lcDb).noquote() << "The attachment could not be cut off:"
-                                  << statusText(e.getStatus()->getErrors());
-    }
+    // The client closes its end of the connection, which ends a wait for the server's answer.
+    cancelOperation(fb_cancel_abort);
 }
 
 void Connection::Cutter::cancel() const
 {
+    cancelOperation(fb_cancel_raise);
+}
+
+void Connection::Cutter::cancelOperation(int how) const
+{
     if (!m_handle)
         return;
+    // Held meanwhile: the connection's own thread cannot detach the attachment.
     const std::lock_guard lock(m_handle->mutex);
     if (!m_handle->attachment)
         return;
     FbStatus status;
     try {
-        m_handle->attachment->cancelOperation(&status, fb_cancel_raise);
-    } catch (const FbException &) {
-        // Nothing running to cancel: the engine says so, and there is nothing to do.
+        m_handle->attachment->cancelOperation(&status, how);
+    } catch (const FbException &e) {
+        // A cancel with nothing running: the engine says so, and there is nothing to do.
+        if (how == fb_cancel_abort)
+            qCWarning(lcDb).noquote() << "The attachment could not be cut off:"
+                                      << statusText(e.getStatus()->getErrors());
     }
 }
 

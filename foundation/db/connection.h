@@ -163,6 +163,7 @@ public:
 
     private:
         friend class Connection;
+        void cancelOperation(int how) const;
         std::shared_ptr<Handle> m_handle;
     };
     Cutter cutter() const;
