@@ -140,7 +140,14 @@ int InvoiceStorno::proposedBook(const InvoiceStornoRow &row)
             data.GetInvoiceBookIDByCurrency(row.currencyId, data.IsOSSInvoiceBook(row.bookId));
         byCurrency > 0)
         return byCurrency;
-    return data.GetDefaultInvoiceBookID();
+    const int byDefault = data.GetDefaultInvoiceBookID();
+    if (byDefault > 0 && data.IsValidInvoiceBookID(byDefault))
+        return byDefault;
+    // A default book of another year, or one switched off, is no better: the first book the
+    // user could choose (last year's only while this year has none).
+    if (const QList<InvoiceStornoBookChoice> choices = bookChoices(0); !choices.isEmpty())
+        return choices.first().bookId;
+    return byDefault;
 }
 
 QList<InvoiceStornoBookChoice> InvoiceStorno::bookChoices(int selectedBookId)

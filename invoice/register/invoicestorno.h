@@ -105,7 +105,8 @@ public:
     bool confirm(const InvoiceStornoRow &row, bool &keepDisabled);
     // The book the cancelling invoice is proposed in: the invoice's own while it is active and
     // of the current year, else the book of the invoice's currency (a one-stop-shop book exactly
-    // when the invoice's book is one), else the default book; 0 when there is none.
+    // when the invoice's book is one), else the default book while it is valid, else the first
+    // book of the menu below; 0 when there is none.
     int proposedBook(const InvoiceStornoRow &row);
     // The books the user may choose from: the active books of the current year, or of the
     // previous year while this year has none.

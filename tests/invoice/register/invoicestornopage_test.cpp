@@ -79,8 +79,9 @@ protected:
 
 // The cancelling invoice is numbered in a book of this year: the invoice's own while it is
 // active and of this year, else the book of its currency (a one-stop-shop book exactly when the
-// invoice's is one), else the default book; the user may choose another from the window's book
-// menu, which offers last year's books while this year has none. The window's header shows the
+// invoice's is one), else the default book while it is valid, else the menu's first book; the
+// user may choose another from the window's book menu, which offers last year's books while this
+// year has none. The window's header shows the
 // number the copy is stored and logged with.
 TEST_F(InvoiceStornoPageTest, TheCancellingInvoiceIsNumberedInABookOfThisYear)
 {
@@ -121,6 +122,13 @@ TEST_F(InvoiceStornoPageTest, TheCancellingInvoiceIsNumberedInABookOfThisYear)
          {}},
         {"switched off: the default book, no book in its currency",
          {{1, "SZ", 0, false, false, false, false}, {32, "EU", 0, true, true, false, true}},
+         1,
+         0,
+         32,
+         u"EU000001/<year>"_s,
+         {}},
+        {"a default book of last year: this year's book, never last year's series",
+         {{1, "SZ", -1, true, true, false, false}, {32, "EU", 0, true, false, false, true}},
          1,
          0,
          32,
