@@ -34,6 +34,16 @@ const QStringList EmailTokens{u"#kapcsolat#"_s, u"#cim#"_s,        u"#cegnev#"_s
                               u"#osszeg#"_s,    u"#penznem#"_s,    u"#hatarido#"_s,
                               u"#lejartnap#"_s, u"#szamlaszam#"_s, u"#email#"_s};
 
+// A placeholder's button, in rows of five so that every placeholder is read whole.
+QPushButton *tokenButton(const QString &token, QWidget *page, QGridLayout &tokens)
+{
+    auto *button = new QPushButton(token, page);
+    button->setMinimumWidth(button->sizeHint().width());
+    const int at = tokens.count();
+    tokens.addWidget(button, at / 5, at % 5);
+    return button;
+}
+
 // A label whose text is a key of the provider, named for the tests and the language.
 QLabel *keyLabel(QWidget *parent, const QString &key, QList<QWidget *> &captioned)
 {
@@ -115,9 +125,9 @@ QWidget *TImperativeTemplateForm::buildLetterTab()
     ChbPmailLogo->setProperty("TextKey", u"LetterLogoCaption"_s);
     ChbPmailSupplier->setProperty("TextKey", u"LetterSupplierCaption"_s);
     ChbDoublePrint->setProperty("TextKey", u"DoublePrintCaption"_s);
-    auto *tokens = new QHBoxLayout;
+    auto *tokens = new QGridLayout;
     for (const QString &token : EmailTokens + QStringList{u"#datum#"_s}) {
-        auto *button = new QPushButton(token, page);
+        auto *button = tokenButton(token, page, *tokens);
         button->setObjectName(u"BuPmailToken"_s + QString(token).remove(u'#'));
         button->setAutoDefault(false);
         // Into the header when it has the focus, else into the body.
@@ -125,7 +135,6 @@ QWidget *TImperativeTemplateForm::buildLetterTab()
         connect(button, &QPushButton::clicked, this, [this, token] {
             InsertVariable(token, MePmailHeader->hasFocus() ? MePmailHeader : MePmailContent);
         });
-        tokens->addWidget(button);
     }
     form->addRow(keyLabel(page, u"LetterTitleCaption"_s, m_captioned), EdPmailTitle);
     form->addRow(keyLabel(page, u"LetterHeaderCaption"_s, m_captioned), MePmailHeader);
@@ -158,14 +167,13 @@ QWidget *TImperativeTemplateForm::buildEmailTab()
     CobContentType->addItems(
         {u"HTML"_s, plain.isEmpty() ? u"Normál szöveg (plain text)"_s : plain});
     MeEmailContent = namedWidget<QPlainTextEdit>(page, u"MeEmailContent"_s);
-    auto *tokens = new QHBoxLayout;
+    auto *tokens = new QGridLayout;
     for (const QString &token : EmailTokens) {
-        auto *button = new QPushButton(token, page);
+        auto *button = tokenButton(token, page, *tokens);
         button->setObjectName(u"BuEmailToken"_s + QString(token).remove(u'#'));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this,
                 [this, token] { InsertVariable(token, MeEmailContent); });
-        tokens->addWidget(button);
     }
     EdSenderName = namedWidget<QLineEdit>(page, u"EdSenderName"_s);
     EdSenderAddress = namedWidget<QLineEdit>(page, u"EdSenderAddress"_s);

@@ -376,6 +376,17 @@ TEST_F(LetterLanguagesTest, TheTemplateWindowsLetterPreviewComesInFrontAndSpeaks
                         ->text()
                         .startsWith(u"Engedélyezett HTML-címkék: <i> <b> <u> <font> <a> <hr> <p>"_s));
         EXPECT_EQ(window->findChild<QLabel *>(u"LaPmailHtmlTags"_s)->textFormat(), Qt::PlainText);
+        // Every placeholder button of both tabs shows its placeholder whole.
+        int placeholders = 0;
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (!button->objectName().startsWith(u"BuPmailToken"_s) &&
+                !button->objectName().startsWith(u"BuEmailToken"_s))
+                continue;
+            ++placeholders;
+            EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+                << button->text().toStdString();
+        }
+        EXPECT_EQ(placeholders, 10 + 9);
         window->findChild<QPlainTextEdit *>(u"MePmailContent"_s)
             ->setPlainText(u"<!-- a cég saját levele -->Tisztelt #cegnev#!\n"
                            "<p>Számlánk: #szamlaszam#\nÖsszeg: #osszeg# #penznem#</p>\n"
