@@ -12,6 +12,17 @@
 
 namespace {
 
+// The width of the box's widest entry with its icon, in the given font.
+int widestEntry(const QComboBox &box, const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (int index = 0; index < box.count(); ++index)
+        widest = std::max(widest, metrics.horizontalAdvance(box.itemText(index)) +
+                                      (box.itemIcon(index).isNull() ? 0
+                                                                    : box.iconSize().width() + 4));
+    return widest;
+}
+
 // Watches the box's font and style; remembers the least width the box had of its own.
 class EntryWidthKeeper : public QObject
 {
@@ -32,13 +43,7 @@ public:
         const int around = 1000 - m_box->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                                  QStyle::SC_ComboBoxEditField,
                                                                  m_box).width();
-        const QFontMetrics metrics = m_box->fontMetrics();
-        int widest = 0;
-        for (int index = 0; index < m_box->count(); ++index)
-            widest = std::max(widest, metrics.horizontalAdvance(m_box->itemText(index)) +
-                                          (m_box->itemIcon(index).isNull()
-                                               ? 0
-                                               : m_box->iconSize().width() + 4));
+        const int widest = widestEntry(*m_box, m_box->fontMetrics());
         const int needed =
             std::max({m_ownMinimum, m_box->sizeHint().width(), widest + around});
         if (m_box->maximumWidth() < needed)
@@ -102,11 +107,7 @@ public:
     void fit()
     {
         QAbstractItemView *view = m_box->view();
-        int widest = 0;
-        for (int index = 0; index < m_box->count(); ++index)
-            widest = std::max(
-                widest, view->fontMetrics().horizontalAdvance(m_box->itemText(index)) +
-                            (m_box->itemIcon(index).isNull() ? 0 : m_box->iconSize().width() + 4));
+        const int widest = widestEntry(*m_box, view->fontMetrics());
         // The item's margins, the frame and room for the scroll bar of a long list.
         const int needed = widest + 16 + 2 * view->frameWidth() +
                            view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
